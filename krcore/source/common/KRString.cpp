@@ -1,0 +1,3 @@
+#include "KRString.h"
+
+TKRString::~TKRString() = default;

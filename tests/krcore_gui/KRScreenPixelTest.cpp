@@ -1,0 +1,57 @@
+// Under Xvfb, what a window paints reaches the screen and can be read back.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const COLORREF kPaint = RGB(200, 40, 90);
+
+LRESULT CALLBACK PaintingProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(w, &ps);
+        HBRUSH b = CreateSolidBrush(kPaint);
+        RECT r;
+        GetClientRect(w, &r);
+        FillRect(dc, &r, b);
+        DeleteObject(b);
+        EndPaint(w, &ps);
+        return 0;
+    }
+    return DefWindowProcW(w, msg, wp, lp);
+}
+
+TEST(VisualPlatform, PaintedPixelIsOnTheScreen)
+{
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = PaintingProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"KRTestVisual";
+    ASSERT_NE(RegisterClassW(&wc), 0);
+    HWND w = CreateWindowExW(WS_EX_TOPMOST, L"KRTestVisual", L"t", WS_POPUP | WS_VISIBLE, 50, 60,
+                             120, 90, nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(w, nullptr);
+    UpdateWindow(w);
+
+    // The X server shows the window some time after it is mapped.
+    COLORREF seen = CLR_INVALID;
+    for (int attempt = 0; attempt < 100 && seen != kPaint; ++attempt) {
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&m);
+        InvalidateRect(w, nullptr, FALSE);
+        UpdateWindow(w);
+        GdiFlush();
+        Sleep(50);
+        HDC screen = GetDC(nullptr);
+        seen = GetPixel(screen, 50 + 60, 60 + 45);
+        ReleaseDC(nullptr, screen);
+    }
+    EXPECT_EQ(seen, kPaint);
+    DestroyWindow(w);
+    UnregisterClassW(L"KRTestVisual", wc.hInstance);
+}
+
+} // namespace

@@ -1,0 +1,17 @@
+// Entry of every test program: the platform layer starts as in the programs.
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+#include "KRPlatform.h"
+
+int main(int argc, char** argv)
+{
+    // Results must not depend on the machine's locale.
+    std::setlocale(LC_ALL, "C");
+    KRInitPlatform();
+    testing::InitGoogleTest(&argc, argv);
+    int result = RUN_ALL_TESTS();
+    KRShutdownPlatform();
+    return result;
+}

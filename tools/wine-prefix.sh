@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Makes the two Wine prefixes of the test set-up and keeps a wineserver running
+# for each, or stops those servers again:
+#   wine-prefix.sh up <root>     creates <root>/headless and <root>/visual once
+#   wine-prefix.sh down <root>   stops their wineservers
+# headless: the graphics driver is "null", so windows, message loops and device
+# contexts work with no display. visual: the normal X11 driver, run under Xvfb.
+set -eu
+mode=$1
+root=$2
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/wine-env.sh"
+
+server() { # <prefix> <wineserver arguments>
+    local p=$1; shift
+    # A wineserver keeps its caller's pipes open unless its streams are redirected.
+    WINEPREFIX=$p wineserver "$@" </dev/null >/dev/null 2>&1 || true
+}
+
+make_prefix() { # <prefix> <graphics driver or empty>
+    local p=$1 driver=$2
+    if [[ -f $p/.kr-ready ]]; then
+        return
+    fi
+    rm -rf "$p"
+    mkdir -p "$p"
+    # The prefix is 64-bit with the 32-bit side beside it: the system processes then
+    # run as native 64-bit programs and only our 32-bit programs need the 32-bit side.
+    WINEPREFIX=$p WINEARCH=win64 /usr/lib/wine/wine64 wineboot -i </dev/null >/dev/null 2>&1
+    if [[ -n $driver ]]; then
+        WINEPREFIX=$p /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d "$driver" /f \
+            </dev/null >/dev/null 2>&1
+    fi
+    server "$p" -w
+    touch "$p/.kr-ready"
+}
+
+case $mode in
+up)
+    kr_wine_ensure_i386
+    make_prefix "$root/headless" null
+    make_prefix "$root/visual" ""
+    # Persistent servers: every program start would otherwise boot the prefix anew.
+    for p in "$root/headless" "$root/visual"; do
+        (WINEPREFIX=$p setsid wineserver -p </dev/null >/dev/null 2>&1 &)
+    done
+    ;;
+down)
+    for p in "$root/headless" "$root/visual"; do
+        [[ -d $p ]] && server "$p" -k
+    done
+    ;;
+*)
+    echo "usage: $0 up|down <root>" >&2
+    exit 2
+    ;;
+esac
