@@ -11,10 +11,22 @@ root=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/wine-env.sh"
 
+# Runs a command with no stream of the caller's: the wineserver and Wine's system
+# processes outlive it and would otherwise keep the caller's pipes (CTest's among
+# them) open, so the caller never sees the end of its output.
+detached() {
+    (
+        for fd in /proc/self/fd/*; do
+            n=${fd##*/}
+            if [[ $n -gt 2 ]]; then eval "exec $n>&-" 2>/dev/null; fi
+        done
+        exec "$@" </dev/null >/dev/null 2>&1
+    )
+}
+
 server() { # <prefix> <wineserver arguments>
     local p=$1; shift
-    # A wineserver keeps its caller's pipes open unless its streams are redirected.
-    WINEPREFIX=$p wineserver "$@" </dev/null >/dev/null 2>&1 || true
+    WINEPREFIX=$p detached wineserver "$@" || true
 }
 
 make_prefix() { # <prefix> <graphics driver or empty>
@@ -26,10 +38,10 @@ make_prefix() { # <prefix> <graphics driver or empty>
     mkdir -p "$p"
     # The prefix is 64-bit with the 32-bit side beside it: the system processes then
     # run as native 64-bit programs and only our 32-bit programs need the 32-bit side.
-    WINEPREFIX=$p WINEARCH=win64 /usr/lib/wine/wine64 wineboot -i </dev/null >/dev/null 2>&1
+    WINEPREFIX=$p WINEARCH=win64 detached /usr/lib/wine/wine64 wineboot -i
     if [[ -n $driver ]]; then
-        WINEPREFIX=$p /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d "$driver" /f \
-            </dev/null >/dev/null 2>&1
+        WINEPREFIX=$p detached /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\Drivers' \
+            /v Graphics /d "$driver" /f
     fi
     server "$p" -w
     touch "$p/.kr-ready"
@@ -38,12 +50,20 @@ make_prefix() { # <prefix> <graphics driver or empty>
 case $mode in
 up)
     kr_wine_ensure_i386
-    make_prefix "$root/headless" null
-    make_prefix "$root/visual" ""
-    # Persistent servers: every program start would otherwise boot the prefix anew.
+    make_prefix "$root/headless" null &
+    make_prefix "$root/visual" "" &
+    wait
+    # Persistent servers, with the prefix's system processes started here: every
+    # program start would otherwise boot the prefix anew, and the system processes
+    # would inherit the streams of the first test program.
     for p in "$root/headless" "$root/visual"; do
-        (WINEPREFIX=$p setsid wineserver -p </dev/null >/dev/null 2>&1 &)
+        (WINEPREFIX=$p setsid bash -c "$(declare -f detached); detached wineserver -p" &)
     done
+    sleep 1
+    for p in "$root/headless" "$root/visual"; do
+        WINEPREFIX=$p detached /usr/lib/wine/wine64 wineboot &
+    done
+    wait
     ;;
 down)
     for p in "$root/headless" "$root/visual"; do

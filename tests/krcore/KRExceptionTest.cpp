@@ -158,19 +158,35 @@ TEST(Exception, ThrowAndCatchKeepOneOwner)
 #pragma GCC diagnostic pop
 
 // Calls a pure virtual operation from the base constructor, where the object's
-// table is still the base's.
+// table is still the base's. The call goes through a function the optimiser may not
+// analyse, so that it cannot see the dynamic type and drop the call as undefined.
+} // namespace
+
+// Outside the unnamed namespace: there the optimiser knows every derived class and
+// turns the call into the only override.
+class PureBase;
+PureBase* volatile g_pureTarget = nullptr;
+__attribute__((noipa)) void CallPureOf(PureBase* object);
+
 class PureBase {
 public:
-    PureBase() { CallIt(); }
+    PureBase()
+    {
+        g_pureTarget = this;
+        CallPureOf(g_pureTarget);
+    }
     virtual ~PureBase() = default;
     virtual void Pure() = 0;
-    void CallIt() { Pure(); }
 };
+
+__attribute__((noipa)) void CallPureOf(PureBase* object) { object->Pure(); }
 
 class PureDerived : public PureBase {
 public:
     void Pure() override {}
 };
+
+namespace {
 
 TEST(Exception, PureVirtualCallThrows)
 {
