@@ -35,3 +35,15 @@ std::size_t KRPlatformHeapSize(void* heap, const void* block);
 // Start-up and teardown of the platform layer (processor flags, exception handlers).
 void KRInitPlatform();
 void KRShutdownPlatform();
+
+// Text services of the ANSI code page and the system's casing.
+// Case-insensitive comparison of two NUL-terminated texts (lstrcmpiA).
+int32_t KRPlatformCompareIgnoreCase(const char* a, const char* b);
+// Upper- or lower-cases count bytes in place as characters of the ANSI code page.
+void KRPlatformUpperCaseAnsi(char* text, uint32_t count);
+void KRPlatformLowerCaseAnsi(char* text, uint32_t count);
+// The other case of one UTF-16 unit; the unit itself when it has none.
+uint16_t KRPlatformUpperCaseUnit(uint16_t unit);
+uint16_t KRPlatformLowerCaseUnit(uint16_t unit);
+// True when the byte is a lead byte of the ANSI code page's double-byte set.
+bool KRPlatformIsDBCSLeadByte(uint8_t byte);

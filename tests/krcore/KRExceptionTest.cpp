@@ -58,7 +58,7 @@ TEST(ErrorCodes, OnlyZeroAndSilentAreNeverShown)
 }
 
 // A message whose destruction is counted.
-class CountedMessage : public TKRString {
+class CountedMessage : public TKRString15 {
 public:
     explicit CountedMessage(int* deaths) : fDeaths(deaths) {}
     ~CountedMessage() override { ++*fDeaths; }
