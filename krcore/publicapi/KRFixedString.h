@@ -8,8 +8,7 @@
 
 #include "KRString.h"
 
-template <uint32_t N>
-class TKRFixedString : public TKRString {
+template <uint32_t N> class TKRFixedString : public TKRString {
 public:
     TKRFixedString() { InitBuffer(fBuffer, N, nullptr, 0); }
     // A null pointer gives the empty string.
@@ -53,7 +52,10 @@ public:
     using TKRFixedString<15>::TKRFixedString;
     TKRString15(const TKRString15&) = default;
     using TKRString::operator=;
-    TKRString15& operator=(const TKRString15& o) { return static_cast<TKRString15&>(TKRString::operator=(o)); }
+    TKRString15& operator=(const TKRString15& o)
+    {
+        return static_cast<TKRString15&>(TKRString::operator=(o));
+    }
 };
 
 class TKRString31 : public TKRFixedString<31> {
@@ -61,7 +63,10 @@ public:
     using TKRFixedString<31>::TKRFixedString;
     TKRString31(const TKRString31&) = default;
     using TKRString::operator=;
-    TKRString31& operator=(const TKRString31& o) { return static_cast<TKRString31&>(TKRString::operator=(o)); }
+    TKRString31& operator=(const TKRString31& o)
+    {
+        return static_cast<TKRString31&>(TKRString::operator=(o));
+    }
 };
 
 class TKRString63 : public TKRFixedString<63> {
@@ -69,7 +74,10 @@ public:
     using TKRFixedString<63>::TKRFixedString;
     TKRString63(const TKRString63&) = default;
     using TKRString::operator=;
-    TKRString63& operator=(const TKRString63& o) { return static_cast<TKRString63&>(TKRString::operator=(o)); }
+    TKRString63& operator=(const TKRString63& o)
+    {
+        return static_cast<TKRString63&>(TKRString::operator=(o));
+    }
 };
 
 class TKRString255 : public TKRFixedString<255> {
@@ -77,7 +85,10 @@ public:
     using TKRFixedString<255>::TKRFixedString;
     TKRString255(const TKRString255&) = default;
     using TKRString::operator=;
-    TKRString255& operator=(const TKRString255& o) { return static_cast<TKRString255&>(TKRString::operator=(o)); }
+    TKRString255& operator=(const TKRString255& o)
+    {
+        return static_cast<TKRString255&>(TKRString::operator=(o));
+    }
 };
 
 class TKRString1023 : public TKRFixedString<1023> {
@@ -85,7 +96,10 @@ public:
     using TKRFixedString<1023>::TKRFixedString;
     TKRString1023(const TKRString1023&) = default;
     using TKRString::operator=;
-    TKRString1023& operator=(const TKRString1023& o) { return static_cast<TKRString1023&>(TKRString::operator=(o)); }
+    TKRString1023& operator=(const TKRString1023& o)
+    {
+        return static_cast<TKRString1023&>(TKRString::operator=(o));
+    }
 };
 
 // The text of a followed by the text of b, cut at 1023 bytes.

@@ -15,10 +15,7 @@ class ITranscoder;
 uint32_t KRUTF8SequenceLength(uint8_t byte);
 // Bytes 0x00-0x7F and 0xC2-0xF4 start a character; all others belong to the one
 // before them.
-inline bool KRIsUTF8LeadByte(uint8_t byte)
-{
-    return byte < 0x80 || (byte >= 0xC2 && byte <= 0xF4);
-}
+inline bool KRIsUTF8LeadByte(uint8_t byte) { return byte < 0x80 || (byte >= 0xC2 && byte <= 0xF4); }
 // Number of character-start bytes before the NUL; 0 for null.
 uint32_t KRCountUTF8Chars(const char* text);
 // Byte offset at which character index starts; the NUL counts as a character start,

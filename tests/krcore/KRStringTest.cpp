@@ -11,10 +11,7 @@
 
 namespace {
 
-std::string Text(const TKRString& s)
-{
-    return std::string(s.GetCString(), s.GetByteLength());
-}
+std::string Text(const TKRString& s) { return std::string(s.GetCString(), s.GetByteLength()); }
 
 // Counters and terminator agree with the text.
 void ExpectSound(const TKRString& s)
@@ -96,9 +93,27 @@ TEST(UTF8, CountAndOffsets)
     EXPECT_EQ(KRCountUTF8Chars("\x80\xC1\xF5"), 0u) << "bytes that start no character";
 
     const OffsetCase cases[] = {
-        {"a\xC3\xA9" "b", 0, 0}, {"a\xC3\xA9" "b", 1, 1}, {"a\xC3\xA9" "b", 2, 3},
-        {"a\xC3\xA9" "b", 3, 4}, {"a\xC3\xA9" "b", 9, 4}, {"a\xC3\xA9" "b", -3, 0},
-        {"\xF0\x9F\x98\x80x", 1, 4}, {"", 0, 0}, {"", 5, 0},
+        {"a\xC3\xA9"
+         "b",
+         0, 0},
+        {"a\xC3\xA9"
+         "b",
+         1, 1},
+        {"a\xC3\xA9"
+         "b",
+         2, 3},
+        {"a\xC3\xA9"
+         "b",
+         3, 4},
+        {"a\xC3\xA9"
+         "b",
+         9, 4},
+        {"a\xC3\xA9"
+         "b",
+         -3, 0},
+        {"\xF0\x9F\x98\x80x", 1, 4},
+        {"", 0, 0},
+        {"", 5, 0},
     };
     for (const OffsetCase& c : cases)
         EXPECT_EQ(KRUTF8CharOffset(c.text, c.index), c.offset) << c.text << " " << c.index;
@@ -127,8 +142,13 @@ TEST(UTF8, DecodeAndEncode)
         EXPECT_EQ(KRDecodeUTF8Char(c.bytes), c.unit) << std::hex << c.unit;
 
     const DecodeCase encodes[] = {
-        {"A", 0x41}, {"\x7F", 0x7F}, {"\xC2\x80", 0x80}, {"\xDF\xBF", 0x7FF},
-        {"\xE0\xA0\x80", 0x800}, {"\xE2\x82\xAC", 0x20AC}, {"\xED\xA0\x80", 0xD800},
+        {"A", 0x41},
+        {"\x7F", 0x7F},
+        {"\xC2\x80", 0x80},
+        {"\xDF\xBF", 0x7FF},
+        {"\xE0\xA0\x80", 0x800},
+        {"\xE2\x82\xAC", 0x20AC},
+        {"\xED\xA0\x80", 0xD800},
         {"\xEF\xBF\xBF", 0xFFFF},
     };
     for (const DecodeCase& c : encodes) {
@@ -166,7 +186,12 @@ TEST(StringCapacity, TextIsCutAtTheCapacityInBytes)
         {Kind::S1023, std::string(2000, 'w'), std::string(1023, 'w'), 1023},
         {Kind::Dynamic, std::string(2000, 'w'), std::string(2000, 'w'), 2000},
         {Kind::S15, "", "", 0},
-        {Kind::S15, "\x80\x80" "a", "\x80\x80" "a", 1},
+        {Kind::S15,
+         "\x80\x80"
+         "a",
+         "\x80\x80"
+         "a",
+         1},
     };
     for (const CutCase& c : cases) {
         auto s = Make(c.kind, c.bytes);
@@ -240,8 +265,12 @@ TEST(StringNumbers, SetIntegerCoversTheWholeRange)
         int32_t value;
         const char* text;
     } cases[] = {
-        {0, "0"}, {7, "7"}, {-7, "-7"}, {1234567, "1234567"},
-        {2147483647, "2147483647"}, {-2147483647 - 1, "-2147483648"},
+        {0, "0"},
+        {7, "7"},
+        {-7, "-7"},
+        {1234567, "1234567"},
+        {2147483647, "2147483647"},
+        {-2147483647 - 1, "-2147483648"},
     };
     for (const auto& c : cases) {
         TKRString15 s("junk");
@@ -261,12 +290,12 @@ TEST(StringNumbers, NumberOrCode)
     } cases[] = {
         {555819297, false, "555819297", 9},
         {555819298, false, "!!!\"", 4},
-        {0x54455854, false, "TEXT", 4},        // 'TEXT'
-        {0x41420043, false, "AB", 2},          // third byte 0
+        {0x54455854, false, "TEXT", 4}, // 'TEXT'
+        {0x41420043, false, "AB", 2},   // third byte 0
         {0x41420043, true, std::string("AB\0C", 4), 2},
         {0x00000041, true, std::string("\0\0\0A", 4), 0},
         {5, false, "5", 1},
-        {0x80000000, false, "\x80", 0},        // above the threshold: code text
+        {0x80000000, false, "\x80", 0}, // above the threshold: code text
     };
     for (const auto& c : cases) {
         TKRString31 s;
@@ -300,9 +329,16 @@ TEST(StringEditing, Delete)
         {"ab", 2, 1, false, "ab", 2},
         {"ab", -1, 1, false, "ab", 2},
         {"ab", 0, 0, false, "ab", 2},
-        {"a\xC3\xA9" "b", 1, 1, true, "ab", 2},
-        {"a\xC3\xA9" "b", 1, 9, true, "a", 1},
-        {"\xE2\x82\xAC\xF0\x9F\x98\x80z", 1, 1, true, "\xE2\x82\xAC" "z", 2},
+        {"a\xC3\xA9"
+         "b",
+         1, 1, true, "ab", 2},
+        {"a\xC3\xA9"
+         "b",
+         1, 9, true, "a", 1},
+        {"\xE2\x82\xAC\xF0\x9F\x98\x80z", 1, 1, true,
+         "\xE2\x82\xAC"
+         "z",
+         2},
     };
     for (const DeleteCase& c : cases) {
         for (Kind kind : {Kind::S15, Kind::Dynamic}) {
@@ -337,12 +373,9 @@ TEST(StringEditing, DeleteBytes)
         const char* after;
         uint32_t characters;
     } cases[] = {
-        {"abcdef", 1, 2, true, "adef", 4},
-        {"abcdef", 4, 100, true, "abcd", 4},
-        {"abcdef", 6, 1, false, "abcdef", 6},
-        {"abcdef", -1, 1, false, "abcdef", 6},
-        {"abcdef", 0, 0, false, "abcdef", 6},
-        {"a\xC3\xA9", 1, 1, true, "a\xA9", 1},
+        {"abcdef", 1, 2, true, "adef", 4},    {"abcdef", 4, 100, true, "abcd", 4},
+        {"abcdef", 6, 1, false, "abcdef", 6}, {"abcdef", -1, 1, false, "abcdef", 6},
+        {"abcdef", 0, 0, false, "abcdef", 6}, {"a\xC3\xA9", 1, 1, true, "a\xA9", 1},
     };
     for (const auto& c : cases) {
         TKRString15 s(c.text);
@@ -365,11 +398,11 @@ TEST(StringEditing, Insert)
 {
     const InsertCase cases[] = {
         {Kind::S15, "ac", "b", 1, "abc", 3},
-        {Kind::S15, "ab", "c", 2, "abc", 3},        // at the count: appends
-        {Kind::S15, "ab", "c", 3, "ab", 2},         // beyond: nothing
+        {Kind::S15, "ab", "c", 2, "abc", 3}, // at the count: appends
+        {Kind::S15, "ab", "c", 3, "ab", 2},  // beyond: nothing
         {Kind::S15, "ab", "c", -1, "ab", 2},
         {Kind::S15, "ab", "", 0, "ab", 2},
-        {Kind::S15, "ab", "\x80", 0, "ab", 2},      // no characters: nothing
+        {Kind::S15, "ab", "\x80", 0, "ab", 2}, // no characters: nothing
         {Kind::Dynamic, "a\xC3\xA9", "X", 1, "aX\xC3\xA9", 3},
         {Kind::S15, "a\xC3\xA9", "X", 2, "a\xC3\xA9X", 3},
         // Cut at the capacity: the part of the old tail that fits follows.
@@ -430,7 +463,8 @@ TEST(StringEditing, AppendAndAppendChar)
 
 TEST(StringEditing, TruncateExtractAndByteCount)
 {
-    TKRString31 s("a\xC3\xA9" "bcd");
+    TKRString31 s("a\xC3\xA9"
+                  "bcd");
     EXPECT_EQ(s.GetByteCount(0, 2), 3u);
     EXPECT_EQ(s.GetByteCount(1, 0), 0u);
     EXPECT_EQ(s.GetByteCount(1, 99), 5u);
@@ -440,7 +474,13 @@ TEST(StringEditing, TruncateExtractAndByteCount)
         int32_t first, count;
         const char* kept;
     } extracts[] = {
-        {1, 2, "\xC3\xA9" "b"}, {-1, 2, "a\xC3\xA9"}, {3, 99, "cd"}, {5, 1, ""}, {0, 0, ""},
+        {1, 2,
+         "\xC3\xA9"
+         "b"},
+        {-1, 2, "a\xC3\xA9"},
+        {3, 99, "cd"},
+        {5, 1, ""},
+        {0, 0, ""},
     };
     for (const auto& c : extracts) {
         TKRString31 e(s);
@@ -470,9 +510,15 @@ struct FindCase {
 TEST(StringSearch, Find)
 {
     const FindCase cases[] = {
-        {"a\xC3\xA9" "b", "\xC3\xA9", 0, 1},
-        {"a\xC3\xA9" "b", "\xC3\xA9", 2, -1},
-        {"\xC3\xA9\xC3\xA9" "b", "b", 1, 2},
+        {"a\xC3\xA9"
+         "b",
+         "\xC3\xA9", 0, 1},
+        {"a\xC3\xA9"
+         "b",
+         "\xC3\xA9", 2, -1},
+        {"\xC3\xA9\xC3\xA9"
+         "b",
+         "b", 1, 2},
         {"abcabc", "bc", 2, 4},
         {"abc", "", 1, 1},
         {"abc", "x", 0, -1},
@@ -502,7 +548,8 @@ TEST(StringSearch, FindBytesAndFindByte)
         TKRString31 s(c.text);
         EXPECT_EQ(s.FindBytes(TKRString31(c.needle), c.start), c.found) << c.text;
     }
-    TKRString31 s("a\xC3\xA9" "a");
+    TKRString31 s("a\xC3\xA9"
+                  "a");
     EXPECT_EQ(s.FindByte('a', 1), 3);
     EXPECT_EQ(s.FindByte(0xA9, 0), 2);
     EXPECT_EQ(s.FindByte('a', 4), -1);
@@ -520,22 +567,31 @@ struct FindCharCase {
 TEST(StringSearch, FindCharBothWays)
 {
     const FindCharCase cases[] = {
-        {"\xC3\xA9" "a", 'a', 0, 1, -1},
-        {"\xC3\xA9" "a", 0xE9, 1, -1, 0},
+        {"\xC3\xA9"
+         "a",
+         'a', 0, 1, -1},
+        {"\xC3\xA9"
+         "a",
+         0xE9, 1, -1, 0},
         {"xyz", 'x', 2, -1, 0},
         {"xyz", 'z', 0, 2, -1},
         {"xyz", 'x', 3, -1, -1},
         {"xyz", 'x', -1, -1, -1},
-        {"a\xF0\x9F\x98\x80" "b", 0xF600, 0, 1, -1},
-        {"a\xF0\x9F\x98\x80" "b", 0xF600, 2, -1, 1},
+        {"a\xF0\x9F\x98\x80"
+         "b",
+         0xF600, 0, 1, -1},
+        {"a\xF0\x9F\x98\x80"
+         "b",
+         0xF600, 2, -1, 1},
         // A stray continuation byte ends the forward walk.
-        {"a\x80" "b", 'b', 0, -1, -1},
+        {"a\x80"
+         "b",
+         'b', 0, -1, -1},
     };
     for (const FindCharCase& c : cases) {
         TKRString31 s(c.text);
         EXPECT_EQ(s.FindChar(c.character, c.start), c.forward) << c.text << " " << c.start;
-        EXPECT_EQ(s.FindCharBackward(c.character, c.start), c.backward)
-            << c.text << " " << c.start;
+        EXPECT_EQ(s.FindCharBackward(c.character, c.start), c.backward) << c.text << " " << c.start;
     }
 }
 
@@ -590,14 +646,32 @@ TEST(StringCharacters, GetAndSetCharAt)
         std::string after;
         uint32_t characters;
     } cases[] = {
-        {Kind::S15, "abc", 0x20AC, 0, "\xE2\x82\xAC" "bc", 3},
+        {Kind::S15, "abc", 0x20AC, 0,
+         "\xE2\x82\xAC"
+         "bc",
+         3},
         {Kind::S15, "abc", 'x', -4, "xbc", 3},
         {Kind::S15, "abc", 'x', 3, "abc", 3},
-        {Kind::S15, "\xE2\x82\xAC" "bc", 'x', 0, "xbc", 3},
-        {Kind::S15, "a\xC3\xA9" "c", 0x20AC, 1, "a\xE2\x82\xAC" "c", 3},
-        {Kind::S15, "abcdefghijklmno", 0x20AC, 0, "\xE2\x82\xAC" "bcdefghijklm", 13},
+        {Kind::S15,
+         "\xE2\x82\xAC"
+         "bc",
+         'x', 0, "xbc", 3},
+        {Kind::S15,
+         "a\xC3\xA9"
+         "c",
+         0x20AC, 1,
+         "a\xE2\x82\xAC"
+         "c",
+         3},
+        {Kind::S15, "abcdefghijklmno", 0x20AC, 0,
+         "\xE2\x82\xAC"
+         "bcdefghijklm",
+         13},
         {Kind::S15, "abcdefghijklmno", 0x20AC, 14, "abcdefghijklmn\xE2", 15},
-        {Kind::Dynamic, "abcdefghijklmno", 0x20AC, 0, "\xE2\x82\xAC" "bcdefghijklmno", 15},
+        {Kind::Dynamic, "abcdefghijklmno", 0x20AC, 0,
+         "\xE2\x82\xAC"
+         "bcdefghijklmno",
+         15},
     };
     for (const auto& c : cases) {
         auto s = Make(c.kind, c.text);
@@ -633,12 +707,9 @@ TEST(StringCopies, CToCStringStaysInsideTheBuffer)
         uint32_t size;
         std::string written;
     } cases[] = {
-        {"hello", 16, "hello"},
-        {"hello", 6, "hello"},
-        {"hello", 4, "hel"},
+        {"hello", 16, "hello"},          {"hello", 6, "hello"}, {"hello", 4, "hel"},
         {"ab\xC3\xA9", 4, "ab"}, // é does not fit whole
-        {"ab\xC3\xA9", 5, "ab\xC3\xA9"},
-        {"hello", 1, ""},
+        {"ab\xC3\xA9", 5, "ab\xC3\xA9"}, {"hello", 1, ""},
     };
     for (const auto& c : cases) {
         char buffer[32];
@@ -686,7 +757,9 @@ TEST(StringCopies, UTF16TakesTheBufferSize)
     } cases[] = {
         {"\xC3\xA9", 8, u"\u00E9"},
         {"\x80", 8, u""},
-        {"a\xE2\x82\xAC\xF0\x9F\x98\x80" "b", 8, std::u16string(u"a\u20AC") + char16_t(0xF600) + u"b"},
+        {"a\xE2\x82\xAC\xF0\x9F\x98\x80"
+         "b",
+         8, std::u16string(u"a\u20AC") + char16_t(0xF600) + u"b"},
         {"abcdef", 4, u"abc"},
         {"abc", 1, u""},
     };
@@ -711,12 +784,9 @@ TEST_F(StringTest, Comparisons)
         const char* b;
         bool less, equal, equalIgnoringCase;
     } cases[] = {
-        {"apple", "Banana", true, false, false},
-        {"a", "A", false, false, true},
-        {"abc", "abd", true, false, false},
-        {"ABC", "abc", false, false, true},
-        {"same", "same", false, true, true},
-        {"", "x", true, false, false},
+        {"apple", "Banana", true, false, false}, {"a", "A", false, false, true},
+        {"abc", "abd", true, false, false},      {"ABC", "abc", false, false, true},
+        {"same", "same", false, true, true},     {"", "x", true, false, false},
     };
     for (const auto& c : cases) {
         TKRString31 a(c.a), b(c.b);
@@ -757,9 +827,19 @@ TEST_F(StringTest, CaseKeepsUTF8Intact)
         {"Hello World", "HELLO WORLD", "hello world"},
         {"caf\xC3\xA9", "CAF\xC3\x89", "caf\xC3\xA9"},
         // The euro sign's lead byte E2 must not be taken for a letter of the code page.
-        {"\xE2\x82\xAC" "x", "\xE2\x82\xAC" "X", "\xE2\x82\xAC" "x"},
+        {"\xE2\x82\xAC"
+         "x",
+         "\xE2\x82\xAC"
+         "X",
+         "\xE2\x82\xAC"
+         "x"},
         {"\xCE\xB1\xCE\x91", "\xCE\x91\xCE\x91", "\xCE\xB1\xCE\xB1"}, // Greek alpha
-        {"a\x80" "b", "A\x80" "B", "a\x80" "b"},
+        {"a\x80"
+         "b",
+         "A\x80"
+         "B",
+         "a\x80"
+         "b"},
     };
     for (const auto& c : cases) {
         TKRString31 up(c.text), down(c.text);
@@ -793,8 +873,16 @@ TEST(FixedString, ConstructorsAndCopies)
         uint32_t first, count;
         const char* sub;
     } subs[] = {
-        {"abcdef", 2, 0, "cdef"}, {"abcdef", 6, 0, ""},   {"a\xC3\xA9" "b", 1, 2, "\xC3\xA9" "b"},
-        {"abcdef", 1, 2, "bc"},   {"abcdef", 4, 9, "ef"}, {"abcdef", 100, 1, ""},
+        {"abcdef", 2, 0, "cdef"},
+        {"abcdef", 6, 0, ""},
+        {"a\xC3\xA9"
+         "b",
+         1, 2,
+         "\xC3\xA9"
+         "b"},
+        {"abcdef", 1, 2, "bc"},
+        {"abcdef", 4, 9, "ef"},
+        {"abcdef", 100, 1, ""},
     };
     for (const auto& c : subs) {
         TKRString63 source(c.text);

@@ -18,10 +18,7 @@ std::size_t BufferSize(uint32_t capacity)
 
 } // namespace
 
-TKRDynamicString::TKRDynamicString() : fBuffer(nullptr)
-{
-    AllocateBuffer(nullptr, 0);
-}
+TKRDynamicString::TKRDynamicString() : fBuffer(nullptr) { AllocateBuffer(nullptr, 0); }
 
 TKRDynamicString::TKRDynamicString(const char* text) : fBuffer(nullptr)
 {
@@ -46,16 +43,12 @@ TKRDynamicString::TKRDynamicString(const TKRString& other, uint32_t first, uint3
     AllocateBuffer(length ? other.GetCString() + offset : nullptr, length);
 }
 
-TKRDynamicString::TKRDynamicString(const TKRDynamicString& other)
-    : TKRString(), fBuffer(nullptr)
+TKRDynamicString::TKRDynamicString(const TKRDynamicString& other) : TKRString(), fBuffer(nullptr)
 {
     AllocateBuffer(other.GetCString(), other.GetByteLength());
 }
 
-TKRDynamicString::~TKRDynamicString()
-{
-    KRFree(fBuffer);
-}
+TKRDynamicString::~TKRDynamicString() { KRFree(fBuffer); }
 
 void TKRDynamicString::AllocateBuffer(const char* bytes, uint32_t length)
 {
@@ -158,10 +151,7 @@ void TKRDynamicString::SetCapacity(uint32_t capacity)
         Reallocate(capacity);
 }
 
-char* TKRDynamicString::GetBuffer()
-{
-    return fBuffer;
-}
+char* TKRDynamicString::GetBuffer() { return fBuffer; }
 
 void TKRDynamicString::Reallocate(uint32_t capacity)
 {

@@ -8,10 +8,7 @@
 
 namespace {
 
-inline const uint8_t* Bytes(const char* p)
-{
-    return reinterpret_cast<const uint8_t*>(p);
-}
+inline const uint8_t* Bytes(const char* p) { return reinterpret_cast<const uint8_t*>(p); }
 
 // Decodes the sequence at p; bytes at or beyond available, or after a 0 byte, are
 // read as 0, so a sequence cut short never reads outside the text.
@@ -373,10 +370,7 @@ bool TKRString::operator==(const TKRString& other) const
            std::memcmp(GetCString(), other.GetCString(), fByteLength) == 0;
 }
 
-bool TKRString::operator!=(const TKRString& other) const
-{
-    return !(*this == other);
-}
+bool TKRString::operator!=(const TKRString& other) const { return !(*this == other); }
 
 void TKRString::Insert(const TKRString& text, int32_t index)
 {
@@ -432,8 +426,8 @@ uint32_t TKRString::GetByteCount(int32_t first, int32_t count) const
         return 0;
     const uint32_t start = CharOffset(first);
     const int64_t last = int64_t(first < 0 ? 0 : first) + count;
-    const uint32_t end = last >= int64_t(fCharCount) ? fByteLength
-                                                      : CharOffset(static_cast<int32_t>(last));
+    const uint32_t end =
+        last >= int64_t(fCharCount) ? fByteLength : CharOffset(static_cast<int32_t>(last));
     return end > start ? end - start : 0;
 }
 
@@ -768,15 +762,9 @@ int32_t TKRString::Compare(const TKRString& other) const
     return std::strcmp(GetCString(), other.GetCString());
 }
 
-void TKRString::MakeUpper()
-{
-    KRMakeUpperCase(this);
-}
+void TKRString::MakeUpper() { KRMakeUpperCase(this); }
 
-void TKRString::MakeLower()
-{
-    KRMakeLowerCase(this);
-}
+void TKRString::MakeLower() { KRMakeLowerCase(this); }
 
 void TKRString::CapitalizeFirst()
 {
@@ -839,15 +827,9 @@ void MapCase(TKRString* text, bool upper)
 
 } // namespace
 
-void KRMakeUpperCase(TKRString* text)
-{
-    MapCase(text, true);
-}
+void KRMakeUpperCase(TKRString* text) { MapCase(text, true); }
 
-void KRMakeLowerCase(TKRString* text)
-{
-    MapCase(text, false);
-}
+void KRMakeLowerCase(TKRString* text) { MapCase(text, false); }
 
 // ---------------------------------------------------------------------------------
 

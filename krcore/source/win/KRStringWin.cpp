@@ -37,7 +37,4 @@ uint16_t KRPlatformLowerCaseUnit(uint16_t unit)
         reinterpret_cast<uintptr_t>(CharLowerW(reinterpret_cast<LPWSTR>(uintptr_t(unit)))));
 }
 
-bool KRPlatformIsDBCSLeadByte(uint8_t byte)
-{
-    return IsDBCSLeadByte(byte) != 0;
-}
+bool KRPlatformIsDBCSLeadByte(uint8_t byte) { return IsDBCSLeadByte(byte) != 0; }
