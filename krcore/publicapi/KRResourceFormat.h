@@ -1,0 +1,117 @@
+// The resource-file layout: a 256-byte header, the data area and the map, every
+// integer big-endian on disk. In memory the map is one block in host order with
+// the same layout; these are its offsets, the byte-order converters and the reader
+// that validates a whole map before anything else touches it.
+#pragma once
+
+#include <cstdint>
+
+#include "KRErrors.h"
+
+constexpr uint32_t KRResourceHeaderSize = 256;
+constexpr uint32_t KRResourceMapHeaderSize = 28;
+// The map header followed by the type list's count word.
+constexpr uint32_t KRResourceMinMapLength = 30;
+constexpr uint32_t KRResourceTypeEntrySize = 8;
+constexpr uint32_t KRResourceReferenceSize = 12;
+constexpr uint32_t KRResourceEmptyFileSize = KRResourceHeaderSize + KRResourceMinMapLength;
+
+// Offsets inside the header and inside the map header.
+constexpr uint32_t KRResHeaderDataOffset = 0;
+constexpr uint32_t KRResHeaderMapOffset = 4;
+constexpr uint32_t KRResHeaderDataLength = 8;
+constexpr uint32_t KRResHeaderMapLength = 12;
+constexpr uint32_t KRResMapReserved = 16;
+constexpr uint32_t KRResMapFileReference = 20;
+constexpr uint32_t KRResMapAttributes = 22;
+constexpr uint32_t KRResMapTypeListOffset = 24;
+constexpr uint32_t KRResMapNameListOffset = 26;
+
+// Offsets inside a type entry and inside a reference.
+constexpr uint32_t KRResTypeCode = 0;
+constexpr uint32_t KRResTypeCountMinusOne = 4;
+constexpr uint32_t KRResTypeRefListOffset = 6;
+constexpr uint32_t KRResRefId = 0;
+constexpr uint32_t KRResRefNameOffset = 2;
+constexpr uint32_t KRResRefAttributesAndOffset = 4;
+constexpr uint32_t KRResRefHandle = 8;
+
+constexpr int16_t KRResourceNoName = -1;
+constexpr uint32_t KRResourceNoData = 0xFFFFFF;
+constexpr uint32_t KRResourceDataOffsetMask = 0xFFFFFF;
+
+// Attribute bits the engine interprets; the others are kept as they are.
+constexpr uint8_t KRResAttrChanged = 0x02;
+constexpr uint8_t KRResAttrPreload = 0x04;
+constexpr uint8_t KRResAttrProtected = 0x08;
+constexpr uint8_t KRResAttrPurgeable = 0x20;
+
+// In-place byte-order converters; each is its own inverse.
+void KRSwapResourceHeader(void* header);       // four 32-bit words
+void KRSwapResourceMapHeader(void* mapHeader); // 28 bytes: five 32-bit, four 16-bit words
+void KRSwapResourceTypeEntry(void* entry);     // 32-bit type, two 16-bit words
+void KRSwapResourceReference(void* reference); // two 16-bit words, the 32-bit word after them
+void KRSwapResource16(void* word);
+
+// Host-order access to a map block (unaligned-safe).
+uint16_t KRResGet16(const void* block, uint32_t offset);
+uint32_t KRResGet32(const void* block, uint32_t offset);
+void KRResSet16(void* block, uint32_t offset, uint16_t value);
+void KRResSet32(void* block, uint32_t offset, uint32_t value);
+
+// Walking a host-order map block that KRReadResourceMap produced (or that was
+// kept consistent since): no checks here, the block is trusted.
+uint32_t KRResTypeCount(const uint8_t* map);
+uint8_t* KRResTypeEntry(uint8_t* map, uint32_t typeIndex); // from 0
+uint32_t KRResTypeOf(const uint8_t* entry);
+uint32_t KRResReferenceCount(const uint8_t* entry);
+uint8_t* KRResReference(uint8_t* map, const uint8_t* entry, uint32_t refIndex); // from 0
+int16_t KRResIdOf(const uint8_t* reference);
+uint8_t KRResAttributesOf(const uint8_t* reference);
+uint32_t KRResDataOffsetOf(const uint8_t* reference);
+// The length-prefixed name of a reference, or null when it has none.
+const uint8_t* KRResNameOf(const uint8_t* map, const uint8_t* reference);
+
+// Where a resource file's bytes come from while its map is read: the open file,
+// or a byte image in memory. ReadAt reads exactly count bytes at an absolute
+// position or answers an error (KRErrEndOfFile for a short read).
+class IKRResourceSource {
+public:
+    virtual ~IKRResourceSource() {}
+    virtual KRErr GetSourceSize(uint32_t& size) = 0;
+    virtual KRErr ReadAt(uint32_t position, uint32_t count, void* buffer) = 0;
+};
+
+// A bounds-checked source over a byte image (tests, in-memory parsing).
+class TKRMemoryResourceSource : public IKRResourceSource {
+public:
+    TKRMemoryResourceSource(const uint8_t* bytes, uint32_t size) : fBytes(bytes), fSize(size) {}
+    KRErr GetSourceSize(uint32_t& size) override;
+    KRErr ReadAt(uint32_t position, uint32_t count, void* buffer) override;
+    // True once anybody asked for bytes beyond the image.
+    bool AskedOutside() const { return fAskedOutside; }
+
+private:
+    const uint8_t* fBytes;
+    uint32_t fSize;
+    bool fAskedOutside = false;
+};
+
+// What a validated map says about the file around it.
+struct TKRResourceMapInfo {
+    uint32_t dataOffset = 0;
+    uint32_t mapOffset = 0;
+    uint32_t dataLength = 0;
+    uint32_t mapLength = 0;
+};
+
+// Reads the header and the map, checks every word of both against each other, the
+// data area and the file, and on success hands over a new memory-manager block of
+// mapLength bytes in host order: header copy replaced by the file's header words,
+// every handle word 0. Any inconsistency answers KRErrBadFormat and nothing is
+// allocated; read errors of the source are passed on. Raises only when memory runs out.
+KRErr KRReadResourceMap(IKRResourceSource& source, uint8_t*& map, TKRResourceMapInfo& info);
+
+// The checks alone, on a map block still in file order (big-endian).
+KRErr KRValidateResourceMap(const uint8_t* fileOrderMap, const TKRResourceMapInfo& info,
+                            uint32_t fileSize, IKRResourceSource& source);
