@@ -47,3 +47,10 @@ uint16_t KRPlatformUpperCaseUnit(uint16_t unit);
 uint16_t KRPlatformLowerCaseUnit(uint16_t unit);
 // True when the byte is a lead byte of the ANSI code page's double-byte set.
 bool KRPlatformIsDBCSLeadByte(uint8_t byte);
+
+// The first character of the user's "sDecimal" setting in the "intl" section, as
+// UTF-16; 0 when the setting is empty.
+uint16_t KRPlatformReadDecimalSetting();
+// As CharNextA and CharPrevA: characters of the ANSI code page.
+const char* KRCharNext(const char* pointer);
+const char* KRCharPrev(const char* start, const char* pointer);

@@ -38,3 +38,17 @@ uint16_t KRPlatformLowerCaseUnit(uint16_t unit)
 }
 
 bool KRPlatformIsDBCSLeadByte(uint8_t byte) { return IsDBCSLeadByte(byte) != 0; }
+
+uint16_t KRPlatformReadDecimalSetting()
+{
+    wchar_t value[8] = {};
+    GetProfileStringW(L"intl", L"sDecimal", L".", value, 8);
+    return static_cast<uint16_t>(value[0]);
+}
+
+const char* KRCharNext(const char* pointer) { return pointer ? CharNextA(pointer) : nullptr; }
+
+const char* KRCharPrev(const char* start, const char* pointer)
+{
+    return start && pointer ? CharPrevA(start, pointer) : pointer;
+}
