@@ -41,6 +41,10 @@ constexpr KRErr KRErrResourceNotFound = KRCode(0x800100C0);
 constexpr KRErr KRErrResourceAlreadyAdded = KRCode(0x800100C2);
 constexpr KRErr KRErrCannotRemoveResource = KRCode(0x800100C4);
 constexpr KRErr KRErrResourceProtected = KRCode(0x800100C6);
+// The resource engine's own names for the three codes above.
+constexpr KRErr KRErrAddResourceFailed = KRErrResourceAlreadyAdded;
+constexpr KRErr KRErrRemoveResourceFailed = KRErrCannotRemoveResource;
+constexpr KRErr KRErrResourceAttributes = KRErrResourceProtected;
 constexpr KRErr KRErrCancelled = KRCode(0x800101EA);
 
 // Interface and framework family.

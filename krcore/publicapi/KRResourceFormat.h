@@ -72,6 +72,13 @@ uint32_t KRResDataOffsetOf(const uint8_t* reference);
 // The length-prefixed name of a reference, or null when it has none.
 const uint8_t* KRResNameOf(const uint8_t* map, const uint8_t* reference);
 
+// Lookups on a host-order map, in map order; null when absent.
+uint8_t* KRResFindType(uint8_t* map, uint32_t type);
+uint8_t* KRResFindId(uint8_t* map, const uint8_t* entry, int16_t id);
+// The first id from start upwards that no resource of the type uses (start itself
+// when the type is absent). Ids above 32767 come back as they are, not wrapped.
+int32_t KRResFirstFreeId(uint8_t* map, uint32_t type, int32_t start);
+
 // Where a resource file's bytes come from while its map is read: the open file,
 // or a byte image in memory. ReadAt reads exactly count bytes at an absolute
 // position or answers an error (KRErrEndOfFile for a short read).

@@ -530,3 +530,31 @@ TEST(KRResourceFormat, MutatedFilesNeverReadOutside)
     EXPECT_GT(accepted, 1000);
     EXPECT_GT(refused, 1000);
 }
+
+TEST(KRResourceFormat, LookupsAndFreeIdsOnTheMap)
+{
+    ResourceFileBuilder b;
+    // Ids deliberately unsorted: 12, 10, 11, 14 hold 10 to 12 and 14.
+    b.Add(FourCC("ICON"), 12, {}).Add(FourCC("ICON"), 10, {}).Add(FourCC("ICON"), 11, {});
+    b.Add(FourCC("ICON"), 14, {}).Add(FourCC("TEXT"), 10, Bytes({1}));
+    b.refListsReversed = true;
+    std::vector<uint8_t> f = b.Build();
+    Parsed p;
+    Parse(f, p);
+    ASSERT_EQ(p.err, KRNoErr);
+
+    uint8_t* icon = KRResFindType(p.map, FourCC("ICON"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(KRResReferenceCount(icon), 4u);
+    EXPECT_EQ(KRResFindType(p.map, FourCC("PICT")), nullptr);
+    uint8_t* ref = KRResFindId(p.map, icon, 11);
+    ASSERT_NE(ref, nullptr);
+    EXPECT_EQ(ref - p.map, std::ptrdiff_t(b.GetLayout().reference[2]));
+    EXPECT_EQ(KRResFindId(p.map, icon, 13), nullptr);
+
+    EXPECT_EQ(KRResFirstFreeId(p.map, FourCC("ICON"), 10), 13);
+    EXPECT_EQ(KRResFirstFreeId(p.map, FourCC("ICON"), 13), 13);
+    EXPECT_EQ(KRResFirstFreeId(p.map, FourCC("ICON"), 14), 15);
+    EXPECT_EQ(KRResFirstFreeId(p.map, FourCC("ICON"), 9), 9);
+    EXPECT_EQ(KRResFirstFreeId(p.map, FourCC("PICT"), 10), 10);
+}

@@ -237,6 +237,47 @@ const uint8_t* KRResNameOf(const uint8_t* map, const uint8_t* reference)
     return map + KRResGet16(map, KRResMapNameListOffset) + nameOffset;
 }
 
+uint8_t* KRResFindType(uint8_t* map, uint32_t type)
+{
+    const uint32_t count = KRResTypeCount(map);
+    for (uint32_t t = 0; t < count; ++t) {
+        uint8_t* entry = KRResTypeEntry(map, t);
+        if (KRResTypeOf(entry) == type)
+            return entry;
+    }
+    return nullptr;
+}
+
+uint8_t* KRResFindId(uint8_t* map, const uint8_t* entry, int16_t id)
+{
+    const uint32_t count = KRResReferenceCount(entry);
+    for (uint32_t r = 0; r < count; ++r) {
+        uint8_t* ref = KRResReference(map, entry, r);
+        if (KRResIdOf(ref) == id)
+            return ref;
+    }
+    return nullptr;
+}
+
+int32_t KRResFirstFreeId(uint8_t* map, uint32_t type, int32_t start)
+{
+    const uint8_t* entry = KRResFindType(map, type);
+    if (!entry)
+        return start;
+    // Rescan from the first reference after every hit, as ids need not be sorted.
+    int32_t candidate = start;
+    const uint32_t count = KRResReferenceCount(entry);
+    for (uint32_t r = 0; r < count;) {
+        if (KRResIdOf(KRResReference(map, entry, r)) == candidate) {
+            ++candidate;
+            r = 0;
+        } else {
+            ++r;
+        }
+    }
+    return candidate;
+}
+
 KRErr TKRMemoryResourceSource::GetSourceSize(uint32_t& size)
 {
     size = fSize;
