@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -362,6 +364,39 @@ TEST_F(CharacterTableTest, InstallingReplacesAndBadDataIsRefused)
     TKRDynamicString untouched("axe");
     untouched.Transliterate();
     EXPECT_EQ(Text(untouched), "axe") << "no table: nothing changes";
+}
+
+} // namespace
+
+namespace {
+
+TEST(CodePage, FunctionsFollowTheSystemsCodePage)
+{
+    EXPECT_FALSE(KRInitCodePageInfo());
+    for (int b = 1; b < 256; ++b) {
+        const bool lead = IsDBCSLeadByte(static_cast<BYTE>(b)) != 0;
+        EXPECT_EQ(KRAnsiCharSize(static_cast<uint8_t>(b)), lead ? 2 : 1) << b;
+        const char pair[3] = {static_cast<char>(b), 'x', 0};
+        EXPECT_EQ(KRGetAnsiChar(pair), lead ? (b << 8 | 'x') : b) << b;
+        EXPECT_EQ(KRCountAnsiChars(pair), lead ? 1u : 2u) << b;
+    }
+    const char* text = "abcd";
+    EXPECT_EQ(KRAnsiAdvance(text, 3), text + 3);
+    EXPECT_EQ(KRAnsiAdvance(text, 9), text + 4) << "never past the NUL";
+    EXPECT_EQ(KRAnsiBackUp(text, text + 4, 2), text + 2);
+    EXPECT_EQ(KRAnsiBackUp(text, text + 1, 5), text);
+    EXPECT_EQ(KRCountAnsiChars(nullptr), 0u);
+}
+
+TEST(NumberText, PlatformSeparatorIsTheProfileSetting)
+{
+    KRDecimalSeparatorSource old = KRSetDecimalSeparatorSource(nullptr);
+    wchar_t value[8] = {};
+    GetProfileStringW(L"intl", L"sDecimal", L".", value, 8);
+    const uint8_t expected = value[0] ? static_cast<uint8_t>(value[0] & 0xFF) : '.';
+    EXPECT_EQ(KRGetDecimalSeparator(), expected);
+    EXPECT_EQ(KRGetDecimalSeparatorCached(), expected);
+    KRSetDecimalSeparatorSource(old);
 }
 
 } // namespace
