@@ -54,3 +54,32 @@ uint16_t KRPlatformReadDecimalSetting();
 // As CharNextA and CharPrevA: characters of the ANSI code page.
 const char* KRCharNext(const char* pointer);
 const char* KRCharPrev(const char* start, const char* pointer);
+
+// True when the calling system thread is the one recorded at start-up
+// (KRInitPlatform records the thread that calls it).
+bool KRIsMainThread();
+
+// Committed read-write virtual memory for thread stacks; null when refused.
+// KRPlatformVirtualCount answers how many such blocks are alive.
+void* KRPlatformVirtualAllocate(std::size_t size);
+void KRPlatformVirtualFree(void* block); // null ignored
+int32_t KRPlatformVirtualCount();
+
+// The three words of the thread information block that a stack switch carries.
+void* KRGetStackBaseWord();
+void KRSetStackBaseWord(void* value);
+void* KRGetStackLimitWord();
+void KRSetStackLimitWord(void* value);
+void* KRGetExceptionChainWord();
+void KRSetExceptionChainWord(void* value);
+
+// Register context of a cooperative thread: frame pointer, the three callee-saved
+// general registers, stack pointer and resume address in the first six words.
+constexpr int KRRegisterWords = 16;
+extern "C" {
+// Answers 0 when saving and the value given to KRResumeRegisters when resumed.
+int KRSaveRegisters(uint32_t* registers) __attribute__((returns_twice));
+[[noreturn]] void KRResumeRegisters(const uint32_t* registers, int value);
+// Calls entry(argument) on the stack whose high end is top; entry must not return.
+[[noreturn]] void KRContinueOnStack(void* top, void (*entry)(void*), void* argument);
+}

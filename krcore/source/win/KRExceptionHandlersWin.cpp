@@ -65,6 +65,12 @@ void KRInstallExceptionHandlers(bool install)
     }
 }
 
-void KRInitPlatform() { KRInstallExceptionHandlers(true); }
+void KRRecordMainThread();
+
+void KRInitPlatform()
+{
+    KRRecordMainThread();
+    KRInstallExceptionHandlers(true);
+}
 
 void KRShutdownPlatform() { KRInstallExceptionHandlers(false); }
