@@ -167,8 +167,8 @@ extern TKRMasterThread* g_KRMasterThread;
 
 void KRInitThreads();
 void KRShutdownThreads();
-uint32_t KRCreateThread(const char* name, void* stackMemory, int32_t stackSize,
-                        KRThreadBody body, void* parameter, TKRThreadContextSaver* saver);
+uint32_t KRCreateThread(const char* name, void* stackMemory, int32_t stackSize, KRThreadBody body,
+                        void* parameter, TKRThreadContextSaver* saver);
 bool KRThreadExists(uint32_t id);
 bool KRKillThread(uint32_t id, uint32_t exitCode);
 void* KRGetThreadParameter(uint32_t id);

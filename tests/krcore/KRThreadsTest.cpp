@@ -147,8 +147,7 @@ TEST_F(CooperativeThreads, CallerStackMemoryMustHoldTheMinimum)
     }
     EXPECT_FALSE(KRHasReadyThreads());
 
-    uint32_t id =
-        KRCreateThread("given", memory, KRMinimumThreadStack, ProbeBody, &probe, nullptr);
+    uint32_t id = KRCreateThread("given", memory, KRMinimumThreadStack, ProbeBody, &probe, nullptr);
     // A second thread on the same memory is refused and left in no list.
     StackProbe other;
     try {
@@ -515,12 +514,23 @@ TEST_F(CooperativeThreads, EverySwitchAwayIsBracketedByTheSaver)
 
 TEST_F(CooperativeThreads, SamplingTimesLeavesTheLastIntervalInBothPairs)
 {
+    Counter c;
+    uint32_t id = KRCreateThread("c", nullptr, 0x10000, CountBody, &c, nullptr);
     TKRThread* primary = g_KRMasterThread->GetPrimary();
-    primary->SampleTimes();
-    primary->SampleTimes();
-    uint32_t run = primary->GetRunTime(), wait = primary->GetWaitTime();
-    EXPECT_EQ(run, 0u);
-    EXPECT_EQ(wait, 0u);
+    // Let some ticks pass while the primary waits for its turn.
+    uint32_t start = KRGetTickCount();
+    for (int i = 0; i < 1000000 && KRGetTickCount() - start < 4; ++i)
+        KRRunReadyThreads();
+    ASSERT_GE(KRGetTickCount() - start, 4u);
+    uint32_t waited = primary->GetWaitTime();
+    EXPECT_GT(waited, 0u);
+    primary->SampleTimes(); // first sample: the totals so far
+    EXPECT_EQ(primary->GetWaitTime(), waited);
+    primary->SampleTimes(); // nothing switched since
+    EXPECT_EQ(primary->GetWaitTime(), 0u);
+    EXPECT_EQ(primary->GetRunTime(), 0u);
+    c.stop = true;
+    EXPECT_TRUE(RunUntilGone({id}));
     EXPECT_EQ(KRSetThreadTimeSlice(3), 3u);
     EXPECT_EQ(KRSetThreadTimeSlice(1), 1u);
 }

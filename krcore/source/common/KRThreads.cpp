@@ -88,10 +88,7 @@ void PutWords(const StartRecord& r)
     KRSetExceptionChainWord(r.exceptionChain);
 }
 
-void MasterEntry(void*)
-{
-    g_startRecord->master->Schedule();
-}
+void MasterEntry(void*) { g_startRecord->master->Schedule(); }
 
 void ThreadEntry(void*)
 {
@@ -104,9 +101,9 @@ void ThreadEntry(void*)
 // ---- TKRThreadBase
 
 TKRThreadBase::TKRThreadBase(const char* name, void* stackMemory, int32_t stackSize)
-    : fId(0), fOwnsStack(0), fStackLimit(nullptr), fStackBase(nullptr),
-      fExceptionChain(nullptr), fStackSize(stackSize), fLastSwitch(0xFFFFFFFF), fRunTime(0),
-      fWaitTime(0), fRunSample(0), fWaitSample(0)
+    : fId(0), fOwnsStack(0), fStackLimit(nullptr), fStackBase(nullptr), fExceptionChain(nullptr),
+      fStackSize(stackSize), fLastSwitch(0xFFFFFFFF), fRunTime(0), fWaitTime(0), fRunSample(0),
+      fWaitSample(0)
 {
     std::memset(fName, 0, sizeof(fName));
     if (name)
@@ -123,8 +120,8 @@ TKRThreadBase::TKRThreadBase(const char* name, void* stackMemory, int32_t stackS
     } else {
         if (fStackSize < KRMinimumThreadStack)
             fStackSize = KRMinimumThreadStack;
-        fStackLimit = KRPlatformVirtualAllocate(static_cast<std::size_t>(fStackSize) +
-                                                KRThreadStackSlack);
+        fStackLimit =
+            KRPlatformVirtualAllocate(static_cast<std::size_t>(fStackSize) + KRThreadStackSlack);
         if (!fStackLimit)
             KR_THROW(KRErrOutOfMemory);
         fOwnsStack = 1;
@@ -277,9 +274,8 @@ void TKRThread::EndNoSwitch()
 // ---- TKRMasterThread
 
 TKRMasterThread::TKRMasterThread()
-    : TKRThreadBase("main", nullptr, 8192), fReady(nullptr), fFinished(nullptr),
-      fWaiting(nullptr), fNextChoice(0), fPrimaryDeadline(0), fLock(nullptr),
-      fCurrent(nullptr), fPrimary(nullptr)
+    : TKRThreadBase("main", nullptr, 8192), fReady(nullptr), fFinished(nullptr), fWaiting(nullptr),
+      fNextChoice(0), fPrimaryDeadline(0), fLock(nullptr), fCurrent(nullptr), fPrimary(nullptr)
 {
     g_KRMasterThread = nullptr;
     fLock = KRNewCriticalSection();
@@ -567,8 +563,8 @@ void KRShutdownThreads()
     g_KRMasterThread = nullptr;
 }
 
-uint32_t KRCreateThread(const char* name, void* stackMemory, int32_t stackSize,
-                        KRThreadBody body, void* parameter, TKRThreadContextSaver* saver)
+uint32_t KRCreateThread(const char* name, void* stackMemory, int32_t stackSize, KRThreadBody body,
+                        void* parameter, TKRThreadContextSaver* saver)
 {
     auto* thread = new TKRThread(name, stackMemory, stackSize, body, parameter, saver);
     try {
