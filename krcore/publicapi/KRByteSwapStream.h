@@ -1,0 +1,48 @@
+// The memory stream whose typed operations read and write big-endian binary values:
+// the byte order of resource files. Record code written against the typed operations
+// of TKRiostream produces text on a text stream and the binary layout here.
+#pragma once
+
+#include "KRstrstream.h"
+
+class TKRByteSwapStream : public TKRstrstream {
+public:
+    // Over a caller's buffer, as TKRstrstreamFromBuffer.
+    TKRByteSwapStream(void* buffer, int32_t length, int32_t kind, uint32_t mode);
+    // Empty and growable, Mac Roman text.
+    TKRByteSwapStream();
+    ~TKRByteSwapStream() override;
+
+    TKRiostream& ReadDouble(double& value) override;
+    TKRiostream& ReadFloat(float& value) override;
+    TKRiostream& ReadUInt(uint32_t& value) override;
+    TKRiostream& ReadInt(int32_t& value) override;
+    TKRiostream& ReadUShort(uint16_t& value) override;
+    TKRiostream& ReadShort(int16_t& value) override;
+    TKRiostream& ReadULong(uint32_t& value) override;
+    TKRiostream& ReadLong(int32_t& value) override;
+    TKRiostream& ReadUChar(uint8_t& value) override;
+    TKRiostream& ReadChar(char& value) override;
+
+    TKRiostream& WriteDouble(double value) override;
+    TKRiostream& WriteFloat(float value) override;
+    TKRiostream& WriteUInt(uint32_t value) override;
+    TKRiostream& WriteInt(int32_t value) override;
+    TKRiostream& WriteUShort(uint16_t value) override;
+    TKRiostream& WriteShort(int16_t value) override;
+    TKRiostream& WriteULong(uint32_t value) override;
+    TKRiostream& WriteLong(int32_t value) override;
+    TKRiostream& WriteChar(char value) override;
+    TKRiostream& WriteUChar(uint8_t value) override;
+
+    void WriteByte(uint8_t byte);
+
+private:
+    // A value cut by the end of the data keeps the bytes it had beyond what was read.
+    void ReadSwapped16(uint16_t& value);
+    void ReadSwapped32(uint32_t& value);
+    void ReadSwapped64(uint64_t& value);
+    void WriteSwapped16(uint16_t value);
+    void WriteSwapped32(uint32_t value);
+    void WriteSwapped64(uint64_t value);
+};

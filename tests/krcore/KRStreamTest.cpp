@@ -1,0 +1,607 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "KRByteSwapStream.h"
+#include "KRMemMgr.h"
+#include "KRstrstream.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A four-character code as its big-endian 32-bit value.
+constexpr uint32_t Code(const char (&c)[5])
+{
+    return (uint32_t(uint8_t(c[0])) << 24) | (uint32_t(uint8_t(c[1])) << 16) |
+           (uint32_t(uint8_t(c[2])) << 8) | uint32_t(uint8_t(c[3]));
+}
+
+// The bytes written so far into a growable stream.
+Bytes Written(TKRstrstream& s) { return Bytes(s.GetStart(), s.GetStart() + s.GetOffset()); }
+
+std::string WrittenText(TKRstrstream& s)
+{
+    return std::string(reinterpret_cast<const char*>(s.GetStart()), s.GetOffset());
+}
+
+// ---- memory stream
+
+TEST(KRstrstream, NewWritingStreamIsEmptyAtEnd)
+{
+    TKRstrstream s(KRTranscoderUTF8);
+    EXPECT_EQ(0, s.Tell());
+    char c = 'q';
+    s.GetByte(c);
+    EXPECT_TRUE(s.AtEnd());
+    EXPECT_EQ('q', c);
+    EXPECT_EQ(0, s.GetLength());
+    EXPECT_TRUE(s.Failed());
+}
+
+TEST(KRstrstream, GrowthIsProportional)
+{
+    TKRstrstream a(1);
+    std::vector<char> data(20000, 'x');
+    a.Write(data.data(), 5000);
+    EXPECT_EQ(8192, a.GetCapacity());
+    TKRstrstream b(1);
+    b.Write(data.data(), 10000);
+    EXPECT_EQ(10000, b.GetCapacity());
+    // Byte by byte: the number of reallocations grows with the log of the size.
+    TKRstrstream c(1);
+    int growths = 0;
+    int32_t last = c.GetCapacity();
+    for (int i = 0; i < 1 << 20; ++i) {
+        c.Write("y", 1);
+        if (c.GetCapacity() != last) {
+            ++growths;
+            last = c.GetCapacity();
+        }
+    }
+    EXPECT_EQ(1 << 20, c.GetOffset());
+    EXPECT_EQ(8, growths);
+}
+
+TEST(KRstrstream, ReadOverText)
+{
+    TKRstrstreamFromText s("abc", 1);
+    char buffer[8] = {};
+    s.Read(buffer, 5);
+    EXPECT_EQ(3, s.GetLastCount());
+    EXPECT_TRUE(s.AtEnd());
+    EXPECT_STREQ("abc", buffer);
+    s.Seek(0, 0);
+    s.Read(buffer, 3);
+    EXPECT_EQ(3, s.GetLastCount());
+    EXPECT_TRUE(s.IsClear());
+    s.Read(buffer, 1);
+    EXPECT_TRUE(s.AtEnd());
+    EXPECT_EQ(0, s.GetLastCount());
+}
+
+TEST(KRstrstream, SeekCases)
+{
+    TKRstrstreamFromText s("abc", 1);
+    s.Seek(0, 2);
+    EXPECT_EQ(3, s.Tell());
+    EXPECT_TRUE(s.AtEnd());
+    s.Seek(1, 2);
+    EXPECT_EQ(2, s.Tell());
+    EXPECT_TRUE(s.IsClear());
+    s.Seek(4, 0);
+    EXPECT_TRUE(s.Failed());
+    EXPECT_EQ(2, s.Tell());
+    s.Seek(-3, 1);
+    EXPECT_TRUE(s.Failed());
+    EXPECT_EQ(2, s.Tell());
+    s.Seek(-2, 1);
+    EXPECT_EQ(0, s.Tell());
+    s.Seek(0, 7); // unknown origin: nothing
+    EXPECT_TRUE(s.IsClear());
+    EXPECT_EQ(0, s.Tell());
+}
+
+TEST(KRstrstream, PutBack)
+{
+    char text[] = "abc";
+    TKRstrstreamFromBuffer s(text, 3, 1, 1);
+    s.PutBack('z');
+    EXPECT_TRUE(s.Failed());
+    char c = 0;
+    s.GetByte(c);
+    EXPECT_EQ('a', c);
+    s.PutBack('Q');
+    EXPECT_EQ(0, s.Tell());
+    EXPECT_EQ('Q', text[0]);
+    EXPECT_EQ(3, s.GetLength());
+}
+
+TEST(KRstrstream, DetachBufferEndsTheStream)
+{
+    uint8_t* detached;
+    int32_t count;
+    {
+        TKRstrstream s(1);
+        s.Write("hello", 5);
+        count = s.GetOffset();
+        detached = s.DetachBuffer();
+        s.Write("x", 1);
+        EXPECT_TRUE(s.Failed());
+        s.Seek(0, 0);
+        EXPECT_TRUE(s.Failed());
+        char buffer[4];
+        s.Read(buffer, 4);
+        EXPECT_EQ(0, s.GetLastCount());
+    }
+    ASSERT_EQ(5, count);
+    EXPECT_EQ(0, std::memcmp(detached, "hello", 5));
+    KRFree(detached);
+}
+
+TEST(KRstrstream, CallerBufferCannotGrow)
+{
+    char buffer[4] = {'1', '2', '3', '4'};
+    TKRstrstreamFromBuffer s(buffer, 4, 1, 1);
+    s.Seek(2, 0);
+    s.Write("abcd", 4);
+    EXPECT_TRUE(s.Failed());
+    EXPECT_EQ(0, std::memcmp(buffer, "1234", 4));
+    EXPECT_EQ(2, s.Tell());
+    s.Write("ab", 2); // in place, within the data
+    EXPECT_TRUE(s.IsClear());
+    EXPECT_EQ(0, std::memcmp(buffer, "12ab", 4));
+    s.Seek(0, 0);
+    s.Write("abcde", 5); // at the start: fails without Overflow
+    EXPECT_TRUE(s.Failed());
+}
+
+TEST(KRstrstream, BufferConstructorCases)
+{
+    TKRstrstreamFromBuffer nullWithLength(nullptr, 5, 1, 1);
+    EXPECT_TRUE(nullWithLength.Failed());
+    EXPECT_EQ(0, nullWithLength.GetLength());
+    char text[] = "hi there";
+    TKRstrstreamFromBuffer mustBePositive(text, 0, 1, 2);
+    EXPECT_TRUE(mustBePositive.Failed());
+    TKRstrstreamFromBuffer measured(text, 0, 1, 1);
+    EXPECT_TRUE(measured.IsClear());
+    EXPECT_EQ(8, measured.GetLength());
+    TKRstrstreamFromText empty(nullptr, 1);
+    EXPECT_TRUE(empty.AtEnd());
+}
+
+// ---- state, flags, contexts
+
+TEST(KRiostream, PrecisionWidthAndFlags)
+{
+    TKRstrstream s(1);
+    EXPECT_EQ(8, s.SetPrecision(20));
+    EXPECT_EQ(15, s.GetPrecision());
+    s.SetPrecision(-1);
+    EXPECT_EQ(0, s.GetPrecision());
+    EXPECT_EQ(12, s.SetWidth(3));
+    EXPECT_EQ(3, s.SetWidth(4));
+    s.SetFlagBits(0x10);
+    KRStreamSetFlag1(s);
+    s.ApplyOutputManipulator(KRStreamSetFlag2);
+    EXPECT_EQ(0x12u, s.GetFlags());
+    EXPECT_EQ(0x10u, s.ClearFlagBits(2));
+}
+
+TEST(KRiostream, ContextDataIsPrivateAndKeyedOnce)
+{
+    TKRstrstream s(1);
+    uint32_t first = 1, second = 2;
+    void* a = s.SetContextData(Code("Tokn"), &first, 4);
+    first = 99;
+    EXPECT_EQ(1u, *static_cast<uint32_t*>(a));
+    s.SetContextData(Code("Othr"), &first, 4);
+    void* b = s.SetContextData(Code("Tokn"), &second, 4);
+    EXPECT_EQ(b, s.GetContextData(Code("Tokn")));
+    EXPECT_EQ(2u, *static_cast<uint32_t*>(s.GetContextData(Code("Tokn"))));
+    EXPECT_EQ(99u, *static_cast<uint32_t*>(s.GetContextData(Code("Othr"))));
+    EXPECT_EQ(nullptr, s.GetContextData(Code("None")));
+}
+
+TEST(KRiostream, MeasureLengthKeepsPosition)
+{
+    TKRstrstreamFromText s("abcdef", 1);
+    s.Seek(2, 0);
+    EXPECT_EQ(6, s.MeasureLength());
+    EXPECT_EQ(2, s.Tell());
+}
+
+TEST(KRiostream, SignatureAndManipulators)
+{
+    TKRstrstream s(KRTranscoderUTF8);
+    s.WriteSignature();
+    EXPECT_EQ(3, s.GetSignatureLength());
+    s.ApplyOutputManipulator(KRStreamEndLine).ApplyOutputManipulator(KRStreamEndString);
+    EXPECT_EQ((Bytes{0xEF, 0xBB, 0xBF, 13, 10, 0}), Written(s));
+    TKRstrstream mac(KRTranscoderMacRoman);
+    mac.WriteSignature();
+    EXPECT_EQ(0, mac.GetOffset());
+
+    char text[] = "\xEF\xBB\xBFok";
+    TKRstrstreamFromText r(text, KRTranscoderMacRoman);
+    r.ReadSignature();
+    EXPECT_EQ(3, r.GetSignatureLength());
+    EXPECT_EQ(KRTranscoderUTF8, r.GetTranscoder()->GetKind());
+    EXPECT_EQ(0, r.Tell());
+    TKRstrstreamFromText shortText("ab", KRTranscoderMacRoman);
+    shortText.ReadSignature();
+    EXPECT_EQ(0, shortText.GetSignatureLength());
+}
+
+// ---- text numbers
+
+struct IntReadCase {
+    const char* text;
+    int32_t value;
+    bool fails;
+    int32_t nextOffset; // where the stream stands afterwards
+};
+
+TEST(KRiostream, ReadIntCases)
+{
+    const IntReadCase cases[] = {
+        {" -42x", -42, false, 4},
+        {"  abc", 0, true, 3},
+        {"+7 ", 7, false, 3},
+        {"12", 12, false, 2},
+        {"-", 0, true, 1},
+        {"", 0, true, 0},
+        {"4294967297", 1, false, 10},
+        {"-2147483648", INT32_MIN, false, 11},
+    };
+    for (const auto& c : cases) {
+        TKRstrstreamFromText s(c.text, 1);
+        int32_t v = 1234;
+        s.ReadInt(v);
+        EXPECT_EQ(c.value, v) << c.text;
+        EXPECT_EQ(c.fails, s.Failed()) << c.text;
+        EXPECT_EQ(c.nextOffset, s.Tell()) << c.text;
+    }
+}
+
+TEST(KRiostream, ReadUnsignedCases)
+{
+    TKRstrstreamFromText plus("+5", 1);
+    uint32_t u = 77;
+    plus.ReadUInt(u);
+    EXPECT_TRUE(plus.Failed());
+    EXPECT_EQ(77u, u);
+    TKRstrstreamFromText minus("-5", 1);
+    minus.ReadUInt(u);
+    EXPECT_EQ(static_cast<uint32_t>(-5), u);
+    TKRstrstreamFromText shortText("70000 x", 1);
+    uint16_t us = 3;
+    shortText.ReadUShort(us);
+    EXPECT_EQ(70000 & 0xFFFF, us);
+    TKRstrstreamFromText bad("x", 1);
+    bad.ReadUShort(us);
+    EXPECT_EQ(70000 & 0xFFFF, us);
+}
+
+struct DoubleReadCase {
+    const char* text;
+    double value;
+    bool fails;
+    int32_t nextOffset;
+};
+
+TEST(KRiostream, ReadDoubleCases)
+{
+    const DoubleReadCase cases[] = {
+        {"2.5e2", 250.0, false, 5},  {"2.5e5", 0.0, false, 5},  {".5", 0.5, false, 2},
+        {"5.", 5.0, false, 2},       {"1e", -1.0, true, 2},     {"3:", 3.0, false, 2},
+        {"-1.25 ", -1.25, false, 6}, {"1e-6", 0.0, false, 4},   {"x", -1.0, true, 1},
+        {"7,", 7.0, false, 1},       {"1E+2", 100.0, false, 4},
+    };
+    for (const auto& c : cases) {
+        TKRstrstreamFromText s(c.text, 1);
+        double v = -1.0;
+        s.ReadDouble(v);
+        EXPECT_DOUBLE_EQ(c.value, v) << c.text;
+        EXPECT_EQ(c.fails, s.Failed()) << c.text;
+        EXPECT_EQ(c.nextOffset, s.Tell()) << c.text;
+    }
+}
+
+struct DoubleWriteCase {
+    double value;
+    const char* text;
+};
+
+TEST(KRiostream, WriteDoubleCases)
+{
+    const DoubleWriteCase cases[] = {
+        {-0.000000001, "-0"},
+        {3000000000.0, "2147483647"},
+        {-2.25, "-2.25"},
+        {1.5, "1.5"},
+        {2.0, "2"},
+        {0.1, "0.1"},
+        {0.000001, "0.000001"},
+        {1e-9, "0"},
+        {123.456, "123.456"},
+        {-0.0, "0"},
+        {0.999999999, "1"},
+        {-3.9999999999, "-4"},
+    };
+    for (const auto& c : cases) {
+        TKRstrstream s(1);
+        s.WriteDouble(c.value);
+        EXPECT_EQ(c.text, WrittenText(s)) << c.value;
+    }
+    TKRstrstream f(1);
+    f.WriteFloat(0.1f);
+    f.WriteChar(' ');
+    f.WriteFloat(1.0f);
+    EXPECT_EQ("0.1 1", WrittenText(f));
+    // Precision 15 takes the full 64-bit fraction.
+    TKRstrstream p(1);
+    p.SetPrecision(12);
+    p.WriteDouble(0.123456789012);
+    EXPECT_EQ("0.123456789012", WrittenText(p));
+}
+
+TEST(KRiostream, WriteIntegers)
+{
+    TKRstrstream s(1);
+    s.WriteInt(INT32_MIN).WriteChar(' ').WriteUInt(0).WriteChar(' ');
+    s.WriteShort(-5).WriteChar(' ').WriteUShort(65535).WriteChar(' ');
+    s.WriteULong(4294967295u).WriteChar(' ').WriteLong(42).WriteCString("!");
+    EXPECT_EQ("-2147483648 0 -5 65535 4294967295 42!", WrittenText(s));
+}
+
+TEST(KRiostream, TextRoundTrip)
+{
+    TKRstrstream s(1);
+    s.WriteInt(-17).WriteChar(' ').WriteDouble(3.25).WriteChar('\t').WriteUInt(9);
+    s.Seek(0, 0);
+    int32_t i = 0;
+    double d = 0;
+    uint32_t u = 0;
+    s.ReadInt(i).ReadDouble(d).ReadUInt(u);
+    EXPECT_EQ(-17, i);
+    EXPECT_EQ(3.25, d);
+    EXPECT_EQ(9u, u);
+}
+
+TEST(KRiostream, ReadChars)
+{
+    TKRstrstreamFromText s("  x", 1);
+    char c = 0;
+    s.ReadChar(c);
+    EXPECT_EQ('x', c);
+    TKRstrstreamFromText empty("", 1);
+    empty.ReadChar(c);
+    EXPECT_EQ(0, c);
+    EXPECT_TRUE(empty.AtEnd());
+}
+
+// ---- words and lines
+
+TEST(KRiostream, ReadWordTakesTheDestinationSize)
+{
+    TKRstrstreamFromText s("  hello world", 1);
+    char word[8];
+    s.ReadWord(word, sizeof word);
+    EXPECT_STREQ("hello", word);
+    EXPECT_TRUE(s.IsClear());
+    EXPECT_EQ(7, s.Tell()); // the space was put back
+
+    // A word longer than the buffer is cut, reported, and skipped as a whole.
+    TKRstrstreamFromText longer("abcdefghijkl next", 1);
+    char small[5];
+    std::memset(small, 'Z', sizeof small);
+    longer.ReadWord(small, sizeof small);
+    EXPECT_STREQ("abcd", small);
+    EXPECT_TRUE(longer.Failed());
+    longer.ReadWord(small, sizeof small);
+    EXPECT_STREQ("next", small);
+    EXPECT_TRUE(longer.AtEnd());
+    EXPECT_FALSE(longer.Failed());
+
+    TKRstrstreamFromText nul("ab\0cd", 1);
+    uint8_t bytes[4];
+    nul.ReadWord(bytes, sizeof bytes);
+    EXPECT_STREQ("ab", reinterpret_cast<char*>(bytes));
+}
+
+TEST(KRiostream, ReadWordMax)
+{
+    char buffer[4];
+    TKRstrstreamFromText s("abcdef", 1);
+    EXPECT_FALSE(s.ReadWordMax(buffer, 0));
+    EXPECT_FALSE(s.ReadWordMax(buffer, 4));
+    EXPECT_STREQ("abc", buffer);
+    EXPECT_EQ(4, s.Tell()); // the byte that did not fit is consumed
+    EXPECT_TRUE(s.ReadWordMax(buffer, 4));
+    EXPECT_STREQ("ef", buffer);
+}
+
+TEST(KRiostream, LineReads)
+{
+    TKRstrstreamFromText s("one\r\ntwo\nthree", 1);
+    char line[16];
+    EXPECT_EQ('\n', s.ReadUntil(line, 15, '\n'));
+    EXPECT_STREQ("one", line);
+    EXPECT_EQ(4, s.GetLastCount());
+    s.GetLine(line, 15, '\n');
+    EXPECT_STREQ("two", line);
+    EXPECT_EQ(3, s.GetLastCount());
+    s.GetLine(line, 3, '\n');
+    EXPECT_STREQ("thr", line);
+    TKRstrstreamFromText g("ab;cd", 1);
+    g.Get(line, 15, ';');
+    EXPECT_STREQ("ab", line);
+    char c = 0;
+    g.GetByte(c);
+    EXPECT_EQ(';', c);
+}
+
+// ---- transcoders
+
+TEST(KRTranscoder, SingleByteAndUTF8)
+{
+    ITranscoder* t = nullptr;
+    ASSERT_TRUE(KRNewTranscoder(&t, KRTranscoderMacRoman));
+    EXPECT_EQ(0x2026, t->DecodeByte(0xC9));
+    EXPECT_EQ(0x00C4, t->DecodeByte(0x80));
+    EXPECT_EQ('A', t->DecodeByte('A'));
+    EXPECT_EQ(0xC9, t->EncodeChar(0x2026).bytes[0]);
+    EXPECT_EQ(nullptr, t->GetSignature());
+    ASSERT_TRUE(KRNewTranscoder(&t, KRTranscoderWindows1252));
+    EXPECT_EQ(0x20AC, t->DecodeByte(0x80));
+    EXPECT_EQ(0x00E9, t->DecodeByte(0xE9));
+    EXPECT_EQ('?', t->EncodeChar(0x4E00).bytes[0]);
+    ASSERT_TRUE(KRNewTranscoder(&t, KRTranscoderUTF8));
+    EXPECT_EQ(KRIncompleteSequence, t->DecodeByte(0xE2));
+    EXPECT_EQ(KRIncompleteSequence, t->DecodeByte(0x80));
+    EXPECT_EQ(0x2026, t->DecodeByte(0xA6));
+    const TKREncodedChar& e = t->EncodeChar(0x2026);
+    ASSERT_EQ(3, e.count);
+    EXPECT_EQ(0xE2, e.bytes[0]);
+    EXPECT_EQ(0xA6, e.bytes[2]);
+    EXPECT_STREQ("\xEF\xBB\xBF", t->GetSignature());
+    EXPECT_FALSE(KRNewTranscoder(&t, 9));
+    EXPECT_EQ(KRTranscoderUTF8, t->GetKind());
+    delete t;
+}
+
+// ---- big-endian stream
+
+struct BinaryWriteCase {
+    const char* name;
+    void (*write)(TKRByteSwapStream&);
+    Bytes bytes;
+};
+
+TEST(KRByteSwapStream, WritesBigEndianFixtures)
+{
+    const BinaryWriteCase cases[] = {
+        {"long", [](TKRByteSwapStream& s) { s.WriteLong(0x12345678); }, {0x12, 0x34, 0x56, 0x78}},
+        {"short", [](TKRByteSwapStream& s) { s.WriteShort(-2); }, {0xFF, 0xFE}},
+        {"ushort", [](TKRByteSwapStream& s) { s.WriteUShort(0xABCD); }, {0xAB, 0xCD}},
+        {"double",
+         [](TKRByteSwapStream& s) { s.WriteDouble(1.0); },
+         {0x3F, 0xF0, 0, 0, 0, 0, 0, 0}},
+        {"float", [](TKRByteSwapStream& s) { s.WriteFloat(1.0f); }, {0x3F, 0x80, 0, 0}},
+        {"int", [](TKRByteSwapStream& s) { s.WriteInt(1); }, {0, 0, 0, 1}},
+        {"uint", [](TKRByteSwapStream& s) { s.WriteUInt(0xFEDCBA98u); }, {0xFE, 0xDC, 0xBA, 0x98}},
+        {"code", [](TKRByteSwapStream& s) { s.WriteULong(Code("STR#")); }, {'S', 'T', 'R', '#'}},
+        {"chars",
+         [](TKRByteSwapStream& s) {
+             s.WriteChar(' ').WriteUChar(0xFF);
+             s.WriteByte(7);
+         },
+         {0x20, 0xFF, 7}},
+        {"cstring", [](TKRByteSwapStream& s) { s.WriteCString("ab"); }, {'a', 'b'}},
+        {"endline",
+         [](TKRByteSwapStream& s) { s.ApplyOutputManipulator(KRStreamEndLine); },
+         {13, 10}},
+        {"mixed",
+         [](TKRByteSwapStream& s) { s.WriteUChar(1).WriteShort(0x0203).WriteLong(-1); },
+         {1, 2, 3, 0xFF, 0xFF, 0xFF, 0xFF}},
+    };
+    for (const auto& c : cases) {
+        TKRByteSwapStream s;
+        c.write(s);
+        EXPECT_EQ(c.bytes, Written(s)) << c.name;
+        EXPECT_TRUE(s.IsClear()) << c.name;
+    }
+}
+
+TEST(KRByteSwapStream, ReadsBigEndianFixtures)
+{
+    uint8_t data[] = {0x12, 0x34, 0x56, 0x78, 0xFF, 0xFE, 0xFF, 0xFE, 0x3F, 0xF0, 0,   0,   0,
+                      0,    0,    0,    0x3F, 0x80, 0,    0,    0x20, 0xC0, 'S',  'T', 'R', '#'};
+    TKRByteSwapStream s(data, sizeof data, KRTranscoderMacRoman, 1);
+    int32_t l = 0;
+    uint16_t us = 0;
+    int16_t sh = 0;
+    double d = 0;
+    float f = 0;
+    char c = 0;
+    uint8_t uc = 0;
+    uint32_t code = 0;
+    s.ReadLong(l).ReadUShort(us).ReadShort(sh).ReadDouble(d).ReadFloat(f).ReadChar(c);
+    s.ReadUChar(uc).ReadULong(code);
+    EXPECT_TRUE(s.IsClear());
+    EXPECT_EQ(0x12345678, l);
+    EXPECT_EQ(65534, us);
+    EXPECT_EQ(-2, sh);
+    EXPECT_EQ(1.0, d);
+    EXPECT_EQ(1.0f, f);
+    EXPECT_EQ(' ', c); // binary: no white space skipped
+    EXPECT_EQ(0xC0, uc);
+    EXPECT_EQ(static_cast<uint32_t>(Code("STR#")), code);
+    s.ReadUChar(uc);
+    EXPECT_TRUE(s.AtEnd());
+}
+
+TEST(KRByteSwapStream, ValueCutByTheEnd)
+{
+    uint8_t data[] = {0xAA, 0xBB};
+    TKRByteSwapStream s(data, 2, 1, 1);
+    uint32_t v = 0x11223344;
+    s.ReadULong(v);
+    EXPECT_TRUE(s.AtEnd());
+    EXPECT_EQ(2, s.GetLastCount());
+    EXPECT_EQ(0xAABB3344u, v);
+}
+
+TEST(KRByteSwapStream, RoundTripsEveryNumberType)
+{
+    TKRByteSwapStream s;
+    s.WriteDouble(-1234.5e-3).WriteFloat(3.5f).WriteUInt(4000000000u).WriteInt(-7);
+    s.WriteUShort(65000).WriteShort(-32768).WriteULong(1).WriteLong(INT32_MIN);
+    s.WriteUChar(200).WriteChar('\n');
+    int32_t n = s.GetOffset();
+    EXPECT_EQ(8 + 4 + 4 + 4 + 2 + 2 + 4 + 4 + 1 + 1, n);
+    s.Seek(0, 0);
+    double d;
+    float f;
+    uint32_t u, ul;
+    int32_t i, l;
+    uint16_t us;
+    int16_t sh;
+    uint8_t uc;
+    char c;
+    s.ReadDouble(d).ReadFloat(f).ReadUInt(u).ReadInt(i).ReadUShort(us).ReadShort(sh);
+    s.ReadULong(ul).ReadLong(l).ReadUChar(uc).ReadChar(c);
+    EXPECT_TRUE(s.IsClear());
+    EXPECT_EQ(-1234.5e-3, d);
+    EXPECT_EQ(3.5f, f);
+    EXPECT_EQ(4000000000u, u);
+    EXPECT_EQ(-7, i);
+    EXPECT_EQ(65000, us);
+    EXPECT_EQ(-32768, sh);
+    EXPECT_EQ(1u, ul);
+    EXPECT_EQ(INT32_MIN, l);
+    EXPECT_EQ(200, uc);
+    EXPECT_EQ('\n', c);
+}
+
+TEST(KRByteSwapStream, TypedOperationsThroughTheBase)
+{
+    // One record writer serves both forms through the virtual operations.
+    auto writeRecord = [](TKRiostream& s) {
+        s.WriteShort(-2);
+        s.WriteChar(' ');
+        s.WriteLong(258);
+    };
+    TKRstrstream text(1);
+    writeRecord(text);
+    EXPECT_EQ("-2 258", WrittenText(text));
+    TKRByteSwapStream binary;
+    writeRecord(binary);
+    EXPECT_EQ((Bytes{0xFF, 0xFE, ' ', 0, 0, 1, 2}), Written(binary));
+}
+
+} // namespace
