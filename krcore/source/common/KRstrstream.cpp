@@ -129,7 +129,10 @@ TKRiostream& TKRstrstream::GetByte(char& byte)
 void TKRstrstream::PutBack(char byte)
 {
     if (fLength >= 0 && GetOffset() >= 1) {
-        *--fPosition = static_cast<uint8_t>(byte);
+        // The readers put back the byte they just took; leaving an equal byte alone
+        // keeps a stream over constant text from writing into it.
+        if (*--fPosition != static_cast<uint8_t>(byte))
+            *fPosition = static_cast<uint8_t>(byte);
         return;
     }
     SetFail(KRStreamOutOfRange);
