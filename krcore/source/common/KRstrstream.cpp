@@ -7,7 +7,18 @@
 
 namespace {
 constexpr int32_t kFirstCapacity = 4096;
+
+// Typed binary values move 1 to 8 bytes at a time; a plain loop beats a library call.
+inline void CopyBytes(uint8_t* to, const uint8_t* from, int32_t count)
+{
+    if (count <= 8) {
+        for (int32_t i = 0; i < count; ++i)
+            to[i] = from[i];
+    } else {
+        std::memcpy(to, from, static_cast<size_t>(count));
+    }
 }
+} // namespace
 
 TKRstrstream::TKRstrstream() = default;
 
@@ -151,7 +162,7 @@ void TKRstrstream::Read(void* buffer, int32_t count)
         fState |= KRStreamEnd;
     }
     if (n > 0) {
-        std::memcpy(buffer, fPosition, static_cast<size_t>(n));
+        CopyBytes(static_cast<uint8_t*>(buffer), fPosition, n);
         fPosition += n;
     }
     fLastCount = n;
@@ -201,7 +212,7 @@ void TKRstrstream::Write(const void* buffer, int32_t count)
             }
             fLength = static_cast<int32_t>(end);
         }
-        std::memcpy(fPosition, buffer, static_cast<size_t>(count));
+        CopyBytes(fPosition, static_cast<const uint8_t*>(buffer), count);
         fPosition += count;
         return;
     }
