@@ -1004,3 +1004,38 @@ TEST(DynamicString, CopiesOwnTheirBuffers)
 }
 
 } // namespace
+
+#include "KRTranscoder.h"
+
+namespace {
+
+TEST(StringEncodedText, DecodesThroughTheTranscoder)
+{
+    const struct {
+        int32_t kind;
+        const char* bytes;
+        std::string text;
+    } cases[] = {
+        {KRTranscoderUTF8, "a\xC3\xA9\xE2\x82\xAC", "a\xC3\xA9\xE2\x82\xAC"},
+        {KRTranscoderWindows1252, "\x80x\xE9",
+         "\xE2\x82\xAC"
+         "x\xC3\xA9"},
+        {KRTranscoderMacRoman, "\x8E", "\xC3\xA9"},
+    };
+    for (const auto& c : cases) {
+        ITranscoder* transcoder = nullptr;
+        ASSERT_TRUE(KRNewTranscoder(&transcoder, c.kind));
+        TKRDynamicString s("old");
+        s.SetEncodedText(c.bytes, transcoder);
+        EXPECT_EQ(Text(s), c.text) << c.kind;
+        EXPECT_EQ(s.GetCharCount(), KRCountUTF8Chars(c.text.c_str()));
+        s.SetEncodedText(nullptr, transcoder);
+        EXPECT_EQ(Text(s), c.text);
+        delete transcoder;
+    }
+    TKRString15 kept("kept");
+    kept.SetEncodedText("abc", nullptr);
+    EXPECT_EQ(Text(kept), "kept");
+}
+
+} // namespace

@@ -5,6 +5,9 @@
 #include "KRException.h"
 #include "KRMemFill.h"
 #include "KRPlatform.h"
+#include "KRTranscoder.h"
+
+#include <vector>
 
 namespace {
 
@@ -838,4 +841,27 @@ TKRString1023 KRStringConcat(const TKRString& a, const TKRString& b)
     TKRString1023 result(a);
     result.Append(b);
     return result;
+}
+
+// ---------------------------------------------------------------------------------
+
+void TKRString::SetEncodedText(const char* bytes, ITranscoder* transcoder)
+{
+    if (!bytes || !transcoder)
+        return;
+    std::vector<uint16_t> units;
+    const char* p = bytes;
+    for (;;) {
+        // Once the NUL has been fed, every further feed passes 0 again.
+        const uint8_t b = static_cast<uint8_t>(*p);
+        if (b)
+            ++p;
+        const uint16_t unit = transcoder->DecodeByte(b);
+        if (unit == KRIncompleteSequence)
+            continue;
+        units.push_back(unit);
+        if (unit == 0)
+            break;
+    }
+    SetUTF16(units.data());
 }
