@@ -1,0 +1,5 @@
+#include "KRArray.h"
+
+#include "KRException.h"
+
+void KRArraySizeOverflow() { KR_THROW(KRErrOutOfMemory); }
