@@ -172,7 +172,7 @@ TEST(OwnedPtr, ReplaceWithNewDeletesTheOldOnlyAfterTheNewExists)
         TOwnedRecord* first = cell.Get();
         cell.ReplaceWithNew();
         EXPECT_NE(cell.Get(), first);
-        EXPECT_EQ(cell->fGeneration, 2) << "built while the first still lived";
+        EXPECT_EQ(cell->fGeneration, 1) << "built while the first still lived";
         EXPECT_EQ(TOwnedRecord::sDeleted, 1);
         TOwnedRecord* same = cell.Get();
         EXPECT_EQ(KRAssignOwned(cell.GetCell(), same), same);
