@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -131,15 +132,21 @@ TEST_F(ClassArray, InsertAtAndCopies)
         a.AppendNew();
     ASSERT_TRUE(a.Append(a[0]));
     EXPECT_EQ(a[a.GetCount() - 1].fValue, 7);
+    while (a.GetCount() < a.GetCapacity())
+        a.AppendNew();
+    const int before = a[a.GetCount() - 2].fValue;
     ASSERT_TRUE(a.InsertAt(0, a[a.GetCount() - 2]));
-    EXPECT_EQ(a[0].fValue, 0);
+    EXPECT_EQ(a[0].fValue, before);
 
     gLog.clear();
     TKRClassArray<TLogged> b;
     Fill(b, 1);
     b = a;
     ASSERT_EQ(b.GetCount(), a.GetCount());
-    EXPECT_EQ(gLog[0], "assign 0 over 1") << "existing element assigned, not rebuilt";
+    const std::string assigned = "assign " + std::to_string(a[0].fValue) + " over 1";
+    EXPECT_NE(std::find(gLog.begin(), gLog.end(), assigned), gLog.end())
+        << "the existing element is assigned";
+    EXPECT_EQ(std::find(gLog.begin(), gLog.end(), "delete 1"), gLog.end()) << "not rebuilt";
     EXPECT_EQ(Values(b), Values(a));
     TKRClassArray<TLogged> c(a);
     EXPECT_EQ(Values(c), Values(a));
@@ -149,7 +156,7 @@ TEST_F(ClassArray, InsertAtAndCopies)
     EXPECT_TRUE(gLog.empty());
     TLogged got;
     a.GetElem(3, got);
-    EXPECT_EQ(got.fValue, 7);
+    EXPECT_EQ(got.fValue, 2) << "{x, 7, 1, 2, ...} after the insert at 0";
     a.SetElem(3, y);
     EXPECT_EQ(a[3].fValue, 9);
 }
