@@ -32,6 +32,10 @@ void* KRPlatformHeapAlloc(void* heap, std::size_t size);
 void KRPlatformHeapFree(void* heap, void* block);
 std::size_t KRPlatformHeapSize(void* heap, const void* block);
 
+// The processor-feature flag: true when the processor has MMX. Set by KRInitPlatform;
+// false before, so every routine with a packed form works on its plain path until then.
+bool KRGetProcessorHasMMX();
+
 // Start-up and teardown of the platform layer (processor flags, exception handlers).
 void KRInitPlatform();
 void KRShutdownPlatform();

@@ -66,10 +66,12 @@ void KRInstallExceptionHandlers(bool install)
 }
 
 void KRRecordMainThread();
+void KRDetectProcessorFeatures(); // KRPlatformWin.cpp
 
 void KRInitPlatform()
 {
     KRRecordMainThread();
+    KRDetectProcessorFeatures();
     KRInstallExceptionHandlers(true);
 }
 

@@ -1,6 +1,8 @@
 // Kernel services of the Windows layer.
 #include <windows.h>
 
+#include <cpuid.h>
+
 #include "KRException.h"
 #include "KRPlatform.h"
 
@@ -77,4 +79,17 @@ std::size_t KRPlatformHeapSize(void* heap, const void* block)
 {
     SIZE_T n = HeapSize(static_cast<HANDLE>(heap), 0, block);
     return n == static_cast<SIZE_T>(-1) ? 0 : n;
+}
+
+namespace {
+bool sProcessorHasMMX = false;
+}
+
+bool KRGetProcessorHasMMX() { return sProcessorHasMMX; }
+
+// CPUID leaf 1, EDX bit 23. The compiler's helper checks first that CPUID exists.
+void KRDetectProcessorFeatures()
+{
+    unsigned int a = 0, b = 0, c = 0, d = 0;
+    sProcessorHasMMX = __get_cpuid(1, &a, &b, &c, &d) && (d & (1u << 23)) != 0;
 }

@@ -1,0 +1,38 @@
+// The description of a block of pixels shared by offscreens, interface images and the
+// pixel-effect engine. Its constructor and layout derivation come with the graphics code.
+#pragma once
+
+#include <cstdint>
+
+struct TKRPixelBufferInfo {
+    void* base; // the first row in memory order
+    uint32_t rowBytes;
+    int32_t width;
+    int32_t height; // always positive
+    uint32_t depth;
+    uint32_t format;
+    uint32_t bytesPerPixel;
+    uint32_t topDown;
+    int32_t rowSlack;
+    int32_t usedRowBytes;
+    int32_t rowStep; // +rowBytes top-down, -rowBytes bottom-up
+    int32_t nextRowSkip;
+    uint32_t extra;
+    uint8_t valid;
+
+    // Pixel (x, y), y counted from the top in both layouts; the base address for a
+    // position outside the buffer.
+    uint32_t* GetPixelAddress32(int32_t x, int32_t y) const
+    {
+        auto* b = static_cast<uint32_t*>(base);
+        if (x < 0 || x >= width || y < 0 || y >= height)
+            return b;
+        const int32_t row = topDown ? y : y + 1 - height;
+        return b + ((rowStep >> 2) * row + x);
+    }
+};
+
+inline uint32_t* KRGetPixelAddress32(const TKRPixelBufferInfo& map, int32_t x, int32_t y)
+{
+    return map.GetPixelAddress32(x, y);
+}
