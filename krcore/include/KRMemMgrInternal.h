@@ -8,6 +8,7 @@
 #include "KRMemMgr.h"
 
 struct KRCriticalSection;
+class TKRMemReportSink;
 
 struct KRBlockHeader {
     uint8_t tag;       // KRPoolBlockInUse/Free, KRHeapBlockInUse/Free
@@ -35,10 +36,16 @@ struct KRMemMgr {
     KRMemMgrBlock* firstPage[KRMemMaxClasses];
     KRMemMgrBlock* currentPage[KRMemMaxClasses];
     uint32_t allocationCount[KRMemMaxClasses];
-    int16_t blockSize[KRMemMaxClasses + 1]; // the last entry is the sentinel 0xFFFF
+    uint16_t blockSize[KRMemMaxClasses + 1]; // the last entry is the sentinel 0xFFFF
     int16_t classCount;
-};
 
+    // The pool report, then the map of the address space.
+    void WriteReport(TKRMemReportSink& sink) const;
+};
+static_assert(sizeof(KRMemMgr) == 1404, "the manager object is 1404 bytes");
+
+// All lists empty, the 50 standard classes.
+void KRMemInitManager(KRMemMgr* m);
 // The manager object, created on first use.
 KRMemMgr* KRMemGetManager();
 // The manager object when it exists, else null.
@@ -46,5 +53,14 @@ KRMemMgr* KRMemPeekManager();
 // The per-class locks once thread-safe mode is on, else null.
 KRCriticalSection** KRMemGetClassLocks();
 
+// The bodies of KRAllocate and KRFree on a given manager object.
+void* KRAllocateFromPools(KRMemMgr* m, std::size_t size);
+void KRFreeToPools(KRMemMgr* m, void* p);
+
+// Number of blocks a page of that payload size holds.
+int KRMemBlocksPerPage(int blockSize);
+
 void KRHeapFree(void* p);
 std::size_t KRHeapBlockSize(const void* p);
+// True when p is an in-use block of the private heap.
+bool KRHeapOwns(const void* p);

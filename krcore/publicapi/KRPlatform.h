@@ -31,6 +31,61 @@ void* KRPlatformHeapCreate(std::size_t initialSize);
 void* KRPlatformHeapAlloc(void* heap, std::size_t size);
 void KRPlatformHeapFree(void* heap, void* block);
 std::size_t KRPlatformHeapSize(void* heap, const void* block);
+// True when block is an allocation of heap that is still in use.
+bool KRPlatformHeapOwns(void* heap, const void* block);
+
+// Fresh committed read-write virtual memory (null when refused), and its release
+// (decommit, then release).
+void* KRPlatformVirtualAllocate(std::size_t size);
+void KRPlatformVirtualFree(void* block, std::size_t size);
+bool KRPlatformLockPages(void* block, std::size_t size);
+void KRPlatformUnlockPages(void* block, std::size_t size);
+// Sets the process's working-set size; on success reads back what the system set.
+bool KRPlatformSetWorkingSetSize(std::size_t* minimum, std::size_t* maximum);
+
+// Global memory handles: movable zero-initialised ones, and fixed ones.
+void* KRPlatformHandleAllocate(std::size_t size);
+void* KRPlatformHandleLock(void* handle);
+void KRPlatformHandleUnlock(void* handle);
+void KRPlatformHandleFree(void* handle);
+std::size_t KRPlatformHandleSize(void* handle);
+bool KRPlatformHandleResize(void* handle, std::size_t size);
+void* KRPlatformFixedHandleAllocate(std::size_t size); // its address, null on failure
+void KRPlatformFixedHandleFree(void* address);          // nothing when no handle owns it
+
+// A thread-local slot of the memory manager (the hook blocker's per-thread value).
+constexpr uint32_t KRNoTlsSlot = 0xFFFFFFFF;
+uint32_t KRPlatformNewTlsSlot();
+void KRPlatformFreeTlsSlot(uint32_t slot);
+void* KRPlatformGetTlsValue(uint32_t slot);
+void KRPlatformSetTlsValue(uint32_t slot, void* value);
+
+// One region of the process's address space, as the system reports it.
+enum KRRegionState : uint32_t { KRRegionCommitted, KRRegionReserved, KRRegionFree, KRRegionOther };
+enum KRRegionType : uint32_t { KRRegionPrivate, KRRegionMapped, KRRegionImage, KRRegionUnknown };
+// Protection bits, in the order the memory report names them.
+enum : uint32_t {
+    KRProtectReadOnly = 1u << 0,
+    KRProtectReadWrite = 1u << 1,
+    KRProtectWriteCopy = 1u << 2,
+    KRProtectExecute = 1u << 3,
+    KRProtectExecuteRead = 1u << 4,
+    KRProtectExecuteReadWrite = 1u << 5,
+    KRProtectGuard = 1u << 6,
+    KRProtectNoAccess = 1u << 7,
+    KRProtectNoCache = 1u << 8,
+};
+struct KRMemoryRegion {
+    uintptr_t base;
+    std::size_t size;
+    KRRegionState state;
+    KRRegionType type;
+    uint32_t protection;
+};
+// The region holding address; false when the system answers nothing.
+bool KRPlatformQueryRegion(uintptr_t address, KRMemoryRegion* region);
+
+// True when the processor has the identification instruction and reports MMX.
 
 // The processor-feature flag: true when the processor has MMX. Set by KRInitPlatform;
 // false before, so every routine with a packed form works on its plain path until then.

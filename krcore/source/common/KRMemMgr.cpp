@@ -10,46 +10,46 @@
 
 namespace {
 
+// All constant-initialised, so the manager works for static constructors run
+// before main.
 KRMemMgr* g_manager = nullptr;
 void* g_heap = nullptr;
 // Published only once all 100 sections exist (thread-safe mode).
 KRCriticalSection** g_classLocks = nullptr;
+KRAllocationHook g_hook = nullptr;
+void* g_hookUser = nullptr;
+// The blocker value before thread-safe mode (one thread), then a thread-local slot.
+void* g_blockerValue = nullptr;
+uint32_t g_blockerSlot = KRNoTlsSlot;
+bool g_pageLocking = false;
 
 constexpr int kDefinedClasses = 50;
-
-void InitManager(KRMemMgr* m)
-{
-    std::memset(m, 0, sizeof(*m));
-    for (int c = 1; c <= 8; ++c)
-        m->blockSize[c] = static_cast<int16_t>(4 * c);
-    // Four sizes per power of two from 40 to 4096.
-    int index = 12;
-    for (int base = 32; base < 4096; base *= 2)
-        for (int step = 1; step <= 4; ++step)
-            m->blockSize[index++] = static_cast<int16_t>(base + step * base / 4);
-    m->blockSize[KRMemMaxClasses] = static_cast<int16_t>(0xFFFF);
-    m->classCount = kDefinedClasses;
-}
+constexpr int kHookAttempts = 4;
 
 KRMemMgrBlock* PageOf(KRBlockHeader* h)
 {
     return reinterpret_cast<KRMemMgrBlock*>(reinterpret_cast<uint8_t*>(h) - h->offset);
 }
 
-KRBlockHeader* HeaderAt(KRMemMgrBlock* page, int16_t offset)
+KRBlockHeader* HeaderAt(KRMemMgrBlock* page, int offset)
 {
     return reinterpret_cast<KRBlockHeader*>(reinterpret_cast<uint8_t*>(page) + offset);
 }
 
+KRBlockHeader* HeaderOf(const void* p)
+{
+    return static_cast<KRBlockHeader*>(const_cast<void*>(p)) - 1;
+}
+
 void EnterClass(int c)
 {
-    if (KRCriticalSection** locks = KRMemGetClassLocks())
+    if (KRCriticalSection** locks = g_classLocks)
         KREnterCriticalSection(locks[c]);
 }
 
 void LeaveClass(int c)
 {
-    if (KRCriticalSection** locks = KRMemGetClassLocks())
+    if (KRCriticalSection** locks = g_classLocks)
         KRLeaveCriticalSection(locks[c]);
 }
 
@@ -89,18 +89,13 @@ KRMemMgrBlock* AddPage(KRMemMgr* m, int c)
         page->blockSize = static_cast<int16_t>(size);
         page->firstBlock = HeaderAt(page, KRMemPageHeadSize);
         page->limit = reinterpret_cast<uint8_t*>(page) + KRMemPageSize - size - 4;
-        // A block exists while it ends strictly before the end of the page.
-        int offset = KRMemPageHeadSize;
-        while (true) {
-            KRBlockHeader* h = HeaderAt(page, static_cast<int16_t>(offset));
-            const int nextOffset = offset + stride;
-            const bool hasNext = nextOffset + stride < static_cast<int>(KRMemPageSize);
+        const int count = KRMemBlocksPerPage(size);
+        for (int k = 0; k < count; ++k) {
+            KRBlockHeader* h = HeaderAt(page, KRMemPageHeadSize + k * stride);
             h->tag = KRPoolBlockFree;
             h->sizeClass = static_cast<uint8_t>(c);
-            h->offset = static_cast<int16_t>(hasNext ? nextOffset : 0);
-            if (!hasNext)
-                break;
-            offset = nextOffset;
+            h->offset = static_cast<int16_t>(
+                k + 1 < count ? KRMemPageHeadSize + (k + 1) * stride : 0);
         }
     }
     EnterClass(c);
@@ -135,8 +130,7 @@ KRBlockHeader* TakeBlock(KRMemMgr* m, int c)
         }
     }
     if (!h) {
-        KRMemMgrBlock* page = AddPage(m, c);
-        if (page) {
+        if (KRMemMgrBlock* page = AddPage(m, c)) {
             h = TakeFromPage(page);
             m->currentPage[c] = page;
         }
@@ -147,13 +141,42 @@ KRBlockHeader* TakeBlock(KRMemMgr* m, int c)
     return h;
 }
 
+// An in-use pool header must lead to a page head that agrees with it: an offset on
+// the page's block grid, the same class and a head that points at itself (and, under
+// the lock, a page linked into its class's list). Anything else is not ours.
+bool IsConsistentPoolBlock(const KRMemMgr* m, KRBlockHeader* h)
+{
+    const int offset = h->offset;
+    if (offset < static_cast<int>(KRMemPageHeadSize) || (offset & 3) != 0)
+        return false;
+    KRMemMgrBlock* page = PageOf(h);
+    const int c = h->sizeClass;
+    if (c >= m->classCount || page->pageSize != KRMemPageSize || page->sizeClass != c ||
+        page->blockSize != static_cast<int16_t>(m->blockSize[c]) || page->blockSize <= 0 ||
+        page->firstBlock != HeaderAt(page, KRMemPageHeadSize) || page->inUse <= 0)
+        return false;
+    const int stride = page->blockSize + KRMemBlockHeaderSize;
+    return (offset - static_cast<int>(KRMemPageHeadSize)) % stride == 0 &&
+           offset + stride < static_cast<int>(KRMemPageSize);
+}
+
+// Under the class lock: the page must be linked into its class's list.
+bool IsLinkedPage(const KRMemMgr* m, const KRMemMgrBlock* page)
+{
+    return page->previous ? page->previous->next == page : m->firstPage[page->sizeClass] == page;
+}
+
 void FreeSmallBlock(KRMemMgr* m, KRBlockHeader* h)
 {
     KRMemMgrBlock* page = PageOf(h);
     const int c = page->sizeClass;
     EnterClass(c);
+    if (!IsLinkedPage(m, page)) {
+        LeaveClass(c);
+        throw TKRException(KRErrOutOfMemory);
+    }
     const int16_t own = h->offset;
-    KRFillMemory32(h, KRFreedBlockFill, page->blockSize + KRMemBlockHeaderSize);
+    KRFillMemory32(KRFreedBlockFill, h, page->blockSize + KRMemBlockHeaderSize);
     h->tag = KRPoolBlockFree;
     h->offset = page->firstFree;
     page->firstFree = own;
@@ -169,7 +192,43 @@ void FreeSmallBlock(KRMemMgr* m, KRBlockHeader* h)
     LeaveClass(c);
 }
 
+void* BlockerValue()
+{
+    return g_blockerSlot != KRNoTlsSlot ? KRPlatformGetTlsValue(g_blockerSlot) : g_blockerValue;
+}
+
+void SetBlockerValue(void* value)
+{
+    if (g_blockerSlot != KRNoTlsSlot)
+        KRPlatformSetTlsValue(g_blockerSlot, value);
+    else
+        g_blockerValue = value;
+}
+
+void* HeapAllocateOnce(std::size_t size)
+{
+    if (!g_heap)
+        g_heap = KRPlatformHeapCreate(KRMemHeapInitialSize);
+    if (!g_heap)
+        return nullptr;
+    return KRPlatformHeapAlloc(g_heap, size);
+}
+
 } // namespace
+
+void KRMemInitManager(KRMemMgr* m)
+{
+    std::memset(m, 0, sizeof(*m));
+    for (int c = 1; c <= 8; ++c)
+        m->blockSize[c] = static_cast<uint16_t>(4 * c);
+    // Four sizes per power of two from 40 to 4096.
+    int index = 12;
+    for (int base = 32; base < 4096; base *= 2)
+        for (int step = 1; step <= 4; ++step)
+            m->blockSize[index++] = static_cast<uint16_t>(base + step * base / 4);
+    m->blockSize[KRMemMaxClasses] = 0xFFFF;
+    m->classCount = kDefinedClasses;
+}
 
 KRMemMgr* KRMemGetManager()
 {
@@ -177,7 +236,7 @@ KRMemMgr* KRMemGetManager()
         auto* m = static_cast<KRMemMgr*>(KRHeapAllocate(sizeof(KRMemMgr)));
         if (!m)
             throw TKRException(KRErrOutOfMemory);
-        InitManager(m);
+        KRMemInitManager(m);
         g_manager = m;
     }
     return g_manager;
@@ -186,6 +245,17 @@ KRMemMgr* KRMemGetManager()
 KRMemMgr* KRMemPeekManager() { return g_manager; }
 
 KRCriticalSection** KRMemGetClassLocks() { return g_classLocks; }
+
+int KRMemBlocksPerPage(int blockSize)
+{
+    // The first block always exists; a further one only while it ends strictly
+    // before the end of the page.
+    const int stride = blockSize + static_cast<int>(KRMemBlockHeaderSize);
+    int count = 1;
+    while (static_cast<int>(KRMemPageHeadSize) + (count + 1) * stride < static_cast<int>(KRMemPageSize))
+        ++count;
+    return count;
+}
 
 int KRGetSizeClass(std::size_t size)
 {
@@ -199,18 +269,37 @@ int KRGetSizeClass(std::size_t size)
 
 int KRGetClassBlockSize(int sizeClass)
 {
-    if (sizeClass < 0 || sizeClass >= KRMemMaxClasses)
+    KRMemMgr* m = KRMemGetManager();
+    if (sizeClass < 0 || sizeClass >= m->classCount)
         return 0;
-    return static_cast<uint16_t>(KRMemGetManager()->blockSize[sizeClass]);
+    return m->blockSize[sizeClass];
+}
+
+int KRAddSizeClass(int32_t blockSize)
+{
+    KRMemMgr* m = KRMemGetManager();
+    // The table has room for KRMemMaxClasses classes, and a page must hold a block.
+    if (m->classCount >= KRMemMaxClasses || blockSize > static_cast<int32_t>(KRMemLargestPoolBlock))
+        return -1;
+    const int c = m->classCount;
+    m->blockSize[c] = static_cast<uint16_t>(blockSize > 0 ? blockSize : 0);
+    m->classCount = static_cast<int16_t>(c + 1);
+    return c;
 }
 
 void* KRHeapAllocate(std::size_t size)
 {
-    if (!g_heap)
-        g_heap = KRPlatformHeapCreate(5242880);
-    if (!g_heap)
-        return nullptr;
-    return KRPlatformHeapAlloc(g_heap, size);
+    if (!g_hook || BlockerValue())
+        return HeapAllocateOnce(size);
+    for (int attempt = 1;; ++attempt) {
+        void* p = HeapAllocateOnce(size);
+        const int32_t answer = g_hook(p, size, g_hookUser);
+        if (answer == 0)
+            return p;
+        KRHeapFree(p);
+        if (answer != 1 || attempt >= kHookAttempts)
+            return nullptr;
+    }
 }
 
 void KRHeapFree(void* p)
@@ -224,9 +313,69 @@ std::size_t KRHeapBlockSize(const void* p)
     return g_heap ? KRPlatformHeapSize(g_heap, p) : 0;
 }
 
-void* KRAllocate(std::size_t size)
+bool KRHeapOwns(const void* p) { return g_heap && KRPlatformHeapOwns(g_heap, p); }
+
+void KRSetAllocationHook(KRAllocationHook hook, void* user)
 {
-    KRMemMgr* m = KRMemGetManager();
+    g_hook = hook;
+    g_hookUser = user;
+}
+
+void KRGetAllocationHook(KRAllocationHook* hook, void** user)
+{
+    if (hook)
+        *hook = g_hook;
+    if (user)
+        *user = g_hookUser;
+}
+
+void KRSetMemoryCallback(KRMemoryCallback) {}
+
+TKRAllocationHookBlocker::TKRAllocationHookBlocker() : fPrevious(BlockerValue())
+{
+    SetBlockerValue(reinterpret_cast<void*>(1));
+}
+
+TKRAllocationHookBlocker::~TKRAllocationHookBlocker() { SetBlockerValue(fPrevious); }
+
+uintptr_t KRGetAllocationHookBlockerValue() { return reinterpret_cast<uintptr_t>(BlockerValue()); }
+
+void KREnableThreadSafeMemory()
+{
+    if (g_classLocks)
+        return;
+    const uint32_t slot = KRPlatformNewTlsSlot();
+    if (slot == KRNoTlsSlot)
+        throw TKRException(KRErrOutOfMemory);
+    KRPlatformSetTlsValue(slot, g_blockerValue);
+    g_blockerSlot = slot;
+    auto** locks = static_cast<KRCriticalSection**>(KRAllocate(KRMemMaxClasses * sizeof(void*)));
+    for (int c = 0; c < KRMemMaxClasses; ++c)
+        locks[c] = KRNewCriticalSection();
+    // Published only now: a half-made array must never be entered.
+    g_classLocks = locks;
+}
+
+void KRLeaveThreadSafeMemory()
+{
+    KRCriticalSection** locks = g_classLocks;
+    if (!locks)
+        return;
+    if (g_blockerSlot != KRNoTlsSlot) {
+        g_blockerValue = KRPlatformGetTlsValue(g_blockerSlot);
+        KRPlatformFreeTlsSlot(g_blockerSlot);
+        g_blockerSlot = KRNoTlsSlot;
+    }
+    g_classLocks = nullptr;
+    for (int c = 0; c < KRMemMaxClasses; ++c)
+        KRFreeCriticalSection(locks[c]);
+    KRFree(locks);
+}
+
+bool KRIsThreadSafeMemory() { return g_classLocks != nullptr; }
+
+void* KRAllocateFromPools(KRMemMgr* m, std::size_t size)
+{
     if (size == 0)
         return nullptr;
     if (size > KRMemLargestPoolBlock) {
@@ -246,57 +395,79 @@ void* KRAllocate(std::size_t size)
     return h + 1;
 }
 
-void KRFree(void* p)
+void KRFreeToPools(KRMemMgr* m, void* p)
 {
     if (!p)
         return;
-    KRBlockHeader* h = static_cast<KRBlockHeader*>(p) - 1;
+    KRBlockHeader* h = HeaderOf(p);
     switch (h->tag) {
     case KRPoolBlockInUse:
-        FreeSmallBlock(KRMemGetManager(), h);
+        if (!IsConsistentPoolBlock(m, h))
+            throw TKRException(KRErrOutOfMemory);
+        FreeSmallBlock(m, h);
         break;
     case KRHeapBlockInUse:
+        if (h->sizeClass != 0 || h->offset != 0 || !KRHeapOwns(h))
+            throw TKRException(KRErrOutOfMemory);
         h->tag = KRHeapBlockFree;
         KRHeapFree(h);
         break;
-    default:
-        // Already free, or not one of ours: nothing to give back.
+    case KRPoolBlockFree:
+    case KRHeapBlockFree:
+        // Already free: nothing to give back.
         break;
+    default:
+        throw TKRException(KRErrOutOfMemory);
     }
+}
+
+void* KRAllocate(std::size_t size) { return KRAllocateFromPools(KRMemGetManager(), size); }
+
+void KRFree(void* p)
+{
+    if (p)
+        KRFreeToPools(KRMemGetManager(), p);
 }
 
 std::size_t KRGetBlockSize(const void* p)
 {
     if (!p)
         return 0;
-    const KRBlockHeader* h = static_cast<const KRBlockHeader*>(p) - 1;
+    const KRBlockHeader* h = HeaderOf(p);
     if (h->tag == KRHeapBlockInUse)
         return KRHeapBlockSize(h) - KRMemBlockHeaderSize;
-    if (h->tag == KRPoolBlockInUse)
-        return static_cast<uint16_t>(KRMemGetManager()->blockSize[h->sizeClass]);
+    if (h->tag == KRPoolBlockInUse) {
+        const KRMemMgr* m = KRMemGetManager();
+        return h->sizeClass < m->classCount ? m->blockSize[h->sizeClass] : 0;
+    }
     return 0;
 }
 
-void* KRReallocate(void* p, std::size_t newSize)
+void* KRReallocateRaw(void* p, std::size_t newSize)
 {
     if (newSize == 0) {
         KRFree(p);
         return nullptr;
-    }
-    if (p) {
-        const uint8_t tag = (static_cast<KRBlockHeader*>(p) - 1)->tag;
-        if (tag != KRHeapBlockInUse && tag != KRPoolBlockInUse)
-            throw TKRException(KRErrOutOfMemory);
     }
     void* fresh = KRAllocate(newSize);
     if (p) {
         const std::size_t old = KRGetBlockSize(p);
         const std::size_t n = old < newSize ? old : newSize;
         if (n)
-            KRCopyMemory(fresh, p, n);
+            KRCopyMemory(fresh, p, static_cast<int32_t>(n));
         KRFree(p);
     }
     return fresh;
+}
+
+void* KRReallocate(void* p, std::size_t newSize)
+{
+    if (p && newSize != 0) {
+        const uint8_t tag = HeaderOf(p)->tag;
+        if (tag != KRHeapBlockInUse && tag != KRPoolBlockInUse)
+            throw TKRException(KRErrOutOfMemory);
+    }
+    return KRReallocateRaw(p, newSize);
 }
 
 void* KRAllocateZeroed(std::size_t count, std::size_t size)
@@ -304,10 +475,10 @@ void* KRAllocateZeroed(std::size_t count, std::size_t size)
     if (count == 0 || size == 0)
         return nullptr;
     // The product of two sizes from outside can wrap: fail rather than hand out less.
-    if (count > SIZE_MAX / size)
+    if (count > SIZE_MAX / size || count * size > INT32_MAX)
         throw TKRException(KRErrOutOfMemory);
     void* p = KRAllocate(count * size);
-    std::memset(p, 0, count * size);
+    KRFillMemory32(0, p, static_cast<int32_t>(count * size));
     return p;
 }
 
@@ -315,7 +486,7 @@ void* KRNewBlock(std::size_t size)
 {
     void* p = KRAllocate(size);
     if (p)
-        KRFillMemory32(p, KRNewObjectFill, size);
+        KRFillMemory32(KRNewObjectFill, p, static_cast<int32_t>(size));
     return p;
 }
 
@@ -323,7 +494,171 @@ void KRDeleteBlock(void* p) { KRFree(p); }
 
 void* KRNewBlockChecked(std::size_t size) { return KRNewBlock(size ? size : 1); }
 
-// The program's allocation operators.
+void* KRAllocateAligned(std::size_t size, int k)
+{
+    if (k < 0 || k > KRMemMaxAlignShift)
+        throw TKRException(KRErrBadParameter);
+    if (size == 0)
+        return nullptr;
+    const std::size_t alignment = std::size_t(2) << k;
+    // Up to 128 the distance fits the byte before the address. Beyond, that byte is 0
+    // and the distance is the 32-bit word before it, so every alignment frees right.
+    const bool wide = alignment > 128;
+    const std::size_t reserve = wide ? 5 : 1;
+    if (size > SIZE_MAX - alignment - reserve)
+        throw TKRException(KRErrOutOfMemory);
+    auto* block = static_cast<uint8_t*>(KRAllocate(size + alignment + reserve));
+    const uintptr_t start = reinterpret_cast<uintptr_t>(block) + reserve;
+    const uintptr_t aligned = (start + alignment - 1) & ~(uintptr_t(alignment) - 1);
+    auto* p = reinterpret_cast<uint8_t*>(aligned);
+    const uint32_t distance = static_cast<uint32_t>(p - block);
+    if (wide) {
+        p[-1] = 0;
+        std::memcpy(p - 5, &distance, 4);
+    } else {
+        p[-1] = static_cast<uint8_t>(distance);
+    }
+    return p;
+}
+
+void KRFreeAligned(void* p)
+{
+    if (!p)
+        return;
+    auto* q = static_cast<uint8_t*>(p);
+    uint32_t distance = q[-1];
+    if (distance == 0)
+        std::memcpy(&distance, q - 5, 4);
+    KRFree(q - distance);
+}
+
+void* KRVirtualAllocate(std::size_t size)
+{
+    if (size == 0 || size > SIZE_MAX - 4)
+        return nullptr;
+    auto* block = static_cast<uint32_t*>(KRPlatformVirtualAllocate(size + 4));
+    if (!block)
+        return nullptr;
+    block[0] = static_cast<uint32_t>(size + 4);
+    return block + 1;
+}
+
+void KRVirtualFree(void* p)
+{
+    if (!p)
+        return;
+    uint32_t* block = static_cast<uint32_t*>(p) - 1;
+    KRPlatformVirtualFree(block, block[0]);
+}
+
+std::size_t KRGetVirtualBlockSize(const void* p)
+{
+    return p ? static_cast<const uint32_t*>(p)[-1] - 4 : 0;
+}
+
+bool KRSetWorkingSetSize(std::size_t* minimum, std::size_t* maximum)
+{
+    g_pageLocking = KRPlatformSetWorkingSetSize(minimum, maximum);
+    return g_pageLocking;
+}
+
+void* KRAllocateLockedPages(std::size_t size)
+{
+    if (size == 0)
+        return nullptr;
+    void* p = KRPlatformVirtualAllocate(size);
+    if (!p)
+        return nullptr;
+    if (g_pageLocking && !KRPlatformLockPages(p, size)) {
+        KRPlatformVirtualFree(p, size);
+        return nullptr;
+    }
+    return p;
+}
+
+void KRFreeLockedPages(void* p, std::size_t size)
+{
+    if (!p)
+        return;
+    if (g_pageLocking)
+        KRPlatformUnlockPages(p, size);
+    KRPlatformVirtualFree(p, size);
+}
+
+void* KRHandleAllocate(std::size_t size) { return KRPlatformHandleAllocate(size); }
+void* KRHandleLock(void* handle) { return handle ? KRPlatformHandleLock(handle) : nullptr; }
+
+void KRHandleUnlock(void* handle)
+{
+    if (handle)
+        KRPlatformHandleUnlock(handle);
+}
+
+void KRHandleFree(void* handle)
+{
+    if (handle)
+        KRPlatformHandleFree(handle);
+}
+
+std::size_t KRHandleSize(void* handle) { return handle ? KRPlatformHandleSize(handle) : 0; }
+
+int32_t KRHandleResize(void* handle, std::size_t size)
+{
+    return handle && KRPlatformHandleResize(handle, size) ? 0 : -1;
+}
+
+void* KRLockedHandleAllocate(std::size_t size)
+{
+    void* p = KRPlatformFixedHandleAllocate(size);
+    if (!p)
+        throw TKRException(KRErrOutOfMemory);
+    return p;
+}
+
+void KRLockedHandleFree(void* address)
+{
+    if (address)
+        KRPlatformFixedHandleFree(address);
+}
+
+// The program's allocation operators. The delete forms cannot throw: a block that
+// KRFree refuses (not one of ours) is left alone.
+namespace {
+
+void DeleteQuietly(void* p) noexcept
+{
+    try {
+        KRDeleteBlock(p);
+    } catch (...) {
+    }
+}
+
+int AlignShift(std::align_val_t alignment)
+{
+    std::size_t a = static_cast<std::size_t>(alignment);
+    int k = 0;
+    while ((std::size_t(2) << k) < a)
+        ++k;
+    return k;
+}
+
+void* NewAligned(std::size_t size, std::align_val_t alignment)
+{
+    void* p = KRAllocateAligned(size ? size : 1, AlignShift(alignment));
+    KRFillMemory32(KRNewObjectFill, p, static_cast<int32_t>(size));
+    return p;
+}
+
+void DeleteAlignedQuietly(void* p) noexcept
+{
+    try {
+        KRFreeAligned(p);
+    } catch (...) {
+    }
+}
+
+} // namespace
+
 void* operator new(std::size_t size) { return KRNewBlockChecked(size); }
 void* operator new[](std::size_t size) { return KRNewBlockChecked(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
@@ -338,9 +673,36 @@ void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept
 {
     return operator new(size, t);
 }
-void operator delete(void* p) noexcept { KRDeleteBlock(p); }
-void operator delete[](void* p) noexcept { KRDeleteBlock(p); }
-void operator delete(void* p, std::size_t) noexcept { KRDeleteBlock(p); }
-void operator delete[](void* p, std::size_t) noexcept { KRDeleteBlock(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { KRDeleteBlock(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { KRDeleteBlock(p); }
+void operator delete(void* p) noexcept { DeleteQuietly(p); }
+void operator delete[](void* p) noexcept { DeleteQuietly(p); }
+void operator delete(void* p, std::size_t) noexcept { DeleteQuietly(p); }
+void operator delete[](void* p, std::size_t) noexcept { DeleteQuietly(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { DeleteQuietly(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { DeleteQuietly(p); }
+
+void* operator new(std::size_t size, std::align_val_t a) { return NewAligned(size, a); }
+void* operator new[](std::size_t size, std::align_val_t a) { return NewAligned(size, a); }
+void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    try {
+        return NewAligned(size, a);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t& t) noexcept
+{
+    return operator new(size, a, t);
+}
+void operator delete(void* p, std::align_val_t) noexcept { DeleteAlignedQuietly(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { DeleteAlignedQuietly(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { DeleteAlignedQuietly(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { DeleteAlignedQuietly(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    DeleteAlignedQuietly(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    DeleteAlignedQuietly(p);
+}

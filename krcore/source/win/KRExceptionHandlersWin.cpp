@@ -12,6 +12,7 @@
 #include <initializer_list>
 
 #include "KRException.h"
+#include "KRMemFill.h"
 #include "KRPlatform.h"
 
 namespace {
@@ -72,6 +73,7 @@ void KRInitPlatform()
 {
     KRRecordMainThread();
     KRDetectProcessorFeatures();
+    KRSetProcessorHasMMX(KRGetProcessorHasMMX());
     KRInstallExceptionHandlers(true);
 }
 

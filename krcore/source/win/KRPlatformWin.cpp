@@ -1,4 +1,5 @@
 // Kernel services of the Windows layer.
+#include <cpuid.h>
 #include <windows.h>
 
 #include <cpuid.h>
@@ -79,6 +80,124 @@ std::size_t KRPlatformHeapSize(void* heap, const void* block)
 {
     SIZE_T n = HeapSize(static_cast<HANDLE>(heap), 0, block);
     return n == static_cast<SIZE_T>(-1) ? 0 : n;
+}
+
+bool KRPlatformHeapOwns(void* heap, const void* block)
+{
+    return heap && HeapValidate(static_cast<HANDLE>(heap), 0, block);
+}
+
+void* KRPlatformVirtualAllocate(std::size_t size)
+{
+    return VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+}
+
+void KRPlatformVirtualFree(void* block, std::size_t size)
+{
+    VirtualFree(block, size, MEM_DECOMMIT);
+    VirtualFree(block, 0, MEM_RELEASE);
+}
+
+bool KRPlatformLockPages(void* block, std::size_t size) { return VirtualLock(block, size); }
+void KRPlatformUnlockPages(void* block, std::size_t size) { VirtualUnlock(block, size); }
+
+bool KRPlatformSetWorkingSetSize(std::size_t* minimum, std::size_t* maximum)
+{
+    HANDLE process = GetCurrentProcess();
+    if (!SetProcessWorkingSetSize(process, *minimum, *maximum))
+        return false;
+    SIZE_T lo = 0, hi = 0;
+    if (GetProcessWorkingSetSize(process, &lo, &hi)) {
+        *minimum = lo;
+        *maximum = hi;
+    }
+    return true;
+}
+
+void* KRPlatformHandleAllocate(std::size_t size)
+{
+    return GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+}
+
+void* KRPlatformHandleLock(void* handle) { return GlobalLock(static_cast<HGLOBAL>(handle)); }
+void KRPlatformHandleUnlock(void* handle) { GlobalUnlock(static_cast<HGLOBAL>(handle)); }
+void KRPlatformHandleFree(void* handle) { GlobalFree(static_cast<HGLOBAL>(handle)); }
+std::size_t KRPlatformHandleSize(void* handle) { return GlobalSize(static_cast<HGLOBAL>(handle)); }
+
+bool KRPlatformHandleResize(void* handle, std::size_t size)
+{
+    // A movable handle keeps its value when its memory moves.
+    return GlobalReAlloc(static_cast<HGLOBAL>(handle), size, GMEM_MOVEABLE) == handle;
+}
+
+void* KRPlatformFixedHandleAllocate(std::size_t size)
+{
+    HGLOBAL h = GlobalAlloc(GMEM_FIXED, size);
+    return h ? GlobalLock(h) : nullptr;
+}
+
+void KRPlatformFixedHandleFree(void* address)
+{
+    HGLOBAL h = GlobalHandle(address);
+    if (!h)
+        return;
+    GlobalUnlock(h);
+    GlobalFree(h);
+}
+
+uint32_t KRPlatformNewTlsSlot()
+{
+    DWORD slot = TlsAlloc();
+    return slot == TLS_OUT_OF_INDEXES ? KRNoTlsSlot : slot;
+}
+
+void KRPlatformFreeTlsSlot(uint32_t slot)
+{
+    if (slot != KRNoTlsSlot)
+        TlsFree(slot);
+}
+
+void* KRPlatformGetTlsValue(uint32_t slot) { return TlsGetValue(slot); }
+void KRPlatformSetTlsValue(uint32_t slot, void* value) { TlsSetValue(slot, value); }
+
+bool KRPlatformQueryRegion(uintptr_t address, KRMemoryRegion* region)
+{
+    MEMORY_BASIC_INFORMATION info;
+    if (VirtualQuery(reinterpret_cast<void*>(address), &info, sizeof(info)) != sizeof(info))
+        return false;
+    region->base = reinterpret_cast<uintptr_t>(info.BaseAddress);
+    region->size = info.RegionSize;
+    switch (info.State) {
+    case MEM_COMMIT: region->state = KRRegionCommitted; break;
+    case MEM_RESERVE: region->state = KRRegionReserved; break;
+    case MEM_FREE: region->state = KRRegionFree; break;
+    default: region->state = KRRegionOther; break;
+    }
+    switch (info.Type) {
+    case MEM_PRIVATE: region->type = KRRegionPrivate; break;
+    case MEM_MAPPED: region->type = KRRegionMapped; break;
+    case MEM_IMAGE: region->type = KRRegionImage; break;
+    default: region->type = KRRegionUnknown; break;
+    }
+    static const struct {
+        DWORD system;
+        uint32_t core;
+    } kProtections[] = {
+        {PAGE_READONLY, KRProtectReadOnly},
+        {PAGE_READWRITE, KRProtectReadWrite},
+        {PAGE_WRITECOPY, KRProtectWriteCopy},
+        {PAGE_EXECUTE, KRProtectExecute},
+        {PAGE_EXECUTE_READ, KRProtectExecuteRead},
+        {PAGE_EXECUTE_READWRITE, KRProtectExecuteReadWrite},
+        {PAGE_GUARD, KRProtectGuard},
+        {PAGE_NOACCESS, KRProtectNoAccess},
+        {PAGE_NOCACHE, KRProtectNoCache},
+    };
+    region->protection = 0;
+    for (const auto& p : kProtections)
+        if (info.Protect & p.system)
+            region->protection |= p.core;
+    return true;
 }
 
 namespace {
