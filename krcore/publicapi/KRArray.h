@@ -112,7 +112,7 @@ protected:
     void ZeroSlots(uint32_t from, uint32_t n)
     {
         if (n)
-            KRFillMemory32(fStorage + from, 0, static_cast<std::size_t>(n) * sizeof(T));
+            KRFillMemory32(0, fStorage + from, static_cast<int32_t>(n * sizeof(T)));
     }
 
     uint32_t fCount;

@@ -188,7 +188,7 @@ void TKRString::InitBuffer(char* buffer, uint32_t capacity, const char* bytes, u
     fCapacity = capacity;
     if (!bytes || length == 0) {
         if (buffer)
-            KRFillMemory32(buffer, 0, std::size_t(capacity) + 1);
+            KRFillMemory32(0, buffer, static_cast<int32_t>(capacity) + 1);
         fCharCount = 0;
         fByteLength = 0;
         return;
