@@ -85,8 +85,6 @@ struct KRMemoryRegion {
 // The region holding address; false when the system answers nothing.
 bool KRPlatformQueryRegion(uintptr_t address, KRMemoryRegion* region);
 
-// True when the processor has the identification instruction and reports MMX.
-
 // The processor-feature flag: true when the processor has MMX. Set by KRInitPlatform;
 // false before, so every routine with a packed form works on its plain path until then.
 bool KRGetProcessorHasMMX();
@@ -118,10 +116,7 @@ const char* KRCharPrev(const char* start, const char* pointer);
 // (KRInitPlatform records the thread that calls it).
 bool KRIsMainThread();
 
-// Committed read-write virtual memory for thread stacks; null when refused.
-// KRPlatformVirtualCount answers how many such blocks are alive.
-void* KRPlatformVirtualAllocate(std::size_t size);
-void KRPlatformVirtualFree(void* block); // null ignored
+// How many blocks of KRPlatformVirtualAllocate are alive (thread stacks among them).
 int32_t KRPlatformVirtualCount();
 
 // The three words of the thread information block that a stack switch carries.

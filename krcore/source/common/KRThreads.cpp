@@ -132,7 +132,7 @@ TKRThreadBase::TKRThreadBase(const char* name, void* stackMemory, int32_t stackS
 TKRThreadBase::~TKRThreadBase()
 {
     if (fOwnsStack)
-        KRPlatformVirtualFree(fStackLimit);
+        KRPlatformVirtualFree(fStackLimit, 0);
 }
 
 char* TKRThreadBase::StackTop() const

@@ -87,16 +87,29 @@ bool KRPlatformHeapOwns(void* heap, const void* block)
     return heap && HeapValidate(static_cast<HANDLE>(heap), 0, block);
 }
 
+namespace {
+// Live virtual blocks, so that tests can see that stacks are given back.
+volatile int32_t g_virtualBlocks = 0;
+} // namespace
+
 void* KRPlatformVirtualAllocate(std::size_t size)
 {
-    return VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    void* block = VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (block)
+        KRInterlockedIncrement(&g_virtualBlocks);
+    return block;
 }
 
 void KRPlatformVirtualFree(void* block, std::size_t size)
 {
+    if (!block)
+        return;
     VirtualFree(block, size, MEM_DECOMMIT);
     VirtualFree(block, 0, MEM_RELEASE);
+    KRInterlockedDecrement(&g_virtualBlocks);
 }
+
+int32_t KRPlatformVirtualCount() { return g_virtualBlocks; }
 
 bool KRPlatformLockPages(void* block, std::size_t size) { return VirtualLock(block, size); }
 void KRPlatformUnlockPages(void* block, std::size_t size) { VirtualUnlock(block, size); }

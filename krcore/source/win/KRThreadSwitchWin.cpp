@@ -8,7 +8,6 @@
 namespace {
 
 DWORD g_mainThreadId = 0;
-volatile int32_t g_virtualBlocks = 0;
 
 // The block's own address sits at fs:0x18.
 NT_TIB* Tib()
@@ -24,23 +23,6 @@ void KRRecordMainThread() { g_mainThreadId = GetCurrentThreadId(); }
 
 bool KRIsMainThread() { return GetCurrentThreadId() == g_mainThreadId; }
 
-void* KRPlatformVirtualAllocate(std::size_t size)
-{
-    void* block = VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-    if (block)
-        KRInterlockedIncrement(&g_virtualBlocks);
-    return block;
-}
-
-void KRPlatformVirtualFree(void* block)
-{
-    if (!block)
-        return;
-    VirtualFree(block, 0, MEM_RELEASE);
-    KRInterlockedDecrement(&g_virtualBlocks);
-}
-
-int32_t KRPlatformVirtualCount() { return g_virtualBlocks; }
 
 void* KRGetStackBaseWord() { return Tib()->StackBase; }
 void KRSetStackBaseWord(void* value) { Tib()->StackBase = value; }
