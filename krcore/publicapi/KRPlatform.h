@@ -20,11 +20,27 @@ int32_t KRInterlockedDecrement(volatile int32_t* counter);
 
 // Ticks of 16 ms since the system started (the millisecond count shifted right by 4).
 uint32_t KRGetTickCount();
+// Milliseconds since the system started; wraps with the system's count.
+uint32_t KRGetMilliseconds();
+void KRSleep(uint32_t milliseconds);
 
 // A Windows error number as a code of the core family.
-KRErr KRMapSystemError(uint32_t systemError);
+KRErr KRMapWindowsError(uint32_t systemError);
 // The calling thread's last Windows error number.
 uint32_t KRGetLastSystemError();
+
+// Version text "major.minor.fix.build" (four, three, two or one numbers); fields not
+// given are 1, 0, 0, 0; a non-zero build gives stage 'b'. Null text changes nothing.
+void KRParseVersionString(const wchar_t* text, uint32_t& major, uint32_t& minor,
+                          uint32_t& fixLevel, char& stage, uint32_t& build);
+// The version of the program's own file; outputs unchanged when it has none.
+KRErr KRGetApplicationVersion(uint32_t& major, uint32_t& minor, uint32_t& fixLevel, char& stage,
+                              uint32_t& build);
+// Opens a path or an address with the shell's "open" verb: 0, or KRErrFileNotFound.
+KRErr KROpenWithShell(const char* text);
+// Opens an existing file with its associated program: KRErrFileNotFound when it is
+// missing, KRErrNoAssociation, or KRErrFailed.
+KRErr KRLaunchFile(const char* path);
 
 // The private heap of the memory manager.
 void* KRPlatformHeapCreate(std::size_t initialSize);

@@ -40,10 +40,12 @@ int32_t KRInterlockedDecrement(volatile int32_t* counter)
 }
 
 uint32_t KRGetTickCount() { return GetTickCount() >> 4; }
+uint32_t KRGetMilliseconds() { return GetTickCount(); }
+void KRSleep(uint32_t milliseconds) { Sleep(milliseconds); }
 
 uint32_t KRGetLastSystemError() { return GetLastError(); }
 
-KRErr KRMapSystemError(uint32_t e)
+KRErr KRMapWindowsError(uint32_t e)
 {
     switch (e) {
     case 0: return KRNoErr;
