@@ -335,7 +335,7 @@ TEST_F(FileOps, FolderWalk)
     EXPECT_EQ(one.info.size, 3u);
 }
 
-TEST(Volumes, DrivesAndTheTemporaryFolder)
+TEST(Volumes, DriveKinds)
 {
     std::string name = "x";
     EXPECT_EQ(KRGetDriveKind(27, name), 1);
@@ -343,7 +343,10 @@ TEST(Volumes, DrivesAndTheTemporaryFolder)
     EXPECT_EQ(name, "x");
     ASSERT_EQ(KRGetDriveKind(3, name), 2); // C: is fixed under Wine
     EXPECT_EQ(name.substr(0, 2), "C:");
+}
 
+TEST(Volumes, MatchPath)
+{
     std::unique_ptr<TKRVolume> v(KRNewVolume());
     ASSERT_EQ(v->MatchPath("c:\\windows\\"), KRNoErr);
     EXPECT_EQ(v->rootPath, "C:\\");
@@ -352,7 +355,12 @@ TEST(Volumes, DrivesAndTheTemporaryFolder)
     EXPECT_FALSE(v->isOptical);
     ASSERT_EQ(v->MatchFilePath("C:\\windows\\win.ini"), KRNoErr);
     EXPECT_EQ(v->rootPath, "C:\\");
+    EXPECT_EQ(v->MatchPath(""), KRErrInvalidDrive);
+}
 
+TEST(Volumes, IteratorVisitsDrivesAndRestarts)
+{
+    std::unique_ptr<TKRVolume> v(KRNewVolume());
     std::unique_ptr<TKRVolumeIterator> it(KRNewVolumeIterator());
     std::vector<std::string> roots;
     TKRVolume& out = *v;
@@ -364,7 +372,10 @@ TEST(Volumes, DrivesAndTheTemporaryFolder)
     // First after a finished walk starts again.
     ASSERT_EQ(it->First(out), KRNoErr);
     EXPECT_EQ(out.rootPath, roots.front());
+}
 
+TEST(Volumes, TemporaryFolder)
+{
     std::string system;
     KRGetSystemVolumeName(system);
     EXPECT_EQ(system.substr(0, 2), "C:");

@@ -1,17 +1,30 @@
 // The common side of volumes and the program-wide system volume.
 #include "KRVolume.h"
 
+#include <cstring>
+
 #include "KRFilePaths.h"
 
 namespace {
 
-// Program-wide, used from one thread.
-std::string gSystemVolumeName;
-bool gSystemVolumeKnown = false;
-std::string gTemporaryFolderPath;
-
+// Program-wide, used from one thread. Fixed buffers: nothing here is freed after
+// the memory manager has shut down.
 constexpr std::size_t kSystemVolumeNameCapacity = 255;
 constexpr std::size_t kTemporaryFolderCapacity = 63;
+char gSystemVolumeName[kSystemVolumeNameCapacity + 1];
+bool gSystemVolumeKnown = false;
+char gTemporaryFolderPath[kTemporaryFolderCapacity + 1];
+
+// Cut at the capacity on a character boundary.
+void Keep(char* buffer, std::size_t capacity, const std::string& text)
+{
+    std::size_t n = text.size() < capacity ? text.size() : capacity;
+    if (n < text.size())
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+            --n;
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = 0;
+}
 
 } // namespace
 
@@ -53,7 +66,7 @@ void KRGetSystemVolumeName(std::string& name)
             if (kind == 2)
                 break;
         }
-        gSystemVolumeName = found.substr(0, kSystemVolumeNameCapacity);
+        Keep(gSystemVolumeName, kSystemVolumeNameCapacity, found);
         gSystemVolumeKnown = true;
     }
     name = gSystemVolumeName;
@@ -61,17 +74,19 @@ void KRGetSystemVolumeName(std::string& name)
 
 void KRSetSystemVolumeName(const std::string& name)
 {
-    gSystemVolumeName = name.substr(0, kSystemVolumeNameCapacity);
+    Keep(gSystemVolumeName, kSystemVolumeNameCapacity, name);
     gSystemVolumeKnown = true;
-    KRBuildTemporaryFolderPath(gSystemVolumeName, gTemporaryFolderPath);
-    gTemporaryFolderPath = gTemporaryFolderPath.substr(0, kTemporaryFolderCapacity);
+    std::string path;
+    KRBuildTemporaryFolderPath(gSystemVolumeName, path);
+    Keep(gTemporaryFolderPath, kTemporaryFolderCapacity, path);
 }
 
 void KRGetTemporaryFolderPath(std::string& path)
 {
     std::string name;
     KRGetSystemVolumeName(name);
-    KRBuildTemporaryFolderPath(name, gTemporaryFolderPath);
-    gTemporaryFolderPath = gTemporaryFolderPath.substr(0, kTemporaryFolderCapacity);
+    std::string built;
+    KRBuildTemporaryFolderPath(name, built);
+    Keep(gTemporaryFolderPath, kTemporaryFolderCapacity, built);
     path = gTemporaryFolderPath;
 }
