@@ -5,6 +5,8 @@
 
 #include "KRstrstream.h"
 
+class TKRString;
+
 class TKRByteSwapStream : public TKRstrstream {
 public:
     // Over a caller's buffer, as TKRstrstreamFromBuffer.
@@ -13,6 +15,8 @@ public:
     TKRByteSwapStream();
     ~TKRByteSwapStream() override;
 
+    // Length-prefixed: one length byte for a string of capacity below 256, else four.
+    TKRiostream& ReadText(TKRString& text) override;
     TKRiostream& ReadDouble(double& value) override;
     TKRiostream& ReadFloat(float& value) override;
     TKRiostream& ReadUInt(uint32_t& value) override;
@@ -24,6 +28,7 @@ public:
     TKRiostream& ReadUChar(uint8_t& value) override;
     TKRiostream& ReadChar(char& value) override;
 
+    TKRiostream& WriteText(const TKRString& text) override;
     TKRiostream& WriteDouble(double value) override;
     TKRiostream& WriteFloat(float value) override;
     TKRiostream& WriteUInt(uint32_t value) override;
@@ -35,6 +40,16 @@ public:
     TKRiostream& WriteChar(char value) override;
     TKRiostream& WriteUChar(uint8_t value) override;
 
+    // A field of n + 1 bytes (n from 0 to 255): length byte, text, zero fill. A length
+    // byte above n is taken as n, and a text longer than n bytes is cut to whole
+    // characters within n; both set the failure bit.
+    virtual void ReadFixedField(int32_t n, TKRString& text);
+    virtual void WriteFixedField(int32_t n, const TKRString& text);
+
+    // The text bytes and one zero byte.
+    void ReadCString(TKRString& text);
+    using TKRiostream::WriteCString;
+    void WriteCString(const TKRString& text);
     void WriteByte(uint8_t byte);
 
 private:

@@ -8,6 +8,9 @@
 #include "KRObject.h"
 #include "KRTranscoder.h"
 
+class IKRUnknown;
+class TKRString;
+
 // State bits.
 constexpr uint32_t KRStreamEnd = 1;
 constexpr uint32_t KRStreamFail = 2;
@@ -40,6 +43,7 @@ public:
     virtual void Write(const void* buffer, int32_t count) = 0;
 
     virtual TKRiostream& ApplyInputManipulator(KRStreamManipulator manipulator);
+    virtual TKRiostream& ReadText(TKRString& text);
     virtual TKRiostream& ReadDouble(double& value);
     virtual TKRiostream& ReadFloat(float& value);
     virtual TKRiostream& ReadUInt(uint32_t& value);
@@ -56,6 +60,7 @@ public:
     virtual TKRiostream& ReadWord(char* buffer, int32_t size);
 
     virtual TKRiostream& ApplyOutputManipulator(KRStreamManipulator manipulator);
+    virtual TKRiostream& WriteText(const TKRString& text);
     virtual TKRiostream& WriteDouble(double value);
     virtual TKRiostream& WriteFloat(float value);
     virtual TKRiostream& WriteUInt(uint32_t value);
@@ -68,9 +73,18 @@ public:
     virtual TKRiostream& WriteUChar(uint8_t value);
     virtual TKRiostream& WriteCString(const char* text);
     virtual TKRiostream& WriteCString(const uint8_t* text);
+    // A reference read as quoted text; the path, NUL included, is cut to fit the
+    // caller's buffer of pathSize bytes.
+    virtual void ReadFileRef(char* path, uint32_t pathSize);
+    virtual void WriteFileRef(const char* path);
 
     // The caller owns the context; null when the stream cannot be reopened.
     virtual TKRiostreamContext* GetContext();
+    // The attached object, without a new reference; the stream keeps one of its own.
+    virtual IKRUnknown* GetAttachment();
+    virtual void SetAttachment(IKRUnknown* object);
+    // Hooks through which a stream may keep string values elsewhere.
+    virtual TKRiostream& WriteStringValue(const TKRString& text);
 
     // State.
     uint32_t GetState() const { return fState; }
@@ -109,6 +123,17 @@ public:
     TKRiostream& GetLine(char* buffer, int32_t count, char delimiter);
     TKRiostream& Get(char* buffer, int32_t count, char delimiter);
 
+    // Quoted or unquoted text of at most 256 bytes. Longer text is cut there, the
+    // rest of it is consumed and the failure bit is set.
+    void ReadQuotedText(TKRString& text);
+    // Text that must start with a double quote and end with one on the same line,
+    // holding at most maxLength bytes; false (and an empty string) otherwise.
+    bool ReadQuotedLine(TKRString& text, int32_t maxLength);
+    // A line of any length, line ends as in ReadUntil.
+    TKRiostream& ReadLine(TKRString& text, char delimiter);
+    // A double-quoted form that ReadQuotedText reads back.
+    void WriteEscapedText(const TKRString& text);
+
     // Context data: private copies keyed by four-character codes.
     void* SetContextData(uint32_t key, const void* data, uint32_t size);
     void* GetContextData(uint32_t key) const;
@@ -140,6 +165,7 @@ private:
     ContextEntry* fContexts = nullptr;
     uint32_t fContextCount = 0;
     ITranscoder* fTranscoder = nullptr;
+    IKRUnknown* fAttachment = nullptr;
 };
 
 // Reopens the stream it was made from at the position it had.

@@ -1,6 +1,10 @@
 #include "KRByteSwapStream.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "KRString.h"
 
 namespace {
 
@@ -194,3 +198,106 @@ TKRiostream& TKRByteSwapStream::WriteUChar(uint8_t value)
 }
 
 void TKRByteSwapStream::WriteByte(uint8_t byte) { Write(&byte, 1); }
+
+// ---- strings
+
+TKRiostream& TKRByteSwapStream::ReadText(TKRString& text)
+{
+    uint32_t length = 0;
+    if (text.GetCapacity() < 256) {
+        uint8_t byte = 0;
+        Read(&byte, 1);
+        length = byte;
+    } else {
+        ReadSwapped32(length);
+    }
+    if (!IsClear() || length == 0) {
+        text.SetText("", 0);
+        return *this;
+    }
+    // A length beyond the data is a damaged record: take what is there, report the end
+    // and give no text, rather than trusting the length for an allocation.
+    const int64_t remaining = static_cast<int64_t>(fLength) - GetOffset();
+    if (static_cast<int64_t>(length) > remaining) {
+        Seek(0, 2);
+        SetEnd();
+        text.SetText("", 0);
+        return *this;
+    }
+    std::vector<char> bytes(length + 1);
+    Read(bytes.data(), static_cast<int32_t>(length));
+    bytes[length] = 0;
+    if (GetTranscoder() != nullptr)
+        text.SetEncodedText(bytes.data(), GetTranscoder());
+    return *this;
+}
+
+TKRiostream& TKRByteSwapStream::WriteText(const TKRString& text)
+{
+    // One snapshot gives both the length and the bytes.
+    const std::string bytes(text.GetCString(), text.GetByteLength());
+    uint32_t length = static_cast<uint32_t>(bytes.size());
+    if (text.GetCapacity() < 256) {
+        if (length > 255)
+            length = 255;
+        WriteByte(static_cast<uint8_t>(length));
+    } else {
+        WriteSwapped32(length);
+    }
+    if (IsClear() && length != 0)
+        Write(bytes.data(), static_cast<int32_t>(length));
+    return *this;
+}
+
+void TKRByteSwapStream::ReadFixedField(int32_t n, TKRString& text)
+{
+    if (n < 0 || n > 255)
+        return;
+    uint8_t field[256] = {};
+    Read(field, n + 1);
+    const bool damaged = field[0] > n;
+    if (damaged)
+        field[0] = static_cast<uint8_t>(n);
+    // A field cut by the end of the data holds only the bytes that came.
+    const int32_t available = GetLastCount() > 0 ? GetLastCount() - 1 : 0;
+    if (field[0] > available)
+        field[0] = static_cast<uint8_t>(available);
+    text.SetLengthPrefixed(field);
+    if (damaged)
+        SetFail(KRStreamOutOfRange);
+}
+
+void TKRByteSwapStream::WriteFixedField(int32_t n, const TKRString& text)
+{
+    if (n < 0 || n > 255)
+        return;
+    uint8_t field[256] = {};
+    text.CopyToLengthPrefixed(field, static_cast<uint32_t>(n) + 1);
+    Write(field, n + 1);
+    if (field[0] < text.GetByteLength())
+        SetFail(KRStreamOutOfRange);
+}
+
+void TKRByteSwapStream::ReadCString(TKRString& text)
+{
+    std::string bytes;
+    char c = 0;
+    for (;;) {
+        Read(&c, 1);
+        if (!IsClear() || c == 0)
+            break;
+        bytes.push_back(c);
+    }
+    if (GetTranscoder() == nullptr)
+        return;
+    if (bytes.empty())
+        text.SetText("", 0);
+    else
+        text.SetEncodedText(bytes.c_str(), GetTranscoder());
+}
+
+void TKRByteSwapStream::WriteCString(const TKRString& text)
+{
+    Write(text.GetCString(), static_cast<int32_t>(text.GetByteLength()));
+    WriteByte(0);
+}

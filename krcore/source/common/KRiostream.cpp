@@ -3,8 +3,12 @@
 #include <cmath>
 #include <cstring>
 
+#include <string>
+
+#include "KRCountedObject.h"
 #include "KRException.h"
 #include "KRMemMgr.h"
+#include "KRString.h"
 
 namespace {
 
@@ -12,6 +16,11 @@ const double kPowersOfTen[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Quoted text is collected in a fixed scratch area; its terminator needs one byte more.
+constexpr int32_t kQuotedTextMax = 256;
+
+bool EndsUnquotedText(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 } // namespace
 
@@ -22,6 +31,8 @@ TKRiostream::~TKRiostream()
     for (uint32_t i = 0; i < fContextCount; ++i)
         KRFree(fContexts[i].data);
     KRFree(fContexts);
+    if (fAttachment != nullptr)
+        fAttachment->Release();
     delete fTranscoder;
 }
 
@@ -296,11 +307,171 @@ TKRiostream& TKRiostream::Get(char* buffer, int32_t count, char delimiter)
     return *this;
 }
 
+// ---- strings
+
+void TKRiostream::ReadQuotedText(TKRString& text)
+{
+    char kept[kQuotedTextMax + 1];
+    int32_t count = 0;
+    bool cut = false;
+    char c = KRSkipWhiteSpace(*this);
+    if (IsClear()) {
+        const bool quoted = c == '"';
+        if (!quoted)
+            kept[count++] = c;
+        for (;;) {
+            GetByte(c);
+            if (!IsClear())
+                break;
+            if (quoted ? c == '"' : EndsUnquotedText(c))
+                break;
+            if (count == kQuotedTextMax) {
+                // Consume the rest of the text so the next read starts after it.
+                cut = true;
+                for (;;) {
+                    if (c == '\\') {
+                        GetByte(c);
+                        if (!IsClear())
+                            break;
+                    }
+                    GetByte(c);
+                    if (!IsClear() || (quoted ? c == '"' : EndsUnquotedText(c)))
+                        break;
+                }
+                break;
+            }
+            if (c == '\\') {
+                GetByte(c);
+                if (!IsClear())
+                    break;
+            }
+            kept[count++] = c;
+        }
+    }
+    kept[count] = 0;
+    if (fTranscoder != nullptr) {
+        if (kept[0] == 0)
+            text.SetText("", 0);
+        else
+            text.SetEncodedText(kept, fTranscoder);
+    }
+    if (cut)
+        SetFail(KRStreamOutOfRange);
+}
+
+bool TKRiostream::ReadQuotedLine(TKRString& text, int32_t maxLength)
+{
+    text.SetText("", 0);
+    char c = KRSkipWhiteSpace(*this);
+    if (!IsClear() || c != '"')
+        return false;
+    const size_t limit = maxLength > 0 ? static_cast<size_t>(maxLength) : 0;
+    std::string bytes;
+    bytes.reserve(256);
+    for (;;) {
+        GetByte(c);
+        if (!IsClear() || c == '\n' || c == '\r')
+            return false;
+        if (c == '"')
+            break;
+        if (bytes.size() == limit)
+            return false;
+        if (c == '\\') {
+            GetByte(c);
+            if (!IsClear())
+                return false;
+            if (c == 'n')
+                c = '\n';
+            else if (c == 'r')
+                c = '\r';
+        }
+        bytes.push_back(c);
+    }
+    if (fTranscoder != nullptr && !bytes.empty())
+        text.SetEncodedText(bytes.c_str(), fTranscoder);
+    return true;
+}
+
+TKRiostream& TKRiostream::ReadLine(TKRString& text, char delimiter)
+{
+    std::string bytes;
+    bytes.reserve(256);
+    bool pairConsumed = false;
+    bool consumed = false;
+    char c = 0;
+    for (;;) {
+        GetByte(c);
+        if (!IsClear())
+            break;
+        consumed = true;
+        if (c == delimiter || (delimiter == '\n' && c == '\r')) {
+            if (delimiter == '\n') {
+                const char other = c == '\n' ? '\r' : '\n';
+                char next = 0;
+                GetByte(next);
+                if (IsClear()) {
+                    if (next == other)
+                        pairConsumed = true;
+                    else
+                        PutBack(next);
+                }
+            }
+            break;
+        }
+        bytes.push_back(c);
+    }
+    // A last line without a line end is still a line, not the end.
+    if (AtEnd() && consumed)
+        fState &= ~KRStreamEnd;
+    if (fTranscoder != nullptr) {
+        if (bytes.empty())
+            text.SetText("", 0);
+        else
+            text.SetEncodedText(bytes.c_str(), fTranscoder);
+    }
+    fLastCount = static_cast<int32_t>(bytes.size()) + (pairConsumed ? 1 : 0);
+    return *this;
+}
+
+void TKRiostream::WriteEscapedText(const TKRString& text)
+{
+    Write("\"", 1);
+    const char* p = text.GetCString();
+    const char* end = p + text.GetByteLength();
+    while (p < end) {
+        const uint8_t lead = static_cast<uint8_t>(*p);
+        uint32_t length = KRUTF8SequenceLength(lead);
+        if (length == 0 || length > static_cast<uint32_t>(end - p)) {
+            p += 1; // a byte that starts no character carries none
+            continue;
+        }
+        const uint16_t unit = KRDecodeUTF8Char(p);
+        if (unit == '\\' || unit == '"') {
+            const char escaped[2] = {'\\', static_cast<char>(unit)};
+            Write(escaped, 2);
+        } else if (fTranscoder != nullptr) {
+            const TKREncodedChar& encoded = fTranscoder->EncodeChar(unit);
+            Write(encoded.bytes, encoded.count);
+        } else {
+            // No encoding to apply: the text's own bytes.
+            Write(p, static_cast<int32_t>(length));
+        }
+        p += length;
+    }
+    Write("\"", 1);
+}
+
 // ---- typed reads (text forms)
 
 TKRiostream& TKRiostream::ApplyInputManipulator(KRStreamManipulator manipulator)
 {
     return manipulator(*this);
+}
+
+TKRiostream& TKRiostream::ReadText(TKRString& text)
+{
+    ReadQuotedText(text);
+    return *this;
 }
 
 TKRiostream& TKRiostream::ReadDouble(double& value)
@@ -440,6 +611,12 @@ TKRiostream& TKRiostream::ApplyOutputManipulator(KRStreamManipulator manipulator
     return manipulator(*this);
 }
 
+TKRiostream& TKRiostream::WriteText(const TKRString& text)
+{
+    WriteEscapedText(text);
+    return *this;
+}
+
 TKRiostream& TKRiostream::WriteDouble(double value)
 {
     WriteDoubleText(value);
@@ -512,7 +689,43 @@ TKRiostream& TKRiostream::WriteCString(const uint8_t* text)
     return WriteCString(reinterpret_cast<const char*>(text));
 }
 
+void TKRiostream::ReadFileRef(char* path, uint32_t pathSize)
+{
+    TKRString255 reference;
+    ReadQuotedText(reference);
+    reference.CopyToCString(path, pathSize);
+}
+
+void TKRiostream::WriteFileRef(const char* path)
+{
+    TKRString1023 reference;
+    if (fTranscoder != nullptr)
+        reference.SetEncodedText(path, fTranscoder);
+    else
+        reference.SetCString(path); // no encoding to undo: the bytes as they are
+    WriteEscapedText(reference);
+}
+
 TKRiostreamContext* TKRiostream::GetContext() { return nullptr; }
+
+IKRUnknown* TKRiostream::GetAttachment() { return fAttachment; }
+
+void TKRiostream::SetAttachment(IKRUnknown* object)
+{
+    // Take the new reference first: the old and new object may be the same.
+    if (object != nullptr)
+        object->AddRef();
+    IKRUnknown* old = fAttachment;
+    fAttachment = object;
+    if (old != nullptr)
+        old->Release();
+}
+
+TKRiostream& TKRiostream::WriteStringValue(const TKRString& text)
+{
+    WriteEscapedText(text);
+    return *this;
+}
 
 // ---- context data
 
