@@ -1,0 +1,45 @@
+// The tokenizer with the kind of each token: the block readers must tell a brace from
+// a quoted string whose text starts with one, and need the length of a text that may
+// hold zero bytes.
+#pragma once
+
+#include <cstdint>
+
+#include "KRErrors.h"
+#include "KRiostream.h"
+
+enum class TKRTokenKind : uint8_t { Word, String, BeginBlock, EndBlock, Binary };
+
+struct TKRTokenRead {
+    KRErr result; // 0 or KRErrEndOfFile
+    TKRTokenKind kind;
+    int32_t length; // text bytes in the buffer
+};
+
+// As KRReadRawToken, with the kind and length of the token.
+TKRTokenRead KRReadTokenWithKind(TKRiostream& stream, char* token, bool keepRaw);
+
+// Reads one token and raises its error with the token source path and the line.
+TKRTokenRead KRReadTokenOrThrow(TKRiostream& stream, char* token, int32_t line);
+
+// After "$": the length, the data and the closing "$". False when the stream ends.
+bool KRSkipBinaryBlock(TKRiostream& stream);
+
+// A growing byte buffer from the memory manager, freed unless copied out.
+class TKRTokenBytes {
+public:
+    TKRTokenBytes() = default;
+    TKRTokenBytes(const TKRTokenBytes&) = delete;
+    TKRTokenBytes& operator=(const TKRTokenBytes&) = delete;
+    ~TKRTokenBytes();
+
+    void Append(char c);
+    void Clear() { fLength = 0; }
+    int32_t GetLength() const { return fLength; }
+    const char* GetBytes() const { return fBytes; }
+
+private:
+    char* fBytes = nullptr;
+    int32_t fLength = 0;
+    int32_t fCapacity = 0;
+};
