@@ -128,6 +128,16 @@ uint16_t KRPlatformReadDecimalSetting();
 const char* KRCharNext(const char* pointer);
 const char* KRCharPrev(const char* start, const char* pointer);
 
+// Japanese double-byte text, converted through the system's code page 932. The
+// C library's "jpn" locale is that code page; converting directly leaves the
+// process-wide locale alone and needs no locale to be installed.
+// The character at bytes (available of them, at most 2 read): the number of bytes it
+// takes (1 or 2) and its unit, or 0 when the bytes make no character.
+uint32_t KRPlatformDecodeJapanese(const uint8_t* bytes, uint32_t available, uint16_t* unit);
+// The unit's 1 or 2 bytes and their number; 0 when the code page has no exact
+// character for it.
+uint32_t KRPlatformEncodeJapanese(uint16_t unit, uint8_t out[2]);
+
 // True when the calling system thread is the one recorded at start-up
 // (KRInitPlatform records the thread that calls it).
 bool KRIsMainThread();

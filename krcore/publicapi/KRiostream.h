@@ -140,7 +140,7 @@ public:
 
     // Encoding.
     void SetTranscoder(int32_t kind);
-    ITranscoder* GetTranscoder() const { return fTranscoder; }
+    ITranscoder* GetTranscoder() const { return fTranscoder.Get(); }
     void WriteSignature();
     void ReadSignature();
     uint8_t GetSignatureLength() const { return fSignatureLength; }
@@ -164,7 +164,7 @@ private:
 
     ContextEntry* fContexts = nullptr;
     uint32_t fContextCount = 0;
-    ITranscoder* fTranscoder = nullptr;
+    TKRCountedPtr<ITranscoder> fTranscoder;
     IKRUnknown* fAttachment = nullptr;
 };
 

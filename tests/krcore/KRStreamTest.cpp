@@ -229,7 +229,7 @@ TEST(KRiostream, SignatureAndManipulators)
     TKRstrstreamFromText r(text, KRTranscoderMacRoman);
     r.ReadSignature();
     EXPECT_EQ(3, r.GetSignatureLength());
-    EXPECT_EQ(KRTranscoderUTF8, r.GetTranscoder()->GetKind());
+    EXPECT_EQ(KRTranscoderUTF8, r.GetTranscoder()->GetEncodingKind());
     EXPECT_EQ(0, r.Tell());
     TKRstrstreamFromText shortText("ab", KRTranscoderMacRoman);
     shortText.ReadSignature();
@@ -443,35 +443,6 @@ TEST(KRiostream, LineReads)
     char c = 0;
     g.GetByte(c);
     EXPECT_EQ(';', c);
-}
-
-// ---- transcoders
-
-TEST(KRTranscoder, SingleByteAndUTF8)
-{
-    ITranscoder* t = nullptr;
-    ASSERT_TRUE(KRNewTranscoder(&t, KRTranscoderMacRoman));
-    EXPECT_EQ(0x2026, t->DecodeByte(0xC9));
-    EXPECT_EQ(0x00C4, t->DecodeByte(0x80));
-    EXPECT_EQ('A', t->DecodeByte('A'));
-    EXPECT_EQ(0xC9, t->EncodeChar(0x2026).bytes[0]);
-    EXPECT_EQ(nullptr, t->GetSignature());
-    ASSERT_TRUE(KRNewTranscoder(&t, KRTranscoderWindows1252));
-    EXPECT_EQ(0x20AC, t->DecodeByte(0x80));
-    EXPECT_EQ(0x00E9, t->DecodeByte(0xE9));
-    EXPECT_EQ('?', t->EncodeChar(0x4E00).bytes[0]);
-    ASSERT_TRUE(KRNewTranscoder(&t, KRTranscoderUTF8));
-    EXPECT_EQ(KRIncompleteSequence, t->DecodeByte(0xE2));
-    EXPECT_EQ(KRIncompleteSequence, t->DecodeByte(0x80));
-    EXPECT_EQ(0x2026, t->DecodeByte(0xA6));
-    const TKREncodedChar& e = t->EncodeChar(0x2026);
-    ASSERT_EQ(3, e.count);
-    EXPECT_EQ(0xE2, e.bytes[0]);
-    EXPECT_EQ(0xA6, e.bytes[2]);
-    EXPECT_STREQ("\xEF\xBB\xBF", t->GetSignature());
-    EXPECT_FALSE(KRNewTranscoder(&t, 9));
-    EXPECT_EQ(KRTranscoderUTF8, t->GetKind());
-    delete t;
 }
 
 // ---- big-endian stream

@@ -1023,15 +1023,15 @@ TEST(StringEncodedText, DecodesThroughTheTranscoder)
         {KRTranscoderMacRoman, "\x8E", "\xC3\xA9"},
     };
     for (const auto& c : cases) {
-        ITranscoder* transcoder = nullptr;
-        ASSERT_TRUE(KRNewTranscoder(&transcoder, c.kind));
+        TKRCountedPtr<ITranscoder> transcoder;
+        KRNewTranscoder(&transcoder, c.kind);
+        ASSERT_NE(nullptr, transcoder.Get());
         TKRDynamicString s("old");
         s.SetEncodedText(c.bytes, transcoder);
         EXPECT_EQ(Text(s), c.text) << c.kind;
         EXPECT_EQ(s.GetCharCount(), KRCountUTF8Chars(c.text.c_str()));
         s.SetEncodedText(nullptr, transcoder);
         EXPECT_EQ(Text(s), c.text);
-        delete transcoder;
     }
     TKRString15 kept("kept");
     kept.SetEncodedText("abc", nullptr);

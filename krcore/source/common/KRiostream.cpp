@@ -33,7 +33,6 @@ TKRiostream::~TKRiostream()
     KRFree(fContexts);
     if (fAttachment != nullptr)
         fAttachment->Release();
-    delete fTranscoder;
 }
 
 TKRiostream& TKRiostream::GetByte(char& byte)
@@ -450,8 +449,9 @@ void TKRiostream::WriteEscapedText(const TKRString& text)
             const char escaped[2] = {'\\', static_cast<char>(unit)};
             Write(escaped, 2);
         } else if (fTranscoder != nullptr) {
-            const TKREncodedChar& encoded = fTranscoder->EncodeChar(unit);
-            Write(encoded.bytes, encoded.count);
+            const TKRArray<uint8_t>& encoded = fTranscoder->EncodeChar(unit);
+            Write(reinterpret_cast<const char*>(encoded.GetStorage()),
+                  static_cast<int32_t>(encoded.GetCount()));
         } else {
             // No encoding to apply: the text's own bytes.
             Write(p, static_cast<int32_t>(length));
