@@ -1,10 +1,11 @@
 // The functions around TKRString that are not about storing text: the decimal
 // separator, number text, the ANSI code page, parameters in message texts and the
-// 8-bit string hash.
+// 8-bit string hash, and UTF-16 copies of strings.
 #pragma once
 
 #include <cstdint>
 
+#include "KRArray.h"
 #include "KRString.h"
 
 // Where the user's decimal separator comes from. The platform's setting by default;
@@ -36,6 +37,27 @@ const char* KRAnsiBackUp(const char* start, const char* pointer, uint32_t count)
 // Replaces every "^index" in text by value.
 void KRReplaceParam(TKRString& text, const TKRString& value, int32_t index);
 void KRReplaceParam0(TKRString& text, const TKRString& value);
+// Replaces "^i" by element i for every element that is not null.
+void KRSubstituteParams(TKRString& text, const TKRArray<TKRString*>& params);
 
 // The hash of the part-class registry's 256 buckets.
 uint8_t KRStringHash8(const TKRString& text);
+
+// The UTF-16 form of a string for the platform's wide-character calls: one unit per
+// character and a terminating 0, so the count is the character count + 1. The empty
+// form holds nothing at all (count 0).
+class TKRUTF16Text : public TKRArray<uint16_t> {
+public:
+    TKRUTF16Text() = default;
+    explicit TKRUTF16Text(const TKRString& text) { Set(text); }
+    // A null text reads as the empty text.
+    explicit TKRUTF16Text(const char* text);
+    TKRUTF16Text(const TKRUTF16Text&) = delete;
+
+    TKRUTF16Text& operator=(const TKRString& text)
+    {
+        Set(text);
+        return *this;
+    }
+    void Set(const TKRString& text);
+};

@@ -204,6 +204,90 @@ TEST(StringUtilities, ReplaceParam)
     EXPECT_EQ(Text(zero), "<z>");
 }
 
+TEST(StringUtilities, SubstituteParams)
+{
+    TKRString15 first("one");
+    TKRString15 third("^0"); // substituted texts are not searched again
+    TKRDynamicString tenth("ten");
+    TKRArray<TKRString*> params;
+    for (TKRString* p : {static_cast<TKRString*>(&first), static_cast<TKRString*>(nullptr),
+                         static_cast<TKRString*>(&third)})
+        params.Append(p);
+
+    const struct {
+        const char* text;
+        const char* after;
+    } cases[] = {
+        {"^0 ^1 ^2", "one ^1 ^0"}, // a null element leaves its placeholder
+        {"^2^0^2", "^0one^0"},
+        {"^20", "^00"}, // "^2" matches the start of "^20"
+        {"", ""},
+        {"no placeholders", "no placeholders"},
+    };
+    for (const auto& c : cases) {
+        TKRDynamicString s(c.text);
+        KRSubstituteParams(s, params);
+        EXPECT_EQ(Text(s), c.after) << c.text;
+    }
+
+    // Element 10 is substituted after element 1 has taken its share of "^10".
+    TKRArray<TKRString*> eleven(11, true);
+    eleven.SetElem(10, &tenth);
+    TKRDynamicString s("^10|^1");
+    KRSubstituteParams(s, eleven);
+    EXPECT_EQ(Text(s), "ten|^1");
+    eleven.SetElem(1, &first);
+    TKRDynamicString t("^10|^1");
+    KRSubstituteParams(t, eleven);
+    EXPECT_EQ(Text(t), "one0|one");
+
+    TKRArray<TKRString*> none;
+    TKRDynamicString u("^0");
+    KRSubstituteParams(u, none);
+    EXPECT_EQ(Text(u), "^0");
+}
+
+TEST(StringUtilities, UTF16Text)
+{
+    using Units = std::vector<uint16_t>;
+    const auto unitsOf = [](const TKRUTF16Text& t) {
+        return Units(t.GetStorage(), t.GetStorage() + t.GetCount());
+    };
+    const TKRUTF16Text empty;
+    EXPECT_EQ(0u, empty.GetCount());
+
+    const struct {
+        const char* text;
+        Units units;
+    } cases[] = {
+        {"", {0}},
+        {"ab", {'a', 'b', 0}},
+        {"\xC3\xA9\xE2\x82\xAC", {0x00E9, 0x20AC, 0}},
+        {"\xF0\x9F\x98\x80!", {0xF600, '!', 0}}, // one unit per character
+    };
+    for (const auto& c : cases) {
+        const TKRDynamicString s(c.text);
+        EXPECT_EQ(c.units, unitsOf(TKRUTF16Text(s))) << c.text;
+        EXPECT_EQ(c.units, unitsOf(TKRUTF16Text(c.text))) << c.text;
+        // What the platform makes of the same bytes (4-byte characters aside).
+        if (c.units.size() > 1 && c.units[0] != 0xF600) {
+            wchar_t wide[16] = {};
+            const int n = MultiByteToWideChar(CP_UTF8, 0, c.text, -1, wide, 16);
+            EXPECT_EQ(c.units, Units(wide, wide + n)) << c.text;
+        }
+    }
+    EXPECT_EQ(Units{0}, unitsOf(TKRUTF16Text(static_cast<const char*>(nullptr))));
+
+    // Setting again replaces the whole copy, shorter or longer.
+    TKRUTF16Text t(TKRString15("long text"));
+    t = TKRString15("ok");
+    EXPECT_EQ((Units{'o', 'k', 0}), unitsOf(t));
+    t.Set(TKRString31("longer again"));
+    EXPECT_EQ(13u, t.GetCount());
+    EXPECT_EQ(0, t[12]);
+    EXPECT_EQ('l', t[0]);
+}
+
 TEST(StringUtilities, Hash8)
 {
     EXPECT_EQ(KRStringHash8(TKRString15("")), 0);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "KRDynamicString.h"
 #include "KRMemMgr.h"
 #include "KRPlatform.h"
 
@@ -312,6 +313,28 @@ void KRReplaceParam(TKRString& text, const TKRString& value, int32_t index)
 }
 
 void KRReplaceParam0(TKRString& text, const TKRString& value) { KRReplaceParam(text, value, 0); }
+
+void KRSubstituteParams(TKRString& text, const TKRArray<TKRString*>& params)
+{
+    const uint32_t count = params.GetCount();
+    for (uint32_t i = 0; i < count; ++i)
+        if (const TKRString* value = params[i])
+            KRReplaceParam(text, *value, static_cast<int32_t>(i));
+}
+
+TKRUTF16Text::TKRUTF16Text(const char* text)
+{
+    const TKRDynamicString copy(text ? text : "");
+    Set(copy);
+}
+
+void TKRUTF16Text::Set(const TKRString& text)
+{
+    const uint32_t count = text.GetCharCount() + 1;
+    if (!SetCount(count))
+        return;
+    text.CopyToUTF16(GetStorage(), count);
+}
 
 uint8_t KRStringHash8(const TKRString& text)
 {
