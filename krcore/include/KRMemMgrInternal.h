@@ -8,7 +8,8 @@
 #include "KRMemMgr.h"
 
 struct KRCriticalSection;
-class TKRMemReportSink;
+struct KRMemoryRegion;
+class TKRiostream;
 
 struct KRBlockHeader {
     uint8_t tag;       // KRPoolBlockInUse/Free, KRHeapBlockInUse/Free
@@ -39,8 +40,8 @@ struct KRMemMgr {
     uint16_t blockSize[KRMemMaxClasses + 1]; // the last entry is the sentinel 0xFFFF
     int16_t classCount;
 
-    // The pool report, then the map of the address space.
-    void WriteReport(TKRMemReportSink& sink) const;
+    // The pool report, then the map of the address space, as text.
+    void WriteReport(TKRiostream& stream) const;
 };
 static_assert(sizeof(KRMemMgr) == 1404, "the manager object is 1404 bytes");
 
@@ -64,3 +65,9 @@ void KRHeapFree(void* p);
 std::size_t KRHeapBlockSize(const void* p);
 // True when p is an in-use block of the private heap.
 bool KRHeapOwns(const void* p);
+
+// The two halves of the report. Each walks first and writes afterwards, so a stream
+// that allocates or frees while it writes cannot change what is being walked.
+void KRMemWritePoolReport(const KRMemMgr* m, TKRiostream& stream);
+using KRRegionQuery = bool (*)(uintptr_t address, KRMemoryRegion* region);
+void KRMemWriteRegionMap(TKRiostream& stream, KRRegionQuery query);

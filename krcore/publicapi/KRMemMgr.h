@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class TKRiostream;
+
 constexpr uint32_t KRNewObjectFill = 0xAC1DCAFE;  // new objects
 constexpr uint32_t KRFreedBlockFill = 0xDECEA5ED; // freed pool blocks
 
@@ -105,3 +107,7 @@ void KRLockedHandleFree(void* address);
 int KRGetSizeClass(std::size_t size);
 // Payload size of a class's blocks; 0 for a class that is not defined.
 int KRGetClassBlockSize(int sizeClass);
+
+// The manager's report (pools, then the address-space map) as text; nothing when the
+// manager does not exist yet.
+void KRWriteMemoryReport(TKRiostream& stream);
