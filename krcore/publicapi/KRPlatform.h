@@ -101,9 +101,9 @@ struct KRMemoryRegion {
 // The region holding address; false when the system answers nothing.
 bool KRPlatformQueryRegion(uintptr_t address, KRMemoryRegion* region);
 
-// The processor-feature flag: true when the processor has MMX. Set by KRInitPlatform;
-// false before, so every routine with a packed form works on its plain path until then.
-bool KRGetProcessorHasMMX();
+// Asks the processor whether it has MMX (false when it cannot be asked). KRInitPlatform
+// stores the answer in the one processor-feature flag (KRSetProcessorHasMMX, KRMemFill.h).
+bool KRPlatformDetectMMX();
 
 // Start-up and teardown of the platform layer (processor flags, exception handlers).
 void KRInitPlatform();

@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "KRMemFill.h"
 #include "KRPixelBufferInfo.h"
 #include "KRPixelEffectPaths.h"
 #include "KRPixelEffects.h"
@@ -64,8 +65,10 @@ const Path kPaths[] = {
 
 TEST(KRPixelEffects, ProcessorFlagReportsMMX)
 {
-    // This build needs SSE2, which implies MMX: the probe must have found it.
-    EXPECT_TRUE(KRGetProcessorHasMMX());
+    // This build needs SSE2, which implies MMX: the probe must have found it, and
+    // start-up must have stored its answer in the one flag.
+    EXPECT_TRUE(KRPlatformDetectMMX());
+    EXPECT_TRUE(KRProcessorHasMMX());
 }
 
 TEST(KRPixelEffects, BlendPixelEveryWeightAndValue)

@@ -2,6 +2,7 @@
 
 #include <mmintrin.h>
 
+#include "KRMemFill.h"
 #include "KRPixelEffectPaths.h"
 #include "KRPixelFX.h"
 #include "KRPlatform.h"
@@ -240,7 +241,7 @@ void StretchRow(const uint32_t* upper, const uint32_t* lower, int32_t fy, int32_
 void KRFilterPixel121(TKRSample16x4& out, const TKRSample16x4& a, const TKRSample16x4& b,
                       const TKRSample16x4& c)
 {
-    if (KRGetProcessorHasMMX())
+    if (KRProcessorHasMMX())
         KRPixelMMX::FilterPixel121(out, a, b, c);
     else
         KRPixelPlain::FilterPixel121(out, a, b, c);
@@ -248,7 +249,7 @@ void KRFilterPixel121(TKRSample16x4& out, const TKRSample16x4& a, const TKRSampl
 
 void KRBlendPixelMMX(uint32_t* destination, uint32_t source, int32_t weight)
 {
-    if (KRGetProcessorHasMMX())
+    if (KRProcessorHasMMX())
         KRPixelMMX::BlendPixel(destination, source, weight);
     else
         KRPixelPlain::BlendPixel(destination, source, weight);
@@ -256,7 +257,7 @@ void KRBlendPixelMMX(uint32_t* destination, uint32_t source, int32_t weight)
 
 void KRBlendRowBySourceAlpha(uint32_t* destination, const uint32_t* source, const int32_t* count)
 {
-    if (KRGetProcessorHasMMX())
+    if (KRProcessorHasMMX())
         KRPixelMMX::BlendRow(destination, source, *count);
     else
         KRPixelPlain::BlendRow(destination, source, *count);
@@ -265,7 +266,7 @@ void KRBlendRowBySourceAlpha(uint32_t* destination, const uint32_t* source, cons
 void KRBlendRowBySourceAlphaOpacity(uint32_t* destination, const uint32_t* source,
                                     const int32_t* count, const int32_t* opacity)
 {
-    if (KRGetProcessorHasMMX())
+    if (KRProcessorHasMMX())
         KRPixelMMX::BlendRowOpacity(destination, source, *count, *opacity);
     else
         KRPixelPlain::BlendRowOpacity(destination, source, *count, *opacity);
@@ -274,7 +275,7 @@ void KRBlendRowBySourceAlphaOpacity(uint32_t* destination, const uint32_t* sourc
 void KRStretchRowBilinearMMX(const uint32_t* upper, const uint32_t* lower, int32_t verticalFraction,
                              int32_t position, int32_t step, uint32_t* output, int32_t count)
 {
-    if (KRGetProcessorHasMMX())
+    if (KRProcessorHasMMX())
         KRPixelMMX::StretchRow(upper, lower, verticalFraction, position, step, output, count);
     else
         KRPixelPlain::StretchRow(upper, lower, verticalFraction, position, step, output, count);

@@ -67,13 +67,11 @@ void KRInstallExceptionHandlers(bool install)
 }
 
 void KRRecordMainThread();
-void KRDetectProcessorFeatures(); // KRPlatformWin.cpp
 
 void KRInitPlatform()
 {
     KRRecordMainThread();
-    KRDetectProcessorFeatures();
-    KRSetProcessorHasMMX(KRGetProcessorHasMMX());
+    KRSetProcessorHasMMX(KRPlatformDetectMMX());
     KRInstallExceptionHandlers(true);
 }
 

@@ -215,15 +215,9 @@ bool KRPlatformQueryRegion(uintptr_t address, KRMemoryRegion* region)
     return true;
 }
 
-namespace {
-bool sProcessorHasMMX = false;
-}
-
-bool KRGetProcessorHasMMX() { return sProcessorHasMMX; }
-
 // CPUID leaf 1, EDX bit 23. The compiler's helper checks first that CPUID exists.
-void KRDetectProcessorFeatures()
+bool KRPlatformDetectMMX()
 {
     unsigned int a = 0, b = 0, c = 0, d = 0;
-    sProcessorHasMMX = __get_cpuid(1, &a, &b, &c, &d) && (d & (1u << 23)) != 0;
+    return __get_cpuid(1, &a, &b, &c, &d) && (d & (1u << 23)) != 0;
 }
