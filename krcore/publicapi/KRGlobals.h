@@ -1,0 +1,78 @@
+// The core's process-wide objects and constants. The constants are fixed when the
+// program is loaded; the objects that need a constructor are built before every other
+// static object of the program, in the order of this file, and destroyed at exit in
+// the reverse order.
+#pragma once
+
+#include <cstdint>
+
+#include "KRArray.h"
+#include "KRColorRGB16.h"
+#include "KRCountedObject.h"
+#include "KRFixedString.h"
+#include "KRRect.h"
+
+// An identifier from its registry form {d1-d2-d3-b0b1-b2b3b4b5b6b7}, laid out as the
+// system lays out its 16-byte identifiers (the first three fields little-endian).
+constexpr KRInterfaceId KRMakeInterfaceId(uint32_t d1, uint16_t d2, uint16_t d3, uint8_t b0,
+                                          uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4,
+                                          uint8_t b5, uint8_t b6, uint8_t b7)
+{
+    return KRInterfaceId{
+        {d1, uint32_t(d2) | uint32_t(d3) << 16,
+         uint32_t(b0) | uint32_t(b1) << 8 | uint32_t(b2) << 16 | uint32_t(b3) << 24,
+         uint32_t(b4) | uint32_t(b5) << 8 | uint32_t(b6) << 16 | uint32_t(b7) << 24}};
+}
+
+extern const KRInterfaceId g_KRTranscoderInterfaceID;
+extern const KRInterfaceId g_KRAudioBufferInterfaceID;
+extern const KRInterfaceId g_KRPostscriptContextInterfaceID;
+
+// Turns a 16.16 fixed-point value into a float.
+extern const float g_KRFixedToFloat;
+
+extern const TKRColorRGB16 g_KRBlackColor;
+extern const TKRColorRGB16 g_KRWhiteColor;
+extern const TKRColorRGB16 g_KRRedColor;
+extern const TKRColorRGB16 g_KRBlueColor;
+extern const TKRColorRGB16 g_KRLightGrayColor;
+
+extern const TKRPoint g_KRZeroPoint;
+extern const TKRRect g_KRZeroRect;
+extern const TKRRect g_KRZeroSlotRect;
+// Contains nothing, and any union replaces it: the start of bounds accumulation.
+extern const TKRRect g_KRInvertedRect;
+// Contains every point of the 32-bit plane.
+extern const TKRRect g_KRLargestRect;
+
+extern const TKRString15 g_KREmptyString;
+extern TKRString15 g_KRLanguageCode;
+extern const TKRString15 g_KRSeparatorText;   // "-"
+extern const TKRString15 g_KRNumberMarkText;  // "#"
+extern const TKRString15 g_KRImageIntegerTag; // "{T}"
+extern const TKRString15 g_KRImageFloatTag;   // "{S}"
+extern const TKRString15 g_KRImageTextTag;    // "{TChp}"
+extern TKRString63 g_KRTempFolderName;
+extern TKRString255 g_KRTempFolderPath;
+
+// Indexes of recorded resource files whose localized strings were read.
+extern TKRValueArray<int32_t> g_KRLocalizedFiles;
+extern TKRValueArray<TKRRect> g_KRMonitorRects;
+// The empty parameter list of alerts.
+extern TKRArray<const TKRString*> g_KREmptyParamArray;
+
+// State of the platform event code; all 0 at start, never destroyed.
+struct KRPlatformEventState {
+    uint32_t word;
+    uint8_t bytes[3];
+};
+extern KRPlatformEventState g_KRPlatformEventState;
+
+class TKRBinaryFileRegistry;
+class TKFApplication;
+// Made on first use by its getter.
+extern TKRBinaryFileRegistry* g_KRBinaryFileRegistry;
+// Stored by the application's constructor for the multiprocessing layer.
+extern TKFApplication* g_KRSMPApplication;
+// The platform's thread-local storage index, stored by the thread support's start-up.
+extern uint32_t g_KRThreadLocalIndex;

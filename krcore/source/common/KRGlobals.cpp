@@ -1,0 +1,48 @@
+#include "KRGlobals.h"
+
+// Everything plain is constant-initialised, so it holds its value before any code of
+// the program runs. The objects with constructors carry one priority, which puts
+// them before every static object without one (whatever the link order) and, among
+// themselves, in the order of this file.
+#define KR_CORE_GLOBAL __attribute__((init_priority(1000)))
+
+const KRInterfaceId g_KRTranscoderInterfaceID =
+    KRMakeInterfaceId(0x83EA30CF, 0x7D91, 0x4914, 0xAA, 0xB4, 0x9E, 0x65, 0x6C, 0x01, 0x27, 0x3E);
+const KRInterfaceId g_KRAudioBufferInterfaceID =
+    KRMakeInterfaceId(0x9BCD0330, 0x5DBC, 0x46C9, 0xBC, 0xB4, 0xC0, 0x0A, 0xCC, 0x00, 0x16, 0x51);
+const KRInterfaceId g_KRPostscriptContextInterfaceID =
+    KRMakeInterfaceId(0x54F6C681, 0x30A9, 0x11D3, 0x9B, 0x56, 0x00, 0x60, 0x97, 0x3D, 0x52, 0x67);
+
+constexpr float kFixedOne = 65536.0f;
+const float g_KRFixedToFloat = 1.0f / kFixedOne;
+
+const TKRColorRGB16 g_KRBlackColor(0, 0, 0);
+const TKRColorRGB16 g_KRWhiteColor(0xFFFF, 0xFFFF, 0xFFFF);
+const TKRColorRGB16 g_KRRedColor(0xFFFF, 0, 0);
+const TKRColorRGB16 g_KRBlueColor(0, 0, 0xFFFF);
+const TKRColorRGB16 g_KRLightGrayColor(0xDDDD, 0xDDDD, 0xDDDD);
+
+const TKRPoint g_KRZeroPoint(0, 0);
+const TKRRect g_KRZeroRect(0, 0, 0, 0);
+const TKRRect g_KRZeroSlotRect(0, 0, 0, 0);
+const TKRRect g_KRInvertedRect(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN);
+const TKRRect g_KRLargestRect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+
+KRPlatformEventState g_KRPlatformEventState = {0, {0, 0, 0}};
+TKRBinaryFileRegistry* g_KRBinaryFileRegistry = nullptr;
+TKFApplication* g_KRSMPApplication = nullptr;
+uint32_t g_KRThreadLocalIndex = 0;
+
+KR_CORE_GLOBAL const TKRString15 g_KREmptyString;
+KR_CORE_GLOBAL TKRString15 g_KRLanguageCode;
+KR_CORE_GLOBAL const TKRString15 g_KRSeparatorText("-");
+KR_CORE_GLOBAL const TKRString15 g_KRNumberMarkText("#");
+KR_CORE_GLOBAL const TKRString15 g_KRImageIntegerTag("{T}");
+KR_CORE_GLOBAL const TKRString15 g_KRImageFloatTag("{S}");
+KR_CORE_GLOBAL const TKRString15 g_KRImageTextTag("{TChp}");
+KR_CORE_GLOBAL TKRString63 g_KRTempFolderName;
+KR_CORE_GLOBAL TKRString255 g_KRTempFolderPath;
+
+KR_CORE_GLOBAL TKRValueArray<int32_t> g_KRLocalizedFiles;
+KR_CORE_GLOBAL TKRValueArray<TKRRect> g_KRMonitorRects;
+KR_CORE_GLOBAL TKRArray<const TKRString*> g_KREmptyParamArray;
