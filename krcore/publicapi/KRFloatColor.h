@@ -18,4 +18,12 @@ struct TKRFloatColor {
         alpha = source.alpha;
         return *this;
     }
+    // All four components, alpha included.
+    void Scale(float factor)
+    {
+        red *= factor;
+        green *= factor;
+        blue *= factor;
+        alpha *= factor;
+    }
 };

@@ -103,6 +103,18 @@ int32_t KRHandleResize(void* handle, std::size_t size); // 0, or -1
 void* KRLockedHandleAllocate(std::size_t size);
 void KRLockedHandleFree(void* address);
 
+// The power-of-two class of a block size: 1 up to 2 bytes (0 and negative sizes
+// included), then the smallest k with size <= 2^k up to 14, and 15 above 16384.
+constexpr int KRSizeClassOf(int16_t size)
+{
+    if (size <= 2)
+        return 1;
+    int k = 2;
+    while (k < 15 && size > (1 << k))
+        ++k;
+    return k;
+}
+
 // Size class serving a request of 1 to 4096 bytes.
 int KRGetSizeClass(std::size_t size);
 // Payload size of a class's blocks; 0 for a class that is not defined.

@@ -1,5 +1,5 @@
 // The description of a block of pixels shared by offscreens, interface images and the
-// pixel-effect engine. Its constructor and layout derivation come with the graphics code.
+// pixel-effect engine.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,20 @@ struct TKRPixelBufferInfo {
     int32_t nextRowSkip;
     uint32_t extra;
     uint8_t valid;
+
+    TKRPixelBufferInfo() = default;
+    // A negative height (a bottom-up system bitmap) is stored as its absolute value; the
+    // derived fields follow from the others.
+    TKRPixelBufferInfo(void* base, uint32_t rowBytes, int32_t width, int32_t height,
+                       uint32_t depth, uint32_t format, uint32_t bytesPerPixel, bool topDown,
+                       uint32_t extra);
+    // usedRowBytes and rowSlack always; rowStep and nextRowSkip only for a non-zero
+    // format, else 0.
+    void UpdateLayout();
+    // Exchanges the rows top for bottom (the middle row of an odd height stays). False
+    // when the description is not valid, its row width is negative or no temporary row
+    // can be had.
+    bool FlipRows();
 
     // Pixel (x, y), y counted from the top in both layouts; the base address for a
     // position outside the buffer.

@@ -52,6 +52,8 @@ void KRSwapResourceMapHeader(void* mapHeader); // 28 bytes: five 32-bit, four 16
 void KRSwapResourceTypeEntry(void* entry);     // 32-bit type, two 16-bit words
 void KRSwapResourceReference(void* reference); // two 16-bit words, the 32-bit word after them
 void KRSwapResource16(void* word);
+// Reverses the byte order of one 32-bit word in place.
+void KRSwapBytes32(uint32_t* word);
 
 // Host-order access to a map block (unaligned-safe).
 uint16_t KRResGet16(const void* block, uint32_t offset);

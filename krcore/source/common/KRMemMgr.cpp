@@ -259,9 +259,7 @@ int KRMemBlocksPerPage(int blockSize)
 
 int KRGetSizeClass(std::size_t size)
 {
-    int level = 1;
-    while ((std::size_t(1) << level) < size)
-        ++level;
+    const int level = KRSizeClassOf(static_cast<int16_t>(size));
     if (level <= 5)
         return static_cast<int>(((size - 1) >> 2) + 1);
     return static_cast<int>(((size - 1) >> (level - 3)) + 4 * level - 16);

@@ -134,6 +134,12 @@ KRErr CheckHeader(const TKRResourceMapInfo& h, uint32_t fileSize)
 
 void KRSwapResource16(void* word) { Swap16At(static_cast<uint8_t*>(word)); }
 
+void KRSwapBytes32(uint32_t* word)
+{
+    const uint32_t w = *word;
+    *word = (w >> 24) | ((w >> 8) & 0xFF00u) | ((w << 8) & 0xFF0000u) | (w << 24);
+}
+
 void KRSwapResourceHeader(void* header)
 {
     uint8_t* p = static_cast<uint8_t*>(header);
