@@ -24,7 +24,7 @@ constexpr KRInterfaceId KRMakeInterfaceId(uint32_t d1, uint16_t d2, uint16_t d3,
          uint32_t(b4) | uint32_t(b5) << 8 | uint32_t(b6) << 16 | uint32_t(b7) << 24}};
 }
 
-extern const KRInterfaceId g_KRTranscoderInterfaceID;
+extern const KRInterfaceId g_KRTranscoderInterfaceID; // KRTranscoder.cpp
 extern const KRInterfaceId g_KRAudioBufferInterfaceID;
 extern const KRInterfaceId g_KRPostscriptContextInterfaceID;
 

@@ -6,8 +6,7 @@
 // themselves, in the order of this file.
 #define KR_CORE_GLOBAL __attribute__((init_priority(1000)))
 
-const KRInterfaceId g_KRTranscoderInterfaceID =
-    KRMakeInterfaceId(0x83EA30CF, 0x7D91, 0x4914, 0xAA, 0xB4, 0x9E, 0x65, 0x6C, 0x01, 0x27, 0x3E);
+// g_KRTranscoderInterfaceID is defined with the transcoders.
 const KRInterfaceId g_KRAudioBufferInterfaceID =
     KRMakeInterfaceId(0x9BCD0330, 0x5DBC, 0x46C9, 0xBC, 0xB4, 0xC0, 0x0A, 0xCC, 0x00, 0x16, 0x51);
 const KRInterfaceId g_KRPostscriptContextInterfaceID =
