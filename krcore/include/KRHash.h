@@ -24,9 +24,11 @@ template <class K, class V> class TKRHashCommon {
 public:
     // The bucket table starts zero-filled with proportional growth (a pointer array's
     // limit is 0x8000); a bucket that cannot be made throws, and the buckets made
-    // before it are freed.
-    explicit TKRHashCommon(uint32_t bucketCount) : fBucketTable(bucketCount, true)
+    // before it are freed. A count of 0 would leave the hash nothing to divide by: such
+    // a map gets one bucket.
+    explicit TKRHashCommon(uint32_t bucketCount) : fBucketTable(bucketCount ? bucketCount : 1, true)
     {
+        bucketCount = fBucketTable.GetCount();
         fBucketCount = bucketCount;
         try {
             for (uint32_t i = 0; i < bucketCount; ++i)

@@ -79,6 +79,19 @@ TEST(HashMap, NewMapHasEmptyBucketsAndTheGrowthRules)
     }
 }
 
+TEST(HashMap, ABucketCountOfZeroGivesOneBucket)
+{
+    TUnitMap map(0);
+    ASSERT_EQ(1u, map.GetBucketCount());
+    EXPECT_EQ(0u, map.Hash(0xFFFF));
+    EXPECT_EQ(0u, Add(map, 0xFFFF, 1));
+    EXPECT_EQ(1u, Add(map, 0x0001, 2));
+    EXPECT_EQ(2, *map.Find(0x0001, 1));
+    map.Remove(0xFFFF);
+    EXPECT_EQ(2, *map.Find(0x0001, 1));
+    ExpectSound(map);
+}
+
 TEST(HashMap, BucketIsTheByteSumModuloTheBucketCount)
 {
     const struct {
