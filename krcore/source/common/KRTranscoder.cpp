@@ -1,11 +1,13 @@
 #include "KRTranscoder.h"
 
 #include "KRErrors.h"
+#include "KRGlobals.h"
 #include "KRHash.h"
 #include "KRPlatform.h"
 #include "KRString.h"
 
-const KRInterfaceId g_KRTranscoderInterfaceID = {{0x83EA30CF, 0x49147D91, 0x659EB4AA, 0x3E27016C}};
+const KRInterfaceId g_KRTranscoderInterfaceID =
+    KRMakeInterfaceId(0x83EA30CF, 0x7D91, 0x4914, 0xAA, 0xB4, 0x9E, 0x65, 0x6C, 0x01, 0x27, 0x3E);
 
 namespace {
 
