@@ -80,6 +80,11 @@ public:
     T* GetStorage() const { return fStorage; }
     T& operator[](uint32_t i) const { return fStorage[i]; }
     uint32_t GetGrowStep() const { return KRArrayGrowStep(fCount, fFlags); }
+    // Growth by a fixed step of elements from now on, proportional growth off.
+    void SetFixedGrowStep(uint32_t step)
+    {
+        fFlags = (fFlags & KRArrayHighBits & ~KRArrayProportional) | (step & KRArrayStepMask);
+    }
 
 protected:
     // Exchanges all four header fields; each form offers it for its own type only.
