@@ -69,12 +69,19 @@ bool KRPlatformHandleResize(void* handle, std::size_t size);
 void* KRPlatformFixedHandleAllocate(std::size_t size); // its address, null on failure
 void KRPlatformFixedHandleFree(void* address);          // nothing when no handle owns it
 
-// A thread-local slot of the memory manager (the hook blocker's per-thread value).
-constexpr uint32_t KRNoTlsSlot = 0xFFFFFFFF;
-uint32_t KRPlatformNewTlsSlot();
-void KRPlatformFreeTlsSlot(uint32_t slot);
-void* KRPlatformGetTlsValue(uint32_t slot);
-void KRPlatformSetTlsValue(uint32_t slot, void* value);
+// Thread support: records the calling thread as the main thread, the processor count
+// (0 when multiprocessing is not wanted) and allocates the core's one thread-local
+// slot; throws TKRException -1 when no slot can be had.
+void KRInitThreadSupport(bool multiprocessingWanted);
+// NUMBER_OF_PROCESSORS (1 when missing or not a number); at least 2 when forced.
+int32_t KRGetProcessorCount();
+void KRSetForceMultiprocessor(bool force);
+// The count recorded at start; 0 when multiprocessing is off.
+int32_t KRGetSMPProcessorCount();
+// The calling thread's value of the core's slot: null before the slot exists.
+void* KRGetThreadLocal();
+void KRSetThreadLocal(void* value);
+void KRFreeThreadLocalSlot();
 
 // One region of the process's address space, as the system reports it.
 enum KRRegionState : uint32_t { KRRegionCommitted, KRRegionReserved, KRRegionFree, KRRegionOther };

@@ -7,6 +7,7 @@
 #include "KRMemFill.h"
 #include "KRMemMgrInternal.h"
 #include "KRPlatform.h"
+#include "KRThreadLocal.h"
 
 namespace {
 
@@ -18,9 +19,9 @@ void* g_heap = nullptr;
 KRCriticalSection** g_classLocks = nullptr;
 KRAllocationHook g_hook = nullptr;
 void* g_hookUser = nullptr;
-// The blocker value before thread-safe mode (one thread), then a thread-local slot.
+// The blocker value before thread-safe mode (one thread), then a thread-local key.
 void* g_blockerValue = nullptr;
-uint32_t g_blockerSlot = KRNoTlsSlot;
+TKRLocalStorageKey* g_blockerKey = nullptr;
 bool g_pageLocking = false;
 
 constexpr int kDefinedClasses = 50;
@@ -194,13 +195,13 @@ void FreeSmallBlock(KRMemMgr* m, KRBlockHeader* h)
 
 void* BlockerValue()
 {
-    return g_blockerSlot != KRNoTlsSlot ? KRPlatformGetTlsValue(g_blockerSlot) : g_blockerValue;
+    return g_blockerKey ? KRGetLocalStorageValue(g_blockerKey) : g_blockerValue;
 }
 
 void SetBlockerValue(void* value)
 {
-    if (g_blockerSlot != KRNoTlsSlot)
-        KRPlatformSetTlsValue(g_blockerSlot, value);
+    if (g_blockerKey)
+        KRSetLocalStorageValue(g_blockerKey, value);
     else
         g_blockerValue = value;
 }
@@ -342,11 +343,9 @@ void KREnableThreadSafeMemory()
 {
     if (g_classLocks)
         return;
-    const uint32_t slot = KRPlatformNewTlsSlot();
-    if (slot == KRNoTlsSlot)
-        throw TKRException(KRErrOutOfMemory);
-    KRPlatformSetTlsValue(slot, g_blockerValue);
-    g_blockerSlot = slot;
+    TKRLocalStorageKey* key = KRNewLocalStorageKey();
+    KRSetLocalStorageValue(key, g_blockerValue);
+    g_blockerKey = key;
     auto** locks = static_cast<KRCriticalSection**>(KRAllocate(KRMemMaxClasses * sizeof(void*)));
     for (int c = 0; c < KRMemMaxClasses; ++c)
         locks[c] = KRNewCriticalSection();
@@ -359,10 +358,10 @@ void KRLeaveThreadSafeMemory()
     KRCriticalSection** locks = g_classLocks;
     if (!locks)
         return;
-    if (g_blockerSlot != KRNoTlsSlot) {
-        g_blockerValue = KRPlatformGetTlsValue(g_blockerSlot);
-        KRPlatformFreeTlsSlot(g_blockerSlot);
-        g_blockerSlot = KRNoTlsSlot;
+    if (TKRLocalStorageKey* key = g_blockerKey) {
+        g_blockerValue = KRGetLocalStorageValue(key);
+        g_blockerKey = nullptr;
+        KRFreeLocalStorageKey(key);
     }
     g_classLocks = nullptr;
     for (int c = 0; c < KRMemMaxClasses; ++c)

@@ -160,21 +160,6 @@ void KRPlatformFixedHandleFree(void* address)
     GlobalFree(h);
 }
 
-uint32_t KRPlatformNewTlsSlot()
-{
-    DWORD slot = TlsAlloc();
-    return slot == TLS_OUT_OF_INDEXES ? KRNoTlsSlot : slot;
-}
-
-void KRPlatformFreeTlsSlot(uint32_t slot)
-{
-    if (slot != KRNoTlsSlot)
-        TlsFree(slot);
-}
-
-void* KRPlatformGetTlsValue(uint32_t slot) { return TlsGetValue(slot); }
-void KRPlatformSetTlsValue(uint32_t slot, void* value) { TlsSetValue(slot, value); }
-
 bool KRPlatformQueryRegion(uintptr_t address, KRMemoryRegion* region)
 {
     MEMORY_BASIC_INFORMATION info;
