@@ -74,5 +74,5 @@ class TKFApplication;
 extern TKRBinaryFileRegistry* g_KRBinaryFileRegistry;
 // Stored by the application's constructor for the multiprocessing layer.
 extern TKFApplication* g_KRSMPApplication;
-// The platform's thread-local storage index, stored by the thread support's start-up.
-extern uint32_t g_KRThreadLocalIndex;
+// The platform's thread-local slot is kept by the Windows layer's thread support
+// (KRPlatformGetThreadLocalSlot).

@@ -30,7 +30,6 @@ const TKRRect g_KRLargestRect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
 KRPlatformEventState g_KRPlatformEventState = {0, {0, 0, 0}};
 TKRBinaryFileRegistry* g_KRBinaryFileRegistry = nullptr;
 TKFApplication* g_KRSMPApplication = nullptr;
-uint32_t g_KRThreadLocalIndex = 0;
 
 KR_CORE_GLOBAL const TKRString15 g_KREmptyString;
 KR_CORE_GLOBAL TKRString15 g_KRLanguageCode;
