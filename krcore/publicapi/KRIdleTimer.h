@@ -42,3 +42,9 @@ uint32_t KRGetSmallestIdlePeriod();
 uint32_t KRGetIdleTimersNextDue();
 // Answers the period-changed flag and clears it.
 bool KRTakeIdlePeriodChanged();
+
+// The idle work of the event loop, for its timer and mouse-moved events: when the
+// ready state of the cooperative threads changed since the last call, or the smallest
+// period changed, restarts the loop's timer with 1 while threads are ready and with
+// the smallest idle period otherwise; then runs the ready threads and the idle timers.
+void KRRunIdleWork();

@@ -170,3 +170,16 @@ int KRSaveRegisters(uint32_t* registers) __attribute__((returns_twice));
 // Calls entry(argument) on the stack whose high end is top; entry must not return.
 [[noreturn]] void KRContinueOnStack(void* top, void (*entry)(void*), void* argument);
 }
+
+// Mouse and keyboard now. The position is in screen coordinates.
+struct TKRPoint;
+struct KRModifierState;
+bool KRIsMouseButtonDown(); // left, right or middle
+void KRGetMousePosition(TKRPoint* where);
+// The global modifier record, refreshed from the keyboard by this call.
+KRModifierState* KRGetModifierState();
+
+// Restarts the event loop's timer with a period in milliseconds and keeps the period
+// for KRGetIdlePeriod (10 until the first start).
+void KRStartEventTimer(uint32_t period);
+uint32_t KRGetIdlePeriod();

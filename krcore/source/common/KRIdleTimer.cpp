@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "KRPlatform.h"
+#include "KRThreads.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ uint32_t g_smallestPeriod = KRLargestIdlePeriod;
 bool g_haveNextDue = false; // false: the next due is KRNoTimerDue
 uint32_t g_nextDue = KRNoTimerDue;
 bool g_periodChanged = false;
+bool g_threadsWereReady = false;
 
 // a is after b.
 bool After(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) > 0; }
@@ -127,4 +129,19 @@ bool KRTakeIdlePeriodChanged()
     bool changed = g_periodChanged;
     g_periodChanged = false;
     return changed;
+}
+
+void KRRunIdleWork()
+{
+    const bool timers = KRHasIdleTimers();
+    const bool ready = KRHasReadyThreads();
+    const bool periodChanged = KRTakeIdlePeriodChanged();
+    if (ready != g_threadsWereReady || periodChanged) {
+        g_threadsWereReady = ready;
+        KRStartEventTimer(ready ? 1 : g_smallestPeriod);
+    }
+    if (ready)
+        KRRunReadyThreads();
+    if (timers)
+        KRRunIdleTimers();
 }

@@ -616,7 +616,7 @@ void KRBeginNoSwitch() { g_KRMasterThread->BeginNoSwitch(); }
 
 void KREndNoSwitch() { g_KRMasterThread->EndNoSwitch(); }
 
-bool KRHasReadyThreads() { return g_KRMasterThread->HasReadyThreads(); }
+bool KRHasReadyThreads() { return g_KRMasterThread && g_KRMasterThread->HasReadyThreads(); }
 
 void KRRunReadyThreads()
 {

@@ -1,0 +1,54 @@
+#include "KRScriptedInput.h"
+
+#include "KRIdleTimer.h"
+
+namespace {
+KRScriptedInput* g_script = nullptr;
+}
+
+KRScriptedInput::KRScriptedInput()
+    : fSource{ButtonDown, Position, Modifiers, LeadByte}, fOldSource(nullptr), fOldTick(nullptr),
+      fOuter(g_script)
+{
+    g_script = this;
+    fOldSource = KRSetInputSource(&fSource);
+    fOldTick = KRSetTickSource(Tick);
+}
+
+KRScriptedInput::~KRScriptedInput()
+{
+    KRSetTickSource(fOldTick);
+    KRSetInputSource(fOldSource);
+    g_script = fOuter;
+}
+
+uint32_t KRScriptedInput::Tick()
+{
+    ++g_script->tickReads;
+    const uint32_t t = g_script->now;
+    g_script->now += g_script->tickStep;
+    return t;
+}
+
+bool KRScriptedInput::ButtonDown()
+{
+    const size_t i = static_cast<size_t>(g_script->buttonReads++);
+    return i < g_script->buttons.size() && g_script->buttons[i];
+}
+
+void KRScriptedInput::Position(TKRPoint* where)
+{
+    const auto& p = g_script->positions;
+    const size_t i = static_cast<size_t>(g_script->positionReads++);
+    *where = p.empty() ? TKRPoint(0, 0) : p[i < p.size() ? i : p.size() - 1];
+}
+
+const KRModifierState* KRScriptedInput::Modifiers()
+{
+    const auto& m = g_script->modifiers;
+    const size_t i = static_cast<size_t>(g_script->modifierReads++);
+    g_script->fCurrent = m.empty() ? KRModifierState() : m[i < m.size() ? i : m.size() - 1];
+    return &g_script->fCurrent;
+}
+
+bool KRScriptedInput::LeadByte(uint8_t byte) { return g_script->leadBytes.count(byte) != 0; }

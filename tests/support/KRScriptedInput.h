@@ -1,0 +1,48 @@
+// Scripted clock, mouse and modifier state for tests of code that polls them. While
+// a script is installed the core reads it instead of the system.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "KREvent.h"
+
+class KRScriptedInput {
+public:
+    // Installs itself as the tick and input source; the destructor puts back what
+    // was installed before.
+    KRScriptedInput();
+    ~KRScriptedInput();
+    KRScriptedInput(const KRScriptedInput&) = delete;
+    KRScriptedInput& operator=(const KRScriptedInput&) = delete;
+
+    // Every tick read answers now, then adds tickStep.
+    uint32_t now = 0;
+    uint32_t tickStep = 0;
+    // Each button read takes the next entry; past the end the buttons are up.
+    std::vector<bool> buttons;
+    // Each position or modifier read takes the next entry; past the end the last one
+    // repeats (the default before any entry).
+    std::vector<TKRPoint> positions;
+    std::vector<KRModifierState> modifiers;
+    std::set<uint8_t> leadBytes;
+
+    int buttonReads = 0;
+    int positionReads = 0;
+    int modifierReads = 0;
+    int tickReads = 0;
+
+private:
+    static uint32_t Tick();
+    static bool ButtonDown();
+    static void Position(TKRPoint* where);
+    static const KRModifierState* Modifiers();
+    static bool LeadByte(uint8_t byte);
+
+    KRInputSource fSource;
+    const KRInputSource* fOldSource;
+    uint32_t (*fOldTick)();
+    KRScriptedInput* fOuter;
+    KRModifierState fCurrent;
+};
