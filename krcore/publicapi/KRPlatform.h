@@ -31,8 +31,8 @@ uint32_t KRGetLastSystemError();
 
 // Version text "major.minor.fix.build" (four, three, two or one numbers); fields not
 // given are 1, 0, 0, 0; a non-zero build gives stage 'b'. Null text changes nothing.
-void KRParseVersionString(const wchar_t* text, uint32_t& major, uint32_t& minor,
-                          uint32_t& fixLevel, char& stage, uint32_t& build);
+void KRParseVersionString(const wchar_t* text, uint32_t& major, uint32_t& minor, uint32_t& fixLevel,
+                          char& stage, uint32_t& build);
 // The version of the program's own file; outputs unchanged when it has none.
 KRErr KRGetApplicationVersion(uint32_t& major, uint32_t& minor, uint32_t& fixLevel, char& stage,
                               uint32_t& build);
@@ -67,7 +67,7 @@ void KRPlatformHandleFree(void* handle);
 std::size_t KRPlatformHandleSize(void* handle);
 bool KRPlatformHandleResize(void* handle, std::size_t size);
 void* KRPlatformFixedHandleAllocate(std::size_t size); // its address, null on failure
-void KRPlatformFixedHandleFree(void* address);          // nothing when no handle owns it
+void KRPlatformFixedHandleFree(void* address);         // nothing when no handle owns it
 
 // Thread support: records the calling thread as the main thread, the processor count
 // (0 when multiprocessing is not wanted) and allocates the core's one thread-local
@@ -183,3 +183,23 @@ KRModifierState* KRGetModifierState();
 // for KRGetIdlePeriod (10 until the first start).
 void KRStartEventTimer(uint32_t period);
 uint32_t KRGetIdlePeriod();
+
+// Counting semaphores between system threads.
+struct KRSemaphore;
+constexpr uint32_t KRWaitForever = 0xFFFFFFFF;
+KRSemaphore* KRNewSemaphore(int32_t maximum, int32_t initialCount); // null when refused
+void KRFreeSemaphore(KRSemaphore* semaphore);                       // null ignored
+void KRReleaseSemaphore(KRSemaphore* semaphore);
+// True when taken within the time-out (milliseconds; KRWaitForever: no limit).
+bool KRWaitForSemaphore(KRSemaphore* semaphore, uint32_t timeout);
+
+// A worker system thread: its entry installs the exception handlers, gives the start
+// record its id and runs it. Answers the thread's system id, 0 when it could not be
+// made. A priority code of 1 or 2 is normal, another non-zero one the lowest.
+class TKRSMPRemoteQueue;
+using KRSystemThreadBody = void (*)(uint32_t id, void* parameter);
+uint32_t KRCreateSystemThread(uint32_t stackSize, KRSystemThreadBody body, void* parameter,
+                              TKRSMPRemoteQueue* queue, int32_t priority, uint8_t* abortFlag);
+// Processors for workers: NUMBER_OF_PROCESSORS (1 when missing or not digits), at
+// least 2 when the flag file "forcesmp.dbg" lies beside the program.
+int32_t KRGetProcessorCount();

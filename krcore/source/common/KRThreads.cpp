@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "KRException.h"
+#include "KRMultiprocessing.h"
 
 TKRMasterThread* g_KRMasterThread = nullptr;
 
@@ -626,8 +627,13 @@ void KRRunReadyThreads()
 
 void KRYieldThread(uint32_t slice)
 {
-    if (!KRIsMainThread())
-        return; // workers' abort flags come with the multiprocessing layer
+    if (!KRIsMainThread()) {
+        // A worker's safe point: its creator may have asked it to stop.
+        const uint8_t* abort = KRGetWorkerAbortFlag();
+        if (abort && *abort)
+            KR_THROW(KRErrThreadKilled);
+        return;
+    }
     if (TKRThread* t = CurrentThread())
         t->YieldIfSliceUsed(slice);
 }
