@@ -115,10 +115,6 @@ TKRSMPRemoteQueue* KRGetMainRemoteQueue();
 // The main queue if it exists, without making one.
 TKRSMPRemoteQueue* KRPeekMainRemoteQueue();
 
-// The processors the layer may use, recorded at start; 0 when multiprocessing is off.
-int32_t KRGetSMPProcessorCount();
-void KRSetSMPProcessorCount(int32_t count);
-
 // A unit of work posted to an asynchronous queue.
 class TKRAsyncInstructions {
 public:

@@ -200,6 +200,3 @@ class TKRSMPRemoteQueue;
 using KRSystemThreadBody = void (*)(uint32_t id, void* parameter);
 uint32_t KRCreateSystemThread(uint32_t stackSize, KRSystemThreadBody body, void* parameter,
                               TKRSMPRemoteQueue* queue, int32_t priority, uint8_t* abortFlag);
-// Processors for workers: NUMBER_OF_PROCESSORS (1 when missing or not digits), at
-// least 2 when the flag file "forcesmp.dbg" lies beside the program.
-int32_t KRGetProcessorCount();

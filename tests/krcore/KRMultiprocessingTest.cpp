@@ -80,21 +80,6 @@ TEST(Semaphores, ATryTakesAFreeSemaphoreAndAWaitRunsOut)
     KRFreeSemaphore(nullptr);
 }
 
-TEST(ProcessorCount, ComesFromTheEnvironment)
-{
-    char saved[64] = {};
-    const DWORD had = GetEnvironmentVariableA("NUMBER_OF_PROCESSORS", saved, sizeof(saved));
-    struct Case {
-        const char* value; // null: missing
-        int32_t count;
-    } cases[] = {{"4", 4}, {"12", 12}, {"1", 1}, {nullptr, 1}, {"x", 1}, {"2a", 1}, {"", 1}};
-    for (const Case& c : cases) {
-        SetEnvironmentVariableA("NUMBER_OF_PROCESSORS", c.value);
-        EXPECT_EQ(KRGetProcessorCount(), c.count) << (c.value ? c.value : "(missing)");
-    }
-    SetEnvironmentVariableA("NUMBER_OF_PROCESSORS", had ? saved : nullptr);
-}
-
 // ---- running without a queue, and the asynchronous queue
 
 TEST(RemoteInstructions, WithoutAQueueTheyRunAtOnceHere)
@@ -370,6 +355,50 @@ TEST_F(Workers, DISABLED_TwoWorkersSendingTogetherAreServedOneAfterTheOther)
     }
     EXPECT_EQ(a.results, wantA); // each sender got its own item's result
     EXPECT_EQ(b.results, wantB);
+}
+
+struct RawSender {
+    TKRSMPRemoteQueue* queue;
+    Remote* item;
+    uint32_t result = 0;
+};
+
+DWORD WINAPI SendFromRawThread(void* p)
+{
+    auto* s = static_cast<RawSender*>(p);
+    try {
+        s->result = s->queue->Send(s->item, false);
+    } catch (const TKRException&) {
+        return 1;
+    }
+    return 0;
+}
+
+// No worker is registered, but a sender is inside the queue: the server must keep the
+// queue until that sender has left it.
+TEST_F(Workers, TheServerKeepsTheQueueWhileASenderIsInsideIt)
+{
+    TKRSMPRemoteQueue* q = KRGetMainRemoteQueue();
+    Record first, second;
+    q->Send(new Remote(&first, 1), true); // the slot is taken until the server runs
+    RawSender s = {q, new Remote(&second, 77)};
+    HANDLE t = CreateThread(nullptr, 0, SendFromRawThread, &s, 0, nullptr);
+    ASSERT_NE(t, nullptr);
+    const DWORD until = GetTickCount() + 30000;
+    while (!q->HasSendersInside() && static_cast<int32_t>(GetTickCount() - until) < 0)
+        Sleep(1);
+    ASSERT_TRUE(q->HasSendersInside());
+    EXPECT_EQ(q->GetPending(), 0);
+    ASSERT_TRUE(ServeUntilQueueGone());
+    ASSERT_EQ(WaitForSingleObject(t, 30000), WAIT_OBJECT_0);
+    DWORD code = 99;
+    GetExitCodeThread(t, &code);
+    CloseHandle(t);
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(s.result, 77u);
+    EXPECT_EQ(first.executed, 1);
+    EXPECT_EQ(second.executed, 1);
+    EXPECT_EQ(second.thread, GetCurrentThreadId());
 }
 
 void AbortableBody(uint32_t, void* parameter)

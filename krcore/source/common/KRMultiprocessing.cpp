@@ -11,7 +11,6 @@ namespace {
 uint32_t g_waitLimit = KRDefaultRemoteWaitLimit;
 TKRSMPRemoteQueue* g_mainQueue = nullptr;
 TKRAsyncQueue* g_asyncQueue = nullptr;
-int32_t g_processorCount = 0;
 
 // The worker's own queue and abort flag; the main thread has neither.
 thread_local TKRSMPRemoteQueue* t_remoteQueue = nullptr;
@@ -289,9 +288,6 @@ TKRSMPRemoteQueue* KRGetMainRemoteQueue()
 }
 
 TKRSMPRemoteQueue* KRPeekMainRemoteQueue() { return g_mainQueue; }
-
-int32_t KRGetSMPProcessorCount() { return g_processorCount; }
-void KRSetSMPProcessorCount(int32_t count) { g_processorCount = count; }
 
 // ---- the asynchronous queue
 

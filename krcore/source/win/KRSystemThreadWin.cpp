@@ -1,8 +1,6 @@
 // Semaphores and worker system threads.
 #include <windows.h>
 
-#include <cstring>
-
 #include "KRException.h"
 #include "KRMultiprocessing.h"
 #include "KRPlatform.h"
@@ -77,34 +75,4 @@ uint32_t KRCreateSystemThread(uint32_t stackSize, KRSystemThreadBody body, void*
     ResumeThread(h);
     CloseHandle(h);
     return id;
-}
-
-int32_t KRGetProcessorCount()
-{
-    int32_t count = 1;
-    char text[32];
-    const DWORD n = GetEnvironmentVariableA("NUMBER_OF_PROCESSORS", text, sizeof(text));
-    if (n > 0 && n < sizeof(text)) {
-        int32_t value = 0;
-        bool digits = true;
-        for (DWORD i = 0; i < n && digits; ++i) {
-            if (text[i] < '0' || text[i] > '9')
-                digits = false;
-            else if (value < 100000)
-                value = value * 10 + (text[i] - '0');
-        }
-        if (digits)
-            count = value;
-    }
-    char path[MAX_PATH + 16];
-    const DWORD len = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    if (len > 0 && len < MAX_PATH) {
-        char* slash = std::strrchr(path, '\\');
-        if (slash) {
-            std::strcpy(slash + 1, "forcesmp.dbg");
-            if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES && count <= 2)
-                count = 2;
-        }
-    }
-    return count;
 }
