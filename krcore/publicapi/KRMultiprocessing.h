@@ -108,8 +108,6 @@ public:
 
 // The calling thread's remote queue, null on a thread that is no worker.
 TKRSMPRemoteQueue* KRGetRemoteQueue();
-// The calling worker's abort flag, null on a thread that is no worker.
-uint8_t* KRGetWorkerAbortFlag();
 // The main thread's remote queue, made with its server thread on first use.
 TKRSMPRemoteQueue* KRGetMainRemoteQueue();
 // The main queue if it exists, without making one.

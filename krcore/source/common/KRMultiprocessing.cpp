@@ -4,6 +4,7 @@
 
 #include "KRCriticalSectionLock.h"
 #include "KRException.h"
+#include "KRThreadLocal.h"
 #include "KRThreads.h"
 
 namespace {
@@ -11,10 +12,6 @@ namespace {
 uint32_t g_waitLimit = KRDefaultRemoteWaitLimit;
 TKRSMPRemoteQueue* g_mainQueue = nullptr;
 TKRAsyncQueue* g_asyncQueue = nullptr;
-
-// The worker's own queue and abort flag; the main thread has neither.
-thread_local TKRSMPRemoteQueue* t_remoteQueue = nullptr;
-thread_local uint8_t* t_abortFlag = nullptr;
 
 // Slices of a wait between threads: short enough to notice an abort request soon.
 constexpr uint32_t KRWaitSlice = 20;
@@ -106,7 +103,7 @@ TKRSMPRemoteQueue::~TKRSMPRemoteQueue()
 
 void TKRSMPRemoteQueue::Wait(KRSemaphore* semaphore)
 {
-    const uint8_t* abort = KRIsMainThread() ? nullptr : KRGetWorkerAbortFlag();
+    const uint8_t* abort = KRIsMainThread() ? nullptr : KRGetAbortFlag();
     const uint32_t start = KRGetMilliseconds();
     while (!KRWaitForSemaphore(semaphore, KRWaitSlice)) {
         if (abort && *abort)
@@ -232,15 +229,15 @@ void TKRSMPThreadStart::Abandon()
 
 uint32_t TKRSMPThreadStart::Run()
 {
-    t_remoteQueue = queue;
-    t_abortFlag = abortFlag;
+    KRCreateThreadLocalTable();
+    KRSetLocalStorageValue(KRGetRemoteQueueKey(), queue);
+    KRSetLocalStorageValue(KRGetAbortFlagKey(), abortFlag);
     try {
         body(threadId, parameter);
     } catch (const TKRException&) {
     }
     try {
-        t_remoteQueue = nullptr;
-        t_abortFlag = nullptr;
+        KRDeleteThreadLocalTable();
         if (queue) {
             auto* finished = new TKRSMPRemoteThreadFinished(threadId, queue);
             finished->Run(true, false, queue);
@@ -250,8 +247,11 @@ uint32_t TKRSMPThreadStart::Run()
     return 0;
 }
 
-TKRSMPRemoteQueue* KRGetRemoteQueue() { return t_remoteQueue; }
-uint8_t* KRGetWorkerAbortFlag() { return t_abortFlag; }
+TKRSMPRemoteQueue* KRGetRemoteQueue()
+{
+    TKRLocalStorageKey* key = KRGetRemoteQueueKey();
+    return key ? static_cast<TKRSMPRemoteQueue*>(KRGetLocalStorageValue(key)) : nullptr;
+}
 
 namespace {
 

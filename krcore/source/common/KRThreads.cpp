@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "KRException.h"
-#include "KRMultiprocessing.h"
+#include "KRThreadLocal.h"
 
 TKRMasterThread* g_KRMasterThread = nullptr;
 
@@ -629,7 +629,7 @@ void KRYieldThread(uint32_t slice)
 {
     if (!KRIsMainThread()) {
         // A worker's safe point: its creator may have asked it to stop.
-        const uint8_t* abort = KRGetWorkerAbortFlag();
+        const uint8_t* abort = KRGetAbortFlag();
         if (abort && *abort)
             KR_THROW(KRErrThreadKilled);
         return;
