@@ -12,4 +12,6 @@ struct TKRFileInfo {
     uint64_t size = 0;     // 0 for folders
     uint32_t type = 0;     // four-character file type code
     uint32_t creator = 0;  // four-character creator code
+    // The platform's: a folder link (a reparse point), which walks never enter.
+    bool isLink = false;
 };

@@ -15,7 +15,11 @@ void RemoveTree(const std::string& folder)
                 continue;
             std::string p = folder + name;
             SetFileAttributesA(p.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            // A folder link goes by itself: what it points to is not ours.
+            if ((d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                (d.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                RemoveDirectoryA(p.c_str());
+            else if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                 RemoveTree(p + "\\");
             else
                 DeleteFileA(p.c_str());

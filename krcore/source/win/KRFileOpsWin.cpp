@@ -57,6 +57,7 @@ void InfoFromFindData(const WIN32_FIND_DATAW& d, TKRFileInfo& info)
 {
     info.isHidden = (d.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0;
     info.isReadOnly = (d.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    info.isLink = (d.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     info.created = FileTime(d.ftCreationTime);
     info.modified = FileTime(d.ftLastWriteTime);
     if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {

@@ -1,0 +1,330 @@
+// The common file object: path arithmetic over the stored path, and the
+// operations built from the platform's own (creating parents, copying, moving).
+#include "KRFile.h"
+
+#include <memory>
+#include <string>
+
+#include "KRFileOps.h"
+#include "KRVolume.h"
+
+namespace {
+
+constexpr uint32_t kCopyBufferSize = 16384;
+
+std::string Text(const TKRString& s) { return std::string(s.GetCString(), s.GetByteLength()); }
+
+void Store(TKRString& out, const std::string& text)
+{
+    out.SetText(text.data(), static_cast<uint32_t>(text.size()));
+}
+
+std::string PathOf(IKRFile* file)
+{
+    TKRDynamicString path;
+    file->GetPathName(path);
+    return Text(path);
+}
+
+} // namespace
+
+TKRFile::TKRFile() : fPermission(KRFilePermissionReadWrite) {}
+
+TKRFile::~TKRFile() = default;
+
+KRErr TKRFile::QueryInterface(const KRInterfaceId& id, void* slot)
+{
+    return TKRCountedObject::QueryInterface(id, slot);
+}
+
+uint32_t TKRFile::AddRef() { return TKRCountedObject::AddRef(); }
+
+uint32_t TKRFile::Release() { return TKRCountedObject::Release(); }
+
+KRErr TKRFile::GetInfo(TKRFileInfo& info)
+{
+    info = fInfo;
+    return KRNoErr;
+}
+
+bool TKRFile::IsFolder()
+{
+    TKRFileInfo info;
+    GetInfo(info);
+    return info.isFolder;
+}
+
+// The file-type registry is not part of the core yet: without it there is no
+// registered type to answer.
+KRErr TKRFile::GetFileType(uint32_t& type)
+{
+    type = 0;
+    return KRErrBadFormat;
+}
+
+KRErr TKRFile::ApplyFileType(uint32_t) { return KRErrBadFormat; }
+
+KRErr TKRFile::GetLength(uint32_t& size)
+{
+    GetSize(size);
+    return KRNoErr;
+}
+
+KRErr TKRFile::GetPermission(uint32_t& permission)
+{
+    permission = fPermission;
+    return KRNoErr;
+}
+
+KRErr TKRFile::GetVolumeFreeSpace(uint64_t& bytes)
+{
+    std::unique_ptr<TKRVolume> volume(KRNewVolume());
+    if (!volume)
+        return KRErrOutOfMemory;
+    KRErr result = volume->MatchFilePath(Text(fPath));
+    if (result == KRNoErr)
+        bytes = volume->freeBytes;
+    return result;
+}
+
+KRErr TKRFile::CreateWithParents()
+{
+    if (fPath.IsEmpty())
+        return KRErrFileNotFound;
+    if (Exists())
+        return KRNoErr;
+    TKRDynamicString parent;
+    GetParentPath(parent);
+    if (parent.IsEmpty())
+        return KRErrFileNotFound;
+    TKRCountedPtr<IKRFile> folder;
+    KRNewFile(&folder);
+    folder->SetPathName(parent.GetCString(), true);
+    KRErr result = folder->CreateWithParents();
+    if (result != KRNoErr)
+        return result;
+    return Create();
+}
+
+KRErr TKRFile::GetName(TKRString& name)
+{
+    Store(name, KRPathGetName(Text(fPath), fInfo.isFolder));
+    return KRNoErr;
+}
+
+KRErr TKRFile::GetFolderPath(TKRString& path)
+{
+    Store(path, KRPathGetFolderPath(Text(fPath)));
+    return KRNoErr;
+}
+
+KRErr TKRFile::GetPathName(TKRString& path)
+{
+    Store(path, KRPathGetPathName(Text(fPath)));
+    return KRNoErr;
+}
+
+KRErr TKRFile::GetURL(TKRString& text)
+{
+    Store(text, KRPathGetURL(Text(fPath)));
+    return KRNoErr;
+}
+
+KRErr TKRFile::ReservedD() { return KRNoErr; }
+
+KRErr TKRFile::ReservedF() { return KRNoErr; }
+
+KRErr TKRFile::GetParentPath(TKRString& path)
+{
+    Store(path, KRPathGetParentPath(Text(fPath)));
+    return KRNoErr;
+}
+
+KRErr TKRFile::GetBaseName(TKRString& name)
+{
+    Store(name, KRPathGetBaseName(Text(fPath), fInfo.isFolder));
+    return KRNoErr;
+}
+
+KRErr TKRFile::SetBaseName(const char* name)
+{
+    Store(fPath, KRPathSetBaseName(Text(fPath), name ? name : ""));
+    return KRNoErr;
+}
+
+KRErr TKRFile::GetPathRelativeTo(TKRString& path, const char* rootPath)
+{
+    Store(path, KRPathGetRelativeTo(Text(fPath), rootPath ? rootPath : ""));
+    return KRNoErr;
+}
+
+KRErr TKRFile::SetPathRelativeTo(const char* path, const char* rootPath, bool isFolder)
+{
+    std::string joined = KRPathJoinRelative(path ? path : "", rootPath ? rootPath : "");
+    return SetFullPathName(joined.c_str(), isFolder);
+}
+
+KRErr TKRFile::SetExtension(const char* extension)
+{
+    Store(fPath, KRPathSetExtension(Text(fPath), extension ? extension : ""));
+    return KRNoErr;
+}
+
+KRErr TKRFile::GetExtension(TKRString& extension)
+{
+    Store(extension, KRPathGetExtension(Text(fPath)));
+    return KRNoErr;
+}
+
+bool TKRFile::IsSameFile(IKRFile* file)
+{
+    if (!file)
+        return false;
+    return KRPathIsSame(Text(fPath), PathOf(file));
+}
+
+KRErr TKRFile::CopyTo(IKRFile* destination)
+{
+    if (!destination)
+        return KRErrBadParameter;
+    uint32_t sourcePermission = fPermission, destinationPermission = 0;
+    destination->GetPermission(destinationPermission);
+    destination->SetPermission(KRFilePermissionWrite);
+    SetPermission(KRFilePermissionRead);
+
+    KRErr result = KRNoErr;
+    if (!destination->Exists())
+        result = destination->Create();
+    bool openedDestination = false, openedSource = false;
+    if (result == KRNoErr && !destination->IsOpen()) {
+        result = destination->Open();
+        openedDestination = result == KRNoErr;
+    }
+    if (result == KRNoErr && !IsOpen()) {
+        result = Open();
+        openedSource = result == KRNoErr;
+    }
+    if (result == KRNoErr) {
+        std::unique_ptr<char[]> buffer(new char[kCopyBufferSize]);
+        uint32_t size = 0;
+        GetSize(size);
+        SetPosition(0, 0);
+        destination->SetPosition(0, 0);
+        uint32_t remaining = size;
+        while (remaining > 0) {
+            uint32_t want = remaining < kCopyBufferSize ? remaining : kCopyBufferSize;
+            uint32_t got = 0;
+            KRErr read = Read(buffer.get(), want, &got);
+            if (read != KRNoErr && !(read == KRErrEndOfFile && got > 0)) {
+                result = read;
+                break;
+            }
+            uint32_t written = 0;
+            KRErr write = destination->Write(buffer.get(), got, &written);
+            if (write != KRNoErr) {
+                result = write;
+                break;
+            }
+            remaining -= got;
+            // The source ended early: what it had is copied.
+            if (read == KRErrEndOfFile)
+                break;
+        }
+        // A copy over a longer old file must not keep its tail.
+        if (result == KRNoErr)
+            destination->SetLength(size - remaining);
+    }
+    if (openedSource)
+        Close();
+    if (openedDestination)
+        destination->Close();
+    destination->SetPermission(destinationPermission);
+    SetPermission(sourcePermission);
+
+    if (result == KRNoErr) {
+        TKRDynamicString extension;
+        destination->GetExtension(extension);
+        if (extension.IsEmpty()) {
+            uint32_t type = 0;
+            GetFileType(type);
+            destination->ApplyFileType(type);
+        }
+    }
+    return result;
+}
+
+KRErr TKRFile::MoveTo(IKRFile* destination)
+{
+    KRErr result = CopyTo(destination);
+    if (result == KRNoErr)
+        result = Delete();
+    return result;
+}
+
+void KRGetApplicationFolderPath(TKRString& path)
+{
+    std::string program;
+    if (KRGetApplicationPath(program) != KRNoErr || program.empty()) {
+        path.SetText("", 0);
+        return;
+    }
+    TKRCountedPtr<IKRFile> file;
+    KRNewFile(&file);
+    file->SetFullPathName(program.c_str(), false);
+    file->GetFolderPath(path);
+}
+
+bool KRCopyFile(const char* path, IKRFile* destination)
+{
+    TKRCountedPtr<IKRFile> file;
+    KRNewFile(&file);
+    file->SetFullPathName(path, false);
+    return file->CopyTo(destination) == KRNoErr;
+}
+
+namespace {
+
+// Deep enough for any real tree; a walk that gets deeper is going round in circles.
+constexpr int kMaxFolderDepth = 64;
+
+// Deletes the files of one folder and, when recursive, of the folders below it.
+// Folder links are never entered and shortcuts are deleted as the files they
+// are, so nothing outside the tree is touched.
+void DeleteFilesBelow(const std::string& folder, bool recursive, int depth)
+{
+    if (depth > kMaxFolderDepth)
+        return;
+    KRFolderEntry entry;
+    KRFolderWalk* walk = KRFolderWalkFirst(folder, entry);
+    if (!walk)
+        return;
+    do {
+        if (entry.name.empty() || entry.name == "." || entry.name == ".." ||
+            entry.name.find('\\') != std::string::npos || entry.name.find('/') != std::string::npos)
+            continue;
+        std::string path = folder + entry.name;
+        if (entry.info.isFolder) {
+            if (recursive && !entry.info.isLink)
+                DeleteFilesBelow(path + KRPathSeparator, recursive, depth + 1);
+            continue;
+        }
+        // A single file that cannot go does not stop the others.
+        KRFileDelete(path, false);
+    } while (KRFolderWalkNext(walk, entry));
+    KRFolderWalkEnd(walk);
+}
+
+} // namespace
+
+KRErr TKRFile::DeleteFolderContents(bool recursive, const TKRFileTypeRecord* filter)
+{
+    // Filtering by file type needs the file-type records, which the core lacks.
+    if (filter)
+        return KRErrNotImplemented;
+    TKRFileInfo info;
+    if (!Exists() || ReadInfo(info) != KRNoErr || !info.isFolder)
+        return KRNoErr;
+    std::string folder = KRPathWithFolderFlag(KRPathGetPathName(Text(fPath)), true);
+    DeleteFilesBelow(folder, recursive, 0);
+    return KRNoErr;
+}

@@ -1,0 +1,645 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <objbase.h>
+#include <shlobj.h>
+
+#include <string>
+
+#include "KRFile.h"
+#include "TWIN_KRFile.h"
+#include "support/KRTempFolder.h"
+
+namespace {
+
+TKRCountedPtr<IKRFile> NewFile(const std::string& path, bool isFolder = false)
+{
+    TKRCountedPtr<IKRFile> file;
+    KRNewFile(&file);
+    EXPECT_EQ(file->SetPathName(path.c_str(), isFolder), KRNoErr);
+    return file;
+}
+
+std::string Str(const TKRString& s) { return std::string(s.GetCString(), s.GetByteLength()); }
+
+std::string PathOf(IKRFile* f)
+{
+    TKRDynamicString s;
+    f->GetPathName(s);
+    return Str(s);
+}
+
+// The class side of a file from the factory, for the operations the class adds.
+TKRFile* Common(IKRFile* f) { return static_cast<TWIN_KRFile*>(f); }
+
+bool ExistsOnDisk(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+struct PathCase {
+    const char* path;
+    bool isFolder;
+    const char* pathName;
+    const char* name;
+    const char* baseName;
+    const char* extension;
+    const char* folderPath;
+    const char* parentPath;
+    const char* url;
+};
+
+TEST(File, PathArithmeticThroughTheObject)
+{
+    const PathCase cases[] = {
+        {"D:/work/x.TXT", false, "D:\\work\\x.TXT", "x.TXT", "x", "txt", "D:\\work\\", "D:\\work\\",
+         "file://D:/work/x.TXT"},
+        {"C:\\a\\b.c.txt", false, "C:\\a\\b.c.txt", "b.c.txt", "b.c", "txt", "C:\\a\\", "C:\\a\\",
+         "file://C:/a/b.c.txt"},
+        {"C:\\docs\\sub", true, "C:\\docs\\sub\\", "sub", "sub", "", "C:\\docs\\sub\\",
+         "C:\\docs\\", "file://C:/docs/sub/"},
+        {"Disk:Folder:File", false, "Disk\\Folder\\File", "File", "File", "", "Disk\\Folder\\",
+         "Disk\\Folder\\", "file://Disk/Folder/File"},
+        {"C:\\a.", false, "C:\\a.", "a.", "a", "", "C:\\", "C:\\", "file://C:/a."},
+        {"C:\\x y\\z", false, "C:\\x y\\z", "z", "z", "", "C:\\x y\\", "C:\\x y\\",
+         "file://C:/x y/z"},
+        {"C:\\rel.2\\readme", false, "C:\\rel.2\\readme", "readme", "readme", "", "C:\\rel.2\\",
+         "C:\\rel.2\\", "file://C:/rel.2/readme"},
+    };
+    for (const PathCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        TKRCountedPtr<IKRFile> f = NewFile(c.path, c.isFolder);
+        TKRDynamicString s;
+        EXPECT_EQ(f->IsFolder(), c.isFolder);
+        f->GetPathName(s);
+        EXPECT_EQ(Str(s), c.pathName);
+        f->GetName(s);
+        EXPECT_EQ(Str(s), c.name);
+        f->GetBaseName(s);
+        EXPECT_EQ(Str(s), c.baseName);
+        f->GetExtension(s);
+        EXPECT_EQ(Str(s), c.extension);
+        f->GetFolderPath(s);
+        EXPECT_EQ(Str(s), c.folderPath);
+        f->GetParentPath(s);
+        EXPECT_EQ(Str(s), c.parentPath);
+        f->GetURL(s);
+        EXPECT_EQ(Str(s), c.url);
+    }
+}
+
+struct EditCase {
+    const char* path;
+    const char* extension; // SetExtension, or null
+    const char* baseName;  // the platform's SetBaseName, or null
+    const char* result;
+};
+
+TEST(File, ExtensionsAndBaseNames)
+{
+    const EditCase cases[] = {
+        {"C:\\rel.2\\readme", "dat", nullptr, "C:\\rel.2\\readme.dat"},
+        {"C:\\a.txt", "dat", nullptr, "C:\\a.dat"},
+        {"C:\\a.txt", "", nullptr, "C:\\a."},
+        {"C:\\a\\old.txt", nullptr, "new", "C:\\a\\new.txt"},
+        {"C:\\a\\old", nullptr, "new", "C:\\a\\new"},
+        {"C:\\a.b\\old", nullptr, "new", "C:\\a.b\\new"},
+    };
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        TKRCountedPtr<IKRFile> f = NewFile(c.path);
+        if (c.extension) {
+            EXPECT_EQ(f->SetExtension(c.extension), KRNoErr);
+        }
+        if (c.baseName) {
+            EXPECT_EQ(f->SetBaseName(c.baseName), KRNoErr);
+        }
+        EXPECT_EQ(PathOf(f), c.result);
+    }
+}
+
+// The common form replaces the whole last component, extension included.
+class TCommonBaseNameFile : public TWIN_KRFile {
+public:
+    KRErr SetBaseName(const char* name) override { return TKRFile::SetBaseName(name); }
+};
+
+TEST(File, CommonBaseNameReplacesTheWholeName)
+{
+    TKRCountedPtr<IKRFile> f;
+    TKRCountedPtrOut<IKRFile>(&f).AdoptNew(new TCommonBaseNameFile);
+    f->SetPathName("C:\\a\\old.txt", false);
+    f->SetBaseName("new/x.dat");
+    EXPECT_EQ(PathOf(f), "C:\\a\\new\\x.dat");
+    f->SetPathName("plain", false);
+    f->SetBaseName("other");
+    EXPECT_EQ(PathOf(f), "other");
+}
+
+TEST(File, SetPathNameAndFolderFlag)
+{
+    struct Case {
+        const char* path;
+        bool isFolder;
+        const char* stored;
+    } cases[] = {
+        {"C:\\x", true, "C:\\x\\"},
+        {"C:\\x\\", true, "C:\\x\\"},
+        {"C:\\x", false, "C:\\x"},
+    };
+    for (const Case& c : cases) {
+        TKRCountedPtr<IKRFile> f = NewFile(c.path, c.isFolder);
+        EXPECT_EQ(PathOf(f), c.stored) << c.path;
+    }
+}
+
+TEST(File, RelativePathsAreMadeAbsolute)
+{
+    KRTempFolder tmp;
+    wchar_t saved[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, saved);
+    ASSERT_TRUE(SetCurrentDirectoryA(tmp.Path().c_str()));
+    TKRCountedPtr<IKRFile> f;
+    KRNewFile(&f);
+    EXPECT_EQ(f->SetFullPathName("a.txt", false), KRNoErr);
+    std::string relative = PathOf(f);
+    EXPECT_EQ(f->SetFullPathName("sub", true), KRNoErr);
+    std::string folder = PathOf(f);
+    SetCurrentDirectoryW(saved);
+    EXPECT_TRUE(KRPathIsSame(relative, tmp / "a.txt")) << relative;
+    EXPECT_TRUE(KRPathIsSame(folder, tmp / "sub\\")) << folder;
+
+    const char* kept[] = {"\\\\server\\share\\a.txt", "Q:\\nowhere\\b.txt"};
+    for (const char* p : kept) {
+        EXPECT_EQ(f->SetFullPathName(p, false), KRNoErr);
+        EXPECT_EQ(PathOf(f), p);
+    }
+}
+
+TEST(File, RelativeToARoot)
+{
+    TKRCountedPtr<IKRFile> f = NewFile("C:\\Data\\img\\a.png");
+    TKRDynamicString rel;
+    f->GetPathRelativeTo(rel, "C:\\data\\");
+    EXPECT_EQ(Str(rel), "\\img\\a.png");
+    TKRCountedPtr<IKRFile> g;
+    KRNewFile(&g);
+    EXPECT_EQ(g->SetPathRelativeTo(rel.GetCString(), "C:\\Data\\", false), KRNoErr);
+    EXPECT_EQ(PathOf(g), "C:\\Data\\img\\a.png");
+
+    // A root that is not a prefix gives the full path, which reads back unchanged.
+    f->GetPathRelativeTo(rel, "D:\\other\\");
+    EXPECT_EQ(Str(rel), "C:\\Data\\img\\a.png");
+    EXPECT_EQ(g->SetPathRelativeTo(rel.GetCString(), "D:\\other\\", false), KRNoErr);
+    EXPECT_EQ(PathOf(g), "C:\\Data\\img\\a.png");
+}
+
+TEST(File, SameFileAndSetFromFile)
+{
+    TKRCountedPtr<IKRFile> a = NewFile("C:\\Dir\\File.TXT");
+    TKRCountedPtr<IKRFile> b = NewFile("c:/dir/file.txt");
+    TKRCountedPtr<IKRFile> c = NewFile("c:/dir/file.txt2");
+    EXPECT_TRUE(a->IsSameFile(b));
+    EXPECT_FALSE(a->IsSameFile(c));
+    EXPECT_FALSE(a->IsSameFile(nullptr));
+
+    TKRCountedPtr<IKRFile> folder = NewFile("Q:\\missing\\dir", true);
+    EXPECT_EQ(folder->SetPermission(1), KRNoErr);
+    TKRCountedPtr<IKRFile> copy;
+    KRNewFile(&copy);
+    EXPECT_EQ(copy->SetFromFile(folder), KRNoErr);
+    EXPECT_EQ(PathOf(copy), "Q:\\missing\\dir\\");
+    EXPECT_TRUE(copy->IsFolder());
+    uint32_t permission = 0;
+    copy->GetPermission(permission);
+    EXPECT_EQ(permission, 1u);
+    EXPECT_EQ(copy->SetFromFile(nullptr), KRErrBadParameter);
+}
+
+TEST(File, NewFileIsEmptyClosedAndReadWrite)
+{
+    TKRCountedPtr<IKRFile> f;
+    KRNewFile(&f);
+    ASSERT_NE(f.Get(), nullptr);
+    EXPECT_EQ(PathOf(f), "");
+    EXPECT_FALSE(f->IsOpen());
+    EXPECT_FALSE(f->Exists());
+    uint32_t permission = 0;
+    f->GetPermission(permission);
+    EXPECT_EQ(permission, 3u);
+    EXPECT_EQ(f->GetPlatformHandle(), nullptr);
+    // A second factory call replaces the object the cell held.
+    IKRFile* first = f.Get();
+    first->AddRef();
+    KRNewFile(&f);
+    EXPECT_NE(f.Get(), first);
+    EXPECT_EQ(static_cast<TKRFile*>(first)->GetRefCount(), 1u);
+    first->Release();
+    EXPECT_EQ(f->ReservedA(), KRNoErr);
+    EXPECT_EQ(f->ReservedB(), KRNoErr);
+    EXPECT_EQ(f->ReservedC(), KRNoErr);
+    EXPECT_EQ(f->ReservedD(), KRNoErr);
+    EXPECT_EQ(f->ReservedE(), KRNoErr);
+}
+
+TEST(File, CreateOpenReadWriteSeekAndTheirErrors)
+{
+    KRTempFolder tmp;
+    TKRCountedPtr<IKRFile> f = NewFile(tmp / "data.bin");
+    EXPECT_FALSE(f->Exists());
+    EXPECT_EQ(f->Open(), KRErrFileNotFound);
+    EXPECT_FALSE(f->IsOpen());
+    EXPECT_EQ(f->Create(), KRNoErr);
+    EXPECT_TRUE(f->Exists());
+    EXPECT_FALSE(f->IsOpen()); // created, not opened
+    uint32_t n = 99;
+    EXPECT_EQ(f->Write("x", 0, &n), KRErrBadFormat); // closed
+    EXPECT_EQ(f->Read(&n, 1, &n), KRErrBadFormat);
+    EXPECT_EQ(f->SetPosition(0, 0), KRErrBadFormat);
+    EXPECT_EQ(f->SetLength(0), KRErrBadFormat);
+    EXPECT_EQ(f->Close(), KRNoErr);
+
+    ASSERT_EQ(f->Open(), KRNoErr);
+    void* handle = f->GetPlatformHandle();
+    EXPECT_EQ(f->Open(), KRNoErr);
+    EXPECT_EQ(f->GetPlatformHandle(), handle);
+    EXPECT_EQ(f->Write("0123456789", 10, &n), KRNoErr);
+    EXPECT_EQ(n, 10u);
+    EXPECT_EQ(f->Write(nullptr, 0, nullptr), KRNoErr);
+    uint32_t size = 0, position = 0, length = 0;
+    EXPECT_EQ(f->GetSize(size), KRNoErr);
+    EXPECT_EQ(size, 10u);
+    EXPECT_EQ(f->GetLength(length), KRNoErr);
+    EXPECT_EQ(length, 10u);
+    EXPECT_EQ(f->SetPosition(-4, 2), KRNoErr);
+    EXPECT_EQ(f->GetPosition(position), KRNoErr);
+    EXPECT_EQ(position, 6u);
+    char buffer[16] = {};
+    EXPECT_EQ(f->Read(buffer, 10, &n), KRErrEndOfFile);
+    EXPECT_EQ(n, 4u);
+    EXPECT_EQ(std::string(buffer, 4), "6789");
+    EXPECT_EQ(f->SetPosition(2, 0), KRNoErr);
+    EXPECT_EQ(f->SetPosition(1, 1), KRNoErr);
+    EXPECT_EQ(f->Read(buffer, 2, &n), KRNoErr);
+    EXPECT_EQ(std::string(buffer, 2), "34");
+    EXPECT_EQ(f->Read(buffer, 2, nullptr), KRNoErr);
+    EXPECT_EQ(f->Read(nullptr, 2, &n), KRErrBadFormat);
+    EXPECT_EQ(f->SetLength(3), KRNoErr);
+    EXPECT_EQ(f->GetPosition(position), KRNoErr);
+    EXPECT_EQ(position, 3u);
+    EXPECT_EQ(f->Close(), KRNoErr);
+    EXPECT_EQ(f->GetPlatformHandle(), nullptr);
+    EXPECT_EQ(KRReadWholeFile(tmp / "data.bin"), "012");
+
+    // Creating what exists fails and leaves it alone.
+    EXPECT_EQ(f->Create(), KRErrBadFormat);
+    EXPECT_EQ(KRReadWholeFile(tmp / "data.bin"), "012");
+    EXPECT_EQ(f->Delete(), KRNoErr);
+    EXPECT_FALSE(ExistsOnDisk(tmp / "data.bin"));
+    EXPECT_EQ(f->Delete(), KRErrBadFormat);
+}
+
+TEST(File, PermissionsAndAccess)
+{
+    KRTempFolder tmp;
+    // A missing file takes any permission.
+    TKRCountedPtr<IKRFile> missing = NewFile(tmp / "none.txt");
+    EXPECT_EQ(missing->SetPermission(2), KRNoErr);
+    uint32_t permission = 0;
+    missing->GetPermission(permission);
+    EXPECT_EQ(permission, 2u);
+
+    ASSERT_TRUE(KRWriteWholeFile(tmp / "ro.txt", "abc"));
+    ASSERT_TRUE(SetFileAttributesA((tmp / "ro.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+    TKRCountedPtr<IKRFile> ro = NewFile(tmp / "ro.txt");
+    EXPECT_EQ(ro->SetPermission(1), KRNoErr);
+    EXPECT_EQ(ro->SetPermission(2), KRErrAccessDenied);
+    EXPECT_EQ(ro->SetPermission(3), KRErrAccessDenied);
+    ro->GetPermission(permission);
+    EXPECT_EQ(permission, 1u);
+
+    // Opened for reading only, the file refuses writes.
+    ASSERT_EQ(ro->Open(), KRNoErr);
+    uint32_t n = 0;
+    EXPECT_EQ(ro->Write("z", 1, &n), KRErrBadFormat);
+    char c[3];
+    EXPECT_EQ(ro->Read(c, 3, &n), KRNoErr);
+    ro->Close();
+    SetFileAttributesA((tmp / "ro.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    // A writer shares the file for reading only: a second writer is refused.
+    TKRCountedPtr<IKRFile> w1 = NewFile(tmp / "ro.txt");
+    TKRCountedPtr<IKRFile> w2 = NewFile(tmp / "ro.txt");
+    w1->SetPermission(2);
+    w2->SetPermission(2);
+    ASSERT_EQ(w1->Open(), KRNoErr);
+    EXPECT_EQ(w2->Open(), KRErrFileNotFound);
+    w1->Close();
+}
+
+TEST(File, InfoOfFilesAndFolders)
+{
+    KRTempFolder tmp;
+    ASSERT_TRUE(KRWriteWholeFile(tmp / "i.txt", "12345"));
+    TKRCountedPtr<IKRFile> f = NewFile(tmp / "i.txt");
+    TKRFileInfo info;
+    EXPECT_EQ(f->ReadInfo(info), KRNoErr);
+    EXPECT_FALSE(info.isFolder);
+    EXPECT_EQ(info.size, 5u);
+    EXPECT_NE(info.modified, 0u);
+    TKRFileInfo cached;
+    f->GetInfo(cached);
+    EXPECT_EQ(cached.size, 5u);
+
+    TKRCountedPtr<IKRFile> folder = NewFile(tmp.Path(), true);
+    EXPECT_EQ(folder->ReadInfo(info), KRNoErr);
+    EXPECT_TRUE(info.isFolder);
+    EXPECT_EQ(info.size, 0u);
+
+    TKRCountedPtr<IKRFile> missing = NewFile(tmp / "nothing.txt");
+    TKRFileInfo untouched;
+    untouched.size = 77;
+    EXPECT_EQ(missing->ReadInfo(untouched), KRErrFileNotFound);
+    EXPECT_EQ(untouched.size, 77u);
+
+    // Times, hidden and read-only go to the disk and come back.
+    TKRFileInfo set = info;
+    set.created = 0x01D0000000000000ull;
+    set.modified = 0x01D1000000000000ull;
+    set.isHidden = true;
+    set.isReadOnly = true;
+    set.type = 0x54455854; // 'TEXT'
+    EXPECT_EQ(f->SetInfo(set), KRNoErr);
+    TKRFileInfo back;
+    EXPECT_EQ(f->ReadInfo(back), KRNoErr);
+    EXPECT_EQ(back.modified, set.modified);
+    EXPECT_TRUE(back.isHidden);
+    EXPECT_TRUE(back.isReadOnly);
+    EXPECT_EQ(back.type, set.type);
+    DWORD attributes = GetFileAttributesA((tmp / "i.txt").c_str());
+    EXPECT_TRUE(attributes & FILE_ATTRIBUTE_READONLY);
+    EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN);
+    set.isHidden = set.isReadOnly = false;
+    EXPECT_EQ(f->SetInfo(set), KRNoErr);
+    attributes = GetFileAttributesA((tmp / "i.txt").c_str());
+    EXPECT_FALSE(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+}
+
+TEST(File, RenameTakesTheNewPath)
+{
+    KRTempFolder tmp;
+    ASSERT_TRUE(KRWriteWholeFile(tmp / "old.txt", "r"));
+    TKRCountedPtr<IKRFile> f = NewFile(tmp / "old.txt");
+    ASSERT_EQ(f->Open(), KRNoErr);
+    EXPECT_EQ(f->Rename((tmp / "new.txt").c_str()), KRNoErr);
+    EXPECT_FALSE(f->IsOpen());
+    EXPECT_EQ(PathOf(f), tmp / "new.txt");
+    EXPECT_FALSE(ExistsOnDisk(tmp / "old.txt"));
+    EXPECT_EQ(KRReadWholeFile(tmp / "new.txt"), "r");
+    // A failed rename keeps the path.
+    EXPECT_EQ(f->Rename((tmp / "no\\such\\x.txt").c_str()), KRErrBadFormat);
+    EXPECT_EQ(PathOf(f), tmp / "new.txt");
+}
+
+TEST(File, PlatformCopyAndMove)
+{
+    KRTempFolder tmp;
+    ASSERT_TRUE(KRWriteWholeFile(tmp / "src.txt", "source bytes"));
+    ASSERT_TRUE(KRWriteWholeFile(tmp / "dst.txt", "a much longer old destination"));
+    TKRCountedPtr<IKRFile> src = NewFile(tmp / "src.txt");
+    TKRCountedPtr<IKRFile> dst = NewFile(tmp / "dst.txt");
+    ASSERT_EQ(src->Open(), KRNoErr);
+    EXPECT_EQ(src->CopyTo(dst), KRNoErr);
+    EXPECT_TRUE(src->IsOpen()); // opened again
+    EXPECT_FALSE(dst->IsOpen());
+    src->Close();
+    EXPECT_EQ(KRReadWholeFile(tmp / "dst.txt"), "source bytes");
+
+    TKRCountedPtr<IKRFile> missing = NewFile(tmp / "missing.txt");
+    EXPECT_EQ(missing->CopyTo(dst), KRErrFileNotFound);
+    EXPECT_EQ(KRReadWholeFile(tmp / "dst.txt"), "source bytes");
+
+    TWIN_KRFile* platform = static_cast<TWIN_KRFile*>(src.Get());
+    TKRCountedPtr<IKRFile> moved = NewFile(tmp / "moved.txt");
+    EXPECT_EQ(platform->MoveTo(moved), KRNoErr);
+    EXPECT_FALSE(ExistsOnDisk(tmp / "src.txt"));
+    EXPECT_EQ(KRReadWholeFile(tmp / "moved.txt"), "source bytes");
+    // Moving over an existing file replaces it.
+    EXPECT_EQ(static_cast<TWIN_KRFile*>(moved.Get())->MoveTo(dst), KRNoErr);
+    EXPECT_EQ(KRReadWholeFile(tmp / "dst.txt"), "source bytes");
+    EXPECT_FALSE(ExistsOnDisk(tmp / "moved.txt"));
+}
+
+// Reaches the common forms that the platform file replaces.
+class TCommonCopyFile : public TWIN_KRFile {
+public:
+    KRErr CopyTo(IKRFile* destination) override { return TKRFile::CopyTo(destination); }
+    KRErr MoveTo(IKRFile* destination) override { return TKRFile::MoveTo(destination); }
+};
+
+TKRCountedPtr<IKRFile> NewCommonFile(const std::string& path)
+{
+    TKRCountedPtr<IKRFile> f;
+    TKRCountedPtrOut<IKRFile>(&f).AdoptNew(new TCommonCopyFile);
+    f->SetPathName(path.c_str(), false);
+    return f;
+}
+
+TEST(File, CommonCopyThroughTheBuffer)
+{
+    KRTempFolder tmp;
+    // Larger than the copy buffer, and not a multiple of it.
+    std::string bytes;
+    for (int i = 0; i < 40000; ++i)
+        bytes += static_cast<char>(i * 7 + i / 256);
+    ASSERT_TRUE(KRWriteWholeFile(tmp / "big.bin", bytes));
+    ASSERT_TRUE(KRWriteWholeFile(tmp / "old.bin", std::string(50000, 'x')));
+
+    TKRCountedPtr<IKRFile> src = NewCommonFile(tmp / "big.bin");
+    TKRCountedPtr<IKRFile> fresh = NewFile(tmp / "fresh.bin");
+    fresh->SetPermission(1);
+    EXPECT_EQ(src->CopyTo(fresh), KRNoErr);
+    EXPECT_EQ(KRReadWholeFile(tmp / "fresh.bin"), bytes);
+    EXPECT_FALSE(src->IsOpen());
+    EXPECT_FALSE(fresh->IsOpen());
+    uint32_t permission = 0;
+    fresh->GetPermission(permission);
+    EXPECT_EQ(permission, 1u);
+    src->GetPermission(permission);
+    EXPECT_EQ(permission, 3u);
+
+    // An older, longer destination keeps none of its tail.
+    TKRCountedPtr<IKRFile> old = NewFile(tmp / "old.bin");
+    EXPECT_EQ(src->CopyTo(old), KRNoErr);
+    EXPECT_EQ(KRReadWholeFile(tmp / "old.bin"), bytes);
+
+    // A missing source fails; the permissions are back as they were.
+    TKRCountedPtr<IKRFile> none = NewCommonFile(tmp / "none.bin");
+    TKRCountedPtr<IKRFile> target = NewFile(tmp / "target.bin");
+    EXPECT_EQ(none->CopyTo(target), KRErrFileNotFound);
+    target->GetPermission(permission);
+    EXPECT_EQ(permission, 3u);
+    EXPECT_FALSE(target->IsOpen());
+
+    // The common move copies, then deletes the source.
+    TKRCountedPtr<IKRFile> mover = NewCommonFile(tmp / "fresh.bin");
+    TKRCountedPtr<IKRFile> there = NewFile(tmp / "there.bin");
+    EXPECT_EQ(Common(mover)->MoveTo(there), KRNoErr);
+    EXPECT_FALSE(ExistsOnDisk(tmp / "fresh.bin"));
+    EXPECT_EQ(KRReadWholeFile(tmp / "there.bin"), bytes);
+}
+
+TEST(File, CopyFileByPath)
+{
+    KRTempFolder tmp;
+    ASSERT_TRUE(KRWriteWholeFile(tmp / "a.txt", "copied"));
+    TKRCountedPtr<IKRFile> dst = NewFile(tmp / "b.txt");
+    EXPECT_TRUE(KRCopyFile((tmp / "a.txt").c_str(), dst));
+    EXPECT_EQ(KRReadWholeFile(tmp / "b.txt"), "copied");
+    EXPECT_FALSE(KRCopyFile((tmp / "zzz.txt").c_str(), dst));
+}
+
+TEST(File, CreateWithParents)
+{
+    KRTempFolder tmp;
+    TKRCountedPtr<IKRFile> f = NewFile(tmp / "a\\b\\c.txt");
+    EXPECT_EQ(f->CreateWithParents(), KRNoErr);
+    EXPECT_TRUE(GetFileAttributesA((tmp / "a").c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_TRUE(GetFileAttributesA((tmp / "a\\b").c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_TRUE(ExistsOnDisk(tmp / "a\\b\\c.txt"));
+    EXPECT_EQ(KRReadWholeFile(tmp / "a\\b\\c.txt"), "");
+    // Existing: nothing to do.
+    EXPECT_EQ(f->CreateWithParents(), KRNoErr);
+
+    TKRCountedPtr<IKRFile> folder = NewFile(tmp / "x\\y", true);
+    EXPECT_EQ(folder->CreateWithParents(), KRNoErr);
+    EXPECT_TRUE(GetFileAttributesA((tmp / "x\\y").c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+
+    TKRCountedPtr<IKRFile> empty;
+    KRNewFile(&empty);
+    EXPECT_EQ(empty->CreateWithParents(), KRErrFileNotFound);
+    TKRCountedPtr<IKRFile> bare = NewFile("nofolder.txt");
+    EXPECT_EQ(bare->CreateWithParents(), KRErrFileNotFound);
+    // A drive that is not there ends at its root instead of looping.
+    TKRCountedPtr<IKRFile> nodrive = NewFile("Q:\\n\\o.txt");
+    EXPECT_NE(nodrive->CreateWithParents(), KRNoErr);
+}
+
+TEST(File, VolumeFreeSpaceApplicationFolderAndFileTypes)
+{
+    KRTempFolder tmp;
+    TKRCountedPtr<IKRFile> f = NewFile("C:\\windows\\x.txt");
+    uint64_t free = 0;
+    EXPECT_EQ(f->GetVolumeFreeSpace(free), KRNoErr);
+    EXPECT_GT(free, 0u);
+
+    TKRDynamicString folder;
+    KRGetApplicationFolderPath(folder);
+    std::string path = Str(folder);
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path.back(), '\\');
+    wchar_t exe[MAX_PATH];
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    std::wstring w(exe);
+    std::string narrow(w.begin(), w.end());
+    EXPECT_TRUE(KRPathIsSame(narrow.substr(0, path.size()), path)) << narrow;
+
+    // No file-type registry is loaded: there is no type to find or apply.
+    uint32_t type = 77;
+    EXPECT_EQ(f->GetFileType(type), KRErrBadFormat);
+    EXPECT_EQ(f->ApplyFileType(0x54455854), KRErrBadFormat);
+    EXPECT_EQ(PathOf(f), "C:\\windows\\x.txt");
+}
+
+// A shell shortcut at linkPath that points to target.
+bool MakeShortcut(const std::string& linkPath, const std::string& target)
+{
+    HRESULT init = CoInitialize(nullptr);
+    IShellLinkA* link = nullptr;
+    IPersistFile* file = nullptr;
+    HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                  reinterpret_cast<void**>(&link));
+    if (SUCCEEDED(hr))
+        hr = link->SetPath(target.c_str());
+    if (SUCCEEDED(hr))
+        hr = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
+    if (SUCCEEDED(hr)) {
+        std::wstring w(linkPath.begin(), linkPath.end());
+        hr = file->Save(w.c_str(), TRUE);
+    }
+    if (file)
+        file->Release();
+    if (link)
+        link->Release();
+    if (SUCCEEDED(init))
+        CoUninitialize();
+    return SUCCEEDED(hr) && ExistsOnDisk(linkPath);
+}
+
+TEST(File, DeleteFolderContentsStaysInsideTheTree)
+{
+    KRTempFolder outside;
+    ASSERT_TRUE(KRWriteWholeFile(outside / "precious.txt", "keep me"));
+    ASSERT_TRUE(CreateDirectoryA((outside / "dir").c_str(), nullptr));
+    ASSERT_TRUE(KRWriteWholeFile(outside / "dir\\inner.txt", "keep me too"));
+
+    KRTempFolder tree;
+    ASSERT_TRUE(KRWriteWholeFile(tree / "a.txt", "a"));
+    ASSERT_TRUE(KRWriteWholeFile(tree / "b.dat", "b"));
+    ASSERT_TRUE(CreateDirectoryA((tree / "sub").c_str(), nullptr));
+    ASSERT_TRUE(KRWriteWholeFile(tree / "sub\\c.txt", "c"));
+    ASSERT_TRUE(CreateDirectoryA((tree / "sub\\deeper").c_str(), nullptr));
+    ASSERT_TRUE(KRWriteWholeFile(tree / "sub\\deeper\\d.txt", "d"));
+    bool haveShortcuts = MakeShortcut(tree / "sub\\to-file.lnk", outside / "precious.txt") &&
+                         MakeShortcut(tree / "to-dir.lnk", outside / "dir");
+
+    // Not recursive: only the top files go.
+    TKRCountedPtr<IKRFile> folder = NewFile(tree.Path(), true);
+    EXPECT_EQ(Common(folder)->DeleteFolderContents(false, nullptr), KRNoErr);
+    EXPECT_FALSE(ExistsOnDisk(tree / "a.txt"));
+    EXPECT_FALSE(ExistsOnDisk(tree / "b.dat"));
+    EXPECT_TRUE(ExistsOnDisk(tree / "sub\\c.txt"));
+
+    EXPECT_EQ(Common(folder)->DeleteFolderContents(true, nullptr), KRNoErr);
+    EXPECT_FALSE(ExistsOnDisk(tree / "sub\\c.txt"));
+    EXPECT_FALSE(ExistsOnDisk(tree / "sub\\deeper\\d.txt"));
+    EXPECT_FALSE(ExistsOnDisk(tree / "sub\\to-file.lnk"));
+    EXPECT_FALSE(ExistsOnDisk(tree / "to-dir.lnk"));
+    // Folders stay.
+    EXPECT_TRUE(ExistsOnDisk(tree / "sub\\deeper"));
+    // What the shortcuts pointed to is untouched.
+    EXPECT_EQ(KRReadWholeFile(outside / "precious.txt"), "keep me");
+    EXPECT_EQ(KRReadWholeFile(outside / "dir\\inner.txt"), "keep me too");
+    EXPECT_TRUE(haveShortcuts) << "the shell made no shortcut here";
+
+    // A file, or a missing folder, is left alone.
+    ASSERT_TRUE(KRWriteWholeFile(tree / "lone.txt", "l"));
+    TKRCountedPtr<IKRFile> file = NewFile(tree / "lone.txt");
+    EXPECT_EQ(Common(file)->DeleteFolderContents(true, nullptr), KRNoErr);
+    EXPECT_TRUE(ExistsOnDisk(tree / "lone.txt"));
+}
+
+TEST(File, DeleteFolderContentsNeverEntersAFolderLink)
+{
+    KRTempFolder outside;
+    ASSERT_TRUE(KRWriteWholeFile(outside / "precious.txt", "keep me"));
+    KRTempFolder tree;
+    ASSERT_TRUE(KRWriteWholeFile(tree / "a.txt", "a"));
+    typedef BOOLEAN(WINAPI * LinkFn)(LPCSTR, LPCSTR, DWORD);
+    LinkFn makeLink = reinterpret_cast<LinkFn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "CreateSymbolicLinkA")));
+    std::string target = outside.Path().substr(0, outside.Path().size() - 1);
+    if (!makeLink || !makeLink((tree / "link").c_str(), target.c_str(), 1 /* folder */))
+        GTEST_SKIP() << "no folder links on this system";
+    DWORD attributes = GetFileAttributesA((tree / "link").c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        GTEST_SKIP() << "folder links are not reported as links here";
+    TKRCountedPtr<IKRFile> folder = NewFile(tree.Path(), true);
+    EXPECT_EQ(Common(folder)->DeleteFolderContents(true, nullptr), KRNoErr);
+    EXPECT_FALSE(ExistsOnDisk(tree / "a.txt"));
+    EXPECT_EQ(KRReadWholeFile(outside / "precious.txt"), "keep me");
+    RemoveDirectoryA((tree / "link").c_str());
+}
+
+} // namespace
