@@ -82,8 +82,9 @@ protected:
     ~IKRFile() = default;
 };
 
-// What a folder walk may pass to DeleteFolderContents; the file-type records are
-// not part of the core yet, so only a null filter exists for now.
+// A file-type record filters folder walks. The records come with the file-type
+// registry, which the core does not have yet: until then walks take null and are
+// not filtered.
 class TKRFileTypeRecord;
 
 class TKRFile : public IKRFile, public TKRCountedObject {

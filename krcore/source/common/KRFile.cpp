@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "KRFileIterator.h"
 #include "KRFileOps.h"
 #include "KRVolume.h"
 
@@ -288,43 +289,41 @@ namespace {
 constexpr int kMaxFolderDepth = 64;
 
 // Deletes the files of one folder and, when recursive, of the folders below it.
-// Folder links are never entered and shortcuts are deleted as the files they
-// are, so nothing outside the tree is touched.
-void DeleteFilesBelow(const std::string& folder, bool recursive, int depth)
+// Shortcuts are not followed (they are deleted as the files they are) and folder
+// links are never entered, so nothing outside the tree is touched.
+void DeleteFilesBelow(const std::string& folder, bool recursive, const TKRFileTypeRecord* filter,
+                      int depth)
 {
     if (depth > kMaxFolderDepth)
         return;
-    KRFolderEntry entry;
-    KRFolderWalk* walk = KRFolderWalkFirst(folder, entry);
-    if (!walk)
-        return;
-    do {
-        if (entry.name.empty() || entry.name == "." || entry.name == ".." ||
-            entry.name.find('\\') != std::string::npos || entry.name.find('/') != std::string::npos)
-            continue;
-        std::string path = folder + entry.name;
-        if (entry.info.isFolder) {
-            if (recursive && !entry.info.isLink)
-                DeleteFilesBelow(path + KRPathSeparator, recursive, depth + 1);
+    TKRCountedPtr<IKRFileIterator> walk;
+    KRNewFileIterator(&walk, folder.c_str(), filter, false);
+    TKRCountedPtr<IKRFile> entry;
+    KRNewFile(&entry);
+    for (walk->First(entry); walk->HasEntry(); walk->Next(entry)) {
+        TKRFileInfo info;
+        entry->GetInfo(info);
+        if (info.isFolder) {
+            if (recursive && !info.isLink) {
+                TKRDynamicString path;
+                entry->GetPathName(path);
+                DeleteFilesBelow(Text(path), recursive, filter, depth + 1);
+            }
             continue;
         }
         // A single file that cannot go does not stop the others.
-        KRFileDelete(path, false);
-    } while (KRFolderWalkNext(walk, entry));
-    KRFolderWalkEnd(walk);
+        entry->Delete();
+    }
 }
 
 } // namespace
 
 KRErr TKRFile::DeleteFolderContents(bool recursive, const TKRFileTypeRecord* filter)
 {
-    // Filtering by file type needs the file-type records, which the core lacks.
-    if (filter)
-        return KRErrNotImplemented;
     TKRFileInfo info;
     if (!Exists() || ReadInfo(info) != KRNoErr || !info.isFolder)
         return KRNoErr;
     std::string folder = KRPathWithFolderFlag(KRPathGetPathName(Text(fPath)), true);
-    DeleteFilesBelow(folder, recursive, 0);
+    DeleteFilesBelow(folder, recursive, filter, 0);
     return KRNoErr;
 }

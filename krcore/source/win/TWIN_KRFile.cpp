@@ -70,7 +70,8 @@ KRErr TWIN_KRFile::SetFromFile(IKRFile* file)
 
 KRErr TWIN_KRFile::SetPermission(uint32_t permission)
 {
-    KRErr result = KRFileCheckAccess(PathText(), permission);
+    // Bits above read and write (a stream's "never create") are the caller's.
+    KRErr result = KRFileCheckAccess(PathText(), permission & KRFilePermissionReadWrite);
     if (result == KRNoErr)
         fPermission = permission;
     return result;
@@ -103,7 +104,10 @@ KRErr TWIN_KRFile::Delete()
     return KRFileDelete(PathText(), fInfo.isFolder);
 }
 
-KRErr TWIN_KRFile::Open() { return KRFileOpen(PathText(), fPermission, fHandle); }
+KRErr TWIN_KRFile::Open()
+{
+    return KRFileOpen(PathText(), fPermission & KRFilePermissionReadWrite, fHandle);
+}
 
 KRErr TWIN_KRFile::Close() { return KRFileClose(fHandle); }
 
