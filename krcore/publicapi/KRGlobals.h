@@ -11,6 +11,7 @@
 #include "KRCountedObject.h"
 #include "KRFixedString.h"
 #include "KRRect.h"
+#include "KRTextStyle.h"
 
 // An identifier from its registry form {d1-d2-d3-b0b1-b2b3b4b5b6b7}, laid out as the
 // system lays out its 16-byte identifiers (the first three fields little-endian).
@@ -60,6 +61,13 @@ extern TKRValueArray<int32_t> g_KRLocalizedFiles;
 extern TKRValueArray<TKRRect> g_KRMonitorRects;
 // The empty parameter list of alerts.
 extern TKRArray<const TKRString*> g_KREmptyParamArray;
+
+// Default-constructed here; the graphics code fills them with its defaults.
+constexpr int32_t KRStandardTextStyleCount = 12;
+extern TKRTextStyle g_KRDefaultTextStyle;
+extern TKRTextStyle g_KRStandardTextStyles[KRStandardTextStyleCount];
+// Entry index of the table; null for an index outside 0 to 11.
+TKRTextStyle* KRGetStandardTextStyle(int32_t index);
 
 // State of the platform event code; all 0 at start, never destroyed.
 struct KRPlatformEventState {

@@ -13,7 +13,7 @@ namespace {
 // must be built before it runs.
 struct TEarlyReader {
     std::string separator, mark, integerTag, textTag;
-    uint32_t emptyCapacity = 0, pathCapacity = 0, rects = 99;
+    uint32_t emptyCapacity = 0, pathCapacity = 0, rects = 99, lastStyleNameCapacity = 0;
     TEarlyReader()
     {
         separator = g_KRSeparatorText.GetCString();
@@ -23,6 +23,7 @@ struct TEarlyReader {
         emptyCapacity = g_KREmptyString.GetCapacity();
         pathCapacity = g_KRTempFolderPath.GetCapacity();
         rects = g_KRMonitorRects.GetCount();
+        lastStyleNameCapacity = g_KRStandardTextStyles[11].fontName.GetCapacity();
     }
 };
 TEarlyReader g_earlyReader;
@@ -36,6 +37,19 @@ TEST(CoreGlobals, ObjectsAreBuiltBeforeOtherStaticObjects)
     EXPECT_EQ(g_earlyReader.emptyCapacity, 15u);
     EXPECT_EQ(g_earlyReader.pathCapacity, 255u);
     EXPECT_EQ(g_earlyReader.rects, 0u);
+    EXPECT_EQ(g_earlyReader.lastStyleNameCapacity, 255u);
+}
+
+TEST(CoreGlobals, StandardTextStylesAreTheTwelveEntries)
+{
+    for (int32_t i = 0; i < KRStandardTextStyleCount; ++i)
+        EXPECT_EQ(KRGetStandardTextStyle(i), &g_KRStandardTextStyles[i]) << i;
+    for (int32_t i : {-1, 12, 1000})
+        EXPECT_EQ(KRGetStandardTextStyle(i), nullptr) << i;
+    const TKRTextStyle fresh;
+    EXPECT_EQ(g_KRDefaultTextStyle.standardStyle, fresh.standardStyle);
+    EXPECT_EQ(g_KRDefaultTextStyle.size, fresh.size);
+    EXPECT_TRUE(g_KRDefaultTextStyle.fontName.IsEmpty());
 }
 
 TEST(CoreGlobals, StringsAndTheirCapacities)

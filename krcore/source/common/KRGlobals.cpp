@@ -44,3 +44,12 @@ KR_CORE_GLOBAL TKRString255 g_KRTempFolderPath;
 KR_CORE_GLOBAL TKRValueArray<int32_t> g_KRLocalizedFiles;
 KR_CORE_GLOBAL TKRValueArray<TKRRect> g_KRMonitorRects;
 KR_CORE_GLOBAL TKRArray<const TKRString*> g_KREmptyParamArray;
+KR_CORE_GLOBAL TKRTextStyle g_KRDefaultTextStyle;
+KR_CORE_GLOBAL TKRTextStyle g_KRStandardTextStyles[KRStandardTextStyleCount];
+
+TKRTextStyle* KRGetStandardTextStyle(int32_t index)
+{
+    if (index < 0 || index >= KRStandardTextStyleCount)
+        return nullptr;
+    return &g_KRStandardTextStyles[index];
+}
