@@ -153,6 +153,9 @@ void RunStress(int workers, int rounds)
         }
         for (int i = 1; i <= workers; ++i)
             CloseHandle(threads[i]);
+        // The handles are signalled a moment before the system threads are gone; let
+        // them go before any later test starts a thread.
+        Sleep(100);
     }
     for (int i = 0; i <= workers; ++i) {
         EXPECT_TRUE(results[i].finished) << i;

@@ -262,6 +262,9 @@ public:
                 TerminateThread(fThread, 1);
             }
             CloseHandle(fThread);
+            // The handle is signalled a moment before the system thread is gone; the
+            // emulator breaks when the next worker starts inside that moment.
+            Sleep(kSettle);
         }
         CloseHandle(fGo);
         CloseHandle(fDone);
@@ -288,6 +291,7 @@ public:
 
 private:
     static constexpr DWORD kWait = 60000;
+    static constexpr DWORD kSettle = 100;
 
     static DWORD WINAPI Main(void* parameter)
     {
