@@ -200,3 +200,8 @@ class TKRSMPRemoteQueue;
 using KRSystemThreadBody = void (*)(uint32_t id, void* parameter);
 uint32_t KRCreateSystemThread(uint32_t stackSize, KRSystemThreadBody body, void* parameter,
                               TKRSMPRemoteQueue* queue, int32_t priority, uint8_t* abortFlag);
+
+// Puts the file at replacementPath in the place of the one at targetPath in one
+// step on the same volume, written through; the target keeps its name. On failure
+// both files stay as they were. UTF-8 paths.
+KRErr KRPlatformReplaceFile(const char* targetPath, const char* replacementPath);

@@ -1,0 +1,451 @@
+// Writing a resource file: every resource's bytes and a compacted map go to a
+// temporary file beside it, which then takes the resource file's place in one step.
+// Until that step the resource file is not touched; on any failure the map in
+// memory is given back as it was.
+#include <cstdio>
+#include <cstring>
+
+#include "KRFixedString.h"
+#include "KRMemMgr.h"
+#include "KRPlatform.h"
+#include "KRProgress.h"
+#include "KRResourceFile.h"
+#include "KRResourceFormat.h"
+#include "KRResourceMap.h"
+
+namespace {
+
+TKRResourceWriterFiles gDefaultWriterFiles;
+TKRResourceWriterFiles* gWriterFiles = &gDefaultWriterFiles;
+
+// Names tried when "Tmp" and the tick count already exist (another write in the
+// same tick, or a left-over file): the following numbers.
+constexpr int32_t KRTemporaryNameTries = 1000;
+
+TKRResourceHandle* HandleOf(const uint8_t* reference)
+{
+    return reinterpret_cast<TKRResourceHandle*>(
+        static_cast<uintptr_t>(KRResGet32(reference, KRResRefHandle)));
+}
+
+void PutBE16(uint8_t* p, uint16_t v)
+{
+    p[0] = uint8_t(v >> 8);
+    p[1] = uint8_t(v);
+}
+
+void PutBE32(uint8_t* p, uint32_t v)
+{
+    p[0] = uint8_t(v >> 24);
+    p[1] = uint8_t(v >> 16);
+    p[2] = uint8_t(v >> 8);
+    p[3] = uint8_t(v);
+}
+
+uint32_t GetBE32(const uint8_t* p)
+{
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+// Sequential output to the temporary file through a buffer, so that thousands of
+// small records do not cost a system call each.
+class TOutput {
+public:
+    explicit TOutput(IKRFile* file) : fFile(file), fBuffer(static_cast<uint8_t*>(KRAllocate(kSize)))
+    {
+    }
+    ~TOutput() { KRFree(fBuffer); }
+    TOutput(const TOutput&) = delete;
+    TOutput& operator=(const TOutput&) = delete;
+
+    KRErr Put(const void* bytes, uint32_t count)
+    {
+        const uint8_t* p = static_cast<const uint8_t*>(bytes);
+        while (count > 0) {
+            if (fUsed == kSize) {
+                KRErr err = Flush();
+                if (err != KRNoErr)
+                    return err;
+            }
+            // Large blocks go straight to the file once the buffer is empty.
+            if (fUsed == 0 && count >= kSize)
+                return WriteOut(p, count);
+            const uint32_t n = count < kSize - fUsed ? count : kSize - fUsed;
+            std::memcpy(fBuffer + fUsed, p, n);
+            fUsed += n;
+            p += n;
+            count -= n;
+        }
+        return KRNoErr;
+    }
+    KRErr Flush()
+    {
+        const uint32_t n = fUsed;
+        fUsed = 0;
+        return n ? WriteOut(fBuffer, n) : KRNoErr;
+    }
+    KRErr PutAt(uint32_t position, const void* bytes, uint32_t count)
+    {
+        KRErr err = Flush();
+        if (err == KRNoErr)
+            err = fFile->SetPosition(static_cast<int32_t>(position), 0);
+        if (err == KRNoErr)
+            err = WriteOut(bytes, count);
+        return err;
+    }
+
+private:
+    static constexpr uint32_t kSize = 65536;
+
+    KRErr WriteOut(const void* bytes, uint32_t count)
+    {
+        uint32_t written = 0;
+        KRErr err = fFile->Write(bytes, count, &written);
+        if (err == KRNoErr && written != count)
+            err = KRErrDiskFull;
+        return err;
+    }
+
+    IKRFile* fFile;
+    uint8_t* fBuffer;
+    uint32_t fUsed = 0;
+};
+
+// Every reference of a map in map order: (type entry, reference) pairs.
+template <class F> void ForEachReference(uint8_t* map, F f)
+{
+    const uint32_t typeCount = KRResTypeCount(map);
+    for (uint32_t t = 0; t < typeCount; ++t) {
+        uint8_t* entry = KRResTypeEntry(map, t);
+        const uint32_t count = KRResReferenceCount(entry);
+        for (uint32_t r = 0; r < count; ++r)
+            f(t, entry, KRResReference(map, entry, r));
+    }
+}
+
+} // namespace
+
+void TKRResourceWriterFiles::NewFile(TKRCountedPtr<IKRFile>* file) { KRNewFile(file); }
+
+KRErr TKRResourceWriterFiles::ReplaceFile(IKRFile* target, IKRFile* replacement)
+{
+    TKRDynamicString targetPath, replacementPath;
+    KRErr err = target->GetPathName(targetPath);
+    if (err == KRNoErr)
+        err = replacement->GetPathName(replacementPath);
+    if (err == KRNoErr)
+        err = KRPlatformReplaceFile(targetPath.GetCString(), replacementPath.GetCString());
+    return err;
+}
+
+void KRSetResourceWriterFiles(TKRResourceWriterFiles* files)
+{
+    gWriterFiles = files ? files : &gDefaultWriterFiles;
+}
+
+KRErr TKRResourceFile::Update(TKRProgress* progress)
+{
+    if (!fMap)
+        return KRNoErr;
+    bool changed = fMapChanged;
+    ForEachReference(fMap, [&](uint32_t, uint8_t*, uint8_t* ref) {
+        if (KRResAttributesOf(ref) & KRResAttrChanged)
+            changed = true;
+    });
+    return changed ? Write(progress) : KRNoErr;
+}
+
+// The written layout must fit the format's fixed-width words: 16-bit signed list and
+// name offsets, 24-bit data offsets. Checked before anything is written; the sizes of
+// resources not in memory come from their length words.
+KRErr TKRResourceFile::CheckWriteLayout()
+{
+    uint64_t refs = 0, nameBytes = 0, lastNameOffset = 0, dataLength = 0, lastRecord = 0;
+    KRErr err = KRNoErr;
+    uint32_t fileSize = 0;
+    fFile->GetSize(fileSize);
+    const uint32_t dataOffset = KRResGet32(fMap, KRResHeaderDataOffset);
+    ForEachReference(fMap, [&](uint32_t, uint8_t*, uint8_t* ref) {
+        if (err != KRNoErr)
+            return;
+        ++refs;
+        const uint8_t* name = KRResNameOf(fMap, ref);
+        if (name) {
+            lastNameOffset = nameBytes;
+            nameBytes += 1u + name[0];
+        }
+        uint64_t size = 0;
+        TKRResourceHandle* handle = HandleOf(ref);
+        const uint32_t offset = KRResDataOffsetOf(ref);
+        if (handle && (handle->GetData() || offset == KRResourceNoData)) {
+            size = handle->GetSize();
+        } else if (offset != KRResourceNoData) {
+            const uint64_t at = uint64_t(dataOffset) + offset;
+            uint8_t word[4];
+            if (at + 4 > fileSize) {
+                err = KRErrBadFormat;
+                return;
+            }
+            err = ReadAt(static_cast<uint32_t>(at), 4, word);
+            size = GetBE32(word);
+        }
+        lastRecord = dataLength;
+        dataLength += 4 + size;
+    });
+    if (err != KRNoErr)
+        return err;
+    const uint64_t types = KRResTypeCount(fMap);
+    const uint64_t nameList = 30 + 8 * types + 12 * refs;
+    const uint64_t fileLength = KRResourceHeaderSize + dataLength + nameList + nameBytes;
+    if (nameList > KRResMax16 || lastNameOffset > KRResMax16 || lastRecord >= KRResourceNoData ||
+        fileLength > 0x7FFFFFFFu)
+        return KRErrBadFormat;
+    return KRNoErr;
+}
+
+void TKRResourceFile::DiscardMapCopy(uint8_t* copy, const uint8_t* kept)
+{
+    // Handles the attempt loaded and could not let go of exist in the copy only.
+    ForEachReference(copy, [&](uint32_t, uint8_t*, uint8_t* ref) {
+        const uint32_t at = static_cast<uint32_t>(ref - copy) + KRResRefHandle;
+        TKRResourceHandle* handle = HandleOf(ref);
+        if (handle && KRResGet32(kept, at) != KRResGet32(copy, at)) {
+            handle->fOwner = nullptr;
+            handle->fDetached = true;
+            delete handle;
+        }
+    });
+    KRFree(copy);
+}
+
+KRErr TKRResourceFile::Write(TKRProgress* progress)
+{
+    if (!fMap)
+        return KRErrResourceNotFound;
+    KRErr err = CheckWriteLayout();
+    if (err != KRNoErr)
+        return err;
+
+    // The temporary file, in the resource file's folder with its extension.
+    TKRCountedPtr<IKRFile> temp;
+    gWriterFiles->NewFile(&temp);
+    if (!temp)
+        return KRErrOutOfMemory;
+    err = temp->SetFromFile(fFile);
+    const int32_t ticks = static_cast<int32_t>(KRGetTickCount());
+    bool created = false;
+    for (int32_t k = 0; err == KRNoErr && k < KRTemporaryNameTries && !created; ++k) {
+        char name[24];
+        std::snprintf(name, sizeof name, "Tmp%ld", static_cast<long>(ticks + k));
+        err = temp->SetBaseName(name);
+        if (err != KRNoErr || temp->Exists())
+            continue;
+        err = temp->Create();
+        if (err == KRNoErr)
+            created = true;
+        else if (temp->Exists())
+            err = KRNoErr; // made by someone else in between: try the next name
+    }
+    if (err == KRNoErr && !created)
+        err = KRErrCannotCreate;
+    if (err != KRNoErr)
+        return err;
+    err = temp->Open();
+    if (err != KRNoErr) {
+        temp->Delete();
+        return err;
+    }
+    err = temp->SetPermission(KRFilePermissionWrite);
+    if (err != KRNoErr) {
+        temp->Close();
+        temp->Delete();
+        return err;
+    }
+
+    if (progress)
+        progress->Begin(TKRString63("Writing resource file"), 100);
+
+    // All changes of the attempt happen in a copy of the map.
+    uint8_t* const kept = fMap;
+    const uint32_t mapBlockLength = KRResMapLength(kept);
+    fMap = static_cast<uint8_t*>(KRAllocate(mapBlockLength));
+    std::memcpy(fMap, kept, mapBlockLength);
+
+    const uint32_t typeCount = KRResTypeCount(fMap);
+    uint32_t refCount = 0, nameBytes = 0, dataLength = 0;
+    bool dataBegun = false;
+    {
+        TOutput out(temp);
+        uint8_t header[KRResourceHeaderSize] = {};
+        PutBE32(header + 0, KRResourceHeaderSize);
+        PutBE32(header + 4, KRResourceHeaderSize);
+        PutBE32(header + 12, KRResourceMinMapLength);
+        err = out.Put(header, sizeof header);
+        dataBegun = err == KRNoErr;
+
+        // Data area, in map order.
+        for (uint32_t t = 0; t < typeCount && err == KRNoErr; ++t) {
+            uint8_t* entry = KRResTypeEntry(fMap, t);
+            const uint32_t type = KRResTypeOf(entry);
+            const uint32_t count = KRResReferenceCount(entry);
+            for (uint32_t r = 0; r < count && err == KRNoErr; ++r) {
+                uint8_t* ref = KRResReference(fMap, entry, r);
+                ++refCount;
+                TKRResourceHandle* handle = HandleOf(ref);
+                bool loadedHere = false;
+                // A handle made without its bytes still has them in the file.
+                if (!handle || (!handle->GetData() && KRResDataOffsetOf(ref) != KRResourceNoData)) {
+                    loadedHere = !handle;
+                    err = LoadResource(ref, type, true);
+                    if (err != KRNoErr)
+                        break;
+                    handle = HandleOf(ref);
+                    if (loadedHere)
+                        handle->AddUse();
+                }
+                uint8_t word[4];
+                PutBE32(word, handle->GetSize());
+                err = out.Put(word, 4);
+                if (err == KRNoErr && handle->GetSize())
+                    err = out.Put(handle->GetData(), handle->GetSize());
+                if (loadedHere)
+                    handle->Release();
+                const uint8_t* name = KRResNameOf(fMap, ref);
+                if (name)
+                    nameBytes += 1u + name[0];
+                KRResSetDataOffset(ref, dataLength);
+                dataLength += 4 + handle->GetSize();
+            }
+        }
+        if (err == KRNoErr)
+            err = out.Flush();
+
+        // Header and map header, then the type list.
+        const uint32_t nameList = KRResourceMinMapLength + typeCount * KRResourceTypeEntrySize +
+                                  refCount * KRResourceReferenceSize;
+        const uint32_t mapOffset = KRResourceHeaderSize + dataLength;
+        const uint32_t mapLength = nameList + nameBytes;
+        uint8_t mapHeader[KRResourceMinMapLength + 8] = {};
+        PutBE32(mapHeader + 0, KRResourceHeaderSize);
+        PutBE32(mapHeader + 4, mapOffset);
+        PutBE32(mapHeader + 8, dataLength);
+        PutBE32(mapHeader + 12, mapLength);
+        if (err == KRNoErr)
+            err = out.PutAt(0, mapHeader, 16);
+        PutBE32(mapHeader + 16, KRResGet32(fMap, KRResMapReserved));
+        PutBE16(mapHeader + 20, KRResGet16(fMap, KRResMapFileReference));
+        PutBE16(mapHeader + 22, KRResGet16(fMap, KRResMapAttributes));
+        PutBE16(mapHeader + 24, KRResourceMapHeaderSize);
+        PutBE16(mapHeader + 26, static_cast<uint16_t>(nameList));
+        if (err == KRNoErr)
+            err = out.PutAt(mapOffset, mapHeader, KRResourceMapHeaderSize);
+        if (dataBegun && progress)
+            progress->SetValue(25);
+
+        if (err == KRNoErr) {
+            uint8_t word[8];
+            PutBE16(word, static_cast<uint16_t>(typeCount - 1));
+            err = out.Put(word, 2);
+            uint32_t refListOffset = 2 + typeCount * KRResourceTypeEntrySize;
+            for (uint32_t t = 0; t < typeCount && err == KRNoErr; ++t) {
+                const uint8_t* entry = KRResTypeEntry(fMap, t);
+                PutBE32(word, KRResTypeOf(entry));
+                PutBE16(word + 4, KRResGet16(entry, KRResTypeCountMinusOne));
+                PutBE16(word + 6, static_cast<uint16_t>(refListOffset));
+                err = out.Put(word, 8);
+                refListOffset += KRResReferenceCount(entry) * KRResourceReferenceSize;
+            }
+            if (err == KRNoErr && progress)
+                progress->SetValue(50);
+        }
+
+        // Reference lists, then the names; the step is held in single precision.
+        const float step = typeCount ? 25.0f / float(typeCount) : 0.0f;
+        float value = 50.0f;
+        uint32_t nameOffset = 0;
+        for (uint32_t t = 0; t < typeCount && err == KRNoErr; ++t) {
+            uint8_t* entry = KRResTypeEntry(fMap, t);
+            const uint32_t count = KRResReferenceCount(entry);
+            for (uint32_t r = 0; r < count && err == KRNoErr; ++r) {
+                uint8_t* ref = KRResReference(fMap, entry, r);
+                KRResSetAttributes(ref, KRResAttributesOf(ref) & ~KRResAttrChanged);
+                const uint8_t* name = KRResNameOf(fMap, ref);
+                uint8_t word[12] = {};
+                PutBE16(word, KRResGet16(ref, KRResRefId));
+                PutBE16(word + 2, name ? static_cast<uint16_t>(nameOffset) : 0xFFFF);
+                PutBE32(word + 4, KRResGet32(ref, KRResRefAttributesAndOffset));
+                if (name)
+                    nameOffset += 1u + name[0];
+                err = out.Put(word, 12);
+            }
+            value += step;
+            if (err == KRNoErr)
+                err = out.Flush();
+            if (err == KRNoErr && progress)
+                progress->SetValue(static_cast<uint32_t>(value));
+        }
+        for (uint32_t t = 0; t < typeCount && err == KRNoErr; ++t) {
+            uint8_t* entry = KRResTypeEntry(fMap, t);
+            const uint32_t count = KRResReferenceCount(entry);
+            for (uint32_t r = 0; r < count && err == KRNoErr; ++r) {
+                const uint8_t* name = KRResNameOf(fMap, KRResReference(fMap, entry, r));
+                if (name)
+                    err = out.Put(name, 1u + name[0]);
+            }
+            value += step;
+            if (err == KRNoErr)
+                err = out.Flush();
+            if (err == KRNoErr && progress)
+                progress->SetValue(static_cast<uint32_t>(value));
+        }
+        if (err == KRNoErr)
+            err = out.Flush();
+    }
+
+    // The temporary file takes the resource file's place; the resource file is
+    // closed for that and opened again, whatever the outcome.
+    if (err == KRNoErr) {
+        temp->Close();
+        const bool wasOpen = fFile->IsOpen();
+        fFile->Close();
+        err = gWriterFiles->ReplaceFile(fFile, temp);
+        if (wasOpen) {
+            const KRErr reopen = fFile->Open();
+            if (err == KRNoErr)
+                err = reopen;
+        }
+        if (err == KRNoErr) {
+            KRFree(kept);
+            fMapChanged = false;
+            // Later loads find the records where this write put them.
+            KRResSet32(fMap, KRResHeaderDataOffset, KRResourceHeaderSize);
+            KRResSet32(fMap, KRResHeaderMapOffset, KRResourceHeaderSize + dataLength);
+            KRResSet32(fMap, KRResHeaderDataLength, dataLength);
+            return KRNoErr;
+        }
+    }
+    DiscardMapCopy(fMap, kept);
+    fMap = kept;
+    temp->Close();
+    if (temp->Exists())
+        temp->Delete();
+    return err;
+}
+
+KRErr TKRResourceFile::SaveAs(IKRFile* destination, bool deleteSource, TKRProgress* progress)
+{
+    KRErr err = Update(progress);
+    if (err != KRNoErr)
+        return err;
+    // The map stays: after the update it describes the file byte for byte, and so
+    // the copy, and the handles callers hold stay valid.
+    fFile->Close();
+    err = fFile->CopyTo(destination);
+    if (err == KRNoErr) {
+        if (deleteSource)
+            err = fFile->Delete();
+        fFile->SetFromFile(destination);
+    }
+    const KRErr reopen = OpenFile(KRFilePermissionReadWrite);
+    return err != KRNoErr ? err : reopen;
+}
