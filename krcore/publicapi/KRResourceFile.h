@@ -203,7 +203,7 @@ public:
     virtual void NewFile(TKRCountedPtr<IKRFile>* file);
     // Both files closed; the target keeps its name and gets the replacement's bytes
     // in one step, or stays as it was.
-    virtual KRErr ReplaceFile(IKRFile* target, IKRFile* replacement);
+    virtual KRErr Replace(IKRFile* target, IKRFile* replacement);
 };
 // Null puts the default set back.
 void KRSetResourceWriterFiles(TKRResourceWriterFiles* files);

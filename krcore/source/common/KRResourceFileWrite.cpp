@@ -127,7 +127,7 @@ template <class F> void ForEachReference(uint8_t* map, F f)
 
 void TKRResourceWriterFiles::NewFile(TKRCountedPtr<IKRFile>* file) { KRNewFile(file); }
 
-KRErr TKRResourceWriterFiles::ReplaceFile(IKRFile* target, IKRFile* replacement)
+KRErr TKRResourceWriterFiles::Replace(IKRFile* target, IKRFile* replacement)
 {
     TKRDynamicString targetPath, replacementPath;
     KRErr err = target->GetPathName(targetPath);
@@ -303,18 +303,19 @@ KRErr TKRResourceFile::Write(TKRProgress* progress)
                     if (loadedHere)
                         handle->AddUse();
                 }
+                const uint32_t size = handle->GetSize();
                 uint8_t word[4];
-                PutBE32(word, handle->GetSize());
+                PutBE32(word, size);
                 err = out.Put(word, 4);
-                if (err == KRNoErr && handle->GetSize())
-                    err = out.Put(handle->GetData(), handle->GetSize());
+                if (err == KRNoErr && size)
+                    err = out.Put(handle->GetData(), size);
                 if (loadedHere)
-                    handle->Release();
+                    handle->Release(); // gone from here on
                 const uint8_t* name = KRResNameOf(fMap, ref);
                 if (name)
                     nameBytes += 1u + name[0];
                 KRResSetDataOffset(ref, dataLength);
-                dataLength += 4 + handle->GetSize();
+                dataLength += 4 + size;
             }
         }
         if (err == KRNoErr)
@@ -408,7 +409,7 @@ KRErr TKRResourceFile::Write(TKRProgress* progress)
         temp->Close();
         const bool wasOpen = fFile->IsOpen();
         fFile->Close();
-        err = gWriterFiles->ReplaceFile(fFile, temp);
+        err = gWriterFiles->Replace(fFile, temp);
         if (wasOpen) {
             const KRErr reopen = fFile->Open();
             if (err == KRNoErr)
