@@ -220,7 +220,10 @@ constexpr uint32_t KRNoRecordIndex = 0xFFFFFFFF;
 void KRStartResourceFiles();
 void KRStopResourceFiles();
 
-// The calling thread's current resource file (head of its chain), or null.
+// The calling thread's current resource file (head of its chain), or null. A chain
+// lives in the thread's local-storage table: a worker thread that opens resource
+// files makes its table first (KRCreateThreadLocalTable). A file leaves the chain of
+// the thread that destroys it, so it is destroyed on the thread that opened it.
 TKRResourceFile* KRGetCurrentResourceFile();
 
 // Recorded files; each call holds the recorded-list lock throughout.

@@ -12,6 +12,7 @@
 #include "KRFixedString.h"
 #include "KRResourceFile.h"
 #include "KRResourceFormat.h"
+#include "KRThreadLocal.h"
 #include "support/KRTempFolder.h"
 #include "support/ResourceFileBuilder.h"
 
@@ -342,6 +343,7 @@ struct ThreadResult {
 DWORD WINAPI ChainThread(void* argument)
 {
     ThreadResult& r = *static_cast<ThreadResult*>(argument);
+    KRCreateThreadLocalTable();
     r.currentAtStart = KRGetCurrentResourceFile();
     TKRCountedPtr<IKRFile> file;
     KRNewFile(&file);
@@ -355,6 +357,7 @@ DWORD WINAPI ChainThread(void* argument)
     }
     delete r.opened;
     r.currentAtEnd = KRGetCurrentResourceFile();
+    KRDeleteThreadLocalTable();
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "KRPlatform.h"
 #include "KRResourceFormat.h"
 #include "KRResourceMap.h"
+#include "KRThreadLocal.h"
 
 // Handles live in the 32-bit reserved word of their reference.
 static_assert(sizeof(void*) == 4, "resource handles are stored in 32-bit map words");
@@ -16,22 +17,16 @@ namespace {
 constexpr uint32_t KRStringListType = 0x53545223; // 'STR#'
 
 // Head of each thread's chain of open files.
-uint32_t gCurrentFileSlot = KRNoTlsSlot;
+TKRLocalStorageKey* gCurrentFileKey = nullptr;
 KRCriticalSection* gRecordLock = nullptr;
 TKRArray<TKRRecordedResourceFile*> gRecords;
 
 TKRResourceFile* CurrentFile()
 {
-    if (gCurrentFileSlot == KRNoTlsSlot)
-        return nullptr;
-    return static_cast<TKRResourceFile*>(KRPlatformGetTlsValue(gCurrentFileSlot));
+    return static_cast<TKRResourceFile*>(KRGetLocalStorageValue(gCurrentFileKey));
 }
 
-void SetCurrentFile(TKRResourceFile* file)
-{
-    if (gCurrentFileSlot != KRNoTlsSlot)
-        KRPlatformSetTlsValue(gCurrentFileSlot, file);
-}
+void SetCurrentFile(TKRResourceFile* file) { KRSetLocalStorageValue(gCurrentFileKey, file); }
 
 class TRecordLock {
 public:
@@ -846,7 +841,7 @@ void KRStartResourceFiles()
 {
     if (gRecordLock)
         return;
-    gCurrentFileSlot = KRPlatformNewTlsSlot();
+    gCurrentFileKey = KRNewLocalStorageKey();
     gRecordLock = KRNewCriticalSection();
 }
 
@@ -854,8 +849,8 @@ void KRStopResourceFiles()
 {
     if (!gRecordLock)
         return;
-    KRPlatformFreeTlsSlot(gCurrentFileSlot);
-    gCurrentFileSlot = KRNoTlsSlot;
+    KRFreeLocalStorageKey(gCurrentFileKey);
+    gCurrentFileKey = nullptr;
     KRFreeCriticalSection(gRecordLock);
     gRecordLock = nullptr;
     for (uint32_t i = 0; i < gRecords.GetCount(); ++i)
