@@ -176,3 +176,29 @@ TEST(CountedBlock, BadCountsFailAndLeaveTheCellNull)
 }
 
 } // namespace
+
+namespace {
+
+int32_t RejectEverything(void*, std::size_t, void*) { return 2; }
+
+// Storage too large for the pools comes from the heap, which the hook can refuse: the
+// cell was emptied first and stays empty.
+TEST(CountedBlock, StorageFailureLeavesTheCellNull)
+{
+    g_events.clear();
+    TKRCountedPtr<TKRCountedBlock<TTracked>> cell;
+    KRNewCountedBlock<TTracked>(&cell, 1, 0);
+    KRSetAllocationHook(RejectEverything, nullptr);
+    KRErr code = 0;
+    try {
+        KRNewCountedBlock<TTracked>(&cell, 2000, 0);
+    } catch (const TKRException& e) {
+        code = e.GetCode();
+    }
+    KRSetAllocationHook(nullptr, nullptr);
+    EXPECT_EQ(code, KRErrOutOfMemory);
+    EXPECT_EQ(cell.Get(), nullptr);
+    EXPECT_EQ(g_events, "CD") << "no element of the failed block was made";
+}
+
+} // namespace

@@ -202,3 +202,33 @@ TEST(PagedArray, ConstructionRefusesImpossibleGeometries)
 }
 
 } // namespace
+
+namespace {
+
+int32_t RejectEverything(void*, std::size_t, void*) { return 2; }
+
+// Pages of 1024 eight-byte elements come from the heap, which the hook can refuse:
+// the failed Append raises the memory error and leaves the array as it was.
+TEST(PagedArray, AFailedPageLeavesTheCountAlone)
+{
+    TKRPagedArray<int64_t> a(0, 20, 10, 1);
+    for (int32_t i = 0; i < 1024; ++i)
+        a.Append(i);
+    KRSetAllocationHook(RejectEverything, nullptr);
+    KRErr code = 0;
+    try {
+        a.Append(1024);
+    } catch (const TKRException& e) {
+        code = e.GetCode();
+    }
+    KRSetAllocationHook(nullptr, nullptr);
+    EXPECT_EQ(code, KRErrOutOfMemory);
+    EXPECT_EQ(a.GetCount(), 1024);
+    EXPECT_EQ(a.GetPages()[1], nullptr);
+    EXPECT_EQ(a.GetPageStorage()[1], nullptr);
+    a.Append(1024);
+    EXPECT_EQ(a.GetCount(), 1025);
+    EXPECT_EQ(a[1024], 1024);
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 
 #include "KRException.h"
 #include "KRMemMgr.h"
+#include "KRPlatform.h"
 #include "KRThreadLocal.h"
 #include "KRThreadLocalInternal.h"
 
@@ -418,6 +419,50 @@ TEST_F(ThreadLocal, TheMainTableIsNeverDeleted)
     EXPECT_EQ(KRGetLocalStorageValue(k), &v);
     EXPECT_EQ(State().tableList->GetCount(), 1u);
     KRFreeLocalStorageKey(k);
+}
+
+} // namespace
+
+namespace {
+
+// The processor count reads the environment; the forced flag raises it to 2.
+TEST(ThreadSupport, ProcessorCountFromTheEnvironment)
+{
+    char saved[64] = {};
+    const DWORD had = GetEnvironmentVariableA("NUMBER_OF_PROCESSORS", saved, sizeof saved);
+    struct Case {
+        const char* text; // null: the variable is missing
+        bool forced;
+        int32_t count;
+    };
+    const Case cases[] = {
+        {"4", false, 4},    {"12", false, 12}, {"1", false, 1},  {nullptr, false, 1},
+        {"x", false, 1},    {"3a", false, 1},  {"-2", false, 1}, {"1", true, 2},
+        {nullptr, true, 2}, {"2", true, 2},    {"3", true, 3},   {"16", true, 16},
+    };
+    for (const Case& c : cases) {
+        SetEnvironmentVariableA("NUMBER_OF_PROCESSORS", c.text);
+        KRSetForceMultiprocessor(c.forced);
+        EXPECT_EQ(KRGetProcessorCount(), c.count) << (c.text ? c.text : "(none)") << c.forced;
+    }
+    KRSetForceMultiprocessor(false);
+    SetEnvironmentVariableA("NUMBER_OF_PROCESSORS", had ? saved : nullptr);
+}
+
+// The start records the count only when multiprocessing is wanted.
+TEST(ThreadSupport, StartRecordsTheProcessorCount)
+{
+    char saved[64] = {};
+    const DWORD had = GetEnvironmentVariableA("NUMBER_OF_PROCESSORS", saved, sizeof saved);
+    SetEnvironmentVariableA("NUMBER_OF_PROCESSORS", "6");
+    for (bool wanted : {true, false}) {
+        const KRThreadLocalState aside = KRSetAsideThreadLocalState();
+        KRInitMultiprocessing(wanted);
+        EXPECT_EQ(KRGetSMPProcessorCount(), wanted ? 6 : 0);
+        EXPECT_TRUE(KRIsMainThread());
+        KRRestoreThreadLocalState(aside);
+    }
+    SetEnvironmentVariableA("NUMBER_OF_PROCESSORS", had ? saved : nullptr);
 }
 
 } // namespace
