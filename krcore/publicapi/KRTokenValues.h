@@ -41,6 +41,12 @@ void KRWriteFiveFloatToken(TKRiostream& stream, uint32_t key, const float* value
 // A further value line: a space, the number and the line end.
 void KRWriteLongValueLine(TKRiostream& stream, int32_t value);
 
+// The string through the stream's WriteStringValue, which a stream may replace to keep
+// its strings elsewhere.
+void KRWriteStringToken(TKRiostream& stream, uint32_t key, const TKRString& value, bool convert);
+void KRWriteStringToken(TKRiostream& stream, uint32_t key, const char* value, bool convert);
+// The text of the stream's WriteFileRef for the path.
+void KRWriteFileRefToken(TKRiostream& stream, uint32_t key, const char* path);
 // The string's UTF-8 bytes in quotes, a backslash before each quote and backslash; no
 // transcoder, so the text always stays in the token text.
 void KRWriteQuotedToken(TKRiostream& stream, uint32_t key, const TKRString& value, bool convert);
@@ -68,9 +74,15 @@ void KRReadTokenShortArray(TKRiostream& stream, int32_t count, int16_t* values);
 void KRReadTokenLongArray(TKRiostream& stream, int32_t count, int32_t* values);
 void KRReadTokenFloatArray(TKRiostream& stream, int32_t count, float* values);
 
+// The reference as the stream's ReadFileRef reads it.
+TKRString255 KRReadTokenFileRef(TKRiostream& stream);
 // One token (a quoted string loses its quotes), through the stream's transcoder.
 TKRString255 KRReadTokenWord(TKRiostream& stream);
 TKRString& KRReadTokenWordInto(TKRiostream& stream, TKRString& value);
+// Through the stream's ReadStringValue (one token, cut at 255 bytes) and
+// ReadStringValueInto (a quoted string of any length), which a stream may replace.
+TKRString255 KRReadTokenString(TKRiostream& stream);
+TKRString& KRReadTokenStringInto(TKRiostream& stream, TKRString& value);
 // A quoted string of any length: the bytes up to the first double quote are passed
 // over, then the quoted text is decoded through the transcoder.
 TKRString& KRReadQuotedString(TKRiostream& stream, TKRString& value, bool transliterate);

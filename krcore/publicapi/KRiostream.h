@@ -85,6 +85,10 @@ public:
     virtual void SetAttachment(IKRUnknown* object);
     // Hooks through which a stream may keep string values elsewhere.
     virtual TKRiostream& WriteStringValue(const TKRString& text);
+    // One token through the token reader (its error raised); always true.
+    virtual bool ReadStringValue(TKRString& text);
+    // A quoted string of any length (KRReadQuotedString).
+    virtual TKRString& ReadStringValueInto(TKRString& text);
 
     // State.
     uint32_t GetState() const { return fState; }

@@ -567,3 +567,85 @@ TEST(KRTokenValues, SixBitReaderErrors)
 }
 
 } // namespace
+
+namespace {
+
+// ---- strings through the stream's hooks
+
+TEST(KRTokenValues, StringEntriesThroughTheStream)
+{
+    TKRstrstream out(KRTranscoderWindows1252);
+    KRWriteStringToken(out, Key("Titl"), TKRString255("\xC3\xA9\"x\\"), false);
+    KRWriteStringToken(out, Key("Name"), "plain", true);
+    KRWriteFileRefToken(out, Key("Path"), "folder:file.txt");
+    EXPECT_EQ("Titl \"\xE9\\\"x\\\\\"\r\nName \"plain\"\r\nPath \"folder:file.txt\"\r\n",
+              WrittenText(out));
+
+    TextInput in(WrittenText(out), KRTranscoderWindows1252);
+    EXPECT_EQ(Key("Titl"), KRReadTokenKey(*in));
+    EXPECT_STREQ("\xC3\xA9\"x\\", KRReadTokenString(*in).GetCString());
+    EXPECT_EQ(Key("Name"), KRReadTokenKey(*in));
+    TKRDynamicString name("old");
+    EXPECT_STREQ("plain", KRReadTokenStringInto(*in, name).GetCString());
+    EXPECT_EQ(Key("Path"), KRReadTokenKey(*in));
+    EXPECT_STREQ("folder:file.txt", KRReadTokenFileRef(*in).GetCString());
+}
+
+TEST(KRTokenValues, CompactStringEntries)
+{
+    TKRstrstream out(KRTranscoderUTF8);
+    KRAttachTokenState(out)->compact = 1;
+    KRWriteStringToken(out, Key("Titl"), "t", false);
+    KRWriteFileRefToken(out, Key("Path"), "p");
+    EXPECT_EQ("Titl\"t\"\r\nPath\"p\"\r\n", WrittenText(out));
+}
+
+TEST(KRTokenValues, LongStringThroughBothStringReaders)
+{
+    const std::string text(300, 'k');
+    const std::string written =
+        Written([&](TKRiostream& s) { KRWriteStringToken(s, Key("Long"), text.c_str(), false); });
+    TextInput cut(written);
+    KRReadTokenKey(*cut);
+    EXPECT_EQ(std::string(255, 'k'), KRReadTokenString(*cut).GetCString());
+    TextInput whole(written);
+    KRReadTokenKey(*whole);
+    TKRDynamicString value;
+    EXPECT_EQ(text, KRReadTokenStringInto(*whole, value).GetCString());
+}
+
+// Keeps string values in a table and writes their index in their place, as a stream
+// that sends strings to a companion file does.
+class TableStream : public TKRstrstream {
+public:
+    TableStream() : TKRstrstream(KRTranscoderUTF8) {}
+    std::vector<std::string> table;
+
+    TKRiostream& WriteStringValue(const TKRString& text) override
+    {
+        WriteLong(static_cast<int32_t>(table.size()));
+        table.push_back(text.GetCString());
+        return *this;
+    }
+    bool ReadStringValue(TKRString& text) override
+    {
+        int32_t index = -1;
+        ReadLong(index);
+        text.SetCString(table.at(static_cast<size_t>(index)).c_str());
+        return true;
+    }
+};
+
+TEST(KRTokenValues, EncodedStringsGoThroughTheHooksRawStringsDoNot)
+{
+    TableStream stream;
+    KRWriteStringToken(stream, Key("Titl"), "kept aside", false);
+    KRWriteQuotedToken(stream, Key("FntN"), TKRString255("in the text"), false);
+    EXPECT_EQ("Titl 0\r\nFntN \"in the text\"\r\n", WrittenText(stream));
+    EXPECT_EQ((std::vector<std::string>{"kept aside"}), stream.table);
+    stream.Seek(0, 0);
+    EXPECT_EQ(Key("Titl"), KRReadTokenKey(stream));
+    EXPECT_STREQ("kept aside", KRReadTokenString(stream).GetCString());
+}
+
+} // namespace

@@ -250,6 +250,31 @@ void KRWriteLongValueLine(TKRiostream& stream, int32_t value)
     EndEntry(stream);
 }
 
+void KRWriteStringToken(TKRiostream& stream, uint32_t key, const TKRString& value, bool convert)
+{
+    BeginStringEntry(stream, key);
+    if (convert) {
+        TKRDynamicString converted;
+        value.CopyTransliterated(converted);
+        stream.WriteStringValue(converted);
+    } else {
+        stream.WriteStringValue(value);
+    }
+    EndEntry(stream);
+}
+
+void KRWriteStringToken(TKRiostream& stream, uint32_t key, const char* value, bool convert)
+{
+    KRWriteStringToken(stream, key, TKRDynamicString(value), convert);
+}
+
+void KRWriteFileRefToken(TKRiostream& stream, uint32_t key, const char* path)
+{
+    BeginStringEntry(stream, key);
+    stream.WriteFileRef(path != nullptr ? path : "");
+    EndEntry(stream);
+}
+
 void KRWriteQuotedToken(TKRiostream& stream, uint32_t key, const TKRString& value, bool convert)
 {
     BeginStringEntry(stream, key);
@@ -398,6 +423,14 @@ void KRReadTokenFloatArray(TKRiostream& stream, int32_t count, float* values)
     }
 }
 
+TKRString255 KRReadTokenFileRef(TKRiostream& stream)
+{
+    char path[KRTokenBufferSize];
+    path[0] = 0;
+    stream.ReadFileRef(path, sizeof path);
+    return TKRString255(path);
+}
+
 TKRString255 KRReadTokenWord(TKRiostream& stream)
 {
     char token[KRTokenBufferSize];
@@ -413,6 +446,18 @@ TKRString& KRReadTokenWordInto(TKRiostream& stream, TKRString& value)
     KRReadTokenOrThrow(stream, token, KRTokenLineReadWordInto);
     SetDecoded(stream, value, token);
     return value;
+}
+
+TKRString255 KRReadTokenString(TKRiostream& stream)
+{
+    TKRString255 value;
+    stream.ReadStringValue(value);
+    return value;
+}
+
+TKRString& KRReadTokenStringInto(TKRiostream& stream, TKRString& value)
+{
+    return stream.ReadStringValueInto(value);
 }
 
 TKRString& KRReadQuotedString(TKRiostream& stream, TKRString& value, bool transliterate)

@@ -9,6 +9,7 @@
 #include "KRException.h"
 #include "KRMemMgr.h"
 #include "KRString.h"
+#include "KRTokenValues.h"
 
 namespace {
 
@@ -725,6 +726,17 @@ TKRiostream& TKRiostream::WriteStringValue(const TKRString& text)
 {
     WriteEscapedText(text);
     return *this;
+}
+
+bool TKRiostream::ReadStringValue(TKRString& text)
+{
+    text = KRReadTokenWord(*this);
+    return true;
+}
+
+TKRString& TKRiostream::ReadStringValueInto(TKRString& text)
+{
+    return KRReadQuotedString(*this, text, true);
 }
 
 // ---- context data

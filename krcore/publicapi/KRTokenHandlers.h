@@ -1,0 +1,54 @@
+// Token blocks of three plain records: window information, text styles and RGB
+// colours. A handler points to the caller's record (it neither owns nor frees it) and
+// lives for one read or write; the free functions are what callers use.
+#pragma once
+
+#include <cstdint>
+
+#include "KRColorRGB16.h"
+#include "KRException.h"
+#include "KRStreamBased.h"
+#include "KRTextStyle.h"
+#include "KRWindowInfo.h"
+
+// Holds the record for reading and writing, or (made from a constant record) for
+// writing only: a read into it raises KRErrBadParameter.
+template <class Record> class TKRRecordTokenHandler : public TKRStreamBased {
+protected:
+    explicit TKRRecordTokenHandler(Record* record) : fRecord(record), fWritable(record) {}
+    explicit TKRRecordTokenHandler(const Record* record) : fRecord(record), fWritable(nullptr) {}
+    ~TKRRecordTokenHandler() = default;
+
+    const Record& Get() const { return *fRecord; }
+    Record& Change()
+    {
+        if (fWritable == nullptr)
+            KR_THROW(KRErrBadParameter);
+        return *fWritable;
+    }
+
+private:
+    const Record* fRecord;
+    Record* fWritable;
+};
+
+class TKRWindowInfoTokenHandler : public TKRRecordTokenHandler<TKRWindowInfo> {
+public:
+    explicit TKRWindowInfoTokenHandler(TKRWindowInfo* info) : TKRRecordTokenHandler(info) {}
+    explicit TKRWindowInfoTokenHandler(const TKRWindowInfo* info) : TKRRecordTokenHandler(info) {}
+    void ReadToken(uint32_t key, TKRiostream& stream) override;
+    void WriteTokens(TKRiostream& stream) override;
+};
+
+class TKRRGBColorTokenHandler : public TKRRecordTokenHandler<TKRColorRGB16> {
+public:
+    explicit TKRRGBColorTokenHandler(TKRColorRGB16* colour) : TKRRecordTokenHandler(colour) {}
+    explicit TKRRGBColorTokenHandler(const TKRColorRGB16* colour) : TKRRecordTokenHandler(colour) {}
+    void ReadToken(uint32_t key, TKRiostream& stream) override;
+    void WriteTokens(TKRiostream& stream) override;
+};
+
+void KRWriteWindowInfoToken(TKRiostream& stream, uint32_t key, const TKRWindowInfo& info);
+void KRReadWindowInfoToken(TKRiostream& stream, TKRWindowInfo& info);
+void KRWriteRGBColorToken(TKRiostream& stream, uint32_t key, const TKRColorRGB16& colour);
+void KRReadRGBColorToken(TKRiostream& stream, TKRColorRGB16& colour);

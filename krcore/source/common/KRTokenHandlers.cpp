@@ -1,0 +1,147 @@
+#include "KRTokenHandlers.h"
+
+#include "KRException.h"
+#include "KRTokenValues.h"
+
+namespace {
+
+constexpr uint32_t Key(const char (&c)[5])
+{
+    return (uint32_t(uint8_t(c[0])) << 24) | (uint32_t(uint8_t(c[1])) << 16) |
+           (uint32_t(uint8_t(c[2])) << 8) | uint32_t(uint8_t(c[3]));
+}
+
+} // namespace
+
+// ---- window information
+
+void TKRWindowInfoTokenHandler::WriteTokens(TKRiostream& stream)
+{
+    TKRStreamBased::WriteTokens(stream);
+    const TKRWindowInfo& info = Get();
+    KRWriteULongToken(stream, Key("WndT"), info.kind);
+    KRWriteBoolToken(stream, Key("Clos"), info.closeBox != 0);
+    KRWriteBoolToken(stream, Key("Resz"), info.resizable != 0);
+    KRWriteRectToken(stream, Key("RLim"), info.resizeLimits);
+    KRWriteBoolToken(stream, Key("Flt "), info.floating != 0);
+    KRWriteBoolToken(stream, Key("Togl"), info.toggle != 0);
+    KRWriteBoolToken(stream, Key("Zoom"), info.zoomBox != 0);
+    KRWriteBoolToken(stream, Key("Dock"), info.dockable != 0);
+    KRWriteBoolToken(stream, Key("ClkS"), info.clickS != 0);
+    KRWriteStringToken(stream, Key("Titl"), info.title, true);
+    KRWriteRectToken(stream, Key("Bnds"), info.bounds);
+    KRWriteULongToken(stream, Key("SzSt"), info.sizeState);
+    KRWriteBoolToken(stream, Key("Dokd"), info.docked != 0);
+    KRWriteULongToken(stream, Key("GrwS"), info.growState);
+    KRWriteBoolToken(stream, Key("IniV"), info.initiallyVisible != 0);
+}
+
+void TKRWindowInfoTokenHandler::ReadToken(uint32_t key, TKRiostream& stream)
+{
+    uint8_t* flag = nullptr;
+    switch (key) {
+    case Key("WndT"):
+        Change().kind = KRReadTokenUInt(stream);
+        return;
+    case Key("RLim"):
+        Change().resizeLimits = KRReadTokenRect(stream);
+        return;
+    case Key("Titl"):
+        Change().title = KRReadTokenString(stream);
+        Change().name = Get().title;
+        return;
+    case Key("Bnds"):
+        Change().bounds = KRReadTokenRect(stream);
+        return;
+    case Key("SzSt"):
+        Change().sizeState = KRReadTokenUInt(stream);
+        return;
+    case Key("GrwS"):
+        Change().growState = KRReadTokenUInt(stream);
+        return;
+    case Key("Clos"):
+        flag = &Change().closeBox;
+        break;
+    case Key("Resz"):
+        flag = &Change().resizable;
+        break;
+    case Key("Flt "):
+        flag = &Change().floating;
+        break;
+    case Key("Togl"):
+        flag = &Change().toggle;
+        break;
+    case Key("Zoom"):
+        flag = &Change().zoomBox;
+        break;
+    case Key("Dock"):
+        flag = &Change().dockable;
+        break;
+    case Key("ClkS"):
+        flag = &Change().clickS;
+        break;
+    case Key("Dokd"):
+        flag = &Change().docked;
+        break;
+    case Key("IniV"):
+        flag = &Change().initiallyVisible;
+        break;
+    default:
+        TKRStreamBased::ReadToken(key, stream);
+        return;
+    }
+    *flag = KRReadTokenBool(stream) ? 1 : 0;
+}
+
+// ---- RGB colours
+
+void TKRRGBColorTokenHandler::WriteTokens(TKRiostream& stream)
+{
+    TKRStreamBased::WriteTokens(stream);
+    KRWriteUShortToken(stream, Key("RedT"), Get().red);
+    KRWriteUShortToken(stream, Key("GrnT"), Get().green);
+    KRWriteUShortToken(stream, Key("BluT"), Get().blue);
+}
+
+void TKRRGBColorTokenHandler::ReadToken(uint32_t key, TKRiostream& stream)
+{
+    switch (key) {
+    case Key("RedT"):
+        Change().red = KRReadTokenUShort(stream);
+        break;
+    case Key("GrnT"):
+        Change().green = KRReadTokenUShort(stream);
+        break;
+    case Key("BluT"):
+        Change().blue = KRReadTokenUShort(stream);
+        break;
+    default:
+        TKRStreamBased::ReadToken(key, stream);
+    }
+}
+
+// ---- free functions
+
+void KRWriteWindowInfoToken(TKRiostream& stream, uint32_t key, const TKRWindowInfo& info)
+{
+    TKRWindowInfoTokenHandler handler(&info);
+    KRWriteStreamBasedBlock(handler, stream, key);
+}
+
+void KRReadWindowInfoToken(TKRiostream& stream, TKRWindowInfo& info)
+{
+    TKRWindowInfoTokenHandler handler(&info);
+    handler.ReadBlock(stream);
+}
+
+void KRWriteRGBColorToken(TKRiostream& stream, uint32_t key, const TKRColorRGB16& colour)
+{
+    TKRRGBColorTokenHandler handler(&colour);
+    KRWriteStreamBasedBlock(handler, stream, key);
+}
+
+void KRReadRGBColorToken(TKRiostream& stream, TKRColorRGB16& colour)
+{
+    TKRRGBColorTokenHandler handler(&colour);
+    handler.ReadBlock(stream);
+}
