@@ -189,6 +189,7 @@ TEST(Transcoder, QueryInterfaceAnswersOnlyTheTranscoderId)
             EXPECT_EQ(KRErrNoInterface, t->QueryInterface(id, &other)) << kind;
             EXPECT_EQ(held, other.Get());
         }
+        EXPECT_EQ(KRErrBadParameter, t->QueryInterface(g_KRTranscoderInterfaceID, nullptr));
         EXPECT_EQ(0, t->QueryInterface(g_KRTranscoderInterfaceID, &other));
         EXPECT_EQ(t.Get(), other.Get());
         EXPECT_EQ(3u, t->AddRef()) << "a new transcoder's count became 2";
