@@ -7,6 +7,7 @@
 
 #include "KRFileIterator.h"
 #include "KRFileOps.h"
+#include "KRRecursiveFileIterator.h"
 #include "KRVolume.h"
 
 namespace {
@@ -283,47 +284,13 @@ bool KRCopyFile(const char* path, IKRFile* destination)
     return file->CopyTo(destination) == KRNoErr;
 }
 
-namespace {
-
-// Deep enough for any real tree; a walk that gets deeper is going round in circles.
-constexpr int kMaxFolderDepth = 64;
-
-// Deletes the files of one folder and, when recursive, of the folders below it.
-// Shortcuts are not followed (they are deleted as the files they are) and folder
-// links are never entered, so nothing outside the tree is touched.
-void DeleteFilesBelow(const std::string& folder, bool recursive, const TKRFileTypeRecord* filter,
-                      int depth)
-{
-    if (depth > kMaxFolderDepth)
-        return;
-    TKRCountedPtr<IKRFileIterator> walk;
-    KRNewFileIterator(&walk, folder.c_str(), filter, false);
-    TKRCountedPtr<IKRFile> entry;
-    KRNewFile(&entry);
-    for (walk->First(entry); walk->HasEntry(); walk->Next(entry)) {
-        TKRFileInfo info;
-        entry->GetInfo(info);
-        if (info.isFolder) {
-            if (recursive && !info.isLink) {
-                TKRDynamicString path;
-                entry->GetPathName(path);
-                DeleteFilesBelow(Text(path), recursive, filter, depth + 1);
-            }
-            continue;
-        }
-        // A single file that cannot go does not stop the others.
-        entry->Delete();
-    }
-}
-
-} // namespace
-
 KRErr TKRFile::DeleteFolderContents(bool recursive, const TKRFileTypeRecord* filter)
 {
     TKRFileInfo info;
     if (!Exists() || ReadInfo(info) != KRNoErr || !info.isFolder)
         return KRNoErr;
     std::string folder = KRPathWithFolderFlag(KRPathGetPathName(Text(fPath)), true);
-    DeleteFilesBelow(folder, recursive, filter, 0);
+    TFolderFilesDeletor deletor(folder.c_str(), recursive, filter);
+    deletor.Run();
     return KRNoErr;
 }
