@@ -40,6 +40,17 @@ public:
     void WriteTokens(TKRiostream& stream) override;
 };
 
+// 'Face', 'LogS', 'FntN' and 'UISt' with the style's effective values: a style that
+// follows a standard style writes that style's values and its index. A 'UISt' outside
+// -1 to 11 is refused with KRErrBadFormat.
+class TKRTextStyleTokenHandler : public TKRRecordTokenHandler<TKRTextStyle> {
+public:
+    explicit TKRTextStyleTokenHandler(TKRTextStyle* style) : TKRRecordTokenHandler(style) {}
+    explicit TKRTextStyleTokenHandler(const TKRTextStyle* style) : TKRRecordTokenHandler(style) {}
+    void ReadToken(uint32_t key, TKRiostream& stream) override;
+    void WriteTokens(TKRiostream& stream) override;
+};
+
 class TKRRGBColorTokenHandler : public TKRRecordTokenHandler<TKRColorRGB16> {
 public:
     explicit TKRRGBColorTokenHandler(TKRColorRGB16* colour) : TKRRecordTokenHandler(colour) {}
@@ -50,5 +61,8 @@ public:
 
 void KRWriteWindowInfoToken(TKRiostream& stream, uint32_t key, const TKRWindowInfo& info);
 void KRReadWindowInfoToken(TKRiostream& stream, TKRWindowInfo& info);
+// Writes nothing for the style of a new record (standard style 2, plain face).
+void KRWriteTextStyleToken(TKRiostream& stream, uint32_t key, const TKRTextStyle& style);
+void KRReadTextStyleToken(TKRiostream& stream, TKRTextStyle& style);
 void KRWriteRGBColorToken(TKRiostream& stream, uint32_t key, const TKRColorRGB16& colour);
 void KRReadRGBColorToken(TKRiostream& stream, TKRColorRGB16& colour);

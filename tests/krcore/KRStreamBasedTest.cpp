@@ -7,6 +7,7 @@
 #include "KRArray.h"
 #include "KRMemMgr.h"
 #include "KRStreamBased.h"
+#include "KRTokenHandlers.h"
 #include "KRTokenValues.h"
 #include "support/StreamTestSupport.h"
 
@@ -357,11 +358,14 @@ bool ExpectedCode(KRErr code)
 TEST(KRStreamBased, MutatedTextsNeverCrashOrHang)
 {
     std::string hexAndSixBit = "Pixl 00FF10\r\nMORE 20\r\nSix Q9fH\r\n";
-    const std::string goldens[] = {kFrameText, std::string(kFrameText) + hexAndSixBit};
+    const std::string records = "Wind {\r\nWndT 4\r\nClos 1\r\nRLim 1,2,3,4\r\nTitl \"T\"\r\n}\r\n"
+                                "Styl {\r\nFace 1\r\nLogS 12\r\nFntN \"F\"\r\nUISt 3\r\n}\r\n"
+                                "Colr {\r\nRedT 1\r\nGrnT 2\r\nBluT 3\r\n}\r\n";
+    const std::string goldens[] = {kFrameText, std::string(kFrameText) + hexAndSixBit, records};
     std::mt19937 random(20261215);
     int raised = 0;
     for (int round = 0; round < 4000; ++round) {
-        const std::string text = Mutate(goldens[round % 2], random);
+        const std::string text = Mutate(goldens[round % 3], random);
         // The whole object.
         {
             TextInput in(text);
@@ -374,6 +378,22 @@ TEST(KRStreamBased, MutatedTextsNeverCrashOrHang)
             raised += r.code != 0;
             ASSERT_TRUE(TKRTokenSkipStatus::GetSkipUnknown());
             ASSERT_FALSE(TKRTokenSkipStatus::GetUnknownMet());
+        }
+        // The record handlers, each after its key.
+        {
+            TextInput in(text);
+            RaisedError r = Raised([&] {
+                TKRWindowInfo info;
+                TKRTextStyle style;
+                TKRColorRGB16 colour{0, 0, 0};
+                KRReadTokenKey(*in);
+                KRReadWindowInfoToken(*in, info);
+                KRReadTokenKey(*in);
+                KRReadTextStyleToken(*in, style);
+                KRReadTokenKey(*in);
+                KRReadRGBColorToken(*in, colour);
+            });
+            ASSERT_TRUE(ExpectedCode(r.code)) << std::hex << r.code << " for " << text;
         }
         // The value-level readers from a few bytes in.
         for (int op = 0; op < 6; ++op) {

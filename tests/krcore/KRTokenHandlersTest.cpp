@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "KRGlobals.h"
 #include "KRTokenHandlers.h"
 #include "KRTokenValues.h"
 #include "support/StreamTestSupport.h"
@@ -149,6 +150,143 @@ TEST(KRTokenHandlers, MalformedHandlerBlocks)
         TextInput window(c.text);
         TKRWindowInfo info;
         EXPECT_EQ(c.code, Raised([&] { KRReadWindowInfoToken(*window, info); }).code) << c.text;
+    }
+}
+
+// ---- text styles
+
+TKRTextStyle StandAlone(uint16_t face, uint16_t size, const char* name)
+{
+    TKRTextStyle style;
+    style.standardStyle = -1;
+    style.inherited = 1;
+    style.face = face;
+    style.size = size;
+    style.fontName = name;
+    return style;
+}
+
+// Gives a standard entry known values for one test and puts the old ones back.
+class StandardStyleScope {
+public:
+    StandardStyleScope(int32_t index, const TKRTextStyle& values)
+        : fEntry(*KRGetStandardTextStyle(index)), fSaved(fEntry)
+    {
+        fEntry = values;
+        fEntry.standardStyle = index;
+        fEntry.inherited = 1;
+    }
+    ~StandardStyleScope() { fEntry = fSaved; }
+
+private:
+    TKRTextStyle& fEntry;
+    TKRTextStyle fSaved;
+};
+
+TEST(KRTokenHandlers, DefaultTextStyleWritesNothing)
+{
+    TKRstrstream out(KRTranscoderUTF8);
+    KRWriteTextStyleToken(out, Key("TxtS"), TKRTextStyle());
+    KRWriteLongToken(out, Key("Size"), 3);
+    EXPECT_EQ("Size 3\r\n", WrittenText(out));
+}
+
+TEST(KRTokenHandlers, StandAloneTextStyleGoldenAndRoundTrip)
+{
+    TKRstrstream out(KRTranscoderUTF8);
+    KRWriteTextStyleToken(out, Key("TxtS"), StandAlone(3, 12, "Mono \"X\""));
+    const char golden[] =
+        "TxtS {\r\nFace 3\r\nLogS 12\r\nFntN \"Mono \\\"X\\\"\"\r\nUISt -1\r\n}\r\n";
+    EXPECT_EQ(golden, WrittenText(out));
+    TextInput in(golden);
+    KRReadTokenKey(*in);
+    TKRTextStyle style;
+    KRReadTextStyleToken(*in, style);
+    EXPECT_EQ(-1, style.standardStyle);
+    EXPECT_EQ(3, style.face);
+    EXPECT_EQ(12, style.size);
+    EXPECT_STREQ("Mono \"X\"", style.fontName.GetCString());
+}
+
+TEST(KRTokenHandlers, StyleFollowingAStandardStyle)
+{
+    StandardStyleScope scope(3, StandAlone(0, 14, "Vela"));
+    TKRTextStyle style;
+    style.standardStyle = 3; // follows entry 3 without a copy of its values
+    TKRstrstream out(KRTranscoderUTF8);
+    KRWriteTextStyleToken(out, Key("TxtS"), style);
+    const char golden[] = "TxtS {\r\nFace 0\r\nLogS 14\r\nFntN \"Vela\"\r\nUISt 3\r\n}\r\n";
+    EXPECT_EQ(golden, WrittenText(out));
+    // Reading ends with the standard style copied in and marked as inherited.
+    TextInput in(golden);
+    KRReadTokenKey(*in);
+    TKRTextStyle read = StandAlone(1, 9, "Other");
+    KRReadTextStyleToken(*in, read);
+    EXPECT_EQ(3, read.standardStyle);
+    EXPECT_EQ(1, read.inherited);
+    EXPECT_EQ(14, read.size);
+    EXPECT_STREQ("Vela", read.fontName.GetCString());
+}
+
+TEST(KRTokenHandlers, StyleFollowingAnUnfilledEntryWritesTheFallback)
+{
+    TKRTextStyle style;
+    style.standardStyle = 7;
+    style.face = 2; // its own values do not count while it follows
+    TKRstrstream out(KRTranscoderUTF8);
+    KRWriteTextStyleToken(out, Key("TxtS"), style);
+    EXPECT_EQ("TxtS {\r\nFace 0\r\nLogS 11\r\nFntN \"\"\r\nUISt 7\r\n}\r\n", WrittenText(out));
+}
+
+TEST(KRTokenHandlers, NonASCIIFontNameNeedsUTF8)
+{
+    TKRstrstream out(KRTranscoderUTF8);
+    KRWriteTextStyleToken(out, Key("TxtS"), StandAlone(0, 10, "Caf\xC3\xA9"));
+    TextInput utf8(WrittenText(out), KRTranscoderUTF8);
+    KRReadTokenKey(*utf8);
+    TKRTextStyle a;
+    KRReadTextStyleToken(*utf8, a);
+    EXPECT_STREQ("Caf\xC3\xA9", a.fontName.GetCString());
+    TextInput ansi(WrittenText(out), KRTranscoderWindows1252);
+    KRReadTokenKey(*ansi);
+    TKRTextStyle b;
+    KRReadTextStyleToken(*ansi, b);
+    EXPECT_STRNE("Caf\xC3\xA9", b.fontName.GetCString());
+}
+
+TEST(KRTokenHandlers, StandardStyleIndexIsChecked)
+{
+    const char* indexes[] = {"12", "-2", "300", "-32768", "32767"};
+    for (const char* index : indexes) {
+        TextInput in(std::string(" {\r\nLogS 20\r\nUISt ") + index + "\r\nFace 1\r\n}\r\n");
+        TKRTextStyle style;
+        RaisedError raised = Raised([&] { KRReadTextStyleToken(*in, style); });
+        EXPECT_EQ(KRErrBadFormat, raised.code) << index;
+        EXPECT_EQ(20, style.size) << index; // what was read before stays
+        EXPECT_EQ(-1, style.standardStyle) << index;
+    }
+    for (int32_t index : {-1, 0, 11}) {
+        TextInput in(" {\r\nUISt " + std::to_string(index) + "\r\n}");
+        TKRTextStyle style;
+        KRReadTextStyleToken(*in, style);
+        EXPECT_EQ(index, style.standardStyle);
+    }
+}
+
+TEST(KRTokenHandlers, FontNameRules)
+{
+    struct {
+        const char* name;
+        int32_t index;
+        const char* stored;
+    } cases[] = {{"Arial", -1, "Arial"}, {"", 2, ""}, {"a", 5, ""}, {"A", 5, ""}};
+    for (const auto& c : cases) {
+        TextInput in(std::string(" {\r\nUISt 5\r\nFntN \"") + c.name + "\"\r\n}");
+        TKRTextStyle style;
+        style.fontName = "before";
+        KRReadTextStyleToken(*in, style);
+        EXPECT_EQ(c.index, style.standardStyle) << c.name;
+        EXPECT_STREQ(c.stored, style.fontName.GetCString()) << c.name;
     }
 }
 
