@@ -9,6 +9,7 @@
 
 #include "KRByteSwapStream.h"
 #include "KRCountedObject.h"
+#include "KRException.h"
 #include "KRRecordFields.h"
 #include "KRString.h"
 #include "KRstrstream.h"
@@ -314,6 +315,46 @@ TEST(KRiostreamText, StringValueHookWritesEscapedText)
     b.WriteText(text);
     EXPECT_EQ("\"say \\\"hi\\\"\"", WrittenText(a));
     EXPECT_EQ(WrittenText(b), WrittenText(a));
+}
+
+TEST(KRiostreamText, StringValueHooksReadTokens)
+{
+    const std::string longText(300, 'L');
+    struct Case {
+        std::string input;
+        std::string value;     // ReadStringValue
+        std::string valueInto; // ReadStringValueInto
+    } cases[] = {
+        {"  \"a \\\"b\" next", "a \"b", "a \"b"},
+        {"word next \"q\"", "word", "q"}, // the quoted read passes over what precedes
+        {"\"" + longText + "\"", longText.substr(0, 255), longText},
+        {"\"\x8E\"", kEAcute, kEAcute},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input.substr(0, 20));
+        TKRstrstreamFromText a(c.input.c_str(), KRTranscoderMacRoman);
+        TKRDynamicString value("previous");
+        EXPECT_TRUE(a.ReadStringValue(value));
+        EXPECT_EQ(c.value, value.GetCString());
+        TKRstrstreamFromText b(c.input.c_str(), KRTranscoderMacRoman);
+        TKRDynamicString into;
+        EXPECT_EQ(&into, &b.ReadStringValueInto(into));
+        EXPECT_EQ(c.valueInto, into.GetCString());
+    }
+}
+
+TEST(KRiostreamText, StringValueAtTheEndRaises)
+{
+    TKRstrstreamFromText s("   ", KRTranscoderUTF8);
+    TKRString15 value("keep");
+    try {
+        s.ReadStringValue(value);
+        FAIL() << "no exception";
+    } catch (const TKRException& e) {
+        EXPECT_EQ(KRErrEndOfFile, e.GetCode());
+        EXPECT_EQ(516, e.GetLine());
+    }
+    EXPECT_STREQ("keep", value.GetCString());
 }
 
 TEST(KRiostreamText, AttachmentIsCounted)
