@@ -401,6 +401,91 @@ TEST_F(Workers, TheServerKeepsTheQueueWhileASenderIsInsideIt)
     EXPECT_EQ(second.thread, GetCurrentThreadId());
 }
 
+class Slow : public Remote {
+public:
+    using Remote::Remote;
+    uint32_t Execute() override
+    {
+        Sleep(600); // longer than the wait limit of the test
+        return Remote::Execute();
+    }
+};
+
+// Serves q on this thread until an item has run or the time runs out.
+void ServeOne(TKRSMPRemoteQueue& q, const Record& r, int before)
+{
+    const DWORD until = GetTickCount() + 30000;
+    while (r.executed == before && static_cast<int32_t>(GetTickCount() - until) < 0)
+        q.ProcessOne(true);
+}
+
+TEST(RemoteQueue, ALostHandOverFailsBothSidesAndTheNextSendGetsItsOwnResult)
+{
+    TKRSMPRemoteQueue q;
+    const uint32_t old = KRSetRemoteWaitLimit(300);
+    Record slow;
+    RawSender first = {&q, new Slow(&slow, 5)};
+    HANDLE t = CreateThread(nullptr, 0, SendFromRawThread, &first, 0, nullptr);
+    ASSERT_NE(t, nullptr);
+    // The sender gives up while the item runs; the receiver then waits in vain for the
+    // sender to take the result, and fails too.
+    try {
+        ServeOne(q, slow, 0);
+        ADD_FAILURE() << "the receiver did not fail";
+    } catch (const TKRException& e) {
+        EXPECT_EQ(e.GetCode(), KRErrFailed);
+    }
+    ASSERT_EQ(WaitForSingleObject(t, 30000), WAIT_OBJECT_0);
+    DWORD code = 99;
+    GetExitCodeThread(t, &code);
+    CloseHandle(t);
+    EXPECT_EQ(code, 1u); // the sender failed
+    EXPECT_EQ(slow.executed, 1);
+    EXPECT_EQ(slow.deleted, 1);
+
+    // What the lost hand-over left behind does not answer for the next one.
+    KRSetRemoteWaitLimit(20000);
+    Record r;
+    RawSender second = {&q, new Remote(&r, 31)};
+    t = CreateThread(nullptr, 0, SendFromRawThread, &second, 0, nullptr);
+    ASSERT_NE(t, nullptr);
+    ServeOne(q, r, 0);
+    ASSERT_EQ(WaitForSingleObject(t, 30000), WAIT_OBJECT_0);
+    GetExitCodeThread(t, &code);
+    CloseHandle(t);
+    KRSetRemoteWaitLimit(old);
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(second.result, 31u);
+}
+
+TEST_F(Workers, DrainServesAQueueUntilItsWorkersHaveLeftIt)
+{
+    auto* q = new TKRSMPRemoteQueue;
+    Job job;
+    job.sends = 3;
+    job.base = 60;
+    uint8_t abort = 0;
+    ASSERT_NE(KRCreateSystemThread(0, SendingBody, &job, q, 0, &abort), 0u);
+    q->Drain();
+    EXPECT_EQ(q->GetPending(), 0);
+    EXPECT_FALSE(q->HasSendersInside());
+    delete q;
+    EXPECT_EQ(job.results, (std::vector<uint32_t>{60, 61, 62}));
+}
+
+TEST_F(Workers, AnEndedWorkerStaysPendingUntilTheMainThreadServesItsEnd)
+{
+    TKRSMPRemoteQueue* q = KRGetMainRemoteQueue();
+    Job job;
+    job.sends = 0;
+    uint8_t abort = 0;
+    ASSERT_NE(KRCreateSystemThread(0, SendingBody, &job, q, 0, &abort), 0u);
+    Sleep(500); // the body is long done; its end waits in the slot
+    EXPECT_EQ(q->GetPending(), 1);
+    EXPECT_EQ(KRPeekMainRemoteQueue(), q);
+    ASSERT_TRUE(ServeUntilQueueGone());
+}
+
 void AbortableBody(uint32_t, void* parameter)
 {
     auto* job = static_cast<Job*>(parameter);

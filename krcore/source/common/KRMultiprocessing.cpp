@@ -197,7 +197,8 @@ void TKRSMPRemoteQueue::ProcessOne(bool wait)
 
 void TKRSMPRemoteQueue::Drain()
 {
-    while (fPending != 0) {
+    // Also until the last sender has left, so the caller may delete the queue after.
+    while (fPending != 0 || fSendersInside != 0) {
         try {
             ProcessOne(true);
         } catch (...) {
