@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "KRException.h"
+#include "KRMemMgr.h"
 #include "KRMultiprocessing.h"
 #include "KRThreads.h"
 
@@ -234,6 +235,10 @@ class Workers : public testing::Test {
 protected:
     void SetUp() override
     {
+        // Workers allocate beside the main thread.
+        fWasThreadSafe = KRIsThreadSafeMemory();
+        if (!fWasThreadSafe)
+            KREnableThreadSafeMemory();
         KRInitThreads();
         fOldLimit = KRSetRemoteWaitLimit(20000);
     }
@@ -242,7 +247,26 @@ protected:
         KRSetRemoteWaitLimit(fOldLimit);
         EXPECT_EQ(KRPeekMainRemoteQueue(), nullptr);
         KRShutdownThreads();
+        // The workers' last steps (freeing their start records) end before the
+        // allocator goes back to its single-threaded mode.
+        for (HANDLE h : fThreads) {
+            EXPECT_EQ(WaitForSingleObject(h, 30000), WAIT_OBJECT_0);
+            CloseHandle(h);
+        }
+        if (!fWasThreadSafe)
+            KRLeaveThreadSafeMemory();
     }
+    uint32_t Start(KRSystemThreadBody body, void* parameter, TKRSMPRemoteQueue* queue,
+                   int32_t priority, uint8_t* abort)
+    {
+        const uint32_t id = KRCreateSystemThread(0, body, parameter, queue, priority, abort);
+        if (id)
+            if (HANDLE h = OpenThread(SYNCHRONIZE, FALSE, id))
+                fThreads.push_back(h);
+        return id;
+    }
+    std::vector<HANDLE> fThreads;
+    bool fWasThreadSafe = false;
     // Serves the main queue on this thread until its server has deleted it.
     static bool ServeUntilQueueGone(uint32_t milliseconds = 60000)
     {
@@ -290,7 +314,7 @@ TEST_F(Workers, ASynchronousSendComesBackThroughTheMainThread)
     job.sends = 3;
     job.base = 40;
     uint8_t abort = 0;
-    const uint32_t id = KRCreateSystemThread(0, SendingBody, &job, q, 1, &abort);
+    const uint32_t id = Start(SendingBody, &job, q, 1, &abort);
     ASSERT_NE(id, 0u);
     EXPECT_EQ(q->GetPending(), 1);
     ASSERT_TRUE(ServeUntilQueueGone()) << "the worker never finished";
@@ -310,7 +334,7 @@ TEST_F(Workers, AsynchronousSendsAnswerZeroAndRunLater)
     job.base = 7;
     job.async = true;
     uint8_t abort = 0;
-    ASSERT_NE(KRCreateSystemThread(0, SendingBody, &job, KRGetMainRemoteQueue(), 0, &abort), 0u);
+    ASSERT_NE(Start(SendingBody, &job, KRGetMainRemoteQueue(), 0, &abort), 0u);
     ASSERT_TRUE(ServeUntilQueueGone());
     EXPECT_EQ(job.results, (std::vector<uint32_t>{0, 0}));
     EXPECT_EQ(job.record.executed, 2);
@@ -330,7 +354,7 @@ TEST_F(Workers, WithTheLastWorkerGoneTheNextRequestMakesANewQueue)
     uint8_t abort = 0;
     TKRSMPRemoteQueue* second = KRGetMainRemoteQueue();
     EXPECT_TRUE(KRHasReadyThreads()); // a new server
-    ASSERT_NE(KRCreateSystemThread(0, SendingBody, &job, second, 0, &abort), 0u);
+    ASSERT_NE(Start(SendingBody, &job, second, 0, &abort), 0u);
     ASSERT_TRUE(ServeUntilQueueGone());
     EXPECT_EQ(job.record.executed, 1);
 }
@@ -344,8 +368,8 @@ TEST_F(Workers, DISABLED_TwoWorkersSendingTogetherAreServedOneAfterTheOther)
     a.base = 100;
     b.base = 200;
     uint8_t abort = 0;
-    ASSERT_NE(KRCreateSystemThread(0, SendingBody, &a, q, 0, &abort), 0u);
-    ASSERT_NE(KRCreateSystemThread(0, SendingBody, &b, q, 0, &abort), 0u);
+    ASSERT_NE(Start(SendingBody, &a, q, 0, &abort), 0u);
+    ASSERT_NE(Start(SendingBody, &b, q, 0, &abort), 0u);
     EXPECT_EQ(q->GetPending(), 2);
     ASSERT_TRUE(ServeUntilQueueGone());
     std::vector<uint32_t> wantA, wantB;
@@ -421,6 +445,8 @@ void ServeOne(TKRSMPRemoteQueue& q, const Record& r, int before)
 
 TEST(RemoteQueue, ALostHandOverFailsBothSidesAndTheNextSendGetsItsOwnResult)
 {
+    const bool wasThreadSafe = KRIsThreadSafeMemory();
+    KREnableThreadSafeMemory(); // the senders raise, and exceptions allocate
     TKRSMPRemoteQueue q;
     const uint32_t old = KRSetRemoteWaitLimit(300);
     Record slow;
@@ -454,6 +480,8 @@ TEST(RemoteQueue, ALostHandOverFailsBothSidesAndTheNextSendGetsItsOwnResult)
     GetExitCodeThread(t, &code);
     CloseHandle(t);
     KRSetRemoteWaitLimit(old);
+    if (!wasThreadSafe)
+        KRLeaveThreadSafeMemory();
     EXPECT_EQ(code, 0u);
     EXPECT_EQ(second.result, 31u);
 }
@@ -465,7 +493,7 @@ TEST_F(Workers, DrainServesAQueueUntilItsWorkersHaveLeftIt)
     job.sends = 3;
     job.base = 60;
     uint8_t abort = 0;
-    ASSERT_NE(KRCreateSystemThread(0, SendingBody, &job, q, 0, &abort), 0u);
+    ASSERT_NE(Start(SendingBody, &job, q, 0, &abort), 0u);
     q->Drain();
     EXPECT_EQ(q->GetPending(), 0);
     EXPECT_FALSE(q->HasSendersInside());
@@ -479,7 +507,7 @@ TEST_F(Workers, AnEndedWorkerStaysPendingUntilTheMainThreadServesItsEnd)
     Job job;
     job.sends = 0;
     uint8_t abort = 0;
-    ASSERT_NE(KRCreateSystemThread(0, SendingBody, &job, q, 0, &abort), 0u);
+    ASSERT_NE(Start(SendingBody, &job, q, 0, &abort), 0u);
     Sleep(500); // the body is long done; its end waits in the slot
     EXPECT_EQ(q->GetPending(), 1);
     EXPECT_EQ(KRPeekMainRemoteQueue(), q);
@@ -506,7 +534,7 @@ TEST_F(Workers, TheAbortFlagStopsAWorkerAtItsNextYield)
 {
     Job job;
     uint8_t abort = 0;
-    ASSERT_NE(KRCreateSystemThread(0, AbortableBody, &job, KRGetMainRemoteQueue(), 0, &abort), 0u);
+    ASSERT_NE(Start(AbortableBody, &job, KRGetMainRemoteQueue(), 0, &abort), 0u);
     const DWORD until = GetTickCount() + 30000;
     while (!job.started && static_cast<int32_t>(GetTickCount() - until) < 0) {
         KRRunReadyThreads();

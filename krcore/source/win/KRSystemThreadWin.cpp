@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "KRException.h"
+#include "KRMemMgr.h"
 #include "KRMultiprocessing.h"
 #include "KRPlatform.h"
 
@@ -59,6 +60,9 @@ DWORD WINAPI KRThreadEntry(void* parameter)
 uint32_t KRCreateSystemThread(uint32_t stackSize, KRSystemThreadBody body, void* parameter,
                               TKRSMPRemoteQueue* queue, int32_t priority, uint8_t* abortFlag)
 {
+    // A second thread in a single-threaded allocator would corrupt its pools.
+    if (!KRIsThreadSafeMemory())
+        KREnableThreadSafeMemory();
     auto* start = new TKRSMPThreadStart(body, parameter, queue, abortFlag);
     SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, TRUE};
     DWORD id = 0;
