@@ -9,6 +9,7 @@
 #include "KRChangeNotification.h"
 #include "KRCriticalSectionLock.h"
 #include "KRException.h"
+#include "support/KRJoinThread.h"
 
 namespace {
 
@@ -363,8 +364,7 @@ TEST_F(ChangeNotification, AWorkersChangeWaitsForAFlushOnTheFlushingThread)
     WorkerPost w = {fManager, fChannel};
     HANDLE t = CreateThread(nullptr, 0, PostFromWorker, &w, 0, nullptr);
     ASSERT_NE(t, nullptr);
-    ASSERT_EQ(WaitForSingleObject(t, 30000), WAIT_OBJECT_0);
-    CloseHandle(t);
+    ASSERT_TRUE(KRJoinThread(t));
     EXPECT_TRUE(log.lines.empty());
     EXPECT_EQ(static_cast<TChangeManager*>(fManager)->CountPending(), 1u);
     fManager->FlushPending();
@@ -407,10 +407,8 @@ TEST_F(ChangeNotification, ARemovalOnAnotherThreadWaitsForTheRunningDelivery)
     HANDLE t = CreateThread(nullptr, 0, RemoveFromWorker, &r, 0, nullptr);
     ASSERT_NE(t, nullptr);
     fManager->PostChange(fChannel, 1, nullptr);
-    ASSERT_EQ(WaitForSingleObject(t, 30000), WAIT_OBJECT_0);
     DWORD code = 99;
-    GetExitCodeThread(t, &code);
-    CloseHandle(t);
+    ASSERT_TRUE(KRJoinThread(t, 30000, &code));
     CloseHandle(r.go);
     EXPECT_EQ(code, 0u);
     EXPECT_EQ(removedDuringDelivery, 0);
@@ -441,8 +439,7 @@ TEST(CriticalSectionLock, LeavesTheSectionWhenAnExceptionPasses)
     };
     HANDLE t = CreateThread(nullptr, 0, Try::Run, cs, 0, nullptr);
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(WaitForSingleObject(t, 30000), WAIT_OBJECT_0);
-    CloseHandle(t);
+    EXPECT_TRUE(KRJoinThread(t));
     TKRCriticalSectionLock none(nullptr); // a null section is fine
     KRFreeCriticalSection(cs);
 }

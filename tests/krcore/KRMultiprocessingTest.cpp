@@ -10,6 +10,7 @@
 #include "KRMemMgr.h"
 #include "KRMultiprocessing.h"
 #include "KRThreads.h"
+#include "support/KRJoinThread.h"
 
 namespace {
 
@@ -249,10 +250,8 @@ protected:
         KRShutdownThreads();
         // The workers' last steps (freeing their start records) end before the
         // allocator goes back to its single-threaded mode.
-        for (HANDLE h : fThreads) {
-            EXPECT_EQ(WaitForSingleObject(h, 30000), WAIT_OBJECT_0);
-            CloseHandle(h);
-        }
+        for (HANDLE h : fThreads)
+            EXPECT_TRUE(KRJoinThread(h));
         if (!fWasThreadSafe)
             KRLeaveThreadSafeMemory();
     }
@@ -414,10 +413,8 @@ TEST_F(Workers, TheServerKeepsTheQueueWhileASenderIsInsideIt)
     ASSERT_TRUE(q->HasSendersInside());
     EXPECT_EQ(q->GetPending(), 0);
     ASSERT_TRUE(ServeUntilQueueGone());
-    ASSERT_EQ(WaitForSingleObject(t, 30000), WAIT_OBJECT_0);
     DWORD code = 99;
-    GetExitCodeThread(t, &code);
-    CloseHandle(t);
+    ASSERT_TRUE(KRJoinThread(t, 30000, &code));
     EXPECT_EQ(code, 0u);
     EXPECT_EQ(s.result, 77u);
     EXPECT_EQ(first.executed, 1);
@@ -461,10 +458,8 @@ TEST(RemoteQueue, ALostHandOverFailsBothSidesAndTheNextSendGetsItsOwnResult)
     } catch (const TKRException& e) {
         EXPECT_EQ(e.GetCode(), KRErrFailed);
     }
-    ASSERT_EQ(WaitForSingleObject(t, 30000), WAIT_OBJECT_0);
     DWORD code = 99;
-    GetExitCodeThread(t, &code);
-    CloseHandle(t);
+    ASSERT_TRUE(KRJoinThread(t, 30000, &code));
     EXPECT_EQ(code, 1u); // the sender failed
     EXPECT_EQ(slow.executed, 1);
     EXPECT_EQ(slow.deleted, 1);
@@ -476,9 +471,7 @@ TEST(RemoteQueue, ALostHandOverFailsBothSidesAndTheNextSendGetsItsOwnResult)
     t = CreateThread(nullptr, 0, SendFromRawThread, &second, 0, nullptr);
     ASSERT_NE(t, nullptr);
     ServeOne(q, r, 0);
-    ASSERT_EQ(WaitForSingleObject(t, 30000), WAIT_OBJECT_0);
-    GetExitCodeThread(t, &code);
-    CloseHandle(t);
+    ASSERT_TRUE(KRJoinThread(t, 30000, &code));
     KRSetRemoteWaitLimit(old);
     if (!wasThreadSafe)
         KRLeaveThreadSafeMemory();
