@@ -155,6 +155,12 @@ public:
     // The companion's strings joined to a handle: the first entry of the type and
     // id; the handle keeps what it had when there is none.
     void JoinLocalizedStrings(TKRResourceHandle* handle, uint32_t type, int16_t id);
+    // Reads the companion (the file's path with the extension "txt") into a new
+    // table, replacing the old one; no companion gives an empty table, and a file
+    // whose own extension is "txt" has none. A block key not followed by "{" raises
+    // KRErrBadFormat (what was read stays); a file ending inside a block keeps what
+    // was read.
+    KRErr ReadLocalizedStrings();
     // Replaces the localized-strings table (owned from then on).
     void SetLocalizedStringTable(TKRLocalizedStringTable* table);
     TKRLocalizedStringTable* GetLocalizedStringTable() const { return fLocalizedStrings; }
@@ -234,6 +240,9 @@ bool KRGetRecordedPath(uint32_t index, TKRString& path);
 // false; the caller deletes it); null when out of range or it cannot be opened.
 TKRResourceFile* KRReopenRecordedFile(uint32_t index, bool& wasOpen);
 KRErr KRFindRecordedFilesWithType(uint32_t type, TKRArray<uint32_t>& indexes);
+
+// Recorded indexes of the files whose companion was read, once per reading.
+TKRArray<uint32_t>& KRGetFilesWithCompanions();
 
 // The current file of the calling thread.
 KRErr KRGetResourceHere(uint32_t type, int16_t id, TKRResourceHandle*& handle, bool loadData);

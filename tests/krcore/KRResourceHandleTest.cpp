@@ -364,22 +364,28 @@ TEST_F(ResourceHandleTest, IndexedStringsThroughTheCurrentFile)
     TKRString255 text;
     EXPECT_EQ(KRErrResourceNotFound, b->GetIndexedString(text, 200, 1, true));
 
-    // Localized strings come first while they hold the index; beyond them the
-    // resource's own strings answer.
-    TKRLocalizedStringTable* table = new TKRLocalizedStringTable;
-    TKRLocalizedStringGroup* group = table->groups.AppendNew();
-    group->type = FourCC("STR#");
-    TKRLocalizedStringEntry* entry = group->entries.AppendNew();
-    entry->id = 100;
-    TResourceStrings::Create(entry->strings);
-    entry->strings->strings.Append(TKRDynamicString("premier"));
-    b->SetLocalizedStringTable(table);
-    EXPECT_EQ(KRNoErr, KRGetIndexedStringCurrent(text, 100, 1));
-    EXPECT_STREQ("premier", text.GetCString());
-    EXPECT_EQ(KRNoErr, KRGetIndexedStringCurrent(text, 100, 3));
-    EXPECT_STREQ("third", text.GetCString());
-    EXPECT_EQ(KRNoErr, KRCountIndexedStringsCurrent(count, 100));
-    EXPECT_EQ(3u, count); // the count word, not the localized strings
+    // A companion's list of the same length takes the place of the resource's own
+    // strings; one of another length belongs to another version of the resource.
+    for (int length : {3, 2, 4}) {
+        TKRLocalizedStringTable* table = new TKRLocalizedStringTable;
+        TKRLocalizedStringGroup* group = table->groups.AppendNew();
+        group->type = FourCC("STR#");
+        TKRLocalizedStringEntry* entry = group->entries.AppendNew();
+        entry->id = 100;
+        TResourceStrings::Create(entry->strings);
+        const char* words[] = {"premier", "deux", "trois", "quatre"};
+        for (int i = 0; i < length; ++i)
+            entry->strings->strings.Append(TKRDynamicString(words[i]));
+        b->SetLocalizedStringTable(table);
+        const bool used = length == 3;
+        EXPECT_EQ(KRNoErr, KRGetIndexedStringCurrent(text, 100, 1));
+        EXPECT_STREQ(used ? "premier" : "first", text.GetCString()) << length;
+        EXPECT_EQ(KRNoErr, KRGetIndexedStringCurrent(text, 100, 3));
+        EXPECT_STREQ(used ? "trois" : "third", text.GetCString()) << length;
+        EXPECT_EQ(KRErrResourceNotFound, KRGetIndexedStringCurrent(text, 100, 4)) << length;
+        EXPECT_EQ(KRNoErr, KRCountIndexedStringsCurrent(count, 100));
+        EXPECT_EQ(3u, count); // the count word, not the localized strings
+    }
     delete b;
     delete a;
     EXPECT_EQ(KRErrResourceNotFound, KRGetIndexedStringCurrent(text, 100, 1));

@@ -790,15 +790,20 @@ KRErr TKRResourceFile::GetIndexedString(TKRString& text, int16_t id, int32_t ind
     KRErr err = GetResourceHere(KRStringListType, id, handle, true);
     if (err == KRNoErr) {
         TResourceStrings* localized = handle->GetLocalizedStrings();
+        const uint8_t* p = handle->GetData();
+        const uint32_t size = handle->GetSize();
+        const uint32_t count = size >= 2 ? (uint32_t(p[0]) << 8) | p[1] : 0;
+        // A companion whose list is not as long as the resource's was written for
+        // another version of it: its strings would be the wrong ones.
+        if (localized && localized->strings.GetCount() != count)
+            localized = nullptr;
         if (index < 1) {
             err = KRErrResourceNotFound;
-        } else if (localized && localized->strings.GetCount() >= uint32_t(index)) {
+        } else if (localized && count >= uint32_t(index)) {
             text = localized->strings[uint32_t(index - 1)];
         } else {
-            const uint8_t* p = handle->GetData();
-            const uint32_t size = handle->GetSize();
             err = KRErrResourceNotFound;
-            if (size >= 2 && ((uint32_t(p[0]) << 8) | p[1]) >= uint32_t(index)) {
+            if (size >= 2 && count >= uint32_t(index)) {
                 uint32_t at = 2;
                 for (int32_t i = 1; i < index && at < size; ++i)
                     at += 1u + p[at];

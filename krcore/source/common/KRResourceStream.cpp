@@ -1,0 +1,160 @@
+#include "KRResourceStream.h"
+
+#include "KRException.h"
+#include "KRResourceFile.h"
+#include "KRToken.h"
+#include "KRTokenValues.h"
+
+namespace {
+
+constexpr int32_t KRMacRomanKind = 1;
+constexpr uint32_t KRStringKey = 0x53747267; // 'Strg'
+
+} // namespace
+
+TKRResourceStream::TKRResourceStream(TKRResourceHandle* handle, uint32_t mode)
+    : TKRByteSwapStream(handle ? handle->GetData() : nullptr,
+                        handle ? static_cast<int32_t>(handle->GetSize()) : 0, KRMacRomanKind, mode),
+      fHandle(handle)
+{
+    if (handle)
+        fStrings = handle->GetLocalizedStrings();
+}
+
+TKRResourceStream::TKRResourceStream(TResourceStrings* strings) : fHandle(nullptr)
+{
+    fStrings = strings;
+}
+
+TKRResourceStream::~TKRResourceStream() { fStrings = nullptr; }
+
+bool TKRResourceStream::ReadLocalizedString(TKRString& text, int32_t fieldSize)
+{
+    if (!fStrings)
+        return false;
+    int32_t index = -1;
+    ReadLong(index);
+    const bool read = IsClear();
+    for (int32_t i = 0; i < (fieldSize - 4) / 4; ++i) {
+        int32_t filler = 0;
+        ReadLong(filler);
+    }
+    if (!read)
+        return true;
+    // An index these strings do not have: the resource was not written for them (a
+    // companion of another version of the file). Taking any text would be wrong.
+    if (index < 0 || static_cast<uint32_t>(index) >= fStrings->strings.GetCount())
+        KR_THROW(KRErrBadFormat);
+    text = fStrings->strings[static_cast<uint32_t>(index)];
+    return true;
+}
+
+bool TKRResourceStream::WriteLocalizedString(const TKRString& text, int32_t fieldSize)
+{
+    if (!fStrings)
+        return false;
+    WriteLong(static_cast<int32_t>(fStrings->strings.GetCount()));
+    for (int32_t i = 0; i < (fieldSize - 4) / 4; ++i)
+        WriteLong(0);
+    fStrings->strings.Append(TKRDynamicString(text));
+    return true;
+}
+
+void TKRResourceStream::ReadString(TKRString& text)
+{
+    if (!ReadLocalizedString(text, 4))
+        ReadText(text);
+}
+
+void TKRResourceStream::WriteString(const TKRString& text)
+{
+    if (!WriteLocalizedString(text, 4))
+        WriteText(text);
+}
+
+void TKRResourceStream::ReadCString(TKRString& text)
+{
+    if (!ReadLocalizedString(text, 4))
+        TKRByteSwapStream::ReadCString(text);
+}
+
+void TKRResourceStream::WriteCString(const TKRString& text)
+{
+    if (!WriteLocalizedString(text, 4))
+        TKRByteSwapStream::WriteCString(text);
+}
+
+void TKRResourceStream::ReadTextField(int32_t n, TKRString& text)
+{
+    if (!ReadLocalizedString(text, n + 1))
+        ReadFixedField(n, text);
+}
+
+void TKRResourceStream::WriteTextField(int32_t n, const TKRString& text)
+{
+    if (!WriteLocalizedString(text, n + 1))
+        WriteFixedField(n, text);
+}
+
+void TKRResourceStream::WriteStringTokens(TKRiostream& tokenStream)
+{
+    if (fStrings)
+        KRWriteStringTokens(tokenStream, *fStrings);
+}
+
+uint8_t KRReadStreamByte(TKRiostream& stream)
+{
+    uint8_t byte = 0;
+    stream.Read(&byte, 1);
+    return stream.GetLastCount() == 1 ? byte : 0;
+}
+
+void KRWriteStringTokens(TKRiostream& tokenStream, const TResourceStrings& strings)
+{
+    for (uint32_t i = 0; i < strings.strings.GetCount(); ++i)
+        KRWriteQuotedToken(tokenStream, KRStringKey, strings.strings[i], false);
+}
+
+TKRLocalizedTextResourceStream::TKRLocalizedTextResourceStream(TResourceStrings* strings,
+                                                               void* buffer, int32_t length)
+    : fStrings(strings)
+{
+    InitFromBuffer(buffer, length, KRMacRomanKind, 1);
+}
+
+TKRLocalizedTextResourceStream::TKRLocalizedTextResourceStream(TResourceStrings* strings)
+    : TKRstrstream(KRMacRomanKind), fStrings(strings)
+{
+}
+
+TKRiostream& TKRLocalizedTextResourceStream::WriteStringValue(const TKRString& text)
+{
+    const uint32_t index = fStrings ? fStrings->strings.GetCount() : 0;
+    WriteUnsigned(index);
+    Write("\r\n", 2);
+    if (fStrings)
+        fStrings->strings.Append(TKRDynamicString(text));
+    return *this;
+}
+
+bool TKRLocalizedTextResourceStream::ReadStringValue(TKRString& text)
+{
+    const int32_t index = KRReadTokenLong(*this);
+    if (Failed() || !fStrings || index < 0 ||
+        static_cast<uint32_t>(index) >= fStrings->strings.GetCount())
+        KRThrowTokenFormatError();
+    text = fStrings->strings[static_cast<uint32_t>(index)];
+    return true;
+}
+
+TKRString& TKRLocalizedTextResourceStream::ReadStringValueInto(TKRString& text)
+{
+    ReadStringValue(text);
+    return text;
+}
+
+void TKRLocalizedTextResourceStream::WriteStringTokens(TKRiostream& tokenStream)
+{
+    if (fStrings)
+        KRWriteStringTokens(tokenStream, *fStrings);
+}
