@@ -181,8 +181,6 @@ public:
 private:
     friend class TKRResourceHandle;
 
-    KRErr CheckWriteLayout();
-    void DiscardMapCopy(uint8_t* copy, const uint8_t* kept);
 
     void LinkIntoChainAndRecord();
     void UnlinkFromChain();

@@ -453,9 +453,24 @@ TEST_F(ResourceWriteTest, ReadFailureWhileCopyingResourcesLeavesTheFile)
     ASSERT_EQ(KRNoErr, file->GetOpenError());
     Touch(*file, FourCC("ICON"), 0);
     const std::vector<uint8_t> mapBefore = MapCopy(*file);
-    // A write reads six length words while checking the layout, then the five
-    // records it does not hold (length word and bytes) and the empty one's length.
-    for (uint32_t k = 1; k <= 6 + 11; ++k) {
+    // Count the reads of a clean write of the same file, then fail each one.
+    uint32_t readsOfAWrite = 0;
+    {
+        const std::string twin = tmp / "twin.rsrc";
+        ASSERT_TRUE(KRWriteWholeFile(twin, Str(image)));
+        KRFailingFile* counter = new KRFailingFile;
+        counter->SetFullPathName(twin.c_str(), false);
+        TKRResourceFile* clean = new TKRResourceFile(counter, true, false);
+        Touch(*clean, FourCC("ICON"), 0);
+        const uint32_t before = counter->reads;
+        ASSERT_EQ(KRNoErr, clean->Update(nullptr));
+        readsOfAWrite = counter->reads - before;
+        delete clean;
+        counter->Release();
+        DeleteFileA(twin.c_str());
+    }
+    ASSERT_GE(readsOfAWrite, 1u);
+    for (uint32_t k = 1; k <= readsOfAWrite; ++k) {
         own->failReadAt = own->reads + k;
         EXPECT_EQ(KRErrDiskFull, file->Update(nullptr)) << "read " << k;
         EXPECT_EQ(mapBefore, MapCopy(*file)) << "read " << k;

@@ -2,8 +2,10 @@
 // temporary file beside it, which then takes the resource file's place in one step.
 // Until that step the resource file is not touched; on any failure the map in
 // memory is given back as it was.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "KRFixedString.h"
 #include "KRMemMgr.h"
@@ -67,9 +69,11 @@ public:
                 if (err != KRNoErr)
                     return err;
             }
-            // Large blocks go straight to the file once the buffer is empty.
-            if (fUsed == 0 && count >= kSize)
-                return WriteOut(p, count);
+            // Large blocks go straight to the file, not through the buffer.
+            if (count >= kSize / 4) {
+                KRErr err = Flush();
+                return err != KRNoErr ? err : WriteOut(p, count);
+            }
             const uint32_t n = count < kSize - fUsed ? count : kSize - fUsed;
             std::memcpy(fBuffer + fUsed, p, n);
             fUsed += n;
@@ -95,7 +99,7 @@ public:
     }
 
 private:
-    static constexpr uint32_t kSize = 65536;
+    static constexpr uint32_t kSize = 1u << 20;
 
     KRErr WriteOut(const void* bytes, uint32_t count)
     {
@@ -121,6 +125,155 @@ template <class F> void ForEachReference(uint8_t* map, F f)
         for (uint32_t r = 0; r < count; ++r)
             f(t, entry, KRResReference(map, entry, r));
     }
+}
+
+// Reads of the resource file through a window of 1 MB, so that copying thousands of
+// records not in memory costs a few large reads (records mostly lie in map order).
+class TWindow {
+public:
+    explicit TWindow(TKRResourceFile& file) : fFile(file) { fFile.GetFile()->GetSize(fFileSize); }
+    ~TWindow() { KRFree(fBuffer); }
+    TWindow(const TWindow&) = delete;
+    TWindow& operator=(const TWindow&) = delete;
+
+    uint32_t FileSize() const { return fFileSize; }
+
+    // count bytes at position, which the caller has checked lie inside the file.
+    KRErr Read(uint32_t position, uint32_t count, uint8_t* out)
+    {
+        while (count > 0) {
+            KRErr err = Cover(position);
+            if (err != KRNoErr)
+                return err;
+            const uint32_t n = Available(position, count);
+            std::memcpy(out, fBuffer + (position - fStart), n);
+            out += n;
+            position += n;
+            count -= n;
+        }
+        return KRNoErr;
+    }
+    KRErr CopyTo(uint32_t position, uint32_t count, TOutput& out)
+    {
+        while (count > 0) {
+            KRErr err = Cover(position);
+            if (err == KRNoErr) {
+                const uint32_t n = Available(position, count);
+                err = out.Put(fBuffer + (position - fStart), n);
+                position += n;
+                count -= n;
+            }
+            if (err != KRNoErr)
+                return err;
+        }
+        return KRNoErr;
+    }
+
+private:
+    static constexpr uint32_t kSize = 1u << 20;
+
+    uint32_t Available(uint32_t position, uint32_t count) const
+    {
+        const uint32_t inside = fStart + fLength - position;
+        return count < inside ? count : inside;
+    }
+    KRErr Cover(uint32_t position)
+    {
+        if (fLength > 0 && position >= fStart && position - fStart < fLength)
+            return KRNoErr;
+        if (!fBuffer)
+            fBuffer = static_cast<uint8_t*>(KRAllocate(kSize));
+        const uint32_t rest = fFileSize - position;
+        fLength = 0;
+        KRErr err = fFile.ReadAt(position, rest < kSize ? rest : kSize, fBuffer);
+        if (err != KRNoErr)
+            return err;
+        fStart = position;
+        fLength = rest < kSize ? rest : kSize;
+        return KRNoErr;
+    }
+
+    TKRResourceFile& fFile;
+    uint32_t fFileSize = 0;
+    uint8_t* fBuffer = nullptr;
+    uint32_t fStart = 0;
+    uint32_t fLength = 0;
+};
+
+// The length of a record the map does not hold in memory, checked against the file.
+KRErr RecordLength(TWindow& window, uint32_t dataOffset, uint32_t offset, uint32_t& length)
+{
+    const uint64_t at = uint64_t(dataOffset) + offset;
+    if (at + 4 > window.FileSize())
+        return KRErrBadFormat;
+    uint8_t word[4];
+    KRErr err = window.Read(static_cast<uint32_t>(at), 4, word);
+    if (err != KRNoErr)
+        return err;
+    length = GetBE32(word);
+    return at + 4 + length > window.FileSize() ? KRErrBadFormat : KRNoErr;
+}
+
+// True when the record's bytes come from the file, not from a handle.
+bool FromFile(const uint8_t* ref)
+{
+    const TKRResourceHandle* handle = HandleOf(ref);
+    return KRResDataOffsetOf(ref) != KRResourceNoData && (!handle || !handle->GetData());
+}
+
+// The written layout must fit the format's fixed-width words: 16-bit signed list and
+// name offsets, 24-bit data offsets. Checked before anything is written. A record in
+// the file cannot be longer than the room up to the next record (records never
+// share bytes), so that bound is tried first; only when the bounds do not fit are
+// the records' own length words read.
+KRErr CheckWriteLayout(uint8_t* map, TWindow& window, bool exact)
+{
+    uint64_t refs = 0, nameBytes = 0, lastNameOffset = 0, dataLength = 0, lastRecord = 0;
+    KRErr err = KRNoErr;
+    const uint32_t dataOffset = KRResGet32(map, KRResHeaderDataOffset);
+    std::vector<uint32_t> starts;
+    if (!exact) {
+        ForEachReference(map, [&](uint32_t, uint8_t*, uint8_t* ref) {
+            if (KRResDataOffsetOf(ref) != KRResourceNoData)
+                starts.push_back(KRResDataOffsetOf(ref));
+        });
+        std::sort(starts.begin(), starts.end());
+    }
+    const uint64_t end = window.FileSize() > dataOffset ? window.FileSize() - dataOffset : 0;
+    ForEachReference(map, [&](uint32_t, uint8_t*, uint8_t* ref) {
+        if (err != KRNoErr)
+            return;
+        ++refs;
+        const uint8_t* name = KRResNameOf(map, ref);
+        if (name) {
+            lastNameOffset = nameBytes;
+            nameBytes += 1u + name[0];
+        }
+        uint64_t size = 0;
+        if (FromFile(ref) && exact) {
+            uint32_t length = 0;
+            err = RecordLength(window, dataOffset, KRResDataOffsetOf(ref), length);
+            size = length;
+        } else if (FromFile(ref)) {
+            const uint32_t offset = KRResDataOffsetOf(ref);
+            auto next = std::upper_bound(starts.begin(), starts.end(), offset);
+            const uint64_t limit = next != starts.end() ? *next : end;
+            size = limit >= uint64_t(offset) + 4 ? limit - offset - 4 : 0;
+        } else if (HandleOf(ref)) {
+            size = HandleOf(ref)->GetSize();
+        }
+        lastRecord = dataLength;
+        dataLength += 4 + size;
+    });
+    if (err != KRNoErr)
+        return err;
+    const uint64_t types = KRResTypeCount(map);
+    const uint64_t nameList = 30 + 8 * types + 12 * refs;
+    const uint64_t fileLength = KRResourceHeaderSize + dataLength + nameList + nameBytes;
+    if (nameList > KRResMax16 || lastNameOffset > KRResMax16 || lastRecord >= KRResourceNoData ||
+        fileLength > 0x7FFFFFFFu)
+        return exact ? KRErrBadFormat : CheckWriteLayout(map, window, true);
+    return KRNoErr;
 }
 
 } // namespace
@@ -155,74 +308,12 @@ KRErr TKRResourceFile::Update(TKRProgress* progress)
     return changed ? Write(progress) : KRNoErr;
 }
 
-// The written layout must fit the format's fixed-width words: 16-bit signed list and
-// name offsets, 24-bit data offsets. Checked before anything is written; the sizes of
-// resources not in memory come from their length words.
-KRErr TKRResourceFile::CheckWriteLayout()
-{
-    uint64_t refs = 0, nameBytes = 0, lastNameOffset = 0, dataLength = 0, lastRecord = 0;
-    KRErr err = KRNoErr;
-    uint32_t fileSize = 0;
-    fFile->GetSize(fileSize);
-    const uint32_t dataOffset = KRResGet32(fMap, KRResHeaderDataOffset);
-    ForEachReference(fMap, [&](uint32_t, uint8_t*, uint8_t* ref) {
-        if (err != KRNoErr)
-            return;
-        ++refs;
-        const uint8_t* name = KRResNameOf(fMap, ref);
-        if (name) {
-            lastNameOffset = nameBytes;
-            nameBytes += 1u + name[0];
-        }
-        uint64_t size = 0;
-        TKRResourceHandle* handle = HandleOf(ref);
-        const uint32_t offset = KRResDataOffsetOf(ref);
-        if (handle && (handle->GetData() || offset == KRResourceNoData)) {
-            size = handle->GetSize();
-        } else if (offset != KRResourceNoData) {
-            const uint64_t at = uint64_t(dataOffset) + offset;
-            uint8_t word[4];
-            if (at + 4 > fileSize) {
-                err = KRErrBadFormat;
-                return;
-            }
-            err = ReadAt(static_cast<uint32_t>(at), 4, word);
-            size = GetBE32(word);
-        }
-        lastRecord = dataLength;
-        dataLength += 4 + size;
-    });
-    if (err != KRNoErr)
-        return err;
-    const uint64_t types = KRResTypeCount(fMap);
-    const uint64_t nameList = 30 + 8 * types + 12 * refs;
-    const uint64_t fileLength = KRResourceHeaderSize + dataLength + nameList + nameBytes;
-    if (nameList > KRResMax16 || lastNameOffset > KRResMax16 || lastRecord >= KRResourceNoData ||
-        fileLength > 0x7FFFFFFFu)
-        return KRErrBadFormat;
-    return KRNoErr;
-}
-
-void TKRResourceFile::DiscardMapCopy(uint8_t* copy, const uint8_t* kept)
-{
-    // Handles the attempt loaded and could not let go of exist in the copy only.
-    ForEachReference(copy, [&](uint32_t, uint8_t*, uint8_t* ref) {
-        const uint32_t at = static_cast<uint32_t>(ref - copy) + KRResRefHandle;
-        TKRResourceHandle* handle = HandleOf(ref);
-        if (handle && KRResGet32(kept, at) != KRResGet32(copy, at)) {
-            handle->fOwner = nullptr;
-            handle->fDetached = true;
-            delete handle;
-        }
-    });
-    KRFree(copy);
-}
-
 KRErr TKRResourceFile::Write(TKRProgress* progress)
 {
     if (!fMap)
         return KRErrResourceNotFound;
-    KRErr err = CheckWriteLayout();
+    TWindow source(*this);
+    KRErr err = CheckWriteLayout(fMap, source, false);
     if (err != KRNoErr)
         return err;
 
@@ -286,31 +377,35 @@ KRErr TKRResourceFile::Write(TKRProgress* progress)
         // Data area, in map order.
         for (uint32_t t = 0; t < typeCount && err == KRNoErr; ++t) {
             uint8_t* entry = KRResTypeEntry(fMap, t);
-            const uint32_t type = KRResTypeOf(entry);
             const uint32_t count = KRResReferenceCount(entry);
             for (uint32_t r = 0; r < count && err == KRNoErr; ++r) {
                 uint8_t* ref = KRResReference(fMap, entry, r);
                 ++refCount;
-                TKRResourceHandle* handle = HandleOf(ref);
-                bool loadedHere = false;
-                // A handle made without its bytes still has them in the file.
-                if (!handle || (!handle->GetData() && KRResDataOffsetOf(ref) != KRResourceNoData)) {
-                    loadedHere = !handle;
-                    err = LoadResource(ref, type, true);
-                    if (err != KRNoErr)
-                        break;
-                    handle = HandleOf(ref);
-                    if (loadedHere)
-                        handle->AddUse();
-                }
-                const uint32_t size = handle->GetSize();
+                // Records not in memory are copied from the file as they are.
+                uint32_t size = 0;
                 uint8_t word[4];
-                PutBE32(word, size);
-                err = out.Put(word, 4);
-                if (err == KRNoErr && size)
-                    err = out.Put(handle->GetData(), size);
-                if (loadedHere)
-                    handle->Release(); // gone from here on
+                if (FromFile(ref)) {
+                    const uint32_t dataOffset = KRResGet32(fMap, KRResHeaderDataOffset);
+                    err = RecordLength(source, dataOffset, KRResDataOffsetOf(ref), size);
+                    PutBE32(word, size);
+                    if (err == KRNoErr)
+                        err = out.Put(word, 4);
+                    if (err == KRNoErr)
+                        err = source.CopyTo(dataOffset + KRResDataOffsetOf(ref) + 4, size, out);
+                } else {
+                    const TKRResourceHandle* handle = HandleOf(ref);
+                    size = handle ? handle->GetSize() : 0;
+                    PutBE32(word, size);
+                    err = out.Put(word, 4);
+                    if (err == KRNoErr && size)
+                        err = out.Put(handle->GetData(), size);
+                }
+                // A file changed under the map could hold longer records than the
+                // check allowed for: never let an offset wrap.
+                if (err == KRNoErr && dataLength >= KRResourceNoData)
+                    err = KRErrBadFormat;
+                if (err != KRNoErr)
+                    break;
                 const uint8_t* name = KRResNameOf(fMap, ref);
                 if (name)
                     nameBytes += 1u + name[0];
@@ -425,7 +520,7 @@ KRErr TKRResourceFile::Write(TKRProgress* progress)
             return KRNoErr;
         }
     }
-    DiscardMapCopy(fMap, kept);
+    KRFree(fMap); // the attempt made no handles: the copy holds only the kept ones
     fMap = kept;
     temp->Close();
     if (temp->Exists())

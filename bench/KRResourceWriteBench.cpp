@@ -1,0 +1,112 @@
+// Rewrites a resource file of 2,000 resources and about 15 MB (every resource read
+// from the file and written again, the temporary file put in its place), beside a
+// CopyFileW of the same file: the floor for moving those bytes once.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "KRFile.h"
+#include "KRMemMgr.h"
+#include "KRResourceFile.h"
+#include "KRThreadLocal.h"
+
+namespace {
+
+constexpr int kResources = 2000;
+constexpr uint32_t kBytesEach = 7500;
+constexpr int kRuns = 5;
+
+double Now()
+{
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return double(t.QuadPart) / double(frequency.QuadPart);
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+std::wstring wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+TKRResourceFile* OpenFile(const std::string& path)
+{
+    TKRCountedPtr<IKRFile> file;
+    KRNewFile(&file);
+    file->SetFullPathName(path.c_str(), false);
+    return new TKRResourceFile(file, true, false);
+}
+
+} // namespace
+
+int main()
+{
+    KRInitMultiprocessing(false);
+    KRStartResourceFiles();
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    const std::string path = std::string(folder) + "krbench_resources.rsrc";
+    const std::string copy = std::string(folder) + "krbench_copy.rsrc";
+    DeleteFileA(path.c_str());
+
+    {
+        TKRCountedPtr<IKRFile> file;
+        KRNewFile(&file);
+        file->SetFullPathName(path.c_str(), false);
+        if (TKRResourceFile::CreateEmpty(file, 0x544F5256, 0x64617420) != KRNoErr) {
+            std::printf("cannot create %s\n", path.c_str());
+            return 1;
+        }
+        TKRResourceFile* f = OpenFile(path);
+        for (int i = 0; i < kResources; ++i) {
+            TKRResourceHandle* h = new TKRResourceHandle(
+                nullptr, kBytesEach, int16_t(i), i % 4 ? 0x44415441 : 0x50494354, true, nullptr);
+            std::memset(h->GetData(), i, kBytesEach);
+            f->AddResource(h);
+        }
+        if (f->Update(nullptr) != KRNoErr) {
+            std::printf("cannot write the sample file\n");
+            return 1;
+        }
+        delete f;
+    }
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
+    std::printf("file: %d resources, %lu bytes\n", kResources,
+                static_cast<unsigned long>(data.nFileSizeLow));
+
+    std::vector<double> rewrite, copyTimes;
+    for (int run = 0; run < kRuns; ++run) {
+        TKRResourceFile* f = OpenFile(path);
+        const double start = Now();
+        const KRErr err = f->Write(nullptr);
+        rewrite.push_back(Now() - start);
+        delete f;
+        if (err != KRNoErr) {
+            std::printf("rewrite failed: %08lx\n", static_cast<unsigned long>(err));
+            return 1;
+        }
+        const double copyStart = Now();
+        CopyFileW(wide(path).c_str(), wide(copy).c_str(), FALSE);
+        copyTimes.push_back(Now() - copyStart);
+    }
+    const double r = Median(rewrite), c = Median(copyTimes);
+    std::printf("resource-file rewrite: %.1f ms (median of %d)\n", r * 1000, kRuns);
+    std::printf("CopyFileW of the same file: %.1f ms (median of %d)\n", c * 1000, kRuns);
+    std::printf("ratio: %.2f\n", c > 0 ? r / c : 0.0);
+    DeleteFileA(copy.c_str());
+    DeleteFileA(path.c_str());
+    KRStopResourceFiles();
+    return 0;
+}
