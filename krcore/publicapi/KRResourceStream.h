@@ -63,8 +63,8 @@ public:
     TKRiostream& WriteStringValue(const TKRString& text) override;
     // A decimal index; the index-th string is assigned. No number, or an index
     // outside the strings, raises KRErrBadFormat: the text was not written for them.
-    virtual bool ReadStringValue(TKRString& text);
-    virtual TKRString& ReadStringValueInto(TKRString& text);
+    bool ReadStringValue(TKRString& text) override;
+    TKRString& ReadStringValueInto(TKRString& text) override;
 
     void WriteStringTokens(TKRiostream& tokenStream);
 
