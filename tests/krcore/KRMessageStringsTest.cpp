@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "KRFile.h"
+#include "KRMessageStrings.h"
+#include "KRResourceFile.h"
+#include "support/KRTempFolder.h"
+#include "support/ResourceFileBuilder.h"
+
+namespace {
+
+std::vector<uint8_t> StringList(const std::vector<std::string>& strings)
+{
+    std::vector<uint8_t> v = {uint8_t(strings.size() >> 8), uint8_t(strings.size())};
+    for (const std::string& s : strings) {
+        v.push_back(uint8_t(s.size()));
+        v.insert(v.end(), s.begin(), s.end());
+    }
+    return v;
+}
+
+class MessageStrings : public testing::Test {
+protected:
+    static void SetUpTestSuite() { KRStartResourceFiles(); }
+    void TearDown() override { KRFreeMessageStrings(); }
+
+    // Opens a file holding 'STR#' 12003 with these strings; it becomes current.
+    TKRResourceFile* Open(const std::string& name, const std::vector<std::string>& strings)
+    {
+        ResourceFileBuilder b;
+        b.Add(FourCC("STR#"), KRMessageStringsId, StringList(strings));
+        b.Add(FourCC("STR#"), 100, StringList({"not these"}));
+        const std::vector<uint8_t> image = b.Build();
+        const std::string path = fTmp / name;
+        EXPECT_TRUE(KRWriteWholeFile(path, std::string(image.begin(), image.end())));
+        TKRCountedPtr<IKRFile> file;
+        KRNewFile(&file);
+        file->SetFullPathName(path.c_str(), false);
+        TKRResourceFile* f = new TKRResourceFile(file, false, false);
+        EXPECT_EQ(KRNoErr, f->GetOpenError());
+        return f;
+    }
+
+    static std::string At(int32_t n)
+    {
+        const TKRDynamicString* s = KRGetMessageString(n);
+        return s ? std::string(s->GetCString(), s->GetByteLength()) : "(null)";
+    }
+
+    KRTempFolder fTmp;
+};
+
+TEST_F(MessageStrings, LoadedFromTheCurrentFileAndBoundsChecked)
+{
+    KRFreeMessageStrings();
+    EXPECT_EQ(KRGetMessageString(1), nullptr);
+
+    TKRResourceFile* file = Open("messages.rsrc", {"alpha", "", "gamma"});
+    KRLoadMessageStrings();
+    const struct {
+        int32_t n;
+        const char* text;
+    } cases[] = {{1, "alpha"}, {2, ""}, {3, "gamma"}, {0, ""}, {4, ""}, {-1, ""}, {100000, ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(At(c.n), c.text) << c.n;
+    EXPECT_NE(KRGetMessageString(4), nullptr);
+
+    // Loaded again from another current file: only that file's strings remain.
+    TKRResourceFile* other = Open("other.rsrc", {"other"});
+    KRLoadMessageStrings();
+    EXPECT_EQ(At(1), "other");
+    EXPECT_EQ(At(2), "");
+    delete other;
+    delete file;
+
+    // No current file: an empty list, not a missing one.
+    KRLoadMessageStrings();
+    EXPECT_EQ(At(1), "");
+    KRFreeMessageStrings();
+    EXPECT_EQ(KRGetMessageString(1), nullptr);
+}
+
+TEST_F(MessageStrings, AFileWithoutTheResourceGivesAnEmptyList)
+{
+    ResourceFileBuilder b;
+    b.Add(FourCC("STR#"), 100, StringList({"elsewhere"}));
+    const std::vector<uint8_t> image = b.Build();
+    const std::string path = fTmp / "none.rsrc";
+    ASSERT_TRUE(KRWriteWholeFile(path, std::string(image.begin(), image.end())));
+    TKRCountedPtr<IKRFile> f;
+    KRNewFile(&f);
+    f->SetFullPathName(path.c_str(), false);
+    TKRResourceFile* file = new TKRResourceFile(f, false, false);
+    ASSERT_EQ(KRNoErr, file->GetOpenError());
+    KRLoadMessageStrings();
+    EXPECT_EQ(At(1), "");
+    delete file;
+}
+
+} // namespace
