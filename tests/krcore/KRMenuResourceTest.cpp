@@ -5,6 +5,7 @@
 
 #include "KRByteSwapStream.h"
 #include "KRMenuResource.h"
+#include "KRResourceStream.h"
 
 namespace {
 
@@ -96,6 +97,28 @@ TEST(MenuResource, PaddingFollowsThePositionAfterEachName)
         EXPECT_EQ(b[afterBytes + pad + 3], 7) << length;
         EXPECT_EQ(b.back(), 0) << length;
     }
+}
+
+TEST(MenuResource, AResourceStreamWithStringsTakesTheNamesAsIndexes)
+{
+    // Title 0, "Open" 1, the closing empty name 2: each a 32-bit index. After the
+    // title the stream is at 18; the item's four bytes end at 26, so no pad.
+    TMenuResourceRecord m = Menu("File");
+    AddItem(m, "Open", 1, 'O', 0, 2, 0x00010203);
+    TKRCountedPtr<TResourceStrings> strings;
+    TResourceStrings::Create(strings);
+    TKRResourceStream s(strings.Get());
+    KRWriteMenuResource(s, m);
+    EXPECT_EQ(std::vector<uint8_t>(s.GetStart(), s.GetStart() + s.GetOffset()),
+              Join({kHead,
+                    {0, 0, 0, 0},
+                    {0, 0, 0, 1, 0x01, 'O', 0x00, 0x02},
+                    {0x00, 0x01, 0x02, 0x03},
+                    {0, 0, 0, 2}}));
+    ASSERT_EQ(strings->strings.GetCount(), 3u);
+    EXPECT_STREQ(strings->strings[0].GetCString(), "File");
+    EXPECT_STREQ(strings->strings[1].GetCString(), "Open");
+    EXPECT_STREQ(strings->strings[2].GetCString(), "");
 }
 
 } // namespace

@@ -1,11 +1,18 @@
 #include "KRMenuResource.h"
 
+#include "KRResourceStream.h"
+
 namespace {
 
-// One string of a resource record. A stream that collects localisable strings will
-// be offered the string first once such streams exist; every stream today takes it
-// through its text write.
-void WriteRecordString(TKRiostream& stream, const TKRString& text) { stream.WriteText(text); }
+// One string of a resource record: a resource stream that collects localisable strings
+// takes it as an index; any other stream gets the text itself.
+void WriteRecordString(TKRiostream& stream, const TKRString& text)
+{
+    auto* resource = dynamic_cast<TKRResourceStream*>(&stream);
+    if (resource && resource->WriteLocalizedString(text, 4))
+        return;
+    stream.WriteText(text);
+}
 
 } // namespace
 
