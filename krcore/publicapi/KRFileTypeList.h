@@ -10,6 +10,7 @@
 #include "KRFileTypeRecord.h"
 
 class IKRFile;
+class TKRResourceStream;
 class TKRString;
 
 // The type that stands for no particular type.
@@ -28,6 +29,9 @@ public:
     // A record of a type already present gives that entry its extensions and codes;
     // otherwise a copy is appended.
     void Add(const TKRFileTypeRecord& record);
+    // The count, then the records, each given the family and added; a damaged list
+    // raises KRErrBadFormat with the records read before the damage in the list.
+    void ReadFromStream(TKRResourceStream& stream, uint32_t familyType);
 };
 
 struct TKRFileTypeFamily {
@@ -49,3 +53,14 @@ void KRBuildFileTypeList(TKRFileTypeList& list, const TKRArray<uint32_t>& typeCo
 // record matching it; for any other type the records of that type only.
 void KRGetFileTypeInfo(const TKRFileTypeList& list, IKRFile* file, uint32_t type,
                        TKRFileTypeList* result);
+
+// The 'FTYP' layout, big-endian: type, name (zero-terminated or a string index),
+// code count and codes, extension count and extensions (zero-terminated, always
+// inline). Reading lower-cases the extensions and drops zero and repeated codes and
+// repeated extensions; a name longer than the record's field is cut.
+void KRReadFileTypeEntry(TKRResourceStream& stream, TKRFileTypeRecord& record);
+void KRWriteFileTypeEntry(TKRResourceStream& stream, const TKRFileTypeRecord& record);
+void KRWriteFileTypeList(TKRResourceStream& stream, const TKRFileTypeList& list);
+// The 'FTYP' resource of the id through the current chain into the list, family 0;
+// a missing resource leaves the list as it was.
+void KRLoadFileTypeResource(int16_t id, TKRFileTypeList& list);

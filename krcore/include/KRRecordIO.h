@@ -1,0 +1,89 @@
+// Field reads and writes shared by the binary record kinds. Every read refuses what
+// the bytes cannot hold (a field cut by the end of the data, a damaged length, a count
+// beyond what remains) with KRErrBadFormat, so a reader never goes on with garbage.
+// Text in a plain resource is Mac OS Roman, taken through the stream's transcoder in
+// both directions; a collecting or supplying stream holds string indexes instead.
+#pragma once
+
+#include <cstdint>
+
+#include "KRArray.h"
+#include "KRClassArray.h"
+#include "KRDynamicString.h"
+#include "KRErrors.h"
+#include "KRException.h"
+
+class TKRResourceStream;
+class TKRString;
+
+class TKRRecordReader {
+public:
+    explicit TKRRecordReader(TKRResourceStream& stream) : fStream(stream) {}
+
+    int8_t Char();
+    uint8_t UChar();
+    int16_t Short();
+    uint16_t UShort();
+    int32_t Long();
+    uint32_t ULong();
+
+    // Counted string: a length byte and that many bytes, whatever the capacity of
+    // the string it goes into.
+    void String(TKRString& text);
+    // Bytes up to a zero byte. The localized form applies unless plainOnly.
+    void CString(TKRString& text, bool plainOnly = false);
+    // A field of n + 1 bytes: length byte, text, zero fill. The localized form
+    // applies unless plainOnly.
+    void TextField(int32_t n, TKRString& text, bool plainOnly = false);
+
+    // A count of entries that each take at least minEntryBytes: a negative count,
+    // or one the remaining bytes cannot hold, is refused.
+    uint32_t Count16(uint32_t minEntryBytes);
+    uint32_t Count32(uint32_t minEntryBytes);
+    // Bytes after the current position.
+    uint32_t Remaining() const;
+
+private:
+    void Check();
+    uint32_t CheckedCount(int64_t count, uint32_t minEntryBytes);
+
+    TKRResourceStream& fStream;
+};
+
+// The writing side: counted strings keep a one-byte length (the text is cut before
+// the character that would take it past 255 bytes), fixed fields never take more than
+// their n text bytes.
+void KRWriteRecordString(TKRResourceStream& stream, const TKRString& text);
+void KRWriteRecordCString(TKRResourceStream& stream, const TKRString& text, bool plainOnly = false);
+void KRWriteRecordTextField(TKRResourceStream& stream, int32_t n, const TKRString& text,
+                            bool plainOnly = false);
+// The low 16 bits of an element count.
+void KRWriteRecordCount16(TKRResourceStream& stream, uint32_t count);
+
+// The text cut before the first character whose Mac OS Roman form would take it past
+// maxBytes: what a field of that many bytes can hold.
+void KRCutToMacRomanLength(TKRString& text, uint32_t maxBytes);
+
+// The string operations' lists.
+using TKRStringList = TKRClassArray<TKRDynamicString>;
+// The index-th string of an import list; a list that is too short is refused with
+// KRErrIndexOutOfRange.
+const TKRDynamicString& KRImportedString(const TKRStringList& list, uint32_t index);
+
+// Emptied, then count default entries; a refused growth raises KRErrOutOfMemory.
+template <class T> void KRSizeRecordArray(TKRClassArray<T>& array, uint32_t count)
+{
+    if (!array.SetCount(0) || !array.SetCount(count))
+        KR_THROW(KRErrOutOfMemory);
+}
+template <class T, class Derived>
+void KRSizeRecordArray(TKRPlainArrayBase<T, Derived>& array, uint32_t count)
+{
+    if (!array.SetCount(0) || !array.SetCount(count))
+        KR_THROW(KRErrOutOfMemory);
+}
+
+void KRAddExportedString(TKRStringList& strings, const TKRString& text);
+void KRClearStringLabels(TKRStringList& labels, TKRArray<uint32_t>& lengths);
+void KRAddStringLabel(TKRStringList& labels, TKRArray<uint32_t>& lengths, const char* label,
+                      uint32_t length);

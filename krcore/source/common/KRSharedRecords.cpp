@@ -1,0 +1,213 @@
+#include "KRSharedRecords.h"
+
+#include "KRException.h"
+#include "KRRecordIO.h"
+#include "KRResourceStream.h"
+
+namespace {
+
+// An empty name and no ids.
+constexpr uint32_t MinFamilyBytes = 1 + 2;
+constexpr uint32_t NameFieldChars = 31;
+constexpr uint32_t InfoFieldChars = 255;
+
+} // namespace
+
+// ---- 'DBoo'
+
+void KRReadDBooRecord(TKRResourceStream& stream, TDBooResourceRecord& record)
+{
+    TKRRecordReader in(stream);
+    const uint32_t count = in.Count16(MinFamilyBytes);
+    KRSizeRecordArray(record.families, count);
+    for (uint32_t i = 0; i < count; ++i) {
+        TDBooFamily& family = record.families[i];
+        in.String(family.name);
+        const uint32_t ids = in.Count16(4);
+        KRSizeRecordArray(family.ids, ids);
+        for (uint32_t k = 0; k < ids; ++k)
+            family.ids[k] = in.Long();
+    }
+}
+
+void KRWriteDBooRecord(TKRResourceStream& stream, const TDBooResourceRecord& record)
+{
+    KRWriteRecordCount16(stream, record.families.GetCount());
+    for (uint32_t i = 0; i < record.families.GetCount(); ++i) {
+        const TDBooFamily& family = record.families[i];
+        KRWriteRecordString(stream, family.name);
+        KRWriteRecordCount16(stream, family.ids.GetCount());
+        for (uint32_t k = 0; k < family.ids.GetCount(); ++k)
+            stream.WriteLong(family.ids[k]);
+    }
+}
+
+void TDBooResourceRecord::ExchangeStrings(TKRStringList& strings, bool exportStrings)
+{
+    if (exportStrings) {
+        strings.SetCount(0);
+        for (uint32_t i = 0; i < families.GetCount(); ++i)
+            KRAddExportedString(strings, families[i].name);
+        return;
+    }
+    if (families.GetCount() != 0)
+        KRImportedString(strings, families.GetCount() - 1);
+    for (uint32_t i = 0; i < families.GetCount(); ++i)
+        families[i].name = strings[i];
+}
+
+void TDBooResourceRecord::DescribeStrings(TKRStringList& labels, TKRArray<uint32_t>& lengths)
+{
+    KRClearStringLabels(labels, lengths);
+    for (uint32_t i = 0; i < families.GetCount(); ++i)
+        KRAddStringLabel(labels, lengths, "Family Name:", 255);
+}
+
+// ---- 'Room'
+
+void KRReadRoomRecord(TKRResourceStream& stream, TRoomResourceRecord& record)
+{
+    TKRRecordReader in(stream);
+    in.String(record.name);
+    record.value1 = in.Short();
+    record.value2 = in.Short();
+    record.value3 = in.Short();
+    record.value4 = in.Short();
+}
+
+void KRWriteRoomRecord(TKRResourceStream& stream, const TRoomResourceRecord& record)
+{
+    KRWriteRecordString(stream, record.name);
+    stream.WriteShort(record.value1);
+    stream.WriteShort(record.value2);
+    stream.WriteShort(record.value3);
+    stream.WriteShort(record.value4);
+}
+
+void TRoomResourceRecord::ExchangeStrings(TKRStringList& strings, bool exportStrings)
+{
+    if (exportStrings) {
+        strings.SetCount(0);
+        KRAddExportedString(strings, name);
+        return;
+    }
+    name = KRImportedString(strings, 0);
+}
+
+void TRoomResourceRecord::DescribeStrings(TKRStringList& labels, TKRArray<uint32_t>& lengths)
+{
+    KRClearStringLabels(labels, lengths);
+    KRAddStringLabel(labels, lengths, "Room Name:", 255);
+}
+
+// ---- 'FTYP'
+
+void KRReadFileTypeRecord(TKRResourceStream& stream, TFileTypeResourceRecord& record)
+{
+    record.list.SetCount(0);
+    record.list.ReadFromStream(stream, 0);
+}
+
+void KRWriteFileTypeRecord(TKRResourceStream& stream, const TFileTypeResourceRecord& record)
+{
+    KRWriteFileTypeList(stream, record.list);
+}
+
+void TFileTypeResourceRecord::ExchangeStrings(TKRStringList& strings, bool exportStrings)
+{
+    if (exportStrings) {
+        strings.SetCount(0);
+        for (uint32_t i = 0; i < list.GetCount(); ++i)
+            KRAddExportedString(strings, list[i].name);
+        return;
+    }
+    if (list.GetCount() != 0)
+        KRImportedString(strings, list.GetCount() - 1);
+    for (uint32_t i = 0; i < list.GetCount(); ++i)
+        list[i].name = strings[i];
+}
+
+void TFileTypeResourceRecord::DescribeStrings(TKRStringList& labels, TKRArray<uint32_t>& lengths)
+{
+    KRClearStringLabels(labels, lengths);
+    for (uint32_t i = 0; i < list.GetCount(); ++i)
+        KRAddStringLabel(labels, lengths, "File Type Name:", 31);
+}
+
+// ---- 'PMap'
+
+void KRReadPMapRecord(TKRResourceStream& stream, TPMapResourceRecord& record)
+{
+    TKRRecordReader in(stream);
+    const uint32_t count = stream.GetHandle() ? in.Remaining() / KRPMapEntryBytes : 0;
+    KRSizeRecordArray(record.entries, count);
+    for (uint32_t i = 0; i < count; ++i) {
+        TPMapEntry& entry = record.entries[i];
+        entry.value1 = in.ULong();
+        entry.value2 = in.ULong();
+        entry.value3 = in.ULong();
+        in.TextField(NameFieldChars, entry.name);
+        in.TextField(InfoFieldChars, entry.info, true);
+    }
+}
+
+void KRWritePMapRecord(TKRResourceStream& stream, const TPMapResourceRecord& record)
+{
+    for (uint32_t i = 0; i < record.entries.GetCount(); ++i) {
+        const TPMapEntry& entry = record.entries[i];
+        stream.WriteULong(entry.value1);
+        stream.WriteULong(entry.value2);
+        stream.WriteULong(entry.value3);
+        KRWriteRecordTextField(stream, NameFieldChars, entry.name);
+        KRWriteRecordTextField(stream, InfoFieldChars, entry.info, true);
+    }
+}
+
+void TPMapResourceRecord::ExchangeStrings(TKRStringList& strings, bool exportStrings)
+{
+    if (exportStrings) {
+        strings.SetCount(0);
+        for (uint32_t i = 0; i < entries.GetCount(); ++i) {
+            KRAddExportedString(strings, entries[i].name);
+            KRAddExportedString(strings, entries[i].info);
+        }
+        return;
+    }
+    if (entries.GetCount() != 0)
+        KRImportedString(strings, 2 * entries.GetCount() - 1);
+    for (uint32_t i = 0; i < entries.GetCount(); ++i) {
+        // The fields hold no more than this; the rest of a longer text is dropped here
+        // rather than by every writer.
+        entries[i].name = strings[2 * i];
+        KRCutToMacRomanLength(entries[i].name, NameFieldChars);
+        entries[i].info = strings[2 * i + 1];
+        KRCutToMacRomanLength(entries[i].info, InfoFieldChars);
+    }
+}
+
+void TPMapResourceRecord::DescribeStrings(TKRStringList& labels, TKRArray<uint32_t>& lengths)
+{
+    KRClearStringLabels(labels, lengths);
+    for (uint32_t i = 0; i < entries.GetCount(); ++i) {
+        KRAddStringLabel(labels, lengths, "Name:", NameFieldChars);
+        KRAddStringLabel(labels, lengths, "    Info:", InfoFieldChars);
+    }
+}
+
+// ---- 'STR#'
+
+void KRReadStringListRecord(TKRResourceStream& stream, TStringListResourceRecord& record)
+{
+    TKRRecordReader in(stream);
+    const uint32_t count = in.Count16(1);
+    KRSizeRecordArray(record.strings, count);
+    for (uint32_t i = 0; i < count; ++i)
+        in.String(record.strings[i]);
+}
+
+void KRWriteStringListRecord(TKRResourceStream& stream, const TStringListResourceRecord& record)
+{
+    KRWriteRecordCount16(stream, record.strings.GetCount());
+    for (uint32_t i = 0; i < record.strings.GetCount(); ++i)
+        KRWriteRecordString(stream, record.strings[i]);
+}
