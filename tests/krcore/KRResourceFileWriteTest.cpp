@@ -90,7 +90,7 @@ void Touch(TKRResourceFile& file, uint32_t type, int16_t id)
     h->Release(); // stays loaded: it is changed
 }
 
-TEST_F(ResourceWriteTest, ThePartsWorkedExampleIs320Bytes)
+TEST_F(ResourceWriteTest, OneTypeWithOneTenByteResourceIs320Bytes)
 {
     const std::string path = tmp / "example.rsrc";
     {
