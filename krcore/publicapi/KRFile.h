@@ -82,9 +82,7 @@ protected:
     ~IKRFile() = default;
 };
 
-// A file-type record filters folder walks. The records come with the file-type
-// registry, which the core does not have yet: until then walks take null and are
-// not filtered.
+// A file-type record filters folder walks by its extensions (KRFileTypeRecord.h).
 class TKRFileTypeRecord;
 
 class TKRFile : public IKRFile, public TKRCountedObject {

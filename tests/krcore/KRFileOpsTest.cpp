@@ -335,10 +335,8 @@ TEST_F(FileOps, FolderWalk)
     EXPECT_EQ(one.info.size, 3u);
 }
 
-// The two tests that query every drive letter sometimes wait without end under Wine
-// on a loaded machine (a drive query, not yet found which): run them by hand with
-// --gtest_also_run_disabled_tests.
-TEST(Volumes, DISABLED_DriveKinds)
+// Only A: to C: are asked: the drive queries stay on drives a prefix always has.
+TEST(Volumes, DriveKinds)
 {
     std::string name = "x";
     EXPECT_EQ(KRGetDriveKind(27, name), 1);
@@ -361,6 +359,8 @@ TEST(Volumes, MatchPath)
     EXPECT_EQ(v->MatchPath(""), KRErrInvalidDrive);
 }
 
+// Queries every drive letter, and waited without end twice under Wine on a loaded
+// machine: run it by hand with --gtest_also_run_disabled_tests.
 TEST(Volumes, DISABLED_IteratorVisitsDrivesAndRestarts)
 {
     std::unique_ptr<TKRVolume> v(KRNewVolume());
@@ -377,10 +377,8 @@ TEST(Volumes, DISABLED_IteratorVisitsDrivesAndRestarts)
     EXPECT_EQ(out.rootPath, roots.front());
 }
 
-// In a new prefix, the first creation of the temporary folder ends the test program
-// with "stack smashing detected" from Wine's own side under the emulator; not yet
-// understood, so it is run by hand with --gtest_also_run_disabled_tests.
-TEST(Volumes, DISABLED_TemporaryFolder)
+// Makes C:\QuelmarTmp\ when the prefix has none yet.
+TEST(Volumes, TemporaryFolder)
 {
     std::string system;
     KRGetSystemVolumeName(system);

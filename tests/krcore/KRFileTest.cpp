@@ -5,6 +5,7 @@
 #include <string>
 
 #include "KRFile.h"
+#include "KRFileTypeRecord.h"
 #include "TWIN_KRFile.h"
 #include "support/KRShortcutFile.h"
 #include "support/KRTempFolder.h"
@@ -590,6 +591,22 @@ TEST(File, DeleteFolderContentsStaysInsideTheTree)
     TKRCountedPtr<IKRFile> file = NewFile(tree / "lone.txt");
     EXPECT_EQ(Common(file)->DeleteFolderContents(true, nullptr), KRNoErr);
     EXPECT_TRUE(ExistsOnDisk(tree / "lone.txt"));
+}
+
+TEST(File, DeleteFolderContentsWithAFilter)
+{
+    KRTempFolder tree;
+    ASSERT_TRUE(KRWriteWholeFile(tree / "a.tmp", "a"));
+    ASSERT_TRUE(KRWriteWholeFile(tree / "b.keep", "b"));
+    ASSERT_TRUE(CreateDirectoryA((tree / "sub").c_str(), nullptr));
+    ASSERT_TRUE(KRWriteWholeFile(tree / "sub\\c.TMP", "c"));
+    TKRFileTypeRecord record;
+    ASSERT_TRUE(record.strings.Append(TKRDynamicString("tmp")));
+    TKRCountedPtr<IKRFile> folder = NewFile(tree.Path(), true);
+    EXPECT_EQ(Common(folder)->DeleteFolderContents(true, &record), KRNoErr);
+    EXPECT_FALSE(ExistsOnDisk(tree / "a.tmp"));
+    EXPECT_FALSE(ExistsOnDisk(tree / "sub\\c.TMP"));
+    EXPECT_TRUE(ExistsOnDisk(tree / "b.keep"));
 }
 
 // Disabled: see docs/building.md (folder links under Wine).

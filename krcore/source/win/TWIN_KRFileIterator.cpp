@@ -3,6 +3,7 @@
 
 #include "KRFileIterator.h"
 #include "KRFileOps.h"
+#include "KRFileTypeRecord.h"
 
 namespace {
 
@@ -97,6 +98,8 @@ private:
                 return false;
             std::string extension;
             KRGetExtensionOf(name.c_str(), extension);
+            if (fFilter && !fEntry.info.isFolder && !FilterHas(extension))
+                return false;
             if (!fResolveShortcuts || fEntry.info.isFolder || !EqualsIgnoreCase(extension, "lnk"))
                 return true;
             if (++hops > kMaxShortcutHops)
@@ -119,6 +122,19 @@ private:
                     return false;
             }
         }
+    }
+
+    // The filter's strings are the extensions of its file type.
+    bool FilterHas(const std::string& extension) const
+    {
+        if (extension.empty())
+            return false;
+        for (uint32_t i = 0; i < fFilter->strings.GetCount(); ++i) {
+            const TKRDynamicString& e = fFilter->strings[i];
+            if (EqualsIgnoreCase(std::string(e.GetCString(), e.GetByteLength()), extension))
+                return true;
+        }
+        return false;
     }
 
     KRFolderWalk* fWalk;
