@@ -335,8 +335,9 @@ TEST_F(FileOps, FolderWalk)
     EXPECT_EQ(one.info.size, 3u);
 }
 
-// Only A: to C: are asked: the drive queries stay on drives a prefix always has.
-TEST(Volumes, DriveKinds)
+// The drive-name query (GetVolumeInformationW on C:) ends the program with a
+// segmentation fault now and then under the emulator: see docs/building.md.
+TEST(Volumes, DISABLED_DriveKinds)
 {
     std::string name = "x";
     EXPECT_EQ(KRGetDriveKind(27, name), 1);
@@ -377,8 +378,9 @@ TEST(Volumes, DISABLED_IteratorVisitsDrivesAndRestarts)
     EXPECT_EQ(out.rootPath, roots.front());
 }
 
-// Makes C:\QuelmarTmp\ when the prefix has none yet.
-TEST(Volumes, TemporaryFolder)
+// Makes C:\QuelmarTmp\ when the prefix has none yet. Asks the drive names, so it
+// is disabled with the test above.
+TEST(Volumes, DISABLED_TemporaryFolder)
 {
     std::string system;
     KRGetSystemVolumeName(system);
