@@ -5,7 +5,10 @@
 
 #include <cstdint>
 
+#include "KRArray.h"
 #include "KRRect.h"
+
+class IKRFile;
 
 // Eight bytes: left button, right button, control, shift, caps lock, alt, an always-0
 // byte and a flag byte.
@@ -59,6 +62,19 @@ class TKREventData {
 public:
     TKREventData();
     virtual ~TKREventData();
+};
+
+// The files of an open-files event (dropped, sent by a second instance or named at
+// start-up), in order. Holds its own reference to each file.
+class TKROpenFilesEventData : public TKREventData {
+public:
+    // Copies the list; raises KRErrOutOfMemory when the copy cannot be made.
+    explicit TKROpenFilesEventData(const TKRCountedPtrArray<IKRFile>& files);
+    ~TKROpenFilesEventData() override;
+    TKROpenFilesEventData(const TKROpenFilesEventData&) = delete;
+    TKROpenFilesEventData& operator=(const TKROpenFilesEventData&) = delete;
+
+    TKRCountedPtrArray<IKRFile> files;
 };
 
 class TKRPlatformEvent : public TKREvent {

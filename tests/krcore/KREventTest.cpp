@@ -5,7 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "KRDynamicString.h"
 #include "KREvent.h"
+#include "KRFile.h"
 #include "KRIdleTimer.h"
 #include "KRPlatform.h"
 #include "KRThreads.h"
@@ -68,6 +70,54 @@ TEST(Events, APlatformEventDeletesItsDataOnce)
         TKRPlatformEvent empty; // nothing to delete
     }
     EXPECT_EQ(deletions, 1);
+}
+
+uint32_t References(IKRFile* file)
+{
+    file->AddRef();
+    return file->Release();
+}
+
+TEST(Events, OpenFilesDataKeepsItsOwnReferenceToEachFileInOrder)
+{
+    const char* const paths[] = {"C:\\docs\\first.dat", "C:\\docs\\second.dat",
+                                 "C:\\docs\\third.dat"};
+    TKRCountedPtr<IKRFile> kept[3];
+    TKRCountedPtrArray<IKRFile> list;
+    for (int i = 0; i < 3; ++i) {
+        KRNewFile(&kept[i]);
+        ASSERT_EQ(kept[i]->SetPathName(paths[i], false), KRErr(0));
+        ASSERT_TRUE(list.Append(kept[i]));
+        ASSERT_EQ(References(kept[i]), 2u);
+    }
+
+    auto* event = new TKRPlatformEvent;
+    event->eventData = new TKROpenFilesEventData(list);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(References(kept[i]), 3u) << i;
+
+    // The caller's list can go; the event's copy still names the files in order.
+    list.Clear();
+    auto* data = static_cast<TKROpenFilesEventData*>(event->eventData);
+    ASSERT_EQ(data->files.GetCount(), 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(data->files[i], kept[i].Get());
+        TKRDynamicString path;
+        ASSERT_EQ(data->files[i]->GetPathName(path), KRErr(0));
+        EXPECT_STREQ(path.GetCString(), paths[i]);
+        EXPECT_EQ(References(kept[i]), 2u);
+    }
+
+    delete event; // deletes the data, which releases every file
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(References(kept[i]), 1u) << i;
+}
+
+TEST(Events, OpenFilesDataFromAnEmptyListHoldsNoFiles)
+{
+    TKRCountedPtrArray<IKRFile> none;
+    TKROpenFilesEventData data(none);
+    EXPECT_EQ(data.files.GetCount(), 0u);
 }
 
 TEST(Events, ModifierRecordsAreEqualOnlyWhenAllEightBytesAre)

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "KRArray.h"
+#include "KRException.h"
+#include "KRFile.h"
 #include "KRIdleTimer.h"
 #include "KRPlatform.h"
 
@@ -27,6 +29,18 @@ void TKREvent::Dispatch() {}
 
 TKREventData::TKREventData() {}
 TKREventData::~TKREventData() {}
+
+TKROpenFilesEventData::TKROpenFilesEventData(const TKRCountedPtrArray<IKRFile>& source)
+{
+    const uint32_t count = source.GetCount();
+    if (!files.SetCount(count))
+        KR_THROW(KRErrOutOfMemory);
+    for (uint32_t i = 0; i < count; ++i)
+        files.SetElem(i, source[i]);
+}
+
+// The array's own destructor releases every file.
+TKROpenFilesEventData::~TKROpenFilesEventData() {}
 
 TKRPlatformEvent::TKRPlatformEvent()
     : TKREvent(0), time(0), where(0, 0), globalWhere(0, 0), character(0), keyCode(0), clickCount(0),
