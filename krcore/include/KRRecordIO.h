@@ -13,6 +13,7 @@
 #include "KRErrors.h"
 #include "KRException.h"
 
+class TKRiostream;
 class TKRResourceStream;
 class TKRString;
 
@@ -45,6 +46,9 @@ public:
 
 private:
     void Check();
+    // One value through the stream's reader of its type, refused when the bytes
+    // cannot supply it.
+    template <class T> T Read(TKRiostream& (TKRiostream::*read)(T&));
     uint32_t CheckedCount(int64_t count, uint32_t minEntryBytes);
 
     TKRResourceStream& fStream;

@@ -61,53 +61,20 @@ void TKRRecordReader::Check()
         KR_THROW(KRErrBadFormat);
 }
 
-int8_t TKRRecordReader::Char()
+template <class T> T TKRRecordReader::Read(TKRiostream& (TKRiostream::*read)(T&))
 {
-    char value = 0;
-    fStream.ReadChar(value);
-    Check();
-    return static_cast<int8_t>(value);
-}
-
-uint8_t TKRRecordReader::UChar()
-{
-    uint8_t value = 0;
-    fStream.ReadUChar(value);
+    T value = 0;
+    (fStream.*read)(value);
     Check();
     return value;
 }
 
-int16_t TKRRecordReader::Short()
-{
-    int16_t value = 0;
-    fStream.ReadShort(value);
-    Check();
-    return value;
-}
-
-uint16_t TKRRecordReader::UShort()
-{
-    uint16_t value = 0;
-    fStream.ReadUShort(value);
-    Check();
-    return value;
-}
-
-int32_t TKRRecordReader::Long()
-{
-    int32_t value = 0;
-    fStream.ReadLong(value);
-    Check();
-    return value;
-}
-
-uint32_t TKRRecordReader::ULong()
-{
-    uint32_t value = 0;
-    fStream.ReadULong(value);
-    Check();
-    return value;
-}
+int8_t TKRRecordReader::Char() { return static_cast<int8_t>(Read<char>(&TKRiostream::ReadChar)); }
+uint8_t TKRRecordReader::UChar() { return Read<uint8_t>(&TKRiostream::ReadUChar); }
+int16_t TKRRecordReader::Short() { return Read<int16_t>(&TKRiostream::ReadShort); }
+uint16_t TKRRecordReader::UShort() { return Read<uint16_t>(&TKRiostream::ReadUShort); }
+int32_t TKRRecordReader::Long() { return Read<int32_t>(&TKRiostream::ReadLong); }
+uint32_t TKRRecordReader::ULong() { return Read<uint32_t>(&TKRiostream::ReadULong); }
 
 uint32_t TKRRecordReader::Remaining() const
 {
