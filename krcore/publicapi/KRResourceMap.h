@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "KRErrors.h"
+#include "KRResourceFormat.h"
 
 // Largest value of the layout's signed 16-bit offsets and counts.
 constexpr uint32_t KRResMax16 = 0x7FFF;
@@ -23,6 +24,22 @@ bool KRResMapInTypeOrder(const uint8_t* map);
 // reference order. Every reference keeps its id, attributes, data offset, handle
 // word and name. The old block is freed.
 void KRResNormalizeMap(uint8_t*& map);
+
+// Visits every reference, type by type in type-list order, as visit(typeEntry,
+// reference, typeIndex, refIndex); a visit that answers true ends the walk. True when
+// one did. The visits must not change the block's layout.
+template <class Visit> bool KRResVisitReferences(uint8_t* map, Visit visit)
+{
+    const uint32_t typeCount = KRResTypeCount(map);
+    for (uint32_t t = 0; t < typeCount; ++t) {
+        uint8_t* entry = KRResTypeEntry(map, t);
+        const uint32_t count = KRResReferenceCount(entry);
+        for (uint32_t r = 0; r < count; ++r)
+            if (visit(entry, KRResReference(map, entry, r), t, r))
+                return true;
+    }
+    return false;
+}
 
 // Position of a reference (type and reference index from 0) by its handle word;
 // false when no reference holds it. A zero word is never searched for.

@@ -327,16 +327,11 @@ KRErr TKRResourceFile::ReadMap()
     KRErr err = KRReadResourceMap(source, fMap, info);
     if (err != KRNoErr || !fPreload)
         return err;
-    const uint32_t typeCount = KRResTypeCount(fMap);
-    for (uint32_t t = 0; t < typeCount && err == KRNoErr; ++t) {
-        uint8_t* entry = KRResTypeEntry(fMap, t);
-        const uint32_t count = KRResReferenceCount(entry);
-        for (uint32_t r = 0; r < count && err == KRNoErr; ++r) {
-            uint8_t* ref = KRResReference(fMap, entry, r);
-            if (KRResAttributesOf(ref) & KRResAttrPreload)
-                err = LoadResource(ref, KRResTypeOf(entry), true);
-        }
-    }
+    KRResVisitReferences(fMap, [&](uint8_t* entry, uint8_t* ref, uint32_t, uint32_t) {
+        if (KRResAttributesOf(ref) & KRResAttrPreload)
+            err = LoadResource(ref, KRResTypeOf(entry), true);
+        return err != KRNoErr;
+    });
     return err;
 }
 
@@ -345,21 +340,15 @@ void TKRResourceFile::FreeMap()
     fMapChanged = false;
     if (!fMap)
         return;
-    const uint32_t typeCount = KRResTypeCount(fMap);
-    for (uint32_t t = 0; t < typeCount; ++t) {
-        uint8_t* entry = KRResTypeEntry(fMap, t);
-        const uint32_t count = KRResReferenceCount(entry);
-        for (uint32_t r = 0; r < count; ++r) {
-            uint8_t* ref = KRResReference(fMap, entry, r);
-            TKRResourceHandle* handle = HandleOf(ref);
-            if (!handle)
-                continue;
+    KRResVisitReferences(fMap, [](uint8_t*, uint8_t* ref, uint32_t, uint32_t) {
+        if (TKRResourceHandle* handle = HandleOf(ref)) {
             KRResSet32(ref, KRResRefHandle, 0);
             handle->fDetached = true;
             handle->fOwner = nullptr;
             delete handle;
         }
-    }
+        return false;
+    });
     KRFree(fMap);
     fMap = nullptr;
 }
@@ -595,6 +584,15 @@ void TKRResourceFile::DropHandle(TKRResourceHandle* handle)
         KRResSet32(ref, KRResRefHandle, 0);
 }
 
+KRErr TKRResourceFile::FindChangeable(TKRResourceHandle* handle, uint32_t* typeIndex,
+                                      uint32_t* refIndex, uint8_t*& reference, KRErr refusal)
+{
+    KRErr err = FindReference(handle, typeIndex, refIndex, &reference);
+    if (err == KRNoErr && (KRResAttributesOf(reference) & KRResAttrProtected))
+        err = refusal;
+    return err;
+}
+
 KRErr TKRResourceFile::AddResource(TKRResourceHandle* handle)
 {
     if (!fMap || !handle)
@@ -617,11 +615,9 @@ KRErr TKRResourceFile::RemoveResource(TKRResourceHandle* handle)
 {
     uint32_t t = 0, r = 0;
     uint8_t* ref = nullptr;
-    KRErr err = FindReference(handle, &t, &r, &ref);
+    KRErr err = FindChangeable(handle, &t, &r, ref, KRErrRemoveResourceFailed);
     if (err != KRNoErr)
         return err;
-    if (KRResAttributesOf(ref) & KRResAttrProtected)
-        return KRErrRemoveResourceFailed;
     KRResMapRemove(fMap, t, r);
     fMapChanged = true;
     handle->fOwner = nullptr;
@@ -633,11 +629,9 @@ KRErr TKRResourceFile::UpdateReference(TKRResourceHandle* handle)
 {
     uint32_t t = 0, r = 0;
     uint8_t* ref = nullptr;
-    KRErr err = FindReference(handle, &t, &r, &ref);
+    KRErr err = FindChangeable(handle, &t, &r, ref, KRErrResourceAttributes);
     if (err != KRNoErr)
         return err;
-    if (KRResAttributesOf(ref) & KRResAttrProtected)
-        return KRErrResourceAttributes;
     const TKRString255& name = handle->fName;
     return KRResMapRename(fMap, t, r, handle->fId, name.GetCString(), name.GetByteLength());
 }
@@ -645,12 +639,10 @@ KRErr TKRResourceFile::UpdateReference(TKRResourceHandle* handle)
 KRErr TKRResourceFile::MarkChanged(TKRResourceHandle* handle)
 {
     uint8_t* ref = nullptr;
-    KRErr err = FindReference(handle, nullptr, nullptr, &ref);
+    KRErr err = FindChangeable(handle, nullptr, nullptr, ref, KRErrResourceAttributes);
     if (err != KRNoErr)
         return err;
     const uint8_t attributes = KRResAttributesOf(ref);
-    if (attributes & KRResAttrProtected)
-        return KRErrResourceAttributes;
     KRResSetAttributes(ref, attributes | KRResAttrChanged);
     handle->fAttributes = attributes | KRResAttrChanged;
     return KRNoErr;
@@ -711,11 +703,11 @@ KRErr TKRResourceFile::GetDataSize(TKRResourceHandle* handle, uint32_t& length)
 KRErr TKRResourceFile::WriteResourceData(TKRResourceHandle* handle)
 {
     uint8_t* ref = nullptr;
-    KRErr err = FindReference(handle, nullptr, nullptr, &ref);
+    KRErr err = FindChangeable(handle, nullptr, nullptr, ref, KRErrResourceAttributes);
     if (err != KRNoErr)
         return err;
     const uint8_t attributes = KRResAttributesOf(ref);
-    if (!(attributes & KRResAttrChanged) || (attributes & KRResAttrProtected))
+    if (!(attributes & KRResAttrChanged))
         return KRErrResourceAttributes;
 
     const uint32_t dataOffset = KRResGet32(fMap, KRResHeaderDataOffset);
@@ -757,26 +749,19 @@ KRErr TKRResourceFile::Purge(uint32_t bytesWanted, uint32_t& bytesFreed)
     bytesFreed = 0;
     if (!fMap)
         return KRNoErr;
-    const uint32_t typeCount = KRResTypeCount(fMap);
-    for (uint32_t t = 0; t < typeCount; ++t) {
-        uint8_t* entry = KRResTypeEntry(fMap, t);
-        const uint32_t count = KRResReferenceCount(entry);
-        for (uint32_t r = 0; r < count; ++r) {
-            uint8_t* ref = KRResReference(fMap, entry, r);
-            TKRResourceHandle* handle = HandleOf(ref);
-            const uint8_t attributes = KRResAttributesOf(ref);
-            if (!handle || !(attributes & KRResAttrPurgeable) || (attributes & KRResAttrChanged) ||
-                handle->fUseCount != 0)
-                continue;
-            const uint32_t size = handle->fSize;
-            handle->Release();
-            if (!HandleOf(ref)) {
-                bytesFreed += size + sizeof(TKRResourceHandle);
-                if (bytesFreed >= bytesWanted)
-                    return KRNoErr;
-            }
-        }
-    }
+    KRResVisitReferences(fMap, [&](uint8_t*, uint8_t* ref, uint32_t, uint32_t) {
+        TKRResourceHandle* handle = HandleOf(ref);
+        const uint8_t attributes = KRResAttributesOf(ref);
+        if (!handle || !(attributes & KRResAttrPurgeable) || (attributes & KRResAttrChanged) ||
+            handle->fUseCount != 0)
+            return false;
+        const uint32_t size = handle->fSize;
+        handle->Release();
+        if (HandleOf(ref))
+            return false;
+        bytesFreed += size + sizeof(TKRResourceHandle);
+        return bytesFreed >= bytesWanted;
+    });
     return KRNoErr;
 }
 

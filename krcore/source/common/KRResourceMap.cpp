@@ -105,19 +105,13 @@ bool KRResFindHandle(uint8_t* map, uint32_t handleWord, uint32_t& typeIndex, uin
 {
     if (handleWord == 0)
         return false;
-    const uint32_t typeCount = KRResTypeCount(map);
-    for (uint32_t t = 0; t < typeCount; ++t) {
-        uint8_t* entry = KRResTypeEntry(map, t);
-        const uint32_t count = KRResReferenceCount(entry);
-        for (uint32_t r = 0; r < count; ++r) {
-            if (KRResGet32(KRResReference(map, entry, r), KRResRefHandle) == handleWord) {
-                typeIndex = t;
-                refIndex = r;
-                return true;
-            }
-        }
-    }
-    return false;
+    return KRResVisitReferences(map, [&](uint8_t*, uint8_t* ref, uint32_t t, uint32_t r) {
+        if (KRResGet32(ref, KRResRefHandle) != handleWord)
+            return false;
+        typeIndex = t;
+        refIndex = r;
+        return true;
+    });
 }
 
 KRErr KRResMapAdd(uint8_t*& map, uint32_t type, int16_t id, const char* name, uint32_t nameLength,
