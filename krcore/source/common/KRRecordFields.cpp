@@ -32,44 +32,59 @@ void KRReadWindowInfoFields(TKRiostream& stream, TKRWindowInfo& info)
     stream.ReadUChar(info.initiallyVisible);
 }
 
+namespace {
+
+// Each record's field order, written down once for both directions: f gets every
+// field in the order it travels.
+template <class Rect, class F> void RectFields(Rect& rect, F f)
+{
+    f(rect.top);
+    f(rect.left);
+    f(rect.bottom);
+    f(rect.right);
+}
+
+template <class Colour, class F> void RGBColorFields(Colour& colour, F f)
+{
+    f(colour.red);
+    f(colour.green);
+    f(colour.blue);
+}
+
+template <class Point, class F> void PointFields(Point& point, F f)
+{
+    f(point.x);
+    f(point.y);
+}
+
+} // namespace
+
 void KRWriteRectFields(TKRiostream& stream, const TKRRect& rect)
 {
-    stream.WriteLong(rect.top);
-    stream.WriteLong(rect.left);
-    stream.WriteLong(rect.bottom);
-    stream.WriteLong(rect.right);
+    RectFields(rect, [&](int32_t value) { stream.WriteLong(value); });
 }
 
 void KRReadRectFields(TKRiostream& stream, TKRRect& rect)
 {
-    stream.ReadLong(rect.top);
-    stream.ReadLong(rect.left);
-    stream.ReadLong(rect.bottom);
-    stream.ReadLong(rect.right);
+    RectFields(rect, [&](int32_t& value) { stream.ReadLong(value); });
 }
 
 void KRWriteRGBColorFields(TKRiostream& stream, const TKRColorRGB16& colour)
 {
-    stream.WriteUShort(colour.red);
-    stream.WriteUShort(colour.green);
-    stream.WriteUShort(colour.blue);
+    RGBColorFields(colour, [&](uint16_t value) { stream.WriteUShort(value); });
 }
 
 void KRReadRGBColorFields(TKRiostream& stream, TKRColorRGB16& colour)
 {
-    stream.ReadUShort(colour.red);
-    stream.ReadUShort(colour.green);
-    stream.ReadUShort(colour.blue);
+    RGBColorFields(colour, [&](uint16_t& value) { stream.ReadUShort(value); });
 }
 
 void KRWritePointFields(TKRiostream& stream, const TKRPoint& point)
 {
-    stream.WriteLong(point.x);
-    stream.WriteLong(point.y);
+    PointFields(point, [&](int32_t value) { stream.WriteLong(value); });
 }
 
 void KRReadPointFields(TKRiostream& stream, TKRPoint& point)
 {
-    stream.ReadLong(point.x);
-    stream.ReadLong(point.y);
+    PointFields(point, [&](int32_t& value) { stream.ReadLong(value); });
 }
