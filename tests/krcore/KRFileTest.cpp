@@ -3,8 +3,10 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "KRFile.h"
+#include "KRFileTypeList.h"
 #include "KRFileTypeRecord.h"
 #include "TWIN_KRFile.h"
 #include "support/KRShortcutFile.h"
@@ -633,6 +635,163 @@ TEST(File, DISABLED_DeleteFolderContentsNeverEntersAFolderLink)
     EXPECT_FALSE(ExistsOnDisk(tree / "a.txt"));
     EXPECT_EQ(KRReadWholeFile(outside / "precious.txt"), "keep me");
     RemoveDirectoryA((tree / "link").c_str());
+}
+
+constexpr uint32_t Code(const char (&c)[5])
+{
+    return (uint32_t(uint8_t(c[0])) << 24) | (uint32_t(uint8_t(c[1])) << 16) |
+           (uint32_t(uint8_t(c[2])) << 8) | uint32_t(uint8_t(c[3]));
+}
+
+// The registry is process-wide: each test starts and ends with none.
+class FileTypeOfFile : public ::testing::Test {
+protected:
+    void SetUp() override { KRFreeFileTypeRegistry(); }
+    void TearDown() override { KRFreeFileTypeRegistry(); }
+
+    static void Register(const char (&type)[5], std::vector<const char*> extensions,
+                         std::vector<uint32_t> codes)
+    {
+        TKRFileTypeRecord record(Code(type), 0);
+        for (const char* e : extensions)
+            record.AddExtension(TKRDynamicString(e));
+        for (uint32_t c : codes)
+            record.AddFileTypeCode(c);
+        KRGetFileTypeRegistry()->Add(record);
+    }
+
+    // Text by extension or code; an image with two of each; one record without
+    // extensions and one without codes.
+    static void FillRegistry()
+    {
+        Register("TEXT", {"txt", "text"}, {Code("TEXT")});
+        Register("JPEG", {"jpg", "jpeg"}, {Code("JPEG"), Code("JFIF")});
+        Register("NOEX", {}, {Code("NOEX")});
+        Register("RAWf", {"raw"}, {});
+    }
+
+    // A file object with a path and a cached type code, never opened.
+    static TKRCountedPtr<IKRFile> Named(const std::string& path, uint32_t type)
+    {
+        TKRCountedPtr<IKRFile> file = NewFile(path);
+        TKRFileInfo info;
+        info.type = type;
+        file->SetInfo(info); // the file is not there: only the cached code is kept
+        return file;
+    }
+
+    static uint32_t CachedType(IKRFile* file)
+    {
+        TKRFileInfo info;
+        file->GetInfo(info);
+        return info.type;
+    }
+};
+
+TEST_F(FileTypeOfFile, TheRegisteredTypeOfAFile)
+{
+    FillRegistry();
+    struct Case {
+        const char* path;
+        uint32_t cachedType;
+        KRErr error;
+        uint32_t type;
+    };
+    const Case cases[] = {
+        {"C:\\d\\a.TXT", 0, KRNoErr, Code("TEXT")},
+        {"C:\\d\\a.jpeg", 0, KRNoErr, Code("JPEG")},
+        // No extension: the cached code, also a record's second one.
+        {"C:\\d\\a", Code("JFIF"), KRNoErr, Code("JPEG")},
+        {"C:\\d\\a.bin", Code("NOEX"), KRNoErr, Code("NOEX")},
+        // The extension is asked first, even of a later record.
+        {"C:\\d\\a.raw", Code("TEXT"), KRNoErr, Code("RAWf")},
+        {"C:\\d\\a.bin", 0, KRErrBadFormat, 0},
+        {"C:\\d\\a.bin", Code("BINA"), KRErrBadFormat, 0},
+        {"C:\\d\\a", 0, KRErrBadFormat, 0},
+    };
+    for (const Case& c : cases) {
+        TKRCountedPtr<IKRFile> file = Named(c.path, c.cachedType);
+        uint32_t type = 77;
+        EXPECT_EQ(file->GetFileType(type), c.error) << c.path;
+        EXPECT_EQ(type, c.type) << c.path;
+    }
+}
+
+TEST_F(FileTypeOfFile, ApplyingATypeGivesItsFirstExtensionAndCode)
+{
+    FillRegistry();
+    struct Case {
+        const char* path;
+        uint32_t cachedType;
+        uint32_t applied;
+        KRErr error;
+        const char* pathAfter;
+        uint32_t cachedTypeAfter;
+    };
+    const Case cases[] = {
+        {"C:\\d\\a", 0, Code("TEXT"), KRNoErr, "C:\\d\\a.txt", Code("TEXT")},
+        {"C:\\d\\a.bin", Code("BINA"), Code("JPEG"), KRNoErr, "C:\\d\\a.jpg", Code("JPEG")},
+        // An extension or code the record has already stays, whatever its place or case.
+        {"C:\\d\\a.JPEG", Code("JFIF"), Code("JPEG"), KRNoErr, "C:\\d\\a.JPEG", Code("JFIF")},
+        {"C:\\d\\a.text", 0, Code("TEXT"), KRNoErr, "C:\\d\\a.text", Code("TEXT")},
+        // A record without extensions leaves the name, one without codes the code.
+        {"C:\\d\\a.bin", 0, Code("NOEX"), KRNoErr, "C:\\d\\a.bin", Code("NOEX")},
+        {"C:\\d\\a.bin", Code("BINA"), Code("RAWf"), KRNoErr, "C:\\d\\a.raw", Code("BINA")},
+        // An unknown type changes nothing.
+        {"C:\\d\\a.bin", Code("BINA"), Code("BMPf"), KRErrBadFormat, "C:\\d\\a.bin", Code("BINA")},
+        {"C:\\d\\a", 0, 0, KRErrBadFormat, "C:\\d\\a", 0},
+    };
+    for (const Case& c : cases) {
+        TKRCountedPtr<IKRFile> file = Named(c.path, c.cachedType);
+        EXPECT_EQ(file->ApplyFileType(c.applied), c.error) << c.path;
+        EXPECT_EQ(PathOf(file), c.pathAfter) << c.path;
+        EXPECT_EQ(CachedType(file), c.cachedTypeAfter) << c.path;
+    }
+}
+
+TEST_F(FileTypeOfFile, AnEmptyRegistryKnowsNoType)
+{
+    TKRCountedPtr<IKRFile> file = Named("C:\\d\\a.txt", Code("TEXT"));
+    uint32_t type = 77;
+    EXPECT_EQ(file->GetFileType(type), KRErrBadFormat);
+    EXPECT_EQ(type, 0u);
+    EXPECT_EQ(file->ApplyFileType(Code("TEXT")), KRErrBadFormat);
+    EXPECT_EQ(PathOf(file), "C:\\d\\a.txt");
+    EXPECT_EQ(CachedType(file), Code("TEXT"));
+}
+
+TEST_F(FileTypeOfFile, ACopyWithoutExtensionIsNamedForTheSourceType)
+{
+    FillRegistry();
+    KRTempFolder tmp;
+    ASSERT_TRUE(KRWriteWholeFile(tmp / "notes.Text", "some notes"));
+    ASSERT_TRUE(KRWriteWholeFile(tmp / "data.bin", "some data"));
+    TKRCountedPtr<IKRFile> notes = NewCommonFile(tmp / "notes.Text");
+    TKRCountedPtr<IKRFile> data = NewCommonFile(tmp / "data.bin");
+
+    // The bytes go to the name asked for; the object then names the registered form.
+    TKRCountedPtr<IKRFile> copy = NewFile(tmp / "copy");
+    EXPECT_EQ(notes->CopyTo(copy), KRNoErr);
+    EXPECT_EQ(KRReadWholeFile(tmp / "copy"), "some notes");
+    EXPECT_EQ(PathOf(copy), tmp / "copy.txt");
+    EXPECT_EQ(CachedType(copy), Code("TEXT"));
+
+    // A destination with an extension keeps it.
+    TKRCountedPtr<IKRFile> kept = NewFile(tmp / "kept.dat");
+    EXPECT_EQ(notes->CopyTo(kept), KRNoErr);
+    EXPECT_EQ(PathOf(kept), tmp / "kept.dat");
+
+    // A source of no registered type leaves the name as it is.
+    TKRCountedPtr<IKRFile> plain = NewFile(tmp / "plain");
+    EXPECT_EQ(data->CopyTo(plain), KRNoErr);
+    EXPECT_EQ(KRReadWholeFile(tmp / "plain"), "some data");
+    EXPECT_EQ(PathOf(plain), tmp / "plain");
+
+    // A copy that failed is not renamed.
+    TKRCountedPtr<IKRFile> missing = NewCommonFile(tmp / "missing.txt");
+    TKRCountedPtr<IKRFile> target = NewFile(tmp / "target");
+    EXPECT_EQ(missing->CopyTo(target), KRErrFileNotFound);
+    EXPECT_EQ(PathOf(target), tmp / "target");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "KRFileIterator.h"
 #include "KRFileOps.h"
+#include "KRFileTypeList.h"
 #include "KRRecursiveFileIterator.h"
 #include "KRVolume.h"
 
@@ -56,15 +57,35 @@ bool TKRFile::IsFolder()
     return info.isFolder;
 }
 
-// The file-type registry is not part of the core yet: without it there is no
-// registered type to answer.
 KRErr TKRFile::GetFileType(uint32_t& type)
 {
     type = 0;
-    return KRErrBadFormat;
+    // The registry is made empty on first use: before any types are loaded, every
+    // file is of no registered type.
+    TKRDynamicString extension;
+    GetExtension(extension);
+    const TKRFileTypeRecord* record =
+        KRGetFileTypeRegistry()->FindByExtensionOrCode(extension, fInfo.type);
+    if (!record)
+        return KRErrBadFormat;
+    type = record->firstCode;
+    return KRNoErr;
 }
 
-KRErr TKRFile::ApplyFileType(uint32_t) { return KRErrBadFormat; }
+KRErr TKRFile::ApplyFileType(uint32_t type)
+{
+    const TKRFileTypeRecord* record = KRGetFileTypeRegistry()->Find(type);
+    if (!record)
+        return KRErrBadFormat;
+    TKRDynamicString extension;
+    GetExtension(extension);
+    if (record->strings.GetCount() > 0 && !record->HasExtension(extension))
+        SetExtension(record->strings[0].GetCString());
+    // The code is only cached here; SetInfo is what writes it to the file.
+    if (record->values.GetCount() > 0 && !record->HasFileTypeCode(fInfo.type))
+        fInfo.type = record->values[0];
+    return KRNoErr;
+}
 
 KRErr TKRFile::GetLength(uint32_t& size)
 {
@@ -247,9 +268,10 @@ KRErr TKRFile::CopyTo(IKRFile* destination)
         TKRDynamicString extension;
         destination->GetExtension(extension);
         if (extension.IsEmpty()) {
+            // A source of no registered type leaves the destination's name alone.
             uint32_t type = 0;
-            GetFileType(type);
-            destination->ApplyFileType(type);
+            if (GetFileType(type) == KRNoErr)
+                destination->ApplyFileType(type);
         }
     }
     return result;
