@@ -9,6 +9,7 @@
 #include "KRException.h"
 #include "KRFile.h"
 #include "KRFixedString.h"
+#include "KRLocalizedFileName.h"
 #include "KRResourceFile.h"
 #include "KRResourceStream.h"
 #include "KRToken.h"
@@ -333,6 +334,35 @@ TEST_F(CompanionTest, AResourceReadThroughItsCompanionGetsTheLocalizedStrings)
     }
     h->Release();
     delete file;
+}
+
+TEST_F(CompanionTest, TheLanguageCompanionIsReadWhenItIsThere)
+{
+    struct SuffixReset {
+        ~SuffixReset() { KRSetLocalizationSuffix(""); }
+    } reset;
+    const std::string plain = "TEXT {\r\n RsID 1\r\n Strg \"plain\"\r\n}\r\n";
+    const std::string french = "TEXT {\r\n RsID 1\r\n Strg \"french\"\r\n}\r\n";
+    TKRResourceFile* both = OpenWith("both", ResourceFileBuilder().Build(), &plain);
+    ASSERT_TRUE(KRWriteWholeFile(tmp / "bothfr.txt", french));
+    TKRResourceFile* only = OpenWith("only", ResourceFileBuilder().Build(), &plain);
+
+    KRSetLocalizationSuffix("fr");
+    ASSERT_EQ(KRNoErr, both->ReadLocalizedStrings());
+    EXPECT_EQ("TEXT:1=french; ", Describe(both->GetLocalizedStringTable()));
+    // No variant on disk: the plain companion.
+    ASSERT_EQ(KRNoErr, only->ReadLocalizedStrings());
+    EXPECT_EQ("TEXT:1=plain; ", Describe(only->GetLocalizedStringTable()));
+    // The variant is named without a blank before the suffix.
+    ASSERT_TRUE(KRWriteWholeFile(tmp / "only fr.txt", french));
+    ASSERT_EQ(KRNoErr, only->ReadLocalizedStrings());
+    EXPECT_EQ("TEXT:1=plain; ", Describe(only->GetLocalizedStringTable()));
+
+    KRSetLocalizationSuffix("");
+    ASSERT_EQ(KRNoErr, both->ReadLocalizedStrings());
+    EXPECT_EQ("TEXT:1=plain; ", Describe(both->GetLocalizedStringTable()));
+    delete both;
+    delete only;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "KRException.h"
 #include "KRFixedString.h"
+#include "KRLocalizedFileName.h"
 #include "KRMemMgr.h"
 #include "KRResourceFile.h"
 #include "KRToken.h"
@@ -136,6 +137,8 @@ KRErr TKRResourceFile::ReadLocalizedStrings()
     fFile->GetPathName(path);
     companion->SetFullPathName(path.GetCString(), false);
     companion->SetExtension("txt");
+    // The language's own companion when there is one, else the plain one.
+    KRLocalizeFileName(companion, true, false);
     gFilesWithCompanions.Append(fRecordIndex);
 
     uint32_t size = 0;
