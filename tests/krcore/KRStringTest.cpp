@@ -1038,4 +1038,25 @@ TEST(StringEncodedText, DecodesThroughTheTranscoder)
     EXPECT_EQ(Text(kept), "kept");
 }
 
+TEST(StringEncodedText, LongTextsDecodeWholeAndEmptyOnesChangeNothing)
+{
+    TKRCountedPtr<ITranscoder> transcoder;
+    KRNewTranscoder(&transcoder, KRTranscoderWindows1252);
+    ASSERT_NE(nullptr, transcoder.Get());
+    // Far more units than a first allocation holds: every one of them arrives.
+    std::string bytes, expected;
+    for (int i = 0; i < 3000; ++i) {
+        bytes += (i % 3 == 0) ? '\x80' : char('a' + i % 26);
+        expected += (i % 3 == 0) ? std::string("\xE2\x82\xAC") : std::string(1, char('a' + i % 26));
+    }
+    TKRDynamicString s("old");
+    s.SetEncodedText(bytes.c_str(), transcoder);
+    EXPECT_EQ(Text(s), expected);
+    EXPECT_EQ(s.GetCharCount(), 3000u);
+    // No units at all: the string keeps its text, as with SetUTF16.
+    s.SetEncodedText("", transcoder);
+    EXPECT_EQ(Text(s), expected);
+    EXPECT_EQ(s.GetCharCount(), 3000u);
+}
+
 } // namespace

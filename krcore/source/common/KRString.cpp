@@ -2,12 +2,11 @@
 
 #include <cstring>
 
+#include "KRArray.h"
 #include "KRException.h"
 #include "KRMemFill.h"
 #include "KRPlatform.h"
 #include "KRTranscoder.h"
-
-#include <vector>
 
 namespace {
 
@@ -849,7 +848,7 @@ void TKRString::SetEncodedText(const char* bytes, ITranscoder* transcoder)
 {
     if (!bytes || !transcoder)
         return;
-    std::vector<uint16_t> units;
+    TKRArray<uint16_t> units;
     const char* p = bytes;
     for (;;) {
         // Once the NUL has been fed, every further feed passes 0 again.
@@ -859,9 +858,10 @@ void TKRString::SetEncodedText(const char* bytes, ITranscoder* transcoder)
         const uint16_t unit = transcoder->DecodeByte(b);
         if (unit == KRIncompleteSequence)
             continue;
-        units.push_back(unit);
+        if (!units.Append(unit))
+            KR_THROW(KRErrOutOfMemory);
         if (unit == 0)
             break;
     }
-    SetUTF16(units.data());
+    SetUTF16(units.GetStorage());
 }
