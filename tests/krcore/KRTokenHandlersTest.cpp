@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "KRGlobals.h"
 #include "KRTokenHandlers.h"
@@ -134,6 +135,34 @@ TEST(KRTokenHandlers, HandlerOverAConstantRecordOnlyWrites)
     TextInput in(" { RedT 1 }");
     EXPECT_EQ(KRErrBadParameter, Raised([&] { handler.ReadBlock(*in); }).code);
     EXPECT_EQ(5, colour.red);
+}
+
+TEST(KRTokenHandlers, EachWindowFlagKeySetsOnlyItsOwnFlag)
+{
+    const char* keys[] = {"Clos", "Resz", "Flt ", "Togl", "Zoom", "Dock", "ClkS", "Dokd", "IniV"};
+    auto flags = [](const TKRWindowInfo& info) {
+        return std::vector<int>{info.closeBox, info.resizable, info.floating,
+                                info.toggle,   info.zoomBox,   info.dockable,
+                                info.clickS,   info.docked,    info.initiallyVisible};
+    };
+    for (size_t i = 0; i < 9; ++i) {
+        TextInput in(std::string(" {\r\n") + keys[i] + " 5\r\n}\r\n");
+        TKRWindowInfo info;
+        KRReadWindowInfoToken(*in, info);
+        std::vector<int> expected(9, 0);
+        expected[i] = 1;
+        EXPECT_EQ(expected, flags(info)) << keys[i];
+        // A zero clears the flag again.
+        TextInput clear(std::string(" {\r\n") + keys[i] + " 0\r\n}\r\n");
+        KRReadWindowInfoToken(*clear, info);
+        EXPECT_EQ(std::vector<int>(9, 0), flags(info)) << keys[i];
+    }
+    const TKRWindowInfo constant;
+    TKRWindowInfoTokenHandler handler(&constant);
+    TextInput in(" {\r\nZoom 1\r\n}\r\n");
+    EXPECT_EQ(KRErrBadParameter, Raised([&] { handler.ReadBlock(*in); }).code);
+    // Refused before its value is read.
+    EXPECT_NE(std::string::npos, in.Rest().find('1'));
 }
 
 TEST(KRTokenHandlers, MalformedHandlerBlocks)

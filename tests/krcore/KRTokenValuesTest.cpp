@@ -247,6 +247,141 @@ TEST(KRTokenValues, ListSeparators)
     }
 }
 
+TEST(KRTokenValues, NumberReadersGiveZeroForTextThatIsNoNumber)
+{
+    // The unsigned forms leave the value alone when no number follows, so the zero
+    // comes from the reader's own starting value.
+    struct {
+        const char* name;
+        std::function<double(TKRiostream&)> read;
+    } cases[] = {
+        {"short", [](TKRiostream& s) { return KRReadTokenShort(s); }},
+        {"ushort", [](TKRiostream& s) { return KRReadTokenUShort(s); }},
+        {"long", [](TKRiostream& s) { return KRReadTokenLong(s); }},
+        {"ulong", [](TKRiostream& s) { return KRReadTokenULong(s); }},
+        {"uint", [](TKRiostream& s) { return KRReadTokenUInt(s); }},
+        {"float", [](TKRiostream& s) { return KRReadTokenFloat(s); }},
+        {"double", [](TKRiostream& s) { return KRReadTokenDouble(s); }},
+        {"bool", [](TKRiostream& s) { return KRReadTokenBool(s) ? 1.0 : 0.0; }},
+    };
+    for (const auto& c : cases) {
+        TextInput in(" x\r\n");
+        EXPECT_EQ(0.0, c.read(*in)) << c.name;
+        EXPECT_FALSE(in->IsClear()) << c.name;
+    }
+}
+
+// Reads count values with one of the array readers, as doubles for the comparison.
+template <class T>
+std::function<std::vector<double>(TKRiostream&)>
+ArrayReader(void (*read)(TKRiostream&, int32_t, T*), int32_t count)
+{
+    return [=](TKRiostream& s) {
+        std::vector<T> values(static_cast<size_t>(count));
+        read(s, count, values.data());
+        return std::vector<double>(values.begin(), values.end());
+    };
+}
+
+TEST(KRTokenValues, EveryListReaderNeedsCommas)
+{
+    struct {
+        const char* name;
+        std::function<std::vector<double>(TKRiostream&)> read;
+        const char* text;
+        std::vector<double> values;
+    } cases[] = {
+        {"point",
+         [](TKRiostream& s) {
+             TKRPoint p = KRReadTokenPoint(s);
+             return std::vector<double>{double(p.x), double(p.y)};
+         },
+         " -3, 4",
+         {-3, 4}},
+        {"rectangle",
+         [](TKRiostream& s) {
+             TKRRect r = KRReadTokenRect(s);
+             return std::vector<double>{double(r.top), double(r.left), double(r.bottom),
+                                        double(r.right)};
+         },
+         " 1,2 ,3,-4",
+         {1, 2, 3, -4}},
+        {"shorts", ArrayReader(KRReadTokenShortArray, 3), " -32768,0,32767", {-32768, 0, 32767}},
+        {"longs", ArrayReader(KRReadTokenLongArray, 2), " 5,-6", {5, -6}},
+        {"floats", ArrayReader(KRReadTokenFloatArray, 2), " 0.5,-1.25", {0.5, -1.25}},
+    };
+    for (const auto& c : cases) {
+        TextInput good(std::string(c.text) + "|");
+        std::vector<double> values;
+        EXPECT_EQ(0, Raised([&] { values = c.read(*good); }).code) << c.name;
+        EXPECT_EQ(c.values, values) << c.name;
+        EXPECT_EQ("|", good.Rest()) << c.name;
+        // The same text with its last comma turned into a semicolon.
+        std::string text(c.text);
+        text[text.rfind(',')] = ';';
+        TextInput bad(text);
+        RaisedError raised = Raised([&] { c.read(*bad); });
+        EXPECT_EQ(KRErrBadFormat, raised.code) << c.name;
+        EXPECT_EQ(0, raised.line) << c.name;
+    }
+}
+
+TEST(KRTokenValues, ListAndByteFunctionsRefuseMissingValues)
+{
+    struct {
+        const char* name;
+        std::function<void(TKRiostream&, int32_t)> call;
+        std::string emptyText; // written for a count of zero
+    } cases[] = {
+        {"write shorts",
+         [](TKRiostream& s, int32_t n) { KRWriteShortArrayToken(s, Key("Shs "), n, nullptr); },
+         "Shs \r\n"},
+        {"write longs",
+         [](TKRiostream& s, int32_t n) { KRWriteLongArrayToken(s, Key("Lns "), n, nullptr); },
+         "Lns \r\n"},
+        {"write floats",
+         [](TKRiostream& s, int32_t n) { KRWriteFloatArrayToken(s, Key("Fls "), n, nullptr); },
+         "Fls \r\n"},
+        {"continue floats",
+         [](TKRiostream& s, int32_t n) { KRWriteFloatArrayToken(s, 0, n, nullptr); }, " "},
+        {"read shorts", [](TKRiostream& s, int32_t n) { KRReadTokenShortArray(s, n, nullptr); },
+         ""},
+        {"read longs", [](TKRiostream& s, int32_t n) { KRReadTokenLongArray(s, n, nullptr); }, ""},
+        {"read floats", [](TKRiostream& s, int32_t n) { KRReadTokenFloatArray(s, n, nullptr); },
+         ""},
+        {"write hex lines",
+         [](TKRiostream& s, int32_t n) { KRWriteHexLines(s, Key("Pixl"), n, nullptr); }, ""},
+        {"read hex lines", [](TKRiostream& s, int32_t n) { KRReadHexLines(s, n, nullptr); }, ""},
+        {"write pairs", [](TKRiostream& s, int32_t n) { KRWriteBytes(s, nullptr, n, false); }, ""},
+        {"read pairs", [](TKRiostream& s, int32_t n) { KRReadBytes(s, nullptr, n, false); }, ""},
+        {"write raw", [](TKRiostream& s, int32_t n) { KRWriteBytes(s, nullptr, n, true); }, ""},
+        {"read raw", [](TKRiostream& s, int32_t n) { KRReadBytes(s, nullptr, n, true); }, ""},
+        {"write six-bit",
+         [](TKRiostream& s, int32_t n) {
+             uint32_t state = 0;
+             KRWriteSixBitBytes(s, nullptr, n, state);
+         },
+         ""},
+        {"read six-bit",
+         [](TKRiostream& s, int32_t n) {
+             uint32_t state = 0;
+             KRReadSixBitBytes(s, nullptr, n, state);
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        TKRstrstream missing(KRTranscoderUTF8);
+        EXPECT_EQ(KRErrBadParameter, Raised([&] { c.call(missing, 2); }).code) << c.name;
+        EXPECT_EQ("", WrittenText(missing)) << c.name;
+        TKRstrstream none(KRTranscoderUTF8);
+        EXPECT_EQ(0, Raised([&] { c.call(none, 0); }).code) << c.name;
+        EXPECT_EQ(c.emptyText, WrittenText(none)) << c.name;
+    }
+    TKRstrstream five(KRTranscoderUTF8);
+    EXPECT_EQ(KRErrBadParameter,
+              Raised([&] { KRWriteFiveFloatToken(five, Key("Five"), nullptr); }).code);
+}
+
 TEST(KRTokenValues, ReadsKeys)
 {
     struct {
