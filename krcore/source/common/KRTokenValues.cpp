@@ -66,6 +66,92 @@ void RequireValues(const void* values, int32_t count)
         KR_THROW(KRErrBadParameter);
 }
 
+// Passes over the bytes up to and including the first `mark`.
+void SkipPast(TKRiostream& stream, char mark)
+{
+    while (NextByte(stream) != mark) {
+    }
+}
+
+// The typed operations of the stream, as template arguments.
+template <class T> using TWriteOperation = TKRiostream& (TKRiostream::*)(T);
+template <class T> using TReadOperation = TKRiostream& (TKRiostream::*)(T&);
+
+template <class T, TWriteOperation<T> Write>
+void WriteEntry(TKRiostream& stream, uint32_t key, T value)
+{
+    BeginEntry(stream, key);
+    (stream.*Write)(value);
+    EndEntry(stream);
+}
+
+template <class T, TReadOperation<T> Read> T ReadValue(TKRiostream& stream)
+{
+    T value = 0;
+    (stream.*Read)(value);
+    return value;
+}
+
+// Values with a comma between each two.
+template <class T, TWriteOperation<T> Write>
+void WriteList(TKRiostream& stream, int32_t count, const T* values)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        if (i > 0)
+            stream.Write(",", 1);
+        (stream.*Write)(values[i]);
+    }
+}
+
+template <class T, TWriteOperation<T> Write>
+void WriteListEntry(TKRiostream& stream, uint32_t key, int32_t count, const T* values)
+{
+    RequireValues(values, count);
+    BeginEntry(stream, key);
+    WriteList<T, Write>(stream, count, values);
+    EndEntry(stream);
+}
+
+template <class T, TReadOperation<T> Read>
+void ReadList(TKRiostream& stream, int32_t count, T* values)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        if (i > 0)
+            ReadComma(stream);
+        (stream.*Read)(values[i]);
+    }
+}
+
+// Hexadecimal pairs go out in runs of at most 64 bytes, one write a run.
+constexpr int32_t kHexRunLength = 64;
+
+int32_t HexRunAt(int32_t total, int32_t offset)
+{
+    return total - offset < kHexRunLength ? total - offset : kHexRunLength;
+}
+
+void WriteHexRun(TKRiostream& stream, const uint8_t* bytes, int32_t count)
+{
+    char pairs[2 * kHexRunLength];
+    for (int32_t i = 0; i < count; ++i) {
+        pairs[2 * i] = kHexDigits[bytes[i] >> 4];
+        pairs[2 * i + 1] = kHexDigits[bytes[i] & 0xF];
+    }
+    stream.Write(pairs, 2 * count);
+}
+
+// One byte from two digits, each the character that `next` gives.
+template <class NextChar> uint8_t ReadHexPair(NextChar next)
+{
+    int32_t pair[2];
+    for (int32_t half = 0; half < 2; ++half) {
+        pair[half] = HexValue(next());
+        if (pair[half] < 0)
+            KRThrowTokenFormatError();
+    }
+    return static_cast<uint8_t>((pair[0] << 4) | pair[1]);
+}
+
 // The decoded text replaces the string's; with no transcoder it stays as it was.
 void SetDecoded(TKRiostream& stream, TKRString& value, const char* bytes)
 {
@@ -105,44 +191,32 @@ void WriteQuotedBytes(TKRiostream& stream, const TKRString& value, bool convert)
 
 void KRWriteCharToken(TKRiostream& stream, uint32_t key, char value)
 {
-    BeginEntry(stream, key);
-    stream.WriteChar(value);
-    EndEntry(stream);
+    WriteEntry<char, &TKRiostream::WriteChar>(stream, key, value);
 }
 
 void KRWriteUCharToken(TKRiostream& stream, uint32_t key, uint8_t value)
 {
-    BeginEntry(stream, key);
-    stream.WriteUChar(value);
-    EndEntry(stream);
+    WriteEntry<uint8_t, &TKRiostream::WriteUChar>(stream, key, value);
 }
 
 void KRWriteShortToken(TKRiostream& stream, uint32_t key, int16_t value)
 {
-    BeginEntry(stream, key);
-    stream.WriteShort(value);
-    EndEntry(stream);
+    WriteEntry<int16_t, &TKRiostream::WriteShort>(stream, key, value);
 }
 
 void KRWriteUShortToken(TKRiostream& stream, uint32_t key, uint16_t value)
 {
-    BeginEntry(stream, key);
-    stream.WriteUShort(value);
-    EndEntry(stream);
+    WriteEntry<uint16_t, &TKRiostream::WriteUShort>(stream, key, value);
 }
 
 void KRWriteLongToken(TKRiostream& stream, uint32_t key, int32_t value)
 {
-    BeginEntry(stream, key);
-    stream.WriteLong(value);
-    EndEntry(stream);
+    WriteEntry<int32_t, &TKRiostream::WriteLong>(stream, key, value);
 }
 
 void KRWriteULongToken(TKRiostream& stream, uint32_t key, uint32_t value)
 {
-    BeginEntry(stream, key);
-    stream.WriteULong(value);
-    EndEntry(stream);
+    WriteEntry<uint32_t, &TKRiostream::WriteULong>(stream, key, value);
 }
 
 void KRWriteUIntToken(TKRiostream& stream, uint32_t key, uint32_t value)
@@ -157,16 +231,12 @@ void KRWriteBoolToken(TKRiostream& stream, uint32_t key, bool value)
 
 void KRWriteFloatToken(TKRiostream& stream, uint32_t key, float value)
 {
-    BeginEntry(stream, key);
-    stream.WriteFloat(value);
-    EndEntry(stream);
+    WriteEntry<float, &TKRiostream::WriteFloat>(stream, key, value);
 }
 
 void KRWriteDoubleToken(TKRiostream& stream, uint32_t key, double value)
 {
-    BeginEntry(stream, key);
-    stream.WriteDouble(value);
-    EndEntry(stream);
+    WriteEntry<double, &TKRiostream::WriteDouble>(stream, key, value);
 }
 
 void KRWriteKeyToken(TKRiostream& stream, uint32_t key, uint32_t value)
@@ -178,64 +248,35 @@ void KRWriteKeyToken(TKRiostream& stream, uint32_t key, uint32_t value)
 
 void KRWritePointToken(TKRiostream& stream, uint32_t key, const TKRPoint& value)
 {
-    BeginEntry(stream, key);
-    stream.WriteLong(value.x);
-    stream.Write(",", 1);
-    stream.WriteLong(value.y);
-    EndEntry(stream);
+    const int32_t values[] = {value.x, value.y};
+    WriteListEntry<int32_t, &TKRiostream::WriteLong>(stream, key, 2, values);
 }
 
 void KRWriteRectToken(TKRiostream& stream, uint32_t key, const TKRRect& value)
 {
-    BeginEntry(stream, key);
-    stream.WriteLong(value.top);
-    stream.Write(",", 1);
-    stream.WriteLong(value.left);
-    stream.Write(",", 1);
-    stream.WriteLong(value.bottom);
-    stream.Write(",", 1);
-    stream.WriteLong(value.right);
-    EndEntry(stream);
+    const int32_t values[] = {value.top, value.left, value.bottom, value.right};
+    WriteListEntry<int32_t, &TKRiostream::WriteLong>(stream, key, 4, values);
 }
 
 void KRWriteShortArrayToken(TKRiostream& stream, uint32_t key, int32_t count, const int16_t* values)
 {
-    RequireValues(values, count);
-    BeginEntry(stream, key);
-    for (int32_t i = 0; i < count; ++i) {
-        if (i > 0)
-            stream.Write(",", 1);
-        stream.WriteShort(values[i]);
-    }
-    EndEntry(stream);
+    WriteListEntry<int16_t, &TKRiostream::WriteShort>(stream, key, count, values);
 }
 
 void KRWriteLongArrayToken(TKRiostream& stream, uint32_t key, int32_t count, const int32_t* values)
 {
-    RequireValues(values, count);
-    BeginEntry(stream, key);
-    for (int32_t i = 0; i < count; ++i) {
-        if (i > 0)
-            stream.Write(",", 1);
-        stream.WriteLong(values[i]);
-    }
-    EndEntry(stream);
+    WriteListEntry<int32_t, &TKRiostream::WriteLong>(stream, key, count, values);
 }
 
 void KRWriteFloatArrayToken(TKRiostream& stream, uint32_t key, int32_t count, const float* values)
 {
-    RequireValues(values, count);
-    if (key != 0)
-        BeginEntry(stream, key);
-    else
-        stream.Write(" ", 1);
-    for (int32_t i = 0; i < count; ++i) {
-        if (i > 0)
-            stream.Write(",", 1);
-        stream.WriteFloat(values[i]);
+    if (key != 0) {
+        WriteListEntry<float, &TKRiostream::WriteFloat>(stream, key, count, values);
+        return;
     }
-    if (key != 0)
-        EndEntry(stream);
+    RequireValues(values, count);
+    stream.Write(" ", 1);
+    WriteList<float, &TKRiostream::WriteFloat>(stream, count, values);
 }
 
 void KRWriteFiveFloatToken(TKRiostream& stream, uint32_t key, const float* values)
@@ -292,60 +333,44 @@ void KRWriteQuotedStringToken(TKRiostream& stream, uint32_t key, const TKRString
 
 char KRReadTokenChar(TKRiostream& stream)
 {
-    char value = 0;
-    stream.ReadChar(value);
-    return value;
+    return ReadValue<char, &TKRiostream::ReadChar>(stream);
 }
 
 uint8_t KRReadTokenUChar(TKRiostream& stream)
 {
-    uint8_t value = 0;
-    stream.ReadUChar(value);
-    return value;
+    return ReadValue<uint8_t, &TKRiostream::ReadUChar>(stream);
 }
 
 int16_t KRReadTokenShort(TKRiostream& stream)
 {
-    int16_t value = 0;
-    stream.ReadShort(value);
-    return value;
+    return ReadValue<int16_t, &TKRiostream::ReadShort>(stream);
 }
 
 uint16_t KRReadTokenUShort(TKRiostream& stream)
 {
-    uint16_t value = 0;
-    stream.ReadUShort(value);
-    return value;
+    return ReadValue<uint16_t, &TKRiostream::ReadUShort>(stream);
 }
 
 int32_t KRReadTokenLong(TKRiostream& stream)
 {
-    int32_t value = 0;
-    stream.ReadLong(value);
-    return value;
+    return ReadValue<int32_t, &TKRiostream::ReadLong>(stream);
 }
 
 uint32_t KRReadTokenULong(TKRiostream& stream)
 {
-    uint32_t value = 0;
-    stream.ReadULong(value);
-    return value;
+    return ReadValue<uint32_t, &TKRiostream::ReadULong>(stream);
 }
 
 uint32_t KRReadTokenUInt(TKRiostream& stream) { return KRReadTokenULong(stream); }
 
 float KRReadTokenFloat(TKRiostream& stream)
 {
-    float value = 0;
-    stream.ReadFloat(value);
-    return value;
+    return ReadValue<float, &TKRiostream::ReadFloat>(stream);
 }
 
 double KRReadTokenDouble(TKRiostream& stream)
 {
-    double value = 0;
-    stream.ReadDouble(value);
-    return value;
+    return ReadValue<double, &TKRiostream::ReadDouble>(stream);
 }
 
 bool KRReadTokenBool(TKRiostream& stream) { return KRReadTokenLong(stream) != 0; }
@@ -373,54 +398,35 @@ uint32_t KRReadTokenKey(TKRiostream& stream)
 
 TKRPoint KRReadTokenPoint(TKRiostream& stream)
 {
-    TKRPoint point(0, 0);
-    stream.ReadLong(point.x);
-    ReadComma(stream);
-    stream.ReadLong(point.y);
-    return point;
+    int32_t values[2] = {};
+    ReadList<int32_t, &TKRiostream::ReadLong>(stream, 2, values);
+    return TKRPoint(values[0], values[1]);
 }
 
 TKRRect KRReadTokenRect(TKRiostream& stream)
 {
-    TKRRect rect(0, 0, 0, 0);
-    stream.ReadLong(rect.top);
-    ReadComma(stream);
-    stream.ReadLong(rect.left);
-    ReadComma(stream);
-    stream.ReadLong(rect.bottom);
-    ReadComma(stream);
-    stream.ReadLong(rect.right);
-    return rect;
+    // top, left, bottom, right
+    int32_t values[4] = {};
+    ReadList<int32_t, &TKRiostream::ReadLong>(stream, 4, values);
+    return TKRRect(values[1], values[0], values[3], values[2]);
 }
 
 void KRReadTokenShortArray(TKRiostream& stream, int32_t count, int16_t* values)
 {
     RequireValues(values, count);
-    for (int32_t i = 0; i < count; ++i) {
-        if (i > 0)
-            ReadComma(stream);
-        stream.ReadShort(values[i]);
-    }
+    ReadList<int16_t, &TKRiostream::ReadShort>(stream, count, values);
 }
 
 void KRReadTokenLongArray(TKRiostream& stream, int32_t count, int32_t* values)
 {
     RequireValues(values, count);
-    for (int32_t i = 0; i < count; ++i) {
-        if (i > 0)
-            ReadComma(stream);
-        stream.ReadLong(values[i]);
-    }
+    ReadList<int32_t, &TKRiostream::ReadLong>(stream, count, values);
 }
 
 void KRReadTokenFloatArray(TKRiostream& stream, int32_t count, float* values)
 {
     RequireValues(values, count);
-    for (int32_t i = 0; i < count; ++i) {
-        if (i > 0)
-            ReadComma(stream);
-        stream.ReadFloat(values[i]);
-    }
+    ReadList<float, &TKRiostream::ReadFloat>(stream, count, values);
 }
 
 TKRString255 KRReadTokenFileRef(TKRiostream& stream)
@@ -462,8 +468,7 @@ TKRString& KRReadTokenStringInto(TKRiostream& stream, TKRString& value)
 
 TKRString& KRReadQuotedString(TKRiostream& stream, TKRString& value, bool transliterate)
 {
-    while (NextByte(stream) != '"') {
-    }
+    SkipPast(stream, '"');
     TKRTokenBytes text;
     for (;;) {
         char c = NextByte(stream);
@@ -526,30 +531,19 @@ void KRWriteBinaryEnd(TKRiostream& stream)
 
 void KRReadBinaryHeader(TKRiostream& stream, uint32_t& length)
 {
-    while (NextByte(stream) != '$') {
-    }
+    SkipPast(stream, '$');
     KRReadHexLong(stream, length);
     NextByte(stream);
 }
 
-void KRReadBinaryEnd(TKRiostream& stream)
-{
-    while (NextByte(stream) != '$') {
-    }
-}
+void KRReadBinaryEnd(TKRiostream& stream) { SkipPast(stream, '$'); }
 
 void KRWriteHexLines(TKRiostream& stream, uint32_t key, int32_t length, const uint8_t* bytes)
 {
     RequireValues(bytes, length);
-    char line[128];
-    for (int32_t offset = 0; offset < length; offset += 64) {
-        int32_t n = length - offset < 64 ? length - offset : 64;
-        for (int32_t i = 0; i < n; ++i) {
-            line[2 * i] = kHexDigits[bytes[offset + i] >> 4];
-            line[2 * i + 1] = kHexDigits[bytes[offset + i] & 0xF];
-        }
+    for (int32_t offset = 0; offset < length; offset += kHexRunLength) {
         BeginEntry(stream, offset == 0 ? key : KRHexLinesMoreKey);
-        stream.Write(line, 2 * n);
+        WriteHexRun(stream, bytes + offset, HexRunAt(length, offset));
         EndEntry(stream);
     }
 }
@@ -561,22 +555,18 @@ void KRReadHexLines(TKRiostream& stream, int32_t length, uint8_t* bytes)
     int32_t done = 0;
     while (done < length) {
         TKRTokenRead read = KRReadTokenOrThrow(stream, token, KRTokenLineHexLines);
-        int32_t n = length - done < 64 ? length - done : 64;
         int32_t at = 0;
-        for (int32_t i = 0; i < n; ++i) {
-            int32_t pair[2];
-            for (int32_t half = 0; half < 2; ++half) {
-                while (at < read.length && (token[at] == '\r' || token[at] == '\n'))
-                    ++at;
-                // A line with fewer digits than its bytes need is malformed.
-                if (at >= read.length)
-                    KRThrowTokenFormatError();
-                pair[half] = HexValue(token[at++]);
-                if (pair[half] < 0)
-                    KRThrowTokenFormatError();
-            }
-            bytes[done + i] = static_cast<uint8_t>((pair[0] << 4) | pair[1]);
-        }
+        auto next = [&] {
+            while (at < read.length && (token[at] == '\r' || token[at] == '\n'))
+                ++at;
+            // A line with fewer digits than its bytes need is malformed.
+            if (at >= read.length)
+                KRThrowTokenFormatError();
+            return token[at++];
+        };
+        int32_t n = HexRunAt(length, done);
+        for (int32_t i = 0; i < n; ++i)
+            bytes[done + i] = ReadHexPair(next);
         done += n;
         if (done < length && KRReadTokenKey(stream) != KRHexLinesMoreKey)
             KRThrowTokenFormatError();
@@ -592,15 +582,8 @@ void KRWriteBytes(TKRiostream& stream, const uint8_t* bytes, int32_t count, bool
         stream.Write(bytes, count);
         return;
     }
-    char pairs[128];
-    for (int32_t offset = 0; offset < count; offset += 64) {
-        int32_t n = count - offset < 64 ? count - offset : 64;
-        for (int32_t i = 0; i < n; ++i) {
-            pairs[2 * i] = kHexDigits[bytes[offset + i] >> 4];
-            pairs[2 * i + 1] = kHexDigits[bytes[offset + i] & 0xF];
-        }
-        stream.Write(pairs, 2 * n);
-    }
+    for (int32_t offset = 0; offset < count; offset += kHexRunLength)
+        WriteHexRun(stream, bytes + offset, HexRunAt(count, offset));
 }
 
 void KRReadBytes(TKRiostream& stream, uint8_t* bytes, int32_t count, bool raw)
@@ -614,18 +597,14 @@ void KRReadBytes(TKRiostream& stream, uint8_t* bytes, int32_t count, bool raw)
             KRThrowTokenEndOfStream();
         return;
     }
-    for (int32_t i = 0; i < count; ++i) {
-        int32_t pair[2];
-        for (int32_t half = 0; half < 2; ++half) {
-            char c = NextByte(stream);
-            while (c == '\r' || c == '\n')
-                c = NextByte(stream);
-            pair[half] = HexValue(c);
-            if (pair[half] < 0)
-                KRThrowTokenFormatError();
-        }
-        bytes[i] = static_cast<uint8_t>((pair[0] << 4) | pair[1]);
-    }
+    auto next = [&] {
+        char c = NextByte(stream);
+        while (c == '\r' || c == '\n')
+            c = NextByte(stream);
+        return c;
+    };
+    for (int32_t i = 0; i < count; ++i)
+        bytes[i] = ReadHexPair(next);
 }
 
 // ---- six-bit characters
