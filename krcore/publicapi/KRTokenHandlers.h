@@ -12,11 +12,14 @@
 #include "KRWindowInfo.h"
 
 // Holds the record for reading and writing, or (made from a constant record) for
-// writing only: a read into it raises KRErrBadParameter.
+// writing only: a read into it raises KRErrBadParameter. The handlers below take its
+// constructors; its destructor keeps it from being made on its own.
 template <class Record> class TKRRecordTokenHandler : public TKRStreamBased {
-protected:
+public:
     explicit TKRRecordTokenHandler(Record* record) : fRecord(record), fWritable(record) {}
     explicit TKRRecordTokenHandler(const Record* record) : fRecord(record), fWritable(nullptr) {}
+
+protected:
     ~TKRRecordTokenHandler() = default;
 
     const Record& Get() const { return *fRecord; }
@@ -34,8 +37,7 @@ private:
 
 class TKRWindowInfoTokenHandler : public TKRRecordTokenHandler<TKRWindowInfo> {
 public:
-    explicit TKRWindowInfoTokenHandler(TKRWindowInfo* info) : TKRRecordTokenHandler(info) {}
-    explicit TKRWindowInfoTokenHandler(const TKRWindowInfo* info) : TKRRecordTokenHandler(info) {}
+    using TKRRecordTokenHandler::TKRRecordTokenHandler;
     void ReadToken(uint32_t key, TKRiostream& stream) override;
     void WriteTokens(TKRiostream& stream) override;
 };
@@ -45,16 +47,14 @@ public:
 // -1 to 11 is refused with KRErrBadFormat.
 class TKRTextStyleTokenHandler : public TKRRecordTokenHandler<TKRTextStyle> {
 public:
-    explicit TKRTextStyleTokenHandler(TKRTextStyle* style) : TKRRecordTokenHandler(style) {}
-    explicit TKRTextStyleTokenHandler(const TKRTextStyle* style) : TKRRecordTokenHandler(style) {}
+    using TKRRecordTokenHandler::TKRRecordTokenHandler;
     void ReadToken(uint32_t key, TKRiostream& stream) override;
     void WriteTokens(TKRiostream& stream) override;
 };
 
 class TKRRGBColorTokenHandler : public TKRRecordTokenHandler<TKRColorRGB16> {
 public:
-    explicit TKRRGBColorTokenHandler(TKRColorRGB16* colour) : TKRRecordTokenHandler(colour) {}
-    explicit TKRRGBColorTokenHandler(const TKRColorRGB16* colour) : TKRRecordTokenHandler(colour) {}
+    using TKRRecordTokenHandler::TKRRecordTokenHandler;
     void ReadToken(uint32_t key, TKRiostream& stream) override;
     void WriteTokens(TKRiostream& stream) override;
 };
