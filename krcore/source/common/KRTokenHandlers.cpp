@@ -12,6 +12,41 @@ constexpr uint32_t Key(const char (&c)[5])
            (uint32_t(uint8_t(c[2])) << 8) | uint32_t(uint8_t(c[3]));
 }
 
+// A key and the record field its entry holds.
+template <class Record, class Field> struct TFieldKey {
+    uint32_t key;
+    Field Record::*field;
+};
+
+// The window's yes/no entries; any non-zero value reads as 1.
+constexpr TFieldKey<TKRWindowInfo, uint8_t> kWindowFlagKeys[] = {
+    {Key("Clos"), &TKRWindowInfo::closeBox},         {Key("Resz"), &TKRWindowInfo::resizable},
+    {Key("Flt "), &TKRWindowInfo::floating},         {Key("Togl"), &TKRWindowInfo::toggle},
+    {Key("Zoom"), &TKRWindowInfo::zoomBox},          {Key("Dock"), &TKRWindowInfo::dockable},
+    {Key("ClkS"), &TKRWindowInfo::clickS},           {Key("Dokd"), &TKRWindowInfo::docked},
+    {Key("IniV"), &TKRWindowInfo::initiallyVisible},
+};
+
+// The colour's channels in the order they are written.
+constexpr TFieldKey<TKRColorRGB16, uint16_t> kColourKeys[] = {
+    {Key("RedT"), &TKRColorRGB16::red},
+    {Key("GrnT"), &TKRColorRGB16::green},
+    {Key("BluT"), &TKRColorRGB16::blue},
+};
+
+template <class Handler, class Record>
+void WriteRecordBlock(TKRiostream& stream, uint32_t key, const Record& record)
+{
+    Handler handler(&record);
+    KRWriteStreamBasedBlock(handler, stream, key);
+}
+
+template <class Handler, class Record> void ReadRecordBlock(TKRiostream& stream, Record& record)
+{
+    Handler handler(&record);
+    handler.ReadBlock(stream);
+}
+
 } // namespace
 
 // ---- window information
@@ -39,7 +74,14 @@ void TKRWindowInfoTokenHandler::WriteTokens(TKRiostream& stream)
 
 void TKRWindowInfoTokenHandler::ReadToken(uint32_t key, TKRiostream& stream)
 {
-    uint8_t* flag = nullptr;
+    for (const auto& entry : kWindowFlagKeys) {
+        if (entry.key == key) {
+            // A constant record is refused before the value is read.
+            uint8_t& flag = Change().*entry.field;
+            flag = KRReadTokenBool(stream) ? 1 : 0;
+            return;
+        }
+    }
     switch (key) {
     case Key("WndT"):
         Change().kind = KRReadTokenUInt(stream);
@@ -60,38 +102,9 @@ void TKRWindowInfoTokenHandler::ReadToken(uint32_t key, TKRiostream& stream)
     case Key("GrwS"):
         Change().growState = KRReadTokenUInt(stream);
         return;
-    case Key("Clos"):
-        flag = &Change().closeBox;
-        break;
-    case Key("Resz"):
-        flag = &Change().resizable;
-        break;
-    case Key("Flt "):
-        flag = &Change().floating;
-        break;
-    case Key("Togl"):
-        flag = &Change().toggle;
-        break;
-    case Key("Zoom"):
-        flag = &Change().zoomBox;
-        break;
-    case Key("Dock"):
-        flag = &Change().dockable;
-        break;
-    case Key("ClkS"):
-        flag = &Change().clickS;
-        break;
-    case Key("Dokd"):
-        flag = &Change().docked;
-        break;
-    case Key("IniV"):
-        flag = &Change().initiallyVisible;
-        break;
     default:
         TKRStreamBased::ReadToken(key, stream);
-        return;
     }
-    *flag = KRReadTokenBool(stream) ? 1 : 0;
 }
 
 // ---- text styles
@@ -195,64 +208,53 @@ void TKRTextStyleTokenHandler::ReadToken(uint32_t key, TKRiostream& stream)
 void TKRRGBColorTokenHandler::WriteTokens(TKRiostream& stream)
 {
     TKRStreamBased::WriteTokens(stream);
-    KRWriteUShortToken(stream, Key("RedT"), Get().red);
-    KRWriteUShortToken(stream, Key("GrnT"), Get().green);
-    KRWriteUShortToken(stream, Key("BluT"), Get().blue);
+    for (const auto& entry : kColourKeys)
+        KRWriteUShortToken(stream, entry.key, Get().*entry.field);
 }
 
 void TKRRGBColorTokenHandler::ReadToken(uint32_t key, TKRiostream& stream)
 {
-    switch (key) {
-    case Key("RedT"):
-        Change().red = KRReadTokenUShort(stream);
-        break;
-    case Key("GrnT"):
-        Change().green = KRReadTokenUShort(stream);
-        break;
-    case Key("BluT"):
-        Change().blue = KRReadTokenUShort(stream);
-        break;
-    default:
-        TKRStreamBased::ReadToken(key, stream);
+    for (const auto& entry : kColourKeys) {
+        if (entry.key == key) {
+            // The value is read first, then a constant record is refused.
+            uint16_t value = KRReadTokenUShort(stream);
+            Change().*entry.field = value;
+            return;
+        }
     }
+    TKRStreamBased::ReadToken(key, stream);
 }
 
 // ---- free functions
 
 void KRWriteWindowInfoToken(TKRiostream& stream, uint32_t key, const TKRWindowInfo& info)
 {
-    TKRWindowInfoTokenHandler handler(&info);
-    KRWriteStreamBasedBlock(handler, stream, key);
+    WriteRecordBlock<TKRWindowInfoTokenHandler>(stream, key, info);
 }
 
 void KRReadWindowInfoToken(TKRiostream& stream, TKRWindowInfo& info)
 {
-    TKRWindowInfoTokenHandler handler(&info);
-    handler.ReadBlock(stream);
+    ReadRecordBlock<TKRWindowInfoTokenHandler>(stream, info);
 }
 
 void KRWriteTextStyleToken(TKRiostream& stream, uint32_t key, const TKRTextStyle& style)
 {
     if (style.standardStyle == 2 && style.face == 0)
         return;
-    TKRTextStyleTokenHandler handler(&style);
-    KRWriteStreamBasedBlock(handler, stream, key);
+    WriteRecordBlock<TKRTextStyleTokenHandler>(stream, key, style);
 }
 
 void KRReadTextStyleToken(TKRiostream& stream, TKRTextStyle& style)
 {
-    TKRTextStyleTokenHandler handler(&style);
-    handler.ReadBlock(stream);
+    ReadRecordBlock<TKRTextStyleTokenHandler>(stream, style);
 }
 
 void KRWriteRGBColorToken(TKRiostream& stream, uint32_t key, const TKRColorRGB16& colour)
 {
-    TKRRGBColorTokenHandler handler(&colour);
-    KRWriteStreamBasedBlock(handler, stream, key);
+    WriteRecordBlock<TKRRGBColorTokenHandler>(stream, key, colour);
 }
 
 void KRReadRGBColorToken(TKRiostream& stream, TKRColorRGB16& colour)
 {
-    TKRRGBColorTokenHandler handler(&colour);
-    handler.ReadBlock(stream);
+    ReadRecordBlock<TKRRGBColorTokenHandler>(stream, colour);
 }
