@@ -12,8 +12,8 @@
 #include "KRWindowInfo.h"
 
 // Holds the record for reading and writing, or (made from a constant record) for
-// writing only: a read into it raises KRErrBadParameter. The handlers below take its
-// constructors; its destructor keeps it from being made on its own.
+// writing only: a read into it raises KRErrBadParameter. Its constructors are public
+// because the handlers below take them over; it is not meant to be made on its own.
 template <class Record> class TKRRecordTokenHandler : public TKRStreamBased {
 public:
     explicit TKRRecordTokenHandler(Record* record) : fRecord(record), fWritable(record) {}
