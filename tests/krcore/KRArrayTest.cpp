@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "KRArray.h"
 #include "KRArrayIterator.h"
+#include "KRClassArray.h"
 #include "KRCountedObject.h"
 #include "KRException.h"
 
@@ -246,6 +249,95 @@ TEST(Array, AssignmentSwitchesToProportionalGrowth)
     ASSERT_TRUE(keeps.Init(0, 0, 3, false));
     keeps = fixedStep;
     EXPECT_EQ(keeps.GetFlags(), 0x20000003u) << "a fixed-step source leaves the word";
+}
+
+// Init, growth by the step and copying, which every form does alike, on each form.
+template <class T> bool InitForm(TKRArray<T>& a, uint32_t count, uint32_t capacity, uint32_t step)
+{
+    return a.Init(count, capacity, step, false);
+}
+template <class T>
+bool InitForm(TKRValueArray<T>& a, uint32_t count, uint32_t capacity, uint32_t step)
+{
+    return a.Init(count, capacity, step, false);
+}
+template <class A> bool InitForm(A& a, uint32_t count, uint32_t capacity, uint32_t step)
+{
+    return a.Init(count, capacity, step);
+}
+
+template <class A> void CheckSharedSteps(const char* form)
+{
+    using Elem = typename std::remove_reference<decltype(std::declval<A&>()[0])>::type;
+    struct InitCase {
+        uint32_t count, capacity, step;
+        bool ok;
+        uint32_t flags;
+    } inits[] = {
+        {2, 1, 4, false, 0},
+        {0, 0, 4, true, KRArrayOwnsStorage | 4},
+        {3, 5, 0x0FFFFFFF, true, KRArrayOwnsStorage | KRArrayStepMask},
+        {5, 5, 0, true, KRArrayOwnsStorage},
+    };
+    for (const InitCase& c : inits) {
+        A a;
+        EXPECT_EQ(InitForm(a, c.count, c.capacity, c.step), c.ok) << form;
+        EXPECT_EQ(a.GetFlags() & ~KRArrayZeroFill, c.flags) << form << " " << c.count;
+        EXPECT_EQ(a.GetCount(), c.ok ? c.count : 0u) << form;
+        EXPECT_EQ(a.GetCapacity(), c.ok ? c.capacity : 0u) << form;
+        EXPECT_EQ(a.GetStorage() != nullptr, c.ok && c.capacity != 0) << form;
+    }
+
+    struct GrowCase {
+        uint32_t capacity, step, add;
+        bool ok;
+        uint32_t count, newCapacity;
+    } grows[] = {
+        {5, 4, 6, true, 6, 8}, {5, 4, 5, true, 5, 5},  {0, 4, 9, true, 9, 12},
+        {0, 4, 8, true, 8, 8}, {5, 0, 6, false, 0, 5}, {5, 0, 5, true, 5, 5},
+        {2, 7, 0, true, 0, 2}, {1, 3, 1, true, 1, 1},  {1, 3, 2, true, 2, 3},
+    };
+    for (const GrowCase& c : grows) {
+        A a;
+        ASSERT_TRUE(InitForm(a, 0, c.capacity, c.step)) << form;
+        EXPECT_EQ(a.AddCount(c.add), c.ok) << form << " add " << c.add << " step " << c.step;
+        EXPECT_EQ(a.GetCount(), c.count) << form << " add " << c.add << " step " << c.step;
+        EXPECT_EQ(a.GetCapacity(), c.newCapacity) << form << " add " << c.add;
+    }
+
+    // A step of 0 still lets Append grow, one slot at a time.
+    A one;
+    ASSERT_TRUE(InitForm(one, 0, 0, 0)) << form;
+    EXPECT_TRUE(one.Append(Elem())) << form;
+    EXPECT_TRUE(one.Append(Elem())) << form;
+    EXPECT_EQ(one.GetCount(), 2u) << form;
+    EXPECT_EQ(one.GetCapacity(), 2u) << form;
+
+    // Copying takes the count, and proportional growth only from a proportional source.
+    A fixedStep;
+    ASSERT_TRUE(InitForm(fixedStep, 3, 3, 6)) << form;
+    A target;
+    ASSERT_TRUE(InitForm(target, 1, 1, 2)) << form;
+    target = fixedStep;
+    EXPECT_EQ(target.GetCount(), 3u) << form;
+    EXPECT_EQ(target.GetFlags() & ~KRArrayZeroFill, KRArrayOwnsStorage | 2) << form;
+    const A proportional;
+    target = proportional;
+    EXPECT_EQ(target.GetCount(), 0u) << form;
+    EXPECT_EQ(target.GetFlags() & ~KRArrayZeroFill, proportional.GetFlags() & ~KRArrayZeroFill)
+        << form;
+    target = fixedStep;
+    A& self = target;
+    target = self;
+    EXPECT_EQ(target.GetCount(), 3u) << form;
+}
+
+TEST(Array, SharedStepsOnEveryForm)
+{
+    CheckSharedSteps<TKRArray<uint32_t>>("array");
+    CheckSharedSteps<TKRValueArray<T16>>("value array");
+    CheckSharedSteps<TKRCountedPtrArray<TKRCountedObject>>("counted array");
+    CheckSharedSteps<TKRClassArray<uint32_t>>("class array");
 }
 
 class TRefNode : public TKRCountedObject {
