@@ -145,6 +145,21 @@ inline __m64 Load64(const TKRSample16x4& s)
 {
     return _mm_set_pi32(static_cast<int>(s.high), static_cast<int>(s.low));
 }
+
+inline __m64 AlphaWeight(uint32_t p) { return Weight(static_cast<int32_t>(p >> 24)); }
+
+// Two neighbouring pixels in one register, each mixed with its own weight.
+inline void MixTwo(uint32_t* d, const uint32_t* s, __m64 w0, __m64 w1)
+{
+    const __m64 zero = _mm_setzero_si64();
+    const __m64 sp = _mm_set_pi32(static_cast<int>(s[1]), static_cast<int>(s[0]));
+    const __m64 dp = _mm_set_pi32(static_cast<int>(d[1]), static_cast<int>(d[0]));
+    const __m64 r0 = Mix(_mm_unpacklo_pi8(sp, zero), _mm_unpacklo_pi8(dp, zero), w0);
+    const __m64 r1 = Mix(_mm_unpackhi_pi8(sp, zero), _mm_unpackhi_pi8(dp, zero), w1);
+    const __m64 packed = _mm_packs_pu16(r0, r1);
+    d[0] = static_cast<uint32_t>(_mm_cvtsi64_si32(packed));
+    d[1] = static_cast<uint32_t>(_mm_cvtsi64_si32(_mm_srli_si64(packed, 32)));
+}
 } // namespace
 
 void FilterPixel121(TKRSample16x4& out, const TKRSample16x4& a, const TKRSample16x4& b,
@@ -166,24 +181,11 @@ void BlendPixel(uint32_t* destination, uint32_t source, int32_t weight)
 void BlendRow(uint32_t* d, const uint32_t* s, int32_t count)
 {
     int32_t i = 0;
-    for (; count - i >= 4; i += 4) {
-        const __m64 zero = _mm_setzero_si64();
-        for (int k = 0; k < 4; k += 2) {
-            const __m64 sp =
-                _mm_set_pi32(static_cast<int>(s[i + k + 1]), static_cast<int>(s[i + k]));
-            const __m64 dp =
-                _mm_set_pi32(static_cast<int>(d[i + k + 1]), static_cast<int>(d[i + k]));
-            const __m64 r0 = Mix(_mm_unpacklo_pi8(sp, zero), _mm_unpacklo_pi8(dp, zero),
-                                 Weight(static_cast<int32_t>(s[i + k] >> 24)));
-            const __m64 r1 = Mix(_mm_unpackhi_pi8(sp, zero), _mm_unpackhi_pi8(dp, zero),
-                                 Weight(static_cast<int32_t>(s[i + k + 1] >> 24)));
-            const __m64 packed = _mm_packs_pu16(r0, r1);
-            d[i + k] = static_cast<uint32_t>(_mm_cvtsi64_si32(packed));
-            d[i + k + 1] = static_cast<uint32_t>(_mm_cvtsi64_si32(_mm_srli_si64(packed, 32)));
-        }
-    }
+    for (; count - i >= 4; i += 4)
+        for (int k = 0; k < 4; k += 2)
+            MixTwo(d + i + k, s + i + k, AlphaWeight(s[i + k]), AlphaWeight(s[i + k + 1]));
     for (; i < count; ++i)
-        MixOne(d + i, s[i], Weight(static_cast<int32_t>(s[i] >> 24)));
+        MixOne(d + i, s[i], AlphaWeight(s[i]));
     _mm_empty();
 }
 
@@ -192,22 +194,11 @@ void BlendRowOpacity(uint32_t* d, const uint32_t* s, int32_t count, int32_t opac
     const __m64 op = Weight(opacity);
     int32_t i = 0;
     for (; count - i >= 4; i += 4) {
-        const __m64 zero = _mm_setzero_si64();
         for (int k = 0; k < 4; k += 2) {
-            const __m64 sp =
-                _mm_set_pi32(static_cast<int>(s[i + k + 1]), static_cast<int>(s[i + k]));
-            const __m64 dp =
-                _mm_set_pi32(static_cast<int>(d[i + k + 1]), static_cast<int>(d[i + k]));
             // Alpha times opacity in 16-bit lanes.
-            const __m64 a0 =
-                _mm_srli_pi16(_mm_mullo_pi16(Weight(static_cast<int32_t>(s[i + k] >> 24)), op), 8);
-            const __m64 a1 = _mm_srli_pi16(
-                _mm_mullo_pi16(Weight(static_cast<int32_t>(s[i + k + 1] >> 24)), op), 8);
-            const __m64 r0 = Mix(_mm_unpacklo_pi8(sp, zero), _mm_unpacklo_pi8(dp, zero), a0);
-            const __m64 r1 = Mix(_mm_unpackhi_pi8(sp, zero), _mm_unpackhi_pi8(dp, zero), a1);
-            const __m64 packed = _mm_packs_pu16(r0, r1);
-            d[i + k] = static_cast<uint32_t>(_mm_cvtsi64_si32(packed));
-            d[i + k + 1] = static_cast<uint32_t>(_mm_cvtsi64_si32(_mm_srli_si64(packed, 32)));
+            const __m64 a0 = _mm_srli_pi16(_mm_mullo_pi16(AlphaWeight(s[i + k]), op), 8);
+            const __m64 a1 = _mm_srli_pi16(_mm_mullo_pi16(AlphaWeight(s[i + k + 1]), op), 8);
+            MixTwo(d + i + k, s + i + k, a0, a1);
         }
     }
     for (; i < count; ++i) {
