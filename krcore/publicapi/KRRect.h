@@ -19,6 +19,8 @@ inline int32_t Mul(int32_t a, int32_t b)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
+// Floats need no wrapping; this lets one template serve both forms.
+inline float Sub(float a, float b) { return a - b; }
 } // namespace KRRectDetail
 
 struct TKRPoint {
@@ -45,7 +47,123 @@ constexpr int32_t KRRectUnionStartHigh = static_cast<int32_t>(0x80000001u);
 constexpr float KRFloatRectUnionStartLow = 1e10f;
 constexpr float KRFloatRectUnionStartHigh = -1e10f;
 
-struct TKRRect {
+namespace KRRectDetail {
+// What the integer and the float rectangle do alike, written once: R is the rectangle
+// (it supplies IsEmpty, SetEmpty and SetUnionStart), P its point, C the precision sizes
+// are scaled in. Holds nothing, so the rectangles stay four plain edges.
+template <class R, class P, class C> struct TEdgeOps {
+    void SetFromCorners(const P& a, const P& b)
+    {
+        R& r = Self();
+        r.left = a.x < b.x ? a.x : b.x;
+        r.right = a.x < b.x ? b.x : a.x;
+        r.top = a.y < b.y ? a.y : b.y;
+        r.bottom = a.y < b.y ? b.y : a.y;
+    }
+
+    // An empty receiver is reset without looking at other.
+    bool Intersect(const R& other, bool zeroWhenEmpty)
+    {
+        R& r = Self();
+        if (!r.IsEmpty()) {
+            if (other.left > r.left)
+                r.left = other.left;
+            if (other.top > r.top)
+                r.top = other.top;
+            if (other.right < r.right)
+                r.right = other.right;
+            if (other.bottom < r.bottom)
+                r.bottom = other.bottom;
+            if (!r.IsEmpty())
+                return true;
+        }
+        if (zeroWhenEmpty)
+            r.SetEmpty();
+        else
+            r.SetUnionStart();
+        return false;
+    }
+
+    void Union(const R& o)
+    {
+        R& r = Self();
+        if (o.left < r.left)
+            r.left = o.left;
+        if (o.top < r.top)
+            r.top = o.top;
+        if (o.right > r.right)
+            r.right = o.right;
+        if (o.bottom > r.bottom)
+            r.bottom = o.bottom;
+    }
+
+    void AddPoint(const P& p)
+    {
+        R& r = Self();
+        if (p.y < r.top)
+            r.top = p.y;
+        if (p.y > r.bottom)
+            r.bottom = p.y;
+        if (p.x < r.left)
+            r.left = p.x;
+        if (p.x > r.right)
+            r.right = p.x;
+    }
+
+    bool Contains(const P& p) const
+    {
+        const R& r = Self();
+        return r.left <= p.x && p.x < r.right && r.top <= p.y && p.y < r.bottom;
+    }
+
+    bool Intersects(const R& o) const
+    {
+        const R& r = Self();
+        return r.left < o.right && r.right > o.left && r.top < o.bottom && r.bottom > o.top;
+    }
+
+    // For an empty rectangle the second step wins, so out may lie left of left.
+    P& PinPoint(const P& p, P& out) const
+    {
+        using V = decltype(p.x);
+        const R& r = Self();
+        V x = p.x > r.left ? p.x : r.left;
+        V y = p.y > r.top ? p.y : r.top;
+        if (y >= r.bottom)
+            y = Sub(r.bottom, V(1));
+        if (x >= r.right)
+            x = Sub(r.right, V(1));
+        out.x = x;
+        out.y = y;
+        return out;
+    }
+
+    // Matches the longer sides and places the result at the origin.
+    void ScaleToLongerSide(const R& o)
+    {
+        using V = decltype(o.left);
+        R& r = Self();
+        C ow = Sub(o.right, o.left);
+        C oh = Sub(o.bottom, o.top);
+        const C tw = Sub(r.right, r.left);
+        const C th = Sub(r.bottom, r.top);
+        const C m = th >= tw ? th : tw;
+        const C s = oh >= ow ? m / oh : m / ow;
+        ow *= s;
+        oh *= s;
+        r.top = static_cast<V>((th - oh) * C(0.5));
+        r.left = static_cast<V>((tw - ow) * C(0.5));
+        r.bottom = static_cast<V>(r.top + oh);
+        r.right = static_cast<V>(r.left + ow);
+    }
+
+private:
+    R& Self() { return static_cast<R&>(*this); }
+    const R& Self() const { return static_cast<const R&>(*this); }
+};
+} // namespace KRRectDetail
+
+struct TKRRect : KRRectDetail::TEdgeOps<TKRRect, TKRPoint, double> {
     int32_t left;
     int32_t top;
     int32_t right;
@@ -60,14 +178,6 @@ struct TKRRect {
     constexpr TKRRect(const TKRPoint& topLeft, const TKRPoint& bottomRight)
         : left(topLeft.x), top(topLeft.y), right(bottomRight.x), bottom(bottomRight.y)
     {
-    }
-
-    void SetFromCorners(const TKRPoint& a, const TKRPoint& b)
-    {
-        left = a.x < b.x ? a.x : b.x;
-        right = a.x < b.x ? b.x : a.x;
-        top = a.y < b.y ? a.y : b.y;
-        bottom = a.y < b.y ? b.y : a.y;
     }
 
     bool operator==(const TKRRect& o) const
@@ -127,63 +237,12 @@ struct TKRRect {
         right = bottom = KRRectUnionStartHigh;
     }
 
-    // An empty receiver is reset without looking at other.
-    bool Intersect(const TKRRect& other, bool zeroWhenEmpty)
-    {
-        if (!IsEmpty()) {
-            if (other.left > left)
-                left = other.left;
-            if (other.top > top)
-                top = other.top;
-            if (other.right < right)
-                right = other.right;
-            if (other.bottom < bottom)
-                bottom = other.bottom;
-            if (!IsEmpty())
-                return true;
-        }
-        if (zeroWhenEmpty)
-            SetEmpty();
-        else
-            SetUnionStart();
-        return false;
-    }
-
-    void Union(const TKRRect& o)
-    {
-        if (o.left < left)
-            left = o.left;
-        if (o.top < top)
-            top = o.top;
-        if (o.right > right)
-            right = o.right;
-        if (o.bottom > bottom)
-            bottom = o.bottom;
-    }
-
     void UnionIgnoringEmpty(const TKRRect& o)
     {
         if (IsEmpty())
             *this = o;
         else if (!o.IsEmpty())
             Union(o);
-    }
-
-    void AddPoint(const TKRPoint& p)
-    {
-        if (p.y < top)
-            top = p.y;
-        if (p.y > bottom)
-            bottom = p.y;
-        if (p.x < left)
-            left = p.x;
-        if (p.x > right)
-            right = p.x;
-    }
-
-    bool Contains(const TKRPoint& p) const
-    {
-        return left <= p.x && p.x < right && top <= p.y && p.y < bottom;
     }
 
     // A zero-width or zero-height other counts when it lies inside.
@@ -197,28 +256,7 @@ struct TKRRect {
                o.top < bottom && o.left < right;
     }
 
-    bool Intersects(const TKRRect& o) const
-    {
-        return left < o.right && right > o.left && top < o.bottom && bottom > o.top;
-    }
-    bool Overlaps(const TKRRect& o) const
-    {
-        return left < o.right && right > o.left && top < o.bottom && bottom > o.top;
-    }
-
-    // For an empty rectangle the second step wins, so out may lie left of left.
-    TKRPoint& PinPoint(const TKRPoint& p, TKRPoint& out) const
-    {
-        int32_t x = p.x > left ? p.x : left;
-        int32_t y = p.y > top ? p.y : top;
-        if (y >= bottom)
-            y = KRRectDetail::Sub(bottom, 1);
-        if (x >= right)
-            x = KRRectDetail::Sub(right, 1);
-        out.x = x;
-        out.y = y;
-        return out;
-    }
+    bool Overlaps(const TKRRect& o) const { return Intersects(o); }
 
     // Arithmetic shift: an odd negative sum rounds toward minus infinity.
     TKRPoint& GetCenter(TKRPoint& out) const
@@ -295,24 +333,6 @@ struct TKRRect {
         bottom = Add(top, h);
     }
 
-    // Matches the longer sides and places the result at the origin.
-    void ScaleToLongerSide(const TKRRect& o)
-    {
-        using namespace KRRectDetail;
-        double ow = Sub(o.right, o.left);
-        double oh = Sub(o.bottom, o.top);
-        const double tw = Sub(right, left);
-        const double th = Sub(bottom, top);
-        const double m = th >= tw ? th : tw;
-        const double s = oh >= ow ? m / oh : m / ow;
-        ow *= s;
-        oh *= s;
-        top = static_cast<int32_t>((th - oh) * 0.5);
-        left = static_cast<int32_t>((tw - ow) * 0.5);
-        bottom = static_cast<int32_t>(top + oh);
-        right = static_cast<int32_t>(left + ow);
-    }
-
 private:
     void PlaceAround(double cx, double cy)
     {
@@ -325,9 +345,11 @@ private:
         top = Sub(bottom, h);
     }
 };
+// The shared operations add no storage.
+static_assert(sizeof(TKRRect) == 4 * sizeof(int32_t), "a rectangle is its four edges");
 
 // Comparisons with a NaN edge are unordered, so such a rectangle is not empty.
-struct TKRFloatRect {
+struct TKRFloatRect : KRRectDetail::TEdgeOps<TKRFloatRect, TKRFloatPoint, float> {
     float left;
     float top;
     float right;
@@ -339,13 +361,6 @@ struct TKRFloatRect {
     {
     }
 
-    void SetFromCorners(const TKRFloatPoint& a, const TKRFloatPoint& b)
-    {
-        left = a.x < b.x ? a.x : b.x;
-        right = a.x < b.x ? b.x : a.x;
-        top = a.y < b.y ? a.y : b.y;
-        bottom = a.y < b.y ? b.y : a.y;
-    }
     void SetFromRect(const TKRRect& r)
     {
         left = static_cast<float>(r.left);
@@ -405,55 +420,6 @@ struct TKRFloatRect {
         right = bottom = KRFloatRectUnionStartHigh;
     }
 
-    bool Intersect(const TKRFloatRect& other, bool zeroWhenEmpty)
-    {
-        if (!IsEmpty()) {
-            if (other.left > left)
-                left = other.left;
-            if (other.top > top)
-                top = other.top;
-            if (other.right < right)
-                right = other.right;
-            if (other.bottom < bottom)
-                bottom = other.bottom;
-            if (!IsEmpty())
-                return true;
-        }
-        if (zeroWhenEmpty)
-            SetEmpty();
-        else
-            SetUnionStart();
-        return false;
-    }
-
-    void Union(const TKRFloatRect& o)
-    {
-        if (o.left < left)
-            left = o.left;
-        if (o.top < top)
-            top = o.top;
-        if (o.right > right)
-            right = o.right;
-        if (o.bottom > bottom)
-            bottom = o.bottom;
-    }
-
-    void AddPoint(const TKRFloatPoint& p)
-    {
-        if (p.y < top)
-            top = p.y;
-        if (p.y > bottom)
-            bottom = p.y;
-        if (p.x < left)
-            left = p.x;
-        if (p.x > right)
-            right = p.x;
-    }
-
-    bool Contains(const TKRFloatPoint& p) const
-    {
-        return left <= p.x && p.x < right && top <= p.y && p.y < bottom;
-    }
     // Unlike the integer form, an empty other is never contained.
     bool ContainsRect(const TKRFloatRect& o) const
     {
@@ -461,24 +427,6 @@ struct TKRFloatRect {
             return false;
         return o.top >= top && o.left >= left && o.bottom <= bottom && o.right <= right;
     }
-    bool Intersects(const TKRFloatRect& o) const
-    {
-        return left < o.right && right > o.left && top < o.bottom && bottom > o.top;
-    }
-
-    TKRFloatPoint& PinPoint(const TKRFloatPoint& p, TKRFloatPoint& out) const
-    {
-        float x = p.x > left ? p.x : left;
-        float y = p.y > top ? p.y : top;
-        if (y >= bottom)
-            y = bottom - 1.0f;
-        if (x >= right)
-            x = right - 1.0f;
-        out.x = x;
-        out.y = y;
-        return out;
-    }
-
     TKRFloatPoint& GetCenter(TKRFloatPoint& out) const
     {
         out.x = (left + right) * 0.5f;
@@ -495,20 +443,5 @@ struct TKRFloatRect {
         right = left + w;
         top = bottom - h;
     }
-
-    void ScaleToLongerSide(const TKRFloatRect& o)
-    {
-        float ow = o.right - o.left;
-        float oh = o.bottom - o.top;
-        const float tw = right - left;
-        const float th = bottom - top;
-        const float m = th >= tw ? th : tw;
-        const float s = oh >= ow ? m / oh : m / ow;
-        ow *= s;
-        oh *= s;
-        top = (th - oh) * 0.5f;
-        left = (tw - ow) * 0.5f;
-        bottom = top + oh;
-        right = left + ow;
-    }
 };
+static_assert(sizeof(TKRFloatRect) == 4 * sizeof(float), "a rectangle is its four edges");
