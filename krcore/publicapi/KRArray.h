@@ -120,6 +120,70 @@ protected:
             KRFillMemory32(0, fStorage + from, static_cast<int32_t>(n * sizeof(T)));
     }
 
+    // The start every form's Init shares: an empty header with these flags, then room for
+    // capacity elements with count of them in use. Self supplies SetCapacity and SetCount.
+    template <class Self>
+    bool InitHeader(Self& self, uint32_t count, uint32_t capacity, uint32_t flags)
+    {
+        fStorage = nullptr;
+        fCount = fCapacity = fFlags = 0;
+        if (count > capacity)
+            return false;
+        fFlags = flags;
+        if (!self.SetCapacity(capacity))
+            return false;
+        if (!self.SetCount(count)) {
+            fFlags &= ~KRArrayOwnsStorage;
+            return false;
+        }
+        return true;
+    }
+
+    // Room for m elements, the capacity rounded up to the growth step; a step of 0
+    // cannot grow.
+    template <class Self> bool GrowToHold(Self& self, uint32_t m)
+    {
+        if (m <= fCapacity)
+            return true;
+        const uint32_t step = GetGrowStep();
+        if (step == 0)
+            return false;
+        return self.SetCapacity(KRArrayRoundUp(m, step));
+    }
+
+    // Counts one more slot at the end; with a step of 0 the capacity grows by exactly one.
+    template <class Self> bool AddSlot(Self& self)
+    {
+        if (fCount == fCapacity && !self.SetCapacity(KRArrayAddSizes(fCapacity, GetGrowStep())))
+            return false;
+        return self.SetCount(KRArrayAddSizes(fCount, 1));
+    }
+
+    // The part of a copy that is not about elements: other's growth kind when it is
+    // proportional, and its count. False when there is nothing to copy into.
+    template <class Self> bool MatchForCopy(Self& self, const TKRArrayHeader& other)
+    {
+        if (&other == this)
+            return false;
+        if (other.fFlags & KRArrayProportional)
+            SetProportionalGrowth();
+        return self.SetCount(other.fCount);
+    }
+
+    // Allocates n slots and copies keep elements from the old storage; returns null
+    // for a capacity of 0 (the caller frees the old storage either way).
+    T* Reallocate(uint32_t n, uint32_t keep)
+    {
+        const std::size_t bytes = KRArrayByteSize(n, sizeof(T));
+        if (bytes == 0)
+            return nullptr;
+        T* fresh = static_cast<T*>(KRAllocate(bytes));
+        if (fresh && fStorage && keep)
+            KRCopyMemory(static_cast<void*>(fresh), static_cast<const void*>(fStorage),
+                         static_cast<std::size_t>(keep) * sizeof(T));
+        return fresh;
+    }
+
     uint32_t fCount;
     uint32_t fCapacity;
     uint32_t fFlags;
@@ -133,19 +197,9 @@ template <class T, class Derived> class TKRPlainArrayBase : public TKRArrayHeade
 public:
     bool Init(uint32_t count, uint32_t capacity, uint32_t step, bool zeroFill)
     {
-        this->fStorage = nullptr;
-        this->fCount = this->fCapacity = this->fFlags = 0;
-        if (count > capacity)
-            return false;
-        this->fFlags =
-            KRArrayOwnsStorage | (step & KRArrayStepMask) | (zeroFill ? KRArrayZeroFill : 0);
-        if (!self().SetCapacity(capacity))
-            return false;
-        if (!SetCount(count)) {
-            this->fFlags &= ~KRArrayOwnsStorage;
-            return false;
-        }
-        return true;
+        return this->InitHeader(self(), count, capacity,
+                                KRArrayOwnsStorage | (step & KRArrayStepMask) |
+                                    (zeroFill ? KRArrayZeroFill : 0));
     }
 
     void FreeStorage()
@@ -170,24 +224,15 @@ public:
     bool AddCount(uint32_t n)
     {
         const uint32_t m = KRArrayAddSizes(this->fCount, n);
-        if (m > this->fCapacity) {
-            const uint32_t step = this->GetGrowStep();
-            if (step == 0)
-                return false;
-            if (!self().SetCapacity(KRArrayRoundUp(m, step)))
-                return false;
-        }
+        if (!this->GrowToHold(self(), m))
+            return false;
         this->fCount = m;
         return true;
     }
 
     bool Append(T value)
     {
-        if (this->fCount == this->fCapacity &&
-            !self().SetCapacity(KRArrayAddSizes(this->fCapacity, this->GetGrowStep())))
-            return false;
-        // With a step of 0 this grows the capacity by exactly one.
-        if (!SetCount(KRArrayAddSizes(this->fCount, 1)))
+        if (!this->AddSlot(self()))
             return false;
         self().SetElem(this->fCount - 1, value);
         return true;
@@ -235,28 +280,34 @@ protected:
 
     void CopyFrom(const TKRPlainArrayBase& other)
     {
-        if (&other == this)
-            return;
-        if (other.fFlags & KRArrayProportional)
-            this->SetProportionalGrowth();
-        if (!SetCount(other.fCount))
-            return;
-        if (other.fCount)
+        if (this->MatchForCopy(self(), other) && other.fCount)
             KRCopyMemory(this->fStorage, other.fStorage,
                          static_cast<std::size_t>(other.fCount) * sizeof(T));
     }
 
-    // Allocates n slots and copies keep elements from the old storage; returns null
-    // for a capacity of 0 (the caller frees the old storage either way).
-    T* Reallocate(uint32_t n, uint32_t keep)
+    // TKRArray keeps every slot of the old capacity, TKRValueArray only the elements in
+    // use; with zero-fill the slots past those read as zero.
+    template <bool KeepEverySlot> bool ResizeStorage(uint32_t n)
     {
-        const std::size_t bytes = KRArrayByteSize(n, sizeof(T));
-        if (bytes == 0)
-            return nullptr;
-        T* fresh = static_cast<T*>(KRAllocate(bytes));
-        if (fresh && this->fStorage && keep)
-            KRCopyMemory(fresh, this->fStorage, static_cast<std::size_t>(keep) * sizeof(T));
-        return fresh;
+        const uint32_t old = this->fCapacity;
+        if (n == old)
+            return true;
+        if (this->fFlags & KRArrayFixedStorage)
+            return false;
+        KRArrayByteSize(n, sizeof(T));
+        if (n < this->fCount)
+            this->fCount = n;
+        T* fresh = this->Reallocate(n, KeepEverySlot ? (old < n ? old : n) : this->fCount);
+        if (n != 0 && !fresh)
+            return false;
+        T* previous = this->fStorage;
+        this->fStorage = fresh;
+        this->fCapacity = n;
+        const uint32_t kept = KeepEverySlot ? old : this->fCount;
+        if ((this->fFlags & KRArrayZeroFill) && n > kept)
+            this->ZeroSlots(kept, n - kept);
+        KRFree(previous);
+        return true;
     }
 
 private:
@@ -292,28 +343,7 @@ public:
 
     void SetElem(uint32_t i, T value) { this->fStorage[i] = value; }
 
-    bool SetCapacity(uint32_t n)
-    {
-        const uint32_t old = this->fCapacity;
-        if (n == old)
-            return true;
-        if (this->fFlags & KRArrayFixedStorage)
-            return false;
-        KRArrayByteSize(n, sizeof(T));
-        if (n < this->fCount)
-            this->fCount = n;
-        const bool growing = n != 0;
-        T* fresh = this->Reallocate(n, old < n ? old : n);
-        if (growing && !fresh)
-            return false;
-        T* previous = this->fStorage;
-        this->fStorage = fresh;
-        this->fCapacity = n;
-        if ((this->fFlags & KRArrayZeroFill) && n > old)
-            this->ZeroSlots(old, n - old);
-        KRFree(previous);
-        return true;
-    }
+    bool SetCapacity(uint32_t n) { return this->template ResizeStorage<true>(n); }
 };
 
 // Value records; reallocation keeps only the elements in use.
@@ -354,26 +384,7 @@ public:
             KRCopyMemory(this->fStorage + i, &value, sizeof(T));
     }
 
-    bool SetCapacity(uint32_t n)
-    {
-        if (n == this->fCapacity)
-            return true;
-        if (this->fFlags & KRArrayFixedStorage)
-            return false;
-        KRArrayByteSize(n, sizeof(T));
-        if (n < this->fCount)
-            this->fCount = n;
-        T* fresh = this->Reallocate(n, this->fCount);
-        if (n != 0 && !fresh)
-            return false;
-        T* previous = this->fStorage;
-        this->fStorage = fresh;
-        this->fCapacity = n;
-        if ((this->fFlags & KRArrayZeroFill) && n > this->fCount)
-            this->ZeroSlots(this->fCount, n - this->fCount);
-        KRFree(previous);
-        return true;
-    }
+    bool SetCapacity(uint32_t n) { return this->template ResizeStorage<false>(n); }
 };
 
 // Pointers to counted objects, one reference per non-null element. Slots from the
@@ -408,21 +419,8 @@ public:
 
     bool Init(uint32_t count, uint32_t capacity, uint32_t step)
     {
-        this->fStorage = nullptr;
-        this->fCount = this->fCapacity = 0;
-        this->fFlags = KRArrayOwnsStorage;
-        if (count > capacity) {
-            this->fFlags &= ~KRArrayOwnsStorage;
-            return false;
-        }
-        this->fFlags |= step & KRArrayStepMask;
-        if (!SetCapacity(capacity))
-            return false;
-        if (!SetCount(count)) {
-            this->fFlags &= ~KRArrayOwnsStorage;
-            return false;
-        }
-        return true;
+        return this->InitHeader(*this, count, capacity,
+                                KRArrayOwnsStorage | (step & KRArrayStepMask));
     }
 
     void Swap(TKRCountedPtrArray& other) { this->SwapHeader(other); }
@@ -446,20 +444,14 @@ public:
             return true;
         if (this->fFlags & KRArrayFixedStorage)
             return false;
-        const std::size_t bytes = KRArrayByteSize(n, sizeof(T*));
+        KRArrayByteSize(n, sizeof(T*));
         // Elements that would fall outside the storage give their references back
         // first, so no reference is lost and the count never exceeds the capacity.
         if (n < this->fCount)
             SetCount(n);
-        T** fresh = nullptr;
-        if (bytes) {
-            fresh = static_cast<T**>(KRAllocate(bytes));
-            if (!fresh)
-                return false;
-            if (this->fStorage)
-                KRCopyMemory(fresh, this->fStorage,
-                             static_cast<std::size_t>(old < n ? old : n) * sizeof(T*));
-        }
+        T** fresh = this->Reallocate(n, old < n ? old : n);
+        if (n != 0 && !fresh)
+            return false;
         T** previous = this->fStorage;
         this->fStorage = fresh;
         this->fCapacity = n;
@@ -504,10 +496,7 @@ public:
 
     bool Append(T* p)
     {
-        if (this->fCount == this->fCapacity &&
-            !SetCapacity(KRArrayAddSizes(this->fCapacity, this->GetGrowStep())))
-            return false;
-        if (!SetCount(KRArrayAddSizes(this->fCount, 1)))
+        if (!this->AddSlot(*this))
             return false;
         return SetElem(this->fCount - 1, p);
     }
@@ -549,13 +538,8 @@ public:
     bool AddCount(uint32_t n)
     {
         const uint32_t m = KRArrayAddSizes(this->fCount, n);
-        if (m > this->fCapacity) {
-            const uint32_t step = this->GetGrowStep();
-            if (step == 0)
-                return false;
-            if (!SetCapacity(KRArrayRoundUp(m, step)))
-                return false;
-        }
+        if (!this->GrowToHold(*this, m))
+            return false;
         this->fCount = m;
         return true;
     }
@@ -563,14 +547,9 @@ public:
     // One reference taken per element; replaced elements released.
     TKRCountedPtrArray& operator=(const TKRCountedPtrArray& other)
     {
-        if (&other == this)
-            return *this;
-        if (other.fFlags & KRArrayProportional)
-            this->SetProportionalGrowth();
-        if (!SetCount(other.fCount))
-            return *this;
-        for (uint32_t i = 0; i < other.fCount; ++i)
-            SetElem(i, other.fStorage[i]);
+        if (this->MatchForCopy(*this, other))
+            for (uint32_t i = 0; i < other.fCount; ++i)
+                SetElem(i, other.fStorage[i]);
         return *this;
     }
 };

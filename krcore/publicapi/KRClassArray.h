@@ -35,18 +35,8 @@ public:
     // Called only on an array that holds nothing: overwrites the header.
     bool Init(uint32_t count, uint32_t capacity, uint32_t step)
     {
-        this->fStorage = nullptr;
-        this->fCount = this->fCapacity = this->fFlags = 0;
-        if (count > capacity)
-            return false;
-        this->fFlags = KRArrayOwnsStorage | (step & KRArrayStepMask);
-        if (!SetCapacity(capacity))
-            return false;
-        if (!SetCount(count)) {
-            this->fFlags &= ~KRArrayOwnsStorage;
-            return false;
-        }
-        return true;
+        return this->InitHeader(*this, count, capacity,
+                                KRArrayOwnsStorage | (step & KRArrayStepMask));
     }
 
     void FreeStorage()
@@ -65,21 +55,12 @@ public:
             return true;
         if (this->fFlags & KRArrayFixedStorage)
             return false;
-        const std::size_t bytes = KRArrayByteSize(n, sizeof(T));
-        if (n < this->fCount) {
-            const uint32_t count = this->fCount;
-            this->fCount = n;
-            DestroyElements(this->fStorage + n, count - n);
-        }
-        T* fresh = nullptr;
-        if (bytes) {
-            fresh = static_cast<T*>(KRAllocate(bytes));
-            if (!fresh)
-                return false;
-            if (this->fStorage && this->fCount)
-                KRCopyMemory(static_cast<void*>(fresh), static_cast<const void*>(this->fStorage),
-                             static_cast<std::size_t>(this->fCount) * sizeof(T));
-        }
+        KRArrayByteSize(n, sizeof(T));
+        if (n < this->fCount)
+            DropFrom(n);
+        T* fresh = this->Reallocate(n, this->fCount);
+        if (n != 0 && !fresh)
+            return false;
         T* previous = this->fStorage;
         this->fStorage = fresh;
         this->fCapacity = n;
@@ -89,36 +70,20 @@ public:
 
     bool SetCount(uint32_t n)
     {
-        if (n < this->fCount) {
-            const uint32_t count = this->fCount;
-            this->fCount = n;
-            DestroyElements(this->fStorage + n, count - n);
-        }
+        if (n < this->fCount)
+            DropFrom(n);
         if (n > this->fCapacity && !SetCapacity(n))
             return false;
-        if (n > this->fCount) {
-            const T model = T();
-            ConstructElements(this->fStorage + this->fCount, n - this->fCount, model);
-        }
-        this->fCount = n;
+        BuildUpTo(n);
         return true;
     }
 
     bool AddCount(uint32_t n)
     {
         const uint32_t m = KRArrayAddSizes(this->fCount, n);
-        if (m > this->fCapacity) {
-            const uint32_t step = this->GetGrowStep();
-            if (step == 0)
-                return false;
-            if (!SetCapacity(KRArrayRoundUp(m, step)))
-                return false;
-        }
-        if (m > this->fCount) {
-            const T model = T();
-            ConstructElements(this->fStorage + this->fCount, m - this->fCount, model);
-        }
-        this->fCount = m;
+        if (!this->GrowToHold(*this, m))
+            return false;
+        BuildUpTo(m);
         return true;
     }
 
@@ -190,14 +155,9 @@ public:
 
     TKRClassArray& operator=(const TKRClassArray& other)
     {
-        if (&other == this)
-            return *this;
-        if (other.fFlags & KRArrayProportional)
-            this->SetProportionalGrowth();
-        if (!SetCount(other.fCount))
-            return *this;
-        for (uint32_t i = 0; i < other.fCount; ++i)
-            this->fStorage[i] = other.fStorage[i];
+        if (this->MatchForCopy(*this, other))
+            for (uint32_t i = 0; i < other.fCount; ++i)
+                this->fStorage[i] = other.fStorage[i];
         return *this;
     }
 
@@ -225,6 +185,25 @@ public:
     }
 
 private:
+    // Counts n elements, the ones past it destroyed (the count drops first).
+    void DropFrom(uint32_t n)
+    {
+        const uint32_t count = this->fCount;
+        this->fCount = n;
+        DestroyElements(this->fStorage + n, count - n);
+    }
+
+    // Default-constructs the elements from the count up to m (room for them exists),
+    // then counts m.
+    void BuildUpTo(uint32_t m)
+    {
+        if (m > this->fCount) {
+            const T model = T();
+            ConstructElements(this->fStorage + this->fCount, m - this->fCount, model);
+        }
+        this->fCount = m;
+    }
+
     bool Contains(const T* p) const
     {
         return this->fStorage && p >= this->fStorage && p < this->fStorage + this->fCount;
