@@ -47,60 +47,13 @@ private:
     char fBuffer[N + 1];
 };
 
-class TKRString15 : public TKRFixedString<15> {
-public:
-    using TKRFixedString<15>::TKRFixedString;
-    TKRString15(const TKRString15&) = default;
-    using TKRString::operator=;
-    TKRString15& operator=(const TKRString15& o)
-    {
-        return static_cast<TKRString15&>(TKRString::operator=(o));
-    }
-};
-
-class TKRString31 : public TKRFixedString<31> {
-public:
-    using TKRFixedString<31>::TKRFixedString;
-    TKRString31(const TKRString31&) = default;
-    using TKRString::operator=;
-    TKRString31& operator=(const TKRString31& o)
-    {
-        return static_cast<TKRString31&>(TKRString::operator=(o));
-    }
-};
-
-class TKRString63 : public TKRFixedString<63> {
-public:
-    using TKRFixedString<63>::TKRFixedString;
-    TKRString63(const TKRString63&) = default;
-    using TKRString::operator=;
-    TKRString63& operator=(const TKRString63& o)
-    {
-        return static_cast<TKRString63&>(TKRString::operator=(o));
-    }
-};
-
-class TKRString255 : public TKRFixedString<255> {
-public:
-    using TKRFixedString<255>::TKRFixedString;
-    TKRString255(const TKRString255&) = default;
-    using TKRString::operator=;
-    TKRString255& operator=(const TKRString255& o)
-    {
-        return static_cast<TKRString255&>(TKRString::operator=(o));
-    }
-};
-
-class TKRString1023 : public TKRFixedString<1023> {
-public:
-    using TKRFixedString<1023>::TKRFixedString;
-    TKRString1023(const TKRString1023&) = default;
-    using TKRString::operator=;
-    TKRString1023& operator=(const TKRString1023& o)
-    {
-        return static_cast<TKRString1023&>(TKRString::operator=(o));
-    }
-};
+// The sizes in use. Each is the template itself, so copying and assigning between
+// strings of one size is the template's own.
+using TKRString15 = TKRFixedString<15>;
+using TKRString31 = TKRFixedString<31>;
+using TKRString63 = TKRFixedString<63>;
+using TKRString255 = TKRFixedString<255>;
+using TKRString1023 = TKRFixedString<1023>;
 
 // The text of a followed by the text of b, cut at 1023 bytes.
 TKRString1023 KRStringConcat(const TKRString& a, const TKRString& b);
