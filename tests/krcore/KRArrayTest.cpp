@@ -9,6 +9,7 @@
 #include "KRClassArray.h"
 #include "KRCountedObject.h"
 #include "KRException.h"
+#include "support/KRCountingNode.h"
 
 namespace {
 
@@ -340,13 +341,7 @@ TEST(Array, SharedStepsOnEveryForm)
     CheckSharedSteps<TKRClassArray<uint32_t>>("class array");
 }
 
-class TRefNode : public TKRCountedObject {
-public:
-    explicit TRefNode(int* deletions) : fDeletions(deletions) {}
-    ~TRefNode() override { ++*fDeletions; }
-    int* fDeletions;
-    TKRCountedPtr<TRefNode> fHeld;
-};
+using TRefNode = TKRCountingNode;
 
 TEST(CountedPtrArray, ReferencesFollowTheElements)
 {
@@ -402,10 +397,8 @@ TEST(CountedPtrArray, ReferencesFollowTheElements)
 TEST(CountedPtrArray, SetElemTakesTheNewReferenceFirst)
 {
     int deletions = 0;
-    TRefNode* outer = new TRefNode(&deletions);
-    TRefNode* inner = new TRefNode(&deletions);
-    outer->fHeld = inner;
-    inner->Release();
+    TRefNode* outer = TRefNode::NewHolder(&deletions);
+    TRefNode* inner = outer->fHeld.Get();
     TKRCountedPtrArray<TRefNode> a;
     a.Append(outer);
     outer->Release();

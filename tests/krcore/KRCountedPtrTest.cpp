@@ -2,17 +2,11 @@
 
 #include "KRCountedObject.h"
 #include "KRCountedPtrHelper.h"
+#include "support/KRCountingNode.h"
 
 namespace {
 
-class TNode : public TKRCountedObject {
-public:
-    explicit TNode(int* deletions) : fDeletions(deletions) {}
-    ~TNode() override { ++*fDeletions; }
-
-    int* fDeletions;
-    TKRCountedPtr<TNode> fHeld; // a node may be the only holder of another
-};
+using TNode = TKRCountingNode;
 
 TEST(CountedPtr, AssignmentCountsAndSelfAssignment)
 {
@@ -41,10 +35,8 @@ TEST(CountedPtr, AssignmentCountsAndSelfAssignment)
 TEST(CountedPtr, NewReferenceIsTakenBeforeTheOldIsReleased)
 {
     int deletions = 0;
-    TNode* outer = new TNode(&deletions);
-    TNode* inner = new TNode(&deletions);
-    outer->fHeld = inner;
-    inner->Release(); // only outer holds inner now
+    TNode* outer = TNode::NewHolder(&deletions); // only outer holds inner
+    TNode* inner = outer->fHeld.Get();
 
     TKRCountedPtr<TNode> cell;
     cell = outer;
