@@ -91,3 +91,29 @@ void KRAddExportedString(TKRStringList& strings, const TKRString& text);
 void KRClearStringLabels(TKRStringList& labels, TKRArray<uint32_t>& lengths);
 void KRAddStringLabel(TKRStringList& labels, TKRArray<uint32_t>& lengths, const char* label,
                       uint32_t length);
+
+// For records whose only texts are their entries' names: exported in entry order;
+// imported one per entry, a list too short for them refused before any name changes.
+template <class Entries>
+void KRExchangeEntryNames(Entries& entries, TKRStringList& strings, bool exportStrings)
+{
+    if (exportStrings) {
+        strings.SetCount(0);
+        for (uint32_t i = 0; i < entries.GetCount(); ++i)
+            KRAddExportedString(strings, entries[i].name);
+        return;
+    }
+    if (entries.GetCount() != 0)
+        KRImportedString(strings, entries.GetCount() - 1);
+    for (uint32_t i = 0; i < entries.GetCount(); ++i)
+        entries[i].name = strings[i];
+}
+// One label of the given length per entry.
+template <class Entries>
+void KRDescribeEntryNames(const Entries& entries, TKRStringList& labels,
+                          TKRArray<uint32_t>& lengths, const char* label, uint32_t length)
+{
+    KRClearStringLabels(labels, lengths);
+    for (uint32_t i = 0; i < entries.GetCount(); ++i)
+        KRAddStringLabel(labels, lengths, label, length);
+}

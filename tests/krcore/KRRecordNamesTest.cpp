@@ -1,4 +1,4 @@
-// Records whose only texts are one name per entry ('DBoo', 'FTYP', 'TABS', 'MOVI'):
+// Records whose only texts are one name per entry ('DBoo', 'FTYP', 'TABS', 'movi'):
 // the strings they hand out, take back and describe, side by side.
 #include <gtest/gtest.h>
 
@@ -88,7 +88,7 @@ std::vector<NameListKind> Kinds()
                  addType(r.list, i, name);
              }),
         Kind("TABS", "Tab Name:", 31, &TTabsResourceRecord::tabs, addTab),
-        Kind("MOVI", "File Type Name:", 31, &TMoviResourceRecord::list,
+        Kind("movi", "File Type Name:", 31, &TMoviResourceRecord::list,
              [addType](TMoviResourceRecord& r, uint32_t i, const std::string& name) {
                  addType(r.list, i, name);
              }),

@@ -44,23 +44,12 @@ void KRWriteDBooRecord(TKRResourceStream& stream, const TDBooResourceRecord& rec
 
 void TDBooResourceRecord::ExchangeStrings(TKRStringList& strings, bool exportStrings)
 {
-    if (exportStrings) {
-        strings.SetCount(0);
-        for (uint32_t i = 0; i < families.GetCount(); ++i)
-            KRAddExportedString(strings, families[i].name);
-        return;
-    }
-    if (families.GetCount() != 0)
-        KRImportedString(strings, families.GetCount() - 1);
-    for (uint32_t i = 0; i < families.GetCount(); ++i)
-        families[i].name = strings[i];
+    KRExchangeEntryNames(families, strings, exportStrings);
 }
 
 void TDBooResourceRecord::DescribeStrings(TKRStringList& labels, TKRArray<uint32_t>& lengths)
 {
-    KRClearStringLabels(labels, lengths);
-    for (uint32_t i = 0; i < families.GetCount(); ++i)
-        KRAddStringLabel(labels, lengths, "Family Name:", 255);
+    KRDescribeEntryNames(families, labels, lengths, "Family Name:", 255);
 }
 
 // ---- 'Room'
@@ -115,23 +104,12 @@ void KRWriteFileTypeRecord(TKRResourceStream& stream, const TFileTypeResourceRec
 
 void TFileTypeResourceRecord::ExchangeStrings(TKRStringList& strings, bool exportStrings)
 {
-    if (exportStrings) {
-        strings.SetCount(0);
-        for (uint32_t i = 0; i < list.GetCount(); ++i)
-            KRAddExportedString(strings, list[i].name);
-        return;
-    }
-    if (list.GetCount() != 0)
-        KRImportedString(strings, list.GetCount() - 1);
-    for (uint32_t i = 0; i < list.GetCount(); ++i)
-        list[i].name = strings[i];
+    KRExchangeEntryNames(list, strings, exportStrings);
 }
 
 void TFileTypeResourceRecord::DescribeStrings(TKRStringList& labels, TKRArray<uint32_t>& lengths)
 {
-    KRClearStringLabels(labels, lengths);
-    for (uint32_t i = 0; i < list.GetCount(); ++i)
-        KRAddStringLabel(labels, lengths, "File Type Name:", 31);
+    KRDescribeEntryNames(list, labels, lengths, "File Type Name:", 31);
 }
 
 // ---- 'PMap'

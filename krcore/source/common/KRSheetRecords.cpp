@@ -245,22 +245,12 @@ void KRWriteMoviRecord(TKRResourceStream& stream, const TMoviResourceRecord& rec
 
 void TMoviResourceRecord::ExchangeStrings(TKRStringList& strings, bool exportStrings)
 {
-    TFileTypeResourceRecord types;
-    types.list.Swap(list);
-    try {
-        types.ExchangeStrings(strings, exportStrings);
-    } catch (...) {
-        types.list.Swap(list);
-        throw;
-    }
-    types.list.Swap(list);
+    KRExchangeEntryNames(list, strings, exportStrings);
 }
 
 void TMoviResourceRecord::DescribeStrings(TKRStringList& labels, TKRArray<uint32_t>& lengths)
 {
-    KRClearStringLabels(labels, lengths);
-    for (uint32_t i = 0; i < list.GetCount(); ++i)
-        KRAddStringLabel(labels, lengths, "File Type Name:", 31);
+    KRDescribeEntryNames(list, labels, lengths, "File Type Name:", 31);
 }
 
 // ---- 'TIPS'

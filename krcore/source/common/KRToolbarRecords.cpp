@@ -128,22 +128,11 @@ void KRWriteTabsRecord(TKRResourceStream& stream, const TTabsResourceRecord& rec
 void TTabsResourceRecord::ExchangeStrings(TKRClassArray<TKRDynamicString>& strings,
                                           bool exportStrings)
 {
-    if (exportStrings) {
-        strings.SetCount(0);
-        for (uint32_t i = 0; i < tabs.GetCount(); ++i)
-            KRAddExportedString(strings, tabs[i].name);
-        return;
-    }
-    if (tabs.GetCount() != 0)
-        KRImportedString(strings, tabs.GetCount() - 1);
-    for (uint32_t i = 0; i < tabs.GetCount(); ++i)
-        tabs[i].name = strings[i];
+    KRExchangeEntryNames(tabs, strings, exportStrings);
 }
 
 void TTabsResourceRecord::DescribeStrings(TKRClassArray<TKRDynamicString>& labels,
                                           TKRArray<uint32_t>& lengths)
 {
-    KRClearStringLabels(labels, lengths);
-    for (uint32_t i = 0; i < tabs.GetCount(); ++i)
-        KRAddStringLabel(labels, lengths, "Tab Name:", 31);
+    KRDescribeEntryNames(tabs, labels, lengths, "Tab Name:", 31);
 }
