@@ -18,10 +18,7 @@ const Bytes kLocalizedDBoo =
 TEST(DBooRecord, FixturesReadAndRewriteIdentically)
 {
     TDBooResourceRecord record;
-    {
-        ResourceReading reading(kPlainDBoo);
-        KRReadDBooRecord(*reading, record);
-    }
+    ReadRecord(KRReadDBooRecord, kPlainDBoo, record);
     ASSERT_EQ(record.families.GetCount(), 2u);
     EXPECT_STREQ(record.families[0].name.GetCString(), "Geneva");
     ASSERT_EQ(record.families[0].ids.GetCount(), 2u);
@@ -30,12 +27,8 @@ TEST(DBooRecord, FixturesReadAndRewriteIdentically)
 
     EXPECT_EQ(kPlainDBoo,
               ReadAndWrite<TDBooResourceRecord>(KRReadDBooRecord, KRWriteDBooRecord, kPlainDBoo));
-    TKRCountedPtr<TResourceStrings> supplied = MakeStrings({"Geneva", "Mono"});
-    std::vector<std::string> collected;
-    EXPECT_EQ(kLocalizedDBoo,
-              ReadAndWrite<TDBooResourceRecord>(KRReadDBooRecord, KRWriteDBooRecord, kLocalizedDBoo,
-                                                supplied, &collected));
-    EXPECT_EQ(collected, (std::vector<std::string>{"Geneva", "Mono"}));
+    ExpectLocalizedRoundTrip<TDBooResourceRecord>(KRReadDBooRecord, KRWriteDBooRecord,
+                                                  kLocalizedDBoo, {"Geneva", "Mono"});
 }
 
 TEST(DBooRecord, TruncatedAndOversizedRecordsAreRefused)
@@ -61,10 +54,7 @@ TEST(RoomRecord, NewRecordAndFixtures)
 
     TRoomResourceRecord back;
     back.value3 = 5;
-    {
-        ResourceReading reading(fresh);
-        KRReadRoomRecord(*reading, back);
-    }
+    ReadRecord(KRReadRoomRecord, fresh, back);
     EXPECT_TRUE(back.name.IsEmpty());
     EXPECT_EQ(back.value1, -1);
     EXPECT_EQ(back.value2, -1);
@@ -128,10 +118,7 @@ const Bytes kLocalizedFileTypes =
 TEST(FileTypeRecordKind, FixturesReadAndRewriteIdentically)
 {
     TFileTypeResourceRecord record;
-    {
-        ResourceReading reading(kPlainFileTypes);
-        KRReadFileTypeRecord(*reading, record);
-    }
+    ReadRecord(KRReadFileTypeRecord, kPlainFileTypes, record);
     ASSERT_EQ(record.list.GetCount(), 2u);
     EXPECT_EQ(record.list[0].firstCode, Code("TEXT"));
     EXPECT_STREQ(record.list[0].name.GetCString(), "Plain text");
@@ -159,10 +146,7 @@ TEST(FileTypeRecordKind, ReadingMergesLowerCasesAndDropsZeroCodes)
         {BE16(2), FileTypeEntry("TEXT", Zeroed("Text"), {Code("TEXT"), 0}, {"TXT"}),
          FileTypeEntry("TEXT", Zeroed("Other"), {Code("ttro"), Code("TEXT")}, {"txt", "Text"})});
     TFileTypeResourceRecord record;
-    {
-        ResourceReading reading(merged);
-        KRReadFileTypeRecord(*reading, record);
-    }
+    ReadRecord(KRReadFileTypeRecord, merged, record);
     ASSERT_EQ(record.list.GetCount(), 1u);
     EXPECT_STREQ(record.list[0].name.GetCString(), "Text");
     EXPECT_EQ(Texts(record.list[0].strings), (std::vector<std::string>{"txt", "text"}));
@@ -242,10 +226,7 @@ TEST(PMapRecord, FixturesReadAndRewriteIdentically)
     ASSERT_EQ(kPlainPMap.size(), 600u);
     ASSERT_EQ(kLocalizedPMap.size(), 600u);
     TPMapResourceRecord record;
-    {
-        ResourceReading reading(kPlainPMap);
-        KRReadPMapRecord(*reading, record);
-    }
+    ReadRecord(KRReadPMapRecord, kPlainPMap, record);
     ASSERT_EQ(record.entries.GetCount(), 2u);
     EXPECT_EQ(record.entries[0].value3, 0xFFFFFFFFu);
     EXPECT_STREQ(record.entries[0].name.GetCString(), "First");
@@ -254,12 +235,8 @@ TEST(PMapRecord, FixturesReadAndRewriteIdentically)
     EXPECT_EQ(kPlainPMap,
               ReadAndWrite<TPMapResourceRecord>(KRReadPMapRecord, KRWritePMapRecord, kPlainPMap));
     // Only the names become indexes.
-    TKRCountedPtr<TResourceStrings> supplied = MakeStrings({"First", ""});
-    std::vector<std::string> collected;
-    EXPECT_EQ(kLocalizedPMap,
-              ReadAndWrite<TPMapResourceRecord>(KRReadPMapRecord, KRWritePMapRecord, kLocalizedPMap,
-                                                supplied, &collected));
-    EXPECT_EQ(collected, (std::vector<std::string>{"First", ""}));
+    ExpectLocalizedRoundTrip<TPMapResourceRecord>(KRReadPMapRecord, KRWritePMapRecord,
+                                                  kLocalizedPMap, {"First", ""});
 }
 
 TEST(PMapRecord, WholeEntriesOnlyAndDamagedFields)
@@ -322,10 +299,7 @@ TEST(StringListRecord, FixturesReadAndRewriteIdentically)
     const Bytes plain = Cat({BE16(3), Counted("One"), Counted(""), Counted("Caf\x8E")});
     const Bytes localized = Cat({BE16(3), Index(0), Index(1), Index(2)});
     TStringListResourceRecord record;
-    {
-        ResourceReading reading(plain);
-        KRReadStringListRecord(*reading, record);
-    }
+    ReadRecord(KRReadStringListRecord, plain, record);
     EXPECT_EQ(Texts(record.strings), (std::vector<std::string>{"One", "", "Caf\xC3\xA9"}));
     EXPECT_EQ(plain, ReadAndWrite<TStringListResourceRecord>(KRReadStringListRecord,
                                                              KRWriteStringListRecord, plain));

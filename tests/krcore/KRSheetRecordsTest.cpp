@@ -36,10 +36,7 @@ TEST(PropRecord, ReadsTabsAndPanelsByKind)
 {
     TPropResourceRecord record;
     EXPECT_EQ(record.format, 32767);
-    {
-        ResourceReading reading(kPlainProp);
-        KRReadPropRecord(*reading, record);
-    }
+    ReadRecord(KRReadPropRecord, kPlainProp, record);
     ASSERT_EQ(record.tabs.GetCount(), 3u);
     const TPropTabEntry& look = record.tabs[0];
     EXPECT_EQ(look.tabValue2, -1);
@@ -65,12 +62,8 @@ TEST(PropRecord, FixturesRewriteIdenticallyAndOtherFormats)
 {
     EXPECT_EQ(kPlainProp,
               ReadAndWrite<TPropResourceRecord>(KRReadPropRecord, KRWritePropRecord, kPlainProp));
-    TKRCountedPtr<TResourceStrings> supplied = MakeStrings(kPropStrings);
-    std::vector<std::string> collected;
-    EXPECT_EQ(kLocalizedProp,
-              ReadAndWrite<TPropResourceRecord>(KRReadPropRecord, KRWritePropRecord, kLocalizedProp,
-                                                supplied, &collected));
-    EXPECT_EQ(collected, kPropStrings);
+    ExpectLocalizedRoundTrip<TPropResourceRecord>(KRReadPropRecord, KRWritePropRecord,
+                                                  kLocalizedProp, kPropStrings);
 
     const Bytes format2 = Cat({BE16(2), BE32(0xFFFFFF00)});
     const Bytes format5 = BE16(5);
@@ -103,10 +96,7 @@ TEST(PropRecord, TruncatedAndOversizedRecordsAreRefused)
 TEST(PropRecord, StringOperations)
 {
     TPropResourceRecord record;
-    {
-        ResourceReading reading(kPlainProp);
-        KRReadPropRecord(*reading, record);
-    }
+    ReadRecord(KRReadPropRecord, kPlainProp, record);
     TKRClassArray<TKRDynamicString> strings;
     record.ExchangeStrings(strings, true);
     EXPECT_EQ(Texts(strings), kPropStrings);
@@ -145,10 +135,7 @@ const Bytes kLocalizedFormat =
 TEST(FileFormatRecord, FixturesReadAndRewriteIdentically)
 {
     TFileFormatResourceRecord record;
-    {
-        ResourceReading reading(kPlainFormat);
-        KRReadFileFormatRecord(*reading, record);
-    }
+    ReadRecord(KRReadFileFormatRecord, kPlainFormat, record);
     EXPECT_EQ(record.value2, -1);
     EXPECT_EQ(record.value4, 0x80000000u);
     EXPECT_EQ(record.fileType.firstCode, Code("3DMF"));
@@ -156,12 +143,8 @@ TEST(FileFormatRecord, FixturesReadAndRewriteIdentically)
 
     EXPECT_EQ(kPlainFormat, ReadAndWrite<TFileFormatResourceRecord>(
                                 KRReadFileFormatRecord, KRWriteFileFormatRecord, kPlainFormat));
-    TKRCountedPtr<TResourceStrings> supplied = MakeStrings({"3D metafile"});
-    std::vector<std::string> collected;
-    EXPECT_EQ(kLocalizedFormat, ReadAndWrite<TFileFormatResourceRecord>(
-                                    KRReadFileFormatRecord, KRWriteFileFormatRecord,
-                                    kLocalizedFormat, supplied, &collected));
-    EXPECT_EQ(collected, (std::vector<std::string>{"3D metafile"}));
+    ExpectLocalizedRoundTrip<TFileFormatResourceRecord>(
+        KRReadFileFormatRecord, KRWriteFileFormatRecord, kLocalizedFormat, {"3D metafile"});
     ExpectEveryCutRefused<TFileFormatResourceRecord>(KRReadFileFormatRecord, kPlainFormat);
 
     TKRClassArray<TKRDynamicString> strings;
@@ -200,18 +183,12 @@ TEST(MoviRecord, FixturesReadAndRewriteIdentically)
     const Bytes plain = Cat({BE32(0xFFFFFFFF), BE16(1), OneFileType(Zeroed("Movie"))});
     const Bytes localized = Cat({BE32(0xFFFFFFFF), BE16(1), OneFileType(Index(0))});
     EXPECT_EQ(plain, ReadAndWrite<TMoviResourceRecord>(KRReadMoviRecord, KRWriteMoviRecord, plain));
-    TKRCountedPtr<TResourceStrings> supplied = MakeStrings({"Movie"});
-    std::vector<std::string> collected;
-    EXPECT_EQ(localized, ReadAndWrite<TMoviResourceRecord>(KRReadMoviRecord, KRWriteMoviRecord,
-                                                           localized, supplied, &collected));
-    EXPECT_EQ(collected, (std::vector<std::string>{"Movie"}));
+    ExpectLocalizedRoundTrip<TMoviResourceRecord>(KRReadMoviRecord, KRWriteMoviRecord, localized,
+                                                  {"Movie"});
     ExpectEveryCutRefused<TMoviResourceRecord>(KRReadMoviRecord, plain);
 
     TMoviResourceRecord record;
-    {
-        ResourceReading reading(plain);
-        KRReadMoviRecord(*reading, record);
-    }
+    ReadRecord(KRReadMoviRecord, plain, record);
     EXPECT_EQ(record.value, -1);
     TKRClassArray<TKRDynamicString> strings;
     record.ExchangeStrings(strings, true);
@@ -259,18 +236,12 @@ TEST(TipsRecord, FixturesAndRefusals)
 TEST(TextRecord, LineEndsBecomeCRAndTextIsMacRoman)
 {
     TKRDynamicString text;
-    {
-        ResourceReading reading(Bytes{'a', '\r', '\n', 'b', '\n', 0});
-        KRReadTextRecord(*reading, text);
-    }
+    ReadRecord(KRReadTextRecord, Bytes{'a', '\r', '\n', 'b', '\n', 0}, text);
     EXPECT_STREQ(text.GetCString(), "a\rb\r");
 
     const Bytes plain = Zeroed("Voil\x88 \xC9\r");
     TKRDynamicString back;
-    {
-        ResourceReading reading(plain);
-        KRReadTextRecord(*reading, back);
-    }
+    ReadRecord(KRReadTextRecord, plain, back);
     EXPECT_STREQ(back.GetCString(), "Voil\xC3\xA0 \xE2\x80\xA6\r");
     EXPECT_EQ(plain, ReadAndWrite<TKRDynamicString>(KRReadTextRecord, KRWriteTextRecord, plain));
     std::vector<std::string> collected;
@@ -286,10 +257,7 @@ TEST(LongAndThreeShortsRecord, TenBytes)
 {
     const Bytes bytes = Cat({BE32(0xDEADBEEF), BE16(1), BE16(0xFFFF), BE16(0x8000)});
     TLongAndThreeShortsRecord record;
-    {
-        ResourceReading reading(bytes);
-        KRReadLongAndThreeShortsRecord(*reading, record);
-    }
+    ReadRecord(KRReadLongAndThreeShortsRecord, bytes, record);
     EXPECT_EQ(record.value, 0xDEADBEEFu);
     EXPECT_EQ(record.shorts[1], 0xFFFFu);
     EXPECT_EQ(bytes, ReadAndWrite<TLongAndThreeShortsRecord>(

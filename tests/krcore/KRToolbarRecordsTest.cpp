@@ -205,10 +205,7 @@ const Bytes kLocalizedTabs =
 TEST(TabsRecord, FixturesReadAndRewriteIdentically)
 {
     TTabsResourceRecord record;
-    {
-        ResourceReading reading(kPlainTabs);
-        KRReadTabsRecord(*reading, record);
-    }
+    ReadRecord(KRReadTabsRecord, kPlainTabs, record);
     ASSERT_EQ(record.tabs.GetCount(), 2u);
     EXPECT_EQ(record.tabs[0].tabId, 1);
     EXPECT_STREQ(record.tabs[0].name.GetCString(), "General");
@@ -217,12 +214,8 @@ TEST(TabsRecord, FixturesReadAndRewriteIdentically)
 
     EXPECT_EQ(kPlainTabs,
               ReadAndWrite<TTabsResourceRecord>(KRReadTabsRecord, KRWriteTabsRecord, kPlainTabs));
-    TKRCountedPtr<TResourceStrings> supplied = MakeStrings({"General", ""});
-    std::vector<std::string> collected;
-    EXPECT_EQ(kLocalizedTabs,
-              ReadAndWrite<TTabsResourceRecord>(KRReadTabsRecord, KRWriteTabsRecord, kLocalizedTabs,
-                                                supplied, &collected));
-    EXPECT_EQ(collected, (std::vector<std::string>{"General", ""}));
+    ExpectLocalizedRoundTrip<TTabsResourceRecord>(KRReadTabsRecord, KRWriteTabsRecord,
+                                                  kLocalizedTabs, {"General", ""});
 
     EXPECT_EQ((Bytes{0, 0}),
               ReadAndWrite<TTabsResourceRecord>(KRReadTabsRecord, KRWriteTabsRecord, Bytes{0, 0}));
@@ -279,10 +272,7 @@ TEST(RecordText, NonAsciiTextSurvivesReadWriteCycles)
     Bytes bytes = fixture;
     for (int cycle = 0; cycle < 3; ++cycle) {
         TTabsResourceRecord back;
-        {
-            ResourceReading reading(bytes);
-            KRReadTabsRecord(*reading, back);
-        }
+        ReadRecord(KRReadTabsRecord, bytes, back);
         EXPECT_STREQ(back.tabs[0].name.GetCString(), utf8.c_str());
         ResourceWriting again(false);
         KRWriteTabsRecord(*again, back);

@@ -150,6 +150,13 @@ private:
 
 namespace records {
 
+// Reads the record from the bytes; the stream and its resource are gone afterwards.
+template <class R, class Read> void ReadRecord(Read read, const Bytes& in, R& record)
+{
+    ResourceReading reading(in);
+    read(*reading, record);
+}
+
 // Reads a record of type R from the bytes (supplied strings, when given, for its
 // indexes) and writes it again, collecting its strings when asked: the bytes written.
 template <class R, class Read, class Write>
@@ -166,6 +173,18 @@ Bytes ReadAndWrite(Read read, Write write, const Bytes& in, TResourceStrings* su
     if (collected)
         *collected = writing.Collected();
     return writing.Written();
+}
+
+// The localized form of a record (string indexes for the texts) read with the texts
+// supplied writes back to the same bytes and collects the same texts in order.
+template <class R, class Read, class Write>
+void ExpectLocalizedRoundTrip(Read read, Write write, const Bytes& localized,
+                              const std::vector<std::string>& texts)
+{
+    TKRCountedPtr<TResourceStrings> supplied = MakeStrings(texts);
+    std::vector<std::string> collected;
+    EXPECT_EQ(localized, ReadAndWrite<R>(read, write, localized, supplied, &collected));
+    EXPECT_EQ(collected, texts);
 }
 
 // The code the read raised; 0 when it raised nothing.
