@@ -14,6 +14,7 @@
 #include "KRResourceStream.h"
 #include "KRToken.h"
 #include "support/KRTempFolder.h"
+#include "support/RecordTestSupport.h"
 #include "support/ResourceFileBuilder.h"
 
 namespace {
@@ -53,27 +54,22 @@ TEST(KRResourceStream, EveryFieldKindPlainAndLocalized)
         c.write(plain, text);
         EXPECT_EQ(c.plain, Written(plain)) << c.what;
 
-        TKRCountedPtr<TResourceStrings> strings;
-        TResourceStrings::Create(strings);
+        TKRCountedPtr<TResourceStrings> strings = records::MakeStrings({});
         TKRResourceStream localized(strings);
         c.write(localized, text);
         EXPECT_EQ(c.localized, Written(localized)) << c.what;
-        ASSERT_EQ(1u, strings->strings.GetCount()) << c.what;
-        EXPECT_STREQ("Hi", strings->strings[0].GetCString()) << c.what;
+        EXPECT_EQ(records::Texts(strings->strings), std::vector<std::string>{"Hi"}) << c.what;
     }
 }
 
 TEST(KRResourceStream, CollectingStreamNumbersItsStrings)
 {
-    TKRCountedPtr<TResourceStrings> strings;
-    TResourceStrings::Create(strings);
+    TKRCountedPtr<TResourceStrings> strings = records::MakeStrings({});
     TKRResourceStream s(strings);
     s.WriteString(TKRString31("first"));
     s.WriteString(TKRString31("second"));
     EXPECT_EQ(BE32(0) + BE32(1), Written(s));
-    ASSERT_EQ(2u, strings->strings.GetCount());
-    EXPECT_STREQ("first", strings->strings[0].GetCString());
-    EXPECT_STREQ("second", strings->strings[1].GetCString());
+    EXPECT_EQ(records::Texts(strings->strings), (std::vector<std::string>{"first", "second"}));
 
     TKRstrstream tokens(2);
     s.WriteStringTokens(tokens);
@@ -84,9 +80,7 @@ TEST(KRResourceStream, CollectingStreamNumbersItsStrings)
     EXPECT_EQ("", Written(empty));
 
     // Quotes and backslashes are escaped.
-    TKRCountedPtr<TResourceStrings> odd;
-    TResourceStrings::Create(odd);
-    odd->strings.Append(TKRDynamicString("a\"b\\c"));
+    TKRCountedPtr<TResourceStrings> odd = records::MakeStrings({"a\"b\\c"});
     TKRstrstream escaped(2);
     KRWriteStringTokens(escaped, *odd);
     EXPECT_EQ("Strg \"a\\\"b\\\\c\"\r\n", Written(escaped));
@@ -112,10 +106,7 @@ TEST(KRResourceStream, ReadingInlineOrThroughTheStrings)
     uint8_t indexed[] = {0, 0, 0, 1, 0, 0, 0, 9};
     TKRResourceHandle l(nullptr, sizeof indexed, 1, FourCC("TEXT"), true, nullptr);
     std::memcpy(l.GetData(), indexed, sizeof indexed);
-    TKRCountedPtr<TResourceStrings> strings;
-    TResourceStrings::Create(strings);
-    strings->strings.Append(TKRDynamicString("zero"));
-    strings->strings.Append(TKRDynamicString("one"));
+    TKRCountedPtr<TResourceStrings> strings = records::MakeStrings({"zero", "one"});
     l.SetLocalizedStrings(strings);
     {
         TKRResourceStream s(&l, 1);
@@ -164,14 +155,12 @@ TEST(KRResourceStream, ReadingInlineOrThroughTheStrings)
 
 TEST(KRResourceStream, LocalizedTextStreamHoldsIndexes)
 {
-    TKRCountedPtr<TResourceStrings> strings;
-    TResourceStrings::Create(strings);
+    TKRCountedPtr<TResourceStrings> strings = records::MakeStrings({});
     TKRLocalizedTextResourceStream out(strings);
     out.WriteStringValue(TKRString31("alpha"));
     out.WriteStringValue(TKRString31("beta"));
     EXPECT_EQ("0\r\n1\r\n", Written(out));
-    ASSERT_EQ(2u, strings->strings.GetCount());
-    EXPECT_STREQ("beta", strings->strings[1].GetCString());
+    EXPECT_EQ(records::Texts(strings->strings), (std::vector<std::string>{"alpha", "beta"}));
 
     char text[] = "1 0 7 x";
     TKRLocalizedTextResourceStream in(strings, text, int32_t(std::strlen(text)));
@@ -297,8 +286,7 @@ TEST_F(CompanionTest, AResourceReadThroughItsCompanionGetsTheLocalizedStrings)
 {
     // The writer's side: a record with two strings and a number, its strings
     // collected, then the companion block written from them.
-    TKRCountedPtr<TResourceStrings> collected;
-    TResourceStrings::Create(collected);
+    TKRCountedPtr<TResourceStrings> collected = records::MakeStrings({});
     TKRResourceStream writer(collected);
     writer.WriteString(TKRString31("Hello"));
     writer.WriteTextField(31, TKRString31("World"));
