@@ -189,7 +189,7 @@ private:
     // FindReference for a change to the reference: a protected one is refused with
     // refusal.
     KRErr FindChangeable(TKRResourceHandle* handle, uint32_t* typeIndex, uint32_t* refIndex,
-                         uint8_t*& reference, KRErr refusal);
+                         uint8_t** reference, KRErr refusal);
 
     TKRCountedPtr<IKRFile> fFile;
     uint8_t* fMap;

@@ -585,11 +585,14 @@ void TKRResourceFile::DropHandle(TKRResourceHandle* handle)
 }
 
 KRErr TKRResourceFile::FindChangeable(TKRResourceHandle* handle, uint32_t* typeIndex,
-                                      uint32_t* refIndex, uint8_t*& reference, KRErr refusal)
+                                      uint32_t* refIndex, uint8_t** reference, KRErr refusal)
 {
-    KRErr err = FindReference(handle, typeIndex, refIndex, &reference);
-    if (err == KRNoErr && (KRResAttributesOf(reference) & KRResAttrProtected))
+    uint8_t* ref = nullptr;
+    KRErr err = FindReference(handle, typeIndex, refIndex, &ref);
+    if (err == KRNoErr && (KRResAttributesOf(ref) & KRResAttrProtected))
         err = refusal;
+    if (reference)
+        *reference = ref;
     return err;
 }
 
@@ -614,8 +617,7 @@ KRErr TKRResourceFile::AddResource(TKRResourceHandle* handle)
 KRErr TKRResourceFile::RemoveResource(TKRResourceHandle* handle)
 {
     uint32_t t = 0, r = 0;
-    uint8_t* ref = nullptr;
-    KRErr err = FindChangeable(handle, &t, &r, ref, KRErrRemoveResourceFailed);
+    KRErr err = FindChangeable(handle, &t, &r, nullptr, KRErrRemoveResourceFailed);
     if (err != KRNoErr)
         return err;
     KRResMapRemove(fMap, t, r);
@@ -628,8 +630,7 @@ KRErr TKRResourceFile::RemoveResource(TKRResourceHandle* handle)
 KRErr TKRResourceFile::UpdateReference(TKRResourceHandle* handle)
 {
     uint32_t t = 0, r = 0;
-    uint8_t* ref = nullptr;
-    KRErr err = FindChangeable(handle, &t, &r, ref, KRErrResourceAttributes);
+    KRErr err = FindChangeable(handle, &t, &r, nullptr, KRErrResourceAttributes);
     if (err != KRNoErr)
         return err;
     const TKRString255& name = handle->fName;
@@ -639,7 +640,7 @@ KRErr TKRResourceFile::UpdateReference(TKRResourceHandle* handle)
 KRErr TKRResourceFile::MarkChanged(TKRResourceHandle* handle)
 {
     uint8_t* ref = nullptr;
-    KRErr err = FindChangeable(handle, nullptr, nullptr, ref, KRErrResourceAttributes);
+    KRErr err = FindChangeable(handle, nullptr, nullptr, &ref, KRErrResourceAttributes);
     if (err != KRNoErr)
         return err;
     const uint8_t attributes = KRResAttributesOf(ref);
@@ -703,7 +704,7 @@ KRErr TKRResourceFile::GetDataSize(TKRResourceHandle* handle, uint32_t& length)
 KRErr TKRResourceFile::WriteResourceData(TKRResourceHandle* handle)
 {
     uint8_t* ref = nullptr;
-    KRErr err = FindChangeable(handle, nullptr, nullptr, ref, KRErrResourceAttributes);
+    KRErr err = FindChangeable(handle, nullptr, nullptr, &ref, KRErrResourceAttributes);
     if (err != KRNoErr)
         return err;
     const uint8_t attributes = KRResAttributesOf(ref);
