@@ -141,6 +141,85 @@ TEST(KRBinaryFileIO, ValueCutByTheEndKeepsItsValue)
     EXPECT_EQ(2, reader.ReadByte());
 }
 
+// Every binary read the file cannot give whole, from one byte short to none at all,
+// leaves the value as it was.
+TEST(KRBinaryFileIO, EveryReadCutByTheEndKeepsItsValue)
+{
+    KRTempFolder tmp;
+    const std::string path = tmp / "one.bin";
+    ASSERT_TRUE(KRWriteWholeFile(path, Bytes({0xAA})));
+    using Read = int64_t (*)(TKRBinaryFileIO&);
+    struct Case {
+        const char* name;
+        int32_t start; // where the read begins: 1 is the end of the file
+        Read read;
+        int64_t value;
+    } cases[] = {
+        {"short", 0,
+         [](TKRBinaryFileIO& s) {
+             int16_t v = -3;
+             s.ReadShort(&v);
+             return int64_t(v);
+         },
+         -3},
+        {"ushort", 0,
+         [](TKRBinaryFileIO& s) {
+             uint16_t v = 0x1122;
+             s.ReadUShort(&v);
+             return int64_t(v);
+         },
+         0x1122},
+        {"long", 0,
+         [](TKRBinaryFileIO& s) {
+             int32_t v = -70000;
+             s.ReadLong(&v);
+             return int64_t(v);
+         },
+         -70000},
+        {"ulong", 0,
+         [](TKRBinaryFileIO& s) {
+             uint32_t v = 0x11223344;
+             s.ReadULong(&v);
+             return int64_t(v);
+         },
+         0x11223344},
+        {"float", 0,
+         [](TKRBinaryFileIO& s) {
+             float v = 2.5f;
+             s.ReadFloat(&v);
+             return int64_t(v * 10.0f);
+         },
+         25},
+        {"char", 1,
+         [](TKRBinaryFileIO& s) {
+             char v = 'q';
+             s.ReadChar(&v);
+             return int64_t(v);
+         },
+         'q'},
+        {"uchar", 1,
+         [](TKRBinaryFileIO& s) {
+             uint8_t v = 0x55;
+             s.ReadUChar(&v);
+             return int64_t(v);
+         },
+         0x55},
+        {"byte", 1, [](TKRBinaryFileIO& s) { return int64_t(s.ReadByte()); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int32_t order : {int32_t(KRByteOrderReversed), int32_t(KRByteOrderNative)}) {
+            SCOPED_TRACE(order);
+            TKRCountedPtr<IKRFile> file = FileAt(path, KRFilePermissionRead);
+            TKRBinaryFileReader reader(file, order);
+            ASSERT_FALSE(reader.Failed());
+            reader.Seek(c.start, 0);
+            EXPECT_EQ(c.value, c.read(reader));
+            EXPECT_TRUE(reader.AtEnd());
+        }
+    }
+}
+
 TEST(KRBinaryFileIO, FloatWordsDecodeByTheirFields)
 {
     struct Case {

@@ -358,6 +358,90 @@ TEST(KRiostream, WriteIntegers)
     EXPECT_EQ("-2147483648 0 -5 65535 4294967295 42!", WrittenText(s));
 }
 
+// Every integer slot and the float slot of the text form: the wide reader's result
+// narrowed to the slot's type, and what a failed read leaves behind.
+TEST(KRiostream, EveryNumberSlotReadsText)
+{
+    using Read = int64_t (*)(TKRiostream&);
+    const Read readInt = [](TKRiostream& s) {
+        int32_t v = 77;
+        s.ReadInt(v);
+        return int64_t(v);
+    };
+    const Read readLong = [](TKRiostream& s) {
+        int32_t v = 77;
+        s.ReadLong(v);
+        return int64_t(v);
+    };
+    const Read readShort = [](TKRiostream& s) {
+        int16_t v = 77;
+        s.ReadShort(v);
+        return int64_t(v);
+    };
+    const Read readUInt = [](TKRiostream& s) {
+        uint32_t v = 77;
+        s.ReadUInt(v);
+        return int64_t(v);
+    };
+    const Read readULong = [](TKRiostream& s) {
+        uint32_t v = 77;
+        s.ReadULong(v);
+        return int64_t(v);
+    };
+    const Read readUShort = [](TKRiostream& s) {
+        uint16_t v = 77;
+        s.ReadUShort(v);
+        return int64_t(v);
+    };
+    // Scaled so that the fraction shows in the integer result.
+    const Read readFloat = [](TKRiostream& s) {
+        float v = 77.0f;
+        s.ReadFloat(v);
+        return int64_t(v * 100.0f);
+    };
+    struct Case {
+        const char* slot;
+        Read read;
+        const char* text;
+        int64_t value;
+        bool fails;
+    } cases[] = {
+        {"Int", readInt, "-5", -5, false},
+        {"Int", readInt, "70000", 70000, false},
+        {"Int", readInt, "+5", 5, false},
+        {"Int", readInt, "x", 0, true},
+        {"Long", readLong, "-5", -5, false},
+        {"Long", readLong, "70000", 70000, false},
+        {"Long", readLong, "+5", 5, false},
+        {"Long", readLong, "x", 0, true},
+        {"Short", readShort, "-5", -5, false},
+        {"Short", readShort, "70000", 70000 - 65536, false},
+        {"Short", readShort, "+5", 5, false},
+        {"Short", readShort, "x", 0, true},
+        {"UInt", readUInt, "-5", 4294967291LL, false},
+        {"UInt", readUInt, "70000", 70000, false},
+        {"UInt", readUInt, "+5", 77, true},
+        {"UInt", readUInt, "x", 77, true},
+        {"ULong", readULong, "-5", 4294967291LL, false},
+        {"ULong", readULong, "70000", 70000, false},
+        {"ULong", readULong, "+5", 77, true},
+        {"ULong", readULong, "x", 77, true},
+        {"UShort", readUShort, "-5", 65531, false},
+        {"UShort", readUShort, "70000", 70000 - 65536, false},
+        {"UShort", readUShort, "+5", 77, true},
+        {"UShort", readUShort, "x", 77, true},
+        {"Float", readFloat, "-1.25e2", -12500, false},
+        {"Float", readFloat, "2.5", 250, false},
+        {"Float", readFloat, "x", 7700, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.slot) + " " + c.text);
+        TKRstrstreamFromText s(c.text, 1);
+        EXPECT_EQ(c.value, c.read(s));
+        EXPECT_EQ(c.fails, s.Failed());
+    }
+}
+
 TEST(KRiostream, TextRoundTrip)
 {
     TKRstrstream s(1);
@@ -525,6 +609,94 @@ TEST(KRByteSwapStream, ValueCutByTheEnd)
     EXPECT_TRUE(s.AtEnd());
     EXPECT_EQ(2, s.GetLastCount());
     EXPECT_EQ(0xAABB3344u, v);
+}
+
+// Every typed read cut by the end of the data: the byte that came takes the value's most
+// significant place and the other bytes keep what the value held.
+TEST(KRByteSwapStream, EveryReadCutByTheEndKeepsTheRest)
+{
+    using Read = uint64_t (*)(TKRByteSwapStream&);
+    struct Case {
+        const char* name;
+        Read read;
+        uint64_t bits;
+    } cases[] = {
+        {"short",
+         [](TKRByteSwapStream& s) {
+             int16_t v = 0x1122;
+             s.ReadShort(v);
+             return uint64_t(uint16_t(v));
+         },
+         0xAA22},
+        {"ushort",
+         [](TKRByteSwapStream& s) {
+             uint16_t v = 0x1122;
+             s.ReadUShort(v);
+             return uint64_t(v);
+         },
+         0xAA22},
+        {"int",
+         [](TKRByteSwapStream& s) {
+             int32_t v = 0x11223344;
+             s.ReadInt(v);
+             return uint64_t(uint32_t(v));
+         },
+         0xAA223344},
+        {"uint",
+         [](TKRByteSwapStream& s) {
+             uint32_t v = 0x11223344;
+             s.ReadUInt(v);
+             return uint64_t(v);
+         },
+         0xAA223344},
+        {"long",
+         [](TKRByteSwapStream& s) {
+             int32_t v = 0x11223344;
+             s.ReadLong(v);
+             return uint64_t(uint32_t(v));
+         },
+         0xAA223344},
+        {"float",
+         [](TKRByteSwapStream& s) {
+             uint32_t bits = 0x11223344;
+             float v;
+             std::memcpy(&v, &bits, 4);
+             s.ReadFloat(v);
+             std::memcpy(&bits, &v, 4);
+             return uint64_t(bits);
+         },
+         0xAA223344},
+        {"double",
+         [](TKRByteSwapStream& s) {
+             uint64_t bits = 0x1122334455667788ull;
+             double v;
+             std::memcpy(&v, &bits, 8);
+             s.ReadDouble(v);
+             std::memcpy(&bits, &v, 8);
+             return bits;
+         },
+         0xAA22334455667788ull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint8_t data[] = {0xAA};
+        TKRByteSwapStream s(data, 1, 1, 1);
+        EXPECT_EQ(c.bits, c.read(s));
+        EXPECT_TRUE(s.AtEnd());
+        EXPECT_EQ(1, s.GetLastCount());
+    }
+    // A one-byte value at the end keeps what it held.
+    uint8_t data[] = {0xAA};
+    TKRByteSwapStream s(data, 1, 1, 1);
+    char c = 'q';
+    uint8_t uc = 0x55;
+    s.ReadChar(c).ReadUChar(uc);
+    EXPECT_EQ(char(0xAA), c);
+    EXPECT_EQ(0x55, uc);
+    EXPECT_TRUE(s.AtEnd());
+    c = 'q';
+    s.ReadChar(c);
+    EXPECT_EQ('q', c);
 }
 
 TEST(KRByteSwapStream, RoundTripsEveryNumberType)
