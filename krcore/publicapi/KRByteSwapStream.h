@@ -53,11 +53,8 @@ public:
     void WriteByte(uint8_t byte);
 
 private:
-    // A value cut by the end of the data keeps the bytes it had beyond what was read.
-    void ReadSwapped16(uint16_t& value);
-    void ReadSwapped32(uint32_t& value);
-    void ReadSwapped64(uint64_t& value);
-    void WriteSwapped16(uint16_t value);
-    void WriteSwapped32(uint32_t value);
-    void WriteSwapped64(uint64_t value);
+    // A value of 1, 2, 4 or 8 bytes, most significant byte first. A value cut by the end
+    // of the data keeps the bytes it had beyond what was read.
+    template <typename T> TKRiostream& ReadBigEndian(T& value);
+    template <typename T> TKRiostream& WriteBigEndian(const T& value);
 };

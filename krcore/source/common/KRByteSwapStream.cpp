@@ -8,19 +8,40 @@
 
 namespace {
 
-// The value's bytes in memory order, to and from most significant first.
-template <typename T> void ToBigEndian(T value, uint8_t* out)
+// The unsigned integer as wide as a value: the bits of a float or a signed value go
+// through it.
+template <size_t N> struct BitsOf;
+template <> struct BitsOf<1> {
+    using Type = uint8_t;
+};
+template <> struct BitsOf<2> {
+    using Type = uint16_t;
+};
+template <> struct BitsOf<4> {
+    using Type = uint32_t;
+};
+template <> struct BitsOf<8> {
+    using Type = uint64_t;
+};
+
+// The value's bytes, most significant first, and back. Both copy through memory so that
+// a floating value keeps its exact bits.
+template <typename T> void ToBigEndian(const T& value, uint8_t* out)
 {
-    for (size_t i = 0; i < sizeof(T); ++i)
-        out[i] = static_cast<uint8_t>(value >> (8 * (sizeof(T) - 1 - i)));
+    using Bits = typename BitsOf<sizeof(T)>::Type;
+    Bits bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (size_t i = 0; i < sizeof bits; ++i)
+        out[i] = static_cast<uint8_t>(bits >> (8 * (sizeof bits - 1 - i)));
 }
 
-template <typename T> T FromBigEndian(const uint8_t* in)
+template <typename T> void FromBigEndian(const uint8_t* in, T& value)
 {
-    T value = 0;
-    for (size_t i = 0; i < sizeof(T); ++i)
-        value = static_cast<T>((value << 8) | in[i]);
-    return value;
+    using Bits = typename BitsOf<sizeof(T)>::Type;
+    Bits bits = 0;
+    for (size_t i = 0; i < sizeof bits; ++i)
+        bits = static_cast<Bits>((bits << 8) | in[i]);
+    std::memcpy(&value, &bits, sizeof bits);
 }
 
 } // namespace
@@ -34,168 +55,63 @@ TKRByteSwapStream::TKRByteSwapStream() : TKRstrstream(KRTranscoderMacRoman) {}
 
 TKRByteSwapStream::~TKRByteSwapStream() = default;
 
-void TKRByteSwapStream::ReadSwapped16(uint16_t& value)
+template <typename T> TKRiostream& TKRByteSwapStream::ReadBigEndian(T& value)
 {
-    uint8_t bytes[2];
+    // The value's own bytes first: those a cut read does not reach stay.
+    uint8_t bytes[sizeof(T)];
     ToBigEndian(value, bytes);
-    Read(bytes, 2);
-    value = FromBigEndian<uint16_t>(bytes);
-}
-
-void TKRByteSwapStream::ReadSwapped32(uint32_t& value)
-{
-    uint8_t bytes[4];
-    ToBigEndian(value, bytes);
-    Read(bytes, 4);
-    value = FromBigEndian<uint32_t>(bytes);
-}
-
-void TKRByteSwapStream::ReadSwapped64(uint64_t& value)
-{
-    uint8_t bytes[8];
-    ToBigEndian(value, bytes);
-    Read(bytes, 8);
-    value = FromBigEndian<uint64_t>(bytes);
-}
-
-void TKRByteSwapStream::WriteSwapped16(uint16_t value)
-{
-    uint8_t bytes[2];
-    ToBigEndian(value, bytes);
-    Write(bytes, 2);
-}
-
-void TKRByteSwapStream::WriteSwapped32(uint32_t value)
-{
-    uint8_t bytes[4];
-    ToBigEndian(value, bytes);
-    Write(bytes, 4);
-}
-
-void TKRByteSwapStream::WriteSwapped64(uint64_t value)
-{
-    uint8_t bytes[8];
-    ToBigEndian(value, bytes);
-    Write(bytes, 8);
-}
-
-TKRiostream& TKRByteSwapStream::ReadDouble(double& value)
-{
-    uint64_t bits;
-    std::memcpy(&bits, &value, 8);
-    ReadSwapped64(bits);
-    std::memcpy(&value, &bits, 8);
+    Read(bytes, sizeof bytes);
+    FromBigEndian(bytes, value);
     return *this;
 }
 
-TKRiostream& TKRByteSwapStream::ReadFloat(float& value)
+template <typename T> TKRiostream& TKRByteSwapStream::WriteBigEndian(const T& value)
 {
-    uint32_t bits;
-    std::memcpy(&bits, &value, 4);
-    ReadSwapped32(bits);
-    std::memcpy(&value, &bits, 4);
+    uint8_t bytes[sizeof(T)];
+    ToBigEndian(value, bytes);
+    Write(bytes, sizeof bytes);
     return *this;
 }
 
-TKRiostream& TKRByteSwapStream::ReadUInt(uint32_t& value)
-{
-    ReadSwapped32(value);
-    return *this;
-}
+TKRiostream& TKRByteSwapStream::ReadDouble(double& value) { return ReadBigEndian(value); }
 
-TKRiostream& TKRByteSwapStream::ReadInt(int32_t& value)
-{
-    uint32_t bits = static_cast<uint32_t>(value);
-    ReadSwapped32(bits);
-    value = static_cast<int32_t>(bits);
-    return *this;
-}
+TKRiostream& TKRByteSwapStream::ReadFloat(float& value) { return ReadBigEndian(value); }
 
-TKRiostream& TKRByteSwapStream::ReadUShort(uint16_t& value)
-{
-    ReadSwapped16(value);
-    return *this;
-}
+TKRiostream& TKRByteSwapStream::ReadUInt(uint32_t& value) { return ReadBigEndian(value); }
 
-TKRiostream& TKRByteSwapStream::ReadShort(int16_t& value)
-{
-    uint16_t bits = static_cast<uint16_t>(value);
-    ReadSwapped16(bits);
-    value = static_cast<int16_t>(bits);
-    return *this;
-}
+TKRiostream& TKRByteSwapStream::ReadInt(int32_t& value) { return ReadBigEndian(value); }
+
+TKRiostream& TKRByteSwapStream::ReadUShort(uint16_t& value) { return ReadBigEndian(value); }
+
+TKRiostream& TKRByteSwapStream::ReadShort(int16_t& value) { return ReadBigEndian(value); }
 
 TKRiostream& TKRByteSwapStream::ReadULong(uint32_t& value) { return ReadUInt(value); }
 
 TKRiostream& TKRByteSwapStream::ReadLong(int32_t& value) { return ReadInt(value); }
 
-TKRiostream& TKRByteSwapStream::ReadUChar(uint8_t& value)
-{
-    Read(&value, 1);
-    return *this;
-}
+TKRiostream& TKRByteSwapStream::ReadUChar(uint8_t& value) { return ReadBigEndian(value); }
 
-TKRiostream& TKRByteSwapStream::ReadChar(char& value)
-{
-    Read(&value, 1);
-    return *this;
-}
+TKRiostream& TKRByteSwapStream::ReadChar(char& value) { return ReadBigEndian(value); }
 
-TKRiostream& TKRByteSwapStream::WriteDouble(double value)
-{
-    uint64_t bits;
-    std::memcpy(&bits, &value, 8);
-    WriteSwapped64(bits);
-    return *this;
-}
+TKRiostream& TKRByteSwapStream::WriteDouble(double value) { return WriteBigEndian(value); }
 
-TKRiostream& TKRByteSwapStream::WriteFloat(float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, 4);
-    WriteSwapped32(bits);
-    return *this;
-}
+TKRiostream& TKRByteSwapStream::WriteFloat(float value) { return WriteBigEndian(value); }
 
-TKRiostream& TKRByteSwapStream::WriteUInt(uint32_t value)
-{
-    WriteSwapped32(value);
-    return *this;
-}
+TKRiostream& TKRByteSwapStream::WriteUInt(uint32_t value) { return WriteBigEndian(value); }
 
-TKRiostream& TKRByteSwapStream::WriteInt(int32_t value)
-{
-    WriteSwapped32(static_cast<uint32_t>(value));
-    return *this;
-}
+TKRiostream& TKRByteSwapStream::WriteInt(int32_t value) { return WriteBigEndian(value); }
 
-TKRiostream& TKRByteSwapStream::WriteUShort(uint16_t value)
-{
-    WriteSwapped16(value);
-    return *this;
-}
+TKRiostream& TKRByteSwapStream::WriteUShort(uint16_t value) { return WriteBigEndian(value); }
 
-TKRiostream& TKRByteSwapStream::WriteShort(int16_t value)
-{
-    WriteSwapped16(static_cast<uint16_t>(value));
-    return *this;
-}
+TKRiostream& TKRByteSwapStream::WriteShort(int16_t value) { return WriteBigEndian(value); }
 
 TKRiostream& TKRByteSwapStream::WriteULong(uint32_t value) { return WriteUInt(value); }
 
 TKRiostream& TKRByteSwapStream::WriteLong(int32_t value) { return WriteInt(value); }
 
-TKRiostream& TKRByteSwapStream::WriteChar(char value)
-{
-    Write(&value, 1);
-    return *this;
-}
+TKRiostream& TKRByteSwapStream::WriteChar(char value) { return WriteBigEndian(value); }
 
-TKRiostream& TKRByteSwapStream::WriteUChar(uint8_t value)
-{
-    Write(&value, 1);
-    return *this;
-}
+TKRiostream& TKRByteSwapStream::WriteUChar(uint8_t value) { return WriteBigEndian(value); }
 
 void TKRByteSwapStream::WriteByte(uint8_t byte) { Write(&byte, 1); }
 
@@ -209,7 +125,7 @@ TKRiostream& TKRByteSwapStream::ReadText(TKRString& text)
         Read(&byte, 1);
         length = byte;
     } else {
-        ReadSwapped32(length);
+        ReadBigEndian(length);
     }
     if (!IsClear() || length == 0) {
         text.SetText("", 0);
@@ -242,7 +158,7 @@ TKRiostream& TKRByteSwapStream::WriteText(const TKRString& text)
             length = 255;
         WriteByte(static_cast<uint8_t>(length));
     } else {
-        WriteSwapped32(length);
+        WriteBigEndian(length);
     }
     if (IsClear() && length != 0)
         Write(bytes.data(), static_cast<int32_t>(length));
