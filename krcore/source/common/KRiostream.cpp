@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <string>
+#include <type_traits>
 
 #include "KRCountedObject.h"
 #include "KRException.h"
@@ -22,6 +23,37 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr int32_t kQuotedTextMax = 256;
 
 bool EndsUnquotedText(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The number slots go through three text forms: signed and unsigned 32-bit, and double.
+template <typename T>
+using TextWide = std::conditional_t<std::is_floating_point_v<T>, double,
+                                    std::conditional_t<std::is_signed_v<T>, int32_t, uint32_t>>;
+
+// The slot's value goes in as the starting value (what a failed read may leave) and the
+// result is narrowed to the slot's type.
+template <typename T> TKRiostream& ReadNumber(TKRiostream& stream, T& value)
+{
+    TextWide<T> wide = value;
+    if constexpr (std::is_floating_point_v<T>)
+        stream.ReadDoubleText(wide);
+    else if constexpr (std::is_signed_v<T>)
+        stream.ReadSigned(wide);
+    else
+        stream.ReadUnsigned(wide);
+    value = static_cast<T>(wide);
+    return stream;
+}
+
+template <typename T> TKRiostream& WriteNumber(TKRiostream& stream, T value)
+{
+    if constexpr (std::is_floating_point_v<T>)
+        stream.WriteDoubleText(value);
+    else if constexpr (std::is_signed_v<T>)
+        stream.WriteSigned(value);
+    else
+        stream.WriteUnsigned(value);
+    return stream;
+}
 
 } // namespace
 
@@ -475,59 +507,21 @@ TKRiostream& TKRiostream::ReadText(TKRString& text)
     return *this;
 }
 
-TKRiostream& TKRiostream::ReadDouble(double& value)
-{
-    ReadDoubleText(value);
-    return *this;
-}
+TKRiostream& TKRiostream::ReadDouble(double& value) { return ReadNumber(*this, value); }
 
-TKRiostream& TKRiostream::ReadFloat(float& value)
-{
-    double d = value;
-    ReadDoubleText(d);
-    value = static_cast<float>(d);
-    return *this;
-}
+TKRiostream& TKRiostream::ReadFloat(float& value) { return ReadNumber(*this, value); }
 
-TKRiostream& TKRiostream::ReadUInt(uint32_t& value)
-{
-    ReadUnsigned(value);
-    return *this;
-}
+TKRiostream& TKRiostream::ReadUInt(uint32_t& value) { return ReadNumber(*this, value); }
 
-TKRiostream& TKRiostream::ReadInt(int32_t& value)
-{
-    ReadSigned(value);
-    return *this;
-}
+TKRiostream& TKRiostream::ReadInt(int32_t& value) { return ReadNumber(*this, value); }
 
-TKRiostream& TKRiostream::ReadUShort(uint16_t& value)
-{
-    uint32_t v = value;
-    ReadUnsigned(v);
-    value = static_cast<uint16_t>(v);
-    return *this;
-}
+TKRiostream& TKRiostream::ReadUShort(uint16_t& value) { return ReadNumber(*this, value); }
 
-TKRiostream& TKRiostream::ReadShort(int16_t& value)
-{
-    int32_t v = value;
-    ReadSigned(v);
-    value = static_cast<int16_t>(v);
-    return *this;
-}
+TKRiostream& TKRiostream::ReadShort(int16_t& value) { return ReadNumber(*this, value); }
 
-TKRiostream& TKRiostream::ReadULong(uint32_t& value)
-{
-    ReadUnsigned(value);
-    return *this;
-}
+TKRiostream& TKRiostream::ReadULong(uint32_t& value) { return ReadNumber(*this, value); }
 
-TKRiostream& TKRiostream::ReadLong(int32_t& value)
-{
-    ReadSigned(value);
-    return *this;
-}
+TKRiostream& TKRiostream::ReadLong(int32_t& value) { return ReadNumber(*this, value); }
 
 TKRiostream& TKRiostream::ReadUChar(uint8_t& value)
 {
@@ -618,11 +612,7 @@ TKRiostream& TKRiostream::WriteText(const TKRString& text)
     return *this;
 }
 
-TKRiostream& TKRiostream::WriteDouble(double value)
-{
-    WriteDoubleText(value);
-    return *this;
-}
+TKRiostream& TKRiostream::WriteDouble(double value) { return WriteNumber(*this, value); }
 
 TKRiostream& TKRiostream::WriteFloat(float value)
 {
@@ -630,41 +620,17 @@ TKRiostream& TKRiostream::WriteFloat(float value)
     return *this;
 }
 
-TKRiostream& TKRiostream::WriteUInt(uint32_t value)
-{
-    WriteUnsigned(value);
-    return *this;
-}
+TKRiostream& TKRiostream::WriteUInt(uint32_t value) { return WriteNumber(*this, value); }
 
-TKRiostream& TKRiostream::WriteInt(int32_t value)
-{
-    WriteSigned(value);
-    return *this;
-}
+TKRiostream& TKRiostream::WriteInt(int32_t value) { return WriteNumber(*this, value); }
 
-TKRiostream& TKRiostream::WriteUShort(uint16_t value)
-{
-    WriteUnsigned(value);
-    return *this;
-}
+TKRiostream& TKRiostream::WriteUShort(uint16_t value) { return WriteNumber(*this, value); }
 
-TKRiostream& TKRiostream::WriteShort(int16_t value)
-{
-    WriteSigned(value);
-    return *this;
-}
+TKRiostream& TKRiostream::WriteShort(int16_t value) { return WriteNumber(*this, value); }
 
-TKRiostream& TKRiostream::WriteULong(uint32_t value)
-{
-    WriteUnsigned(value);
-    return *this;
-}
+TKRiostream& TKRiostream::WriteULong(uint32_t value) { return WriteNumber(*this, value); }
 
-TKRiostream& TKRiostream::WriteLong(int32_t value)
-{
-    WriteSigned(value);
-    return *this;
-}
+TKRiostream& TKRiostream::WriteLong(int32_t value) { return WriteNumber(*this, value); }
 
 TKRiostream& TKRiostream::WriteChar(char value)
 {
