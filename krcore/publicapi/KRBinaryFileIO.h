@@ -60,9 +60,10 @@ public:
     IKRFile* GetBinaryFile() const { return fBinaryFile; }
 
 private:
-    // True when all size bytes came; the value is untouched otherwise.
-    bool ReadValue(void* value, int32_t size);
-    void WriteValue(const void* value, int32_t size);
+    // The value's bytes in the file's order. A read is true when all of them came; the
+    // value is untouched otherwise.
+    template <typename T> bool ReadValue(T* value);
+    template <typename T> TKRiostream& WriteValue(const T& value);
 
     int32_t fByteOrder;
     IKRFile* fBinaryFile; // kept alive by the stream's own reference

@@ -40,9 +40,10 @@ void TKRBinaryFileIO::SwapBytes(void* data, int32_t size) const
     }
 }
 
-bool TKRBinaryFileIO::ReadValue(void* value, int32_t size)
+template <typename T> bool TKRBinaryFileIO::ReadValue(T* value)
 {
-    uint8_t bytes[8];
+    constexpr int32_t size = sizeof(T);
+    uint8_t bytes[size];
     try {
         Read(bytes, size);
     } catch (const TKRException&) {
@@ -51,93 +52,62 @@ bool TKRBinaryFileIO::ReadValue(void* value, int32_t size)
     if (GetLastCount() != size)
         return false;
     SwapBytes(bytes, size);
-    std::memcpy(value, bytes, static_cast<size_t>(size));
+    std::memcpy(value, bytes, sizeof bytes);
     return true;
 }
 
-void TKRBinaryFileIO::WriteValue(const void* value, int32_t size)
+template <typename T> TKRiostream& TKRBinaryFileIO::WriteValue(const T& value)
 {
-    uint8_t bytes[8];
-    std::memcpy(bytes, value, static_cast<size_t>(size));
-    SwapBytes(bytes, size);
-    Write(bytes, size);
+    uint8_t bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof bytes);
+    SwapBytes(bytes, sizeof bytes);
+    Write(bytes, sizeof bytes);
+    return *this;
 }
 
-void TKRBinaryFileIO::ReadChar(char* value) { ReadValue(value, 1); }
+void TKRBinaryFileIO::ReadChar(char* value) { ReadValue(value); }
 
-void TKRBinaryFileIO::ReadUChar(uint8_t* value) { ReadValue(value, 1); }
+void TKRBinaryFileIO::ReadUChar(uint8_t* value) { ReadValue(value); }
 
 uint8_t TKRBinaryFileIO::ReadByte()
 {
     uint8_t value = 0;
-    ReadValue(&value, 1);
+    ReadValue(&value);
     return value;
 }
 
-void TKRBinaryFileIO::ReadShort(int16_t* value) { ReadValue(value, 2); }
+void TKRBinaryFileIO::ReadShort(int16_t* value) { ReadValue(value); }
 
-void TKRBinaryFileIO::ReadUShort(uint16_t* value) { ReadValue(value, 2); }
+void TKRBinaryFileIO::ReadUShort(uint16_t* value) { ReadValue(value); }
 
-void TKRBinaryFileIO::ReadLong(int32_t* value) { ReadValue(value, 4); }
+void TKRBinaryFileIO::ReadLong(int32_t* value) { ReadValue(value); }
 
-void TKRBinaryFileIO::ReadULong(uint32_t* value) { ReadValue(value, 4); }
+void TKRBinaryFileIO::ReadULong(uint32_t* value) { ReadValue(value); }
 
 void TKRBinaryFileIO::ReadFloat(float* value)
 {
     uint32_t word = 0;
-    if (ReadValue(&word, 4))
+    if (ReadValue(&word))
         *value = KRDecodeFloatWord(word);
 }
 
-TKRiostream& TKRBinaryFileIO::WriteChar(char value)
-{
-    WriteValue(&value, 1);
-    return *this;
-}
+TKRiostream& TKRBinaryFileIO::WriteChar(char value) { return WriteValue(value); }
 
-TKRiostream& TKRBinaryFileIO::WriteUChar(uint8_t value)
-{
-    WriteValue(&value, 1);
-    return *this;
-}
+TKRiostream& TKRBinaryFileIO::WriteUChar(uint8_t value) { return WriteValue(value); }
 
-void TKRBinaryFileIO::WriteByte(uint8_t value) { WriteValue(&value, 1); }
+void TKRBinaryFileIO::WriteByte(uint8_t value) { WriteValue(value); }
 
-TKRiostream& TKRBinaryFileIO::WriteShort(int16_t value)
-{
-    WriteValue(&value, 2);
-    return *this;
-}
+TKRiostream& TKRBinaryFileIO::WriteShort(int16_t value) { return WriteValue(value); }
 
-TKRiostream& TKRBinaryFileIO::WriteUShort(uint16_t value)
-{
-    WriteValue(&value, 2);
-    return *this;
-}
+TKRiostream& TKRBinaryFileIO::WriteUShort(uint16_t value) { return WriteValue(value); }
 
-TKRiostream& TKRBinaryFileIO::WriteLong(int32_t value)
-{
-    WriteValue(&value, 4);
-    return *this;
-}
+TKRiostream& TKRBinaryFileIO::WriteLong(int32_t value) { return WriteValue(value); }
 
-TKRiostream& TKRBinaryFileIO::WriteULong(uint32_t value)
-{
-    WriteValue(&value, 4);
-    return *this;
-}
+TKRiostream& TKRBinaryFileIO::WriteULong(uint32_t value) { return WriteValue(value); }
 
-TKRiostream& TKRBinaryFileIO::WriteFloat(float value)
-{
-    WriteValue(&value, 4);
-    return *this;
-}
+TKRiostream& TKRBinaryFileIO::WriteFloat(float value) { return WriteValue(value); }
 
-TKRiostream& TKRBinaryFileIO::WriteDouble(double value)
-{
-    WriteValue(&value, 8);
-    return *this;
-}
+TKRiostream& TKRBinaryFileIO::WriteDouble(double value) { return WriteValue(value); }
 
 float KRDecodeFloatWord(uint32_t word)
 {
