@@ -29,29 +29,26 @@ template <typename T>
 using TextWide = std::conditional_t<std::is_floating_point_v<T>, double,
                                     std::conditional_t<std::is_signed_v<T>, int32_t, uint32_t>>;
 
+void ReadTextForm(TKRiostream& stream, int32_t& value) { stream.ReadSigned(value); }
+void ReadTextForm(TKRiostream& stream, uint32_t& value) { stream.ReadUnsigned(value); }
+void ReadTextForm(TKRiostream& stream, double& value) { stream.ReadDoubleText(value); }
+void WriteTextForm(TKRiostream& stream, int32_t value) { stream.WriteSigned(value); }
+void WriteTextForm(TKRiostream& stream, uint32_t value) { stream.WriteUnsigned(value); }
+void WriteTextForm(TKRiostream& stream, double value) { stream.WriteDoubleText(value); }
+
 // The slot's value goes in as the starting value (what a failed read may leave) and the
 // result is narrowed to the slot's type.
 template <typename T> TKRiostream& ReadNumber(TKRiostream& stream, T& value)
 {
     TextWide<T> wide = value;
-    if constexpr (std::is_floating_point_v<T>)
-        stream.ReadDoubleText(wide);
-    else if constexpr (std::is_signed_v<T>)
-        stream.ReadSigned(wide);
-    else
-        stream.ReadUnsigned(wide);
+    ReadTextForm(stream, wide);
     value = static_cast<T>(wide);
     return stream;
 }
 
 template <typename T> TKRiostream& WriteNumber(TKRiostream& stream, T value)
 {
-    if constexpr (std::is_floating_point_v<T>)
-        stream.WriteDoubleText(value);
-    else if constexpr (std::is_signed_v<T>)
-        stream.WriteSigned(value);
-    else
-        stream.WriteUnsigned(value);
+    WriteTextForm(stream, static_cast<TextWide<T>>(value));
     return stream;
 }
 
