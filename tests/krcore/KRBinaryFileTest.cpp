@@ -141,6 +141,15 @@ TEST(KRBinaryFileIO, ValueCutByTheEndKeepsItsValue)
     EXPECT_EQ(2, reader.ReadByte());
 }
 
+// Reads through one binary read slot into a value that starts as before.
+template <typename T, void (TKRBinaryFileIO::*Slot)(T*)>
+int64_t ReadFrom(TKRBinaryFileIO& s, int64_t before)
+{
+    T value = T(before);
+    (s.*Slot)(&value);
+    return int64_t(value);
+}
+
 // Every binary read the file cannot give whole, from one byte short to none at all,
 // leaves the value as it was.
 TEST(KRBinaryFileIO, EveryReadCutByTheEndKeepsItsValue)
@@ -148,63 +157,19 @@ TEST(KRBinaryFileIO, EveryReadCutByTheEndKeepsItsValue)
     KRTempFolder tmp;
     const std::string path = tmp / "one.bin";
     ASSERT_TRUE(KRWriteWholeFile(path, Bytes({0xAA})));
-    using Read = int64_t (*)(TKRBinaryFileIO&);
     struct Case {
         const char* name;
-        int32_t start; // where the read begins: 1 is the end of the file
-        Read read;
+        int64_t (*read)(TKRBinaryFileIO&, int64_t);
+        int32_t start; // 1 is the end of the file
         int64_t value;
     } cases[] = {
-        {"short", 0,
-         [](TKRBinaryFileIO& s) {
-             int16_t v = -3;
-             s.ReadShort(&v);
-             return int64_t(v);
-         },
-         -3},
-        {"ushort", 0,
-         [](TKRBinaryFileIO& s) {
-             uint16_t v = 0x1122;
-             s.ReadUShort(&v);
-             return int64_t(v);
-         },
-         0x1122},
-        {"long", 0,
-         [](TKRBinaryFileIO& s) {
-             int32_t v = -70000;
-             s.ReadLong(&v);
-             return int64_t(v);
-         },
-         -70000},
-        {"ulong", 0,
-         [](TKRBinaryFileIO& s) {
-             uint32_t v = 0x11223344;
-             s.ReadULong(&v);
-             return int64_t(v);
-         },
-         0x11223344},
-        {"float", 0,
-         [](TKRBinaryFileIO& s) {
-             float v = 2.5f;
-             s.ReadFloat(&v);
-             return int64_t(v * 10.0f);
-         },
-         25},
-        {"char", 1,
-         [](TKRBinaryFileIO& s) {
-             char v = 'q';
-             s.ReadChar(&v);
-             return int64_t(v);
-         },
-         'q'},
-        {"uchar", 1,
-         [](TKRBinaryFileIO& s) {
-             uint8_t v = 0x55;
-             s.ReadUChar(&v);
-             return int64_t(v);
-         },
-         0x55},
-        {"byte", 1, [](TKRBinaryFileIO& s) { return int64_t(s.ReadByte()); }, 0},
+        {"short", ReadFrom<int16_t, &TKRBinaryFileIO::ReadShort>, 0, -3},
+        {"ushort", ReadFrom<uint16_t, &TKRBinaryFileIO::ReadUShort>, 0, 0x1122},
+        {"long", ReadFrom<int32_t, &TKRBinaryFileIO::ReadLong>, 0, -70000},
+        {"ulong", ReadFrom<uint32_t, &TKRBinaryFileIO::ReadULong>, 0, 0x11223344},
+        {"float", ReadFrom<float, &TKRBinaryFileIO::ReadFloat>, 0, 25},
+        {"char", ReadFrom<char, &TKRBinaryFileIO::ReadChar>, 1, 'q'},
+        {"uchar", ReadFrom<uint8_t, &TKRBinaryFileIO::ReadUChar>, 1, 0x55},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,10 +179,16 @@ TEST(KRBinaryFileIO, EveryReadCutByTheEndKeepsItsValue)
             TKRBinaryFileReader reader(file, order);
             ASSERT_FALSE(reader.Failed());
             reader.Seek(c.start, 0);
-            EXPECT_EQ(c.value, c.read(reader));
+            EXPECT_EQ(c.value, c.read(reader, c.value));
             EXPECT_TRUE(reader.AtEnd());
         }
     }
+    // A byte read at the end gives 0.
+    TKRCountedPtr<IKRFile> file = FileAt(path, KRFilePermissionRead);
+    TKRBinaryFileReader reader(file, KRByteOrderReversed);
+    EXPECT_EQ(0xAA, reader.ReadByte());
+    EXPECT_EQ(0, reader.ReadByte());
+    EXPECT_TRUE(reader.AtEnd());
 }
 
 TEST(KRBinaryFileIO, FloatWordsDecodeByTheirFields)

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "KRByteSwapStream.h"
@@ -358,50 +359,32 @@ TEST(KRiostream, WriteIntegers)
     EXPECT_EQ("-2147483648 0 -5 65535 4294967295 42!", WrittenText(s));
 }
 
+// Reads through one number slot of the text form, starting from 77; a floating result is
+// scaled so that its fraction shows.
+template <typename T, TKRiostream& (TKRiostream::*Slot)(T&)> int64_t ReadFrom77(TKRiostream& s)
+{
+    T value = T(77);
+    (s.*Slot)(value);
+    if constexpr (std::is_floating_point_v<T>)
+        return int64_t(value * 100);
+    else
+        return int64_t(value);
+}
+
 // Every integer slot and the float slot of the text form: the wide reader's result
 // narrowed to the slot's type, and what a failed read leaves behind.
 TEST(KRiostream, EveryNumberSlotReadsText)
 {
-    using Read = int64_t (*)(TKRiostream&);
-    const Read readInt = [](TKRiostream& s) {
-        int32_t v = 77;
-        s.ReadInt(v);
-        return int64_t(v);
-    };
-    const Read readLong = [](TKRiostream& s) {
-        int32_t v = 77;
-        s.ReadLong(v);
-        return int64_t(v);
-    };
-    const Read readShort = [](TKRiostream& s) {
-        int16_t v = 77;
-        s.ReadShort(v);
-        return int64_t(v);
-    };
-    const Read readUInt = [](TKRiostream& s) {
-        uint32_t v = 77;
-        s.ReadUInt(v);
-        return int64_t(v);
-    };
-    const Read readULong = [](TKRiostream& s) {
-        uint32_t v = 77;
-        s.ReadULong(v);
-        return int64_t(v);
-    };
-    const Read readUShort = [](TKRiostream& s) {
-        uint16_t v = 77;
-        s.ReadUShort(v);
-        return int64_t(v);
-    };
-    // Scaled so that the fraction shows in the integer result.
-    const Read readFloat = [](TKRiostream& s) {
-        float v = 77.0f;
-        s.ReadFloat(v);
-        return int64_t(v * 100.0f);
-    };
+    const auto readInt = ReadFrom77<int32_t, &TKRiostream::ReadInt>;
+    const auto readLong = ReadFrom77<int32_t, &TKRiostream::ReadLong>;
+    const auto readShort = ReadFrom77<int16_t, &TKRiostream::ReadShort>;
+    const auto readUInt = ReadFrom77<uint32_t, &TKRiostream::ReadUInt>;
+    const auto readULong = ReadFrom77<uint32_t, &TKRiostream::ReadULong>;
+    const auto readUShort = ReadFrom77<uint16_t, &TKRiostream::ReadUShort>;
+    const auto readFloat = ReadFrom77<float, &TKRiostream::ReadFloat>;
     struct Case {
         const char* slot;
-        Read read;
+        int64_t (*read)(TKRiostream&);
         const char* text;
         int64_t value;
         bool fails;
@@ -611,92 +594,52 @@ TEST(KRByteSwapStream, ValueCutByTheEnd)
     EXPECT_EQ(0xAABB3344u, v);
 }
 
+// Reads through one typed slot a value whose bytes start as those of bits, low byte
+// first as in memory; gives the value's bytes after the read the same way.
+template <typename T, TKRiostream& (TKRiostream::*Slot)(T&)>
+uint64_t ReadOverBits(TKRiostream& s, uint64_t bits)
+{
+    T value;
+    std::memcpy(&value, &bits, sizeof value);
+    (s.*Slot)(value);
+    uint64_t after = 0;
+    std::memcpy(&after, &value, sizeof value);
+    return after;
+}
+
 // Every typed read cut by the end of the data: the byte that came takes the value's most
-// significant place and the other bytes keep what the value held.
+// significant place and the other bytes keep what the value held. At the end, a one-byte
+// value keeps what it held.
 TEST(KRByteSwapStream, EveryReadCutByTheEndKeepsTheRest)
 {
-    using Read = uint64_t (*)(TKRByteSwapStream&);
     struct Case {
         const char* name;
-        Read read;
-        uint64_t bits;
+        uint64_t (*read)(TKRiostream&, uint64_t);
+        int32_t start; // 1 is the end of the data
+        uint64_t before;
+        uint64_t after;
     } cases[] = {
-        {"short",
-         [](TKRByteSwapStream& s) {
-             int16_t v = 0x1122;
-             s.ReadShort(v);
-             return uint64_t(uint16_t(v));
-         },
-         0xAA22},
-        {"ushort",
-         [](TKRByteSwapStream& s) {
-             uint16_t v = 0x1122;
-             s.ReadUShort(v);
-             return uint64_t(v);
-         },
-         0xAA22},
-        {"int",
-         [](TKRByteSwapStream& s) {
-             int32_t v = 0x11223344;
-             s.ReadInt(v);
-             return uint64_t(uint32_t(v));
-         },
-         0xAA223344},
-        {"uint",
-         [](TKRByteSwapStream& s) {
-             uint32_t v = 0x11223344;
-             s.ReadUInt(v);
-             return uint64_t(v);
-         },
-         0xAA223344},
-        {"long",
-         [](TKRByteSwapStream& s) {
-             int32_t v = 0x11223344;
-             s.ReadLong(v);
-             return uint64_t(uint32_t(v));
-         },
-         0xAA223344},
-        {"float",
-         [](TKRByteSwapStream& s) {
-             uint32_t bits = 0x11223344;
-             float v;
-             std::memcpy(&v, &bits, 4);
-             s.ReadFloat(v);
-             std::memcpy(&bits, &v, 4);
-             return uint64_t(bits);
-         },
-         0xAA223344},
-        {"double",
-         [](TKRByteSwapStream& s) {
-             uint64_t bits = 0x1122334455667788ull;
-             double v;
-             std::memcpy(&v, &bits, 8);
-             s.ReadDouble(v);
-             std::memcpy(&bits, &v, 8);
-             return bits;
-         },
+        {"short", ReadOverBits<int16_t, &TKRiostream::ReadShort>, 0, 0x1122, 0xAA22},
+        {"ushort", ReadOverBits<uint16_t, &TKRiostream::ReadUShort>, 0, 0x1122, 0xAA22},
+        {"int", ReadOverBits<int32_t, &TKRiostream::ReadInt>, 0, 0x11223344, 0xAA223344},
+        {"uint", ReadOverBits<uint32_t, &TKRiostream::ReadUInt>, 0, 0x11223344, 0xAA223344},
+        {"long", ReadOverBits<int32_t, &TKRiostream::ReadLong>, 0, 0x11223344, 0xAA223344},
+        {"float", ReadOverBits<float, &TKRiostream::ReadFloat>, 0, 0x11223344, 0xAA223344},
+        {"double", ReadOverBits<double, &TKRiostream::ReadDouble>, 0, 0x1122334455667788ull,
          0xAA22334455667788ull},
+        {"char whole", ReadOverBits<char, &TKRiostream::ReadChar>, 0, 0x71, 0xAA},
+        {"char", ReadOverBits<char, &TKRiostream::ReadChar>, 1, 0x71, 0x71},
+        {"uchar", ReadOverBits<uint8_t, &TKRiostream::ReadUChar>, 1, 0x55, 0x55},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         uint8_t data[] = {0xAA};
         TKRByteSwapStream s(data, 1, 1, 1);
-        EXPECT_EQ(c.bits, c.read(s));
-        EXPECT_TRUE(s.AtEnd());
-        EXPECT_EQ(1, s.GetLastCount());
+        s.Seek(c.start, 0);
+        EXPECT_EQ(c.after, c.read(s, c.before));
+        EXPECT_EQ(1, s.Tell());
+        EXPECT_EQ(c.name != std::string("char whole"), s.AtEnd());
     }
-    // A one-byte value at the end keeps what it held.
-    uint8_t data[] = {0xAA};
-    TKRByteSwapStream s(data, 1, 1, 1);
-    char c = 'q';
-    uint8_t uc = 0x55;
-    s.ReadChar(c).ReadUChar(uc);
-    EXPECT_EQ(char(0xAA), c);
-    EXPECT_EQ(0x55, uc);
-    EXPECT_TRUE(s.AtEnd());
-    c = 'q';
-    s.ReadChar(c);
-    EXPECT_EQ('q', c);
 }
 
 TEST(KRByteSwapStream, RoundTripsEveryNumberType)
