@@ -57,11 +57,15 @@ TKRByteSwapStream::~TKRByteSwapStream() = default;
 
 template <typename T> TKRiostream& TKRByteSwapStream::ReadBigEndian(T& value)
 {
-    // The value's own bytes first: those a cut read does not reach stay.
-    uint8_t bytes[sizeof(T)];
-    ToBigEndian(value, bytes);
-    Read(bytes, sizeof bytes);
-    FromBigEndian(bytes, value);
+    if constexpr (sizeof(T) == 1) {
+        Read(&value, 1); // one byte has no order: read in place
+    } else {
+        // The value's own bytes first: those a cut read does not reach stay.
+        uint8_t bytes[sizeof(T)];
+        ToBigEndian(value, bytes);
+        Read(bytes, sizeof bytes);
+        FromBigEndian(bytes, value);
+    }
     return *this;
 }
 

@@ -40,9 +40,13 @@ void WriteTextForm(TKRiostream& stream, double value) { stream.WriteDoubleText(v
 // result is narrowed to the slot's type.
 template <typename T> TKRiostream& ReadNumber(TKRiostream& stream, T& value)
 {
-    TextWide<T> wide = value;
-    ReadTextForm(stream, wide);
-    value = static_cast<T>(wide);
+    if constexpr (std::is_same_v<TextWide<T>, T>) {
+        ReadTextForm(stream, value); // already wide: read in place
+    } else {
+        TextWide<T> wide = value;
+        ReadTextForm(stream, wide);
+        value = static_cast<T>(wide);
+    }
     return stream;
 }
 
