@@ -186,6 +186,8 @@ private:
     void UnlinkFromChain();
     // The handle leaves the map's reference without being deleted.
     void DropHandle(TKRResourceHandle* handle);
+    // The handle belongs to no file from now on.
+    static void Detach(TKRResourceHandle* handle);
     // FindReference for a change to the reference: a protected one is refused with
     // refusal.
     KRErr FindChangeable(TKRResourceHandle* handle, uint32_t* typeIndex, uint32_t* refIndex,

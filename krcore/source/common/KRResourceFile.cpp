@@ -343,8 +343,7 @@ void TKRResourceFile::FreeMap()
     KRResVisitReferences(fMap, [](uint8_t*, uint8_t* ref, uint32_t, uint32_t) {
         if (TKRResourceHandle* handle = HandleOf(ref)) {
             KRResSet32(ref, KRResRefHandle, 0);
-            handle->fDetached = true;
-            handle->fOwner = nullptr;
+            Detach(handle);
             delete handle;
         }
         return false;
@@ -584,6 +583,12 @@ void TKRResourceFile::DropHandle(TKRResourceHandle* handle)
         KRResSet32(ref, KRResRefHandle, 0);
 }
 
+void TKRResourceFile::Detach(TKRResourceHandle* handle)
+{
+    handle->fOwner = nullptr;
+    handle->fDetached = true;
+}
+
 KRErr TKRResourceFile::FindChangeable(TKRResourceHandle* handle, uint32_t* typeIndex,
                                       uint32_t* refIndex, uint8_t** reference, KRErr refusal)
 {
@@ -622,8 +627,7 @@ KRErr TKRResourceFile::RemoveResource(TKRResourceHandle* handle)
         return err;
     KRResMapRemove(fMap, t, r);
     fMapChanged = true;
-    handle->fOwner = nullptr;
-    handle->fDetached = true;
+    Detach(handle);
     return KRNoErr;
 }
 
@@ -659,8 +663,7 @@ KRErr TKRResourceFile::UnloadResource(TKRResourceHandle* handle, bool deleteHand
     if (KRResAttributesOf(ref) & KRResAttrChanged)
         return KRErrResourceAttributes;
     KRResSet32(ref, KRResRefHandle, 0);
-    handle->fOwner = nullptr;
-    handle->fDetached = true;
+    Detach(handle);
     if (deleteHandle)
         delete handle;
     return KRNoErr;
