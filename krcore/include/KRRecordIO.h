@@ -87,6 +87,26 @@ void KRSizeRecordArray(TKRPlainArrayBase<T, Derived>& array, uint32_t count)
         KR_THROW(KRErrOutOfMemory);
 }
 
+// A 16-bit count of entries that each take at least minEntryBytes, then every entry
+// through readEntry(entry); the array is sized to the count before the first one.
+template <class Array, class ReadEntry>
+void KRReadCountedEntries(TKRRecordReader& in, uint32_t minEntryBytes, Array& entries,
+                          ReadEntry readEntry)
+{
+    const uint32_t count = in.Count16(minEntryBytes);
+    KRSizeRecordArray(entries, count);
+    for (uint32_t i = 0; i < count; ++i)
+        readEntry(entries[i]);
+}
+// The writing side: the count's low 16 bits, then every entry through writeEntry(entry).
+template <class Array, class WriteEntry>
+void KRWriteCountedEntries(TKRResourceStream& stream, const Array& entries, WriteEntry writeEntry)
+{
+    KRWriteRecordCount16(stream, entries.GetCount());
+    for (uint32_t i = 0; i < entries.GetCount(); ++i)
+        writeEntry(entries[i]);
+}
+
 void KRAddExportedString(TKRStringList& strings, const TKRString& text);
 void KRClearStringLabels(TKRStringList& labels, TKRArray<uint32_t>& lengths);
 void KRAddStringLabel(TKRStringList& labels, TKRArray<uint32_t>& lengths, const char* label,

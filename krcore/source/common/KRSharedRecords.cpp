@@ -18,28 +18,18 @@ constexpr uint32_t InfoFieldChars = 255;
 void KRReadDBooRecord(TKRResourceStream& stream, TDBooResourceRecord& record)
 {
     TKRRecordReader in(stream);
-    const uint32_t count = in.Count16(MinFamilyBytes);
-    KRSizeRecordArray(record.families, count);
-    for (uint32_t i = 0; i < count; ++i) {
-        TDBooFamily& family = record.families[i];
+    KRReadCountedEntries(in, MinFamilyBytes, record.families, [&](TDBooFamily& family) {
         in.String(family.name);
-        const uint32_t ids = in.Count16(4);
-        KRSizeRecordArray(family.ids, ids);
-        for (uint32_t k = 0; k < ids; ++k)
-            family.ids[k] = in.Long();
-    }
+        KRReadCountedEntries(in, 4, family.ids, [&](int32_t& id) { id = in.Long(); });
+    });
 }
 
 void KRWriteDBooRecord(TKRResourceStream& stream, const TDBooResourceRecord& record)
 {
-    KRWriteRecordCount16(stream, record.families.GetCount());
-    for (uint32_t i = 0; i < record.families.GetCount(); ++i) {
-        const TDBooFamily& family = record.families[i];
+    KRWriteCountedEntries(stream, record.families, [&](const TDBooFamily& family) {
         KRWriteRecordString(stream, family.name);
-        KRWriteRecordCount16(stream, family.ids.GetCount());
-        for (uint32_t k = 0; k < family.ids.GetCount(); ++k)
-            stream.WriteLong(family.ids[k]);
-    }
+        KRWriteCountedEntries(stream, family.ids, [&](int32_t id) { stream.WriteLong(id); });
+    });
 }
 
 void TDBooResourceRecord::ExchangeStrings(TKRStringList& strings, bool exportStrings)
@@ -177,15 +167,11 @@ void TPMapResourceRecord::DescribeStrings(TKRStringList& labels, TKRArray<uint32
 void KRReadStringListRecord(TKRResourceStream& stream, TStringListResourceRecord& record)
 {
     TKRRecordReader in(stream);
-    const uint32_t count = in.Count16(1);
-    KRSizeRecordArray(record.strings, count);
-    for (uint32_t i = 0; i < count; ++i)
-        in.String(record.strings[i]);
+    KRReadCountedEntries(in, 1, record.strings, [&](TKRDynamicString& text) { in.String(text); });
 }
 
 void KRWriteStringListRecord(TKRResourceStream& stream, const TStringListResourceRecord& record)
 {
-    KRWriteRecordCount16(stream, record.strings.GetCount());
-    for (uint32_t i = 0; i < record.strings.GetCount(); ++i)
-        KRWriteRecordString(stream, record.strings[i]);
+    KRWriteCountedEntries(stream, record.strings,
+                          [&](const TKRDynamicString& text) { KRWriteRecordString(stream, text); });
 }

@@ -69,10 +69,8 @@ void ReadTab(TKRRecordReader& in, TPropTabEntry& tab)
     tab.tabValue2 = in.Short();
     tab.kind = in.Short();
     if (tab.kind == 1) {
-        const uint32_t count = in.Count16(MinPanelBytes);
-        KRSizeRecordArray(tab.panels, count);
-        for (uint32_t i = 0; i < count; ++i)
-            ReadPanel(in, tab.panels[i]);
+        KRReadCountedEntries(in, MinPanelBytes, tab.panels,
+                             [&](TPropPanelEntry& panel) { ReadPanel(in, panel); });
     } else if (TabHasNumbers(tab.kind)) {
         tab.numberA = in.ULong();
         tab.numberB = in.ULong();
@@ -91,9 +89,8 @@ void WriteTab(TKRResourceStream& stream, const TPropTabEntry& tab)
     stream.WriteShort(tab.tabValue2);
     stream.WriteShort(tab.kind);
     if (tab.kind == 1) {
-        KRWriteRecordCount16(stream, tab.panels.GetCount());
-        for (uint32_t i = 0; i < tab.panels.GetCount(); ++i)
-            WritePanel(stream, tab.panels[i]);
+        KRWriteCountedEntries(stream, tab.panels,
+                              [&](const TPropPanelEntry& panel) { WritePanel(stream, panel); });
     } else if (TabHasNumbers(tab.kind)) {
         stream.WriteULong(tab.numberA);
         stream.WriteULong(tab.numberB);
@@ -137,10 +134,8 @@ void KRReadPropRecord(TKRResourceStream& stream, TPropResourceRecord& record)
     TKRRecordReader in(stream);
     record.format = in.Short();
     if (record.format == 1) {
-        const uint32_t count = in.Count16(MinTabBytes);
-        KRSizeRecordArray(record.tabs, count);
-        for (uint32_t i = 0; i < count; ++i)
-            ReadTab(in, record.tabs[i]);
+        KRReadCountedEntries(in, MinTabBytes, record.tabs,
+                             [&](TPropTabEntry& tab) { ReadTab(in, tab); });
     } else if (record.format == 2) {
         record.sheetValue = in.Long();
     }
@@ -150,9 +145,8 @@ void KRWritePropRecord(TKRResourceStream& stream, const TPropResourceRecord& rec
 {
     stream.WriteShort(record.format);
     if (record.format == 1) {
-        KRWriteRecordCount16(stream, record.tabs.GetCount());
-        for (uint32_t i = 0; i < record.tabs.GetCount(); ++i)
-            WriteTab(stream, record.tabs[i]);
+        KRWriteCountedEntries(stream, record.tabs,
+                              [&](const TPropTabEntry& tab) { WriteTab(stream, tab); });
     } else if (record.format == 2) {
         stream.WriteLong(record.sheetValue);
     }

@@ -38,10 +38,7 @@ void KRReadToolbarRecord(TKRResourceStream& stream, TToolbarResourceRecord& reco
     TKRRecordReader in(stream);
     in.String(record.title);
     record.toolbarValue = in.Short();
-    const uint32_t count = in.Count16(MinToolBytes);
-    KRSizeRecordArray(record.tools, count);
-    for (uint32_t i = 0; i < count; ++i) {
-        TToolbarToolEntry& tool = record.tools[i];
+    KRReadCountedEntries(in, MinToolBytes, record.tools, [&](TToolbarToolEntry& tool) {
         tool.command = in.Long();
         in.String(tool.name);
         tool.valueA = in.Short();
@@ -52,16 +49,14 @@ void KRReadToolbarRecord(TKRResourceStream& stream, TToolbarResourceRecord& reco
             tool.flag = in.Short();
         for (int32_t k = 0; k < ImageCount(tool.kind); ++k)
             tool.imageIds[k] = in.Short();
-    }
+    });
 }
 
 void KRWriteToolbarRecord(TKRResourceStream& stream, const TToolbarResourceRecord& record)
 {
     KRWriteRecordString(stream, record.title);
     stream.WriteShort(record.toolbarValue);
-    KRWriteRecordCount16(stream, record.tools.GetCount());
-    for (uint32_t i = 0; i < record.tools.GetCount(); ++i) {
-        const TToolbarToolEntry& tool = record.tools[i];
+    KRWriteCountedEntries(stream, record.tools, [&](const TToolbarToolEntry& tool) {
         stream.WriteLong(tool.command);
         KRWriteRecordString(stream, tool.name);
         stream.WriteShort(tool.valueA);
@@ -72,7 +67,7 @@ void KRWriteToolbarRecord(TKRResourceStream& stream, const TToolbarResourceRecor
             stream.WriteShort(tool.flag);
         for (int32_t k = 0; k < ImageCount(tool.kind); ++k)
             stream.WriteShort(tool.imageIds[k]);
-    }
+    });
 }
 
 void TToolbarResourceRecord::ExchangeStrings(TKRClassArray<TKRDynamicString>& strings,
@@ -104,25 +99,20 @@ void TToolbarResourceRecord::DescribeStrings(TKRClassArray<TKRDynamicString>& la
 void KRReadTabsRecord(TKRResourceStream& stream, TTabsResourceRecord& record)
 {
     TKRRecordReader in(stream);
-    const uint32_t count = in.Count16(MinTabBytes);
-    KRSizeRecordArray(record.tabs, count);
-    for (uint32_t i = 0; i < count; ++i) {
-        TTabsEntry& tab = record.tabs[i];
+    KRReadCountedEntries(in, MinTabBytes, record.tabs, [&](TTabsEntry& tab) {
         tab.tabId = in.Short();
         in.String(tab.name);
         tab.imageId = in.Short();
-    }
+    });
 }
 
 void KRWriteTabsRecord(TKRResourceStream& stream, const TTabsResourceRecord& record)
 {
-    KRWriteRecordCount16(stream, record.tabs.GetCount());
-    for (uint32_t i = 0; i < record.tabs.GetCount(); ++i) {
-        const TTabsEntry& tab = record.tabs[i];
+    KRWriteCountedEntries(stream, record.tabs, [&](const TTabsEntry& tab) {
         stream.WriteShort(tab.tabId);
         KRWriteRecordString(stream, tab.name);
         stream.WriteShort(tab.imageId);
-    }
+    });
 }
 
 void TTabsResourceRecord::ExchangeStrings(TKRClassArray<TKRDynamicString>& strings,
