@@ -57,16 +57,12 @@ void KRResNormalizeMap(uint8_t*& map)
 {
     const uint32_t typeCount = KRResTypeCount(map);
     uint32_t refCount = 0, nameBytes = 0;
-    for (uint32_t t = 0; t < typeCount; ++t) {
-        uint8_t* entry = KRResTypeEntry(map, t);
-        const uint32_t count = KRResReferenceCount(entry);
-        refCount += count;
-        for (uint32_t r = 0; r < count; ++r) {
-            const uint8_t* name = KRResNameOf(map, KRResReference(map, entry, r));
-            if (name)
-                nameBytes += 1u + name[0];
-        }
-    }
+    KRResVisitReferences(map, [&](uint8_t*, uint8_t* ref, uint32_t, uint32_t) {
+        ++refCount;
+        if (const uint8_t* name = KRResNameOf(map, ref))
+            nameBytes += 1u + name[0];
+        return false;
+    });
     const uint32_t typeList = KRResourceMapHeaderSize;
     const uint32_t nameList =
         typeList + 2 + typeCount * KRResourceTypeEntrySize + refCount * KRResourceReferenceSize;
@@ -222,23 +218,16 @@ bool NameShared(uint8_t* map, uint32_t typeIndex, uint32_t refIndex, uint32_t na
     const uint32_t nameList = NameListOf(map);
     const uint32_t start = nameList + nameOffset;
     const uint32_t end = start + 1 + map[start];
-    const uint32_t typeCount = KRResTypeCount(map);
-    for (uint32_t t = 0; t < typeCount; ++t) {
-        uint8_t* entry = KRResTypeEntry(map, t);
-        const uint32_t count = KRResReferenceCount(entry);
-        for (uint32_t r = 0; r < count; ++r) {
-            if (t == typeIndex && r == refIndex)
-                continue;
-            const uint8_t* other = KRResNameOf(map, KRResReference(map, entry, r));
-            if (!other)
-                continue;
-            const uint32_t otherStart = static_cast<uint32_t>(other - map);
-            const uint32_t otherEnd = otherStart + 1 + other[0];
-            if (otherStart < end && start < otherEnd)
-                return true;
-        }
-    }
-    return false;
+    return KRResVisitReferences(map, [&](uint8_t*, uint8_t* ref, uint32_t t, uint32_t r) {
+        if (t == typeIndex && r == refIndex)
+            return false;
+        const uint8_t* other = KRResNameOf(map, ref);
+        if (!other)
+            return false;
+        const uint32_t otherStart = static_cast<uint32_t>(other - map);
+        const uint32_t otherEnd = otherStart + 1 + other[0];
+        return otherStart < end && start < otherEnd;
+    });
 }
 
 } // namespace
