@@ -16,8 +16,9 @@ foreach(expected
         "Unknown C++ exception thrown in the test body"
         "[  FAILED  ] FailureReport.FailedExpectation"
         "[  FAILED  ] FailureReport.EscapedException"
+        "[       OK ] FailureReport.RaisedExceptionAfterFailures"
         "[       OK ] FailureReport.WorkerAfterFailures"
-        "[  PASSED  ] 1 test."
+        "[  PASSED  ] 2 tests."
         "2 FAILED TESTS")
     string(FIND "${text}" "${expected}" at)
     if(at EQUAL -1)

@@ -28,6 +28,16 @@ TEST(FailureReport, FailedExpectation)
 
 TEST(FailureReport, EscapedException) { throw TKRException(KRErrBadFormat); }
 
+// OutputDebugStringA raises an exception to reach a debugger. Under the emulator that
+// kills the process whenever a second thread is alive, which GoogleTest's thread-safe
+// layer would have left behind after the failures and the trace above.
+TEST(FailureReport, RaisedExceptionAfterFailures)
+{
+    OutputDebugStringA("raised after the failures\n");
+    DWORD serial = 0;
+    EXPECT_TRUE(GetVolumeInformationW(L"C:\\", nullptr, 0, &serial, nullptr, nullptr, nullptr, 0));
+}
+
 // After the failures (and the scoped trace) a worker thread must still start and
 // finish: the run may hold only one thread beside the main one.
 TEST(FailureReport, WorkerAfterFailures)

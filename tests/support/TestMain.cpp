@@ -1,6 +1,10 @@
 // Entry of every test program: the platform layer starts as in the programs.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <tlhelp32.h>
+
 #include <clocale>
 #include <cstdio>
 #include <memory>
@@ -67,6 +71,43 @@ private:
     std::unique_ptr<testing::TestEventListener> fInner;
 };
 
+// The threads of this process now.
+int CountThreads()
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return -1;
+    const DWORD self = GetCurrentProcessId();
+    int count = 0;
+    THREADENTRY32 entry;
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == self)
+            ++count;
+    CloseHandle(snapshot);
+    return count;
+}
+
+// Under the emulator a thread left alive makes any later raised exception (Wine raises
+// some inside ordinary calls) kill the process, tests away from the one that left it.
+// Naming the test that leaves one behind points at the real culprit.
+class LeftoverThreadReporter : public testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const testing::TestInfo&) override { fBefore = CountThreads(); }
+    void OnTestEnd(const testing::TestInfo& t) override
+    {
+        const int after = CountThreads();
+        if (fBefore >= 0 && after > fBefore) {
+            std::printf("[ THREADS  ] %s.%s left %d thread(s) alive\n", t.test_suite_name(),
+                        t.name(), after - fBefore);
+            std::fflush(stdout);
+        }
+    }
+
+private:
+    int fBefore = -1;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -79,6 +120,7 @@ int main(int argc, char** argv)
     testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
     if (testing::TestEventListener* printer = listeners.Release(listeners.default_result_printer()))
         listeners.Append(new QuietFailurePrinter(printer));
+    listeners.Append(new LeftoverThreadReporter);
     int result = RUN_ALL_TESTS();
     KRShutdownMultiprocessing();
     KRShutdownPlatform();
