@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Runs one GoogleTest program under Wine and passes its exit code on:
+#   run-gtest.sh <prefix> <program.exe> [arguments...]
+# The 32-bit emulator now and then ends a process in the middle of a run for no fault
+# of the program (docs/building.md). A run that stops before GoogleTest's closing
+# summary, or is ended by a signal after it, is reported as such and run once more; a
+# second such end fails the test. Test failures are never run again.
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+
+run() {
+    "$here/wine-run.sh" "$@" >"$log" 2>&1
+    rc=$?
+    cat "$log"
+}
+
+finished() { ((rc < 128)) && grep -q '^\[==========\] [0-9]* tests\? from .* ran\.' "$log"; }
+
+run "$@"
+if ! finished; then
+    echo "*** the run did not end normally (exit code $rc); running it once more"
+    run "$@"
+    if ! finished; then
+        echo "*** the run did not end normally again (exit code $rc)"
+        ((rc == 0)) && rc=1
+    fi
+fi
+exit "$rc"
