@@ -571,4 +571,39 @@ TEST_F(ResourceFileTest, RecordLengthIsCheckedAgainstTheFileWhenLoading)
     delete file;
 }
 
+TEST_F(ResourceFileTest, PositionedReadsAndWritesAnswerForWhatTheyCouldNotMove)
+{
+    ResourceFileBuilder b;
+    b.Add(FourCC("TEXT"), 1, {'o', 'k'});
+    const std::vector<uint8_t> image = b.Build();
+    TKRResourceFile* file = Open("raw.rsrc", image, true);
+    ASSERT_EQ(KRNoErr, file->GetOpenError());
+    const uint32_t size = uint32_t(image.size());
+    const uint8_t bytes[4] = {1, 2, 3, 4};
+    uint8_t back[4] = {};
+    struct Case {
+        const char* what;
+        bool write;
+        uint32_t position;
+        uint32_t length;
+        KRErr code;
+    } cases[] = {
+        {"write inside", true, 256, 4, KRNoErr},
+        {"read inside", false, 256, 4, KRNoErr},
+        {"read up to the end", false, size - 4, 4, KRNoErr},
+        {"read past the end", false, size - 2, 4, KRErrEndOfFile},
+        {"read beyond 31 bits", false, 0x80000000u, 4, KRErrBadFormat},
+        {"write beyond 31 bits", true, 0x80000000u, 4, KRErrBadFormat},
+        {"read at the 31-bit limit", false, 0x7FFFFFFFu, 4, KRErrEndOfFile},
+    };
+    for (const Case& c : cases) {
+        const KRErr err = c.write ? file->WriteAt(c.position, c.length, bytes)
+                                  : file->ReadAt(c.position, c.length, back);
+        EXPECT_EQ(c.code, err) << c.what;
+    }
+    ASSERT_EQ(KRNoErr, file->ReadAt(256, 4, back));
+    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 4), std::vector<uint8_t>(back, back + 4));
+    delete file;
+}
+
 } // namespace
