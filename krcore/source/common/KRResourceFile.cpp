@@ -358,32 +358,38 @@ void TKRResourceFile::Close()
     fFile->Close();
 }
 
-KRErr TKRResourceFile::ReadAt(uint32_t position, uint32_t length, void* buffer)
+namespace {
+
+// Positions the file, then moves length bytes through transfer(done) (a read or a
+// write); fewer bytes than asked answer shortMove.
+template <class Transfer>
+KRErr TransferAt(IKRFile& file, uint32_t position, uint32_t length, KRErr shortMove,
+                 Transfer transfer)
 {
     if (position > 0x7FFFFFFFu)
         return KRErrBadFormat;
-    KRErr err = fFile->SetPosition(static_cast<int32_t>(position), 0);
+    KRErr err = file.SetPosition(static_cast<int32_t>(position), 0);
     if (err != KRNoErr)
         return err;
     uint32_t done = 0;
-    err = fFile->Read(buffer, length, &done);
+    err = transfer(done);
     if (err == KRNoErr && done != length)
-        err = KRErrEndOfFile;
+        err = shortMove;
     return err;
+}
+
+} // namespace
+
+KRErr TKRResourceFile::ReadAt(uint32_t position, uint32_t length, void* buffer)
+{
+    return TransferAt(*fFile, position, length, KRErrEndOfFile,
+                      [&](uint32_t& done) { return fFile->Read(buffer, length, &done); });
 }
 
 KRErr TKRResourceFile::WriteAt(uint32_t position, uint32_t length, const void* buffer)
 {
-    if (position > 0x7FFFFFFFu)
-        return KRErrBadFormat;
-    KRErr err = fFile->SetPosition(static_cast<int32_t>(position), 0);
-    if (err != KRNoErr)
-        return err;
-    uint32_t done = 0;
-    err = fFile->Write(buffer, length, &done);
-    if (err == KRNoErr && done != length)
-        err = KRErrDiskFull;
-    return err;
+    return TransferAt(*fFile, position, length, KRErrDiskFull,
+                      [&](uint32_t& done) { return fFile->Write(buffer, length, &done); });
 }
 
 // ---------------------------------------------------------------------------------
