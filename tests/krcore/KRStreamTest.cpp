@@ -512,6 +512,40 @@ TEST(KRiostream, LineReads)
     EXPECT_EQ(';', c);
 }
 
+// Line reads until the end of the data, one "[text] count end" per read: the text with
+// CR and LF named, the last count, the delimiter ReadUntil reported ("-" for none) and
+// "end" once the end of the data is set.
+std::string ReadUntilTrace(const char* input, char delimiter)
+{
+    TKRstrstreamFromText s(input, 1);
+    std::string trace;
+    do {
+        char buffer[16];
+        const char ended = s.ReadUntil(buffer, 15, delimiter);
+        std::string text;
+        for (const char* p = buffer; *p != 0; ++p)
+            text += *p == '\r' ? "CR" : *p == '\n' ? "LF" : std::string(1, *p);
+        if (!trace.empty())
+            trace += " | ";
+        trace += "[" + text + "] " + std::to_string(s.GetLastCount());
+        trace += ended == 0 ? " -" : ended == '\n' ? " LF" : " " + std::string(1, ended);
+        if (s.AtEnd())
+            trace += " end";
+    } while (s.IsClear());
+    return trace;
+}
+
+// The line ends ReadUntil takes: with LF as delimiter, CR also ends a line and the pairs
+// CR LF and LF CR are one line end (counted in the last count).
+TEST(KRiostream, ReadUntilLineEndCases)
+{
+    EXPECT_EQ("[one] 4 LF | [two] 3 - end", ReadUntilTrace("one\r\ntwo", '\n'));
+    EXPECT_EQ("[a] 2 LF | [b] 1 LF end", ReadUntilTrace("a\n\rb\n", '\n'));
+    EXPECT_EQ("[a] 1 LF | [b] 1 LF | [] 0 LF | [c] 1 - end", ReadUntilTrace("a\rb\n\nc", '\n'));
+    EXPECT_EQ("[] 0 LF | [] 0 LF end", ReadUntilTrace("\r\r", '\n'));
+    EXPECT_EQ("[x] 1 , | [yCRLFz] 4 - end", ReadUntilTrace("x,y\r\nz", ','));
+}
+
 // ---- big-endian stream
 
 struct BinaryWriteCase {
