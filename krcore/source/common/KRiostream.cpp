@@ -24,6 +24,25 @@ constexpr int32_t kQuotedTextMax = 256;
 
 bool EndsUnquotedText(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// With '\n' as delimiter a line also ends at '\r'.
+bool EndsLine(char c, char delimiter) { return c == delimiter || (delimiter == '\n' && c == '\r'); }
+
+// After the line end c: with '\n' as delimiter, "\r\n" and "\n\r" are one line end. True
+// when the second byte of such a pair was taken; any other byte is put back.
+bool TakeLineEndPair(TKRiostream& stream, char c, char delimiter)
+{
+    if (delimiter != '\n')
+        return false;
+    char next = 0;
+    stream.GetByte(next);
+    if (!stream.IsClear())
+        return false;
+    if (next == (c == '\n' ? '\r' : '\n'))
+        return true;
+    stream.PutBack(next);
+    return false;
+}
+
 // The number slots go through three text forms: signed and unsigned 32-bit, and double.
 template <typename T>
 using TextWide = std::conditional_t<std::is_floating_point_v<T>, double,
@@ -302,19 +321,9 @@ char TKRiostream::ReadUntil(char* buffer, int32_t count, char delimiter)
         GetByte(c);
         if (!IsClear())
             break;
-        if (c == delimiter || (delimiter == '\n' && c == '\r')) {
+        if (EndsLine(c, delimiter)) {
             ended = delimiter;
-            if (delimiter == '\n') {
-                char other = c == '\n' ? '\r' : '\n';
-                char next = 0;
-                GetByte(next);
-                if (IsClear()) {
-                    if (next == other)
-                        pairConsumed = true;
-                    else
-                        PutBack(next);
-                }
-            }
+            pairConsumed = TakeLineEndPair(*this, c, delimiter);
             break;
         }
         buffer[stored++] = c;
@@ -437,18 +446,8 @@ TKRiostream& TKRiostream::ReadLine(TKRString& text, char delimiter)
         if (!IsClear())
             break;
         consumed = true;
-        if (c == delimiter || (delimiter == '\n' && c == '\r')) {
-            if (delimiter == '\n') {
-                const char other = c == '\n' ? '\r' : '\n';
-                char next = 0;
-                GetByte(next);
-                if (IsClear()) {
-                    if (next == other)
-                        pairConsumed = true;
-                    else
-                        PutBack(next);
-                }
-            }
+        if (EndsLine(c, delimiter)) {
+            pairConsumed = TakeLineEndPair(*this, c, delimiter);
             break;
         }
         bytes.push_back(c);
