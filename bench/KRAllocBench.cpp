@@ -5,12 +5,12 @@
 // so every allocator replays exactly the same steps.
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "KRBenchTiming.h"
 #include "KRMemFill.h"
 #include "KRMemMgr.h"
 #include "KRPlatform.h"
@@ -28,23 +28,8 @@ struct Step {
     uint16_t size;
 };
 
-double Now()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return double(t.QuadPart) / double(frequency.QuadPart);
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using krbench::Median;
+using krbench::Now;
 
 // A small fixed generator, so the pattern is the same on every machine.
 uint32_t Next(uint32_t& state)

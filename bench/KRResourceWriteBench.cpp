@@ -3,12 +3,12 @@
 // CopyFileW of the same file: the floor for moving those bytes once.
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "KRBenchTiming.h"
 #include "KRFile.h"
 #include "KRMemMgr.h"
 #include "KRResourceFile.h"
@@ -20,23 +20,8 @@ constexpr int kResources = 2000;
 constexpr uint32_t kBytesEach = 7500;
 constexpr int kRuns = 5;
 
-double Now()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return double(t.QuadPart) / double(frequency.QuadPart);
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using krbench::Median;
+using krbench::Now;
 
 std::wstring wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 

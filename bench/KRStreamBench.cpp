@@ -2,11 +2,11 @@
 // stream, beside a plain memcpy of the same bytes into a fresh buffer.
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "KRBenchTiming.h"
 #include "KRByteSwapStream.h"
 #include "KRMemMgr.h"
 
@@ -16,23 +16,8 @@ constexpr int32_t kTargetBytes = 50 * 1024 * 1024;
 constexpr int32_t kRecordBytes = 4 + 2 + 4 + 1 + 8 + 4 + 2 + 1;
 constexpr int kRuns = 5;
 
-double Now()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return double(t.QuadPart) / double(frequency.QuadPart);
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using krbench::Median;
+using krbench::Now;
 
 // One record: a code, a short, a long, a flag, a double, a float, a colour channel, a char.
 void WriteRecord(TKRiostream& s, int32_t i)
