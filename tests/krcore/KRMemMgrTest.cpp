@@ -9,6 +9,7 @@
 #include "KRException.h"
 #include "KRMemMgr.h"
 #include "KRMemMgrInternal.h"
+#include "support/KRPrivateMemManager.h"
 
 namespace {
 
@@ -27,23 +28,7 @@ int PageCount(const KRMemMgr& m, int c)
     return n;
 }
 
-// A manager object of the test's own, so that page counts are exact whatever the
-// rest of the program holds.
-class PrivateManager : public testing::Test {
-protected:
-    void SetUp() override { KRMemInitManager(&fManager); }
-    void TearDown() override
-    {
-        for (int c = 0; c < KRMemMaxClasses; ++c) {
-            for (KRMemMgrBlock* page = fManager.firstPage[c]; page;) {
-                KRMemMgrBlock* next = page->next;
-                KRHeapFree(page);
-                page = next;
-            }
-        }
-    }
-    KRMemMgr fManager;
-};
+class PrivateManager : public KRPrivateMemManagerTest {};
 
 uint32_t ExpectThrowCode(void (*f)(void*), void* p)
 {

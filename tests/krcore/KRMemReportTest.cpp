@@ -9,6 +9,7 @@
 #include "KRMemMgrInternal.h"
 #include "KRPlatform.h"
 #include "KRstrstream.h"
+#include "support/KRPrivateMemManager.h"
 
 namespace {
 
@@ -19,21 +20,8 @@ std::string Text(TKRstrstream& s)
 
 const std::string kStars(90, '*');
 
-// A manager object of the test's own, so that the pools hold exactly what the test put
-// there.
-class MemReport : public testing::Test {
+class MemReport : public KRPrivateMemManagerTest {
 protected:
-    void SetUp() override { KRMemInitManager(&fManager); }
-    void TearDown() override
-    {
-        for (int c = 0; c < KRMemMaxClasses; ++c) {
-            for (KRMemMgrBlock* page = fManager.firstPage[c]; page;) {
-                KRMemMgrBlock* next = page->next;
-                KRHeapFree(page);
-                page = next;
-            }
-        }
-    }
     void* Allocate(std::size_t size) { return KRAllocateFromPools(&fManager, size); }
     void Free(void* p) { KRFreeToPools(&fManager, p); }
     std::string PoolReport()
@@ -53,8 +41,6 @@ protected:
             Allocate(4096);
         Free(first);
     }
-
-    KRMemMgr fManager;
 };
 
 const char kTwoClassesReport[] = "Pool: 1\n"
