@@ -6,20 +6,11 @@
 #include "KRFile.h"
 #include "KRMessageStrings.h"
 #include "KRResourceFile.h"
+#include "support/KRStringListBytes.h"
 #include "support/KRTempFolder.h"
 #include "support/ResourceFileBuilder.h"
 
 namespace {
-
-std::vector<uint8_t> StringList(const std::vector<std::string>& strings)
-{
-    std::vector<uint8_t> v = {uint8_t(strings.size() >> 8), uint8_t(strings.size())};
-    for (const std::string& s : strings) {
-        v.push_back(uint8_t(s.size()));
-        v.insert(v.end(), s.begin(), s.end());
-    }
-    return v;
-}
 
 class MessageStrings : public testing::Test {
 protected:
@@ -30,9 +21,14 @@ protected:
     TKRResourceFile* Open(const std::string& name, const std::vector<std::string>& strings)
     {
         ResourceFileBuilder b;
-        b.Add(FourCC("STR#"), KRMessageStringsId, StringList(strings));
-        b.Add(FourCC("STR#"), 100, StringList({"not these"}));
-        const std::vector<uint8_t> image = b.Build();
+        b.Add(FourCC("STR#"), KRMessageStringsId, KRStringListBytes(strings));
+        b.Add(FourCC("STR#"), 100, KRStringListBytes({"not these"}));
+        return OpenImage(name, b.Build());
+    }
+
+    // Writes the file and opens it; it becomes current.
+    TKRResourceFile* OpenImage(const std::string& name, const std::vector<uint8_t>& image)
+    {
         const std::string path = fTmp / name;
         EXPECT_TRUE(KRWriteWholeFile(path, std::string(image.begin(), image.end())));
         TKRCountedPtr<IKRFile> file;
@@ -85,15 +81,8 @@ TEST_F(MessageStrings, LoadedFromTheCurrentFileAndBoundsChecked)
 TEST_F(MessageStrings, AFileWithoutTheResourceGivesAnEmptyList)
 {
     ResourceFileBuilder b;
-    b.Add(FourCC("STR#"), 100, StringList({"elsewhere"}));
-    const std::vector<uint8_t> image = b.Build();
-    const std::string path = fTmp / "none.rsrc";
-    ASSERT_TRUE(KRWriteWholeFile(path, std::string(image.begin(), image.end())));
-    TKRCountedPtr<IKRFile> f;
-    KRNewFile(&f);
-    f->SetFullPathName(path.c_str(), false);
-    TKRResourceFile* file = new TKRResourceFile(f, false, false);
-    ASSERT_EQ(KRNoErr, file->GetOpenError());
+    b.Add(FourCC("STR#"), 100, KRStringListBytes({"elsewhere"}));
+    TKRResourceFile* file = OpenImage("none.rsrc", b.Build());
     KRLoadMessageStrings();
     EXPECT_EQ(At(1), "");
     delete file;
