@@ -3,23 +3,12 @@
 #include <string>
 
 #include "KRFilePaths.h"
+#include "support/KRPathCase.h"
 
 namespace {
 
-struct PathCase {
-    const char* path;
-    bool isFolder;
-    const char* pathName;
-    const char* name;
-    const char* folderPath;
-    const char* parentPath;
-    const char* baseName;
-    const char* extension;
-    const char* url;
-};
-
 // The path rules as one table: separators, names, extensions and folder flags.
-const PathCase kPaths[] = {
+const KRPathCase kPaths[] = {
     {"C:\\docs\\a.txt", false, "C:\\docs\\a.txt", "a.txt", "C:\\docs\\", "C:\\docs\\", "a", "txt",
      "file://C:/docs/a.txt"},
     {"C:\\docs\\", true, "C:\\docs\\", "docs", "C:\\docs\\", "C:\\", "docs", "", "file://C:/docs/"},
@@ -42,7 +31,7 @@ const PathCase kPaths[] = {
 
 TEST(FilePaths, PathTable)
 {
-    for (const PathCase& c : kPaths) {
+    for (const KRPathCase& c : kPaths) {
         SCOPED_TRACE(c.path);
         std::string p = KRPathWithFolderFlag(c.path, c.isFolder);
         EXPECT_EQ(KRPathGetPathName(p), c.pathName);

@@ -9,6 +9,7 @@
 #include "KRFileTypeList.h"
 #include "KRFileTypeRecord.h"
 #include "TWIN_KRFile.h"
+#include "support/KRPathCase.h"
 #include "support/KRShortcutFile.h"
 #include "support/KRTempFolder.h"
 
@@ -39,54 +40,46 @@ bool ExistsOnDisk(const std::string& path)
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-struct PathCase {
-    const char* path;
-    bool isFolder;
-    const char* pathName;
-    const char* name;
-    const char* baseName;
-    const char* extension;
-    const char* folderPath;
-    const char* parentPath;
-    const char* url;
-};
-
 TEST(File, PathArithmeticThroughTheObject)
 {
-    const PathCase cases[] = {
-        {"D:/work/x.TXT", false, "D:\\work\\x.TXT", "x.TXT", "x", "txt", "D:\\work\\", "D:\\work\\",
+    const KRPathCase cases[] = {
+        {"D:/work/x.TXT", false, "D:\\work\\x.TXT", "x.TXT", "D:\\work\\", "D:\\work\\", "x", "txt",
          "file://D:/work/x.TXT"},
-        {"C:\\a\\b.c.txt", false, "C:\\a\\b.c.txt", "b.c.txt", "b.c", "txt", "C:\\a\\", "C:\\a\\",
+        {"C:\\a\\b.c.txt", false, "C:\\a\\b.c.txt", "b.c.txt", "C:\\a\\", "C:\\a\\", "b.c", "txt",
          "file://C:/a/b.c.txt"},
-        {"C:\\docs\\sub", true, "C:\\docs\\sub\\", "sub", "sub", "", "C:\\docs\\sub\\",
-         "C:\\docs\\", "file://C:/docs/sub/"},
-        {"Disk:Folder:File", false, "Disk\\Folder\\File", "File", "File", "", "Disk\\Folder\\",
-         "Disk\\Folder\\", "file://Disk/Folder/File"},
-        {"C:\\a.", false, "C:\\a.", "a.", "a", "", "C:\\", "C:\\", "file://C:/a."},
-        {"C:\\x y\\z", false, "C:\\x y\\z", "z", "z", "", "C:\\x y\\", "C:\\x y\\",
+        {"C:\\docs\\sub", true, "C:\\docs\\sub\\", "sub", "C:\\docs\\sub\\", "C:\\docs\\", "sub",
+         "", "file://C:/docs/sub/"},
+        {"Disk:Folder:File", false, "Disk\\Folder\\File", "File", "Disk\\Folder\\",
+         "Disk\\Folder\\", "File", "", "file://Disk/Folder/File"},
+        {"C:\\a.", false, "C:\\a.", "a.", "C:\\", "C:\\", "a", "", "file://C:/a."},
+        {"C:\\x y\\z", false, "C:\\x y\\z", "z", "C:\\x y\\", "C:\\x y\\", "z", "",
          "file://C:/x y/z"},
-        {"C:\\rel.2\\readme", false, "C:\\rel.2\\readme", "readme", "readme", "", "C:\\rel.2\\",
-         "C:\\rel.2\\", "file://C:/rel.2/readme"},
+        {"C:\\rel.2\\readme", false, "C:\\rel.2\\readme", "readme", "C:\\rel.2\\", "C:\\rel.2\\",
+         "readme", "", "file://C:/rel.2/readme"},
     };
-    for (const PathCase& c : cases) {
+    // Every getter into the same string, so one that appends instead of replacing shows.
+    const struct {
+        const char* what;
+        KRErr (IKRFile::*get)(TKRString&);
+        const char* KRPathCase::*expected;
+    } getters[] = {
+        {"GetPathName", &IKRFile::GetPathName, &KRPathCase::pathName},
+        {"GetName", &IKRFile::GetName, &KRPathCase::name},
+        {"GetBaseName", &IKRFile::GetBaseName, &KRPathCase::baseName},
+        {"GetExtension", &IKRFile::GetExtension, &KRPathCase::extension},
+        {"GetFolderPath", &IKRFile::GetFolderPath, &KRPathCase::folderPath},
+        {"GetParentPath", &IKRFile::GetParentPath, &KRPathCase::parentPath},
+        {"GetURL", &IKRFile::GetURL, &KRPathCase::url},
+    };
+    for (const KRPathCase& c : cases) {
         SCOPED_TRACE(c.path);
         TKRCountedPtr<IKRFile> f = NewFile(c.path, c.isFolder);
         TKRDynamicString s;
         EXPECT_EQ(f->IsFolder(), c.isFolder);
-        f->GetPathName(s);
-        EXPECT_EQ(Str(s), c.pathName);
-        f->GetName(s);
-        EXPECT_EQ(Str(s), c.name);
-        f->GetBaseName(s);
-        EXPECT_EQ(Str(s), c.baseName);
-        f->GetExtension(s);
-        EXPECT_EQ(Str(s), c.extension);
-        f->GetFolderPath(s);
-        EXPECT_EQ(Str(s), c.folderPath);
-        f->GetParentPath(s);
-        EXPECT_EQ(Str(s), c.parentPath);
-        f->GetURL(s);
-        EXPECT_EQ(Str(s), c.url);
+        for (const auto& g : getters) {
+            (f.Get()->*g.get)(s);
+            EXPECT_EQ(Str(s), c.*g.expected) << g.what;
+        }
     }
 }
 
