@@ -107,23 +107,48 @@ TEST(FilePaths, NamesKeepWithin250Characters)
     EXPECT_EQ(static_cast<unsigned char>(n2[n2.size() - 62]), 0xA9); // last byte of a char
 }
 
+// The operations that take a path and one more text and give a path.
+struct PathEditCase {
+    const char* what;
+    std::string (*edit)(const std::string&, const std::string&);
+    const char* path;
+    const char* with;
+    const char* expected;
+};
+
+template <std::size_t N> void CheckEdits(const PathEditCase (&cases)[N])
+{
+    for (const PathEditCase& c : cases) {
+        EXPECT_EQ(c.edit(c.path, c.with), c.expected)
+            << c.what << "(" << c.path << ", " << c.with << ")";
+    }
+}
+
 TEST(FilePaths, SetBaseNameBothForms)
 {
-    EXPECT_EQ(KRPathSetBaseNameKeepExtension("C:\\a\\old.txt", "new"), "C:\\a\\new.txt");
-    EXPECT_EQ(KRPathSetBaseNameKeepExtension("C:\\a\\old", "new"), "C:\\a\\new");
-    EXPECT_EQ(KRPathSetBaseNameKeepExtension("C:\\a.d\\old", "new"), "C:\\a.d\\new");
-    EXPECT_EQ(KRPathSetBaseName("C:\\a\\old.txt", "sub/new.dat"), "C:\\a\\sub\\new.dat");
-    EXPECT_EQ(KRPathSetBaseName("old.txt", "new"), "new");
+    const PathEditCase cases[] = {
+        {"KeepExtension", KRPathSetBaseNameKeepExtension, "C:\\a\\old.txt", "new",
+         "C:\\a\\new.txt"},
+        {"KeepExtension", KRPathSetBaseNameKeepExtension, "C:\\a\\old", "new", "C:\\a\\new"},
+        {"KeepExtension", KRPathSetBaseNameKeepExtension, "C:\\a.d\\old", "new", "C:\\a.d\\new"},
+        {"SetBaseName", KRPathSetBaseName, "C:\\a\\old.txt", "sub/new.dat", "C:\\a\\sub\\new.dat"},
+        {"SetBaseName", KRPathSetBaseName, "old.txt", "new", "new"},
+    };
+    CheckEdits(cases);
 }
 
 TEST(FilePaths, RelativeToARoot)
 {
-    EXPECT_EQ(KRPathGetRelativeTo("C:\\Data\\img\\a.png", "C:\\data\\"), "\\img\\a.png");
-    EXPECT_EQ(KRPathGetRelativeTo("D:\\other\\a.png", "C:\\data\\"), "D:\\other\\a.png");
-    // Back again with the same root, whether or not the root was a prefix.
-    EXPECT_EQ(KRPathJoinRelative("\\img\\a.png", "C:\\data\\"), "C:\\data\\img\\a.png");
-    EXPECT_EQ(KRPathJoinRelative("D:\\other\\a.png", "C:\\data\\"), "D:\\other\\a.png");
-    EXPECT_EQ(KRPathJoinRelative("\\\\srv\\share\\a", "C:\\data\\"), "\\\\srv\\share\\a");
+    const PathEditCase cases[] = {
+        {"RelativeTo", KRPathGetRelativeTo, "C:\\Data\\img\\a.png", "C:\\data\\", "\\img\\a.png"},
+        {"RelativeTo", KRPathGetRelativeTo, "D:\\other\\a.png", "C:\\data\\", "D:\\other\\a.png"},
+        // Back again with the same root, whether or not the root was a prefix.
+        {"JoinRelative", KRPathJoinRelative, "\\img\\a.png", "C:\\data\\", "C:\\data\\img\\a.png"},
+        {"JoinRelative", KRPathJoinRelative, "D:\\other\\a.png", "C:\\data\\", "D:\\other\\a.png"},
+        {"JoinRelative", KRPathJoinRelative, "\\\\srv\\share\\a", "C:\\data\\",
+         "\\\\srv\\share\\a"},
+    };
+    CheckEdits(cases);
     EXPECT_TRUE(KRPathIsSame("c:/DOCS/a.txt", "C:\\docs\\A.TXT"));
     EXPECT_FALSE(KRPathIsSame("C:\\docs\\a.txt", "C:\\docs\\a.tx"));
     std::string ext;
