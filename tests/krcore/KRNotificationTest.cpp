@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,29 @@ public:
 
 class Data : public TKRCountedObject {};
 
+// Listeners on a channel for one scope: added in the given order, removed at its end,
+// also when an assertion ends the test early (they live on the test's stack).
+class Listening {
+public:
+    Listening(IChangeChannel* channel, std::initializer_list<Listener*> listeners)
+        : fChannel(channel), fListeners(listeners)
+    {
+        for (Listener* l : fListeners)
+            fChannel->AddListener(l);
+    }
+    ~Listening()
+    {
+        for (Listener* l : fListeners)
+            fChannel->RemoveListener(l);
+    }
+    Listening(const Listening&) = delete;
+    Listening& operator=(const Listening&) = delete;
+
+private:
+    IChangeChannel* fChannel;
+    std::vector<Listener*> fListeners;
+};
+
 class ChangeNotification : public testing::Test {
 protected:
     void SetUp() override
@@ -84,8 +108,7 @@ TEST_F(ChangeNotification, ListenersHearChangesInTheOrderTheyWereAdded)
 {
     Log log;
     Listener a("A", &log), b("B", &log);
-    fChannel->AddListener(&a);
-    fChannel->AddListener(&b);
+    Listening on(fChannel, {&a, &b});
     fChannel->AddListener(nullptr); // ignored
     TKRCountedPtr<IKRUnknown> data;
     TKRCountedPtrOut<IKRUnknown>(&data).AdoptNew(new Data);
@@ -96,8 +119,6 @@ TEST_F(ChangeNotification, ListenersHearChangesInTheOrderTheyWereAdded)
     EXPECT_EQ(a.lastChannel, fChannel.Get());
     EXPECT_EQ(b.lastData, data.Get());
     EXPECT_EQ(a.lastThread, GetCurrentThreadId());
-    fChannel->RemoveListener(&a);
-    fChannel->RemoveListener(&b);
 }
 
 TEST_F(ChangeNotification, AChangePostedDuringDeliveryFollowsIt)
@@ -108,22 +129,19 @@ TEST_F(ChangeNotification, AChangePostedDuringDeliveryFollowsIt)
         if (kind == 1)
             fManager->PostChange(fChannel, 2, nullptr);
     };
-    fChannel->AddListener(&a);
-    fChannel->AddListener(&b);
+    Listening on(fChannel, {&a, &b});
     fManager->PostChange(fChannel, 1, nullptr);
     EXPECT_EQ(log.Joined(), "A:1 B:1 A:2 B:2");
-    fChannel->RemoveListener(&a);
-    fChannel->RemoveListener(&b);
 }
 
 TEST_F(ChangeNotification, SuspendedChangesArriveAfterTheLastResumeInPostingOrder)
 {
     Log log;
     Listener a("A", &log);
-    fChannel->AddListener(&a);
+    Listening onFirst(fChannel, {&a});
     TKRCountedPtr<IChangeChannel> other;
     fManager->GetChannel(&other, NextId());
-    other->AddListener(&a);
+    Listening onOther(other, {&a});
 
     fManager->SuspendNotifications();
     fManager->SuspendNotifications();
@@ -135,15 +153,13 @@ TEST_F(ChangeNotification, SuspendedChangesArriveAfterTheLastResumeInPostingOrde
     EXPECT_TRUE(log.lines.empty());
     fManager->ResumeNotifications();
     EXPECT_EQ(log.Joined(), "A:1 A:2 A:3");
-    fChannel->RemoveListener(&a);
-    other->RemoveListener(&a);
 }
 
 TEST_F(ChangeNotification, QueuedEntriesHoldTheirDataUntilDelivered)
 {
     Log log;
     Listener a("A", &log);
-    fChannel->AddListener(&a);
+    Listening on(fChannel, {&a});
     auto* raw = new Data;
     TKRCountedPtr<IKRUnknown> data;
     TKRCountedPtrOut<IKRUnknown>(&data).AdoptNew(raw);
@@ -153,7 +169,6 @@ TEST_F(ChangeNotification, QueuedEntriesHoldTheirDataUntilDelivered)
     fManager->ResumeNotifications();
     EXPECT_EQ(log.Joined(), "A:9");
     EXPECT_EQ(raw->GetRefCount(), 1u);
-    fChannel->RemoveListener(&a);
 }
 
 TEST_F(ChangeNotification, ChangesWithoutListenersOrChannelAreDropped)
@@ -170,10 +185,9 @@ TEST_F(ChangeNotification, PostingToAnIdFindsTheRegisteredChannel)
 {
     Log log;
     Listener a("A", &log);
-    fChannel->AddListener(&a);
+    Listening on(fChannel, {&a});
     fManager->PostChangeToID(fChannel->GetID(), 4, nullptr);
     EXPECT_EQ(log.Joined(), "A:4");
-    fChannel->RemoveListener(&a);
 }
 
 TEST_F(ChangeNotification, ChannelsAreFoundByIdAndAnonymousOnesNever)
@@ -222,8 +236,8 @@ TEST_F(ChangeNotification, CancelRemovesOnlyThatChannelsEntries)
     Listener a("A", &log);
     TKRCountedPtr<IChangeChannel> other;
     fManager->GetChannel(&other, NextId());
-    fChannel->AddListener(&a);
-    other->AddListener(&a);
+    Listening onFirst(fChannel, {&a});
+    Listening onOther(other, {&a});
     fManager->SuspendNotifications();
     fManager->PostChange(other, 1, nullptr);
     fManager->PostChange(fChannel, 2, nullptr);
@@ -233,8 +247,6 @@ TEST_F(ChangeNotification, CancelRemovesOnlyThatChannelsEntries)
     fManager->CancelPendingFor(fChannel);
     fManager->ResumeNotifications();
     EXPECT_EQ(log.Joined(), "A:1 A:4");
-    fChannel->RemoveListener(&a);
-    other->RemoveListener(&a);
 }
 
 TEST_F(ChangeNotification, RemovingAListenerRemovesEveryOccurrence)
@@ -316,8 +328,7 @@ TEST_F(ChangeNotification, AThrowingListenerEndsTheDeliveryAndGivesBackTheSuspen
         if (throwNow)
             KR_THROW(KRErrFailed);
     };
-    fChannel->AddListener(&a);
-    fChannel->AddListener(&b);
+    Listening on(fChannel, {&a, &b});
     auto* m = static_cast<TChangeManager*>(fManager);
 
     EXPECT_THROW(fManager->PostChange(fChannel, 1, nullptr), TKRException);
@@ -338,8 +349,6 @@ TEST_F(ChangeNotification, AThrowingListenerEndsTheDeliveryAndGivesBackTheSuspen
     EXPECT_TRUE(log.lines.empty());
     fManager->PostChange(fChannel, 4, nullptr);
     EXPECT_EQ(log.Joined(), "A:4 B:4");
-    fChannel->RemoveListener(&a);
-    fChannel->RemoveListener(&b);
 }
 
 // ---- other system threads (each wait has a time-out, so a fault fails, never hangs)
@@ -360,7 +369,7 @@ TEST_F(ChangeNotification, AWorkersChangeWaitsForAFlushOnTheFlushingThread)
 {
     Log log;
     Listener a("A", &log);
-    fChannel->AddListener(&a);
+    Listening on(fChannel, {&a});
     WorkerPost w = {fManager, fChannel};
     HANDLE t = CreateThread(nullptr, 0, PostFromWorker, &w, 0, nullptr);
     ASSERT_NE(t, nullptr);
@@ -370,7 +379,6 @@ TEST_F(ChangeNotification, AWorkersChangeWaitsForAFlushOnTheFlushingThread)
     fManager->FlushPending();
     EXPECT_EQ(log.Joined(), "A:11");
     EXPECT_EQ(a.lastThread, GetCurrentThreadId());
-    fChannel->RemoveListener(&a);
 }
 
 struct Remover {
