@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/KRTestWindow.h"
+
 namespace {
 
 const COLORREF kPaint = RGB(200, 40, 90);
@@ -25,13 +27,10 @@ LRESULT CALLBACK PaintingProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
 
 TEST(VisualPlatform, PaintedPixelIsOnTheScreen)
 {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = PaintingProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"KRTestVisual";
-    ASSERT_NE(RegisterClassW(&wc), 0);
-    HWND w = CreateWindowExW(WS_EX_TOPMOST, L"KRTestVisual", L"t", WS_POPUP | WS_VISIBLE, 50, 60,
-                             120, 90, nullptr, nullptr, wc.hInstance, nullptr);
+    KRTestWindow window(L"KRTestVisual", PaintingProc, WS_EX_TOPMOST, WS_POPUP | WS_VISIBLE, 50, 60,
+                        120, 90);
+    ASSERT_TRUE(window.IsRegistered());
+    HWND w = window.Get();
     ASSERT_NE(w, nullptr);
     UpdateWindow(w);
 
@@ -50,8 +49,6 @@ TEST(VisualPlatform, PaintedPixelIsOnTheScreen)
         ReleaseDC(nullptr, screen);
     }
     EXPECT_EQ(seen, kPaint);
-    DestroyWindow(w);
-    UnregisterClassW(L"KRTestVisual", wc.hInstance);
 }
 
 } // namespace
