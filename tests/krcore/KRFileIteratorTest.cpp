@@ -70,10 +70,9 @@ TEST(FileIterator, EmptyFolderHasNoEntry)
 TEST(FileIterator, FilesAndFoldersWithTheirInfo)
 {
     KRTempFolder tmp;
-    ASSERT_TRUE(KRWriteWholeFile(tmp / "a.txt", "12345"));
-    ASSERT_TRUE(KRWriteWholeFile(tmp / "b.doc", ""));
-    ASSERT_TRUE(CreateDirectoryA((tmp / "sub").c_str(), nullptr));
-    ASSERT_TRUE(KRWriteWholeFile(tmp / "sub\\inner.txt", "x"));
+    ASSERT_TRUE(
+        KRMakeTree(tmp.Path(),
+                   {{"a.txt", "12345"}, {"b.doc", ""}, {"sub", nullptr}, {"sub\\inner.txt", "x"}}));
     std::map<std::string, Seen> seen = Walk(tmp.Path(), false);
     ASSERT_EQ(seen.size(), 3u);
     ASSERT_TRUE(seen.count(tmp / "a.txt"));

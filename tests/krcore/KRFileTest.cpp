@@ -549,17 +549,17 @@ TEST(File, VolumeFreeSpaceApplicationFolderAndFileTypes)
 TEST(File, DeleteFolderContentsStaysInsideTheTree)
 {
     KRTempFolder outside;
-    ASSERT_TRUE(KRWriteWholeFile(outside / "precious.txt", "keep me"));
-    ASSERT_TRUE(CreateDirectoryA((outside / "dir").c_str(), nullptr));
-    ASSERT_TRUE(KRWriteWholeFile(outside / "dir\\inner.txt", "keep me too"));
+    ASSERT_TRUE(KRMakeTree(
+        outside.Path(),
+        {{"precious.txt", "keep me"}, {"dir", nullptr}, {"dir\\inner.txt", "keep me too"}}));
 
     KRTempFolder tree;
-    ASSERT_TRUE(KRWriteWholeFile(tree / "a.txt", "a"));
-    ASSERT_TRUE(KRWriteWholeFile(tree / "b.dat", "b"));
-    ASSERT_TRUE(CreateDirectoryA((tree / "sub").c_str(), nullptr));
-    ASSERT_TRUE(KRWriteWholeFile(tree / "sub\\c.txt", "c"));
-    ASSERT_TRUE(CreateDirectoryA((tree / "sub\\deeper").c_str(), nullptr));
-    ASSERT_TRUE(KRWriteWholeFile(tree / "sub\\deeper\\d.txt", "d"));
+    ASSERT_TRUE(KRMakeTree(tree.Path(), {{"a.txt", "a"},
+                                         {"b.dat", "b"},
+                                         {"sub", nullptr},
+                                         {"sub\\c.txt", "c"},
+                                         {"sub\\deeper", nullptr},
+                                         {"sub\\deeper\\d.txt", "d"}}));
     ASSERT_TRUE(KRWriteShortcut(tree / "sub\\to-file.lnk", outside / "precious.txt", false));
     ASSERT_TRUE(KRWriteShortcut(tree / "to-dir.lnk", outside / "dir", true));
 
@@ -591,10 +591,8 @@ TEST(File, DeleteFolderContentsStaysInsideTheTree)
 TEST(File, DeleteFolderContentsWithAFilter)
 {
     KRTempFolder tree;
-    ASSERT_TRUE(KRWriteWholeFile(tree / "a.tmp", "a"));
-    ASSERT_TRUE(KRWriteWholeFile(tree / "b.keep", "b"));
-    ASSERT_TRUE(CreateDirectoryA((tree / "sub").c_str(), nullptr));
-    ASSERT_TRUE(KRWriteWholeFile(tree / "sub\\c.TMP", "c"));
+    ASSERT_TRUE(KRMakeTree(
+        tree.Path(), {{"a.tmp", "a"}, {"b.keep", "b"}, {"sub", nullptr}, {"sub\\c.TMP", "c"}}));
     TKRFileTypeRecord record;
     ASSERT_TRUE(record.strings.Append(TKRDynamicString("tmp")));
     TKRCountedPtr<IKRFile> folder = NewFile(tree.Path(), true);

@@ -75,3 +75,16 @@ std::string KRReadWholeFile(const std::string& path)
     s.resize(n);
     return s;
 }
+
+testing::AssertionResult KRMakeTree(const std::string& folder,
+                                    std::initializer_list<KRTreeEntry> entries)
+{
+    for (const KRTreeEntry& e : entries) {
+        const std::string path = folder + e.name;
+        const bool made = e.bytes ? KRWriteWholeFile(path, e.bytes)
+                                  : CreateDirectoryA(path.c_str(), nullptr) != FALSE;
+        if (!made)
+            return testing::AssertionFailure() << "could not make " << path;
+    }
+    return testing::AssertionSuccess();
+}

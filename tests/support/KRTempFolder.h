@@ -2,6 +2,9 @@
 // everything in it at the end.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <initializer_list>
 #include <string>
 
 class KRTempFolder {
@@ -21,3 +24,14 @@ private:
 // Writes bytes to a new file with plain Win32 calls; reads a whole file back.
 bool KRWriteWholeFile(const std::string& path, const std::string& bytes);
 std::string KRReadWholeFile(const std::string& path);
+
+// One entry of a small tree: a file with these bytes, or a folder when bytes is null.
+struct KRTreeEntry {
+    const char* name; // below the tree's folder, "sub\\inner.txt"
+    const char* bytes;
+};
+
+// Makes the entries in order below a folder path that ends with a backslash; names the
+// first that could not be made.
+testing::AssertionResult KRMakeTree(const std::string& folder,
+                                    std::initializer_list<KRTreeEntry> entries);
