@@ -849,12 +849,15 @@ TEST_F(StringTest, CaseKeepsUTF8Intact)
         EXPECT_EQ(Text(down), c.lower) << c.text;
         EXPECT_EQ(up.GetCharCount(), TKRString31(c.text).GetCharCount());
     }
-    TKRString31 name("hELLO wORLD");
-    name.CapitalizeFirst();
-    EXPECT_EQ(Text(name), "Hello world");
-    TKRString31 accented("\xC3\x89T\xC3\x89");
-    accented.CapitalizeFirst();
-    EXPECT_EQ(Text(accented), "\xC3\xA9t\xC3\xA9");
+    const struct {
+        const char* text;
+        const char* capitalized;
+    } capitals[] = {{"hELLO wORLD", "Hello world"}, {"\xC3\x89T\xC3\x89", "\xC3\xA9t\xC3\xA9"}};
+    for (const auto& c : capitals) {
+        TKRString31 s(c.text);
+        s.CapitalizeFirst();
+        EXPECT_EQ(Text(s), c.capitalized) << c.text;
+    }
 }
 
 // ------------------------------------------------------------------------------

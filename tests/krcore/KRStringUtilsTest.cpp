@@ -397,14 +397,20 @@ TEST_F(CharacterTableTest, TransliteratesInPlace)
         same.TransliterateIfNeeded();
         EXPECT_EQ(Text(same), c.text) << "no code page needs it";
     }
-    // A fixed string that cannot grow drops the expansion that would not fit.
-    TKRString15 full("abcdfghijklmnoe");
-    full.Transliterate();
-    EXPECT_EQ(Text(full), "Abcdfghijklmno");
-    // Room freed by dropped bytes takes an expansion in place.
-    TKRString15 freed("xxxxxxxxxxxxxxe");
-    freed.Transliterate();
-    EXPECT_EQ(Text(freed), "eee");
+    const struct {
+        const char* text;
+        const char* read;
+    } fixed[] = {
+        // A fixed string that cannot grow drops the expansion that would not fit.
+        {"abcdfghijklmnoe", "Abcdfghijklmno"},
+        // Room freed by dropped bytes takes an expansion in place.
+        {"xxxxxxxxxxxxxxe", "eee"},
+    };
+    for (const auto& c : fixed) {
+        TKRString15 s(c.text);
+        s.Transliterate();
+        EXPECT_EQ(Text(s), c.read) << c.text;
+    }
     TKRDynamicString back("AbA");
     back.TransliterateWithTable(1);
     EXPECT_EQ(Text(back), "aba");
