@@ -65,23 +65,33 @@ TEST(FilePaths, FolderFlagAddsOneSeparator)
     EXPECT_TRUE(KRPathIsRelative("\\a.txt"));
 }
 
-struct EditCase {
+// The operations that take a path and one more text and give a path.
+struct PathEditCase {
+    const char* what;
+    std::string (*edit)(const std::string&, const std::string&);
     const char* path;
-    const char* argument;
+    const char* with;
     const char* expected;
 };
 
+template <std::size_t N> void CheckEdits(const PathEditCase (&cases)[N])
+{
+    for (const PathEditCase& c : cases) {
+        EXPECT_EQ(c.edit(c.path, c.with), c.expected)
+            << c.what << "(" << c.path << ", " << c.with << ")";
+    }
+}
+
 TEST(FilePaths, SetExtension)
 {
-    const EditCase cases[] = {
-        {"C:\\rel.2\\readme", "dat", "C:\\rel.2\\readme.dat"},
-        {"C:\\a.txt", "dat", "C:\\a.dat"},
-        {"C:\\a.txt", "", "C:\\a."},
-        {"C:\\a.", "bin", "C:\\a.bin"},
-        {"C:\\a.b.c", "d", "C:\\a.b.d"},
+    const PathEditCase cases[] = {
+        {"SetExtension", KRPathSetExtension, "C:\\rel.2\\readme", "dat", "C:\\rel.2\\readme.dat"},
+        {"SetExtension", KRPathSetExtension, "C:\\a.txt", "dat", "C:\\a.dat"},
+        {"SetExtension", KRPathSetExtension, "C:\\a.txt", "", "C:\\a."},
+        {"SetExtension", KRPathSetExtension, "C:\\a.", "bin", "C:\\a.bin"},
+        {"SetExtension", KRPathSetExtension, "C:\\a.b.c", "d", "C:\\a.b.d"},
     };
-    for (const EditCase& c : cases)
-        EXPECT_EQ(KRPathSetExtension(c.path, c.argument), c.expected) << c.path;
+    CheckEdits(cases);
 }
 
 TEST(FilePaths, NamesKeepWithin250Characters)
@@ -105,23 +115,6 @@ TEST(FilePaths, NamesKeepWithin250Characters)
     EXPECT_EQ(chars, 250u);
     EXPECT_EQ(n2.substr(0, 2), "\xC3\xA9");
     EXPECT_EQ(static_cast<unsigned char>(n2[n2.size() - 62]), 0xA9); // last byte of a char
-}
-
-// The operations that take a path and one more text and give a path.
-struct PathEditCase {
-    const char* what;
-    std::string (*edit)(const std::string&, const std::string&);
-    const char* path;
-    const char* with;
-    const char* expected;
-};
-
-template <std::size_t N> void CheckEdits(const PathEditCase (&cases)[N])
-{
-    for (const PathEditCase& c : cases) {
-        EXPECT_EQ(c.edit(c.path, c.with), c.expected)
-            << c.what << "(" << c.path << ", " << c.with << ")";
-    }
 }
 
 TEST(FilePaths, SetBaseNameBothForms)
