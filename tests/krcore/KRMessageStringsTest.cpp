@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "KRFile.h"
 #include "KRMessageStrings.h"
 #include "KRResourceFile.h"
+#include "support/KRResourceImageFile.h"
 #include "support/KRStringListBytes.h"
 #include "support/KRTempFolder.h"
 #include "support/ResourceFileBuilder.h"
@@ -23,20 +23,7 @@ protected:
         ResourceFileBuilder b;
         b.Add(FourCC("STR#"), KRMessageStringsId, KRStringListBytes(strings));
         b.Add(FourCC("STR#"), 100, KRStringListBytes({"not these"}));
-        return OpenImage(name, b.Build());
-    }
-
-    // Writes the file and opens it; it becomes current.
-    TKRResourceFile* OpenImage(const std::string& name, const std::vector<uint8_t>& image)
-    {
-        const std::string path = fTmp / name;
-        EXPECT_TRUE(KRWriteWholeFile(path, std::string(image.begin(), image.end())));
-        TKRCountedPtr<IKRFile> file;
-        KRNewFile(&file);
-        file->SetFullPathName(path.c_str(), false);
-        TKRResourceFile* f = new TKRResourceFile(file, false, false);
-        EXPECT_EQ(KRNoErr, f->GetOpenError());
-        return f;
+        return KROpenResourceImage(fTmp / name, b.Build());
     }
 
     static std::string At(int32_t n)
@@ -82,7 +69,7 @@ TEST_F(MessageStrings, AFileWithoutTheResourceGivesAnEmptyList)
 {
     ResourceFileBuilder b;
     b.Add(FourCC("STR#"), 100, KRStringListBytes({"elsewhere"}));
-    TKRResourceFile* file = OpenImage("none.rsrc", b.Build());
+    TKRResourceFile* file = KROpenResourceImage(fTmp / "none.rsrc", b.Build());
     KRLoadMessageStrings();
     EXPECT_EQ(At(1), "");
     delete file;
