@@ -115,18 +115,6 @@ private:
     uint32_t fUsed = 0;
 };
 
-// Every reference of a map in map order: (type entry, reference) pairs.
-template <class F> void ForEachReference(uint8_t* map, F f)
-{
-    const uint32_t typeCount = KRResTypeCount(map);
-    for (uint32_t t = 0; t < typeCount; ++t) {
-        uint8_t* entry = KRResTypeEntry(map, t);
-        const uint32_t count = KRResReferenceCount(entry);
-        for (uint32_t r = 0; r < count; ++r)
-            f(t, entry, KRResReference(map, entry, r));
-    }
-}
-
 // Reads of the resource file through a window of 1 MB, so that copying thousands of
 // records not in memory costs a few large reads (records mostly lie in map order).
 class TWindow {
@@ -233,16 +221,16 @@ KRErr CheckWriteLayout(uint8_t* map, TWindow& window, bool exact)
     const uint32_t dataOffset = KRResGet32(map, KRResHeaderDataOffset);
     std::vector<uint32_t> starts;
     if (!exact) {
-        ForEachReference(map, [&](uint32_t, uint8_t*, uint8_t* ref) {
+        KRResVisitReferences(map, [&](uint8_t*, uint8_t* ref, uint32_t, uint32_t) {
             if (KRResDataOffsetOf(ref) != KRResourceNoData)
                 starts.push_back(KRResDataOffsetOf(ref));
+            return false;
         });
         std::sort(starts.begin(), starts.end());
     }
     const uint64_t end = window.FileSize() > dataOffset ? window.FileSize() - dataOffset : 0;
-    ForEachReference(map, [&](uint32_t, uint8_t*, uint8_t* ref) {
-        if (err != KRNoErr)
-            return;
+    // The walk stops at the first record whose length cannot be read.
+    KRResVisitReferences(map, [&](uint8_t*, uint8_t* ref, uint32_t, uint32_t) {
         ++refs;
         const uint8_t* name = KRResNameOf(map, ref);
         if (name) {
@@ -264,6 +252,7 @@ KRErr CheckWriteLayout(uint8_t* map, TWindow& window, bool exact)
         }
         lastRecord = dataLength;
         dataLength += 4 + size;
+        return err != KRNoErr;
     });
     if (err != KRNoErr)
         return err;
@@ -300,11 +289,10 @@ KRErr TKRResourceFile::Update(TKRProgress* progress)
 {
     if (!fMap)
         return KRNoErr;
-    bool changed = fMapChanged;
-    ForEachReference(fMap, [&](uint32_t, uint8_t*, uint8_t* ref) {
-        if (KRResAttributesOf(ref) & KRResAttrChanged)
-            changed = true;
-    });
+    const bool changed =
+        fMapChanged || KRResVisitReferences(fMap, [](uint8_t*, uint8_t* ref, uint32_t, uint32_t) {
+            return (KRResAttributesOf(ref) & KRResAttrChanged) != 0;
+        });
     return changed ? Write(progress) : KRNoErr;
 }
 
