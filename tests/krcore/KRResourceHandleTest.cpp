@@ -13,6 +13,7 @@
 #include "KRMemMgr.h"
 #include "KRResourceFile.h"
 #include "KRResourceFormat.h"
+#include "support/KRStringListBytes.h"
 #include "support/KRTempFolder.h"
 #include "support/ResourceFileBuilder.h"
 
@@ -310,24 +311,14 @@ TEST_F(ResourceHandleTest, PurgeReleasesUnusedPurgeableResources)
     }
 }
 
-std::vector<uint8_t> StringList(const std::vector<std::string>& strings)
-{
-    std::vector<uint8_t> v = {uint8_t(strings.size() >> 8), uint8_t(strings.size())};
-    for (const std::string& s : strings) {
-        v.push_back(uint8_t(s.size()));
-        v.insert(v.end(), s.begin(), s.end());
-    }
-    return v;
-}
-
 TEST_F(ResourceHandleTest, IndexedStringsThroughTheCurrentFile)
 {
     ResourceFileBuilder older;
-    older.Add(FourCC("STR#"), 200, StringList({"old only"}));
-    older.Add(FourCC("STR#"), 100, StringList({"shadowed"}));
+    older.Add(FourCC("STR#"), 200, KRStringListBytes({"old only"}));
+    older.Add(FourCC("STR#"), 100, KRStringListBytes({"shadowed"}));
     ResourceFileBuilder newer;
-    newer.Add(FourCC("STR#"), 100, StringList({"first", "", "third"}));
-    std::vector<uint8_t> broken = StringList({"ok", "cut"});
+    newer.Add(FourCC("STR#"), 100, KRStringListBytes({"first", "", "third"}));
+    std::vector<uint8_t> broken = KRStringListBytes({"ok", "cut"});
     broken.resize(broken.size() - 2); // the last string runs past the resource
     newer.Add(FourCC("STR#"), 300, broken);
     TKRResourceFile* a = Open("older.rsrc", older.Build(), false);

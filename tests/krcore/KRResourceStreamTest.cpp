@@ -13,6 +13,7 @@
 #include "KRResourceFile.h"
 #include "KRResourceStream.h"
 #include "KRToken.h"
+#include "support/KRResourceImageFile.h"
 #include "support/KRTempFolder.h"
 #include "support/RecordTestSupport.h"
 #include "support/ResourceFileBuilder.h"
@@ -185,17 +186,10 @@ protected:
     TKRResourceFile* OpenWith(const std::string& base, const std::vector<uint8_t>& image,
                               const std::string* companion, const char* extension = ".rsrc")
     {
-        const std::string path = tmp / (base + extension);
-        EXPECT_TRUE(KRWriteWholeFile(path, std::string(image.begin(), image.end())));
         if (companion) {
             EXPECT_TRUE(KRWriteWholeFile(tmp / (base + ".txt"), *companion));
         }
-        TKRCountedPtr<IKRFile> file;
-        KRNewFile(&file);
-        file->SetFullPathName(path.c_str(), false);
-        TKRResourceFile* f = new TKRResourceFile(file, false, false);
-        EXPECT_EQ(KRNoErr, f->GetOpenError());
-        return f;
+        return KROpenResourceImage(tmp / (base + extension), image);
     }
     KRTempFolder tmp;
 };
