@@ -90,16 +90,16 @@ int CountThreads()
 
 // Under the emulator a thread left alive makes any later raised exception (Wine raises
 // some inside ordinary calls) kill the process, tests away from the one that left it.
-// Naming the test that leaves one behind points at the real culprit.
+// Naming the suite that leaves one behind points at the real culprit. Counted per
+// suite, not per test: a snapshot of the threads costs about 11 ms under the emulator.
 class LeftoverThreadReporter : public testing::EmptyTestEventListener {
 public:
-    void OnTestStart(const testing::TestInfo&) override { fBefore = CountThreads(); }
-    void OnTestEnd(const testing::TestInfo& t) override
+    void OnTestSuiteStart(const testing::TestSuite&) override { fBefore = CountThreads(); }
+    void OnTestSuiteEnd(const testing::TestSuite& s) override
     {
         const int after = CountThreads();
         if (fBefore >= 0 && after > fBefore) {
-            std::printf("[ THREADS  ] %s.%s left %d thread(s) alive\n", t.test_suite_name(),
-                        t.name(), after - fBefore);
+            std::printf("[ THREADS  ] %s left %d thread(s) alive\n", s.name(), after - fBefore);
             std::fflush(stdout);
         }
     }
