@@ -14,11 +14,12 @@ namespace {
 
 int32_t gUndoLimit = 16;
 
-// Deletes actions that have already left every list, last first. Nothing of their
-// former owner is touched meanwhile: an entry may hold the owner's last reference.
+// Deletes actions that have already left the history, in the array's order. Nothing
+// of their former owner is touched meanwhile: an entry may hold the owner's last
+// reference.
 void DeleteDetached(TKRArray<TKFAction*>& actions)
 {
-    for (uint32_t i = actions.GetCount(); i-- > 0;)
+    for (uint32_t i = 0; i < actions.GetCount(); ++i)
         delete actions[i];
     actions.SetCount(0);
 }
@@ -264,8 +265,9 @@ void TKFActionResponder::TruncateHistory(int32_t from)
         from = 0;
     if (static_cast<uint32_t>(from) >= count)
         return;
+    // Deleted from the last entry down to the first one dropped.
     TKRArray<TKFAction*> dropped;
-    for (uint32_t i = static_cast<uint32_t>(from); i < count; ++i)
+    for (uint32_t i = count; i-- > static_cast<uint32_t>(from);)
         if (!dropped.Append(fHistory[i]))
             KR_THROW(KRErrOutOfMemory);
     fHistory.SetCount(static_cast<uint32_t>(from));
@@ -281,8 +283,7 @@ void TKFActionResponder::ClearHistory()
     entries.Swap(fHistory);
     fCurrentIndex = -1;
     // In order, oldest first.
-    for (uint32_t i = 0; i < entries.GetCount(); ++i)
-        delete entries[i];
+    DeleteDetached(entries);
 }
 
 TKFAction* TKFActionResponder::GetUndoAction() const
