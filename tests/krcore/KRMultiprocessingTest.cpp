@@ -10,6 +10,7 @@
 #include "KRMemMgr.h"
 #include "KRMultiprocessing.h"
 #include "KRThreads.h"
+#include "support/KRExecutionMode.h"
 #include "support/KRJoinThread.h"
 
 namespace {
@@ -358,9 +359,10 @@ TEST_F(Workers, WithTheLastWorkerGoneTheNextRequestMakesANewQueue)
     EXPECT_EQ(job.record.executed, 1);
 }
 
-// Two workers contend for the queue's lock: disabled under the emulator (docs/building.md).
-TEST_F(Workers, DISABLED_TwoWorkersSendingTogetherAreServedOneAfterTheOther)
+// Two workers contend for the queue's lock.
+TEST_F(Workers, TwoWorkersSendingTogetherAreServedOneAfterTheOther)
 {
+    KR_SKIP_WHEN_EMULATED("two workers alive at once");
     TKRSMPRemoteQueue* q = KRGetMainRemoteQueue();
     Job a, b;
     a.sends = b.sends = 20;
