@@ -136,8 +136,8 @@ TEST_F(PlatformEvents, MessagesGiveTheirKindsAndFields)
     const TKRPoint local(10, 20), screen(110, 70); // the window's client starts at 100, 50
     const MessageCase cases[] = {
         {"left press", 0, WM_LBUTTONDOWN, 0, at, false, 1, local, screen, 1, 0, 1, 0, 0},
-        {"left press, no platform window", 1, WM_LBUTTONDOWN, 0, at, false, 40, none, none, 0, 0,
-         1, 0, 0},
+        {"left press, no platform window", 1, WM_LBUTTONDOWN, 0, at, false, 40, none, none, 0, 0, 1,
+         0, 0},
         {"right press", 0, WM_RBUTTONDOWN, 0, at, false, 2, local, screen, 1, 0, 1, 0, 0},
         {"right press, no platform window", 1, WM_RBUTTONDOWN, 0, at, false, 40, none, none, 0, 0,
          1, 0, 0},
@@ -145,8 +145,7 @@ TEST_F(PlatformEvents, MessagesGiveTheirKindsAndFields)
          TKRPoint(1, 2), TKRPoint(321, 62), 1, 0, 1, 0, 0},
         {"left double click", 0, WM_LBUTTONDBLCLK, 0, at, false, 1, local, screen, 2, 1, 1, 0, 0},
         {"right double click", 0, WM_RBUTTONDBLCLK, 0, at, false, 1, local, screen, 2, 1, 1, 0, 0},
-        {"middle double click", 0, WM_MBUTTONDBLCLK, 0, at, false, 1, local, screen, 2, 1, 1, 0,
-         0},
+        {"middle double click", 0, WM_MBUTTONDBLCLK, 0, at, false, 1, local, screen, 2, 1, 1, 0, 0},
         {"double click, no platform window", 1, WM_LBUTTONDBLCLK, 0, at, false, 40, none, none, 0,
          0, 1, 0, 0},
         {"release", 0, WM_RBUTTONUP, 0, at, false, 18, local, screen, 1, 0, 1, 0, 0},
@@ -178,13 +177,12 @@ TEST_F(PlatformEvents, MessagesGiveTheirKindsAndFields)
         {"close", 0, WM_CLOSE, 0, 0, false, 9, none, none, 0, 1, 1, 0, 0},
         {"close, no platform window", 1, WM_CLOSE, 0, 0, false, 40, none, none, 0, 0, 1, 0, 0},
         {"menu command", 1, WM_COMMAND, 1234, 0, false, 5, none, none, 0, 0, 1, 1234, 0},
-        {"control notification", 0, WM_COMMAND, 1234, 0x1000, false, 40, none, none, 0, 0, 1, 0,
-         0},
+        {"control notification", 0, WM_COMMAND, 1234, 0x1000, false, 40, none, none, 0, 0, 1, 0, 0},
         {"synthetic command with a window", 0, WM_COMMAND, 1234, 0x1000, true, 5, none, none, 0, 0,
          1, 1234, 0},
         {"largest command", 1, WM_COMMAND, 65535, 0, false, 5, none, none, 0, 0, 1, 65535, 0},
-        {"accelerator notification", 1, WM_COMMAND, 65536 + 7, 0, false, 40, none, none, 0, 0, 1,
-         0, 0},
+        {"accelerator notification", 1, WM_COMMAND, 65536 + 7, 0, false, 40, none, none, 0, 0, 1, 0,
+         0},
         {"timer", 2, WM_TIMER, 1, 0, false, 0, none, none, 0, 0, 1, 0, 0},
         {"menu opens", 2, WM_INITMENU, 0, 0, false, 38, none, none, 0, 0, 1, 0, 0},
         {"scroll", 0, WM_VSCROLL, 0, 0, false, 40, none, none, 0, 0, 1, 0, 0},
@@ -503,12 +501,9 @@ TEST_F(OpenFilesEvents, AnyOtherFormOfCopyDataIsIgnored)
         void* data;
     };
     const Case cases[] = {
-        {"another data kind", 998, 260, good.data()},
-        {"no bytes", 999, 0, good.data()},
-        {"one byte short", 999, 259, good.data()},
-        {"one byte over", 999, 261, good.data()},
-        {"no NUL inside", 999, 260, noNul.data()},
-        {"no data", 999, 260, nullptr},
+        {"another data kind", 998, 260, good.data()}, {"no bytes", 999, 0, good.data()},
+        {"one byte short", 999, 259, good.data()},    {"one byte over", 999, 261, good.data()},
+        {"no NUL inside", 999, 260, noNul.data()},    {"no data", 999, 260, nullptr},
     };
     for (const Case& c : cases) {
         TWIN_KRPlatformEvent e = CopyData(c.kind, c.size, c.data);
@@ -568,7 +563,8 @@ TEST_F(OpenFilesEvents, DroppedFilesThatExistArriveInOrder)
     const std::string second = fFolder / "two.rsrc";
     ASSERT_TRUE(KRWriteWholeFile(second, "y"));
     HDROP drop = MakeDrop({second, fFolder / "gone.rsrc", fExisting});
-    TWIN_KRPlatformEvent e = Classify(fFrame.Get(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+    TWIN_KRPlatformEvent e =
+        Classify(fFrame.Get(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
     EXPECT_EQ(e.kind, 34u);
     EXPECT_EQ(e.family, KREventFamilyAction);
     EXPECT_EQ(e.defaultProcessing, 0);
@@ -597,7 +593,8 @@ TEST_F(OpenFilesEvents, ALongDroppedPathArrivesWhole)
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     CloseHandle(h);
     HDROP drop = MakeDrop({path});
-    TWIN_KRPlatformEvent e = Classify(fFrame.Get(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+    TWIN_KRPlatformEvent e =
+        Classify(fFrame.Get(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
     EXPECT_EQ(e.kind, 34u);
     EXPECT_EQ(FilesOf(e), std::vector<std::string>{path});
     DeleteFileW(widePath.c_str());

@@ -7,8 +7,8 @@ KRScriptedInput* g_script = nullptr;
 }
 
 KRScriptedInput::KRScriptedInput()
-    : fSource{ButtonDown, Position, Modifiers, LeadByte, KeyState, KeyboardLayout}, fOldSource(nullptr), fOldTick(nullptr),
-      fOuter(g_script)
+    : fSource{ButtonDown, Position, Modifiers, LeadByte, KeyState, KeyboardLayout},
+      fOldSource(nullptr), fOldTick(nullptr), fOuter(g_script)
 {
     g_script = this;
     fOldSource = KRSetInputSource(&fSource);

@@ -120,10 +120,13 @@ bool KRDispatchPlatformMessage(int32_t* result, HWND window, uint32_t message, u
     *result = 0;
     switch (message) {
     case WM_ERASEBKGND:
-    case WM_GETMINMAXINFO: return false;
+    case WM_GETMINMAXINFO:
+        return false;
     case WM_NCCALCSIZE:
-    case WM_MDIDESTROY: return true;
-    default: break;
+    case WM_MDIDESTROY:
+        return true;
+    default:
+        break;
     }
     MSG record = {};
     record.hwnd = window;

@@ -86,13 +86,17 @@ bool IsAltGrLanguage(uint32_t languageId)
         return sub >= 1 && sub <= 4;
     case 26: // Croatian
         return sub == 2;
-    default: return false;
+    default:
+        return false;
     }
 }
 
 } // namespace
 
-void KRUpdateAltGrLayoutFlag() { g_altGrLayout = IsAltGrLanguage(KRInputKeyboardLayout() & 0xFFFF); }
+void KRUpdateAltGrLayoutFlag()
+{
+    g_altGrLayout = IsAltGrLanguage(KRInputKeyboardLayout() & 0xFFFF);
+}
 bool KRGetAltGrLayoutFlag() { return g_altGrLayout; }
 void KRSetTextEditing(bool editing) { g_textEditing = editing; }
 bool KRIsTextEditing() { return g_textEditing; }

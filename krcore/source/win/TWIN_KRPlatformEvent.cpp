@@ -135,8 +135,12 @@ void TWIN_KRPlatformEvent::Classify()
         }
         break;
     }
-    case WM_COPYDATA: ReadCopyData(); break;
-    case WM_DROPFILES: ReadDroppedFiles(); break;
+    case WM_COPYDATA:
+        ReadCopyData();
+        break;
+    case WM_DROPFILES:
+        ReadDroppedFiles();
+        break;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         if (KRMatchMenuShortcut(record)) {
@@ -147,16 +151,26 @@ void TWIN_KRPlatformEvent::Classify()
         }
         break;
     case WM_KEYUP:
-    case WM_SYSKEYUP: KeyUp(); break;
-    case WM_COMMAND: Command(); break;
+    case WM_SYSKEYUP:
+        KeyUp();
+        break;
+    case WM_COMMAND:
+        Command();
+        break;
     case WM_CHAR:
         // With Control alone the key-down already made the event.
         if (!(KeyIsDown(VK_CONTROL) && !KeyIsDown(VK_MENU)))
             CharacterStep();
         break;
-    case WM_SYSCHAR: CharacterStep(); break;
-    case WM_TIMER: kind = 0; break;
-    case WM_INITMENU: kind = 38; break;
+    case WM_SYSCHAR:
+        CharacterStep();
+        break;
+    case WM_TIMER:
+        kind = 0;
+        break;
+    case WM_INITMENU:
+        kind = 38;
+        break;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
@@ -167,8 +181,11 @@ void TWIN_KRPlatformEvent::Classify()
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
     case WM_MOUSEMOVE:
-    case WM_MOUSEWHEEL: Mouse(); break;
-    default: break;
+    case WM_MOUSEWHEEL:
+        Mouse();
+        break;
+    default:
+        break;
     }
 }
 
@@ -263,8 +280,11 @@ void TWIN_KRPlatformEvent::KeyDown()
     case 29:
     case 30:
     case 31:
-    case 127: kind = 19; break;
-    default: break; // its character comes with the following WM_CHAR
+    case 127:
+        kind = 19;
+        break;
+    default:
+        break; // its character comes with the following WM_CHAR
     }
     if (g_keyPending && character == g_lastCharacter) {
         g_keyRepeat = true;
@@ -384,22 +404,53 @@ void KRTranslateVirtualKey(uint32_t virtualKey, bool shift, uint16_t* character,
         return;
     }
     switch (virtualKey) {
-    case VK_HOME: *character = 1; break;
-    case VK_END: *character = 4; break;
-    case VK_INSERT: *character = 5; break;
-    case VK_CONTROL: *character = 6; break;
-    case VK_PRIOR: *character = 11; break;
-    case VK_NEXT: *character = 12; break;
-    case VK_LWIN: *character = 14; break;
-    case VK_RWIN: *character = 15; break;
-    case VK_MENU: *character = 16; break;
-    case VK_APPS: *character = 17; break;
-    case VK_LEFT: *character = 28; break;
-    case VK_RIGHT: *character = 29; break;
-    case VK_UP: *character = 30; break;
-    case VK_DOWN: *character = 31; break;
-    case VK_DELETE: *character = 127; break;
-    default: break;
+    case VK_HOME:
+        *character = 1;
+        break;
+    case VK_END:
+        *character = 4;
+        break;
+    case VK_INSERT:
+        *character = 5;
+        break;
+    case VK_CONTROL:
+        *character = 6;
+        break;
+    case VK_PRIOR:
+        *character = 11;
+        break;
+    case VK_NEXT:
+        *character = 12;
+        break;
+    case VK_LWIN:
+        *character = 14;
+        break;
+    case VK_RWIN:
+        *character = 15;
+        break;
+    case VK_MENU:
+        *character = 16;
+        break;
+    case VK_APPS:
+        *character = 17;
+        break;
+    case VK_LEFT:
+        *character = 28;
+        break;
+    case VK_RIGHT:
+        *character = 29;
+        break;
+    case VK_UP:
+        *character = 30;
+        break;
+    case VK_DOWN:
+        *character = 31;
+        break;
+    case VK_DELETE:
+        *character = 127;
+        break;
+    default:
+        break;
     }
 }
 
