@@ -178,10 +178,17 @@ bool KRIsMouseButtonDown(); // left, right or middle
 void KRGetMousePosition(TKRPoint* where);
 // The global modifier record, refreshed from the keyboard by this call.
 KRModifierState* KRGetModifierState();
+// GetKeyState: the key when the current message was posted (top bit down, bit 0
+// toggled).
+int16_t KRPlatformGetKeyState(int32_t virtualKey);
+// The calling thread's keyboard layout handle as a number; its low word is the
+// layout's language id.
+uint32_t KRPlatformGetKeyboardLayout();
 
-// Restarts the event loop's timer with a period in milliseconds and keeps the period
-// for KRGetIdlePeriod (10 until the first start).
-void KRStartEventTimer(uint32_t period);
+// (Re)starts the event loop's 1 ms timer and keeps the idle period for
+// KRGetIdlePeriod (10 until the first start). A non-zero period makes the loop wait
+// for messages; 0 makes it poll.
+void KRStartEventTimer(uint32_t idlePeriod);
 uint32_t KRGetIdlePeriod();
 
 // Counting semaphores between system threads.
