@@ -18,8 +18,8 @@ class TKRString;
 
 // The description from which one menu object is made.
 struct TKRMenuItemInfo {
-    TKRString255 name;      // '&' before the mnemonic, a tab before a shortcut text
-    int32_t command = -1;   // -1: none
+    TKRString255 name;    // '&' before the mnemonic, a tab before a shortcut text
+    int32_t command = -1; // -1: none
     uint8_t isSeparator = 0;
     int16_t menuId = -1;
     TKRDynamicString itemPartClass; // empty: the standard item part

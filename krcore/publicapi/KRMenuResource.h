@@ -13,7 +13,7 @@ class TKRResourceStream;
 struct TKRMenuResourceItem {
     TKRString255 name;
     int8_t icon = 0;
-    int8_t key = 0;  // 0x1B: the item opens the submenu whose 'CMNU' id is the mark
+    int8_t key = 0; // 0x1B: the item opens the submenu whose 'CMNU' id is the mark
     uint8_t mark = 0;
     int8_t style = 0;
     int32_t command = 0;

@@ -179,10 +179,19 @@ TEST(MenuResource, ThePadByteFollowsTheStreamPosition)
     // the command at 30.
     const Bytes head = {0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0, 0, 0};
     const Bytes title = {0x05, 'A', 'B', 'C', 'D', 'E'};
-    const Bytes noPad = Cat({head, title, {0x03, 'a', 'b', 'c'}, {0x05, 0x1B, 0xC8, 0xFE},
-                             {0x12, 0x34, 0x56, 0x78}, {0x00}});
-    const Bytes pad = Cat({head, title, {0x04, 'a', 'b', 'c', 'd'}, {0x05, 0x1B, 0xC8, 0xFE},
-                           {0xEE}, {0x87, 0x65, 0x43, 0x21}, {0x00}});
+    const Bytes noPad = Cat({head,
+                             title,
+                             {0x03, 'a', 'b', 'c'},
+                             {0x05, 0x1B, 0xC8, 0xFE},
+                             {0x12, 0x34, 0x56, 0x78},
+                             {0x00}});
+    const Bytes pad = Cat({head,
+                           title,
+                           {0x04, 'a', 'b', 'c', 'd'},
+                           {0x05, 0x1B, 0xC8, 0xFE},
+                           {0xEE},
+                           {0x87, 0x65, 0x43, 0x21},
+                           {0x00}});
     ASSERT_EQ(noPad.size(), 28u + 4 + 1);
     ASSERT_EQ(pad.size(), 30u + 4 + 1);
 
@@ -251,16 +260,15 @@ const std::vector<std::string> kThreeTexts = {"Edit", "Undo", "-", "Cut", ""};
 TEST(MenuResource, ReadThenWriteGivesTheSameBytesPlainAndWithStrings)
 {
     const Bytes plain = ThreeItems(false).Done();
-    EXPECT_EQ(plain,
-              ReadAndWrite<TKRMenuResource>(KRReadMenuResource, KRWriteMenuResource, plain));
+    EXPECT_EQ(plain, ReadAndWrite<TKRMenuResource>(KRReadMenuResource, KRWriteMenuResource, plain));
     ExpectLocalizedRoundTrip<TKRMenuResource>(KRReadMenuResource, KRWriteMenuResource,
                                               ThreeItems(true).Done(), kThreeTexts);
 
     // Plain in, strings out: only the texts change form.
     std::vector<std::string> collected;
     EXPECT_EQ(ThreeItems(true).Done(),
-              ReadAndWrite<TKRMenuResource>(KRReadMenuResource, KRWriteMenuResource, plain,
-                                            nullptr, &collected));
+              ReadAndWrite<TKRMenuResource>(KRReadMenuResource, KRWriteMenuResource, plain, nullptr,
+                                            &collected));
     EXPECT_EQ(collected, kThreeTexts);
 }
 

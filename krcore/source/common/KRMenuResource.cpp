@@ -21,8 +21,7 @@ constexpr uint32_t IndexBytes = 4;
 // One string item of the record. False when the data ends before the item does: the
 // text is then empty and nothing past the data has been asked for. A plain name whose
 // first byte is 0 gets a space there, so that it is not taken for the end of the list.
-bool ReadItemString(TKRResourceStream& stream, TKRRecordReader& in, TKRString& text,
-                    bool isName)
+bool ReadItemString(TKRResourceStream& stream, TKRRecordReader& in, TKRString& text, bool isName)
 {
     text.SetText("", 0);
     if (stream.GetStrings()) {
