@@ -15,7 +15,9 @@ public:
     TKRByteSwapStream();
     ~TKRByteSwapStream() override;
 
-    // Length-prefixed: one length byte for a string of capacity below 256, else four.
+    // Length-prefixed: one length byte for a fixed-capacity string of capacity below
+    // 256, a 4-byte big-endian length for a larger one and for every dynamic string
+    // (whose capacity follows its history, so writer and reader go by its kind).
     TKRiostream& ReadText(TKRString& text) override;
     TKRiostream& ReadDouble(double& value) override;
     TKRiostream& ReadFloat(float& value) override;

@@ -402,7 +402,8 @@ TEST(KRByteSwapStreamText, WriteTextPrefixFollowsCapacity)
         {"UTF-8 bytes as held", e255, {0x02, 0xC3, 0xA9}},
         {"255 bytes", max255, Cat({{0xFF}, Text(full255)})},
         {"300 bytes", long1023, Cat({{0x00, 0x00, 0x01, 0x2C}, Text(long300)})},
-        {"short dynamic", okDynamic, {0x02, 'O', 'K'}},
+        // A dynamic string's width goes by its kind, never by what it held before.
+        {"short dynamic", okDynamic, {0x00, 0x00, 0x00, 0x02, 'O', 'K'}},
         {"long dynamic", longDynamic, Cat({{0x00, 0x00, 0x01, 0x2C}, Text(long300)})},
     };
     for (const Case& c : cases) {
@@ -441,6 +442,34 @@ TEST(KRByteSwapStreamText, ReadTextPrefixFollowsCapacity)
         EXPECT_EQ(c.text, text.GetCString());
         EXPECT_EQ(c.offset, in.stream.Tell());
         EXPECT_FALSE(in.stream.Failed());
+    }
+}
+
+TEST(KRByteSwapStreamText, DynamicStringsOfEveryLengthReadBackIntoFreshOnes)
+{
+    TKRDynamicString grown(std::string(700, 'g').c_str()); // its capacity stays 700
+    for (uint32_t length = 0; length <= 600; ++length) {
+        std::string text;
+        for (uint32_t i = 0; i < length; ++i)
+            text.push_back(static_cast<char>('!' + (i * 7 + length) % 94));
+        const TKRDynamicString fresh(text.c_str());
+        grown.SetText(text.data(), length);
+        for (const TKRDynamicString* written :
+             {&fresh, static_cast<const TKRDynamicString*>(&grown)}) {
+            TKRByteSwapStream out;
+            out.WriteText(*written);
+            const Bytes bytes = Written(out);
+            ASSERT_EQ(Cat({{uint8_t(length >> 24), uint8_t(length >> 16), uint8_t(length >> 8),
+                            uint8_t(length)},
+                           Text(text)}),
+                      bytes)
+                << length;
+            BinaryInput in(bytes);
+            TKRDynamicString back;
+            in.stream.ReadText(back);
+            ASSERT_EQ(text, back.GetCString()) << length;
+            ASSERT_EQ(static_cast<int32_t>(bytes.size()), in.stream.Tell());
+        }
     }
 }
 

@@ -8,6 +8,13 @@
 
 namespace {
 
+// A dynamic string's capacity is whatever it last held, so it cannot choose the width:
+// a dynamic string always has the 4-byte length, which any text fits.
+bool HasFourByteLength(const TKRString& text)
+{
+    return text.GetCapacity() >= 256 || dynamic_cast<const TKRDynamicString*>(&text) != nullptr;
+}
+
 // The unsigned integer as wide as a value: the bits of a float or a signed value go
 // through it.
 template <size_t N> struct BitsOf;
@@ -124,7 +131,7 @@ void TKRByteSwapStream::WriteByte(uint8_t byte) { Write(&byte, 1); }
 TKRiostream& TKRByteSwapStream::ReadText(TKRString& text)
 {
     uint32_t length = 0;
-    if (text.GetCapacity() < 256) {
+    if (!HasFourByteLength(text)) {
         uint8_t byte = 0;
         Read(&byte, 1);
         length = byte;
@@ -157,7 +164,7 @@ TKRiostream& TKRByteSwapStream::WriteText(const TKRString& text)
     // One snapshot gives both the length and the bytes.
     const std::string bytes(text.GetCString(), text.GetByteLength());
     uint32_t length = static_cast<uint32_t>(bytes.size());
-    if (text.GetCapacity() < 256) {
+    if (!HasFourByteLength(text)) {
         if (length > 255)
             length = 255;
         WriteByte(static_cast<uint8_t>(length));
