@@ -64,7 +64,10 @@ uint32_t KRGetTokenUserValue(TKRiostream& stream);
 
 // Reads the next token into a buffer of KRTokenBufferSize bytes. Answers 0, or
 // KRErrEndOfFile when the stream ends first (the buffer then holds no token). With
-// keepRaw the quotes, escape bytes and comments stay in the text.
+// keepRaw the quotes, escape bytes and comments stay in the text. A binary block
+// whose length cannot be read raises TKRException with no source file instead:
+// KRErrBadFormat when a "$" stands before its eighth digit (the "$" is put back),
+// KRErrEndOfFile when the stream ends among the digits.
 KRErr KRReadRawToken(TKRiostream& stream, char* token, bool keepRaw);
 
 // The first four bytes, high byte first; an apostrophe stands for a zero byte and a
