@@ -98,7 +98,9 @@ void KRSkipTokenBlockRest(TKRiostream& stream, bool insideBlock);
 
 // Captures the next value (white space before it included, comments and binary
 // blocks left out) in a block from the memory manager that the caller frees with
-// KRFree. When nothing was captured neither output is touched.
+// KRFree. A comment left out parts the tokens around it as white space does: one
+// space stands for it unless white space came just before it. When nothing was
+// captured neither output is touched.
 void KRReadBlockAsText(TKRiostream& stream, uint8_t** text, int32_t* length);
 
 // Requires "{", then copies the block's tokens, each followed by a space, into the

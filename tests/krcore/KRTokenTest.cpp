@@ -290,6 +290,9 @@ TEST(KRToken, CapturesAValueAsText)
         {"comments dropped with the white space after them", " {\r\n# note\r\n  A 1\r\n}\r\n",
          " {\r\nA 1\r\n}", "\r\n"},
         {"binary blocks left out", " { D $00000002\rzz$\r\n} ", " { D \r\n}", " "},
+        // A comment parts the words around it as white space does.
+        {"comment ending a word", " {12#note\r\nName}\r\n", " {12 Name}", "\r\n"},
+        {"comment ending the key before its value", "#note\r\n12 N", " 12", " N"},
     };
     for (const CaptureCase& c : cases) {
         TextInput in(c.text);

@@ -348,6 +348,11 @@ void KRReadBlockAsText(TKRiostream& stream, uint8_t** text, int32_t* length)
                     if (!ReadByte(stream, c))
                         ThrowAt(KRErrEndOfFile, KRTokenLineCaptureAfterComment);
                 } while (IsWhite(c));
+                // The comment parted what stands around it, as white space does: a
+                // word before it must not run into the token after it.
+                if (captured.GetLength() == 0 ||
+                    !IsWhite(captured.GetBytes()[captured.GetLength() - 1]))
+                    captured.Append(' ');
             } else {
                 break;
             }
