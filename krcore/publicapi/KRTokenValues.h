@@ -47,8 +47,9 @@ void KRWriteStringToken(TKRiostream& stream, uint32_t key, const TKRString& valu
 void KRWriteStringToken(TKRiostream& stream, uint32_t key, const char* value, bool convert);
 // The text of the stream's WriteFileRef for the path.
 void KRWriteFileRefToken(TKRiostream& stream, uint32_t key, const char* path);
-// The string's UTF-8 bytes in quotes, a backslash before each quote and backslash; no
-// transcoder, so the text always stays in the token text.
+// The string's UTF-8 bytes in quotes, a backslash before each quote, backslash and
+// byte 0x01 (the readers' escapes); no transcoder, so the text always stays in the
+// token text.
 void KRWriteQuotedToken(TKRiostream& stream, uint32_t key, const TKRString& value, bool convert);
 void KRWriteQuotedStringToken(TKRiostream& stream, uint32_t key, const TKRString255& value,
                               bool convert);

@@ -175,7 +175,7 @@ void WriteQuotedBytes(TKRiostream& stream, const TKRString& value, bool convert)
     stream.Write("\"", 1);
     uint32_t run = 0;
     for (uint32_t i = 0; i < length; ++i) {
-        if (bytes[i] == '"' || bytes[i] == '\\') {
+        if (bytes[i] == '"' || IsEscape(bytes[i])) {
             stream.Write(bytes + run, static_cast<int32_t>(i - run));
             stream.Write("\\", 1);
             run = i;
