@@ -81,7 +81,15 @@ void KRReadBeginBlock(TKRiostream& stream);
 void KRReadEndBlock(TKRiostream& stream);
 
 // A zero byte is written as an apostrophe; with trim the key ends at its first space.
+// A key whose text would not read back as one word (a "#", brace, quote or white
+// space in it, a leading "$", bytes after a space, an empty text) is written as a
+// quoted string holding its bytes up to the trailing spaces; the token readers take
+// its text as the key. A key holding an apostrophe byte, which every form reads back
+// as a zero byte, raises KRErrBadParameter and nothing is written.
 void KRWriteKey(TKRiostream& stream, uint32_t key, bool trim);
+// Raises KRErrBadParameter for a key that KRWriteKey refuses. The entry writers call
+// it before their indentation, so a refused entry leaves nothing behind.
+void KRRequireWritableKey(uint32_t key);
 void KRWriteIndent(TKRiostream& stream);
 // The opening line of a block. With wantMark the stream's context is taken just
 // after the key and handed to the caller, who owns it (null when the stream has none).
