@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "KRRecordIO.h"
 #include "KRString.h"
 
 namespace {
@@ -161,12 +162,12 @@ TKRiostream& TKRByteSwapStream::ReadText(TKRString& text)
 
 TKRiostream& TKRByteSwapStream::WriteText(const TKRString& text)
 {
-    // One snapshot gives both the length and the bytes.
-    const std::string bytes(text.GetCString(), text.GetByteLength());
-    uint32_t length = static_cast<uint32_t>(bytes.size());
-    if (!HasFourByteLength(text)) {
-        if (length > 255)
-            length = 255;
+    // One snapshot gives both the length and the bytes: the Mac OS Roman ones that
+    // ReadText decodes. A text they cannot hold is refused before a byte is written.
+    const bool fourByteLength = HasFourByteLength(text);
+    const std::string bytes = KREncodeRecordText(text, fourByteLength ? std::string::npos : 255);
+    const uint32_t length = static_cast<uint32_t>(bytes.size());
+    if (!fourByteLength) {
         WriteByte(static_cast<uint8_t>(length));
     } else {
         WriteBigEndian(length);
@@ -225,6 +226,7 @@ void TKRByteSwapStream::ReadCString(TKRString& text)
 
 void TKRByteSwapStream::WriteCString(const TKRString& text)
 {
-    Write(text.GetCString(), static_cast<int32_t>(text.GetByteLength()));
+    const std::string bytes = KREncodeRecordText(text);
+    Write(bytes.data(), static_cast<int32_t>(bytes.size()));
     WriteByte(0);
 }
