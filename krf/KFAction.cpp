@@ -8,6 +8,7 @@
 #include "KRDynamicString.h"
 #include "KRErrorText.h"
 #include "KRException.h"
+#include "KRMenuBar.h"
 #include "KRString.h"
 
 namespace {
@@ -60,20 +61,6 @@ void ShowFailure(const TKRException& e, const TKRString& name)
     number.SetInteger(code);
     KFShowAlertWithParams(KFActionErrorStringList, KFActionErrorStringIndex, text, name, number,
                           nullptr);
-}
-
-// The menus' text of a command; empty when no menu names it.
-void GetCommandText(int16_t command, TKRString& text)
-{
-    // Filled in once the core menus answer for their commands.
-    (void)command;
-    (void)text;
-}
-
-void EnableCommand(int32_t command)
-{
-    // Filled in once the core menus take command states.
-    (void)command;
 }
 
 } // namespace
@@ -211,7 +198,7 @@ void TKFActionResponder::PerformAction(TKFAction* action)
             action = nullptr;
         }
         if (name.IsEmpty())
-            GetCommandText(command, name);
+            KRGetCommandText(command, name);
         const KRErr code = e.GetCode();
         if (code != KRNoErr && code != KRErrSilent && !name.IsEmpty())
             ShowFailure(e, name);
@@ -329,9 +316,9 @@ void TKFActionResponder::UpdateUndoRedoCommands()
     TKFAction* undo = GetUndoAction();
     TKFAction* redo = GetRedoAction();
     if (undo)
-        EnableCommand(KFUndoCommand);
+        KREnableCommand(KFUndoCommand, true);
     if (redo)
-        EnableCommand(KFRedoCommand);
+        KREnableCommand(KFRedoCommand, true);
     if (!undo && !redo)
         return;
     if (IKFApplicationLink* link = KFGetApplicationLink())

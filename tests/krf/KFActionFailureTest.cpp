@@ -122,6 +122,16 @@ TEST_F(ActionFailure, UnnamedActionWithoutMenuTextIsDeletedAndRaisedAgain)
     EXPECT_TRUE(alerts.alerts.empty());
 }
 
+TEST_F(ActionFailure, AnUnnamedActionIsNamedByItsMenuText)
+{
+    TKRCountedPtr<RecordingMenuBar> bar;
+    TKRCountedPtrOut<RecordingMenuBar>(&bar).AdoptNew(new RecordingMenuBar);
+    bar->texts[901] = "Paste Special";
+    owner->PerformAction(Failing(TKRException(KRErrBadFormat), ""));
+    ASSERT_EQ(alerts.alerts.size(), 1u);
+    EXPECT_EQ(alerts.alerts[0].message, "Could not Paste Special. E12 [-2147418076]");
+}
+
 TEST_F(ActionFailure, CodeZeroIsRaisedAgainEvenWithAName)
 {
     EXPECT_THROW(owner->PerformAction(Failing(TKRException(KRNoErr), "Paste")), TKRException);

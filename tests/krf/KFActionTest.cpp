@@ -195,6 +195,34 @@ TEST_F(ActionHistory, AnEntryOfAnotherResponderIsNotUndoneFromHere)
     owner->ClearHistory();
 }
 
+TEST_F(ActionHistory, TheCommandUpdateEnablesUndoAndRedoAsTheHistoryAllows)
+{
+    TKRCountedPtr<RecordingMenuBar> bar;
+    TKRCountedPtrOut<RecordingMenuBar>(&bar).AdoptNew(new RecordingMenuBar);
+    owner->UpdateCommands();
+    EXPECT_TRUE(bar->enabled.empty());
+    PerformEntries(2);
+    owner->UpdateCommands();
+    EXPECT_EQ(bar->enabled, std::set<int32_t>({KFUndoCommand}));
+    owner->UndoOrRedo(KFUndoCommand);
+    bar->enabled.clear();
+    owner->UpdateCommands();
+    EXPECT_EQ(bar->enabled, std::set<int32_t>({KFUndoCommand, KFRedoCommand}));
+    owner->UndoOrRedo(KFUndoCommand);
+    bar->enabled.clear();
+    owner->UpdateCommands();
+    EXPECT_EQ(bar->enabled, std::set<int32_t>({KFRedoCommand}));
+
+    // An entry of another responder enables Undo all the same.
+    owner->ClearHistory();
+    auto other = Make("other");
+    owner->AddToHistory(new LoggingAction("foreign", log, 600, other, true));
+    bar->enabled.clear();
+    owner->UpdateCommands();
+    EXPECT_EQ(bar->enabled, std::set<int32_t>({KFUndoCommand}));
+    owner->ClearHistory();
+}
+
 TEST_F(ActionHistory, AFailingUndoLeavesTheIndexAndPassesTheError)
 {
     PerformEntries(1);
