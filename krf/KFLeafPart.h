@@ -514,6 +514,7 @@ public:
     uint32_t GetSectionKey() override;
 
     // ---- plain members
+    uint32_t GetRefCount() const { return TKRSMPCountedObject::GetRefCount(); }
     TKFLeafPart* GetParentLeafPtr() const { return fParent.Get(); }
     void GetParentRef(TKRCountedPtr<TKFLeafPart>& out);
     // This part is the given one or one of its ancestors.
