@@ -6,16 +6,6 @@ namespace {
 
 bool BeginsNumber(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.'; }
 
-// The one byte between two plain numbers. When the number reader has already taken
-// the separator (a white space), the byte read is the next number's first: put back.
-void SkipPlainSeparator(TKRiostream& stream)
-{
-    char c = 0;
-    stream.Read(&c, 1);
-    if (stream.GetLastCount() == 1 && BeginsNumber(c))
-        stream.PutBack(c);
-}
-
 // A number must be there: a failed read leaves garbage the caller would keep.
 float ReadTokenNumber(TKRiostream& stream)
 {
@@ -64,6 +54,16 @@ void WriteTokenFloats(TKRiostream& stream, uint32_t key, int32_t count, const fl
 }
 
 } // namespace
+
+void KRGeometryDetail::SkipPlainSeparator(TKRiostream& stream)
+{
+    char c = 0;
+    stream.Read(&c, 1);
+    if (stream.GetLastCount() == 1 && BeginsNumber(c))
+        stream.PutBack(c);
+}
+
+using KRGeometryDetail::SkipPlainSeparator;
 
 TKRiostream& KRWriteVector2Text(TKRiostream& stream, const TKRVector2f& v)
 {

@@ -24,6 +24,12 @@ TKRiostream& KRWriteQuadText(TKRiostream& stream, const float (&quad)[4]);
 TKRiostream& KRReadQuadText(TKRiostream& stream, float (&quad)[4]);
 float KRReadFloatText(TKRiostream& stream);
 
+namespace KRGeometryDetail {
+// The one byte between two plain numbers. When the number reader has already taken a
+// white-space separator, the byte read begins the next number and goes back.
+void SkipPlainSeparator(TKRiostream& stream);
+} // namespace KRGeometryDetail
+
 // ---- token values. The readers are called after the key and raise the token format
 // error (KRErrBadFormat) when a separator is not ',' or a number is missing; each
 // component is stored as soon as it is read.
