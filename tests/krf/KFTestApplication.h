@@ -97,6 +97,13 @@ public:
             TKFApplication::GetApplicationString(kind, out);
     }
 
+    // Counts the events no other handling took.
+    void HandleOtherEvent(TKRPlatformEvent* event) override
+    {
+        otherEvents.push_back(event ? event->kind : 0xFFFFFFFF);
+    }
+    std::vector<uint32_t> otherEvents;
+
     // Records what it is asked to open and opens nothing.
     void OpenDocument(TKRCountedPtr<TKFDocument>& out, int32_t kind, IKRFile* file, uint32_t type,
                       bool visible, bool openAsCopy) override
