@@ -14,6 +14,7 @@
 #include "KRException.h"
 #include "KRFileTypeList.h"
 #include "KRMenuBar.h"
+#include "KRSystemUtilities.h"
 #include "support/KFMemoryMenuBar.h"
 #include "support/KFRecordingAlertPresenter.h"
 #include "support/KFScriptedPump.h"
@@ -342,6 +343,78 @@ TEST_F(EventLoop, RunWithoutStartUpFilesPostsNothingAndOpensTheKnownOnes)
     EXPECT_EQ(app->opened[0].kind, KFOpenDocumentCommand);
     EXPECT_EQ(app->opened[0].type, FourCC("TEXT"));
     EXPECT_TRUE(app->opened[0].visible);
+}
+
+TEST_F(EventLoop, ShortestIdleIntervalAlongTheChain)
+{
+    EXPECT_EQ(app->GetShortestIdleInterval(true), KFNeverIdle) << "nobody wants idle time";
+    TKRCountedPtr<IdleResponder> near, far;
+    IdleResponder::Create(near);
+    IdleResponder::Create(far);
+    near->SetIdleInterval(30);
+    far->SetIdleInterval(10);
+    near->SetNextResponder(far);
+    far->SetNextResponder(app);
+    KFSetFirstResponder(near);
+    EXPECT_EQ(app->GetShortestIdleInterval(true), 10);
+    EXPECT_EQ(app->GetShortestIdleInterval(false), 0);
+}
+
+// Raises from the presenter, as an alert that cannot be built.
+class RaisingPresenter : public IKFAlertPresenter {
+public:
+    RaisingPresenter() : fBefore(KFSetAlertPresenter(this)) {}
+    ~RaisingPresenter() { KFSetAlertPresenter(fBefore); }
+    int32_t PresentAlert(const TKFAlertRequest&) override
+    {
+        ++presented;
+        KR_THROW(KRErrOutOfMemory);
+    }
+    int presented = 0;
+
+private:
+    IKFAlertPresenter* fBefore;
+};
+
+std::vector<uint32_t> gBeeps;
+void HearBeep(uint32_t duration) { gBeeps.push_back(duration); }
+
+TEST_F(EventLoop, TheEventCallbackReportsWhatEscapesAnEventAndNeverLetsItOut)
+{
+    TKRCountedPtr<IdleResponder> first;
+    IdleResponder::Create(first);
+    first->SetIdleInterval(KFNeverIdle);
+    first->SetNextResponder(app);
+    KFSetFirstResponder(first);
+    TKRPlatformEvent command;
+    command.kind = 5;
+    command.command = 5000;
+
+    KFRecordingAlertPresenter presenter;
+    first->onCommand = [] { KR_THROW(KRErrBadFormat); };
+    app->fMenusDirty = 0;
+    KFApplicationEventCallback(&command, app.Get());
+    ASSERT_EQ(presenter.alerts.size(), 1u);
+    EXPECT_EQ(presenter.alerts[0].message.rfind(" 1 36", 0), 0u);
+    EXPECT_TRUE(app->AreMenusDirty());
+
+    first->onCommand = [] { throw 3; };
+    KFApplicationEventCallback(&command, app.Get());
+    ASSERT_EQ(presenter.alerts.size(), 2u);
+    EXPECT_EQ(presenter.alerts[1].message, " 1 1");
+
+    const KRBeepHandler before = KRSetBeepHandler(HearBeep);
+    gBeeps.clear();
+    {
+        RaisingPresenter raising;
+        first->onCommand = [] { KR_THROW(KRErrBadFormat); };
+        KFApplicationEventCallback(&command, app.Get());
+        EXPECT_EQ(raising.presented, 1);
+    }
+    KRSetBeepHandler(before);
+    EXPECT_EQ(gBeeps, std::vector<uint32_t>({10})) << "a failing report only beeps";
+    KFApplicationEventCallback(&command, nullptr);
+    EXPECT_EQ(presenter.alerts.size(), 2u) << "nothing without an application";
 }
 
 } // namespace
