@@ -71,11 +71,12 @@ struct TPlainMix {
     static void Done() {}
 };
 
-// The packed form: floor((b (256 - w) + a w) / 256) for every weight 0..256 in four
-// 16-bit lanes, so 255 may leave one unit below a. Loops call Done before any code
-// that may use the floating-point registers and at their end.
+// The packed form: Step is floor((b (256 - w) + a w) / 256) in four 16-bit lanes for
+// every weight 0..256; Mix takes a at weight 255 as the plain rule does, so the two
+// mixers give the same pixels. Loops call Done before any code that may use the
+// floating-point registers and at their end.
 struct TPackedMix {
-    static uint32_t Mix(uint32_t a, uint32_t b, int32_t w)
+    static uint32_t Step(uint32_t a, uint32_t b, int32_t w)
     {
         const __m64 zero = _mm_setzero_si64();
         const __m64 av = _mm_unpacklo_pi8(_mm_cvtsi32_si64(static_cast<int>(a)), zero);
@@ -85,6 +86,7 @@ struct TPackedMix {
             _mm_add_pi16(_mm_slli_pi16(bv, 8), _mm_mullo_pi16(_mm_sub_pi16(av, bv), wv)), 8);
         return static_cast<uint32_t>(_mm_cvtsi64_si32(_mm_packs_pu16(r, zero)));
     }
+    static uint32_t Mix(uint32_t a, uint32_t b, int32_t w) { return w >= 255 ? a : Step(a, b, w); }
     static void Done() { _mm_empty(); }
 };
 

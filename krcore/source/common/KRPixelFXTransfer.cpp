@@ -31,12 +31,12 @@ inline uint32_t StepByTable(uint32_t r, uint32_t q, const int32_t* differences)
     return out;
 }
 
-// The same as a packed mix: for weights 0..256 the two agree on every value.
-template <class M> void StepRowPacked(uint32_t* d, const uint32_t* s, int32_t n, int32_t t)
+// The table's result in packed lanes: for weights 0..256 the two agree on every value.
+void StepRowPacked(uint32_t* d, const uint32_t* s, int32_t n, int32_t t)
 {
     for (int32_t i = 0; i < n; ++i)
-        d[i] = M::Mix(s[i], d[i], t);
-    M::Done();
+        d[i] = TPackedMix::Step(s[i], d[i], t);
+    TPackedMix::Done();
 }
 
 // Source column (or row) of a destination position, kept inside the source map.
@@ -203,7 +203,7 @@ bool TKRPixelFX::TransferSameSize32(TKRPixelBufferInfo* dst, const TKRRect* d,
                 for (int32_t i = 0; i < w; ++i)
                     q[i] = StepByTable(routine(p[i], q[i]), q[i], differences);
             else if (packed)
-                StepRowPacked<TPackedMix>(q, p, w, t);
+                StepRowPacked(q, p, w, t);
             else
                 for (int32_t i = 0; i < w; ++i)
                     q[i] = StepByTable(p[i], q[i], differences);
