@@ -39,6 +39,15 @@ void StepRowPacked(uint32_t* d, const uint32_t* s, int32_t n, int32_t t)
     TPackedMix::Done();
 }
 
+// The scalers take rectangles that a transfer has clipped; called directly they refuse
+// any that would reach outside a map.
+bool InsideMaps(const TKRPixelBufferInfo* dst, const TKRRect* d, const TKRPixelBufferInfo* src,
+                const TKRRect* s)
+{
+    return Usable(dst) && Usable(src) && d && s && Bounds(*dst).ContainsRect(*d) &&
+           Bounds(*src).ContainsRect(*s) && !d->IsEmpty() && !s->IsEmpty();
+}
+
 // Source column (or row) of a destination position, kept inside the source map.
 inline int32_t SourceIndex(int32_t origin, int64_t position, int32_t limit)
 {
@@ -181,7 +190,7 @@ bool TKRPixelFX::TransferSameSize32(TKRPixelBufferInfo* dst, const TKRRect* d,
                                     const TKRPixelBufferInfo* src, const TKRRect* s,
                                     int32_t opacity, bool effectFlag, KRPixelRoutine routine)
 {
-    if (!Usable(dst) || !Usable(src) || !d || !s || src->depth != 32 || dst->depth != 32)
+    if (!InsideMaps(dst, d, src, s) || !d->SameSize(*s) || src->depth != 32 || dst->depth != 32)
         return false;
     const int32_t t = Clamp(opacity, 0, 256);
     const int32_t w = Width(*d), h = Height(*d);
@@ -292,12 +301,12 @@ bool TKRPixelFX::TransferScaled32(TKRPixelBufferInfo* dst, const TKRRect* d,
                                   const TKRPixelBufferInfo* src, const TKRRect* s, int32_t opacity,
                                   bool effectFlag, KRPixelRoutine routine)
 {
-    if (!Usable(dst) || !Usable(src) || !d || !s)
+    if (!InsideMaps(dst, d, src, s))
         return false;
     const int32_t t = Clamp(opacity, 0, 256);
     if (!effectFlag && t == 256 && !routine && TransferBilinear32(dst, d, src, s))
         return true;
-    if (src->depth != 32 || dst->depth != 32 || d->IsEmpty() || s->IsEmpty())
+    if (src->depth != 32 || dst->depth != 32)
         return false;
     const TMapping map(srcRect, dstRect, *d);
     if (!map.valid)
@@ -323,7 +332,7 @@ bool TKRPixelFX::TransferScaled32(TKRPixelBufferInfo* dst, const TKRRect* d,
 bool TKRPixelFX::TransferBilinear32(TKRPixelBufferInfo* dst, const TKRRect* d,
                                     const TKRPixelBufferInfo* src, const TKRRect* s)
 {
-    if (!Usable(dst) || !Usable(src) || !d || !s)
+    if (!InsideMaps(dst, d, src, s))
         return false;
     if (d->SameSize(*s))
         return TransferSameSize32(dst, d, src, s, 256, false, nullptr);
@@ -408,9 +417,7 @@ bool TKRPixelFX::TransferSmooth32(TKRPixelBufferInfo* dst, const TKRRect* d,
                                   const TKRPixelBufferInfo* src, const TKRRect* s, int32_t opacity,
                                   bool effectFlag, KRPixelRoutine routine)
 {
-    if (!Usable(dst) || !Usable(src) || !d || !s)
-        return false;
-    if (src->depth != 32 || dst->depth != 32 || d->IsEmpty() || s->IsEmpty())
+    if (!InsideMaps(dst, d, src, s) || src->depth != 32 || dst->depth != 32)
         return false;
     const TMapping map(srcRect, dstRect, *d);
     if (!map.valid)
