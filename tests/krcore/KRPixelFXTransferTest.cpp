@@ -45,6 +45,7 @@ TEST_P(PixelFXTransfer, DepthTable)
         bool result;
         Effect effect;
     } cases[] = {
+        // clang-format off
         {"8 to 8", 8, 8, 0, 0, false, false, false, true, copied},
         {"8 to 8 with pixel steps", 8, 8, 4, 2, false, false, true, true, copied},
         {"8 to 16 through the table", 8, 16, 0, 0, false, true, true, true, table16},
@@ -65,6 +66,7 @@ TEST_P(PixelFXTransfer, DepthTable)
         {"32 to 16", 32, 16, 0, 0, false, false, false, false, untouched},
         {"32 to 8", 32, 8, 0, 0, false, false, false, false, untouched},
         {"16 to 32", 16, 32, 0, 0, false, false, false, false, untouched},
+        // clang-format on
     };
     for (const auto& c : cases) {
         Map src(5, 3, c.srcDepth, false, 3, c.srcStep);
@@ -284,12 +286,14 @@ TEST_P(PixelFXTransfer, SmoothCases)
         int32_t opacity;
         std::vector<uint32_t> expected; // over a destination of 0
     } cases[] = {
+        // clang-format off
         {"halving averages pairs", {10, 20, 30, 40}, 2, 256, {15, 35}},
         {"two and a half columns a pixel", {10, 20, 30, 40, 50}, 2, 256, {20, 45}},
         {"reduction at 128", {10, 20, 30, 40}, 2, 128, {7, 17}},
         // Enlarging at 128 takes the general path: mixes by the horizontal fraction, the
         // last column repeated.
         {"enlarging at 128", {10, 20}, 4, 128, {5, 7, 10, 10}},
+        // clang-format on
     };
     for (const auto& c : cases) {
         const int32_t w = int32_t(c.row.size());

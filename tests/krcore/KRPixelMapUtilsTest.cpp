@@ -29,44 +29,22 @@ TEST(PixelMapUtils, InvertPixels)
         TKRRect changed;
         uint32_t bits; // xor of a changed pixel
     } cases[] = {
+        // clang-format off
         {"both flags clear", 32, false, {}, kWide, false, false, false, none, 0},
         {"alpha", 32, false, {}, kWide, false, true, true, whole, 0xFF000000},
         {"colour", 32, false, {}, kWide, true, false, true, whole, 0x00FFFFFF},
         {"colour and alpha", 32, false, {}, kWide, true, true, true, whole, 0xFFFFFFFF},
         {"8 bits ignore the flags", 8, false, {}, kWide, false, false, true, whole, 0xFF},
         {"rectangle outside the map", 32, true, {5, 0, 9, 4}, kWide, true, true, false, none, 0},
-        {"rectangle outside the clip",
-         32,
-         true,
-         {0, 0, 2, 2},
-         {3, 0, 5, 4},
-         true,
-         true,
-         true,
-         none,
+        {"rectangle outside the clip", 32, true, {0, 0, 2, 2}, {3, 0, 5, 4}, true, true, true, none,
          0},
-        {"rectangle cut by map and clip",
-         32,
-         true,
-         {-3, 1, 4, 9},
-         {1, 0, 5, 3},
-         true,
-         false,
-         true,
-         {1, 1, 4, 3},
-         0x00FFFFFF},
-        {"no rectangle, the clip still applies",
-         8,
-         false,
-         {},
-         {0, 0, 2, 1},
-         true,
-         true,
-         true,
-         {0, 0, 2, 1},
-         0xFF},
+        {"rectangle cut by map and clip", 32, true, {-3, 1, 4, 9}, {1, 0, 5, 3}, true, false, true,
+         {1, 1, 4, 3}, 0x00FFFFFF},
+        {"no rectangle, the clip still applies", 8, false, {}, {0, 0, 2, 1}, true, true, true, {0,
+         0, 2, 1}, 0xFF},
         // A 16-bit row is half as long as the 32-bit row it would be taken for.
         {"16 bits refused", 16, false, {}, kWide, true, true, false, none, 0},
+        // clang-format on
     };
     for (const auto& c : cases) {
         for (bool topDown : {true, false}) {
@@ -105,6 +83,7 @@ TEST(PixelMapUtils, ScrollPixelsMovesRowsWithoutSmear)
         int32_t dx, dy;
         bool result;
     } cases[] = {
+        // clang-format off
         {"ten rows down by one", 32, {0, 2, 6, 12}, 0, 1, true},
         {"ten rows up by one", 32, {0, 2, 6, 12}, 0, -1, true},
         {"8 bits down by one", 8, {1, 2, 5, 12}, 0, 1, true},
@@ -113,6 +92,7 @@ TEST(PixelMapUtils, ScrollPixelsMovesRowsWithoutSmear)
         {"left by two, up by three", 16, {1, 3, 6, 10}, -2, -3, true},
         {"whole map down past its end", 32, {0, 0, 6, 14}, 0, 3, true},
         {"off the map", 32, {0, 0, 6, 14}, 0, 14, false},
+        // clang-format on
     };
     for (const auto& c : cases) {
         for (bool topDown : {true, false}) {
@@ -151,6 +131,7 @@ TEST(PixelMapUtils, FillPixelMap)
         int32_t slack, pixelBytes;
         uint32_t stored;
     } cases[] = {
+        // clang-format off
         {"3 pixels of 8 bits", 3, 8, 5, 0, 0x78},
         {"8 bits without slack", 7, 8, 0, 0, 0x78},
         {"3 pixels of 16 bits", 3, 16, 2, 0, 0x5678},
@@ -158,6 +139,7 @@ TEST(PixelMapUtils, FillPixelMap)
         {"32 bits", 3, 32, 4, 0, 0x12345678},
         {"32 bits without slack", 3, 32, 0, 0, 0x12345678},
         {"8 bits in 4-byte pixels", 3, 8, 0, 4, 0x78},
+        // clang-format on
     };
     for (const auto& c : cases) {
         for (bool topDown : {true, false}) {
@@ -183,11 +165,13 @@ TEST(PixelMapUtils, CopyPixelRect)
         TKRRect dstRect;
         TKRPoint srcPoint;
     } cases[] = {
+        // clang-format off
         {"inside both", {2, 0, 5, 2}, {1, 1}},
         {"destination past its map", {3, 2, 9, 9}, {0, 0}},
         {"source block past its map", {0, 0, 4, 4}, {4, 3}},
         {"source block before its map", {1, 1, 5, 4}, {-2, -1}},
         {"nothing in common", {0, 0, 2, 2}, {10, 10}},
+        // clang-format on
     };
     for (const auto& c : cases) {
         Map dst(5, 4, 32, true, 8);
@@ -226,6 +210,7 @@ TEST(PixelMapUtils, CopyPixelMap)
         bool dstTopDown;
         uint32_t depth;
     } cases[] = {
+        // clang-format off
         {"gapless maps, one block", 4, 3, 0, 0, true, 4, 3, 0, 0, true, 32},
         {"rows of both orders", 4, 3, 4, 0, false, 4, 3, 8, 0, true, 32},
         {"16 bits", 5, 3, 2, 0, true, 5, 3, 0, 0, false, 16},
@@ -233,6 +218,7 @@ TEST(PixelMapUtils, CopyPixelMap)
         {"destination smaller", 5, 4, 4, 0, false, 3, 2, 0, 0, true, 32},
         {"pixel steps differ", 4, 3, 0, 4, true, 4, 3, 1, 0, false, 8},
         {"three-byte pixels", 4, 2, 1, 0, true, 4, 2, 3, 0, false, 24},
+        // clang-format on
     };
     for (const auto& c : cases) {
         Map src(c.srcWidth, c.srcHeight, c.depth, c.srcTopDown, c.srcSlack, c.srcBytes);
