@@ -260,6 +260,10 @@ TFontList* KRGetFontList();
 // A new list in the global (the one before is released), then filled.
 void KRCreateFontList();
 void KRDeleteFontList();
+// The global list becomes this one, which takes over the caller's reference (null: none
+// until the next KRGetFontList); the one before is released. For a list made another
+// way than by KRCreateFontList.
+void KRSetFontList(TFontList* list);
 
 // A styled name "Family?-Style" looked up without its style (the "-", the character
 // before it and all after it dropped), any kind and face; otherwise, or when that

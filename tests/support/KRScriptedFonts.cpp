@@ -1,6 +1,7 @@
 #include "KRScriptedFonts.h"
 
 #include "KRDynamicString.h"
+#include "KRGraphicContext.h"
 
 namespace {
 
@@ -91,3 +92,45 @@ void KRScriptedFontMetrics::SetAnswer(KRErr answer) { g_answer = answer; }
 int KRScriptedFontMetrics::GetCallCount() const { return g_metricsCalls; }
 
 const KRFontDescription& KRScriptedFontMetrics::GetLastFont() const { return g_lastFont; }
+
+int32_t KRCountingFontList::FindFont(const TKRString& name, int16_t kind, uint32_t face,
+                                     uint32_t identifier, TKRCountedPtr<IKRFont>* font,
+                                     int32_t start)
+{
+    ++findCalls;
+    return TFontList::FindFont(name, kind, face, identifier, font, start);
+}
+
+namespace {
+
+KRFontMetrics FakeMetrics()
+{
+    KRFontMetrics metrics;
+    metrics.ascent = KRFakeFonts::kAscent;
+    metrics.descent = KRFakeFonts::kDescent;
+    metrics.widest = KRFakeFonts::kWidest;
+    metrics.leading = 0;
+    return metrics;
+}
+
+void ForgetStandardFontInfo() { g_KRStandardFontInfoCache.cleared = 0; }
+
+} // namespace
+
+KRFakeFonts::KRFakeFonts(bool withFonts)
+    : fScripted({}), fMetrics(FakeMetrics()), fList(new KRCountingFontList)
+{
+    KRSetFontList(fList);
+    if (withFonts)
+        AddFonts();
+    ForgetStandardFontInfo();
+}
+
+KRFakeFonts::~KRFakeFonts() { ForgetStandardFontInfo(); }
+
+void KRFakeFonts::AddFonts()
+{
+    KRScriptedFace family;
+    family.name = "Fake Sans";
+    KRAddScriptedFaces(*fList, {family}, "Fake Sans");
+}

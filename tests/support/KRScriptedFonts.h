@@ -60,3 +60,39 @@ public:
 private:
     KRFontMetricsReader fBefore;
 };
+
+// A font list that counts the searches made through its interface.
+class KRCountingFontList : public TFontList {
+public:
+    using TFontList::FindFont;
+    int32_t FindFont(const TKRString& name, int16_t kind, uint32_t face, uint32_t identifier,
+                     TKRCountedPtr<IKRFont>* font, int32_t start) override;
+
+    int findCalls = 0;
+};
+
+// The fonts of the drawing tests: while it lives the global font list is a counting
+// list holding one plain family, "Fake Sans" (its default font), and every font
+// measures ascent 12, descent 3, widest 7 and leading 0 (a recording context draws
+// every character 7 pixels wide). The standard styles' cached font information starts
+// empty and is emptied again at the end.
+class KRFakeFonts {
+public:
+    static constexpr int32_t kAscent = 12, kDescent = 3, kWidest = 7;
+
+    // Without fonts the list is empty until AddFonts.
+    explicit KRFakeFonts(bool withFonts = true);
+    ~KRFakeFonts();
+    KRFakeFonts(const KRFakeFonts&) = delete;
+    KRFakeFonts& operator=(const KRFakeFonts&) = delete;
+
+    void AddFonts();
+    KRCountingFontList& List() { return *fList; }
+    int FindCalls() const { return fList->findCalls; }
+    KRScriptedFontMetrics& Metrics() { return fMetrics; }
+
+private:
+    KRScriptedFontList fScripted;
+    KRScriptedFontMetrics fMetrics;
+    KRCountingFontList* fList; // the global list's
+};

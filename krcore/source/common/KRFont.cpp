@@ -385,6 +385,15 @@ void KRDeleteFontList()
         old->Release();
 }
 
+void KRSetFontList(TFontList* list)
+{
+    TFontList* old = g_fontList;
+    g_fontList = list;
+    // The same list again: the global keeps its reference, the caller's goes.
+    if (old)
+        old->Release();
+}
+
 void KRFindFontForName(const TKRString& name, TKRCountedPtr<IKRFont>* font)
 {
     TKRCountedPtrOut<IKRFont> out(font);
