@@ -61,7 +61,8 @@ void DestroyMainFrame()
             ValidateRect(m.hwnd, nullptr);
 }
 
-TKRWindowInfo Info(uint32_t kind, const char* title = "t", TKRRect bounds = TKRRect(40, 60, 240, 160))
+TKRWindowInfo Info(uint32_t kind, const char* title = "t",
+                   TKRRect bounds = TKRRect(40, 60, 240, 160))
 {
     TKRWindowInfo info;
     info.kind = kind;
@@ -260,8 +261,8 @@ TEST_F(PlatformWindows, ADialogKeepsOnlyMoveAndCloseInItsSystemMenu)
     Owned dialog(KRNewPlatformWindow(Info(2)));
     HMENU menu = GetSystemMenu(Handle(dialog.get()), FALSE);
     ASSERT_NE(menu, nullptr);
-    for (UINT gone : {SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE, SC_NEXTWINDOW,
-                      SC_PREVWINDOW, SC_TASKLIST})
+    for (UINT gone :
+         {SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE, SC_NEXTWINDOW, SC_PREVWINDOW, SC_TASKLIST})
         EXPECT_EQ(GetMenuState(menu, gone, MF_BYCOMMAND), static_cast<UINT>(-1)) << gone;
     EXPECT_NE(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND), static_cast<UINT>(-1));
     const int n = GetMenuItemCount(menu);

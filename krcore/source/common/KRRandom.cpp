@@ -23,8 +23,8 @@ uint32_t KRRandomStep(uint32_t value) { return value * 1103515245u + 12345u; }
 uint32_t KRRandom()
 {
     TKRLocalStorageKey* key = RandomKey();
-    const auto value =
-        KRRandomStep(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(KRGetLocalStorageValue(key))));
+    const auto value = KRRandomStep(
+        static_cast<uint32_t>(reinterpret_cast<uintptr_t>(KRGetLocalStorageValue(key))));
     KRSetLocalStorageValue(key, reinterpret_cast<void*>(static_cast<uintptr_t>(value)));
     return value;
 }

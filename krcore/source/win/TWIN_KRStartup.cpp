@@ -161,9 +161,9 @@ bool TWIN_KRStartup::KRInitPlatform()
     if (!running) {
         KRRegisterWindowClasses();
         // Never shown; being of the frame's class, it answers later starts.
-        fMarker = CreateWindowExW(WS_EX_TRANSPARENT, L"KRMDIFRAME", title.c_str(),
-                                  WS_OVERLAPPEDWINDOW, 0, 0, 0, 0, nullptr, nullptr,
-                                  KRGetProgramInstance(), nullptr);
+        fMarker =
+            CreateWindowExW(WS_EX_TRANSPARENT, L"KRMDIFRAME", title.c_str(), WS_OVERLAPPEDWINDOW, 0,
+                            0, 0, 0, nullptr, nullptr, KRGetProgramInstance(), nullptr);
     }
 
     TKRCountedPtrArray<IKRFile> files;
