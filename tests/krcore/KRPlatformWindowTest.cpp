@@ -138,6 +138,10 @@ TEST_F(PlatformWindows, TheFrameHoldsItsClientAndASecondRequestMakesNothing)
     // Subclassed: its messages pass the dispatcher.
     EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrW(client, GWLP_WNDPROC)),
               KRMDIClientWindowProc);
+    // Nothing of the framework draws the client outside desktop mode: it erases itself.
+    HDC dc = GetDC(client);
+    EXPECT_NE(SendMessageW(client, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 0);
+    ReleaseDC(client, dc);
 
     TKRString255 title("Another");
     EXPECT_EQ(KRCreateMainFrameWindow(title, false, nullptr, false), nullptr);

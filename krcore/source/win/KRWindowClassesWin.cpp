@@ -257,6 +257,10 @@ LRESULT CALLBACK KRFrameWindowProc(HWND window, UINT message, WPARAM wParam, LPA
 
 LRESULT CALLBACK KRMDIClientWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // Outside desktop mode nothing of the framework draws the client area: it is
+    // erased with its class's brush, or it would show whatever was there before.
+    if (message == WM_ERASEBKGND && !g_desktopMode && g_mdiClientProc)
+        return CallWindowProcW(g_mdiClientProc, window, message, wParam, lParam);
     LRESULT result = 0;
     if (Dispatch(&result, window, message, wParam, lParam) && g_mdiClientProc)
         return CallWindowProcW(g_mdiClientProc, window, message, wParam, lParam);
