@@ -5,7 +5,9 @@
 // both directions; a collecting or supplying stream holds string indexes instead.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "KRArray.h"
 #include "KRClassArray.h"
@@ -54,8 +56,16 @@ private:
     TKRResourceStream& fStream;
 };
 
-// The writing side: counted strings keep a one-byte length (the text is cut before
-// the character that would take it past 255 bytes), fixed fields never take more than
+// The Mac OS Roman bytes of a text: the one encoding of text inside a resource, and
+// the one way every writer of record text turns a text into bytes. The text is cut
+// before the first character that would take it past maxBytes. A text holding a
+// character that Mac OS Roman has no byte for is refused whole with KRErrBadParameter
+// (the message names the character) before the caller writes anything: stored in any
+// other form it would read back as other characters.
+std::string KREncodeRecordText(const TKRString& text, size_t maxBytes = std::string::npos);
+
+// The writing side, through KREncodeRecordText: counted strings keep a one-byte length (the text is
+// cut before the character that would take it past 255 bytes), fixed fields never take more than
 // their n text bytes.
 void KRWriteRecordString(TKRResourceStream& stream, const TKRString& text);
 void KRWriteRecordCString(TKRResourceStream& stream, const TKRString& text, bool plainOnly = false);

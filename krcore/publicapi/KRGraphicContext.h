@@ -1,5 +1,6 @@
-// The drawing interface of every drawing target. A counted interface: windows and
-// offscreens hand out references to their contexts.
+// The drawing interface of every drawing target (windows, offscreens, printers). Parts
+// hold and hand on contexts through it; its drawing operations come with the graphic
+// contexts themselves.
 #pragma once
 
 #include "KRCountedObject.h"

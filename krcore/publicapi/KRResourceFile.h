@@ -181,9 +181,9 @@ public:
 private:
     friend class TKRResourceHandle;
 
-
     void LinkIntoChainAndRecord();
     void UnlinkFromChain();
+    void LeaveRecord();
     // The handle leaves the map's reference without being deleted.
     void DropHandle(TKRResourceHandle* handle);
     // The handle belongs to no file from now on.

@@ -55,6 +55,30 @@ void KRSwapResource16(void* word);
 // Reverses the byte order of one 32-bit word in place.
 void KRSwapBytes32(uint32_t* word);
 
+// Big-endian fields of bytes in file order: the one reader and writer of them that
+// the format, the file and the writer share.
+inline uint16_t KRResReadBE16(const uint8_t* p)
+{
+    return static_cast<uint16_t>((p[0] << 8) | p[1]);
+}
+inline uint32_t KRResReadBE32(const uint8_t* p)
+{
+    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+           (static_cast<uint32_t>(p[2]) << 8) | p[3];
+}
+inline void KRResWriteBE16(uint8_t* p, uint16_t v)
+{
+    p[0] = static_cast<uint8_t>(v >> 8);
+    p[1] = static_cast<uint8_t>(v);
+}
+inline void KRResWriteBE32(uint8_t* p, uint32_t v)
+{
+    p[0] = static_cast<uint8_t>(v >> 24);
+    p[1] = static_cast<uint8_t>(v >> 16);
+    p[2] = static_cast<uint8_t>(v >> 8);
+    p[3] = static_cast<uint8_t>(v);
+}
+
 // Host-order access to a map block (unaligned-safe).
 uint16_t KRResGet16(const void* block, uint32_t offset);
 uint32_t KRResGet32(const void* block, uint32_t offset);
@@ -90,6 +114,12 @@ public:
     virtual KRErr GetSourceSize(uint32_t& size) = 0;
     virtual KRErr ReadAt(uint32_t position, uint32_t count, void* buffer) = 0;
 };
+
+// The length word of the record at position (absolute) of a source of sourceSize
+// bytes: KRErrBadFormat when the word, or the bytes it announces, reach beyond the
+// source; the source's read error as it is.
+KRErr KRReadResourceRecordLength(IKRResourceSource& source, uint32_t sourceSize, uint64_t position,
+                                 uint32_t& length);
 
 // A bounds-checked source over a byte image (tests, in-memory parsing).
 class TKRMemoryResourceSource : public IKRResourceSource {

@@ -1,7 +1,9 @@
 #include "KRRecordIO.h"
 
+#include <cstdio>
 #include <string>
 
+#include "KRDynamicString.h"
 #include "KRException.h"
 #include "KRResourceFile.h"
 #include "KRResourceStream.h"
@@ -10,37 +12,25 @@
 
 namespace {
 
-// The text in the transcoder's bytes, cut before the first character that would take
-// it past maxBytes. Without a transcoder the text's own bytes.
-std::string Encode(const TKRString& text, ITranscoder* transcoder, size_t maxBytes,
-                   uint32_t* charsTaken = nullptr)
+// The code point of the UTF-8 sequence of the given length at p.
+uint32_t CodePoint(const char* p, uint32_t length)
 {
-    std::string out;
-    uint32_t chars = 0;
-    const char* p = text.GetCString();
-    const char* end = p + text.GetByteLength();
-    while (p < end) {
-        const uint32_t length = KRUTF8SequenceLength(static_cast<uint8_t>(*p));
-        if (length == 0 || length > static_cast<uint32_t>(end - p)) {
-            ++p; // a byte that starts no character carries none
-            continue;
-        }
-        std::string bytes;
-        if (transcoder) {
-            const TKRArray<uint8_t>& encoded = transcoder->EncodeChar(KRDecodeUTF8Char(p));
-            bytes.assign(reinterpret_cast<const char*>(encoded.GetStorage()), encoded.GetCount());
-        } else {
-            bytes.assign(p, length);
-        }
-        if (out.size() + bytes.size() > maxBytes)
-            break;
-        out += bytes;
-        p += length;
-        ++chars;
-    }
-    if (charsTaken)
-        *charsTaken = chars;
-    return out;
+    const uint8_t lead = static_cast<uint8_t>(p[0]);
+    if (length == 1)
+        return lead;
+    uint32_t value = lead & (0x7F >> length);
+    for (uint32_t i = 1; i < length; ++i)
+        value = (value << 6) | (static_cast<uint8_t>(p[i]) & 0x3F);
+    return value;
+}
+
+[[noreturn]] void RefuseCharacter(uint32_t codePoint, const char* sourceFile, int32_t line)
+{
+    char message[96];
+    std::snprintf(message, sizeof message,
+                  "The text holds U+%04lX, a character Mac OS Roman cannot store.",
+                  static_cast<unsigned long>(codePoint));
+    KRThrow(KRErrBadParameter, new TKRDynamicString(message), sourceFile, line);
 }
 
 void Decode(TKRString& text, const std::string& bytes, ITranscoder* transcoder)
@@ -157,11 +147,47 @@ uint32_t TKRRecordReader::Count32(uint32_t minEntryBytes)
     return CheckedCount(ULong(), minEntryBytes);
 }
 
+std::string KREncodeRecordText(const TKRString& text, size_t maxBytes)
+{
+    std::string out;
+    TKRCountedPtr<ITranscoder> mac; // made at the first character beyond ASCII
+    const char* p = text.GetCString();
+    const char* end = p + text.GetByteLength();
+    while (p < end) {
+        const uint32_t length = KRUTF8SequenceLength(static_cast<uint8_t>(*p));
+        if (length == 0 || length > static_cast<uint32_t>(end - p)) {
+            ++p; // a byte that starts no character carries none
+            continue;
+        }
+        uint8_t byte = static_cast<uint8_t>(*p);
+        if (length > 1) {
+            // Beyond 16 bits the decoder would keep only the low bits, which may name a
+            // character of the table: refused before that lookup.
+            if (length == 4)
+                RefuseCharacter(CodePoint(p, length), __FILE__, __LINE__);
+            const uint16_t unit = KRDecodeUTF8Char(p);
+            if (!mac)
+                KRNewMacTranscoder(&mac);
+            // The transcoder writes what it has no byte for as UTF-8: only a single byte
+            // that reads back as the same character is the character's own.
+            const TKRArray<uint8_t>& encoded = mac->EncodeChar(unit);
+            if (encoded.GetCount() != 1 || mac->DecodeByte(encoded[0]) != unit)
+                RefuseCharacter(unit, __FILE__, __LINE__);
+            byte = encoded[0];
+        }
+        // Past the cut the rest is still checked: a text is taken or refused whole.
+        if (out.size() < maxBytes)
+            out.push_back(static_cast<char>(byte));
+        p += length;
+    }
+    return out;
+}
+
 void KRWriteRecordString(TKRResourceStream& stream, const TKRString& text)
 {
     if (stream.WriteLocalizedString(text, 4))
         return;
-    const std::string bytes = Encode(text, stream.GetTranscoder(), 255);
+    const std::string bytes = KREncodeRecordText(text, 255);
     stream.WriteUChar(static_cast<uint8_t>(bytes.size()));
     if (!bytes.empty())
         stream.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
@@ -171,7 +197,7 @@ void KRWriteRecordCString(TKRResourceStream& stream, const TKRString& text, bool
 {
     if (!plainOnly && stream.WriteLocalizedString(text, 4))
         return;
-    const std::string bytes = Encode(text, stream.GetTranscoder(), std::string::npos);
+    const std::string bytes = KREncodeRecordText(text);
     stream.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
     stream.WriteUChar(0);
 }
@@ -184,7 +210,7 @@ void KRWriteRecordTextField(TKRResourceStream& stream, int32_t n, const TKRStrin
     if (!plainOnly && stream.WriteLocalizedString(text, n + 1))
         return;
     uint8_t field[256] = {};
-    const std::string bytes = Encode(text, stream.GetTranscoder(), static_cast<size_t>(n));
+    const std::string bytes = KREncodeRecordText(text, static_cast<size_t>(n));
     field[0] = static_cast<uint8_t>(bytes.size());
     bytes.copy(reinterpret_cast<char*>(field + 1), bytes.size());
     stream.Write(field, n + 1);
@@ -197,12 +223,10 @@ void KRWriteRecordCount16(TKRResourceStream& stream, uint32_t count)
 
 void KRCutToMacRomanLength(TKRString& text, uint32_t maxBytes)
 {
-    TKRCountedPtr<ITranscoder> mac;
-    KRNewMacTranscoder(&mac);
-    uint32_t chars = 0;
-    Encode(text, mac.Get(), maxBytes, &chars);
-    if (chars < text.GetCharCount())
-        text.TruncateChars(chars);
+    // Every character Mac OS Roman holds is one byte; the others are refused when
+    // the text is written.
+    if (text.GetCharCount() > maxBytes)
+        text.TruncateChars(maxBytes);
 }
 
 const TKRDynamicString& KRImportedString(const TKRStringList& list, uint32_t index)

@@ -5,8 +5,8 @@
 #include "KRException.h"
 #include "KRFixedString.h"
 #include "KRLocalizedFileName.h"
-#include "KRMemMgr.h"
 #include "KRResourceFile.h"
+#include "KRScopedBlock.h"
 #include "KRToken.h"
 #include "KRTokenValues.h"
 #include "KRstrstream.h"
@@ -39,25 +39,24 @@ void SingleCRLineEnds(TKRString& text)
     text = out;
 }
 
-// The whole companion in a memory block (null when it cannot be read).
-uint8_t* ReadWhole(IKRFile* file, uint32_t& size)
+// The whole companion in a memory block (empty when it cannot be read).
+TKRScopedBlock ReadWhole(IKRFile* file, uint32_t& size)
 {
     size = 0;
+    TKRScopedBlock bytes;
     if (file->SetPermission(KRFilePermissionRead) != KRNoErr || file->Open() != KRNoErr)
-        return nullptr;
-    uint8_t* bytes = nullptr;
-    if (file->GetSize(size) == KRNoErr && size > 0 && size < 0x7FFFFFFF) {
-        bytes = static_cast<uint8_t*>(KRAllocate(size));
+        return bytes;
+    uint32_t length = 0;
+    if (file->GetSize(length) == KRNoErr && length > 0 && length < 0x7FFFFFFF) {
+        bytes.Reset(KRAllocate(length));
         uint32_t read = 0;
-        if (file->SetPosition(0, 0) != KRNoErr || file->Read(bytes, size, &read) != KRNoErr ||
-            read != size) {
-            KRFree(bytes);
-            bytes = nullptr;
-        }
+        if (file->SetPosition(0, 0) == KRNoErr &&
+            file->Read(bytes.Get(), length, &read) == KRNoErr && read == length)
+            size = length;
+        else
+            bytes.Reset();
     }
     file->Close();
-    if (!bytes)
-        size = 0;
     return bytes;
 }
 
@@ -142,21 +141,18 @@ KRErr TKRResourceFile::ReadLocalizedStrings()
     gFilesWithCompanions.Append(fRecordIndex);
 
     uint32_t size = 0;
-    uint8_t* bytes = ReadWhole(companion, size);
+    const TKRScopedBlock owned = ReadWhole(companion, size);
+    const uint8_t* bytes = owned.Bytes();
     if (!bytes)
         return KRNoErr;
-    struct TFree {
-        uint8_t* p;
-        ~TFree() { KRFree(p); }
-    } owned{bytes};
     // A UTF-8 signature is not part of the text.
     uint32_t start = 0;
     if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
         start = 3;
     if (start == size)
         return KRNoErr;
-    TKRstrstreamFromBuffer stream(bytes + start, static_cast<int32_t>(size - start), KRUTF8Kind,
-                                  1);
+    TKRstrstreamFromBuffer stream(owned.Bytes() + start, static_cast<int32_t>(size - start),
+                                  KRUTF8Kind, 1);
     ReadBlocks(stream, *table);
     return KRNoErr;
 }

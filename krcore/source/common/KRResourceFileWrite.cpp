@@ -11,7 +11,7 @@
 #include "KRMemMgr.h"
 #include "KRPlatform.h"
 #include "KRProgress.h"
-#include "KRResourceFile.h"
+#include "KRResourceFileInternal.h"
 #include "KRResourceFormat.h"
 #include "KRResourceMap.h"
 
@@ -23,31 +23,6 @@ TKRResourceWriterFiles* gWriterFiles = &gDefaultWriterFiles;
 // Names tried when "Tmp" and the tick count already exist (another write in the
 // same tick, or a left-over file): the following numbers.
 constexpr int32_t KRTemporaryNameTries = 1000;
-
-TKRResourceHandle* HandleOf(const uint8_t* reference)
-{
-    return reinterpret_cast<TKRResourceHandle*>(
-        static_cast<uintptr_t>(KRResGet32(reference, KRResRefHandle)));
-}
-
-void PutBE16(uint8_t* p, uint16_t v)
-{
-    p[0] = uint8_t(v >> 8);
-    p[1] = uint8_t(v);
-}
-
-void PutBE32(uint8_t* p, uint32_t v)
-{
-    p[0] = uint8_t(v >> 24);
-    p[1] = uint8_t(v >> 16);
-    p[2] = uint8_t(v >> 8);
-    p[3] = uint8_t(v);
-}
-
-uint32_t GetBE32(const uint8_t* p)
-{
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
 
 // Sequential output to the temporary file through a buffer, so that thousands of
 // small records do not cost a system call each.
@@ -198,14 +173,14 @@ KRErr RecordLength(TWindow& window, uint32_t dataOffset, uint32_t offset, uint32
     KRErr err = window.Read(static_cast<uint32_t>(at), 4, word);
     if (err != KRNoErr)
         return err;
-    length = GetBE32(word);
+    length = KRResReadBE32(word);
     return at + 4 + length > window.FileSize() ? KRErrBadFormat : KRNoErr;
 }
 
 // True when the record's bytes come from the file, not from a handle.
 bool FromFile(const uint8_t* ref)
 {
-    const TKRResourceHandle* handle = HandleOf(ref);
+    const TKRResourceHandle* handle = KRResHandleOf(ref);
     return KRResDataOffsetOf(ref) != KRResourceNoData && (!handle || !handle->GetData());
 }
 
@@ -247,8 +222,8 @@ KRErr CheckWriteLayout(uint8_t* map, TWindow& window, bool exact)
             auto next = std::upper_bound(starts.begin(), starts.end(), offset);
             const uint64_t limit = next != starts.end() ? *next : end;
             size = limit >= uint64_t(offset) + 4 ? limit - offset - 4 : 0;
-        } else if (HandleOf(ref)) {
-            size = HandleOf(ref)->GetSize();
+        } else if (KRResHandleOf(ref)) {
+            size = KRResHandleOf(ref)->GetSize();
         }
         lastRecord = dataLength;
         dataLength += 4 + size;
@@ -356,9 +331,9 @@ KRErr TKRResourceFile::Write(TKRProgress* progress)
     {
         TOutput out(temp);
         uint8_t header[KRResourceHeaderSize] = {};
-        PutBE32(header + 0, KRResourceHeaderSize);
-        PutBE32(header + 4, KRResourceHeaderSize);
-        PutBE32(header + 12, KRResourceMinMapLength);
+        KRResWriteBE32(header + 0, KRResourceHeaderSize);
+        KRResWriteBE32(header + 4, KRResourceHeaderSize);
+        KRResWriteBE32(header + 12, KRResourceMinMapLength);
         err = out.Put(header, sizeof header);
         dataBegun = err == KRNoErr;
 
@@ -375,15 +350,15 @@ KRErr TKRResourceFile::Write(TKRProgress* progress)
                 if (FromFile(ref)) {
                     const uint32_t dataOffset = KRResGet32(fMap, KRResHeaderDataOffset);
                     err = RecordLength(source, dataOffset, KRResDataOffsetOf(ref), size);
-                    PutBE32(word, size);
+                    KRResWriteBE32(word, size);
                     if (err == KRNoErr)
                         err = out.Put(word, 4);
                     if (err == KRNoErr)
                         err = source.CopyTo(dataOffset + KRResDataOffsetOf(ref) + 4, size, out);
                 } else {
-                    const TKRResourceHandle* handle = HandleOf(ref);
+                    const TKRResourceHandle* handle = KRResHandleOf(ref);
                     size = handle ? handle->GetSize() : 0;
-                    PutBE32(word, size);
+                    KRResWriteBE32(word, size);
                     err = out.Put(word, 4);
                     if (err == KRNoErr && size)
                         err = out.Put(handle->GetData(), size);
@@ -410,17 +385,17 @@ KRErr TKRResourceFile::Write(TKRProgress* progress)
         const uint32_t mapOffset = KRResourceHeaderSize + dataLength;
         const uint32_t mapLength = nameList + nameBytes;
         uint8_t mapHeader[KRResourceMinMapLength + 8] = {};
-        PutBE32(mapHeader + 0, KRResourceHeaderSize);
-        PutBE32(mapHeader + 4, mapOffset);
-        PutBE32(mapHeader + 8, dataLength);
-        PutBE32(mapHeader + 12, mapLength);
+        KRResWriteBE32(mapHeader + 0, KRResourceHeaderSize);
+        KRResWriteBE32(mapHeader + 4, mapOffset);
+        KRResWriteBE32(mapHeader + 8, dataLength);
+        KRResWriteBE32(mapHeader + 12, mapLength);
         if (err == KRNoErr)
             err = out.PutAt(0, mapHeader, 16);
-        PutBE32(mapHeader + 16, KRResGet32(fMap, KRResMapReserved));
-        PutBE16(mapHeader + 20, KRResGet16(fMap, KRResMapFileReference));
-        PutBE16(mapHeader + 22, KRResGet16(fMap, KRResMapAttributes));
-        PutBE16(mapHeader + 24, KRResourceMapHeaderSize);
-        PutBE16(mapHeader + 26, static_cast<uint16_t>(nameList));
+        KRResWriteBE32(mapHeader + 16, KRResGet32(fMap, KRResMapReserved));
+        KRResWriteBE16(mapHeader + 20, KRResGet16(fMap, KRResMapFileReference));
+        KRResWriteBE16(mapHeader + 22, KRResGet16(fMap, KRResMapAttributes));
+        KRResWriteBE16(mapHeader + 24, KRResourceMapHeaderSize);
+        KRResWriteBE16(mapHeader + 26, static_cast<uint16_t>(nameList));
         if (err == KRNoErr)
             err = out.PutAt(mapOffset, mapHeader, KRResourceMapHeaderSize);
         if (dataBegun && progress)
@@ -428,14 +403,14 @@ KRErr TKRResourceFile::Write(TKRProgress* progress)
 
         if (err == KRNoErr) {
             uint8_t word[8];
-            PutBE16(word, static_cast<uint16_t>(typeCount - 1));
+            KRResWriteBE16(word, static_cast<uint16_t>(typeCount - 1));
             err = out.Put(word, 2);
             uint32_t refListOffset = 2 + typeCount * KRResourceTypeEntrySize;
             for (uint32_t t = 0; t < typeCount && err == KRNoErr; ++t) {
                 const uint8_t* entry = KRResTypeEntry(fMap, t);
-                PutBE32(word, KRResTypeOf(entry));
-                PutBE16(word + 4, KRResGet16(entry, KRResTypeCountMinusOne));
-                PutBE16(word + 6, static_cast<uint16_t>(refListOffset));
+                KRResWriteBE32(word, KRResTypeOf(entry));
+                KRResWriteBE16(word + 4, KRResGet16(entry, KRResTypeCountMinusOne));
+                KRResWriteBE16(word + 6, static_cast<uint16_t>(refListOffset));
                 err = out.Put(word, 8);
                 refListOffset += KRResReferenceCount(entry) * KRResourceReferenceSize;
             }
@@ -455,9 +430,9 @@ KRErr TKRResourceFile::Write(TKRProgress* progress)
                 KRResSetAttributes(ref, KRResAttributesOf(ref) & ~KRResAttrChanged);
                 const uint8_t* name = KRResNameOf(fMap, ref);
                 uint8_t word[12] = {};
-                PutBE16(word, KRResGet16(ref, KRResRefId));
-                PutBE16(word + 2, name ? static_cast<uint16_t>(nameOffset) : 0xFFFF);
-                PutBE32(word + 4, KRResGet32(ref, KRResRefAttributesAndOffset));
+                KRResWriteBE16(word, KRResGet16(ref, KRResRefId));
+                KRResWriteBE16(word + 2, name ? static_cast<uint16_t>(nameOffset) : 0xFFFF);
+                KRResWriteBE32(word + 4, KRResGet32(ref, KRResRefAttributesAndOffset));
                 if (name)
                     nameOffset += 1u + name[0];
                 err = out.Put(word, 12);

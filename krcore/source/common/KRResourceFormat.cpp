@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "KRMemMgr.h"
+#include "KRScopedBlock.h"
 
 namespace {
 
@@ -30,16 +30,6 @@ void Swap32At(uint8_t* p)
         std::swap(p[0], p[3]);
         std::swap(p[1], p[2]);
     }
-}
-
-// Big-endian reads from a map block still in file order. The caller has checked the
-// ranges; Checked* check them again where the offset comes from the file itself.
-uint16_t BigEndian16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-
-uint32_t BigEndian32(const uint8_t* p)
-{
-    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-           (static_cast<uint32_t>(p[2]) << 8) | p[3];
 }
 
 // A region of the map that holds converted words; two of them must never share a
@@ -93,7 +83,7 @@ public:
             fWindowStart = offset;
             fWindowLength = count;
         }
-        length = BigEndian32(fWindow + (offset - fWindowStart));
+        length = KRResReadBE32(fWindow + (offset - fWindowStart));
         return KRNoErr;
     }
 
@@ -284,6 +274,23 @@ int32_t KRResFirstFreeId(uint8_t* map, uint32_t type, int32_t start)
     return candidate;
 }
 
+KRErr KRReadResourceRecordLength(IKRResourceSource& source, uint32_t sourceSize, uint64_t position,
+                                 uint32_t& length)
+{
+    length = 0;
+    if (position + 4 > sourceSize)
+        return KRErrBadFormat;
+    uint8_t word[4];
+    KRErr err = source.ReadAt(static_cast<uint32_t>(position), 4, word);
+    if (err != KRNoErr)
+        return err;
+    const uint32_t announced = KRResReadBE32(word);
+    if (position + 4 + announced > sourceSize)
+        return KRErrBadFormat;
+    length = announced;
+    return KRNoErr;
+}
+
 KRErr TKRMemoryResourceSource::GetSourceSize(uint32_t& size)
 {
     size = fSize;
@@ -309,8 +316,8 @@ KRErr KRValidateResourceMap(const uint8_t* m, const TKRResourceMapInfo& info, ui
         return err;
     const uint32_t mapLength = info.mapLength;
 
-    const int32_t typeListOffset = static_cast<int16_t>(BigEndian16(m + KRResMapTypeListOffset));
-    const int32_t nameListOffset = static_cast<int16_t>(BigEndian16(m + KRResMapNameListOffset));
+    const int32_t typeListOffset = static_cast<int16_t>(KRResReadBE16(m + KRResMapTypeListOffset));
+    const int32_t nameListOffset = static_cast<int16_t>(KRResReadBE16(m + KRResMapNameListOffset));
     if (typeListOffset < static_cast<int32_t>(KRResourceMapHeaderSize) ||
         !RangeInside(static_cast<uint32_t>(typeListOffset), 2, mapLength))
         return KRErrBadFormat;
@@ -319,7 +326,7 @@ KRErr KRValidateResourceMap(const uint8_t* m, const TKRResourceMapInfo& info, ui
         return KRErrBadFormat;
 
     const uint32_t typeList = static_cast<uint32_t>(typeListOffset);
-    const int32_t typeCountMinusOne = static_cast<int16_t>(BigEndian16(m + typeList));
+    const int32_t typeCountMinusOne = static_cast<int16_t>(KRResReadBE16(m + typeList));
     if (typeCountMinusOne < -1)
         return KRErrBadFormat;
     const uint32_t typeCount = static_cast<uint32_t>(typeCountMinusOne + 1);
@@ -334,8 +341,8 @@ KRErr KRValidateResourceMap(const uint8_t* m, const TKRResourceMapInfo& info, ui
     regions.push_back({typeList, typeList + 2 + typeCount * KRResourceTypeEntrySize});
     for (uint32_t t = 0; t < typeCount; ++t) {
         const uint8_t* entry = m + typeList + 2 + t * KRResourceTypeEntrySize;
-        const int32_t countMinusOne = static_cast<int16_t>(BigEndian16(entry + 4));
-        const int32_t refListOffset = static_cast<int16_t>(BigEndian16(entry + 6));
+        const int32_t countMinusOne = static_cast<int16_t>(KRResReadBE16(entry + 4));
+        const int32_t refListOffset = static_cast<int16_t>(KRResReadBE16(entry + 6));
         // A type entry always stands for at least one resource.
         if (countMinusOne < 0 || refListOffset < 0)
             return KRErrBadFormat;
@@ -352,11 +359,12 @@ KRErr KRValidateResourceMap(const uint8_t* m, const TKRResourceMapInfo& info, ui
     for (uint32_t t = 0; t < typeCount; ++t) {
         const uint8_t* entry = m + typeList + 2 + t * KRResourceTypeEntrySize;
         const uint32_t count =
-            static_cast<uint32_t>(static_cast<int16_t>(BigEndian16(entry + 4))) + 1;
-        const uint32_t refList = typeList + BigEndian16(entry + 6);
+            static_cast<uint32_t>(static_cast<int16_t>(KRResReadBE16(entry + 4))) + 1;
+        const uint32_t refList = typeList + KRResReadBE16(entry + 6);
         for (uint32_t r = 0; r < count; ++r) {
             const uint8_t* ref = m + refList + r * KRResourceReferenceSize;
-            const int32_t nameOffset = static_cast<int16_t>(BigEndian16(ref + KRResRefNameOffset));
+            const int32_t nameOffset =
+                static_cast<int16_t>(KRResReadBE16(ref + KRResRefNameOffset));
             if (nameOffset != KRResourceNoName) {
                 if (nameOffset < 0)
                     return KRErrBadFormat;
@@ -368,7 +376,7 @@ KRErr KRValidateResourceMap(const uint8_t* m, const TKRResourceMapInfo& info, ui
                     return KRErrBadFormat;
             }
             const uint32_t dataOffset =
-                BigEndian32(ref + KRResRefAttributesAndOffset) & KRResourceDataOffsetMask;
+                KRResReadBE32(ref + KRResRefAttributesAndOffset) & KRResourceDataOffsetMask;
             if (dataOffset != KRResourceNoData) {
                 if (!RangeInside(dataOffset, 4, info.dataLength))
                     return KRErrBadFormat;
@@ -399,7 +407,7 @@ namespace {
 // The validated block, converted to host order in place.
 void ConvertMap(uint8_t* m, const TKRResourceMapInfo& info)
 {
-    const uint32_t typeList = BigEndian16(m + KRResMapTypeListOffset);
+    const uint32_t typeList = KRResReadBE16(m + KRResMapTypeListOffset);
     KRSwapResourceMapHeader(m);
     KRResSet32(m, KRResHeaderDataOffset, info.dataOffset);
     KRResSet32(m, KRResHeaderMapOffset, info.mapOffset);
@@ -438,27 +446,23 @@ KRErr KRReadResourceMap(IKRResourceSource& source, uint8_t*& map, TKRResourceMap
     if (err != KRNoErr)
         return err;
     TKRResourceMapInfo h;
-    h.dataOffset = BigEndian32(header + KRResHeaderDataOffset);
-    h.mapOffset = BigEndian32(header + KRResHeaderMapOffset);
-    h.dataLength = BigEndian32(header + KRResHeaderDataLength);
-    h.mapLength = BigEndian32(header + KRResHeaderMapLength);
+    h.dataOffset = KRResReadBE32(header + KRResHeaderDataOffset);
+    h.mapOffset = KRResReadBE32(header + KRResHeaderMapOffset);
+    h.dataLength = KRResReadBE32(header + KRResHeaderDataLength);
+    h.mapLength = KRResReadBE32(header + KRResHeaderMapLength);
     err = CheckHeader(h, fileSize);
     if (err != KRNoErr)
         return err;
 
     // Freed on every path but success, also when the checks run out of memory.
-    struct TBlock {
-        uint8_t* p;
-        ~TBlock() { KRFree(p); }
-    } block{static_cast<uint8_t*>(KRAllocate(h.mapLength))};
-    err = source.ReadAt(h.mapOffset, h.mapLength, block.p);
+    TKRScopedBlock block(h.mapLength);
+    err = source.ReadAt(h.mapOffset, h.mapLength, block.Get());
     if (err == KRNoErr)
-        err = KRValidateResourceMap(block.p, h, fileSize, source);
+        err = KRValidateResourceMap(block.Bytes(), h, fileSize, source);
     if (err != KRNoErr)
         return err;
-    ConvertMap(block.p, h);
-    map = block.p;
-    block.p = nullptr;
+    ConvertMap(block.Bytes(), h);
+    map = static_cast<uint8_t*>(block.Release());
     info = h;
     return KRNoErr;
 }

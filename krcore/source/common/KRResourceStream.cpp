@@ -1,6 +1,9 @@
 #include "KRResourceStream.h"
 
+#include <string>
+
 #include "KRException.h"
+#include "KRRecordIO.h"
 #include "KRResourceFile.h"
 #include "KRToken.h"
 #include "KRTokenValues.h"
@@ -66,8 +69,12 @@ void TKRResourceStream::ReadString(TKRString& text)
         ReadText(text);
 }
 
+// The plain forms below take their bytes from the record-text encoder, which refuses
+// a text that Mac OS Roman cannot hold before a byte is written.
+
 void TKRResourceStream::WriteString(const TKRString& text)
 {
+    // The big-endian form picks the same length width that ReadString reads.
     if (!WriteLocalizedString(text, 4))
         WriteText(text);
 }
@@ -80,8 +87,11 @@ void TKRResourceStream::ReadCString(TKRString& text)
 
 void TKRResourceStream::WriteCString(const TKRString& text)
 {
-    if (!WriteLocalizedString(text, 4))
-        TKRByteSwapStream::WriteCString(text);
+    if (WriteLocalizedString(text, 4))
+        return;
+    const std::string bytes = KREncodeRecordText(text);
+    Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+    WriteByte(0);
 }
 
 void TKRResourceStream::ReadTextField(int32_t n, TKRString& text)
@@ -92,8 +102,16 @@ void TKRResourceStream::ReadTextField(int32_t n, TKRString& text)
 
 void TKRResourceStream::WriteTextField(int32_t n, const TKRString& text)
 {
-    if (!WriteLocalizedString(text, n + 1))
-        WriteFixedField(n, text);
+    if (WriteLocalizedString(text, n + 1) || n < 0 || n > 255)
+        return;
+    // Length byte, text, zero fill; a text cut to the field sets the failure bit.
+    const std::string bytes = KREncodeRecordText(text, static_cast<size_t>(n));
+    uint8_t field[256] = {};
+    field[0] = static_cast<uint8_t>(bytes.size());
+    bytes.copy(reinterpret_cast<char*>(field + 1), bytes.size());
+    Write(field, n + 1);
+    if (bytes.size() < text.GetCharCount())
+        SetFail(KRStreamOutOfRange);
 }
 
 void TKRResourceStream::WriteStringTokens(TKRiostream& tokenStream)

@@ -6,6 +6,7 @@
 #include "KRDynamicString.h"
 #include "KRMemMgr.h"
 #include "KRPlatform.h"
+#include "KRScopedBlock.h"
 
 namespace {
 
@@ -20,22 +21,15 @@ inline bool IsBlank(uint8_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 class TScratch {
 public:
     TScratch(char* local, std::size_t localSize, std::size_t needed)
-        : fBlock(needed <= localSize ? local : static_cast<char*>(KRAllocate(needed))),
-          fOwned(fBlock != local)
+        : fOwned(needed <= localSize ? 0 : needed),
+          fBlock(fOwned.Get() ? fOwned.Bytes() : reinterpret_cast<uint8_t*>(local))
     {
     }
-    ~TScratch()
-    {
-        if (fOwned)
-            KRFree(fBlock);
-    }
-    TScratch(const TScratch&) = delete;
-    TScratch& operator=(const TScratch&) = delete;
-    char* Get() const { return fBlock; }
+    char* Get() const { return reinterpret_cast<char*>(fBlock); }
 
 private:
-    char* fBlock;
-    bool fOwned;
+    TKRScopedBlock fOwned;
+    uint8_t* fBlock;
 };
 
 // Formats one number with a printf format and the decimal separator in place of '.'.

@@ -1,0 +1,188 @@
+// Loading resources and looking them up: by type and id, by index, by name; the
+// counts and the unique id.
+#include <cstdlib>
+#include <cstring>
+
+#include "KRResourceFileInternal.h"
+#include "KRResourceFormat.h"
+#include "KRResourceMap.h"
+#include "KRScopedBlock.h"
+
+KRErr TKRResourceFile::LoadResource(uint8_t* reference, uint32_t type, bool loadData)
+{
+    TKRResourceHandle* handle = KRResHandleOf(reference);
+    if (handle && (handle->fData || !loadData))
+        return KRNoErr;
+
+    uint32_t length = 0;
+    TKRScopedBlock block;
+    const uint32_t offset = KRResDataOffsetOf(reference);
+    if (loadData && offset != KRResourceNoData) {
+        // The file may have changed since the map was read: check the record again
+        // against the file as it is now before trusting its length.
+        uint32_t fileSize = 0;
+        KRErr err = fFile->GetSize(fileSize);
+        if (err != KRNoErr)
+            return err;
+        const uint64_t position = uint64_t(KRResGet32(fMap, KRResHeaderDataOffset)) + offset;
+        TKRResourceFileSource source(*this);
+        err = KRReadResourceRecordLength(source, fileSize, position, length);
+        if (err != KRNoErr)
+            return err;
+        block.Reset(KRAllocate(length));
+        if (length > 0) {
+            err = ReadAt(static_cast<uint32_t>(position + 4), length, block.Get());
+            if (err != KRNoErr)
+                return err;
+        }
+    }
+
+    if (handle) {
+        handle->fData = block.Release();
+        handle->fSize = length;
+        return KRNoErr;
+    }
+    TKRString255 name;
+    const uint8_t* stored = KRResNameOf(fMap, reference);
+    if (stored)
+        name.SetLengthPrefixed(stored);
+    // The bytes stay with the owner until the handle exists to take them.
+    handle = new TKRResourceHandle(block.Get(), length, KRResIdOf(reference), type, false, &name);
+    block.Release();
+    handle->fOwner = this;
+    handle->fUseCount = 0;
+    handle->fAttributes = KRResAttributesOf(reference);
+    KRResSet32(reference, KRResRefHandle, KRResHandleWord(handle));
+    return KRNoErr;
+}
+
+KRErr TKRResourceFile::FindType(uint32_t type, uint8_t*& entry)
+{
+    entry = fMap ? KRResFindType(fMap, type) : nullptr;
+    return entry ? KRNoErr : KRErrResourceNotFound;
+}
+
+KRErr TKRResourceFile::FindReference(TKRResourceHandle* handle, uint32_t* typeIndex,
+                                     uint32_t* refIndex, uint8_t** reference)
+{
+    uint32_t t = 0, r = 0;
+    if (!fMap || !handle || !KRResFindHandle(fMap, KRResHandleWord(handle), t, r))
+        return KRErrResourceNotFound;
+    if (typeIndex)
+        *typeIndex = t;
+    if (refIndex)
+        *refIndex = r;
+    if (reference)
+        *reference = KRResReference(fMap, KRResTypeEntry(fMap, t), r);
+    return KRNoErr;
+}
+
+namespace {
+
+// The handle of a found reference, loaded, with one use more and its strings.
+KRErr Deliver(TKRResourceFile& file, uint8_t* reference, uint32_t type, TKRResourceHandle*& handle,
+              bool loadData)
+{
+    KRErr err = file.LoadResource(reference, type, loadData);
+    if (err != KRNoErr)
+        return err;
+    handle = KRResHandleOf(reference);
+    handle->AddUse();
+    file.JoinLocalizedStrings(handle, type, KRResIdOf(reference));
+    return KRNoErr;
+}
+
+} // namespace
+
+KRErr TKRResourceFile::GetResourceHere(uint32_t type, int16_t id, TKRResourceHandle*& handle,
+                                       bool loadData)
+{
+    uint8_t* entry = nullptr;
+    KRErr err = FindType(type, entry);
+    if (err != KRNoErr)
+        return err;
+    uint8_t* ref = KRResFindId(fMap, entry, id);
+    if (!ref)
+        return KRErrResourceNotFound;
+    return Deliver(*this, ref, type, handle, loadData);
+}
+
+KRErr TKRResourceFile::GetResource(uint32_t type, int16_t id, TKRResourceHandle*& handle,
+                                   bool loadData)
+{
+    handle = nullptr;
+    KRErr err = KRErrResourceNotFound;
+    for (TKRResourceFile* f = this; f && !handle; f = f->fNext)
+        err = f->GetResourceHere(type, id, handle, loadData);
+    return handle ? KRNoErr : err;
+}
+
+KRErr TKRResourceFile::GetIndexedResource(uint32_t type, uint32_t index, TKRResourceHandle*& handle,
+                                          bool loadData)
+{
+    uint8_t* entry = nullptr;
+    KRErr err = FindType(type, entry);
+    if (err != KRNoErr)
+        return err;
+    if (index < 1 || index > KRResReferenceCount(entry))
+        return KRErrResourceNotFound;
+    return Deliver(*this, KRResReference(fMap, entry, index - 1), type, handle, loadData);
+}
+
+KRErr TKRResourceFile::GetNamedResource(uint32_t type, const TKRString& name,
+                                        TKRResourceHandle*& handle, bool loadData)
+{
+    uint8_t* entry = nullptr;
+    KRErr err = FindType(type, entry);
+    if (err != KRNoErr)
+        return err;
+    const uint32_t count = KRResReferenceCount(entry);
+    for (uint32_t r = 0; r < count; ++r) {
+        uint8_t* ref = KRResReference(fMap, entry, r);
+        const uint8_t* stored = KRResNameOf(fMap, ref);
+        if (stored && stored[0] == name.GetByteLength() &&
+            std::memcmp(stored + 1, name.GetCString(), stored[0]) == 0)
+            return Deliver(*this, ref, type, handle, loadData);
+    }
+    return KRErrResourceNotFound;
+}
+
+uint32_t TKRResourceFile::CountTypes() { return fMap ? KRResTypeCount(fMap) : 0; }
+
+KRErr TKRResourceFile::GetIndexedType(uint32_t& type, uint32_t index)
+{
+    type = 0;
+    if (index < 1 || index > CountTypes())
+        return KRErrResourceNotFound;
+    type = KRResTypeOf(KRResTypeEntry(fMap, index - 1));
+    return KRNoErr;
+}
+
+uint32_t TKRResourceFile::CountResources(uint32_t type)
+{
+    uint8_t* entry = nullptr;
+    return FindType(type, entry) == KRNoErr ? KRResReferenceCount(entry) : 0;
+}
+
+int32_t TKRResourceFile::GetUniqueID(uint32_t type)
+{
+    const int32_t start = std::rand() & 0x3FFF;
+    return fMap ? KRResFirstFreeId(fMap, type, start) : start;
+}
+
+void TKRResourceFile::JoinLocalizedStrings(TKRResourceHandle* handle, uint32_t type, int16_t id)
+{
+    if (!fLocalizedStrings || !handle)
+        return;
+    TResourceStrings* strings = fLocalizedStrings->Find(type, id);
+    if (strings)
+        handle->SetLocalizedStrings(strings);
+}
+
+void TKRResourceFile::SetLocalizedStringTable(TKRLocalizedStringTable* table)
+{
+    if (table == fLocalizedStrings)
+        return;
+    delete fLocalizedStrings;
+    fLocalizedStrings = table;
+}

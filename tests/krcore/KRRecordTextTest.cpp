@@ -1,0 +1,160 @@
+// Record text: the one encoder every writer of text inside a resource goes through.
+// Every Mac OS Roman character is its own byte and reads back the same; a character
+// outside it is refused before anything is written.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "KRDynamicString.h"
+#include "KRException.h"
+#include "KRFixedString.h"
+#include "KRRecordIO.h"
+#include "KRResourceStream.h"
+#include "KRTranscoder.h"
+#include "support/RecordTestSupport.h"
+
+namespace {
+
+using records::Bytes;
+using records::ResourceReading;
+using records::ResourceWriting;
+
+// The UTF-8 form of the character Mac OS Roman stores as the byte.
+std::string MacCharacter(uint8_t byte)
+{
+    TKRCountedPtr<ITranscoder> mac;
+    KRNewMacTranscoder(&mac);
+    char utf8[4] = {};
+    KREncodeUTF8Char(mac->DecodeByte(byte), utf8);
+    return utf8;
+}
+
+TEST(RecordTextEncoder, EveryMacRomanCharacterIsItsOwnByteAndReadsBack)
+{
+    for (uint32_t b = 1; b < 256; ++b) {
+        const std::string utf8 = MacCharacter(uint8_t(b));
+        const TKRDynamicString text(utf8.c_str());
+        EXPECT_EQ(std::string(1, char(b)), KREncodeRecordText(text)) << "byte " << b;
+
+        ResourceWriting writing(false);
+        KRWriteRecordString(*writing, text);
+        ResourceReading reading(writing.Written());
+        TKRRecordReader in(*reading);
+        TKRDynamicString back;
+        in.String(back);
+        EXPECT_EQ(utf8, back.GetCString()) << "byte " << b;
+    }
+    // The euro sign is one of them (0xDB).
+    EXPECT_EQ("\xDB", KREncodeRecordText(TKRDynamicString("\xE2\x82\xAC")));
+}
+
+TEST(RecordTextEncoder, CutsAtTheLimitButChecksTheWholeText)
+{
+    EXPECT_EQ("Caf", KREncodeRecordText(TKRDynamicString("Caf\xC3\xA9"), 3));
+    EXPECT_EQ("Caf\x8E", KREncodeRecordText(TKRDynamicString("Caf\xC3\xA9!"), 4));
+    EXPECT_EQ("", KREncodeRecordText(TKRDynamicString("")));
+    // A character that would be cut away still refuses the text.
+    EXPECT_THROW(KREncodeRecordText(TKRDynamicString("ab\xC5\x82"), 2), TKRException);
+}
+
+// Characters that Mac OS Roman has no byte for: l with stroke, the currency sign,
+// a hiragana and a character beyond 16 bits whose low bits (0x00E9) are a character
+// of the table.
+const char* const kForeign[] = {"\xC5\x82", "\xC2\xA4", "\xE3\x81\x82", "\xF0\x90\x83\xA9"};
+const uint32_t kForeignCodePoints[] = {0x142, 0xA4, 0x3042, 0x100E9};
+
+TEST(RecordTextEncoder, RefusesACharacterOutsideMacRomanAndNamesIt)
+{
+    for (size_t i = 0; i < sizeof kForeign / sizeof kForeign[0]; ++i) {
+        const std::string text = std::string("ok ") + kForeign[i] + " ok";
+        try {
+            KREncodeRecordText(TKRDynamicString(text.c_str()));
+            ADD_FAILURE() << "taken: " << text;
+        } catch (const TKRException& e) {
+            EXPECT_EQ(KRErrBadParameter, e.GetCode());
+            ASSERT_NE(nullptr, e.GetMessage());
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "U+%04X", unsigned(kForeignCodePoints[i]));
+            EXPECT_NE(nullptr, std::strstr(e.GetMessage()->GetCString(), hex))
+                << e.GetMessage()->GetCString();
+        }
+    }
+}
+
+TEST(RecordTextEncoder, EveryPlainWriterRefusesBeforeWritingAByte)
+{
+    struct Writer {
+        const char* what;
+        void (*write)(TKRResourceStream&, const TKRString&);
+    };
+    const Writer writers[] = {
+        {"record string",
+         [](TKRResourceStream& s, const TKRString& t) { KRWriteRecordString(s, t); }},
+        {"record C string",
+         [](TKRResourceStream& s, const TKRString& t) { KRWriteRecordCString(s, t); }},
+        {"record field",
+         [](TKRResourceStream& s, const TKRString& t) { KRWriteRecordTextField(s, 31, t); }},
+        {"stream string", [](TKRResourceStream& s, const TKRString& t) { s.WriteString(t); }},
+        {"stream long string",
+         [](TKRResourceStream& s, const TKRString& t) { s.WriteString(TKRString1023(t)); }},
+        {"stream C string", [](TKRResourceStream& s, const TKRString& t) { s.WriteCString(t); }},
+        {"stream field", [](TKRResourceStream& s, const TKRString& t) { s.WriteTextField(63, t); }},
+    };
+    for (const Writer& w : writers) {
+        for (const char* foreign : kForeign) {
+            const std::string text = std::string("x") + foreign;
+            ResourceWriting writing(false);
+            EXPECT_THROW(w.write(*writing, TKRDynamicString(text.c_str())), TKRException) << w.what;
+            EXPECT_TRUE(writing.Written().empty()) << w.what;
+        }
+        // The same writer takes every Mac OS Roman character.
+        std::string all;
+        for (uint32_t b = 0xC0; b < 0x100; ++b)
+            all += MacCharacter(uint8_t(b));
+        ResourceWriting writing(false);
+        w.write(*writing, TKRDynamicString(all.c_str()));
+        EXPECT_FALSE(writing.Written().empty()) << w.what;
+    }
+}
+
+TEST(RecordTextEncoder, ResourceStreamWritesMacRomanBytes)
+{
+    const TKRDynamicString text("Caf\xC3\xA9 \xE2\x82\xAC");
+    ResourceWriting counted(false);
+    (*counted).WriteString(TKRString63(text)); // a dynamic string takes four length bytes
+    EXPECT_EQ(records::Counted("Caf\x8E \xDB"), counted.Written());
+
+    ResourceWriting zeroed(false);
+    (*zeroed).WriteCString(text);
+    EXPECT_EQ(records::Zeroed("Caf\x8E \xDB"), zeroed.Written());
+
+    ResourceWriting field(false);
+    (*field).WriteTextField(31, text);
+    EXPECT_EQ(records::Field(31, "Caf\x8E \xDB"), field.Written());
+    EXPECT_TRUE((*field).IsClear());
+
+    // A string of capacity 256 or more takes a four-byte length.
+    ResourceWriting wide(false);
+    (*wide).WriteString(TKRString1023(text));
+    EXPECT_EQ(records::Cat({records::BE32(6), records::Raw("Caf\x8E \xDB")}), wide.Written());
+
+    // Read back through the stream's own readers.
+    ResourceReading reading(counted.Written());
+    TKRString63 back;
+    (*reading).ReadString(back);
+    EXPECT_STREQ(text.GetCString(), back.GetCString());
+}
+
+TEST(RecordTextEncoder, CollectedStringsKeepAnyCharacter)
+{
+    // Collected strings go to the UTF-8 companion, not into the record: nothing is lost.
+    ResourceWriting writing(true);
+    KRWriteRecordString(*writing, TKRDynamicString("\xC5\x82"));
+    (*writing).WriteTextField(31, TKRDynamicString("\xE3\x81\x82"));
+    EXPECT_EQ((std::vector<std::string>{"\xC5\x82", "\xE3\x81\x82"}), writing.Collected());
+}
+
+} // namespace
