@@ -23,6 +23,10 @@ void* g_hookUser = nullptr;
 void* g_blockerValue = nullptr;
 TKRLocalStorageKey* g_blockerKey = nullptr;
 bool g_pageLocking = false;
+// Fault injection (KRMemFailAllocationAt).
+bool g_countAllocations = false;
+uint32_t g_countedAllocations = 0;
+uint32_t g_failAllocationAt = 0;
 
 constexpr int kDefinedClasses = 50;
 constexpr int kHookAttempts = 4;
@@ -95,8 +99,8 @@ KRMemMgrBlock* AddPage(KRMemMgr* m, int c)
             KRBlockHeader* h = HeaderAt(page, KRMemPageHeadSize + k * stride);
             h->tag = KRPoolBlockFree;
             h->sizeClass = static_cast<uint8_t>(c);
-            h->offset = static_cast<int16_t>(
-                k + 1 < count ? KRMemPageHeadSize + (k + 1) * stride : 0);
+            h->offset =
+                static_cast<int16_t>(k + 1 < count ? KRMemPageHeadSize + (k + 1) * stride : 0);
         }
     }
     EnterClass(c);
@@ -253,7 +257,8 @@ int KRMemBlocksPerPage(int blockSize)
     // before the end of the page.
     const int stride = blockSize + static_cast<int>(KRMemBlockHeaderSize);
     int count = 1;
-    while (static_cast<int>(KRMemPageHeadSize) + (count + 1) * stride < static_cast<int>(KRMemPageSize))
+    while (static_cast<int>(KRMemPageHeadSize) + (count + 1) * stride <
+           static_cast<int>(KRMemPageSize))
         ++count;
     return count;
 }
@@ -307,10 +312,7 @@ void KRHeapFree(void* p)
         KRPlatformHeapFree(g_heap, p);
 }
 
-std::size_t KRHeapBlockSize(const void* p)
-{
-    return g_heap ? KRPlatformHeapSize(g_heap, p) : 0;
-}
+std::size_t KRHeapBlockSize(const void* p) { return g_heap ? KRPlatformHeapSize(g_heap, p) : 0; }
 
 bool KRHeapOwns(const void* p) { return g_heap && KRPlatformHeapOwns(g_heap, p); }
 
@@ -371,10 +373,27 @@ void KRLeaveThreadSafeMemory()
 
 bool KRIsThreadSafeMemory() { return g_classLocks != nullptr; }
 
+void KRMemFailAllocationAt(uint32_t nth)
+{
+    g_countedAllocations = 0;
+    g_failAllocationAt = nth;
+    g_countAllocations = true;
+}
+
+uint32_t KRMemCountedAllocations() { return g_countedAllocations; }
+
+void KRMemStopFailingAllocations()
+{
+    g_countAllocations = false;
+    g_failAllocationAt = 0;
+}
+
 void* KRAllocateFromPools(KRMemMgr* m, std::size_t size)
 {
     if (size == 0)
         return nullptr;
+    if (g_countAllocations && ++g_countedAllocations == g_failAllocationAt)
+        throw TKRException(KRErrOutOfMemory);
     if (size > KRMemLargestPoolBlock) {
         if (size > SIZE_MAX - KRMemBlockHeaderSize)
             throw TKRException(KRErrOutOfMemory);

@@ -7,7 +7,7 @@
 TKRResourceHandle::TKRResourceHandle(void* data, uint32_t size, int16_t id, uint32_t type,
                                      bool detached, const TKRString* name)
     : fOwner(nullptr), fSize(size), fData(data), fId(id), fType(type), fAttributes(0), fUseCount(1),
-      fDetached(detached)
+      fDetached(detached), fLoaded(true)
 {
     if (!fData && size > 0)
         fData = KRAllocate(size);
@@ -102,6 +102,7 @@ void TKRResourceHandle::SetData(void* block, uint32_t size)
         KRFree(fData);
     fData = block;
     fSize = block ? size : 0;
+    fLoaded = true;
 }
 
 KRErr TKRLostResourceHandler::FindLostResource(uint32_t, int16_t, TKRResourceHandle*&, bool)

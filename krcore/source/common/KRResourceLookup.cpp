@@ -11,7 +11,9 @@
 KRErr TKRResourceFile::LoadResource(uint8_t* reference, uint32_t type, bool loadData)
 {
     TKRResourceHandle* handle = KRResHandleOf(reference);
-    if (handle && (handle->fData || !loadData))
+    // Loaded with no bytes is not the same as not loaded: an emptied resource keeps
+    // its emptiness.
+    if (handle && (handle->fLoaded || !loadData))
         return KRNoErr;
 
     uint32_t length = 0;
@@ -40,6 +42,7 @@ KRErr TKRResourceFile::LoadResource(uint8_t* reference, uint32_t type, bool load
     if (handle) {
         handle->fData = block.Release();
         handle->fSize = length;
+        handle->fLoaded = true;
         return KRNoErr;
     }
     TKRString255 name;
@@ -49,6 +52,7 @@ KRErr TKRResourceFile::LoadResource(uint8_t* reference, uint32_t type, bool load
     // The bytes stay with the owner until the handle exists to take them.
     handle = new TKRResourceHandle(block.Get(), length, KRResIdOf(reference), type, false, &name);
     block.Release();
+    handle->fLoaded = loadData;
     handle->fOwner = this;
     handle->fUseCount = 0;
     handle->fAttributes = KRResAttributesOf(reference);
