@@ -26,7 +26,7 @@ constexpr std::size_t KRMemHeapInitialSize = 5242880;
 // Never null for a non-zero size: failure throws KRErrOutOfMemory. Size 0 gives null.
 void* KRAllocate(std::size_t size);
 // Null is ignored, so is a block already tagged free. A block whose header does not
-// fit the page or heap it claims to come from is left alone and KRErrOutOfMemory
+// fit the page or heap it claims to come from is left alone and KRErrBadParameter
 // (not one of ours) is thrown.
 void KRFree(void* p);
 void* KRReallocate(void* p, std::size_t newSize);

@@ -35,8 +35,9 @@ public:
     // localized strings; one use.
     TKRResourceHandle* Clone() const;
     // Drops one use; at none a detached handle is deleted and a loaded one goes
-    // back to its file, which keeps it when the resource is changed and answers
-    // that refusal. The handle must not be touched after a release that deleted it.
+    // back to its file, which keeps it while the resource is changed (answering 0:
+    // the handle waits there for the next write). The handle must not be touched
+    // after a release that deleted it.
     KRErr Release();
     KRErr MarkChanged();
     // The map forgets the handle; the handle then owns its bytes like a detached

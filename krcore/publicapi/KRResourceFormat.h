@@ -36,6 +36,11 @@ constexpr uint32_t KRResRefNameOffset = 2;
 constexpr uint32_t KRResRefAttributesAndOffset = 4;
 constexpr uint32_t KRResRefHandle = 8;
 
+// A change or a write that the layout's fixed-width words (16-bit list and name
+// offsets, 24-bit data offsets) cannot express: the file cannot hold it, so the
+// operation is not available for this data.
+constexpr KRErr KRErrResourceLayoutLimit = KRErrNotImplemented;
+
 constexpr int16_t KRResourceNoName = -1;
 constexpr uint32_t KRResourceNoData = 0xFFFFFF;
 constexpr uint32_t KRResourceDataOffsetMask = 0xFFFFFF;

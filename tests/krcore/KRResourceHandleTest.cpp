@@ -81,11 +81,11 @@ TEST_F(ResourceHandleTest, UsesAndReleases)
     EXPECT_EQ(KRNoErr, b->Release());
     EXPECT_EQ(nullptr, InMap(*file, FourCC("TEXT"), 1)); // deleted by the file
 
-    // A changed resource stays loaded when its last user lets go; the next lookup
-    // gives the same handle.
+    // A changed resource stays loaded when its last user lets go (no failure of the
+    // release: it waits for the next write); the next lookup gives the same handle.
     ASSERT_EQ(KRNoErr, file->GetResourceHere(FourCC("TEXT"), 1, a, true));
     ASSERT_EQ(KRNoErr, a->MarkChanged());
-    EXPECT_EQ(KRErrResourceAttributes, a->Release());
+    EXPECT_EQ(KRNoErr, a->Release());
     EXPECT_EQ(a, InMap(*file, FourCC("TEXT"), 1));
     EXPECT_EQ(0u, a->GetUseCount());
     ASSERT_EQ(KRNoErr, file->GetResourceHere(FourCC("TEXT"), 1, b, true));

@@ -287,8 +287,9 @@ TEST(KRResourceMapEdit, AddRefusesWhatTheSixteenBitOffsetsCannotHold)
     Map m(b.Build());
     ASSERT_EQ(32762u, KRResGet16(m.p, KRResMapNameListOffset));
     const std::vector<uint8_t> before = m.Bytes();
-    EXPECT_EQ(KRErrAddResourceFailed, KRResMapAdd(m.p, FourCC("DATA"), -1, nullptr, 0, 1));
-    EXPECT_EQ(KRErrAddResourceFailed, KRResMapAdd(m.p, FourCC("NEWT"), -1, nullptr, 0, 1));
+    // A limit of the layout, not a handle already there.
+    EXPECT_EQ(KRErrResourceLayoutLimit, KRResMapAdd(m.p, FourCC("DATA"), -1, nullptr, 0, 1));
+    EXPECT_EQ(KRErrResourceLayoutLimit, KRResMapAdd(m.p, FourCC("NEWT"), -1, nullptr, 0, 1));
     EXPECT_EQ(before, m.Bytes());
 
     // A name is refused when its offset from the name list would pass 32767.
@@ -298,10 +299,11 @@ TEST(KRResourceMapEdit, AddRefusesWhatTheSixteenBitOffsetsCannotHold)
     Map names(n.Build());
     // 128 names of 256 bytes: the next one would start at offset 32768.
     const std::vector<uint8_t> kept = names.Bytes();
-    EXPECT_EQ(KRErrAddResourceFailed, KRResMapAdd(names.p, FourCC("NAME"), 999, "z", 1, 1));
+    EXPECT_EQ(KRErrResourceLayoutLimit, KRResMapAdd(names.p, FourCC("NAME"), 999, "z", 1, 1));
     EXPECT_EQ(kept, names.Bytes());
     EXPECT_EQ(KRNoErr, KRResMapAdd(names.p, FourCC("NAME"), 999, nullptr, 0, 1));
-    EXPECT_EQ(KRErrBadFormat, KRResMapRename(names.p, 0, 128, 999, "z", 1));
+    EXPECT_EQ(KRErrResourceLayoutLimit, KRResMapRename(names.p, 0, 128, 999, "z", 1));
+    EXPECT_EQ(KRErrBadParameter, KRResMapAdd(names.p, FourCC("NAME"), 1, "z", 256, 1));
 }
 
 } // namespace

@@ -577,4 +577,26 @@ TEST_F(ResourceChangeTest, AFileOpenedReadOnlyIsNeverWritten)
     EXPECT_EQ(std::vector<std::string>{"file.rsrc"}, FilesIn(tmp.Path()));
 }
 
+TEST_F(ResourceChangeTest, AFileOpenReadWriteIsBusyForAnyOtherOpen)
+{
+    TKRResourceFile* writer = Open(GoldenSeveralTypes().Build());
+    for (bool readWrite : {true, false}) {
+        TKRCountedPtr<IKRFile> f;
+        KRNewFile(&f);
+        f->SetFullPathName(Path().c_str(), false);
+        TKRResourceFile second(f, readWrite, false);
+        EXPECT_EQ(KRErrFileBusy, second.GetOpenError()) << "read-write " << readWrite;
+        EXPECT_FALSE(second.HasMap());
+    }
+    delete writer;
+    // A file that is not there is missing, also in a folder that is not there.
+    for (const std::string& missing : {tmp / "none.rsrc", tmp / "no\\such\\folder.rsrc"}) {
+        TKRCountedPtr<IKRFile> f;
+        KRNewFile(&f);
+        f->SetFullPathName(missing.c_str(), false);
+        TKRResourceFile none(f, false, false);
+        EXPECT_EQ(KRErrFileNotFound, none.GetOpenError()) << missing;
+    }
+}
+
 } // namespace

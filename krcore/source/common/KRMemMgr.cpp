@@ -178,7 +178,7 @@ void FreeSmallBlock(KRMemMgr* m, KRBlockHeader* h)
     EnterClass(c);
     if (!IsLinkedPage(m, page)) {
         LeaveClass(c);
-        throw TKRException(KRErrOutOfMemory);
+        KR_THROW(KRErrBadParameter);
     }
     const int16_t own = h->offset;
     KRFillMemory32(KRFreedBlockFill, h, page->blockSize + KRMemBlockHeaderSize);
@@ -417,14 +417,15 @@ void KRFreeToPools(KRMemMgr* m, void* p)
         return;
     KRBlockHeader* h = HeaderOf(p);
     switch (h->tag) {
+    // A block that is not one of ours is a bad argument, not a lack of memory.
     case KRPoolBlockInUse:
         if (!IsConsistentPoolBlock(m, h))
-            throw TKRException(KRErrOutOfMemory);
+            KR_THROW(KRErrBadParameter);
         FreeSmallBlock(m, h);
         break;
     case KRHeapBlockInUse:
         if (h->sizeClass != 0 || h->offset != 0 || !KRHeapOwns(h))
-            throw TKRException(KRErrOutOfMemory);
+            KR_THROW(KRErrBadParameter);
         h->tag = KRHeapBlockFree;
         KRHeapFree(h);
         break;
@@ -433,7 +434,7 @@ void KRFreeToPools(KRMemMgr* m, void* p)
         // Already free: nothing to give back.
         break;
     default:
-        throw TKRException(KRErrOutOfMemory);
+        KR_THROW(KRErrBadParameter);
     }
 }
 

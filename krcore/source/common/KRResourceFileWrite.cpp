@@ -232,7 +232,7 @@ KRErr CheckWriteLayout(uint8_t* map, TWindow& window, bool exact)
     const uint64_t fileLength = KRResourceHeaderSize + dataLength + nameList + nameBytes;
     if (nameList > KRResMax16 || lastNameOffset > KRResMax16 || lastRecord >= KRResourceNoData ||
         fileLength > 0x7FFFFFFFu)
-        return exact ? KRErrBadFormat : CheckWriteLayout(map, window, true);
+        return exact ? KRErrResourceLayoutLimit : CheckWriteLayout(map, window, true);
     return KRNoErr;
 }
 

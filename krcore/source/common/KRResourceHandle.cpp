@@ -43,7 +43,10 @@ KRErr TKRResourceHandle::Release()
         delete this;
         return KRNoErr;
     }
-    return fOwner->UnloadResource(this, true);
+    // A changed resource stays loaded in its map until it is written: that is no
+    // failure of the release.
+    const KRErr err = fOwner->UnloadResource(this, true);
+    return err == KRErrResourceAttributes ? KRNoErr : err;
 }
 
 KRErr TKRResourceHandle::MarkChanged() { return fOwner ? fOwner->MarkChanged(this) : KRNoErr; }

@@ -114,7 +114,7 @@ KRErr KRResMapAdd(uint8_t*& map, uint32_t type, int16_t id, const char* name, ui
                   uint32_t handleWord)
 {
     if (nameLength > 255)
-        return KRErrAddResourceFailed;
+        return KRErrBadParameter;
     if (!KRResMapInTypeOrder(map))
         KRResNormalizeMap(map);
 
@@ -135,16 +135,16 @@ KRErr KRResMapAdd(uint8_t*& map, uint32_t type, int16_t id, const char* name, ui
     const uint32_t newLength = oldLength + grow + (nameLength ? nameLength + 1 : 0);
     const uint32_t newNameList = NameListOf(map) + grow;
     if (newNameList > KRResMax16 || (newType && typeCount + 1 > KRResMax16 + 1))
-        return KRErrAddResourceFailed;
+        return KRErrResourceLayoutLimit;
     if (!newType && CountOf(map, target) + 1 > KRResMax16 + 1)
-        return KRErrAddResourceFailed;
+        return KRErrResourceLayoutLimit;
     if (nameLength && newLength - (nameLength + 1) - newNameList > KRResMax16)
-        return KRErrAddResourceFailed;
+        return KRErrResourceLayoutLimit;
     for (uint32_t t = 0; t < typeCount; ++t) {
         const uint32_t shift =
             newType ? KRResourceTypeEntrySize : (t > target ? KRResourceReferenceSize : 0);
         if (RefListOf(map, t) - typeList + shift > KRResMax16)
-            return KRErrAddResourceFailed;
+            return KRErrResourceLayoutLimit;
     }
 
     GrowBlock(map, oldLength, newLength);
@@ -236,7 +236,7 @@ KRErr KRResMapRename(uint8_t*& map, uint32_t typeIndex, uint32_t refIndex, int16
                      const char* name, uint32_t nameLength)
 {
     if (nameLength > 255)
-        return KRErrBadFormat;
+        return KRErrBadParameter;
     uint8_t* ref = KRResReference(map, KRResTypeEntry(map, typeIndex), refIndex);
     const int16_t nameOffset = static_cast<int16_t>(KRResGet16(ref, KRResRefNameOffset));
     if (nameOffset != KRResourceNoName) {
@@ -251,7 +251,7 @@ KRErr KRResMapRename(uint8_t*& map, uint32_t typeIndex, uint32_t refIndex, int16
     }
     const uint32_t oldLength = KRResMapLength(map);
     if (oldLength - NameListOf(map) > KRResMax16)
-        return KRErrBadFormat;
+        return KRErrResourceLayoutLimit;
     GrowBlock(map, oldLength, oldLength + nameLength + 1);
     ref = KRResReference(map, KRResTypeEntry(map, typeIndex), refIndex);
     KRResSet16(ref, KRResRefId, static_cast<uint16_t>(id));

@@ -175,8 +175,10 @@ KRErr TKRResourceFile::WriteResourceData(TKRResourceHandle* handle)
         if (err != KRNoErr)
             return err;
         // The record must stay addressable by the 24-bit offset.
-        if (fileSize < dataOffset || fileSize - dataOffset >= KRResourceNoData)
+        if (fileSize < dataOffset)
             return KRErrBadFormat;
+        if (fileSize - dataOffset >= KRResourceNoData)
+            return KRErrResourceLayoutLimit;
         offset = fileSize - dataOffset;
     }
     uint8_t word[4];
