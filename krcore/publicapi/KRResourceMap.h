@@ -19,11 +19,17 @@ uint32_t KRResMapLength(const uint8_t* map);
 // that adding a resource can shift in place.
 bool KRResMapInTypeOrder(const uint8_t* map);
 
-// Rewrites the block in the layout this system writes: type list at 28, reference
-// lists right after it in type-list order, then one name per named reference in
-// reference order. Every reference keeps its id, attributes, data offset, handle
-// word and name. The old block is freed.
-void KRResNormalizeMap(uint8_t*& map);
+// True when two entries of the type list name the same type (another writer's map):
+// lookups by index would find the first entry's resources only.
+bool KRResHasDuplicateTypes(const uint8_t* map);
+
+// Rewrites the block in the layout this system writes: type list at 28, one entry per
+// type (the references of later entries of a type follow those of its first entry),
+// reference lists right after it in type-list order, then one name per named
+// reference in reference order. Every reference keeps its id, attributes, data
+// offset, handle word and name. The old block is freed. KRErrResourceLayoutLimit,
+// with the block unchanged, when the layout's 16-bit words cannot hold the result.
+KRErr KRResNormalizeMap(uint8_t*& map);
 
 // Visits every reference, type by type in type-list order, as visit(typeEntry,
 // reference, typeIndex, refIndex); a visit that answers true ends the walk. True when

@@ -599,4 +599,41 @@ TEST_F(ResourceChangeTest, AFileOpenReadWriteIsBusyForAnyOtherOpen)
     }
 }
 
+TEST_F(ResourceChangeTest, TwoTypeEntriesOfOneTypeKeepEveryResourceReachable)
+{
+    ResourceFileBuilder b;
+    b.AddNamed(FourCC("AAAA"), 1, "one", {1});
+    b.Add(FourCC("BBBB"), 5, {5});
+    b.AddNamed(FourCC("CCCC"), 2, "two", {2, 2});
+    Bytes image = b.Build();
+    PutBE32(image, b.GetLayout().mapOffset + b.GetLayout().typeEntry[2], FourCC("AAAA"));
+
+    TKRResourceFile* file = Open(image);
+    EXPECT_EQ(2u, file->CountTypes());
+    EXPECT_EQ(2u, file->CountResources(FourCC("AAAA")));
+    std::vector<int16_t> ids;
+    for (uint32_t i = 1; i <= 2; ++i) {
+        TKRResourceHandle* h = nullptr;
+        ASSERT_EQ(KRNoErr, file->GetIndexedResource(FourCC("AAAA"), i, h, true));
+        ids.push_back(h->GetId());
+        h->Release();
+    }
+    EXPECT_EQ((std::vector<int16_t>{1, 2}), ids);
+    TKRResourceHandle* h = nullptr;
+    ASSERT_EQ(KRNoErr, file->GetResourceHere(FourCC("AAAA"), 2, h, true));
+    EXPECT_EQ((Bytes{2, 2}), Bytes(h->GetData(), h->GetData() + h->GetSize()));
+    h->Release();
+    // Opening changed nothing on disk; a rewrite keeps both, under one entry.
+    delete file;
+    EXPECT_EQ(image, Disk());
+    file = Reopen();
+    ASSERT_EQ(KRNoErr, file->Write(nullptr));
+    delete file;
+    ResourceFileBuilder want;
+    want.AddNamed(FourCC("AAAA"), 1, "one", {1});
+    want.AddNamed(FourCC("AAAA"), 2, "two", {2, 2});
+    want.Add(FourCC("BBBB"), 5, {5});
+    EXPECT_EQ(want.Build(), Disk());
+}
+
 } // namespace

@@ -110,6 +110,11 @@ KRErr TKRResourceFile::ReadMap()
     KRErr err = KRReadResourceMap(source, fMap, info);
     if (err != KRNoErr)
         return err;
+    // Two entries of one type: merged, so that every resource stays reachable by
+    // index (and a rewrite keeps them all); a file whose merged map the layout cannot
+    // hold is refused.
+    if (KRResHasDuplicateTypes(fMap) && KRResNormalizeMap(fMap) != KRNoErr)
+        return KRErrBadFormat;
     // A changed bit that another writer left in the file is no change of ours: it
     // would make closing a file that nobody changed write it.
     KRResVisitReferences(fMap, [](uint8_t*, uint8_t* ref, uint32_t, uint32_t) {
