@@ -1,6 +1,8 @@
 // Rewrites a resource file of 2,000 resources and about 15 MB (every resource read
-// from the file and written again, the temporary file put in its place), beside a
-// CopyFileW of the same file: the floor for moving those bytes once.
+// from the file and written again, the temporary file flushed and put in its place),
+// beside a CopyFileW of the same file to a new file: the floor for moving those bytes
+// once. (Copying over an existing file takes about twice as long here, which would
+// flatter the ratio.)
 #include <windows.h>
 
 #include <cstdio>
@@ -82,13 +84,19 @@ int main()
             std::printf("rewrite failed: %08lx\n", static_cast<unsigned long>(err));
             return 1;
         }
+        DeleteFileA(copy.c_str());
         const double copyStart = Now();
-        CopyFileW(wide(path).c_str(), wide(copy).c_str(), FALSE);
+        const BOOL copied = CopyFileW(wide(path).c_str(), wide(copy).c_str(), TRUE);
         copyTimes.push_back(Now() - copyStart);
+        if (!copied) {
+            std::printf("copy failed: %lu\n", static_cast<unsigned long>(GetLastError()));
+            return 1;
+        }
     }
     const double r = Median(rewrite), c = Median(copyTimes);
     std::printf("resource-file rewrite: %.1f ms (median of %d)\n", r * 1000, kRuns);
-    std::printf("CopyFileW of the same file: %.1f ms (median of %d)\n", c * 1000, kRuns);
+    std::printf("CopyFileW of the same file to a new file: %.1f ms (median of %d)\n", c * 1000,
+                kRuns);
     std::printf("ratio: %.2f\n", c > 0 ? r / c : 0.0);
     DeleteFileA(copy.c_str());
     DeleteFileA(path.c_str());

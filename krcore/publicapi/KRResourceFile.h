@@ -82,6 +82,9 @@ private:
     TKRString255 fName;
     bool fDetached;
     bool fLoaded;
+    // Where the map held the handle when it was last found (type and reference index).
+    uint32_t fTypeHint = 0;
+    uint32_t fRefHint = 0;
     TKRCountedPtr<TResourceStrings> fLocalizedStrings;
 };
 
@@ -196,6 +199,10 @@ private:
     void LeaveRecord();
     // The writer's map, once the file it describes is in place.
     void TakeWrittenMap(uint8_t* map);
+    // The handle of a found reference, loaded, with one use more, its place in the
+    // map remembered and its localized strings joined.
+    KRErr Deliver(uint8_t* entry, uint8_t* reference, TKRResourceHandle*& handle,
+                  bool loadData);
     // The handle leaves the map's reference without being deleted.
     void DropHandle(TKRResourceHandle* handle);
     // The handle belongs to no file from now on.

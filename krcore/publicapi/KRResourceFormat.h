@@ -103,6 +103,10 @@ uint32_t KRResDataOffsetOf(const uint8_t* reference);
 // The length-prefixed name of a reference, or null when it has none.
 const uint8_t* KRResNameOf(const uint8_t* map, const uint8_t* reference);
 
+// The type index and reference index (from 0) of a reference of the entry.
+void KRResPositionOf(const uint8_t* map, const uint8_t* entry, const uint8_t* reference,
+                     uint32_t& typeIndex, uint32_t& refIndex);
+
 // Lookups on a host-order map, in map order; null when absent.
 uint8_t* KRResFindType(uint8_t* map, uint32_t type);
 uint8_t* KRResFindId(uint8_t* map, const uint8_t* entry, int16_t id);

@@ -636,4 +636,33 @@ TEST_F(ResourceChangeTest, TwoTypeEntriesOfOneTypeKeepEveryResourceReachable)
     EXPECT_EQ(want.Build(), Disk());
 }
 
+TEST_F(ResourceChangeTest, HandlesAreFoundAfterEditsMoveTheirReferences)
+{
+    TKRResourceFile* file = Open(GoldenSeveralTypes().Build());
+    TKRResourceHandle* later = nullptr;
+    ASSERT_EQ(KRNoErr, file->GetResourceHere(FourCC("STR#"), 129, later, true));
+    // Removing the first 'STR#' and adding resources moves the reference of 129.
+    TKRResourceHandle* first = nullptr;
+    ASSERT_EQ(KRNoErr, file->GetResourceHere(FourCC("STR#"), 128, first, true));
+    ASSERT_EQ(KRNoErr, first->Remove());
+    first->Release();
+    ASSERT_EQ(KRNoErr, file->AddResource(NewHandle(FourCC("AAAA"), 1, {1})));
+    ASSERT_EQ(KRNoErr, file->AddResource(NewHandle(FourCC("STR#"), 5, {0, 0})));
+    uint32_t t = 0, r = 0;
+    ASSERT_EQ(KRNoErr, file->FindReference(later, &t, &r, nullptr));
+    uint32_t type = 0;
+    ASSERT_EQ(KRNoErr, file->GetIndexedType(type, t + 1));
+    EXPECT_EQ(FourCC("STR#"), type);
+    TKRResourceHandle* same = nullptr;
+    ASSERT_EQ(KRNoErr, file->GetIndexedResource(FourCC("STR#"), r + 1, same, true));
+    EXPECT_EQ(later, same);
+    same->Release();
+    EXPECT_EQ(KRNoErr, later->Release()); // the map lets go of it: no longer loaded
+    TKRResourceHandle* fresh = nullptr;
+    ASSERT_EQ(KRNoErr, file->GetResourceHere(FourCC("STR#"), 129, fresh, false));
+    EXPECT_FALSE(fresh->IsLoaded());
+    fresh->Release();
+    delete file;
+}
+
 } // namespace
