@@ -46,6 +46,11 @@ void* KRNewBlockChecked(std::size_t size);
 constexpr int KRMemMaxAlignShift = 15;
 void* KRAllocateAligned(std::size_t size, int k);
 void KRFreeAligned(void* p);
+// What the aligned allocation operators use: a block at a multiple of alignment (any
+// power of two), filled like KRNewBlock, never null (also for a size of 0); freed by
+// KRDeleteAlignedBlock.
+void* KRNewAlignedBlock(std::size_t size, std::size_t alignment);
+void KRDeleteAlignedBlock(void* p);
 
 // Straight from the private heap (created on first use); null when it cannot supply.
 void* KRHeapAllocate(std::size_t size);

@@ -511,18 +511,17 @@ void KRDeleteBlock(void* p) { KRFree(p); }
 
 void* KRNewBlockChecked(std::size_t size) { return KRNewBlock(size ? size : 1); }
 
-void* KRAllocateAligned(std::size_t size, int k)
+namespace {
+
+// A block of size bytes at an address that is a multiple of alignment (a power of two
+// of at least 2). Up to 128 the distance from the block's start fits the byte before
+// the address. Beyond, that byte is 0 and the distance is the 32-bit word before it,
+// so every alignment frees right.
+void* AllocateAlignedBlock(std::size_t size, std::size_t alignment)
 {
-    if (k < 0 || k > KRMemMaxAlignShift)
-        throw TKRException(KRErrBadParameter);
-    if (size == 0)
-        return nullptr;
-    const std::size_t alignment = std::size_t(2) << k;
-    // Up to 128 the distance fits the byte before the address. Beyond, that byte is 0
-    // and the distance is the 32-bit word before it, so every alignment frees right.
     const bool wide = alignment > 128;
     const std::size_t reserve = wide ? 5 : 1;
-    if (size > SIZE_MAX - alignment - reserve)
+    if (alignment > SIZE_MAX / 2 || size > SIZE_MAX - alignment - reserve)
         throw TKRException(KRErrOutOfMemory);
     auto* block = static_cast<uint8_t*>(KRAllocate(size + alignment + reserve));
     const uintptr_t start = reinterpret_cast<uintptr_t>(block) + reserve;
@@ -537,6 +536,30 @@ void* KRAllocateAligned(std::size_t size, int k)
     }
     return p;
 }
+
+} // namespace
+
+void* KRAllocateAligned(std::size_t size, int k)
+{
+    if (k < 0 || k > KRMemMaxAlignShift)
+        throw TKRException(KRErrBadParameter);
+    if (size == 0)
+        return nullptr;
+    return AllocateAlignedBlock(size, std::size_t(2) << k);
+}
+
+void* KRNewAlignedBlock(std::size_t size, std::size_t alignment)
+{
+    // The allocation operators' alignments are powers of two; anything else is a
+    // bad argument.
+    if (alignment == 0 || (alignment & (alignment - 1)) != 0)
+        KR_THROW(KRErrBadParameter);
+    void* p = AllocateAlignedBlock(size ? size : 1, alignment < 2 ? 2 : alignment);
+    KRFillMemory32(KRNewObjectFill, p, static_cast<int32_t>(size));
+    return p;
+}
+
+void KRDeleteAlignedBlock(void* p) { KRFreeAligned(p); }
 
 void KRFreeAligned(void* p)
 {
@@ -650,20 +673,9 @@ void DeleteQuietly(void* p) noexcept
     }
 }
 
-int AlignShift(std::align_val_t alignment)
-{
-    std::size_t a = static_cast<std::size_t>(alignment);
-    int k = 0;
-    while ((std::size_t(2) << k) < a)
-        ++k;
-    return k;
-}
-
 void* NewAligned(std::size_t size, std::align_val_t alignment)
 {
-    void* p = KRAllocateAligned(size ? size : 1, AlignShift(alignment));
-    KRFillMemory32(KRNewObjectFill, p, static_cast<int32_t>(size));
-    return p;
+    return KRNewAlignedBlock(size, static_cast<std::size_t>(alignment));
 }
 
 void DeleteAlignedQuietly(void* p) noexcept
