@@ -2,9 +2,11 @@
 # Runs one GoogleTest program under Wine and passes its exit code on:
 #   run-gtest.sh <prefix> <program.exe> [arguments...]
 # The 32-bit emulator now and then ends a process in the middle of a run for no fault
-# of the program (docs/building.md). A run that stops before GoogleTest's closing
-# summary, or is ended by a signal after it, is reported as such and run once more; a
-# second such end fails the test. Test failures are never run again.
+# of the program (docs/building.md). There, a run that stops before GoogleTest's
+# closing summary, or is ended by a signal after it, is reported as such and run once
+# more; a second such end fails the test. On a machine that runs 32-bit code natively
+# such an end is a fault of the program and fails at once. Test failures are never run
+# again.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 log=$(mktemp)
@@ -18,8 +20,12 @@ run() {
 
 finished() { ((rc < 128)) && grep -q '^\[==========\] [0-9]* tests\? from .* ran\.' "$log"; }
 
+export KR_EXECUTION_MODE=${KR_EXECUTION_MODE:-$("$here/execution-mode.sh")}
 run "$@"
-if ! finished; then
+if ! finished && [[ $KR_EXECUTION_MODE == native ]]; then
+    echo "*** the run did not end normally (exit code $rc)"
+    ((rc == 0)) && rc=1
+elif ! finished; then
     echo "*** the run did not end normally (exit code $rc); running it once more"
     run "$@"
     if ! finished; then

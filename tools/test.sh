@@ -1,10 +1,31 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test under Wine (headless and visual).
 #   tools/test.sh [build folder]     (default: build)
+# KR_EXECUTION_MODE=native|emulated forces the mode that decides which tests run
+# (docs/building.md); without it the machine is asked once, here.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build}
+"$top/tools/setup.sh"
+KR_EXECUTION_MODE=$("$top/tools/execution-mode.sh")
+export KR_EXECUTION_MODE
+mode_line() {
+    case $KR_EXECUTION_MODE in
+    native) echo "Execution mode: native (32-bit programs run on the processor itself; every test runs)" ;;
+    emulated) echo "Execution mode: emulated (32-bit programs run through the processor emulator; tests that need native execution are skipped)" ;;
+    esac
+}
+mode_line
 "$top/tools/build.sh" "$build"
 cd "$build"
 # One display for the whole run: the visual prefix's tests share it.
-exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)"
+status=0
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)" || status=$?
+# What did not run, and why: a reader of the log sees it without the programs' output.
+log=Testing/Temporary/LastTest.log
+if [[ -f $log ]]; then
+    awk '/: Skipped$/ { getline reason; next }
+         /^\[  SKIPPED \] [^ ]+ \(/ { print "  skipped " $4 ": " reason; reason = "" }' "$log"
+fi
+mode_line
+exit "$status"

@@ -3,7 +3,7 @@
 #   wine-run.sh <prefix> <program.exe> [arguments...]
 # The visual prefix needs a display; without one, the program gets its own Xvfb.
 set -u
-prefix=$1; shift
+prefix=$(realpath -m "$1"); shift # Wine takes only an absolute prefix
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/wine-env.sh"
 export WINEPREFIX=$prefix

@@ -11,18 +11,19 @@
 enum class TKRTokenKind : uint8_t { Word, String, BeginBlock, EndBlock, Binary };
 
 struct TKRTokenRead {
-    KRErr result; // 0 or KRErrEndOfFile
+    KRErr result; // 0 or KRErrEndOfFile; a damaged binary length raises instead
     TKRTokenKind kind;
     int32_t length; // text bytes in the buffer
 };
 
-// As KRReadRawToken, with the kind and length of the token.
+// As KRReadRawToken, with the kind and length of the token; raises as it does.
 TKRTokenRead KRReadTokenWithKind(TKRiostream& stream, char* token, bool keepRaw);
 
 // Reads one token and raises its error with the token source path and the line.
 TKRTokenRead KRReadTokenOrThrow(TKRiostream& stream, char* token, int32_t line);
 
-// After "$": the length, the data and the closing "$". False when the stream ends.
+// After "$": the length, the data and the closing "$". False when the stream ends
+// after the length; a length that cannot be read raises (see KRReadRawToken).
 bool KRSkipBinaryBlock(TKRiostream& stream);
 
 // A growing byte buffer from the memory manager, freed unless copied out.

@@ -15,7 +15,12 @@ public:
     TKRByteSwapStream();
     ~TKRByteSwapStream() override;
 
-    // Length-prefixed: one length byte for a string of capacity below 256, else four.
+    // Length-prefixed: one length byte for a fixed-capacity string of capacity below
+    // 256, a 4-byte big-endian length for a larger one and for every dynamic string
+    // (whose capacity follows its history, so writer and reader go by its kind). The
+    // text is written in its Mac OS Roman bytes (the record-text encoder, which
+    // refuses a text Mac OS Roman cannot hold before anything is written) and read
+    // back through the stream's transcoder.
     TKRiostream& ReadText(TKRString& text) override;
     TKRiostream& ReadDouble(double& value) override;
     TKRiostream& ReadFloat(float& value) override;
@@ -46,7 +51,7 @@ public:
     virtual void ReadFixedField(int32_t n, TKRString& text);
     virtual void WriteFixedField(int32_t n, const TKRString& text);
 
-    // The text bytes and one zero byte.
+    // The text's Mac OS Roman bytes, as WriteText takes them, and one zero byte.
     void ReadCString(TKRString& text);
     using TKRiostream::WriteCString;
     void WriteCString(const TKRString& text);

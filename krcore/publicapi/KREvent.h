@@ -111,13 +111,18 @@ bool KRPostEvent(TKREvent* event);
 TKREvent* KRTakePostedEvent();
 uint32_t KRCountPostedEvents();
 
-// Where the mouse, modifier and lead-byte state comes from: the platform unless a
-// test installed a scripted source. A null member falls back to the platform.
+// Where the mouse, modifier, key and lead-byte state comes from: the platform unless
+// a test installed a scripted source. A null member falls back to the platform.
 struct KRInputSource {
     bool (*isMouseButtonDown)();
     void (*getMousePosition)(TKRPoint* where);
     const KRModifierState* (*getModifierState)();
     bool (*isLeadByte)(uint8_t byte);
+    // A key's state when the message being handled was posted: the top bit set
+    // while it is down, bit 0 while it is toggled on.
+    int16_t (*getKeyState)(int32_t virtualKey);
+    // The keyboard layout of the calling thread; its low word is the language id.
+    uint32_t (*getKeyboardLayout)();
 };
 // Answers the source installed before; null puts the platform back.
 const KRInputSource* KRSetInputSource(const KRInputSource* source);
@@ -125,6 +130,8 @@ bool KRInputMouseButtonDown();
 TKRPoint KRInputMousePosition();
 KRModifierState KRInputModifierState();
 bool KRInputIsLeadByte(uint8_t byte);
+int16_t KRInputKeyState(int32_t virtualKey);
+uint32_t KRInputKeyboardLayout();
 
 // Polls while a mouse button is down until the mouse leaves the tolerance around
 // *where, a modifier other than the mouse buttons changes, or timeout ticks pass

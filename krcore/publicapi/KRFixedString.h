@@ -1,6 +1,6 @@
 // Strings that hold their buffer inside the object and never allocate: names, keys,
 // numbers and paths, mostly as local objects. Every text stored in one is cut at its
-// capacity in bytes.
+// capacity in bytes, before a character that would not fit whole.
 #pragma once
 
 #include <cstdint>

@@ -17,6 +17,8 @@ void KRLeaveCriticalSection(KRCriticalSection* section);
 // Atomic; each returns the new value.
 int32_t KRInterlockedIncrement(volatile int32_t* counter);
 int32_t KRInterlockedDecrement(volatile int32_t* counter);
+// Atomic; returns the value the target held before.
+int32_t KRInterlockedExchange(volatile int32_t* target, int32_t value);
 
 // Ticks of 16 ms since the system started (the millisecond count shifted right by 4).
 uint32_t KRGetTickCount();
@@ -73,7 +75,8 @@ void KRPlatformFixedHandleFree(void* address);         // nothing when no handle
 // (0 when multiprocessing is not wanted) and allocates the core's one thread-local
 // slot; throws TKRException -1 when no slot can be had.
 void KRInitThreadSupport(bool multiprocessingWanted);
-// NUMBER_OF_PROCESSORS (1 when missing or not a number); at least 2 when forced.
+// NUMBER_OF_PROCESSORS, read up to 16 characters (1 when missing, longer or not a
+// number); at least 2 when forced.
 int32_t KRGetProcessorCount();
 void KRSetForceMultiprocessor(bool force);
 // The count recorded at start; 0 when multiprocessing is off.
@@ -160,6 +163,9 @@ void KRSetStackLimitWord(void* value);
 void* KRGetExceptionChainWord();
 void KRSetExceptionChainWord(void* value);
 
+// Called by every cooperative stack switch; nothing to do on this system.
+void KRThreadSwitchHook();
+
 // Register context of a cooperative thread: frame pointer, the three callee-saved
 // general registers, stack pointer and resume address in the first six words.
 constexpr int KRRegisterWords = 16;
@@ -178,10 +184,17 @@ bool KRIsMouseButtonDown(); // left, right or middle
 void KRGetMousePosition(TKRPoint* where);
 // The global modifier record, refreshed from the keyboard by this call.
 KRModifierState* KRGetModifierState();
+// GetKeyState: the key when the current message was posted (top bit down, bit 0
+// toggled).
+int16_t KRPlatformGetKeyState(int32_t virtualKey);
+// The calling thread's keyboard layout handle as a number; its low word is the
+// layout's language id.
+uint32_t KRPlatformGetKeyboardLayout();
 
-// Restarts the event loop's timer with a period in milliseconds and keeps the period
-// for KRGetIdlePeriod (10 until the first start).
-void KRStartEventTimer(uint32_t period);
+// (Re)starts the event loop's 1 ms timer and keeps the idle period for
+// KRGetIdlePeriod (10 until the first start). A non-zero period makes the loop wait
+// for messages; 0 makes it poll.
+void KRStartEventTimer(uint32_t idlePeriod);
 uint32_t KRGetIdlePeriod();
 
 // Counting semaphores between system threads.
@@ -195,11 +208,13 @@ bool KRWaitForSemaphore(KRSemaphore* semaphore, uint32_t timeout);
 
 // A worker system thread: its entry installs the exception handlers, gives the start
 // record its id and runs it. Answers the thread's system id, 0 when it could not be
-// made. A priority code of 1 or 2 is normal, another non-zero one the lowest.
+// made. A priority code other than 0 is applied through KRMapThreadPriority.
 class TKRSMPRemoteQueue;
 using KRSystemThreadBody = void (*)(uint32_t id, void* parameter);
 uint32_t KRCreateSystemThread(uint32_t stackSize, KRSystemThreadBody body, void* parameter,
                               TKRSMPRemoteQueue* queue, int32_t priority, uint8_t* abortFlag);
+// The system priority of a priority code: 1 and 2 normal (0), any other the lowest (-2).
+int32_t KRMapThreadPriority(int32_t code);
 
 // Puts the file at replacementPath in the place of the one at targetPath (UTF-8
 // paths, both closed, on one volume) in one step: a rename over the target, never a

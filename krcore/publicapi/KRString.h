@@ -16,6 +16,10 @@ uint32_t KRUTF8SequenceLength(uint8_t byte);
 // Bytes 0x00-0x7F and 0xC2-0xF4 start a character; all others belong to the one
 // before them.
 inline bool KRIsUTF8LeadByte(uint8_t byte) { return byte < 0x80 || (byte >= 0xC2 && byte <= 0xF4); }
+// For a text cut after its first length bytes: the length without the character
+// that the cut split, when it split one (a lead byte near the end whose sequence
+// runs past the cut). Every cut at a capacity goes through it.
+uint32_t KRWholeCharLength(const char* text, uint32_t length);
 // Number of character-start bytes before the NUL; 0 for null.
 uint32_t KRCountUTF8Chars(const char* text);
 // Byte offset at which character index starts; the NUL counts as a character start,

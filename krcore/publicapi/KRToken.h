@@ -64,7 +64,10 @@ uint32_t KRGetTokenUserValue(TKRiostream& stream);
 
 // Reads the next token into a buffer of KRTokenBufferSize bytes. Answers 0, or
 // KRErrEndOfFile when the stream ends first (the buffer then holds no token). With
-// keepRaw the quotes, escape bytes and comments stay in the text.
+// keepRaw the quotes, escape bytes and comments stay in the text. A binary block
+// whose length cannot be read raises TKRException with no source file instead:
+// KRErrBadFormat when a "$" stands before its eighth digit (the "$" is put back),
+// KRErrEndOfFile when the stream ends among the digits.
 KRErr KRReadRawToken(TKRiostream& stream, char* token, bool keepRaw);
 
 // The first four bytes, high byte first; an apostrophe stands for a zero byte and a
@@ -78,7 +81,15 @@ void KRReadBeginBlock(TKRiostream& stream);
 void KRReadEndBlock(TKRiostream& stream);
 
 // A zero byte is written as an apostrophe; with trim the key ends at its first space.
+// A key whose text would not read back as one word (a "#", brace, quote or white
+// space in it, a leading "$", bytes after a space, an empty text) is written as a
+// quoted string holding its bytes up to the trailing spaces; the token readers take
+// its text as the key. A key holding an apostrophe byte, which every form reads back
+// as a zero byte, raises KRErrBadParameter and nothing is written.
 void KRWriteKey(TKRiostream& stream, uint32_t key, bool trim);
+// Raises KRErrBadParameter for a key that KRWriteKey refuses. The entry writers call
+// it before their indentation, so a refused entry leaves nothing behind.
+void KRRequireWritableKey(uint32_t key);
 void KRWriteIndent(TKRiostream& stream);
 // The opening line of a block. With wantMark the stream's context is taken just
 // after the key and handed to the caller, who owns it (null when the stream has none).
@@ -95,7 +106,9 @@ void KRSkipTokenBlockRest(TKRiostream& stream, bool insideBlock);
 
 // Captures the next value (white space before it included, comments and binary
 // blocks left out) in a block from the memory manager that the caller frees with
-// KRFree. When nothing was captured neither output is touched.
+// KRFree. A comment left out parts the tokens around it as white space does: one
+// space stands for it unless white space came just before it. When nothing was
+// captured neither output is touched.
 void KRReadBlockAsText(TKRiostream& stream, uint8_t** text, int32_t* length);
 
 // Requires "{", then copies the block's tokens, each followed by a space, into the

@@ -1,5 +1,7 @@
 // Arrays of four-character codes as token text. Inline: "KEY 2,code,code" on one line;
-// as a block: the count and each code on lines of their own between braces.
+// as a block: the count and each code on lines of their own between braces. A code
+// that the reader cannot read back (KRIsReadableTokenCode) is refused with
+// KRErrBadParameter before anything is written.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,10 @@ template <class T>
 void KRWriteTokenArray(TKRiostream& stream, uint32_t key, const TKRValueArray<T>& array, bool block)
 {
     static_assert(sizeof(T) == 4, "token arrays hold four-character codes");
+    // Every code first: a refused one leaves nothing half written.
+    KRRequireWritableKey(key);
+    for (uint32_t i = 0; i < array.GetCount(); ++i)
+        KRRequireReadableTokenCode(static_cast<uint32_t>(array[i]));
     if (block) {
         KRWriteBeginBlock(stream, key, false);
     } else {
@@ -37,7 +43,7 @@ void KRWriteTokenArray(TKRiostream& stream, uint32_t key, const TKRValueArray<T>
     };
     for (uint32_t i = 0; i < count; ++i) {
         separator();
-        KRWriteKey(stream, static_cast<uint32_t>(array[i]), true);
+        KRWriteTokenCode(stream, static_cast<uint32_t>(array[i]));
     }
     // Also after the last code in a block: a trimmed code directly before the closing
     // brace would read back with the brace in it.

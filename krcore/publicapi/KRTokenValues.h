@@ -25,7 +25,8 @@ void KRWriteUIntToken(TKRiostream& stream, uint32_t key, uint32_t value);
 void KRWriteBoolToken(TKRiostream& stream, uint32_t key, bool value);
 void KRWriteFloatToken(TKRiostream& stream, uint32_t key, float value);
 void KRWriteDoubleToken(TKRiostream& stream, uint32_t key, double value);
-// The value's key text, trimmed at its first space.
+// The value's key text, trimmed at its first space. A code that KRReadTokenKey
+// cannot read back raises KRErrBadParameter before anything is written.
 void KRWriteKeyToken(TKRiostream& stream, uint32_t key, uint32_t value);
 // x,y
 void KRWritePointToken(TKRiostream& stream, uint32_t key, const TKRPoint& value);
@@ -47,8 +48,9 @@ void KRWriteStringToken(TKRiostream& stream, uint32_t key, const TKRString& valu
 void KRWriteStringToken(TKRiostream& stream, uint32_t key, const char* value, bool convert);
 // The text of the stream's WriteFileRef for the path.
 void KRWriteFileRefToken(TKRiostream& stream, uint32_t key, const char* path);
-// The string's UTF-8 bytes in quotes, a backslash before each quote and backslash; no
-// transcoder, so the text always stays in the token text.
+// The string's UTF-8 bytes in quotes, a backslash before each quote, backslash and
+// byte 0x01 (the readers' escapes); no transcoder, so the text always stays in the
+// token text.
 void KRWriteQuotedToken(TKRiostream& stream, uint32_t key, const TKRString& value, bool convert);
 void KRWriteQuotedStringToken(TKRiostream& stream, uint32_t key, const TKRString255& value,
                               bool convert);
@@ -68,6 +70,16 @@ double KRReadTokenDouble(TKRiostream& stream);
 bool KRReadTokenBool(TKRiostream& stream);
 // Up to four bytes after white space, ended by white space (consumed) or "," (left).
 uint32_t KRReadTokenKey(TKRiostream& stream);
+// Whether KRReadTokenKey reads the code's trimmed text back as the same code: some
+// byte is not a space, the bytes up to the trailing spaces hold no white space, no
+// apostrophe (it reads as a zero byte) and, after the first, no comma. Codes in
+// values and token arrays have no other form: the writers refuse the rest.
+bool KRIsReadableTokenCode(uint32_t code);
+// Raises KRErrBadParameter for a code that is not readable.
+void KRRequireReadableTokenCode(uint32_t code);
+// The code's text trimmed at its first space, a zero byte as an apostrophe: what
+// KRReadTokenKey reads. A code that is not readable raises first.
+void KRWriteTokenCode(TKRiostream& stream, uint32_t code);
 TKRPoint KRReadTokenPoint(TKRiostream& stream);
 TKRRect KRReadTokenRect(TKRiostream& stream);
 void KRReadTokenShortArray(TKRiostream& stream, int32_t count, int16_t* values);

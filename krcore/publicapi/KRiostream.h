@@ -135,7 +135,8 @@ public:
     bool ReadQuotedLine(TKRString& text, int32_t maxLength);
     // A line of any length, line ends as in ReadUntil.
     TKRiostream& ReadLine(TKRString& text, char delimiter);
-    // A double-quoted form that ReadQuotedText reads back.
+    // A double-quoted form that ReadQuotedText and the token readers read back: each
+    // encoded quote, backslash and byte 0x01 gets a backslash before it.
     void WriteEscapedText(const TKRString& text);
 
     // Context data: private copies keyed by four-character codes.

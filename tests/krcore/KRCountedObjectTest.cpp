@@ -6,6 +6,7 @@
 
 #include "KRCountedObject.h"
 #include "KRCountedPtrHelper.h"
+#include "support/KRExecutionMode.h"
 
 namespace {
 
@@ -110,13 +111,9 @@ DWORD WINAPI StressThread(LPVOID param)
     return 0;
 }
 
-// Disabled by default: under the 32-bit emulator some machines run Wine with, two
-// threads contending on one interlocked word stop making progress (a two-thread
-// InterlockedIncrement loop of 1000 rounds does not finish in a minute) and the
-// process then crashes. Run it with --gtest_also_run_disabled_tests where 32-bit
-// programs run natively.
-TEST(CountedObject, DISABLED_TwoThreadsNeverLoseACountAndDeleteOnce)
+TEST(CountedObject, TwoThreadsNeverLoseACountAndDeleteOnce)
 {
+    KR_SKIP_WHEN_EMULATED("two workers alive at once");
     int deletions = 0;
     StressShared shared{new TSMPProbe(&deletions), CreateEventW(nullptr, TRUE, FALSE, nullptr),
                         20000};

@@ -13,6 +13,7 @@
 #include "KRFilePaths.h"
 #include "KRPlatform.h"
 #include "KRVolume.h"
+#include "support/KRExecutionMode.h"
 #include "support/KRTempFolder.h"
 
 namespace {
@@ -335,10 +336,9 @@ TEST_F(FileOps, FolderWalk)
     EXPECT_EQ(one.info.size, 3u);
 }
 
-// The drive-name query (GetVolumeInformationW on C:) ends the program with a
-// segmentation fault now and then under the emulator: see docs/building.md.
-TEST(Volumes, DISABLED_DriveKinds)
+TEST(Volumes, DriveKinds)
 {
+    KR_SKIP_WHEN_EMULATED("the drive-name query crashes the emulated process now and then");
     std::string name = "x";
     EXPECT_EQ(KRGetDriveKind(27, name), 1);
     EXPECT_EQ(KRGetDriveKind(0, name), 1);
@@ -360,10 +360,9 @@ TEST(Volumes, MatchPath)
     EXPECT_EQ(v->MatchPath(""), KRErrInvalidDrive);
 }
 
-// Queries every drive letter, and waited without end twice under Wine on a loaded
-// machine: run it by hand with --gtest_also_run_disabled_tests.
-TEST(Volumes, DISABLED_IteratorVisitsDrivesAndRestarts)
+TEST(Volumes, IteratorVisitsDrivesAndRestarts)
 {
+    KR_SKIP_WHEN_EMULATED("asks the drive names of every letter");
     std::unique_ptr<TKRVolume> v(KRNewVolume());
     std::unique_ptr<TKRVolumeIterator> it(KRNewVolumeIterator());
     std::vector<std::string> roots;
@@ -378,10 +377,10 @@ TEST(Volumes, DISABLED_IteratorVisitsDrivesAndRestarts)
     EXPECT_EQ(out.rootPath, roots.front());
 }
 
-// Makes C:\QuelmarTmp\ when the prefix has none yet. Asks the drive names, so it
-// is disabled with the test above.
-TEST(Volumes, DISABLED_TemporaryFolder)
+// Makes C:\QuelmarTmp\ when the prefix has none yet.
+TEST(Volumes, TemporaryFolder)
 {
+    KR_SKIP_WHEN_EMULATED("asks the drive names");
     std::string system;
     KRGetSystemVolumeName(system);
     EXPECT_EQ(system.substr(0, 2), "C:");

@@ -9,6 +9,7 @@
 #include "KRFileTypeList.h"
 #include "KRFileTypeRecord.h"
 #include "TWIN_KRFile.h"
+#include "support/KRExecutionMode.h"
 #include "support/KRPathCase.h"
 #include "support/KRShortcutFile.h"
 #include "support/KRTempFolder.h"
@@ -602,9 +603,9 @@ TEST(File, DeleteFolderContentsWithAFilter)
     EXPECT_TRUE(ExistsOnDisk(tree / "b.keep"));
 }
 
-// Disabled: see docs/building.md (folder links under Wine).
-TEST(File, DISABLED_DeleteFolderContentsNeverEntersAFolderLink)
+TEST(File, DeleteFolderContentsNeverEntersAFolderLink)
 {
+    KR_SKIP_UNDER_WINE("Wine makes a folder link a host link that is no reparse point");
     KRTempFolder outside;
     ASSERT_TRUE(KRWriteWholeFile(outside / "precious.txt", "keep me"));
     KRTempFolder tree;

@@ -417,6 +417,15 @@ TEST(MemMgrHook, TheHookDecidesAndTheBlockerSilencesIt)
         TKRAllocationHookBlocker blocker;
         p = KRHeapAllocate(100);
         EXPECT_EQ(KRGetAllocationHookBlockerValue(), 1u);
+        {
+            TKRAllocationHookBlocker inner;
+            EXPECT_EQ(KRGetAllocationHookBlockerValue(), 1u);
+        }
+        // The inner one puts back the outer one's value, not 0.
+        EXPECT_EQ(KRGetAllocationHookBlockerValue(), 1u);
+        void* q = KRHeapAllocate(100);
+        EXPECT_NE(q, nullptr);
+        KRHeapFree(q);
     }
     KRAllocationHook hook = nullptr;
     void* user = nullptr;

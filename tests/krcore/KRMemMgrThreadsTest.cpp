@@ -10,6 +10,7 @@
 #include "KRMemMgr.h"
 #include "KRMemMgrInternal.h"
 #include "KRThreadLocal.h"
+#include "support/KRExecutionMode.h"
 
 namespace {
 
@@ -176,10 +177,9 @@ void RunStress(int workers, int rounds)
 // The main thread and one worker contend for the same classes.
 TEST(MemMgrThreads, ThreadSafeModeKeepsBlocksAndPoolsWholeWithTwoThreads) { RunStress(1, 20000); }
 
-// Disabled: under the emulator a process with more than two live threads breaks
-// (see the build notes); run it where 32-bit programs run natively.
-TEST(MemMgrThreads, DISABLED_ThreadSafeModeKeepsBlocksAndPoolsWholeWithFiveThreads)
+TEST(MemMgrThreads, ThreadSafeModeKeepsBlocksAndPoolsWholeWithFiveThreads)
 {
+    KR_SKIP_WHEN_EMULATED("four workers alive at once");
     RunStress(4, 20000);
 }
 
@@ -190,8 +190,9 @@ DWORD WINAPI WaitOnce(void* parameter)
     return WaitForSingleObject(static_cast<HANDLE>(parameter), kWatchdog) == WAIT_OBJECT_0 ? 0 : 1;
 }
 
-TEST(EmulatorLimits, DISABLED_TwoWorkersAliveAtOnce)
+TEST(EmulatorLimits, TwoWorkersAliveAtOnce)
 {
+    KR_SKIP_WHEN_EMULATED("two workers alive at once");
     HANDLE go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     HANDLE threads[2];
     for (HANDLE& t : threads)

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,7 +10,10 @@
 #include "KRException.h"
 #include "KRMemMgr.h"
 #include "KRMultiprocessing.h"
+#include "KRPlatform.h"
+#include "KRSystemThreadWin.h"
 #include "KRThreads.h"
+#include "support/KRExecutionMode.h"
 #include "support/KRJoinThread.h"
 
 namespace {
@@ -80,6 +84,55 @@ TEST(Semaphores, ATryTakesAFreeSemaphoreAndAWaitRunsOut)
     EXPECT_TRUE(KRWaitForSemaphore(s, KRWaitForever));
     KRFreeSemaphore(s);
     KRFreeSemaphore(nullptr);
+}
+
+TEST(Semaphores, AZeroTimeOutOnATakenSemaphoreAnswersAtOnce)
+{
+    KRSemaphore* s = KRNewSemaphore(2, 0);
+    ASSERT_NE(s, nullptr);
+    const DWORD before = GetTickCount();
+    EXPECT_FALSE(KRWaitForSemaphore(s, 0));
+    EXPECT_LT(GetTickCount() - before, 1000u);
+    KRReleaseSemaphore(s);
+    EXPECT_TRUE(KRWaitForSemaphore(s, 0));
+    KRFreeSemaphore(s);
+}
+
+// Semaphores (and worker threads) are made with attributes that let child processes
+// inherit their handles.
+TEST(Semaphores, MadeWithInheritableAttributes)
+{
+    SECURITY_ATTRIBUTES a;
+    std::memset(&a, 0xCD, sizeof a);
+    KRInitSecurityAttributes(a);
+    EXPECT_EQ(a.nLength, 12u);
+    EXPECT_EQ(a.lpSecurityDescriptor, nullptr);
+    EXPECT_TRUE(a.bInheritHandle);
+
+    KRSemaphore* s = KRNewSemaphore(1, 1);
+    ASSERT_NE(s, nullptr);
+    DWORD flags = 0;
+    ASSERT_TRUE(GetHandleInformation(KRGetSemaphoreHandle(s), &flags));
+    EXPECT_TRUE(flags & HANDLE_FLAG_INHERIT);
+    KRFreeSemaphore(s);
+}
+
+TEST(ThreadPrimitives, PriorityCodes)
+{
+    const struct {
+        int32_t code, priority;
+    } cases[] = {{1, 0}, {2, 0}, {0, -2}, {3, -2}, {-1, -2}, {100, -2}};
+    for (const auto& c : cases)
+        EXPECT_EQ(KRMapThreadPriority(c.code), c.priority) << c.code;
+}
+
+TEST(ThreadPrimitives, InterlockedExchangeAnswersTheOldValue)
+{
+    volatile int32_t value = 17;
+    EXPECT_EQ(KRInterlockedExchange(&value, -4), 17);
+    EXPECT_EQ(value, -4);
+    EXPECT_EQ(KRInterlockedExchange(&value, INT32_MIN), -4);
+    EXPECT_EQ(value, INT32_MIN);
 }
 
 // ---- running without a queue, and the asynchronous queue
@@ -292,6 +345,7 @@ struct Job {
     uint32_t idGiven = 0;
     bool killed = false;
     volatile LONG started = 0;
+    int priority = 99;
 };
 
 void SendingBody(uint32_t id, void* parameter)
@@ -299,6 +353,7 @@ void SendingBody(uint32_t id, void* parameter)
     auto* job = static_cast<Job*>(parameter);
     job->idGiven = id;
     job->workerThread = GetCurrentThreadId();
+    job->priority = GetThreadPriority(GetCurrentThread());
     job->seenQueue = KRGetRemoteQueue();
     for (int i = 0; i < job->sends; ++i) {
         auto* item = new Remote(&job->record, job->base + static_cast<uint32_t>(i));
@@ -324,6 +379,17 @@ TEST_F(Workers, ASynchronousSendComesBackThroughTheMainThread)
     EXPECT_EQ(job.record.executed, 3);
     EXPECT_EQ(job.record.deleted, 3);
     EXPECT_EQ(job.record.thread, GetCurrentThreadId()); // executed on the main thread
+}
+
+// A priority code other than 1 and 2 runs the worker at the lowest priority from
+// its first instruction.
+TEST_F(Workers, AWorkerRunsAtItsMappedPriority)
+{
+    Job job;
+    uint8_t abort = 0;
+    ASSERT_NE(Start(SendingBody, &job, KRGetMainRemoteQueue(), 3, &abort), 0u);
+    ASSERT_TRUE(ServeUntilQueueGone());
+    EXPECT_EQ(job.priority, THREAD_PRIORITY_LOWEST);
 }
 
 TEST_F(Workers, AsynchronousSendsAnswerZeroAndRunLater)
@@ -358,9 +424,10 @@ TEST_F(Workers, WithTheLastWorkerGoneTheNextRequestMakesANewQueue)
     EXPECT_EQ(job.record.executed, 1);
 }
 
-// Two workers contend for the queue's lock: disabled under the emulator (docs/building.md).
-TEST_F(Workers, DISABLED_TwoWorkersSendingTogetherAreServedOneAfterTheOther)
+// Two workers contend for the queue's lock.
+TEST_F(Workers, TwoWorkersSendingTogetherAreServedOneAfterTheOther)
 {
+    KR_SKIP_WHEN_EMULATED("two workers alive at once");
     TKRSMPRemoteQueue* q = KRGetMainRemoteQueue();
     Job a, b;
     a.sends = b.sends = 20;

@@ -129,7 +129,7 @@ TEST(RecordTextEncoder, ResourceStreamWritesMacRomanBytes)
 {
     const TKRDynamicString text("Caf\xC3\xA9 \xE2\x82\xAC");
     ResourceWriting counted(false);
-    (*counted).WriteString(text);
+    (*counted).WriteString(TKRString63(text)); // a dynamic string takes four length bytes
     EXPECT_EQ(records::Counted("Caf\x8E \xDB"), counted.Written());
 
     ResourceWriting zeroed(false);

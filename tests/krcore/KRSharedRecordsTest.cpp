@@ -168,6 +168,59 @@ TEST(FileTypeRecordKind, ReadingMergesLowerCasesAndDropsZeroCodes)
     EXPECT_EQ(std::string(cut.list[0].name.GetCString()), std::string(31, 'n'));
 }
 
+TEST(FileTypeRecordKind, ExtensionsKeepACharacterWhoseLowerCaseTheRecordCannotHold)
+{
+    // The platform lower-cases omega, but Mac OS Roman has no byte for the small one.
+    TKRDynamicString omega("\xCE\xA9");
+    omega.MakeLower();
+    ASSERT_STREQ("\xCF\x89", omega.GetCString());
+    // Extensions: omega (BD); A with ring (81), omega and B.
+    const Bytes types = Cat({BE16(1), FileTypeEntry("OHMS", Zeroed("Ohms"), {},
+                                                    {"\xBD", "\x81\xBD"
+                                                             "B"})});
+    TFileTypeResourceRecord record;
+    ReadRecord(KRReadFileTypeRecord, types, record);
+    ASSERT_EQ(record.list.GetCount(), 1u);
+    EXPECT_EQ(Texts(record.list[0].strings),
+              (std::vector<std::string>{"\xCE\xA9", "\xC3\xA5\xCE\xA9"
+                                                    "b"}));
+    // Written back as the same characters, one byte each.
+    ResourceWriting writing(false);
+    KRWriteFileTypeRecord(*writing, record);
+    EXPECT_EQ(writing.Written(), Cat({BE16(1), FileTypeEntry("OHMS", Zeroed("Ohms"), {},
+                                                             {"\xBD", "\x8C\xBD"
+                                                                      "b"})}));
+}
+
+TEST(FileTypeRecordKind, ANameLongerThan31BytesIsCutBeforeACharacter)
+{
+    // In the record: e acute (8E, two bytes in UTF-8) and the ellipsis (C9, three).
+    const struct {
+        std::string stored;
+        std::string name;
+    } plain[] = {
+        {std::string(30, 'n') + "\x8E", std::string(30, 'n')},
+        {std::string(29, 'n') + "\xC9", std::string(29, 'n')},
+        {std::string(29, 'n') + "\x8E", std::string(29, 'n') + "\xC3\xA9"},
+    };
+    for (const auto& c : plain) {
+        TFileTypeResourceRecord record;
+        ReadRecord(KRReadFileTypeRecord,
+                   Cat({BE16(1), FileTypeEntry("NAME", Zeroed(c.stored), {}, {})}), record);
+        ASSERT_EQ(record.list.GetCount(), 1u);
+        EXPECT_EQ(std::string(record.list[0].name.GetCString()), c.name);
+        EXPECT_EQ(record.list[0].name.GetCharCount(), KRCountUTF8Chars(c.name.c_str()));
+    }
+    // A name from the companion may hold a character of four bytes.
+    const std::string withFace = std::string(28, 'n') + "\xF0\x9F\x98\x80";
+    TKRCountedPtr<TResourceStrings> supplied = MakeStrings({withFace});
+    TFileTypeResourceRecord localized;
+    ResourceReading reading(Cat({BE16(1), FileTypeEntry("NAME", Index(0), {}, {})}), supplied);
+    KRReadFileTypeRecord(*reading, localized);
+    ASSERT_EQ(localized.list.GetCount(), 1u);
+    EXPECT_EQ(std::string(localized.list[0].name.GetCString()), std::string(28, 'n'));
+}
+
 TEST(FileTypeRecordKind, DamagedListsAreRefusedKeepingWhatWasRead)
 {
     const Bytes oversized[] = {

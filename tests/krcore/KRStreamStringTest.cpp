@@ -399,10 +399,11 @@ TEST(KRByteSwapStreamText, WriteTextPrefixFollowsCapacity)
         {"OK in 1023", ok1023, {0x00, 0x00, 0x00, 0x02, 'O', 'K'}},
         {"empty 255", empty255, {0x00}},
         {"empty 1023", empty1023, {0x00, 0x00, 0x00, 0x00}},
-        {"UTF-8 bytes as held", e255, {0x02, 0xC3, 0xA9}},
+        {"Mac OS Roman bytes", e255, {0x01, 0x8E}},
         {"255 bytes", max255, Cat({{0xFF}, Text(full255)})},
         {"300 bytes", long1023, Cat({{0x00, 0x00, 0x01, 0x2C}, Text(long300)})},
-        {"short dynamic", okDynamic, {0x02, 'O', 'K'}},
+        // A dynamic string's width goes by its kind, never by what it held before.
+        {"short dynamic", okDynamic, {0x00, 0x00, 0x00, 0x02, 'O', 'K'}},
         {"long dynamic", longDynamic, Cat({{0x00, 0x00, 0x01, 0x2C}, Text(long300)})},
     };
     for (const Case& c : cases) {
@@ -441,6 +442,42 @@ TEST(KRByteSwapStreamText, ReadTextPrefixFollowsCapacity)
         EXPECT_EQ(c.text, text.GetCString());
         EXPECT_EQ(c.offset, in.stream.Tell());
         EXPECT_FALSE(in.stream.Failed());
+    }
+}
+
+TEST(KRByteSwapStreamText, DynamicStringsOfEveryLengthReadBackIntoFreshOnes)
+{
+    // Every fifth character beyond ASCII: e acute, the euro sign, the ellipsis, omega.
+    const char* const utf8[] = {"\xC3\xA9", "\xE2\x82\xAC", "\xE2\x80\xA6", "\xCE\xA9"};
+    const uint8_t mac[] = {0x8E, 0xDB, 0xC9, 0xBD};
+    TKRDynamicString grown(std::string(2000, 'g').c_str()); // its capacity stays 2000
+    for (uint32_t length = 0; length <= 600; ++length) {
+        std::string text;
+        Bytes stored = {uint8_t(length >> 24), uint8_t(length >> 16), uint8_t(length >> 8),
+                        uint8_t(length)};
+        for (uint32_t i = 0; i < length; ++i) {
+            const uint32_t pick = i * 7 + length;
+            if (pick % 5 == 0) {
+                text += utf8[pick % 4];
+                stored.push_back(mac[pick % 4]);
+            } else {
+                text.push_back(static_cast<char>('!' + pick % 94));
+                stored.push_back(static_cast<uint8_t>(text.back()));
+            }
+        }
+        const TKRDynamicString fresh(text.c_str());
+        grown.SetText(text.data(), static_cast<uint32_t>(text.size()));
+        for (const TKRDynamicString* written :
+             {&fresh, static_cast<const TKRDynamicString*>(&grown)}) {
+            TKRByteSwapStream out;
+            out.WriteText(*written);
+            ASSERT_EQ(stored, Written(out)) << length;
+            BinaryInput in(stored);
+            TKRDynamicString back;
+            in.stream.ReadText(back);
+            ASSERT_EQ(text, back.GetCString()) << length;
+            ASSERT_EQ(static_cast<int32_t>(stored.size()), in.stream.Tell());
+        }
     }
 }
 
@@ -590,8 +627,9 @@ TEST(KRByteSwapStreamText, CStrings)
     TKRByteSwapStream out;
     out.WriteCString(TKRString15("ab"));
     out.WriteCString(TKRString15(""));
-    out.WriteCString("cd"); // the C-string slot writes no terminator
-    EXPECT_EQ((Bytes{'a', 'b', 0, 0, 'c', 'd'}), Written(out));
+    out.WriteCString("cd");                 // the C-string slot writes no terminator
+    out.WriteCString(TKRString15(kEAcute)); // in the Mac OS Roman byte that reading decodes
+    EXPECT_EQ((Bytes{'a', 'b', 0, 0, 'c', 'd', 0x8E, 0}), Written(out));
 
     struct Case {
         Bytes fixture;

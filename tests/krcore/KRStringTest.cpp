@@ -168,7 +168,7 @@ struct CutCase {
     uint32_t characters;
 };
 
-TEST(StringCapacity, TextIsCutAtTheCapacityInBytes)
+TEST(StringCapacity, TextIsCutAtTheCapacityBeforeACharacterThatDoesNotFit)
 {
     const std::string ascii40(40, 'x');
     const std::string e14 = std::string(14, 'a') + "\xC3\xA9";
@@ -176,10 +176,11 @@ TEST(StringCapacity, TextIsCutAtTheCapacityInBytes)
     const std::string four12 = std::string(12, 'a') + "\xF0\x9F\x98\x80";
     const CutCase cases[] = {
         {Kind::S15, "abcdefghijklmnopq", "abcdefghijklmno", 15},
-        // The cut keeps the lead byte, which still counts as a character.
-        {Kind::S15, e14, std::string(14, 'a') + "\xC3", 15},
-        {Kind::S15, euro13, std::string(13, 'a') + "\xE2\x82", 14},
-        {Kind::S15, four12, std::string(12, 'a') + "\xF0\x9F\x98", 13},
+        // A character that the capacity would split goes whole.
+        {Kind::S15, e14, std::string(14, 'a'), 14},
+        {Kind::S15, euro13, std::string(13, 'a'), 13},
+        {Kind::S15, four12, std::string(12, 'a'), 12},
+        {Kind::S15, std::string(13, 'a') + "\xC3\xA9xyz", std::string(13, 'a') + "\xC3\xA9", 14},
         {Kind::S31, ascii40, std::string(31, 'x'), 31},
         {Kind::S63, std::string(70, 'y'), std::string(63, 'y'), 63},
         {Kind::S255, std::string(300, 'z'), std::string(255, 'z'), 255},
@@ -198,6 +199,36 @@ TEST(StringCapacity, TextIsCutAtTheCapacityInBytes)
         EXPECT_EQ(Text(*s), c.held) << c.bytes.size();
         EXPECT_EQ(s->GetCharCount(), c.characters) << c.bytes.size();
         ExpectSound(*s);
+    }
+}
+
+TEST(StringCapacity, A31ByteNameLosesTheCharacterThatWouldNotFitWhole)
+{
+    // 32-byte names ending in a character of two, three and four bytes.
+    const struct {
+        std::string name;
+        std::string held;
+    } cases[] = {
+        {std::string(30, 'n') + "\xC3\xA9", std::string(30, 'n')},
+        {std::string(29, 'n') + "\xE2\x82\xAC", std::string(29, 'n')},
+        {std::string(28, 'n') + "\xF0\x9F\x98\x80", std::string(28, 'n')},
+        {std::string(29, 'n') + "\xC3\xA9", std::string(29, 'n') + "\xC3\xA9"},
+    };
+    for (const auto& c : cases) {
+        const TKRDynamicString source(c.name.c_str());
+        TKRString31 constructed(source), assigned("old");
+        assigned = source;
+        TKRString31 appended(std::string(10, 'n').c_str());
+        appended.Append(TKRDynamicString(c.name.substr(10).c_str()));
+        TKRDynamicString shrunk(source);
+        shrunk.SetCapacity(31);
+        for (const TKRString* s :
+             {static_cast<const TKRString*>(&constructed), static_cast<const TKRString*>(&assigned),
+              static_cast<const TKRString*>(&appended), static_cast<const TKRString*>(&shrunk)}) {
+            EXPECT_EQ(Text(*s), c.held) << c.name.size();
+            EXPECT_EQ(s->GetCharCount(), KRCountUTF8Chars(c.held.c_str()));
+            ExpectSound(*s);
+        }
     }
 }
 
@@ -351,10 +382,10 @@ TEST(StringEditing, Delete)
     }
 }
 
-TEST(StringEditing, DeleteACharacterCutByTheCapacity)
+TEST(StringEditing, DeleteALoneLeadByteAtTheEnd)
 {
-    // 14 ASCII bytes and the lead byte of é: the last character is the lone C3.
-    TKRString15 s(std::string(14, 'a').append("\xC3\xA9").c_str());
+    // 14 ASCII bytes and the lead byte of é alone: the last character is the lone C3.
+    TKRString15 s(std::string(14, 'a').append("\xC3").c_str());
     ASSERT_EQ(s.GetCharCount(), 15u);
     EXPECT_EQ(s.GetByteCount(14, 1), 1u);
     // Only the lead byte is inside the text: its payload bits, nothing after the NUL.
@@ -409,7 +440,8 @@ TEST(StringEditing, Insert)
         {Kind::S15, "0123456789abc", "XYZ", 5, "01234XYZ56789ab", 15},
         // Inserted text itself passes the capacity: the old tail is dropped.
         {Kind::S15, "0123456789abc", "ABCDEFGHIJKLM", 5, "01234ABCDEFGHIJ", 15},
-        {Kind::S15, "0123456789abcd", "\xE2\x82\xAC", 14, "0123456789abcd\xE2", 15},
+        {Kind::S15, "0123456789abcd", "\xE2\x82\xAC", 14, "0123456789abcd", 14},
+        {Kind::S15, "01234567\xC3\xA9", "ABCDEF", 0, "ABCDEF01234567", 14},
         {Kind::Dynamic, "0123456789abc", "ABCDEFGHIJKLM", 5, "01234ABCDEFGHIJKLM56789abc", 26},
     };
     for (const InsertCase& c : cases) {
@@ -667,7 +699,7 @@ TEST(StringCharacters, GetAndSetCharAt)
          "\xE2\x82\xAC"
          "bcdefghijklm",
          13},
-        {Kind::S15, "abcdefghijklmno", 0x20AC, 14, "abcdefghijklmn\xE2", 15},
+        {Kind::S15, "abcdefghijklmno", 0x20AC, 14, "abcdefghijklmn", 14},
         {Kind::Dynamic, "abcdefghijklmno", 0x20AC, 0,
          "\xE2\x82\xAC"
          "bcdefghijklmno",

@@ -425,7 +425,8 @@ TEST_F(ThreadLocal, TheMainTableIsNeverDeleted)
 
 namespace {
 
-// The processor count reads the environment; the forced flag raises it to 2.
+// The processor count reads the environment, 16 characters of it at most; the forced
+// flag raises it to 2.
 TEST(ThreadSupport, ProcessorCountFromTheEnvironment)
 {
     char saved[64] = {};
@@ -439,12 +440,22 @@ TEST(ThreadSupport, ProcessorCountFromTheEnvironment)
         {"4", false, 4},    {"12", false, 12}, {"1", false, 1},  {nullptr, false, 1},
         {"x", false, 1},    {"3a", false, 1},  {"-2", false, 1}, {"1", true, 2},
         {nullptr, true, 2}, {"2", true, 2},    {"3", true, 3},   {"16", true, 16},
+        {"8", false, 8},    {"2x", false, 1},  {"4", true, 4},   {"", false, 1},
     };
-    for (const Case& c : cases) {
+    const Case lengths[] = {
+        {"0000000000000016", false, 16},
+        {"00000000000000016", false, 1},
+        {"9999999999999999", false, INT32_MAX},
+    };
+    auto check = [](const Case& c) {
         SetEnvironmentVariableA("NUMBER_OF_PROCESSORS", c.text);
         KRSetForceMultiprocessor(c.forced);
         EXPECT_EQ(KRGetProcessorCount(), c.count) << (c.text ? c.text : "(none)") << c.forced;
-    }
+    };
+    for (const Case& c : cases)
+        check(c);
+    for (const Case& c : lengths)
+        check(c);
     KRSetForceMultiprocessor(false);
     SetEnvironmentVariableA("NUMBER_OF_PROCESSORS", had ? saved : nullptr);
 }

@@ -126,9 +126,25 @@ TEST(KRToken, KeysAsText)
         bool trim;
         const char* text;
     } cases[] = {
-        {Key("Bnds"), true, "Bnds"}, {Key("Flt "), true, "Flt"}, {Key("Flt "), false, "Flt "},
-        {0x41004320, true, "A'C"},   {0x20414243, true, ""},     {0x20414243, false, " ABC"},
-        {0, true, "''''"},           {Key("A B "), true, "A"},   {0x8078797A, true, "\x80xyz"},
+        {Key("Bnds"), true, "Bnds"},
+        {Key("Flt "), true, "Flt"},
+        {0x41004320, true, "A'C"},
+        {0, true, "''''"},
+        {0x8078797A, true, "\x80xyz"},
+        {0x80FF7F01, true, "\x80\xFF\x7F\x01"},
+        {Key("a$bc"), true, "a$bc"},
+        // Texts that would not read back as one word go in quotes.
+        {Key("$abc"), false, "\"$abc\""},
+        {Key("Flt "), false, "\"Flt\""},
+        {0x20414243, true, "\" ABC\""},
+        {0x20414243, false, "\" ABC\""},
+        {Key("A B "), true, "\"A B\""},
+        {Key("STR#"), true, "\"STR#\""},
+        {Key("{}  "), true, "\"{}\""},
+        {Key("a\"\\b"), true, "\"a\\\"\\\\b\""},
+        {0x41010D0A, true, "\"A\\\x01\r\n\""},
+        {0x09000000, true, "\"\t'''\""},
+        {0x20202020, true, "\"\""},
     };
     for (const auto& c : cases) {
         TKRstrstream out(KRTranscoderUTF8);
@@ -137,14 +153,34 @@ TEST(KRToken, KeysAsText)
     }
 }
 
-TEST(KRToken, WrittenKeysReadBack)
+TEST(KRToken, AKeyWithAnApostropheIsRefused)
 {
-    const uint32_t keys[] = {Key("Bnds"), Key("Flt "), 0x41004320,  0x80FF7F01,
-                             0x00000000,  0x20202020,  Key("****"), Key("@@@@")};
-    for (uint32_t key : keys) {
+    // The apostrophe stands for a zero byte, so no text carries one.
+    for (uint32_t key : {Key("'abc"), Key("ab'c"), Key("abc'"), Key("' ' ")}) {
         TKRstrstream out(KRTranscoderUTF8);
-        KRWriteKey(out, key, true);
-        EXPECT_EQ(key, KRKeyFromString(WrittenText(out).c_str())) << std::hex << key;
+        EXPECT_EQ(KRErrBadParameter, Raised([&] { KRWriteKey(out, key, true); }).code);
+        EXPECT_EQ("", WrittenText(out));
+        TKRstrstream block(KRTranscoderUTF8);
+        EXPECT_EQ(KRErrBadParameter, Raised([&] { KRWriteBeginBlock(block, key, false); }).code);
+        EXPECT_EQ("", WrittenText(block));
+    }
+}
+
+TEST(KRToken, WrittenKeysReadBackAsTokens)
+{
+    const uint32_t keys[] = {Key("Bnds"), Key("Flt "), 0x41004320,  0x80FF7F01,  0x00000000,
+                             0x20202020,  Key("****"), Key("@@@@"), Key("STR#"), 0x20414243};
+    for (uint32_t key : keys) {
+        for (bool trim : {true, false}) {
+            TKRstrstream out(KRTranscoderUTF8);
+            KRWriteKey(out, key, trim);
+            out.Write(" 1\r\n", 4);
+            TextInput in(WrittenText(out));
+            char token[KRTokenBufferSize];
+            ASSERT_EQ(0, KRReadRawToken(*in, token, false));
+            EXPECT_EQ(key, KRKeyFromString(token)) << std::hex << key;
+            EXPECT_EQ(1, KRReadTokenLong(*in));
+        }
     }
 }
 
@@ -290,6 +326,9 @@ TEST(KRToken, CapturesAValueAsText)
         {"comments dropped with the white space after them", " {\r\n# note\r\n  A 1\r\n}\r\n",
          " {\r\nA 1\r\n}", "\r\n"},
         {"binary blocks left out", " { D $00000002\rzz$\r\n} ", " { D \r\n}", " "},
+        // A comment parts the words around it as white space does.
+        {"comment ending a word", " {12#note\r\nName}\r\n", " {12 Name}", "\r\n"},
+        {"comment ending the key before its value", "#note\r\n12 N", " 12", " N"},
     };
     for (const CaptureCase& c : cases) {
         TextInput in(c.text);

@@ -7,8 +7,8 @@ KRScriptedInput* g_script = nullptr;
 }
 
 KRScriptedInput::KRScriptedInput()
-    : fSource{ButtonDown, Position, Modifiers, LeadByte}, fOldSource(nullptr), fOldTick(nullptr),
-      fOuter(g_script)
+    : fSource{ButtonDown, Position, Modifiers, LeadByte, KeyState, KeyboardLayout},
+      fOldSource(nullptr), fOldTick(nullptr), fOuter(g_script)
 {
     g_script = this;
     fOldSource = KRSetInputSource(&fSource);
@@ -52,3 +52,10 @@ const KRModifierState* KRScriptedInput::Modifiers()
 }
 
 bool KRScriptedInput::LeadByte(uint8_t byte) { return g_script->leadBytes.count(byte) != 0; }
+
+int16_t KRScriptedInput::KeyState(int32_t virtualKey)
+{
+    return g_script->keysDown.count(virtualKey) ? static_cast<int16_t>(0x8000) : 0;
+}
+
+uint32_t KRScriptedInput::KeyboardLayout() { return g_script->keyboardLayout; }

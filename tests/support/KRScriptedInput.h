@@ -1,4 +1,4 @@
-// Scripted clock, mouse and modifier state for tests of code that polls them. While
+// Scripted clock, mouse, key and modifier state for tests of code that polls them. While
 // a script is installed the core reads it instead of the system.
 #pragma once
 
@@ -27,6 +27,10 @@ public:
     std::vector<TKRPoint> positions;
     std::vector<KRModifierState> modifiers;
     std::set<uint8_t> leadBytes;
+    // Keys that GetKeyState reports down; every other key is up and untoggled.
+    std::set<int32_t> keysDown;
+    // The keyboard layout (US English unless a test sets another).
+    uint32_t keyboardLayout = 0x04090409;
 
     int buttonReads = 0;
     int positionReads = 0;
@@ -39,6 +43,8 @@ private:
     static void Position(TKRPoint* where);
     static const KRModifierState* Modifiers();
     static bool LeadByte(uint8_t byte);
+    static int16_t KeyState(int32_t virtualKey);
+    static uint32_t KeyboardLayout();
 
     KRInputSource fSource;
     const KRInputSource* fOldSource;

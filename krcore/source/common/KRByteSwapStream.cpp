@@ -4,9 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "KRRecordIO.h"
 #include "KRString.h"
 
 namespace {
+
+// A dynamic string's capacity is whatever it last held, so it cannot choose the width:
+// a dynamic string always has the 4-byte length, which any text fits.
+bool HasFourByteLength(const TKRString& text)
+{
+    return text.GetCapacity() >= 256 || dynamic_cast<const TKRDynamicString*>(&text) != nullptr;
+}
 
 // The unsigned integer as wide as a value: the bits of a float or a signed value go
 // through it.
@@ -124,7 +132,7 @@ void TKRByteSwapStream::WriteByte(uint8_t byte) { Write(&byte, 1); }
 TKRiostream& TKRByteSwapStream::ReadText(TKRString& text)
 {
     uint32_t length = 0;
-    if (text.GetCapacity() < 256) {
+    if (!HasFourByteLength(text)) {
         uint8_t byte = 0;
         Read(&byte, 1);
         length = byte;
@@ -154,12 +162,12 @@ TKRiostream& TKRByteSwapStream::ReadText(TKRString& text)
 
 TKRiostream& TKRByteSwapStream::WriteText(const TKRString& text)
 {
-    // One snapshot gives both the length and the bytes.
-    const std::string bytes(text.GetCString(), text.GetByteLength());
-    uint32_t length = static_cast<uint32_t>(bytes.size());
-    if (text.GetCapacity() < 256) {
-        if (length > 255)
-            length = 255;
+    // One snapshot gives both the length and the bytes: the Mac OS Roman ones that
+    // ReadText decodes. A text they cannot hold is refused before a byte is written.
+    const bool fourByteLength = HasFourByteLength(text);
+    const std::string bytes = KREncodeRecordText(text, fourByteLength ? std::string::npos : 255);
+    const uint32_t length = static_cast<uint32_t>(bytes.size());
+    if (!fourByteLength) {
         WriteByte(static_cast<uint8_t>(length));
     } else {
         WriteBigEndian(length);
@@ -218,6 +226,7 @@ void TKRByteSwapStream::ReadCString(TKRString& text)
 
 void TKRByteSwapStream::WriteCString(const TKRString& text)
 {
-    Write(text.GetCString(), static_cast<int32_t>(text.GetByteLength()));
+    const std::string bytes = KREncodeRecordText(text);
+    Write(bytes.data(), static_cast<int32_t>(bytes.size()));
     WriteByte(0);
 }

@@ -165,8 +165,8 @@ void TKRDynamicString::Reallocate(uint32_t capacity)
     fCapacity = capacity;
     if (fByteLength > capacity) {
         // A smaller buffer cuts the text: keep the invariants of every string.
-        fByteLength = capacity;
-        fBuffer[capacity] = 0;
-        fCharCount = CountChars(fBuffer, capacity);
+        fByteLength = KRWholeCharLength(fBuffer, capacity);
+        fBuffer[fByteLength] = 0;
+        fCharCount = CountChars(fBuffer, fByteLength);
     }
 }

@@ -158,6 +158,20 @@ bool KRInputIsLeadByte(uint8_t byte)
     return KRPlatformIsDBCSLeadByte(byte);
 }
 
+int16_t KRInputKeyState(int32_t virtualKey)
+{
+    if (g_inputSource && g_inputSource->getKeyState)
+        return g_inputSource->getKeyState(virtualKey);
+    return KRPlatformGetKeyState(virtualKey);
+}
+
+uint32_t KRInputKeyboardLayout()
+{
+    if (g_inputSource && g_inputSource->getKeyboardLayout)
+        return g_inputSource->getKeyboardLayout();
+    return KRPlatformGetKeyboardLayout();
+}
+
 bool KRWaitForMouseChange(TKRPoint* where, KRModifierState* modifiers, uint32_t timeout,
                           const TKRPoint* tolerance)
 {

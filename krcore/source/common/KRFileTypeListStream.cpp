@@ -12,6 +12,39 @@ constexpr uint32_t FileTypeResourceType = 0x46545950; // 'FTYP'
 // Type, an empty name, no codes, no extensions.
 constexpr uint32_t MinEntryBytes = 4 + 1 + 2 + 2;
 
+bool IsRecordText(const TKRString& text)
+{
+    try {
+        KREncodeRecordText(text);
+        return true;
+    } catch (const TKRException& e) {
+        if (e.GetCode() != KRErrBadParameter)
+            throw;
+        return false;
+    }
+}
+
+// Lower case where the record can hold it: a character whose lower case Mac OS Roman
+// has no byte for (omega's, for one) stays as it is, or the extension could not be
+// written back.
+void LowerCaseForTheRecord(TKRDynamicString& extension)
+{
+    TKRDynamicString lowered(extension);
+    lowered.MakeLower();
+    if (lowered == extension || IsRecordText(lowered)) {
+        extension = lowered;
+        return;
+    }
+    TKRDynamicString kept;
+    for (uint32_t i = 0; i < extension.GetCharCount(); ++i) {
+        const TKRDynamicString original(extension, i, 1);
+        TKRDynamicString lower(original);
+        lower.MakeLower();
+        kept.Append(IsRecordText(lower) ? lower : original);
+    }
+    extension = kept;
+}
+
 } // namespace
 
 void KRReadFileTypeEntry(TKRResourceStream& stream, TKRFileTypeRecord& record)
@@ -28,7 +61,7 @@ void KRReadFileTypeEntry(TKRResourceStream& stream, TKRFileTypeRecord& record)
     for (uint32_t i = 0; i < extensions; ++i) {
         TKRDynamicString extension;
         in.CString(extension, true);
-        extension.MakeLower();
+        LowerCaseForTheRecord(extension);
         record.AddExtension(extension);
     }
 }

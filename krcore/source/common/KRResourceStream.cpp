@@ -71,17 +71,9 @@ void TKRResourceStream::ReadString(TKRString& text)
 
 void TKRResourceStream::WriteString(const TKRString& text)
 {
-    if (WriteLocalizedString(text, 4))
-        return;
-    // One length byte for a string of capacity below 256, else four.
-    const bool shortForm = text.GetCapacity() < 256;
-    const std::string bytes = KREncodeRecordText(text, shortForm ? 255 : std::string::npos);
-    if (shortForm)
-        WriteUChar(static_cast<uint8_t>(bytes.size()));
-    else
-        WriteULong(static_cast<uint32_t>(bytes.size()));
-    if (IsClear() && !bytes.empty())
-        Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+    // The big-endian form picks the same length width that ReadString reads.
+    if (!WriteLocalizedString(text, 4))
+        WriteText(text);
 }
 
 void TKRResourceStream::ReadCString(TKRString& text)

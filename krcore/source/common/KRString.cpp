@@ -60,6 +60,16 @@ uint32_t WholeCharsWithin(const char* text, uint32_t length, uint32_t limit)
 
 } // namespace
 
+uint32_t KRWholeCharLength(const char* text, uint32_t length)
+{
+    for (uint32_t back = 1; back <= 3 && back <= length; ++back) {
+        const uint8_t byte = Bytes(text)[length - back];
+        if (KRIsUTF8LeadByte(byte))
+            return KRUTF8SequenceLength(byte) > back ? length - back : length;
+    }
+    return length;
+}
+
 uint32_t KRUTF8SequenceLength(uint8_t byte)
 {
     if (byte < 0x80)
@@ -221,6 +231,8 @@ void TKRString::SetText(const char* bytes, uint32_t length)
         const char* source = own ? buffer + sourceOffset : bytes;
         if (source != buffer)
             std::memmove(buffer, source, fByteLength);
+        if (fByteLength < length)
+            SetLength(KRWholeCharLength(buffer, fByteLength));
     }
     buffer[fByteLength] = 0;
     fCharCount = CountChars(buffer, fByteLength);
@@ -341,6 +353,8 @@ TKRString& TKRString::Append(const TKRString& other)
         source = buffer;
     const uint32_t copied = fByteLength - old < n ? fByteLength - old : n;
     std::memmove(buffer + old, source, copied);
+    if (copied < n)
+        SetLength(KRWholeCharLength(buffer, fByteLength));
     buffer[fByteLength] = 0;
     fCharCount = CountChars(buffer, fByteLength);
     return *this;
@@ -404,7 +418,7 @@ void TKRString::Insert(const TKRString& text, int32_t index)
             std::memmove(buffer + p + n, buffer + p, fCapacity - (p + n));
             std::memcpy(buffer + p, source, n);
         }
-        newLength = fCapacity;
+        newLength = KRWholeCharLength(buffer, fCapacity);
         buffer[newLength] = 0;
         fCharCount = CountChars(buffer, newLength);
     }
@@ -662,9 +676,13 @@ void TKRString::SetCharAt(uint16_t character, int32_t index)
     }
     const uint32_t written = room - p < newSize ? room - p : newSize;
     std::memcpy(buffer + p, encoded, written);
-    buffer[room] = 0;
-    if (room < wanted)
-        fCharCount = CountChars(buffer, room);
+    if (room < wanted) {
+        SetLength(KRWholeCharLength(buffer, room));
+        buffer[fByteLength] = 0;
+        fCharCount = CountChars(buffer, fByteLength);
+    } else {
+        buffer[room] = 0;
+    }
 }
 
 uint16_t TKRString::GetCharAt(int32_t index) const

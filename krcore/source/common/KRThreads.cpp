@@ -152,6 +152,7 @@ void TKRThreadBase::SwitchTo(TKRThreadBase* from, TKRThreadBase* to)
     if (to->fLastSwitch != 0xFFFFFFFF)
         to->fWaitTime += now - to->fLastSwitch;
     from->fLastSwitch = to->fLastSwitch = now;
+    KRThreadSwitchHook();
     if (KRSaveRegisters(from->fRegisters) == 0)
         KRResumeRegisters(to->fRegisters, 1);
     KRSetStackBaseWord(from->fStackBase);

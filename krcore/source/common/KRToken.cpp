@@ -242,17 +242,80 @@ uint32_t KRKeyFromString(const char* text)
     return key;
 }
 
-void KRWriteKey(TKRiostream& stream, uint32_t key, bool trim)
+namespace {
+
+bool HasApostropheByte(uint32_t key)
 {
-    char text[4];
+    for (int32_t shift = 24; shift >= 0; shift -= 8)
+        if (((key >> shift) & 0xFF) == '\'')
+            return true;
+    return false;
+}
+
+// The key's bytes from the high byte down, a zero byte as an apostrophe; with trim
+// the text ends at the first space. Answers the length; dropsBytes tells whether
+// the trim left out a byte that is not a space.
+int32_t KeyText(uint32_t key, bool trim, char* text, bool* dropsBytes)
+{
     int32_t n = 0;
+    *dropsBytes = false;
     for (int32_t shift = 24; shift >= 0; shift -= 8) {
         char byte = static_cast<char>((key >> shift) & 0xFF);
-        if (trim && byte == ' ')
+        if (trim && byte == ' ') {
+            for (int32_t rest = shift - 8; rest >= 0; rest -= 8)
+                if (((key >> rest) & 0xFF) != ' ')
+                    *dropsBytes = true;
             break;
+        }
         text[n++] = byte == 0 ? '\'' : byte;
     }
-    stream.Write(text, n);
+    return n;
+}
+
+// Whether the tokenizer reads the text back as one word holding exactly these bytes.
+bool IsWholeWord(const char* text, int32_t length)
+{
+    if (length == 0 || text[0] == '$')
+        return false;
+    for (int32_t i = 0; i < length; ++i)
+        if (EndsWord(text[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void KRRequireWritableKey(uint32_t key)
+{
+    // An apostrophe reads back as a zero byte in every form of a key.
+    if (HasApostropheByte(key))
+        KR_THROW(KRErrBadParameter);
+}
+
+void KRWriteKey(TKRiostream& stream, uint32_t key, bool trim)
+{
+    KRRequireWritableKey(key);
+    char text[4];
+    bool dropsBytes = false;
+    const int32_t n = KeyText(key, trim, text, &dropsBytes);
+    if (!dropsBytes && IsWholeWord(text, n)) {
+        stream.Write(text, n);
+        return;
+    }
+    // A key that is no word of its own (a comment sign, a brace, white space inside
+    // it, nothing at all) goes in quotes: a quoted string is a token too, and its text
+    // is the key's. Trailing spaces come back from the padding.
+    char all[4];
+    int32_t length = KeyText(key, false, all, &dropsBytes);
+    while (length > 0 && all[length - 1] == ' ')
+        --length;
+    stream.Write("\"", 1);
+    for (int32_t i = 0; i < length; ++i) {
+        if (all[i] == '"' || IsEscape(all[i]))
+            stream.Write("\\", 1);
+        stream.Write(all + i, 1);
+    }
+    stream.Write("\"", 1);
 }
 
 // ---- blocks
@@ -287,6 +350,7 @@ void KRWriteIndent(TKRiostream& stream)
 
 TKRiostreamContext* KRWriteBeginBlock(TKRiostream& stream, uint32_t key, bool wantMark)
 {
+    KRRequireWritableKey(key);
     KRWriteIndent(stream);
     KRWriteKey(stream, key, true);
     TKRiostreamContext* mark = wantMark ? stream.GetContext() : nullptr;
@@ -348,6 +412,11 @@ void KRReadBlockAsText(TKRiostream& stream, uint8_t** text, int32_t* length)
                     if (!ReadByte(stream, c))
                         ThrowAt(KRErrEndOfFile, KRTokenLineCaptureAfterComment);
                 } while (IsWhite(c));
+                // The comment parted what stands around it, as white space does: a
+                // word before it must not run into the token after it.
+                if (captured.GetLength() == 0 ||
+                    !IsWhite(captured.GetBytes()[captured.GetLength() - 1]))
+                    captured.Append(' ');
             } else {
                 break;
             }

@@ -25,6 +25,7 @@ int32_t HexValue(char c)
 
 void BeginEntry(TKRiostream& stream, uint32_t key)
 {
+    KRRequireWritableKey(key);
     KRWriteIndent(stream);
     KRWriteKey(stream, key, true);
     stream.Write(" ", 1);
@@ -33,6 +34,7 @@ void BeginEntry(TKRiostream& stream, uint32_t key)
 // The string writers leave the space out in compact token text.
 void BeginStringEntry(TKRiostream& stream, uint32_t key)
 {
+    KRRequireWritableKey(key);
     KRWriteIndent(stream);
     KRWriteKey(stream, key, true);
     if (!KRGetTokenState(stream)->compact)
@@ -175,7 +177,7 @@ void WriteQuotedBytes(TKRiostream& stream, const TKRString& value, bool convert)
     stream.Write("\"", 1);
     uint32_t run = 0;
     for (uint32_t i = 0; i < length; ++i) {
-        if (bytes[i] == '"' || bytes[i] == '\\') {
+        if (bytes[i] == '"' || IsEscape(bytes[i])) {
             stream.Write(bytes + run, static_cast<int32_t>(i - run));
             stream.Write("\\", 1);
             run = i;
@@ -239,10 +241,46 @@ void KRWriteDoubleToken(TKRiostream& stream, uint32_t key, double value)
     WriteEntry<double, &TKRiostream::WriteDouble>(stream, key, value);
 }
 
+bool KRIsReadableTokenCode(uint32_t code)
+{
+    int32_t length = 4;
+    while (length > 0 && ((code >> (32 - 8 * length)) & 0xFF) == ' ')
+        --length;
+    if (length == 0)
+        return false;
+    for (int32_t i = 0; i < length; ++i) {
+        const char byte = static_cast<char>((code >> (24 - 8 * i)) & 0xFF);
+        if (byte == '\'' || IsWhite(byte) || (i > 0 && byte == ','))
+            return false;
+    }
+    return true;
+}
+
+void KRRequireReadableTokenCode(uint32_t code)
+{
+    if (!KRIsReadableTokenCode(code))
+        KR_THROW(KRErrBadParameter);
+}
+
+void KRWriteTokenCode(TKRiostream& stream, uint32_t code)
+{
+    KRRequireReadableTokenCode(code);
+    char text[4];
+    int32_t length = 0;
+    for (int32_t shift = 24; shift >= 0; shift -= 8) {
+        const char byte = static_cast<char>((code >> shift) & 0xFF);
+        if (byte == ' ')
+            break;
+        text[length++] = byte == 0 ? '\'' : byte;
+    }
+    stream.Write(text, length);
+}
+
 void KRWriteKeyToken(TKRiostream& stream, uint32_t key, uint32_t value)
 {
+    KRRequireReadableTokenCode(value);
     BeginEntry(stream, key);
-    KRWriteKey(stream, value, true);
+    KRWriteTokenCode(stream, value);
     EndEntry(stream);
 }
 

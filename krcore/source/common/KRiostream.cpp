@@ -467,6 +467,20 @@ TKRiostream& TKRiostream::ReadLine(TKRString& text, char delimiter)
 
 void TKRiostream::WriteEscapedText(const TKRString& text)
 {
+    // The token readers take a backslash or the byte 0x01 as an escape, the text
+    // readers a backslash: a backslash before each encoded quote, backslash and 0x01
+    // (also a trail byte of a double-byte character) reads back through all of them.
+    auto writeEscaped = [this](const char* bytes, uint32_t count) {
+        uint32_t run = 0;
+        for (uint32_t i = 0; i < count; ++i) {
+            if (bytes[i] == '"' || bytes[i] == '\\' || bytes[i] == 1) {
+                Write(bytes + run, static_cast<int32_t>(i - run));
+                Write("\\", 1);
+                run = i;
+            }
+        }
+        Write(bytes + run, static_cast<int32_t>(count - run));
+    };
     Write("\"", 1);
     const char* p = text.GetCString();
     const char* end = p + text.GetByteLength();
@@ -477,17 +491,12 @@ void TKRiostream::WriteEscapedText(const TKRString& text)
             p += 1; // a byte that starts no character carries none
             continue;
         }
-        const uint16_t unit = KRDecodeUTF8Char(p);
-        if (unit == '\\' || unit == '"') {
-            const char escaped[2] = {'\\', static_cast<char>(unit)};
-            Write(escaped, 2);
-        } else if (fTranscoder != nullptr) {
-            const TKRArray<uint8_t>& encoded = fTranscoder->EncodeChar(unit);
-            Write(reinterpret_cast<const char*>(encoded.GetStorage()),
-                  static_cast<int32_t>(encoded.GetCount()));
+        if (fTranscoder != nullptr) {
+            const TKRArray<uint8_t>& encoded = fTranscoder->EncodeChar(KRDecodeUTF8Char(p));
+            writeEscaped(reinterpret_cast<const char*>(encoded.GetStorage()), encoded.GetCount());
         } else {
             // No encoding to apply: the text's own bytes.
-            Write(p, static_cast<int32_t>(length));
+            writeEscaped(p, length);
         }
         p += length;
     }

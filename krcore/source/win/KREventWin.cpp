@@ -1,14 +1,13 @@
-// Mouse, keyboard and the event loop's timer.
+// Mouse and keyboard state, the keyboard layout's AltGr flag and the editing flag.
 #include <windows.h>
 
 #include "KREvent.h"
+#include "KREventLoop.h"
 #include "KRPlatform.h"
 
 namespace {
 
 KRModifierState g_modifierState;
-uint32_t g_idlePeriod = 10;
-UINT_PTR g_eventTimer = 0;
 
 uint8_t Down(int key) { return (GetAsyncKeyState(key) & 0x8000) ? 1 : 0; }
 
@@ -42,14 +41,62 @@ KRModifierState* KRGetModifierState()
     return &m;
 }
 
-// A thread timer: its WM_TIMER messages reach whatever loop reads the calling
-// thread's queue.
-void KRStartEventTimer(uint32_t period)
+int16_t KRPlatformGetKeyState(int32_t virtualKey) { return GetKeyState(virtualKey); }
+
+uint32_t KRPlatformGetKeyboardLayout()
 {
-    if (g_eventTimer)
-        KillTimer(nullptr, g_eventTimer);
-    g_eventTimer = SetTimer(nullptr, 0, period, nullptr);
-    g_idlePeriod = period;
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(GetKeyboardLayout(0)));
 }
 
-uint32_t KRGetIdlePeriod() { return g_idlePeriod; }
+namespace {
+
+bool g_altGrLayout = false;
+bool g_textEditing = false;
+
+// Layouts whose right Alt key types as Control+Alt. The language id's low 10 bits are
+// the primary language, the rest the sublanguage.
+bool IsAltGrLanguage(uint32_t languageId)
+{
+    const uint32_t primary = languageId & 0x3FF;
+    const uint32_t sub = (languageId & 0xFFFF) >> 10;
+    switch (primary) {
+    case 5:  // Czech
+    case 6:  // Danish
+    case 7:  // German
+    case 10: // Spanish
+    case 11: // Finnish
+    case 14: // Hungarian
+    case 15: // Icelandic
+    case 16: // Italian
+    case 19: // Dutch
+    case 20: // Norwegian
+    case 21: // Polish
+    case 22: // Portuguese
+    case 24: // Romanian
+    case 27: // Slovak
+    case 29: // Swedish
+    case 31: // Turkish
+    case 36: // Slovenian
+    case 37: // Estonian
+    case 38: // Latvian
+        return true;
+    case 9: // English: United Kingdom, Canada, Ireland
+        return sub == 2 || sub == 4 || sub == 6;
+    case 12: // French: France, Belgium, Canada, Switzerland
+        return sub >= 1 && sub <= 4;
+    case 26: // Croatian
+        return sub == 2;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void KRUpdateAltGrLayoutFlag()
+{
+    g_altGrLayout = IsAltGrLanguage(KRInputKeyboardLayout() & 0xFFFF);
+}
+bool KRGetAltGrLayoutFlag() { return g_altGrLayout; }
+void KRSetTextEditing(bool editing) { g_textEditing = editing; }
+bool KRIsTextEditing() { return g_textEditing; }

@@ -39,6 +39,11 @@ int32_t KRInterlockedDecrement(volatile int32_t* counter)
     return InterlockedDecrement(reinterpret_cast<volatile LONG*>(counter));
 }
 
+int32_t KRInterlockedExchange(volatile int32_t* target, int32_t value)
+{
+    return InterlockedExchange(reinterpret_cast<volatile LONG*>(target), value);
+}
+
 uint32_t KRGetTickCount() { return GetTickCount() >> 4; }
 uint32_t KRGetMilliseconds() { return GetTickCount(); }
 void KRSleep(uint32_t milliseconds) { Sleep(milliseconds); }

@@ -5,22 +5,35 @@
 #include "KRMemMgr.h"
 #include "KRMultiprocessing.h"
 #include "KRPlatform.h"
+#include "KRSystemThreadWin.h"
 
 void KRInstallExceptionHandlers(bool install); // KRExceptionHandlersWin.cpp
 
 struct KRSemaphore {
     HANDLE handle;
+    SECURITY_ATTRIBUTES attributes;
 };
+
+void KRInitSecurityAttributes(SECURITY_ATTRIBUTES& attributes)
+{
+    attributes.nLength = sizeof(SECURITY_ATTRIBUTES);
+    attributes.lpSecurityDescriptor = nullptr;
+    attributes.bInheritHandle = TRUE;
+}
 
 KRSemaphore* KRNewSemaphore(int32_t maximum, int32_t initialCount)
 {
-    HANDLE h = CreateSemaphoreW(nullptr, initialCount, maximum, nullptr);
-    if (!h)
-        return nullptr;
     KRSemaphore* s = new KRSemaphore;
-    s->handle = h;
+    KRInitSecurityAttributes(s->attributes);
+    s->handle = CreateSemaphoreW(&s->attributes, initialCount, maximum, nullptr);
+    if (!s->handle) {
+        delete s;
+        return nullptr;
+    }
     return s;
 }
+
+HANDLE KRGetSemaphoreHandle(const KRSemaphore* semaphore) { return semaphore->handle; }
 
 void KRFreeSemaphore(KRSemaphore* semaphore)
 {
@@ -57,6 +70,11 @@ DWORD WINAPI KRThreadEntry(void* parameter)
 
 } // namespace
 
+int32_t KRMapThreadPriority(int32_t code)
+{
+    return code == 1 || code == 2 ? THREAD_PRIORITY_NORMAL : THREAD_PRIORITY_LOWEST;
+}
+
 uint32_t KRCreateSystemThread(uint32_t stackSize, KRSystemThreadBody body, void* parameter,
                               TKRSMPRemoteQueue* queue, int32_t priority, uint8_t* abortFlag)
 {
@@ -64,7 +82,8 @@ uint32_t KRCreateSystemThread(uint32_t stackSize, KRSystemThreadBody body, void*
     if (!KRIsThreadSafeMemory())
         KREnableThreadSafeMemory();
     auto* start = new TKRSMPThreadStart(body, parameter, queue, abortFlag);
-    SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, TRUE};
+    SECURITY_ATTRIBUTES sa;
+    KRInitSecurityAttributes(sa);
     DWORD id = 0;
     // Suspended until the priority is set, so the body never runs at the wrong one.
     HANDLE h = CreateThread(&sa, stackSize, KRThreadEntry, start, CREATE_SUSPENDED, &id);
@@ -74,8 +93,7 @@ uint32_t KRCreateSystemThread(uint32_t stackSize, KRSystemThreadBody body, void*
         return 0;
     }
     if (priority != 0)
-        SetThreadPriority(h, priority == 1 || priority == 2 ? THREAD_PRIORITY_NORMAL
-                                                            : THREAD_PRIORITY_LOWEST);
+        SetThreadPriority(h, KRMapThreadPriority(priority));
     ResumeThread(h);
     CloseHandle(h);
     return id;

@@ -2,6 +2,8 @@
 // core's one thread-local slot.
 #include <windows.h>
 
+#include <cstdint>
+
 #include "KRException.h"
 #include "KRPlatform.h"
 #include "KRThreadLocalInternal.h"
@@ -28,20 +30,21 @@ void KRInitThreadSupport(bool multiprocessingWanted)
 
 int32_t KRGetProcessorCount()
 {
-    char text[32];
+    // 16 characters and the ending NUL; a longer value does not fit and is not read.
+    char text[17];
     const DWORD n = GetEnvironmentVariableA("NUMBER_OF_PROCESSORS", text, sizeof text);
     int32_t count = 1;
     if (n > 0 && n < sizeof text) {
-        int32_t value = 0;
+        int64_t value = 0;
         bool digits = true;
         for (DWORD i = 0; i < n && digits; ++i) {
             if (text[i] < '0' || text[i] > '9')
                 digits = false;
-            else if (value < 100000)
-                value = value * 10 + (text[i] - '0');
+            else
+                value = value * 10 + (text[i] - '0'); // 16 digits fit in 64 bits
         }
         if (digits)
-            count = value;
+            count = value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
     }
     if (g_forceMultiprocessor && count <= 2)
         count = 2;

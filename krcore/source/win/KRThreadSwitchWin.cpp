@@ -23,6 +23,7 @@ void KRRecordMainThread() { g_mainThreadId = GetCurrentThreadId(); }
 
 bool KRIsMainThread() { return GetCurrentThreadId() == g_mainThreadId; }
 
+void KRThreadSwitchHook() {}
 
 void* KRGetStackBaseWord() { return Tib()->StackBase; }
 void KRSetStackBaseWord(void* value) { Tib()->StackBase = value; }

@@ -1,0 +1,64 @@
+// Alerts: a message, a severity and one to several buttons, answered by the index of
+// the button that ended the alert (0 the first, default button). The functions build
+// the message and hand it to the alert presenter. The default presenter never waits:
+// it writes the message (and the title of the button it answers with) to standard
+// error and answers 0 at once, so that no console run or test can hang on a prompt.
+// Only a graphical program installs a presenter that shows the alert window.
+#pragma once
+
+#include <cstdint>
+
+#include "KRArray.h"
+
+class TKRString;
+
+// Layout kinds: 1 is the standard alert; 2 has a "no" button.
+constexpr int32_t KFStandardAlertLayout = 1;
+
+// What one alert shows.
+struct TKFAlertRequest {
+    const TKRString* message = nullptr;
+    int32_t layoutKind = KFStandardAlertLayout;
+    // Only the functions that take button titles set the severity icon; the others
+    // keep the layout's own.
+    bool hasSeverity = false;
+    int32_t severity = 0;
+    // The caller's buttons and their part ids ('OkBt', 'CaBt', 'ExB0', ...); empty
+    // for the layout's own buttons.
+    const TKRArray<TKRString*>* buttonTitles = nullptr;
+    const TKRArray<uint32_t>* buttonIds = nullptr;
+};
+
+class IKFAlertPresenter {
+public:
+    // The index of the button that ended the alert.
+    virtual int32_t PresentAlert(const TKFAlertRequest& request) = 0;
+
+protected:
+    ~IKFAlertPresenter() = default;
+};
+
+// Answers the presenter installed before (null for the default); null puts the
+// default back.
+IKFAlertPresenter* KFSetAlertPresenter(IKFAlertPresenter* presenter);
+// The presenter alerts go to now (the default when none is installed).
+IKFAlertPresenter* KFGetAlertPresenter();
+
+// The standard alert with the message unchanged.
+int32_t KFShowAlert(const TKRString& message);
+// String index (from 1) of the 'STR#' list with its first "^0" replaced by the
+// parameter; when the string cannot be read, the parameter alone.
+int32_t KFShowAlertFromStringList(int16_t listId, int16_t index, const TKRString& parameter);
+// The list string with ^0, ^1 and ^2 replaced, else the three joined by blanks; then,
+// when appended is not null, two returns and that text.
+int32_t KFShowAlertWithParams(int16_t listId, int16_t index, const TKRString& p0,
+                              const TKRString& p1, const TKRString& p2, const TKRString* appended);
+// The list string with the parameters in its placeholders (empty when it cannot be
+// read), the severity icon and the caller's buttons.
+int32_t KFShowAlertFromStringListWithButtons(int32_t layoutKind, int32_t severity,
+                                             const TKRArray<TKRString*>& buttonTitles,
+                                             int16_t listId, int16_t index,
+                                             const TKRArray<TKRString*>& parameters);
+
+// The part ids of count caller's buttons: 'OkBt', 'CaBt', then 'ExB0', 'ExB1', ...
+void KFMakeAlertButtonIds(uint32_t count, TKRArray<uint32_t>& ids);
