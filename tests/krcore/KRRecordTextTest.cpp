@@ -12,6 +12,7 @@
 #include "KRException.h"
 #include "KRFile.h"
 #include "KRFixedString.h"
+#include "KRMenuResource.h"
 #include "KRRecordIO.h"
 #include "KRResourceFile.h"
 #include "KRResourceStream.h"
@@ -127,7 +128,7 @@ TEST(RecordTextEncoder, EveryPlainWriterRefusesBeforeWritingAByte)
 
 TEST(RecordTextEncoder, ResourceStreamWritesMacRomanBytes)
 {
-    const TKRDynamicString text("Caf\xC3\xA9 \xE2\x82\xAC");
+    const TKRString63 text("Caf\xC3\xA9 \xE2\x82\xAC");
     ResourceWriting counted(false);
     (*counted).WriteString(TKRString63(text)); // a dynamic string takes four length bytes
     EXPECT_EQ(records::Counted("Caf\x8E \xDB"), counted.Written());
@@ -208,11 +209,37 @@ TEST_F(RecordTextFileTest, ForeignTextIsRefusedAndTheFileStaysAsItWas)
         TKRResourceStream stream(nullptr);
         EXPECT_THROW(stream.WriteString(TKRDynamicString(foreign)), TKRException);
         EXPECT_EQ(0, stream.GetOffset());
+        TKRMenuResource menu;
+        menu.title = "Edit";
+        menu.items.AppendNew()->name = (std::string("Copy ") + foreign).c_str();
+        TKRResourceStream menuStream(nullptr);
+        EXPECT_THROW(KRWriteMenuResource(menuStream, menu), TKRException);
         EXPECT_EQ(1u, file->CountResources(records::Code("STR#")));
         EXPECT_EQ(KRNoErr, file->Update(nullptr)); // nothing to write
         delete file;
         EXPECT_EQ(std::string(image.begin(), image.end()), Disk());
     }
+}
+
+TEST_F(RecordTextFileTest, AMenuRecordKeepsEveryMacRomanCharacter)
+{
+    // The characters beyond ASCII in four names that each fit a 255-byte string.
+    TKRMenuResource menu;
+    std::vector<std::string> parts(4);
+    for (uint32_t b = 128; b < 256; ++b)
+        parts[(b - 128) / 32] += MacCharacter(uint8_t(b));
+    menu.title = parts[0].c_str();
+    for (size_t i = 1; i < parts.size(); ++i)
+        menu.items.AppendNew()->name = parts[i].c_str();
+    ResourceWriting writing(false);
+    KRWriteMenuResource(*writing, menu);
+    TKRMenuResource back;
+    ResourceReading reading(writing.Written());
+    KRReadMenuResource(*reading, back);
+    EXPECT_EQ(parts[0], back.title.GetCString());
+    ASSERT_EQ(3u, back.items.GetCount());
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(parts[i + 1], back.items[i].name.GetCString());
 }
 
 TEST_F(RecordTextFileTest, EveryMacRomanCharacterSurvivesASaveAndAReload)
