@@ -18,8 +18,6 @@ TKFApplication* gApplication = nullptr;
 
 // The lines the application's own errors name.
 enum : int32_t {
-    kLineLoadFileTypesWithoutList = 4006,
-    kLinePrepareFileToOpen = 4280,
     kLineInterfaceFontFile = 4430,
     kLineCompanionDataFile = 4441,
 };
@@ -217,12 +215,6 @@ bool TKFApplication::IsApplicationActive() { return fActive != 0; }
 
 bool TKFApplication::HookSlot43() { return false; }
 
-bool TKFApplication::CanOpenDocument(int32_t, IKRFile*) { return true; }
-
-void TKFApplication::CreateDocument(TKRCountedPtr<TKFDocument>&, int32_t, IKRFile*, uint32_t&) {}
-
-void TKFApplication::PrintDocument(IKRFile*) {}
-
 void TKFApplication::HookSlot64(int32_t) {}
 
 bool TKFApplication::HookSlot72(TKRPlatformEvent*) { return true; }
@@ -292,104 +284,6 @@ void TKFApplication::HookSlot144() {}
 void TKFApplication::HookSlot145(int32_t, int32_t) {}
 
 void TKFApplication::HookSlot147(TKRCountedPtr<IKRUnknown>&, IKRUnknown*) {}
-
-// ---- file types
-
-void TKFApplication::LoadFileTypes(int32_t, TKRFileTypeList* list)
-{
-    if (!list)
-        KRThrow(KRErrBadParameter, KFApplicationSourcePath, kLineLoadFileTypesWithoutList);
-    KRLoadFileTypeResource(1000, *list);
-}
-
-void TKFApplication::LoadFileTypeRegistry()
-{
-    LoadFileTypes(KFStartUpFileTypesPurpose, KRGetFileTypeRegistry());
-}
-
-void TKFApplication::SetCommandFileType(int32_t command, uint32_t type)
-{
-    for (uint32_t i = 0; i < fCommandFileTypes.GetCount(); ++i) {
-        if (fCommandFileTypes[i].command == command) {
-            fCommandFileTypes[i].fileType = type;
-            return;
-        }
-    }
-    if (!fCommandFileTypes.Append(CommandFileType{command, type}))
-        KR_THROW(KRErrOutOfMemory);
-}
-
-void TKFApplication::GetCommandFileType(int32_t command, uint32_t& type)
-{
-    type = KRAnyFileType;
-    for (uint32_t i = 0; i < fCommandFileTypes.GetCount(); ++i)
-        if (fCommandFileTypes[i].command == command)
-            type = fCommandFileTypes[i].fileType;
-}
-
-bool TKFApplication::DetermineFileType(int32_t, TKRFileTypeList* list, uint32_t& type)
-{
-    type = KRAnyFileType;
-    if (!list || list->GetCount() == 0)
-        return false;
-    // With several candidates the user would choose in the type dialog; while dialogs
-    // cannot be loaded the first candidate stands, as when the dialog is missing.
-    type = (*list)[0].firstCode;
-    return true;
-}
-
-int32_t TKFApplication::OpenDialogFilter(int32_t queryKind, int32_t, intptr_t, intptr_t, bool done,
-                                         bool& askAgain)
-{
-    if (queryKind != 1)
-        return 1;
-    if (!done)
-        askAgain = true;
-    return 2;
-}
-
-void TKFApplication::PrepareFileToOpen(int32_t, TKRCountedPtr<IKRFile>& out)
-{
-    NewFileOrRaise(out, kLinePrepareFileToOpen);
-    TKRDynamicString folder;
-    GetOpenFolderPath(folder);
-    out->SetPathName(folder.GetCString(), false);
-    TKRFileInfo info;
-    out->ReadInfo(info);
-    info.creator = fCreator;
-    out->SetInfo(info);
-}
-
-// Parts not built yet: the type lists registered at run time, the file dialogs and the
-// documents.
-void TKFApplication::ResolveFileType(int32_t, TKRFileTypeList*, uint32_t&, int32_t)
-{
-    KR_THROW(KRErrNotImplemented);
-}
-
-bool TKFApplication::ChooseFileToOpen(int32_t, TKRCountedPtr<IKRFile>& out, uint32_t&,
-                                      const TKRString&)
-{
-    out = nullptr;
-    KR_THROW(KRErrNotImplemented);
-}
-
-bool TKFApplication::ChooseFileToSave(int32_t, TKRCountedPtr<IKRFile>&, TKRFileTypeList*, uint32_t&,
-                                      void*, void*, void*, void*)
-{
-    KR_THROW(KRErrNotImplemented);
-}
-
-void TKFApplication::NewDocument(TKRCountedPtr<TKFDocument>&, int32_t)
-{
-    KR_THROW(KRErrNotImplemented);
-}
-
-void TKFApplication::OpenDocument(TKRCountedPtr<TKFDocument>&, int32_t, IKRFile*, uint32_t, bool,
-                                  bool)
-{
-    KR_THROW(KRErrNotImplemented);
-}
 
 // ---- mouse tracking, preferences and dialogs: not built yet
 

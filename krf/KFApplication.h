@@ -8,8 +8,9 @@
 // The operations are grouped by what they do; the .cpp files follow the groups:
 // KFApplication.cpp (construction, the text functions, small base behaviours),
 // KFApplicationStartup.cpp (entry, start-up, run and shutdown), KFApplicationFolders.cpp
-// (program file, folders, progress window), KFApplicationMessages.cpp (messages and
-// error reports), KFApplicationLoop.cpp (event loop and deferred actions),
+// (program file, folders, progress window), KFApplicationDocuments.cpp (file types,
+// file dialogs, creating and opening documents), KFApplicationMessages.cpp (messages
+// and error reports), KFApplicationLoop.cpp (event loop and deferred actions),
 // KFApplicationEvents.cpp (routing by kind) and KFApplicationCommands.cpp (commands
 // and the main menu bar).
 #pragma once
@@ -27,6 +28,7 @@
 #include "KRColorRGB.h"
 #include "KRDynamicString.h"
 #include "KREvent.h"
+#include "KRFileDialogs.h"
 #include "KRMenuBar.h"
 #include "KRRect.h"
 #include "KRStreamBased.h"
@@ -59,6 +61,8 @@ enum : int32_t {
     KFSaveCommand = 1030,
     KFCloseCommand = 1031,
     KFSaveAsCommand = 1032,
+    KFSaveACopyCommand = 1033,
+    KFRevertCommand = 1034,
     KFQuitCommand = 1036,
     KFMinimizeCommand = 1039,
     KFNewDocumentCommand2 = 1041,
@@ -74,9 +78,13 @@ enum : int32_t {
 
 // The string lists the application reads.
 enum : int16_t {
-    KFMenuTextStringList = 10001, // Undo and Redo templates: 5, 6, 11, 14
-    KFAlertStringList = 10005,    // 1 the error report; 9 and 10 the low-memory warnings
-    KFTitleStringList = 10014,    // 1 the application title
+    // Undo and Redo templates 5, 6, 11 and 14; 8 the untitled name; 9 and 10 the
+    // reasons of the save-changes question; 12 and 13 the saving and reverting actions
+    KFMenuTextStringList = 10001,
+    // 1 the error report; 3 the locked file; 5 the reopened document; 7 the revert
+    // question; 9 and 10 the low-memory warnings; 13 the read-only file
+    KFAlertStringList = 10005,
+    KFTitleStringList = 10014, // 1 the application title
 };
 
 // The start-up error codes of the memory check.
@@ -166,20 +174,28 @@ public:
                                  int32_t reserved);
     virtual void SetCommandFileType(int32_t command, uint32_t type);
     virtual void GetCommandFileType(int32_t command, uint32_t& type);
+    // The open dialog in the open folder; the type the dialog leaves becomes the
+    // command's. False (out empty) when the user cancelled.
     virtual bool ChooseFileToOpen(int32_t command, TKRCountedPtr<IKRFile>& out, uint32_t& type,
                                   const TKRString& prompt);
-    // The callbacks are the platform file dialog's.
+    // The save dialog; the chosen file's folder becomes the save folder.
     virtual bool ChooseFileToSave(int32_t command, TKRCountedPtr<IKRFile>& file,
-                                  TKRFileTypeList* list, uint32_t& type, void* callback1,
-                                  void* value1, void* callback2, void* value2);
+                                  TKRFileTypeList* list, uint32_t& type,
+                                  KRFileDialogOptionProc callback1, void* value1,
+                                  KRFileDialogNameProc callback2, void* value2);
+    // One of the list's types: the only one, or the one the user picks among several.
     virtual bool DetermineFileType(int32_t command, TKRFileTypeList* list, uint32_t& type);
     virtual int32_t OpenDialogFilter(int32_t queryKind, int32_t command, intptr_t a, intptr_t b,
                                      bool done, bool& askAgain);
     // The document factory; the base makes none.
     virtual void CreateDocument(TKRCountedPtr<TKFDocument>& out, int32_t kind, IKRFile* file,
                                 uint32_t& type);
+    // A new file object in the open folder, the application's creator in its record
+    // (the file on the disk is not touched).
     virtual void PrepareFileToOpen(int32_t command, TKRCountedPtr<IKRFile>& out);
+    // A new untitled document of the kind, named, shown and listed.
     virtual void NewDocument(TKRCountedPtr<TKFDocument>& out, int32_t kind);
+    // The file as a document, or (visible) the open document that already has it.
     virtual void OpenDocument(TKRCountedPtr<TKFDocument>& out, int32_t kind, IKRFile* file,
                               uint32_t type, bool visible, bool openAsCopy);
     virtual void PrintDocument(IKRFile* file);
@@ -353,6 +369,11 @@ public:
     void SetDesktopMode(bool mode, const TKRRect& bounds);
 
     // ---- plain members
+    uint32_t GetDefaultFileType() const { return fDefaultFileType; }
+    uint32_t GetCreator() const { return fCreator; }
+    bool IsOpeningDocument() const { return fOpeningDocument != 0; }
+    // A program holds other openings back with it while it is busy.
+    void SetOpeningDocument(bool flag) { fOpeningDocument = flag; }
     IKFClipboard* GetClipboard() const;
     TKFClipboard* GetClipboardObject() const { return fClipboard.Get(); }
     TKFWindowSettings& GetWindowSettings() { return fWindowSettings; }
@@ -501,6 +522,18 @@ void KFApplicationEventCallback(TKREvent* event, void* userData);
 // The application's HandleCoreNotification with value1 and the place of value2: 1, or
 // 0 without an application.
 int32_t KFApplicationNotificationCallback(int32_t value1, int32_t value2);
+
+// What the open dialog's callback works with during one ChooseFileToOpen.
+struct TKFOpenDialogContext {
+    TKFApplication* application;
+    int32_t command;
+    uint8_t done;
+    uint8_t askAgain;
+};
+// The open dialog's callback: the application's OpenDialogFilter; data is the
+// context.
+int32_t KFFileDialogHookCallback(int32_t phase, const TKRFileTypeList* types, uint32_t selectedType,
+                                 void* data);
 
 // Drops the program file object GetApplicationFileRef keeps (framework shutdown).
 void KFReleaseApplicationFile();

@@ -295,7 +295,16 @@ void TKFApplication::Run()
 
 bool TKFApplication::CloseAll()
 {
-    // Documents close first once they exist; then the application's own windows.
+    // The documents first, last first; the first that is kept stops the quit.
+    for (uint32_t count = KFCountDocuments(); count > 0;) {
+        TKRCountedPtr<TKFDocument> document(KFGetDocument(count - 1));
+        if (!document->CanCloseWindows())
+            return false;
+        document->CloseNow();
+        // A document that stays listed after its close would be asked for ever.
+        const uint32_t now = KFCountDocuments();
+        count = now < count ? now : count - 1;
+    }
     for (uint32_t count = CountWindows(); count > 0; count = CountWindows()) {
         TKRCountedPtr<TKFBaseWindow> window(GetWindow(count - 1));
         if (!window->CanClose())
@@ -378,11 +387,12 @@ void TKFApplication::Disconnect()
 void TKFApplication::ShutDownServices()
 {
     // The desktop window, the shared-resource cache, the menu parts, the spin
-    // controls, the renderer's caches, the platform windows, the documents, the fonts
-    // and the print manager join this list with their subsystems.
+    // controls, the renderer's caches, the platform windows, the fonts and the print
+    // manager join this list with their subsystems.
     KRDisposeCursors();
     KFClearWindowList();
     KRShutDownMenuBars();
+    KFClearDocumentList();
     KRReleaseSpecialFolderCache();
     KFReleaseApplicationFile();
 }

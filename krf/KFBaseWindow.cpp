@@ -24,7 +24,9 @@ int32_t FindInList(TKFBaseWindow* window)
 
 } // namespace
 
-TKFBaseWindow::TKFBaseWindow() : fPrefsKeptByApplication(1), fOwner(KFGetCurrentOwner())
+TKFBaseWindow::TKFBaseWindow()
+    : fPrefsKeptByApplication(1), fOwner(KFGetCurrentOwner()), fShown(0), fShowAtOpen(0),
+      fWindowMenuFlag(0), fWindowMenuIndex(-1), fWindowMenuShortcut(0), fPlatformWindow(nullptr)
 {
     SetPrefsKey(0, 0);
     EnterWindowList(this);
@@ -55,16 +57,52 @@ uint8_t TKFBaseWindow::HandleMessage(uint32_t code, TKFResponder* sender, intptr
 
 bool TKFBaseWindow::IsDocumentWindow() { return false; }
 
-bool TKFBaseWindow::CanClose() { return true; }
+bool TKFBaseWindow::CanClose()
+{
+    if (ClosesDocument() && fOwner)
+        return fOwner->CanCloseWindows();
+    return true;
+}
 
 void TKFBaseWindow::Close()
 {
-    // The owner's list may hold the last reference.
+    // The owner's list may hold the last reference, and the owner may go with it.
     TKRCountedPtr<TKFBaseWindow> keep(this);
-    if (TKFOwner* owner = fOwner.Get())
-        owner->RemoveWindow(this);
+    TKRCountedPtr<TKFOwner> owner(fOwner.Get());
+    if (owner)
+        owner->CloseOwnedWindow(this);
     Disconnect();
 }
+
+bool TKFBaseWindow::ClosesDocument() { return false; }
+
+void TKFBaseWindow::CopyName(TKRString& out) { out = fName; }
+
+void TKFBaseWindow::SetName(const TKRString& name) { fName = name; }
+
+void TKFBaseWindow::CopyTitle(TKRString& out) { out = fTitle; }
+
+bool TKFBaseWindow::IsShown() { return fShown != 0; }
+
+void TKFBaseWindow::Show(bool visible) { fShown = visible; }
+
+void TKFBaseWindow::ShowAtOpen()
+{
+    if (!IsShown())
+        Show(true);
+}
+
+void TKFBaseWindow::BringToFront() { MoveToFrontOfWindowList(this); }
+
+void TKFBaseWindow::Activate()
+{
+    BringToFront();
+    Show(true);
+}
+
+bool TKFBaseWindow::GetWindowMenuFlag() { return fWindowMenuFlag != 0; }
+
+void* TKFBaseWindow::GetOwnerPtr() { return fPlatformWindow; }
 
 TKFOwner* TKFBaseWindow::GetPrefsOwner()
 {

@@ -29,8 +29,8 @@ void TKFNewDocumentAction::DoIt()
 {
     TKRCountedPtr<TKFDocument> document;
     PerformingApplication(this)->NewDocument(document, GetCommand());
-    // The new document is marked unchanged here once documents exist; until then
-    // NewDocument raises before.
+    if (document)
+        document->SetChangeCount(0);
 }
 
 TKFDocAction::TKFDocAction(int32_t command, IKRFile* file)
@@ -58,6 +58,8 @@ void TKFOpenDocAction::DoIt()
         if (GetFile()->GetFolderPath(folder) == KRNoErr)
             application->SetOpenFolder(folder);
     }
+    if (fSaveAsOnly && document)
+        document->SetSaveAsOnly(true);
 }
 
 TKFPrintDocAction::TKFPrintDocAction(int32_t command, IKRFile* file) : TKFDocAction(command, file)
@@ -74,8 +76,11 @@ TKFCloseDocAction::TKFCloseDocAction(int32_t command, TKFDocument* document)
 
 TKFCloseDocAction::~TKFCloseDocAction() {}
 
-// Closing a document without asking comes with the documents.
-void TKFCloseDocAction::DoIt() { KR_THROW(KRErrNotImplemented); }
+void TKFCloseDocAction::DoIt()
+{
+    if (fDocument)
+        fDocument->CloseNow();
+}
 
 TKFQuitAction::TKFQuitAction(int32_t command)
     : TKFAction(command, ApplicationOwner(), false, false, nullptr)

@@ -8,8 +8,9 @@
 #include "KFAction.h"
 #include "KRCountedPtrHelper.h"
 
+#include "KFDocument.h"
+
 class IKRFile;
-class TKFDocument;
 
 // A new document of kind command - 1010.
 class TKFNewDocumentAction : public TKFAction {
@@ -61,11 +62,10 @@ public:
     ~TKFCloseDocAction() override;
     void DoIt() override;
 
-    TKFDocument* GetDocument() const { return fDocument; }
+    TKFDocument* GetDocument() const { return fDocument.Get(); }
 
 private:
-    // Counted once documents exist; until then the action only carries the pointer.
-    TKFDocument* fDocument;
+    TKRCountedPtr<TKFDocument> fDocument;
 };
 
 // Sets the quit flag and closes everything; a refusal or a failure clears the flag.

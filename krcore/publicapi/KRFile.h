@@ -127,15 +127,26 @@ public:
     // folders stay. Shortcuts and folder links are never followed.
     virtual KRErr DeleteFolderContents(bool recursive, const TKRFileTypeRecord* filter);
 
+    // The record GetInfo answers from now on, without touching the disk (SetInfo is
+    // what writes a record to the file).
+    void SetCachedInfo(const TKRFileInfo& info) { fInfo = info; }
+
 protected:
     TKRFileInfo fInfo;
     uint32_t fPermission;
     TKRDynamicString fPath;
 };
 
-// A new empty platform file (empty path, permission 3, closed) in the cell,
-// releasing what the cell held.
+// A new empty file object (empty path, permission 3, closed) in the cell, releasing
+// what the cell held: from the installed factory, else the platform's own.
 void KRNewFile(TKRCountedPtr<IKRFile>* file);
+// Always the platform's own file object, whatever factory is installed.
+void KRNewPlatformFile(TKRCountedPtr<IKRFile>* file);
+// Where KRNewFile gets its objects (tests hand out files that fail on purpose);
+// null puts the platform's back. Answers the factory installed before (null for the
+// platform's). User-interface thread only.
+using KRNewFileFactory = void (*)(TKRCountedPtr<IKRFile>* file);
+KRNewFileFactory KRSetNewFileFactory(KRNewFileFactory factory);
 
 // Makes a file object for path and copies it to destination; true on success.
 bool KRCopyFile(const char* path, IKRFile* destination);

@@ -39,6 +39,14 @@ public:
     virtual KRErr OpenPath(const char* path, int32_t kind, uint32_t permission, int32_t bufferSize,
                            bool* created);
 
+    // Writes what the window holds and answers the first error of a file call the
+    // stream made for writing since it was opened (a short write counts as a full
+    // disk); 0 when none failed. The stream also fails then.
+    KRErr Flush();
+    // Flush, then the file is closed and let go: the first error of the two. Nothing
+    // is read or written afterwards, and the destructor has nothing left to do.
+    KRErr Close();
+
     // Without the signature.
     uint32_t GetLength() const;
     void SetCreatorAndType(uint32_t creator, uint32_t type);
@@ -57,6 +65,8 @@ private:
     void PrevWindow();
     void LoadWindow(); // fills the buffer from the window offset
     void NoteWritten();
+    // Keeps the first failure of a file call made for writing.
+    void NoteWriteResult(KRErr result, uint32_t wanted, uint32_t written);
 
     TKRCountedPtr<IKRFile> fFile;
     uint8_t* fBuffer;
@@ -70,6 +80,7 @@ private:
     // The end of what was written into the window: a writer that seeks back inside
     // the window keeps the bytes it wrote beyond the index.
     uint32_t fWrittenEnd;
+    KRErr fWriteError;
 };
 
 class TKRfstreamFromPath : public TKRfstream {

@@ -1,6 +1,6 @@
 #include "support/KRFailingFile.h"
 
-KRFailingFile::KRFailingFile() { KRNewFile(&fInner); }
+KRFailingFile::KRFailingFile() { KRNewPlatformFile(&fInner); }
 
 KRFailingFile::~KRFailingFile() {}
 

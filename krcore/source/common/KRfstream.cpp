@@ -34,7 +34,7 @@ std::string PathOf(IKRFile* file)
 
 TKRfstream::TKRfstream()
     : fBuffer(nullptr), fBufferSize(0), fWindowLength(0), fWindowIndex(0), fWindowOffset(0),
-      fFileLength(0), fDirty(false), fLoaded(false), fWrittenEnd(0)
+      fFileLength(0), fDirty(false), fLoaded(false), fWrittenEnd(0), fWriteError(KRNoErr)
 {
 }
 
@@ -69,6 +69,7 @@ KRErr TKRfstream::OpenFile(IKRFile* file, int32_t bufferSize, bool* created, int
         fFileLength = 0;
         fDirty = fLoaded = false;
         fWrittenEnd = 0;
+        fWriteError = KRNoErr;
         result = fFile->Exists() ? fFile->Open() : KRErrFileNotFound;
         if (result == KRErrFileNotFound && (fMode & KRFilePermissionWrite) &&
             !(fMode & KRFilePermissionNoCreate)) {
@@ -173,9 +174,45 @@ void TKRfstream::FlushWindow()
     uint32_t end = Max(fWindowIndex, fWrittenEnd);
     if (end == 0)
         return;
-    fFile->SetPosition(static_cast<int32_t>(fWindowOffset), 0);
+    NoteWriteResult(fFile->SetPosition(static_cast<int32_t>(fWindowOffset), 0), 0, 0);
     uint32_t written = 0;
-    fFile->Write(fBuffer, end, &written);
+    NoteWriteResult(fFile->Write(fBuffer, end, &written), end, written);
+}
+
+void TKRfstream::NoteWriteResult(KRErr result, uint32_t wanted, uint32_t written)
+{
+    if (fWriteError != KRNoErr)
+        return;
+    if (result != KRNoErr)
+        fWriteError = result;
+    else if (written < wanted)
+        fWriteError = KRErrDiskFull;
+}
+
+KRErr TKRfstream::Flush()
+{
+    FlushWindow();
+    if (fWriteError != KRNoErr)
+        SetFail(KRStreamNotAllowed);
+    return fWriteError;
+}
+
+KRErr TKRfstream::Close()
+{
+    KRErr result = Flush();
+    if (fFile) {
+        const KRErr closed = fFile->Close();
+        if (result == KRNoErr)
+            result = closed;
+    }
+    fFile = nullptr;
+    KRFree(fBuffer);
+    fBuffer = nullptr;
+    fBufferSize = fWindowLength = fWindowIndex = fWindowOffset = 0;
+    fDirty = false;
+    fWrittenEnd = 0;
+    fMode = 0;
+    return result;
 }
 
 void TKRfstream::FlushAndAdvance()
@@ -430,7 +467,8 @@ void TKRfstream::Write(const void* buffer, int32_t count)
     const uint8_t* in = static_cast<const uint8_t*>(buffer);
     if (!fBuffer) {
         uint32_t written = 0;
-        fFile->Write(in, static_cast<uint32_t>(count), &written);
+        NoteWriteResult(fFile->Write(in, static_cast<uint32_t>(count), &written),
+                        static_cast<uint32_t>(count), written);
         uint32_t position = 0;
         if (fFile->GetPosition(position) == KRNoErr)
             fFileLength = Max(fFileLength, position);

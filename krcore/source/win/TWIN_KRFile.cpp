@@ -190,8 +190,29 @@ KRErr TWIN_KRFile::MoveTo(IKRFile* destination)
     return KRFileMove(KRPathGetPathName(PathText()), PathOf(destination));
 }
 
-void KRNewFile(TKRCountedPtr<IKRFile>* file)
+namespace {
+
+KRNewFileFactory gNewFileFactory = nullptr;
+
+} // namespace
+
+void KRNewPlatformFile(TKRCountedPtr<IKRFile>* file)
 {
     TKRCountedPtrOut<IKRFile> out(file);
     out.AdoptNew(new TWIN_KRFile);
+}
+
+void KRNewFile(TKRCountedPtr<IKRFile>* file)
+{
+    if (gNewFileFactory)
+        gNewFileFactory(file);
+    else
+        KRNewPlatformFile(file);
+}
+
+KRNewFileFactory KRSetNewFileFactory(KRNewFileFactory factory)
+{
+    const KRNewFileFactory before = gNewFileFactory;
+    gNewFileFactory = factory;
+    return before;
 }
