@@ -63,6 +63,16 @@ void TKFFileDocument::Create(IKRFile* file, TKRCountedPtr<TKFFileDocument>& out)
     TKRCountedPtrOut<TKFFileDocument>(&out).AdoptNew(new TKFFileDocument(file));
 }
 
+void TKFFileDocument::RecreateFileHandler()
+{
+    TKRCountedPtr<IKRFile> file;
+    if (fFileHandler)
+        fFileHandler->GetFile(file);
+    TKFFileHandler* handler = CreateFileHandler(file);
+    delete fFileHandler;
+    fFileHandler = handler;
+}
+
 // ---- the document's operations
 
 void TKFFileDocument::DoUpdateCommands()

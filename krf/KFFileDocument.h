@@ -85,6 +85,11 @@ public:
     const int32_t* GetPageGeometry() const { return fPageGeometry; }
 
 protected:
+    // The handler made again by CreateFileHandler, on the same file. A class that
+    // answers CreateFileHandler with a handler of its own calls this from its
+    // constructor: the base constructor reaches only the base's CreateFileHandler.
+    void RecreateFileHandler();
+
     uint32_t fFileType;
     TKFFileHandler* fFileHandler;
     int32_t fPageGeometry[6];

@@ -37,7 +37,7 @@ KRErr KRFailingFile::SetPermission(uint32_t permission)
     return fInner->SetPermission(permission);
 }
 
-bool KRFailingFile::Exists() { return fInner->Exists(); }
+bool KRFailingFile::Exists() { return claimExists || fInner->Exists(); }
 
 bool KRFailingFile::IsOpen() { return fInner->IsOpen(); }
 
@@ -143,7 +143,11 @@ KRErr KRFailingFile::SetPathRelativeTo(const char* path, const char* rootPath, b
 
 KRErr KRFailingFile::ApplyFileType(uint32_t type) { return fInner->ApplyFileType(type); }
 
-KRErr KRFailingFile::SetInfo(const TKRFileInfo& info) { return fInner->SetInfo(info); }
+KRErr KRFailingFile::SetInfo(const TKRFileInfo& info)
+{
+    ++infoWrites;
+    return fInner->SetInfo(info);
+}
 
 KRErr KRFailingFile::SetExtension(const char* extension) { return fInner->SetExtension(extension); }
 

@@ -17,11 +17,14 @@ public:
     uint32_t failReadAt = 0;
     uint32_t failOpenAt = 0;
     bool failCopy = false;
+    // Every path answers as existing (a folder where every name is taken).
+    bool claimExists = false;
     KRErr failure = KRErrDiskFull;
 
     uint32_t writes = 0;
     uint32_t reads = 0;
     uint32_t opens = 0;
+    uint32_t infoWrites = 0;
     IKRFile* Inner() const { return fInner; }
 
     KRErr QueryInterface(const KRInterfaceId& id, void* slot) override;

@@ -1,0 +1,96 @@
+// A file-dialog presenter for tests: installed for its lifetime, it records every
+// dialog it is shown and answers from a script, in order: a path and a type, or a
+// cancel. An answer may tick the Options box, and then the option callback gives the
+// verdict after the user confirmed, as with the system's dialog. With the script run
+// out it cancels, so no test ever waits for a person.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "KRDynamicString.h"
+#include "KRFile.h"
+#include "KRFileDialogs.h"
+#include "KRFileTypeList.h"
+#include "KRString.h"
+
+class KRScriptedFileDialog : public IKRFileDialogPresenter {
+public:
+    struct Shown {
+        bool save = false;
+        std::string prompt;
+        std::string initialPath; // the file's path as the dialog got it
+        uint32_t initialType = 0;
+        uint32_t typeCount = 0;
+        bool hasOptionProc = false;
+        bool hasNameProc = false;
+        int32_t verdict = -1; // the option callback's answer, -1 when not asked
+    };
+
+    KRScriptedFileDialog() : fBefore(KRSetFileDialogPresenter(this)) {}
+    ~KRScriptedFileDialog() { KRSetFileDialogPresenter(fBefore); }
+    KRScriptedFileDialog(const KRScriptedFileDialog&) = delete;
+    KRScriptedFileDialog& operator=(const KRScriptedFileDialog&) = delete;
+
+    // The next dialog chooses the path; a type of 0 keeps the one the dialog got.
+    void Choose(const std::string& path, uint32_t type = 0, bool optionsTicked = false)
+    {
+        fAnswers.push_back({true, path, type, optionsTicked});
+    }
+    void Cancel() { fAnswers.push_back({false, std::string(), 0, false}); }
+
+    bool PresentFileDialog(const TKRFileDialogRequest& request) override
+    {
+        Shown record;
+        record.save = request.save;
+        if (request.prompt)
+            record.prompt = Text(*request.prompt);
+        if (request.file) {
+            TKRDynamicString path;
+            request.file->GetPathName(path);
+            record.initialPath = Text(path);
+        }
+        if (request.selectedType)
+            record.initialType = *request.selectedType;
+        record.typeCount = request.types ? request.types->GetCount() : 0;
+        record.hasOptionProc = request.optionProc != nullptr;
+        record.hasNameProc = request.nameProc != nullptr;
+        shown.push_back(record);
+        if (fAnswers.empty())
+            return false;
+        const Answer answer = fAnswers.front();
+        fAnswers.pop_front();
+        if (!answer.chosen)
+            return false;
+        uint32_t type = answer.type != 0 ? answer.type : *request.selectedType;
+        if (answer.optionsTicked && request.optionProc) {
+            const int32_t verdict =
+                request.optionProc(1, request.types, type, request.optionData);
+            shown.back().verdict = verdict;
+            if (verdict != 2)
+                return false;
+        }
+        request.file->SetFullPathName(answer.path.c_str(), false);
+        *request.selectedType = type;
+        return true;
+    }
+
+    static std::string Text(const TKRString& s)
+    {
+        return std::string(s.GetCString(), s.GetByteLength());
+    }
+
+    std::vector<Shown> shown;
+
+private:
+    struct Answer {
+        bool chosen;
+        std::string path;
+        uint32_t type;
+        bool optionsTicked;
+    };
+    IKRFileDialogPresenter* fBefore;
+    std::deque<Answer> fAnswers;
+};
