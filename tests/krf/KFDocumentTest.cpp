@@ -248,8 +248,7 @@ TEST_F(Documents, WhileQuittingTheQuestionGivesTheQuitReason)
 
 // A missing button title must not close a dirty document unasked: the layout's own
 // three buttons stand in for the titles, in the same places.
-class SaveQuestionWithoutTitles : public Documents,
-                                  public testing::WithParamInterface<AnswerCase> {
+class SaveQuestionWithoutTitles : public Documents, public testing::WithParamInterface<AnswerCase> {
 protected:
     void SetUp() override { StartWith(false); }
 };
@@ -408,7 +407,7 @@ TEST_F(Documents, SaveCommandsPostASaveActionPerformedThroughTheQueue)
     EXPECT_TRUE(document->saves.empty()) << "nothing before the deferred pass";
     app->RunDeferredActions();
     EXPECT_EQ(document->saves, std::vector<int32_t>({KFSaveCommand, KFSaveAsCommand,
-                                                      KFSaveACopyCommand, KFSaveAsCommand}));
+                                                     KFSaveACopyCommand, KFSaveAsCommand}));
     EXPECT_FALSE(document->DoCommand(4711)) << "others go to the action responder";
 }
 

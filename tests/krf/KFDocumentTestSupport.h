@@ -20,8 +20,8 @@
 #include "KFTestApplication.h"
 #include "KRException.h"
 #include "KRFile.h"
-#include "KRfstream.h"
 #include "KRMenuBar.h"
+#include "KRfstream.h"
 #include "support/KFMemoryMenuBar.h"
 #include "support/KRStringListBytes.h"
 #include "support/KRTempFolder.h"
@@ -80,7 +80,10 @@ public:
         stream.ReadLine(text, '\n');
         line.assign(text.GetCString(), text.GetByteLength());
     }
-    bool IsStationery(uint32_t type) override { return stationeryType != 0 && type == stationeryType; }
+    bool IsStationery(uint32_t type) override
+    {
+        return stationeryType != 0 && type == stationeryType;
+    }
     void CreateWindows() override
     {
         ++windowsCreated;
@@ -160,8 +163,8 @@ protected:
                                        "closing", "quitting", "-", "saving", "reverting"}));
         builder.Add(kStrList, 10005,
                     KRStringListBytes({"-", "-", "^0 is locked; ^1 anyway?", "-",
-                                       "^0 is open already", "-", "Revert ^0?", "-", "-", "-",
-                                       "-", "-", "^0 is read-only. Replace it?"}));
+                                       "^0 is open already", "-", "Revert ^0?", "-", "-", "-", "-",
+                                       "-", "^0 is read-only. Replace it?"}));
         if (withButtonTitles)
             builder.Add(kStrList, 10006, KRStringListBytes({"Save", "Don't Save", "Cancel"}));
         builder.Add(kStrList, 12000, KRStringListBytes({"Save ^0 before ^1? [^2]"}));
