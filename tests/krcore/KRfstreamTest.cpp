@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "KRTranscoder.h"
 #include "KRfstream.h"
+#include "support/KRFailingFile.h"
 #include "support/KRTempFolder.h"
 
 namespace {
@@ -387,6 +389,43 @@ TEST(FileStream, UnbufferedWritesReachTheFileAtOnce)
     s.Seek(0, 2);
     EXPECT_TRUE(s.AtEnd());
     EXPECT_EQ(s.Tell(), 5);
+}
+
+// Close answers how the writing went: a stream whose writes all landed answers 0,
+// buffered or not; one whose window or direct write failed answers that code.
+TEST(FileStream, CloseAnswersTheFirstFailedWrite)
+{
+    KRTempFolder tmp;
+    struct Case {
+        const char* label;
+        int32_t bufferSize;
+        uint32_t failWriteAt;
+        KRErr expected;
+    };
+    const Case cases[] = {
+        {"buffered", KRFileStreamWindowSize, 0, KRNoErr},
+        {"unbuffered", 0, 0, KRNoErr},
+        {"buffered, the window fails", KRFileStreamWindowSize, 1, KRErrDiskFull},
+        {"unbuffered, the second write fails", 0, 2, KRErrDiskFull},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string path = tmp / ("c" + std::to_string(n++) + ".txt");
+        KRFailingFile* file = new KRFailingFile;
+        TKRCountedPtr<IKRFile> held;
+        TKRCountedPtrOut<IKRFile>(&held).AdoptNew(file);
+        file->failWriteAt = c.failWriteAt;
+        ASSERT_EQ(held->SetFullPathName(path.c_str(), false), KRNoErr);
+        ASSERT_EQ(held->SetPermission(KRFilePermissionWrite), KRNoErr);
+        TKRfstream s;
+        ASSERT_EQ(s.OpenFile(held, c.bufferSize, nullptr, KRTranscoderUTF8), KRNoErr) << c.label;
+        s.Write("abc", 3);
+        s.Write("de", 2);
+        EXPECT_EQ(s.Close(), c.expected) << c.label;
+        if (c.expected == KRNoErr) {
+            EXPECT_EQ(KRReadWholeFile(path), "abcde") << c.label;
+        }
+    }
 }
 
 TEST(CountStream, CountsTheFurthestReach)

@@ -79,6 +79,8 @@ public:
         TKRDynamicString text;
         stream.ReadLine(text, '\n');
         line.assign(text.GetCString(), text.GetByteLength());
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
     }
     bool IsStationery(uint32_t type) override
     {

@@ -175,8 +175,10 @@ void TKRfstream::FlushWindow()
     if (end == 0)
         return;
     NoteWriteResult(fFile->SetPosition(static_cast<int32_t>(fWindowOffset), 0), 0, 0);
+    // The count is read after the call: arguments have no order of evaluation.
     uint32_t written = 0;
-    NoteWriteResult(fFile->Write(fBuffer, end, &written), end, written);
+    const KRErr result = fFile->Write(fBuffer, end, &written);
+    NoteWriteResult(result, end, written);
 }
 
 void TKRfstream::NoteWriteResult(KRErr result, uint32_t wanted, uint32_t written)
@@ -467,8 +469,8 @@ void TKRfstream::Write(const void* buffer, int32_t count)
     const uint8_t* in = static_cast<const uint8_t*>(buffer);
     if (!fBuffer) {
         uint32_t written = 0;
-        NoteWriteResult(fFile->Write(in, static_cast<uint32_t>(count), &written),
-                        static_cast<uint32_t>(count), written);
+        const KRErr result = fFile->Write(in, static_cast<uint32_t>(count), &written);
+        NoteWriteResult(result, static_cast<uint32_t>(count), written);
         uint32_t position = 0;
         if (fFile->GetPosition(position) == KRNoErr)
             fFileLength = Max(fFileLength, position);
