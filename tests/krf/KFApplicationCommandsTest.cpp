@@ -278,7 +278,7 @@ TEST_F(Commands, CloseGoesToTheFrontDocumentWindowOrCountsAsHandled)
 
 int gMinimized = 0;
 void CountMinimize() { ++gMinimized; }
-const KFMainFrameCalls kFrame = {CountMinimize, nullptr, nullptr, nullptr, nullptr};
+const KFMainFrameCalls kFrame = {nullptr, CountMinimize, nullptr, nullptr, nullptr, nullptr};
 
 TEST_F(Commands, TheCommandTablePostsItsActions)
 {

@@ -138,7 +138,7 @@ protected:
     static uint32_t State() { return sFrame.state; }
     static void Rect(TKRRect& rect) { rect = sFrame.rect; }
     static void CountBeep(uint32_t duration) { sBeeps.push_back(duration); }
-    static constexpr KFMainFrameCalls kFrame = {nullptr, Restore, State, Rect, nullptr};
+    static constexpr KFMainFrameCalls kFrame = {nullptr, nullptr, Restore, State, Rect, nullptr};
 
     Log log;
     TKRCountedPtr<RoutingResponder> first;
@@ -310,6 +310,24 @@ TEST_F(Routing, TheMainWindowsRectangleIsRememberedOnlyWhenWindowedAndNormal)
     sFrame.state = KFMainFrameNormal;
     Dispatch(39);
     EXPECT_EQ(app->fWindowSettings.mainWindowBounds, sFrame.rect);
+}
+
+TEST_F(Routing, WithoutAFrameTheRectangleStaysAndNothingIsRestored)
+{
+    KFSetMainFrameCalls(nullptr);
+    EXPECT_FALSE(KFHasMainFrame()) << "the test program has no main frame";
+    EXPECT_EQ(KFGetMainFrameState(), KFMainFrameNormal);
+    TKRRect rect(1, 2, 3, 4);
+    KFGetMainFrameRect(rect);
+    EXPECT_EQ(rect, TKRRect(1, 2, 3, 4));
+    app->fDesktopMode = 0;
+    const TKRRect start = app->fWindowSettings.mainWindowBounds;
+    Dispatch(31);
+    EXPECT_EQ(app->fWindowSettings.mainWindowBounds, start);
+    Dispatch(30);
+    EXPECT_EQ(sFrame.restored, 0);
+    EXPECT_EQ(app->CountDeferredActions(), 1u) << "the quit action all the same";
+    KFSetMainFrameCalls(&kFrame);
 }
 
 TEST_F(Routing, KindsWithoutAFrameworkWindowGoToTheOtherEvents)
