@@ -258,7 +258,10 @@ void TKFApplication::BuildMainMenuBar(TKRMenuBar* bar)
 void TKFApplication::InstallMenuBarResources(TKRMenuBar* bar)
 {
     InstallMenuBarOrRaise(bar, static_cast<int16_t>(fMenuBarResourceID));
-    // The front document window adds its own menus here once windows have menus.
+    TKRCountedPtr<TKFBaseWindow> window;
+    GetFrontWindow(window, true);
+    if (window)
+        window->InstallMenuBar(bar);
     if (fExtraMenuBarResourceID != -1) {
         try {
             InstallMenuBarOrRaise(bar, fExtraMenuBarResourceID);

@@ -101,7 +101,9 @@ protected:
         b.Add(FourCC("CMNU"), 202, Cmnu(202, "Aux", {{"Aux item", 4000}}));
         b.Add(FourCC("CMNU"), 203, Cmnu(203, "Extra", {{"Extra item", 4001}}));
         b.Add(FourCC("MBAR"), 128, Mbar({2, 200, 201}));
+        b.Add(FourCC("CMNU"), 204, Cmnu(204, "Window", {{"Window item", 4002}}));
         b.Add(FourCC("MBAR"), 129, Mbar({1, 203}));
+        b.Add(FourCC("MBAR"), 130, Mbar({1, 204}));
         b.Add(FourCC("MBAR"), 256, Mbar({1, 202}));
         b.Add(FourCC("STR#"), 10001, MenuTexts("Undo <<<something>>>", "&Redo <<<something>>>"));
         OpenResources(b);
@@ -167,6 +169,42 @@ TEST_F(Commands, AnExtraMenuBarIsAddedAndAMissingOneTurnsItselfOff)
     app->RebuildMainMenuBar();
     EXPECT_EQ(app->fExtraMenuBarResourceID, -1);
     EXPECT_EQ(Main()->Titles(), std::vector<std::string>({"File", "Edit"}));
+}
+
+// A document window with a menu of its own, from 'MBAR' 130.
+class WindowWithMenus : public KFFakeWindow {
+public:
+    static void Create(TKRCountedPtr<WindowWithMenus>& out)
+    {
+        TKRCountedPtrOut<WindowWithMenus>(&out).AdoptNew(new WindowWithMenus);
+    }
+    void InstallMenuBar(TKRMenuBar* bar) override
+    {
+        ++installs;
+        EXPECT_EQ(KRInstallMenuBarResource(bar, 130, 10000), KRNoErr);
+    }
+    int installs = 0;
+};
+
+TEST_F(Commands, TheFrontDocumentWindowAddsItsMenusBeforeTheExtraBar)
+{
+    TKRCountedPtr<WindowWithMenus> window;
+    WindowWithMenus::Create(window);
+    window->SetNextResponder(app);
+    KFSetFirstResponder(window);
+    app->fExtraMenuBarResourceID = 129;
+    app->InstallMainMenuBar();
+    EXPECT_EQ(window->installs, 0) << "not a document window";
+    EXPECT_EQ(Main()->Titles(), std::vector<std::string>({"File", "Edit", "Extra"}));
+
+    window->documentWindow = true;
+    app->RebuildMainMenuBar();
+    EXPECT_EQ(window->installs, 1);
+    EXPECT_EQ(Main()->Titles(), std::vector<std::string>({"File", "Edit", "Window", "Extra"}));
+    EXPECT_EQ(bars.Last(KFAuxiliaryMenuBarKind)->Titles(), std::vector<std::string>({"Aux"}))
+        << "the window's menus are the main bar's only";
+    KFSetFirstResponder(app);
+    window->Close();
 }
 
 TEST_F(Commands, EnablingRulesOfTheApplication)
