@@ -331,13 +331,14 @@ void TKFApplication::UpdateToolTip(const TKRPoint* point, bool atOnce)
         HideToolTip(false);
         return;
     }
-    TKRPoint local = point ? *point : KRInputMousePosition();
-    const TKRPoint screen = local;
-    part->ScreenToLocalPoint(local);
+    // The part's help is one text for the whole part, so the point does not choose it.
+    (void)point;
     TKRDynamicString help;
     if (part->GetHelpText(help) && !help.IsEmpty()) {
         const uint32_t now = KRCurrentTick();
-        ShowToolTip(help, atOnce ? now - 30 : now, part, screen, atOnce);
+        // The help text comes without a place for the tip: the tip chooses its own.
+        const TKRPoint none(INT32_MIN, INT32_MIN);
+        ShowToolTip(help, atOnce ? now - 30 : now, part, none, atOnce);
     } else {
         HideToolTip(false);
     }
