@@ -900,3 +900,60 @@ TEST_F(OwnerDrawnItems, AnItemThatOpensASubmenuGetsAnArrow)
 }
 
 } // namespace
+
+// ---- Pop-up menus
+
+struct PopupLog {
+    std::vector<LPARAM> releases;
+    int ticks = 0;
+    bool trackingSeen = false;
+    RECT popup = {};
+};
+PopupLog* gPopupLog = nullptr;
+
+LRESULT CALLBACK PopupOwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_LBUTTONUP && gPopupLog)
+        gPopupLog->releases.push_back(lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Ends the menu loop from inside it, noting what the loop's caller had set.
+void CALLBACK EndTracking(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (!gPopupLog)
+        return;
+    ++gPopupLog->ticks;
+    gPopupLog->trackingSeen |= KRIsTrackingPopupMenu();
+    if (HWND shown = FindWindowW(L"#32768", nullptr))
+        GetWindowRect(shown, &gPopupLog->popup);
+    EndMenu();
+}
+
+TEST(PopupMenus, TrackingEndsWithAReleaseWhereTheMouseWasAndDestroysTheMenu)
+{
+    KRScriptedInput input;
+    input.positions = {TKRPoint(130, 80)};
+    KRTestWindow owner(L"KRTestPopupOwner", PopupOwnerProc, 0, WS_POPUP | WS_VISIBLE, 100, 50, 200,
+                       150);
+    ASSERT_NE(owner.Get(), nullptr);
+    PopupLog log;
+    gPopupLog = &log;
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, 1234, L"Choose");
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, EndTracking);
+
+    EXPECT_FALSE(KRIsTrackingPopupMenu());
+    KRTrackPopupMenu(owner.Get(), menu, 10, 20, true);
+    KillTimer(nullptr, timer);
+    gPopupLog = nullptr;
+
+    EXPECT_FALSE(KRIsTrackingPopupMenu());
+    EXPECT_FALSE(IsMenu(menu));
+    ASSERT_EQ(log.releases.size(), 1u);
+    EXPECT_EQ(log.releases[0], static_cast<LPARAM>((30 << 16) | 30)) << "client coordinates";
+    EXPECT_GT(log.ticks, 0) << "the menu loop ran";
+    EXPECT_TRUE(log.trackingSeen);
+    EXPECT_EQ(log.popup.left, 110) << "the point on the screen";
+    EXPECT_EQ(log.popup.top, 70);
+}
