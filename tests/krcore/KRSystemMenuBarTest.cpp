@@ -580,6 +580,14 @@ TEST_F(SystemMenuBars, AMenuObjectWorksOnItsRecordWhileTheBarHoldsIt)
     menu->EnableItem(2, true);
     EXPECT_FALSE(Greyed(recent, 1));
 
+    bar->InsertSeparator(RecentMenu, -1);
+    bar->InsertSeparator(RecentMenu, 1);
+    bar->InsertSeparator(999, -1);
+    ASSERT_EQ(GetMenuItemCount(recent), 6);
+    EXPECT_NE(State(recent, 1) & MF_SEPARATOR, 0u);
+    EXPECT_NE(State(recent, 5) & MF_SEPARATOR, 0u);
+    EXPECT_EQ(ItemText(recent, 2), L"One");
+
     // Once the bar has dropped the record the object does nothing.
     bar->RecreateMenuBar();
     EXPECT_EQ(bar->CountRecords(), 0u);
