@@ -126,6 +126,7 @@ private:
     void RemoveItemOf(KRMenuRecord* record, int16_t index);
     // Frees the records; their menus go with the bar's handle or, when outside it,
     // one by one. Adopted menus are taken out first so that they survive.
+    // A kept bar (one another bar takes over) keeps the menus inside it.
     void DropRecords(HMENU keptBar);
     void DropItemShortcuts();
     bool IsBeingBuilt(int16_t menuId) const;
@@ -133,12 +134,12 @@ private:
                          bool shortcuts);
     void EnableItemsFrom(KRMenuRecord* record, bool onlySubmenus);
 
-    HMENU fMenu;
-    uint32_t fReserved;
+    HMENU fMenu;        // the bar's menu; null in a single-menu object
+    uint32_t fReserved; // 0; no menu on Windows reads it
     TKRArray<KRMenuRecord*> fRecords;
     uint32_t fLoading;
     uint8_t fMain;
-    int16_t fReservedShort;
+    int16_t fReservedShort; // -1; likewise unread
     TKRValueArray<KRMenuShortcut> fShortcuts;
     KRMenuRecord* fRecord;
     TWIN_KRMenuBar* fOwner; // a single-menu object's bar, counted

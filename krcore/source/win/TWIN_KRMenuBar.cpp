@@ -207,7 +207,7 @@ TWIN_KRMenuBar::~TWIN_KRMenuBar()
     HWND frame = KRGetMainFrameWindow();
     if (fMain && fMenu && frame && GetMenu(frame) == fMenu)
         SetMenu(frame, nullptr);
-    DropRecords(fMenu);
+    DropRecords(nullptr);
     if (fMenu)
         DestroyMenu(fMenu);
     fMenu = nullptr;
