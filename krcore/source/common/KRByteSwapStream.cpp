@@ -32,23 +32,25 @@ template <> struct BitsOf<8> {
     using Type = uint64_t;
 };
 
-// The value's bytes, most significant first, and back. Both copy through memory so that
-// a floating value keeps its exact bits.
-template <typename T> void ToBigEndian(const T& value, uint8_t* out)
+// The bits in the other byte order: one instruction each on this processor.
+inline uint8_t Swapped(uint8_t bits) { return bits; }
+inline uint16_t Swapped(uint16_t bits) { return __builtin_bswap16(bits); }
+inline uint32_t Swapped(uint32_t bits) { return __builtin_bswap32(bits); }
+inline uint64_t Swapped(uint64_t bits) { return __builtin_bswap64(bits); }
+
+// The value's bytes, most significant first, as the bits of an unsigned integer held in
+// this processor's order, and back. Both copy through memory so that a floating value
+// keeps its exact bits.
+template <typename T> typename BitsOf<sizeof(T)>::Type ToBigEndian(const T& value)
 {
-    using Bits = typename BitsOf<sizeof(T)>::Type;
-    Bits bits;
+    typename BitsOf<sizeof(T)>::Type bits;
     std::memcpy(&bits, &value, sizeof bits);
-    for (size_t i = 0; i < sizeof bits; ++i)
-        out[i] = static_cast<uint8_t>(bits >> (8 * (sizeof bits - 1 - i)));
+    return Swapped(bits);
 }
 
-template <typename T> void FromBigEndian(const uint8_t* in, T& value)
+template <typename T> void FromBigEndian(typename BitsOf<sizeof(T)>::Type bits, T& value)
 {
-    using Bits = typename BitsOf<sizeof(T)>::Type;
-    Bits bits = 0;
-    for (size_t i = 0; i < sizeof bits; ++i)
-        bits = static_cast<Bits>((bits << 8) | in[i]);
+    bits = Swapped(bits);
     std::memcpy(&value, &bits, sizeof bits);
 }
 
@@ -65,23 +67,24 @@ TKRByteSwapStream::~TKRByteSwapStream() = default;
 
 template <typename T> TKRiostream& TKRByteSwapStream::ReadBigEndian(T& value)
 {
-    if constexpr (sizeof(T) == 1) {
-        Read(&value, 1); // one byte has no order: read in place
-    } else {
-        // The value's own bytes first: those a cut read does not reach stay.
-        uint8_t bytes[sizeof(T)];
-        ToBigEndian(value, bytes);
-        Read(bytes, sizeof bytes);
-        FromBigEndian(bytes, value);
+    typename BitsOf<sizeof(T)>::Type bits;
+    if (ReadInPlace(&bits, sizeof bits)) {
+        FromBigEndian(bits, value);
+        return *this;
     }
+    // Through Read: the value's own bytes first, so that those a cut read does not
+    // reach stay.
+    bits = ToBigEndian(value);
+    Read(&bits, sizeof bits);
+    FromBigEndian(bits, value);
     return *this;
 }
 
 template <typename T> TKRiostream& TKRByteSwapStream::WriteBigEndian(const T& value)
 {
-    uint8_t bytes[sizeof(T)];
-    ToBigEndian(value, bytes);
-    Write(bytes, sizeof bytes);
+    const auto bits = ToBigEndian(value);
+    if (!WriteInPlace(&bits, sizeof bits))
+        Write(&bits, sizeof bits);
     return *this;
 }
 
@@ -97,9 +100,9 @@ TKRiostream& TKRByteSwapStream::ReadUShort(uint16_t& value) { return ReadBigEndi
 
 TKRiostream& TKRByteSwapStream::ReadShort(int16_t& value) { return ReadBigEndian(value); }
 
-TKRiostream& TKRByteSwapStream::ReadULong(uint32_t& value) { return ReadUInt(value); }
+TKRiostream& TKRByteSwapStream::ReadULong(uint32_t& value) { return ReadBigEndian(value); }
 
-TKRiostream& TKRByteSwapStream::ReadLong(int32_t& value) { return ReadInt(value); }
+TKRiostream& TKRByteSwapStream::ReadLong(int32_t& value) { return ReadBigEndian(value); }
 
 TKRiostream& TKRByteSwapStream::ReadUChar(uint8_t& value) { return ReadBigEndian(value); }
 
@@ -117,9 +120,9 @@ TKRiostream& TKRByteSwapStream::WriteUShort(uint16_t value) { return WriteBigEnd
 
 TKRiostream& TKRByteSwapStream::WriteShort(int16_t value) { return WriteBigEndian(value); }
 
-TKRiostream& TKRByteSwapStream::WriteULong(uint32_t value) { return WriteUInt(value); }
+TKRiostream& TKRByteSwapStream::WriteULong(uint32_t value) { return WriteBigEndian(value); }
 
-TKRiostream& TKRByteSwapStream::WriteLong(int32_t value) { return WriteInt(value); }
+TKRiostream& TKRByteSwapStream::WriteLong(int32_t value) { return WriteBigEndian(value); }
 
 TKRiostream& TKRByteSwapStream::WriteChar(char value) { return WriteBigEndian(value); }
 
