@@ -16,6 +16,24 @@ bool HasFourByteLength(const TKRString& text)
     return text.GetCapacity() >= 256 || dynamic_cast<const TKRDynamicString*>(&text) != nullptr;
 }
 
+// True when every byte is from 0x01 to 0x7F: text that the record encoder and the
+// single-byte transcoders give back byte for byte. Four bytes at a time.
+bool IsPlainAscii(const uint8_t* bytes, uint32_t length, bool allowNul)
+{
+    uint32_t i = 0;
+    for (; i + 4 <= length; i += 4) {
+        uint32_t word;
+        std::memcpy(&word, bytes + i, 4);
+        const uint32_t nul = allowNul ? 0 : (word - 0x01010101u) & ~word;
+        if (((word | nul) & 0x80808080u) != 0)
+            return false;
+    }
+    for (; i < length; ++i)
+        if (bytes[i] >= 0x80 || (!allowNul && bytes[i] == 0))
+            return false;
+    return true;
+}
+
 // The unsigned integer as wide as a value: the bits of a float or a signed value go
 // through it.
 template <size_t N> struct BitsOf;
@@ -137,7 +155,7 @@ TKRiostream& TKRByteSwapStream::ReadText(TKRString& text)
     uint32_t length = 0;
     if (!HasFourByteLength(text)) {
         uint8_t byte = 0;
-        Read(&byte, 1);
+        ReadBigEndian(byte);
         length = byte;
     } else {
         ReadBigEndian(length);
@@ -155,19 +173,52 @@ TKRiostream& TKRByteSwapStream::ReadText(TKRString& text)
         text.SetText("", 0);
         return *this;
     }
+    // ASCII decodes to itself through a single-byte transcoder: taken from the buffer as
+    // it is, as Read would have taken it. A NUL ends a decoded text, so it goes the
+    // long way.
+    ITranscoder* transcoder = GetTranscoder();
+    if (transcoder != nullptr && HasOwnRead() && IsPlainAscii(fPosition, length, false)) {
+        const int32_t kind = transcoder->GetEncodingKind();
+        if (kind == KRTranscoderMacRoman || kind == KRTranscoderWindows1252) {
+            const char* bytes = reinterpret_cast<const char*>(fPosition);
+            fPosition += length;
+            fLastCount = static_cast<int32_t>(length);
+            fState = 0;
+            text.SetText(bytes, length);
+            return *this;
+        }
+    }
     std::vector<char> bytes(length + 1);
     Read(bytes.data(), static_cast<int32_t>(length));
     bytes[length] = 0;
-    if (GetTranscoder() != nullptr)
-        text.SetEncodedText(bytes.data(), GetTranscoder());
+    if (transcoder != nullptr)
+        text.SetEncodedText(bytes.data(), transcoder);
     return *this;
 }
 
 TKRiostream& TKRByteSwapStream::WriteText(const TKRString& text)
 {
+    const bool fourByteLength = HasFourByteLength(text);
+    // ASCII is its own Mac OS Roman form: the string's bytes go out as they are. A
+    // fixed string with a one-byte length never holds more than 255 bytes.
+    const uint32_t held = text.GetByteLength();
+    const uint8_t* heldBytes = reinterpret_cast<const uint8_t*>(text.GetCString());
+    if ((fourByteLength || held <= 255) && IsPlainAscii(heldBytes, held, true)) {
+        uint8_t prefix[4] = {static_cast<uint8_t>(held)};
+        int32_t prefixBytes = 1;
+        if (fourByteLength) {
+            const uint32_t bigEndian = ToBigEndian(held);
+            std::memcpy(prefix, &bigEndian, 4);
+            prefixBytes = 4;
+        }
+        if (WriteInPlace(prefix, prefixBytes)) {
+            if (held != 0 && !WriteInPlace(heldBytes, static_cast<int32_t>(held)))
+                Write(heldBytes, static_cast<int32_t>(held));
+            return *this;
+        }
+    }
     // One snapshot gives both the length and the bytes: the Mac OS Roman ones that
     // ReadText decodes. A text they cannot hold is refused before a byte is written.
-    const bool fourByteLength = HasFourByteLength(text);
     const std::string bytes = KREncodeRecordText(text, fourByteLength ? std::string::npos : 255);
     const uint32_t length = static_cast<uint32_t>(bytes.size());
     if (!fourByteLength) {
@@ -184,8 +235,12 @@ void TKRByteSwapStream::ReadFixedField(int32_t n, TKRString& text)
 {
     if (n < 0 || n > 255)
         return;
-    uint8_t field[256] = {};
-    Read(field, n + 1);
+    // Only the bytes that came are looked at (below), so only the length byte needs a
+    // value of its own.
+    uint8_t field[256];
+    field[0] = 0;
+    if (!ReadInPlace(field, n + 1))
+        Read(field, n + 1);
     const bool damaged = field[0] > n;
     if (damaged)
         field[0] = static_cast<uint8_t>(n);
@@ -202,9 +257,11 @@ void TKRByteSwapStream::WriteFixedField(int32_t n, const TKRString& text)
 {
     if (n < 0 || n > 255)
         return;
-    uint8_t field[256] = {};
+    uint8_t field[256];
+    std::memset(field, 0, static_cast<size_t>(n) + 1);
     text.CopyToLengthPrefixed(field, static_cast<uint32_t>(n) + 1);
-    Write(field, n + 1);
+    if (!WriteInPlace(field, n + 1))
+        Write(field, n + 1);
     if (field[0] < text.GetByteLength())
         SetFail(KRStreamOutOfRange);
 }
