@@ -383,6 +383,12 @@ TEST(KRiostreamText, AttachmentIsCounted)
 
 // ---- length-prefixed strings
 
+// A class of its own below the dynamic string: it is a dynamic string all the same.
+class TNamedDynamicString : public TKRDynamicString {
+public:
+    using TKRDynamicString::TKRDynamicString;
+};
+
 TEST(KRByteSwapStreamText, WriteTextPrefixFollowsCapacity)
 {
     const std::string full255(255, 'f');
@@ -390,6 +396,8 @@ TEST(KRByteSwapStreamText, WriteTextPrefixFollowsCapacity)
     TKRString255 ok255("OK"), empty255, e255(kEAcute), max255(full255.c_str());
     TKRString1023 ok1023("OK"), empty1023, long1023(long300.c_str());
     TKRDynamicString okDynamic("OK"), longDynamic(long300.c_str());
+    TNamedDynamicString okDerived("OK");
+    TKRFixedString<100> ok100("OK");
     struct Case {
         const char* name;
         const TKRString& text;
@@ -405,6 +413,8 @@ TEST(KRByteSwapStreamText, WriteTextPrefixFollowsCapacity)
         // A dynamic string's width goes by its kind, never by what it held before.
         {"short dynamic", okDynamic, {0x00, 0x00, 0x00, 0x02, 'O', 'K'}},
         {"long dynamic", longDynamic, Cat({{0x00, 0x00, 0x01, 0x2C}, Text(long300)})},
+        {"derived dynamic", okDerived, {0x00, 0x00, 0x00, 0x02, 'O', 'K'}},
+        {"OK in 100", ok100, {0x02, 'O', 'K'}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,18 +2,31 @@
 
 #include <cstring>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
+#include "KRDynamicString.h"
+#include "KRFixedString.h"
 #include "KRRecordIO.h"
 #include "KRString.h"
 
 namespace {
 
 // A dynamic string's capacity is whatever it last held, so it cannot choose the width:
-// a dynamic string always has the 4-byte length, which any text fits.
+// a dynamic string always has the 4-byte length, which any text fits. The classes met
+// on every record are known by identity (the hierarchy walk costs more than the rest
+// of a short text's write); any other goes through the walk.
 bool HasFourByteLength(const TKRString& text)
 {
-    return text.GetCapacity() >= 256 || dynamic_cast<const TKRDynamicString*>(&text) != nullptr;
+    if (text.GetCapacity() >= 256)
+        return true;
+    const std::type_info& type = typeid(text);
+    if (&type == &typeid(TKRDynamicString))
+        return true;
+    if (&type == &typeid(TKRString255) || &type == &typeid(TKRString63) ||
+        &type == &typeid(TKRString31) || &type == &typeid(TKRString15))
+        return false;
+    return dynamic_cast<const TKRDynamicString*>(&text) != nullptr;
 }
 
 // True when every byte is from 0x01 to 0x7F: text that the record encoder and the
