@@ -425,6 +425,22 @@ TEST(KRByteSwapStreamText, WriteTextPrefixFollowsCapacity)
     }
 }
 
+// The text of a record is Mac OS Roman whatever the stream decodes with: only a Mac OS
+// Roman transcoder of the stream's own stands in for the encoder's.
+TEST(KRByteSwapStreamText, TextIsWrittenInMacOSRomanWhateverTheTranscoder)
+{
+    for (int32_t kind : {KRTranscoderMacRoman, KRTranscoderUTF8, KRTranscoderWindows1252}) {
+        SCOPED_TRACE(kind);
+        uint8_t buffer[8];
+        std::memset(buffer, 'x', sizeof buffer);
+        TKRByteSwapStream s(buffer, sizeof buffer, kind, 1);
+        s.WriteText(TKRString255(kEAcute));
+        s.WriteCString(TKRString255(kEAcute));
+        EXPECT_TRUE(s.IsClear());
+        EXPECT_EQ((Bytes{0x01, 0x8E, 0x8E, 0x00, 'x'}), Bytes(buffer, buffer + 5));
+    }
+}
+
 TEST(KRByteSwapStreamText, ReadTextPrefixFollowsCapacity)
 {
     const std::string long300(300, 'l');

@@ -232,7 +232,8 @@ TKRiostream& TKRByteSwapStream::WriteText(const TKRString& text)
     }
     // One snapshot gives both the length and the bytes: the Mac OS Roman ones that
     // ReadText decodes. A text they cannot hold is refused before a byte is written.
-    const std::string bytes = KREncodeRecordText(text, fourByteLength ? std::string::npos : 255);
+    const std::string bytes =
+        KREncodeRecordText(text, fourByteLength ? std::string::npos : 255, GetTranscoder());
     const uint32_t length = static_cast<uint32_t>(bytes.size());
     if (!fourByteLength) {
         WriteByte(static_cast<uint8_t>(length));
@@ -299,7 +300,7 @@ void TKRByteSwapStream::ReadCString(TKRString& text)
 
 void TKRByteSwapStream::WriteCString(const TKRString& text)
 {
-    const std::string bytes = KREncodeRecordText(text);
+    const std::string bytes = KREncodeRecordText(text, std::string::npos, GetTranscoder());
     Write(bytes.data(), static_cast<int32_t>(bytes.size()));
     WriteByte(0);
 }

@@ -147,10 +147,13 @@ uint32_t TKRRecordReader::Count32(uint32_t minEntryBytes)
     return CheckedCount(ULong(), minEntryBytes);
 }
 
-std::string KREncodeRecordText(const TKRString& text, size_t maxBytes)
+std::string KREncodeRecordText(const TKRString& text, size_t maxBytes, ITranscoder* macRoman)
 {
     std::string out;
-    TKRCountedPtr<ITranscoder> mac; // made at the first character beyond ASCII
+    TKRCountedPtr<ITranscoder> own; // made at the first character beyond ASCII
+    ITranscoder* mac = macRoman != nullptr && macRoman->GetEncodingKind() == KRTranscoderMacRoman
+                           ? macRoman
+                           : nullptr;
     const char* p = text.GetCString();
     const char* end = p + text.GetByteLength();
     while (p < end) {
@@ -166,8 +169,10 @@ std::string KREncodeRecordText(const TKRString& text, size_t maxBytes)
             if (length == 4)
                 RefuseCharacter(CodePoint(p, length), __FILE__, __LINE__);
             const uint16_t unit = KRDecodeUTF8Char(p);
-            if (!mac)
-                KRNewMacTranscoder(&mac);
+            if (!mac) {
+                KRNewMacTranscoder(&own);
+                mac = own.Get();
+            }
             // The transcoder writes what it has no byte for as UTF-8: only a single byte
             // that reads back as the same character is the character's own.
             const TKRArray<uint8_t>& encoded = mac->EncodeChar(unit);
