@@ -456,6 +456,9 @@ TEST(KRByteSwapStreamText, ReadTextPrefixFollowsCapacity)
         {"empty in 255", false, {0x00, 'x'}, "", 1},
         {"empty in 1023", true, {0x00, 0x00, 0x00, 0x00, 'x'}, "", 4},
         {"Mac Roman decoded", false, {0x01, 0x8E}, kEAcute, 2},
+        // A NUL ends the decoded text; the whole length is consumed.
+        {"NUL inside", false, {0x03, 'a', 0x00, 'b', 'x'}, "a", 4},
+        {"NUL after Mac Roman", false, {0x03, 0x8E, 0x00, 'b', 'x'}, kEAcute, 4},
         {"300 bytes", true, Cat({{0x00, 0x00, 0x01, 0x2C}, Text(long300)}), long300, 304},
     };
     for (const Case& c : cases) {

@@ -186,18 +186,31 @@ TKRiostream& TKRByteSwapStream::ReadText(TKRString& text)
         text.SetText("", 0);
         return *this;
     }
-    // ASCII decodes to itself through a single-byte transcoder: taken from the buffer as
-    // it is, as Read would have taken it. A NUL ends a decoded text, so it goes the
-    // long way.
+    // A single-byte transcoder turns each byte into one unit, ASCII into itself: such a
+    // text is taken from the buffer as Read would have taken it, without a copy of the
+    // bytes and a growing array of units. A NUL ends a decoded text, so a text holding
+    // one goes the long way, as does one longer than a one-byte length allows.
     ITranscoder* transcoder = GetTranscoder();
-    if (transcoder != nullptr && HasOwnRead() && IsPlainAscii(fPosition, length, false)) {
-        const int32_t kind = transcoder->GetEncodingKind();
-        if (kind == KRTranscoderMacRoman || kind == KRTranscoderWindows1252) {
-            const char* bytes = reinterpret_cast<const char*>(fPosition);
+    const int32_t kind = transcoder != nullptr ? transcoder->GetEncodingKind() : -1;
+    const bool singleByte = kind == KRTranscoderMacRoman || kind == KRTranscoderWindows1252;
+    if (singleByte && HasOwnRead()) {
+        const uint8_t* bytes = fPosition;
+        if (IsPlainAscii(bytes, length, false)) {
             fPosition += length;
             fLastCount = static_cast<int32_t>(length);
             fState = 0;
-            text.SetText(bytes, length);
+            text.SetText(reinterpret_cast<const char*>(bytes), length);
+            return *this;
+        }
+        if (length <= 255 && std::memchr(bytes, 0, length) == nullptr) {
+            uint16_t units[256];
+            for (uint32_t i = 0; i < length; ++i)
+                units[i] = transcoder->DecodeByte(bytes[i]);
+            units[length] = 0;
+            fPosition += length;
+            fLastCount = static_cast<int32_t>(length);
+            fState = 0;
+            text.SetUTF16(units);
             return *this;
         }
     }
