@@ -96,26 +96,40 @@ TKRByteSwapStream::TKRByteSwapStream() : TKRstrstream(KRTranscoderMacRoman) {}
 
 TKRByteSwapStream::~TKRByteSwapStream() = default;
 
+namespace {
+
+// The uncommon paths, out of line so that the common one stays short.
+template <typename T> [[gnu::noinline]] void ReadThroughRead(TKRiostream& stream, T& value)
+{
+    // The value's own bytes first, so that those a cut read does not reach stay.
+    auto bits = ToBigEndian(value);
+    stream.Read(&bits, sizeof bits);
+    FromBigEndian(bits, value);
+}
+
+template <typename T>
+[[gnu::noinline]] void WriteThroughWrite(TKRiostream& stream, typename BitsOf<sizeof(T)>::Type bits)
+{
+    stream.Write(&bits, sizeof bits);
+}
+
+} // namespace
+
 template <typename T> TKRiostream& TKRByteSwapStream::ReadBigEndian(T& value)
 {
     typename BitsOf<sizeof(T)>::Type bits;
-    if (ReadInPlace(&bits, sizeof bits)) {
+    if (__builtin_expect(ReadInPlace(&bits, sizeof bits), 1))
         FromBigEndian(bits, value);
-        return *this;
-    }
-    // Through Read: the value's own bytes first, so that those a cut read does not
-    // reach stay.
-    bits = ToBigEndian(value);
-    Read(&bits, sizeof bits);
-    FromBigEndian(bits, value);
+    else
+        ReadThroughRead(*this, value);
     return *this;
 }
 
 template <typename T> TKRiostream& TKRByteSwapStream::WriteBigEndian(const T& value)
 {
     const auto bits = ToBigEndian(value);
-    if (!WriteInPlace(&bits, sizeof bits))
-        Write(&bits, sizeof bits);
+    if (__builtin_expect(!WriteInPlace(&bits, sizeof bits), 0))
+        WriteThroughWrite<T>(*this, bits);
     return *this;
 }
 
