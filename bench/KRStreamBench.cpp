@@ -27,10 +27,24 @@ using krbench::Now;
 
 constexpr int32_t kMixedBytes = 4 + 2 + 4 + 1 + 8 + 4 + 2 + 1;
 
+// The floating values come from tables and are summed by their bits: the emulated
+// processor takes longer over a conversion between integer and floating point than
+// the stream over a field, and the copy beside it has none.
+const double kDoubles[8] = {0.5, -1.25, 3e10, 1.0 / 3, 0, -0.0, 1e-300, 6.02e23};
+const float kFloats[8] = {1.5f, -2.0f, 3.25f, 1e-20f, 0, 7e30f, -0.5f, 100};
+
+template <typename T> uint64_t BitsOf(T value)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof value);
+    return bits;
+}
+
 void WriteMixed(TKRiostream& s, int32_t i)
 {
     s.WriteULong(0x53545223u).WriteShort(int16_t(i)).WriteLong(i * 7).WriteUChar(uint8_t(i));
-    s.WriteDouble(i * 0.5).WriteFloat(float(i)).WriteUShort(uint16_t(i * 3)).WriteChar('x');
+    s.WriteDouble(kDoubles[i & 7]).WriteFloat(kFloats[i & 7]).WriteUShort(uint16_t(i * 3));
+    s.WriteChar('x');
 }
 
 uint64_t ReadMixed(TKRiostream& s)
@@ -45,7 +59,7 @@ uint64_t ReadMixed(TKRiostream& s)
     char c = 0;
     s.ReadULong(code).ReadShort(sh).ReadLong(l).ReadUChar(flag);
     s.ReadDouble(d).ReadFloat(f).ReadUShort(channel).ReadChar(c);
-    return code + uint32_t(sh) + uint32_t(l) + flag + uint64_t(d) + uint64_t(f) + channel + c;
+    return code + uint32_t(sh) + uint32_t(l) + flag + BitsOf(d) + BitsOf(f) + channel + c;
 }
 
 // ---- fixed-field records: a rectangle, a point and a colour through the record field
