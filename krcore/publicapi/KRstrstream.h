@@ -38,6 +38,9 @@ protected:
     // or fewer than count bytes remain.
     bool WriteInPlace(const void* bytes, int32_t count);
     bool ReadInPlace(void* bytes, int32_t count);
+    // The same for a value stored piece by piece: the place for count bytes, taken
+    // (position, length and state as Write leaves them), or null with nothing changed.
+    uint8_t* TakeRoomInPlace(int32_t count);
     // True when Write (Read) is this class's own, not a derived stream's.
     bool HasOwnWrite();
     bool HasOwnRead();
@@ -91,7 +94,7 @@ inline bool TKRstrstream::HasOwnWrite() { return false; }
 inline bool TKRstrstream::HasOwnRead() { return false; }
 #endif
 
-inline bool TKRstrstream::WriteInPlace(const void* bytes, int32_t count)
+inline uint8_t* TKRstrstream::TakeRoomInPlace(int32_t count)
 {
     // Inside the data any buffer is overwritten in place; beyond it only an owned
     // buffer's spare room takes bytes (a caller's buffer has capacity 0). A handed-over
@@ -99,12 +102,21 @@ inline bool TKRstrstream::WriteInPlace(const void* bytes, int32_t count)
     const int32_t offset = GetOffset();
     const int32_t limit = fCapacity > fLength ? fCapacity : fLength;
     if (limit - offset < count || !HasOwnWrite())
-        return false;
-    std::memcpy(fPosition, bytes, static_cast<size_t>(count));
+        return nullptr;
+    uint8_t* at = fPosition;
     fPosition += count;
     if (offset + count > fLength)
         fLength = offset + count;
     fState = 0;
+    return at;
+}
+
+inline bool TKRstrstream::WriteInPlace(const void* bytes, int32_t count)
+{
+    uint8_t* at = TakeRoomInPlace(count);
+    if (at == nullptr)
+        return false;
+    std::memcpy(at, bytes, static_cast<size_t>(count));
     return true;
 }
 

@@ -591,6 +591,21 @@ TEST(KRByteSwapStreamText, FixedFieldFixtures)
     }
 }
 
+// Over bytes already there the zero fill is written too; a field that does not fit a
+// caller's buffer writes nothing.
+TEST(KRByteSwapStreamText, FixedFieldOverwritesInPlace)
+{
+    uint8_t buffer[8];
+    std::memset(buffer, 0xEE, sizeof buffer);
+    TKRByteSwapStream s(buffer, sizeof buffer, KRTranscoderMacRoman, 1);
+    s.WriteFixedField(5, TKRString15("ab"));
+    EXPECT_TRUE(s.IsClear());
+    s.WriteFixedField(2, TKRString15("c"));
+    EXPECT_TRUE(s.Failed());
+    EXPECT_EQ(6, s.Tell());
+    EXPECT_EQ((Bytes{0x02, 'a', 'b', 0, 0, 0, 0xEE, 0xEE}), Bytes(buffer, buffer + 8));
+}
+
 TEST(KRByteSwapStreamText, FixedFieldOutsideItsRangeMovesNothing)
 {
     for (int32_t n : {-1, 256, 1000}) {

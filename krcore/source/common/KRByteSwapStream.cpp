@@ -16,7 +16,7 @@ namespace {
 // a dynamic string always has the 4-byte length, which any text fits. The classes met
 // on every record are known by identity (the hierarchy walk costs more than the rest
 // of a short text's write); any other goes through the walk.
-bool HasFourByteLength(const TKRString& text)
+inline bool HasFourByteLength(const TKRString& text)
 {
     if (text.GetCapacity() >= 256)
         return true;
@@ -31,7 +31,7 @@ bool HasFourByteLength(const TKRString& text)
 
 // True when every byte is from 0x01 to 0x7F: text that the record encoder and the
 // single-byte transcoders give back byte for byte. Four bytes at a time.
-bool IsPlainAscii(const uint8_t* bytes, uint32_t length, bool allowNul)
+inline bool IsPlainAscii(const uint8_t* bytes, uint32_t length, bool allowNul)
 {
     uint32_t i = 0;
     for (; i + 4 <= length; i += 4) {
@@ -45,6 +45,16 @@ bool IsPlainAscii(const uint8_t* bytes, uint32_t length, bool allowNul)
         if (bytes[i] >= 0x80 || (!allowNul && bytes[i] == 0))
             return false;
     return true;
+}
+
+// A record's texts are short: copied four bytes at a time without a library call.
+inline void CopyShort(uint8_t* to, const uint8_t* from, uint32_t count)
+{
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4)
+        std::memcpy(to + i, from + i, 4);
+    for (; i < count; ++i)
+        to[i] = from[i];
 }
 
 // The unsigned integer as wide as a value: the bits of a float or a signed value go
@@ -239,21 +249,21 @@ TKRiostream& TKRByteSwapStream::ReadText(TKRString& text)
 TKRiostream& TKRByteSwapStream::WriteText(const TKRString& text)
 {
     const bool fourByteLength = HasFourByteLength(text);
-    // ASCII is its own Mac OS Roman form: the string's bytes go out as they are. A
-    // fixed string with a one-byte length never holds more than 255 bytes.
+    // ASCII is its own Mac OS Roman form: the prefix and the string's bytes go out as
+    // they are, in one place taken at once. A fixed string with a one-byte length
+    // never holds more than 255 bytes.
     const uint32_t held = text.GetByteLength();
     const uint8_t* heldBytes = reinterpret_cast<const uint8_t*>(text.GetCString());
     if ((fourByteLength || held <= 255) && IsPlainAscii(heldBytes, held, true)) {
-        uint8_t prefix[4] = {static_cast<uint8_t>(held)};
-        int32_t prefixBytes = 1;
-        if (fourByteLength) {
-            const uint32_t bigEndian = ToBigEndian(held);
-            std::memcpy(prefix, &bigEndian, 4);
-            prefixBytes = 4;
-        }
-        if (WriteInPlace(prefix, prefixBytes)) {
-            if (held != 0 && !WriteInPlace(heldBytes, static_cast<int32_t>(held)))
-                Write(heldBytes, static_cast<int32_t>(held));
+        const int32_t prefixBytes = fourByteLength ? 4 : 1;
+        if (uint8_t* at = TakeRoomInPlace(prefixBytes + static_cast<int32_t>(held))) {
+            if (fourByteLength) {
+                const uint32_t bigEndian = ToBigEndian(held);
+                std::memcpy(at, &bigEndian, 4);
+            } else {
+                at[0] = static_cast<uint8_t>(held);
+            }
+            CopyShort(at + prefixBytes, heldBytes, held);
             return *this;
         }
     }
@@ -276,12 +286,20 @@ void TKRByteSwapStream::ReadFixedField(int32_t n, TKRString& text)
 {
     if (n < 0 || n > 255)
         return;
+    // A whole field with a length it can hold is set from the buffer where it lies.
+    if (fLength - GetOffset() > n && fPosition[0] <= n && HasOwnRead()) {
+        const uint8_t* field = fPosition;
+        fPosition += n + 1;
+        fLastCount = n + 1;
+        fState = 0;
+        text.SetLengthPrefixed(field);
+        return;
+    }
     // Only the bytes that came are looked at (below), so only the length byte needs a
     // value of its own.
     uint8_t field[256];
     field[0] = 0;
-    if (!ReadInPlace(field, n + 1))
-        Read(field, n + 1);
+    Read(field, n + 1);
     const bool damaged = field[0] > n;
     if (damaged)
         field[0] = static_cast<uint8_t>(n);
@@ -298,10 +316,17 @@ void TKRByteSwapStream::WriteFixedField(int32_t n, const TKRString& text)
 {
     if (n < 0 || n > 255)
         return;
-    uint8_t field[256];
-    std::memset(field, 0, static_cast<size_t>(n) + 1);
+    // The field is laid out where it goes when it fits there, else in an area of its
+    // own and written through Write.
+    uint8_t area[256];
+    uint8_t* field = TakeRoomInPlace(n + 1);
+    const bool inPlace = field != nullptr;
+    if (!inPlace)
+        field = area;
     text.CopyToLengthPrefixed(field, static_cast<uint32_t>(n) + 1);
-    if (!WriteInPlace(field, n + 1))
+    for (int32_t i = 1 + field[0]; i <= n; ++i)
+        field[i] = 0;
+    if (!inPlace)
         Write(field, n + 1);
     if (field[0] < text.GetByteLength())
         SetFail(KRStreamOutOfRange);
