@@ -151,6 +151,9 @@ struct Figures {
     int32_t bytes = 0;
     int32_t records = 0;
     double write = 0, read = 0, copy = 0;
+    // Each run's time over the same run's copy: the machine's load changes less within
+    // a run than between runs.
+    double writeRatio = 0, readRatio = 0;
 };
 
 // Each run writes the records into a new growable stream, reads them back from the
@@ -158,7 +161,7 @@ struct Figures {
 template <class Write, class Read>
 bool Measure(int32_t records, Write write, Read read, Figures& figures, uint64_t& checksum)
 {
-    std::vector<double> writes, reads, copies;
+    std::vector<double> writes, reads, copies, writeRatios, readRatios;
     for (int run = 0; run < kRuns; ++run) {
         TKRByteSwapStream stream;
         // Record code reaches the stream through a reference whose class it does not
@@ -194,12 +197,16 @@ bool Measure(int32_t records, Write write, Read read, Figures& figures, uint64_t
         checksum += static_cast<uint8_t*>(copy)[bytes / 2];
         KRFree(copy);
         copies.push_back(t5 - t4);
+        writeRatios.push_back((t1 - t0) / (t5 - t4));
+        readRatios.push_back((t3 - t2) / (t5 - t4));
         figures.bytes = bytes;
     }
     figures.records = records;
     figures.write = Median(writes);
     figures.read = Median(reads);
     figures.copy = Median(copies);
+    figures.writeRatio = Median(writeRatios);
+    figures.readRatio = Median(readRatios);
     return true;
 }
 
@@ -209,8 +216,8 @@ void Print(const char* name, const Figures& f)
     std::printf("%s: stream write ms %.2f\n", name, f.write * 1000);
     std::printf("%s: stream read ms %.2f\n", name, f.read * 1000);
     std::printf("%s: memcpy ms %.2f\n", name, f.copy * 1000);
-    std::printf("%s: write/memcpy ratio %.2f\n", name, f.write / f.copy);
-    std::printf("%s: read/memcpy ratio %.2f\n", name, f.read / f.copy);
+    std::printf("%s: write/memcpy ratio %.2f\n", name, f.writeRatio);
+    std::printf("%s: read/memcpy ratio %.2f\n", name, f.readRatio);
 }
 
 // What the growth of a new stream costs by itself: the mixed records' bytes written
@@ -218,7 +225,7 @@ void Print(const char* name, const Figures& f)
 void MeasureGrowth(int32_t bytes, uint64_t& checksum)
 {
     std::vector<uint8_t> source(size_t(bytes), 0x5A);
-    std::vector<double> grows, copies;
+    std::vector<double> grows, copies, ratios;
     constexpr int32_t kChunk = 64 * 1024;
     for (int run = 0; run < kRuns; ++run) {
         TKRByteSwapStream out;
@@ -235,10 +242,11 @@ void MeasureGrowth(int32_t bytes, uint64_t& checksum)
         checksum += static_cast<uint8_t*>(copy)[bytes / 3];
         KRFree(copy);
         copies.push_back(t3 - t2);
+        ratios.push_back((t1 - t0) / (t3 - t2));
     }
     const double g = Median(grows), c = Median(copies);
     std::printf("growth alone (64 KB writes): stream ms %.2f memcpy ms %.2f ratio %.2f\n", g * 1000,
-                c * 1000, g / c);
+                c * 1000, Median(ratios));
 }
 
 } // namespace
