@@ -8,17 +8,19 @@
 #include "KRDynamicString.h"
 #include "KRErrorText.h"
 #include "KRException.h"
+#include "KRMenuBar.h"
 #include "KRString.h"
 
 namespace {
 
 int32_t gUndoLimit = 16;
 
-// Deletes actions that have already left every list, last first. Nothing of their
-// former owner is touched meanwhile: an entry may hold the owner's last reference.
+// Deletes actions that have already left the history, in the array's order. Nothing
+// of their former owner is touched meanwhile: an entry may hold the owner's last
+// reference.
 void DeleteDetached(TKRArray<TKFAction*>& actions)
 {
-    for (uint32_t i = actions.GetCount(); i-- > 0;)
+    for (uint32_t i = 0; i < actions.GetCount(); ++i)
         delete actions[i];
     actions.SetCount(0);
 }
@@ -59,20 +61,6 @@ void ShowFailure(const TKRException& e, const TKRString& name)
     number.SetInteger(code);
     KFShowAlertWithParams(KFActionErrorStringList, KFActionErrorStringIndex, text, name, number,
                           nullptr);
-}
-
-// The menus' text of a command; empty when no menu names it.
-void GetCommandText(int16_t command, TKRString& text)
-{
-    // Filled in once the core menus answer for their commands.
-    (void)command;
-    (void)text;
-}
-
-void EnableCommand(int32_t command)
-{
-    // Filled in once the core menus take command states.
-    (void)command;
 }
 
 } // namespace
@@ -210,7 +198,7 @@ void TKFActionResponder::PerformAction(TKFAction* action)
             action = nullptr;
         }
         if (name.IsEmpty())
-            GetCommandText(command, name);
+            KRGetCommandText(command, name);
         const KRErr code = e.GetCode();
         if (code != KRNoErr && code != KRErrSilent && !name.IsEmpty())
             ShowFailure(e, name);
@@ -264,8 +252,9 @@ void TKFActionResponder::TruncateHistory(int32_t from)
         from = 0;
     if (static_cast<uint32_t>(from) >= count)
         return;
+    // Deleted from the last entry down to the first one dropped.
     TKRArray<TKFAction*> dropped;
-    for (uint32_t i = static_cast<uint32_t>(from); i < count; ++i)
+    for (uint32_t i = count; i-- > static_cast<uint32_t>(from);)
         if (!dropped.Append(fHistory[i]))
             KR_THROW(KRErrOutOfMemory);
     fHistory.SetCount(static_cast<uint32_t>(from));
@@ -281,8 +270,7 @@ void TKFActionResponder::ClearHistory()
     entries.Swap(fHistory);
     fCurrentIndex = -1;
     // In order, oldest first.
-    for (uint32_t i = 0; i < entries.GetCount(); ++i)
-        delete entries[i];
+    DeleteDetached(entries);
 }
 
 TKFAction* TKFActionResponder::GetUndoAction() const
@@ -328,9 +316,9 @@ void TKFActionResponder::UpdateUndoRedoCommands()
     TKFAction* undo = GetUndoAction();
     TKFAction* redo = GetRedoAction();
     if (undo)
-        EnableCommand(KFUndoCommand);
+        KREnableCommand(KFUndoCommand, true);
     if (redo)
-        EnableCommand(KFRedoCommand);
+        KREnableCommand(KFRedoCommand, true);
     if (!undo && !redo)
         return;
     if (IKFApplicationLink* link = KFGetApplicationLink())

@@ -67,7 +67,9 @@ void TKFPrefsWriter::ReadPrefsBlock(TKRiostream& stream)
 
 void TKFPrefsWriter::WritePrefsBlock(TKRiostream& stream)
 {
-    KRWriteBeginBlock(stream, KFBlankTag, false);
+    // The block's key is four blanks, that is none: the owner writes the block right
+    // after its record's key, so a key of its own would read as that record's value.
+    KRWriteAnonymousBeginBlock(stream);
     WritePrefTokens(stream);
     KRWriteEndBlock(stream);
 }

@@ -35,7 +35,7 @@ public:
     // "{", the entries (unknown ones skipped), "}"; a token read error is raised with
     // its code and no source.
     void ReadPrefsBlock(TKRiostream& stream);
-    // A block under four blanks holding WritePrefTokens.
+    // A block without key (its key is four blanks) holding WritePrefTokens.
     void WritePrefsBlock(TKRiostream& stream);
 
 protected:

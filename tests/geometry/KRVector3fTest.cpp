@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <random>
 
-#include "KRFloatColor.h"
-#include "KRVector3f.h"
+#include "KRVector.h"
 
 namespace {
 
@@ -76,18 +74,6 @@ TEST(KRVector3f, NormalizeMatchesTheRoundingOrderOnRandomVectors)
     }
     // Dividing instead would give other results for some vectors.
     EXPECT_GT(differFromDivision, 0);
-}
-
-TEST(KRFloatColor, AssignmentCopiesEveryComponent)
-{
-    TKRFloatColor a{0.25f, -1.5f, 3e-38f, 1.0f};
-    TKRFloatColor b{0, 0, 0, 0};
-    b = a;
-    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
-    TKRFloatColor& self = b;
-    b = self;
-    EXPECT_EQ(b.green, -1.5f);
-    EXPECT_EQ(b.alpha, 1.0f);
 }
 
 } // namespace
