@@ -29,8 +29,9 @@ inline bool HasFourByteLength(const TKRString& text)
     return dynamic_cast<const TKRDynamicString*>(&text) != nullptr;
 }
 
-// True when every byte is from 0x01 to 0x7F: text that the record encoder and the
-// single-byte transcoders give back byte for byte. Four bytes at a time.
+// True when every byte is below 0x80 (and, unless allowNul, none is 0): text that the
+// record encoder and the single-byte transcoders give back byte for byte. Four bytes at
+// a time.
 inline bool IsPlainAscii(const uint8_t* bytes, uint32_t length, bool allowNul)
 {
     uint32_t i = 0;
