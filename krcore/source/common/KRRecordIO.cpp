@@ -192,7 +192,7 @@ void KRWriteRecordString(TKRResourceStream& stream, const TKRString& text)
 {
     if (stream.WriteLocalizedString(text, 4))
         return;
-    const std::string bytes = KREncodeRecordText(text, 255);
+    const std::string bytes = KREncodeRecordText(text, 255, stream.GetTranscoder());
     stream.WriteUChar(static_cast<uint8_t>(bytes.size()));
     if (!bytes.empty())
         stream.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
@@ -202,7 +202,7 @@ void KRWriteRecordCString(TKRResourceStream& stream, const TKRString& text, bool
 {
     if (!plainOnly && stream.WriteLocalizedString(text, 4))
         return;
-    const std::string bytes = KREncodeRecordText(text);
+    const std::string bytes = KREncodeRecordText(text, std::string::npos, stream.GetTranscoder());
     stream.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
     stream.WriteUChar(0);
 }
@@ -215,7 +215,8 @@ void KRWriteRecordTextField(TKRResourceStream& stream, int32_t n, const TKRStrin
     if (!plainOnly && stream.WriteLocalizedString(text, n + 1))
         return;
     uint8_t field[256] = {};
-    const std::string bytes = KREncodeRecordText(text, static_cast<size_t>(n));
+    const std::string bytes =
+        KREncodeRecordText(text, static_cast<size_t>(n), stream.GetTranscoder());
     field[0] = static_cast<uint8_t>(bytes.size());
     bytes.copy(reinterpret_cast<char*>(field + 1), bytes.size());
     stream.Write(field, n + 1);
