@@ -199,9 +199,12 @@ void TKFApplication::InvalidateWindowsMenu()
 
 void TKFApplication::CreateMainMenuBar(TKRCountedPtr<TKRMenuBar>& out)
 {
-    // Framework-drawn when the desktop window exists, else native; with
-    // nativeMenuBarOnly always native. The factory makes whichever the program has.
-    KFCreateMenuBar(KFMainMenuBarKind, out);
+    // The factory's bar is framework-drawn once a desktop window exists; the bar is
+    // always the system's with nativeMenuBarOnly.
+    if (fNativeMenuBarOnly)
+        KRNewMenuBar(true, &out);
+    else
+        KFCreateMenuBar(KFMainMenuBarKind, out);
     KRSetMainMenuBar(out);
 }
 

@@ -240,6 +240,63 @@ TEST_F(Commands, EnablingRulesOfTheApplication)
     EXPECT_TRUE(bar->Enabled(1001));
 }
 
+std::string CommandText(int32_t command)
+{
+    TKRDynamicString text;
+    KRGetCommandText(command, text);
+    return std::string(text.GetCString(), text.GetByteLength());
+}
+
+TEST_F(Commands, WithoutAFactoryTheBarsAreTheSystemsOwn)
+{
+    const KFMenuBarFactory before = KFSetMenuBarFactory(nullptr);
+    app->InstallMainMenuBar();
+    TKRCountedPtr<TKRMenuBar> main;
+    KRGetMainMenuBar(&main);
+    ASSERT_NE(main.Get(), nullptr);
+    EXPECT_NE(app->GetAuxiliaryMenuBar(), nullptr);
+    EXPECT_TRUE(bars.Made().empty());
+    EXPECT_EQ(KRGetMenuBarList().GetCount(), 2u);
+    EXPECT_EQ(KRCountMenuItems(200), 9) << "the File menu from its 'CMNU'";
+    EXPECT_EQ(CommandText(1001), "About Test App...");
+
+    app->SetMenusDirty();
+    app->Idle();
+    EXPECT_TRUE(KRIsCommandEnabled(1010));
+    EXPECT_TRUE(KRIsCommandEnabled(1036));
+    EXPECT_FALSE(KRIsCommandEnabled(1101));
+    EXPECT_EQ(CommandText(1101), "Can't Undo");
+    EXPECT_FALSE(KRIsCommandEnabled(4000)) << "nobody enables the auxiliary bar's item";
+    KREnableCommand(4000, true);
+    EXPECT_TRUE(KRIsCommandEnabled(4000)) << "the auxiliary bar takes every change too";
+    app->fLowMemoryInterval = 1800;
+    app->SetMenusDirty();
+    app->Idle();
+    EXPECT_FALSE(KRIsCommandEnabled(1010));
+    EXPECT_TRUE(KRIsCommandEnabled(1036));
+    app->ShutDownMenus();
+    KFSetMenuBarFactory(before);
+}
+
+TEST_F(Commands, OnlyNativeMainBarsWhenAsked)
+{
+    app->fNativeMenuBarOnly = 1;
+    app->InstallMainMenuBar();
+    EXPECT_EQ(Main(), nullptr) << "not the factory's";
+    TKRCountedPtr<TKRMenuBar> main;
+    KRGetMainMenuBar(&main);
+    ASSERT_NE(main.Get(), nullptr);
+    EXPECT_EQ(CommandText(1001), "About Test App...");
+    EXPECT_EQ(app->GetAuxiliaryMenuBar(), bars.Last(KFAuxiliaryMenuBarKind))
+        << "the auxiliary bar still comes from the factory";
+    app->RebuildMainMenuBar();
+    EXPECT_EQ(Main(), nullptr);
+    TKRCountedPtr<TKRMenuBar> rebuilt;
+    KRGetMainMenuBar(&rebuilt);
+    EXPECT_NE(rebuilt.Get(), main.Get()) << "a new native bar";
+    EXPECT_EQ(CommandText(1031), "Close");
+}
+
 TEST_F(Commands, UndoAndRedoTextsFromTheirTemplates)
 {
     app->InstallMainMenuBar();
