@@ -64,6 +64,8 @@ bool TKFBaseWindow::CanClose()
     return true;
 }
 
+void TKFBaseWindow::InstallMenuBar(TKRMenuBar*) {}
+
 void TKFBaseWindow::Close()
 {
     // The owner's list may hold the last reference, and the owner may go with it.

@@ -13,6 +13,7 @@
 #include "KRFixedString.h"
 
 class TKFOwner;
+class TKRMenuBar;
 
 // Sent up the chain from the first responder: the first window on the way (for 12 the
 // first document window) stores itself into the data, a TKRCountedPtr<TKFBaseWindow>*.
@@ -76,6 +77,9 @@ public:
     // The platform window the window's queued events name; null until windows have one.
     virtual void* GetOwnerPtr();
     void SetPlatformWindow(void* platformWindow) { fPlatformWindow = platformWindow; }
+
+    // Adds the window's own menus to a main menu bar being built; none in the base.
+    virtual void InstallMenuBar(TKRMenuBar* bar);
 
     // The application while the preferences are kept there, else the owner.
     TKFOwner* GetPrefsOwner() override;
