@@ -146,12 +146,9 @@ bool TKFApplication::DoCommand(int32_t command)
 void TKFApplication::DoUpdateCommands()
 {
     const bool lowMemory = fLowMemoryInterval > 0;
-    // A modal part of the desktop window keeps the application's commands off once the
-    // desktop exists.
-    const bool modal = false;
     TKFActionResponder::DoUpdateCommands();
-    if (modal)
-        return;
+    // Here a modal part of the desktop window keeps the application's commands off,
+    // once the desktop window exists.
     if (!lowMemory) {
         const int32_t commands[] = {KFAboutCommand, KFDismissProgressCommand,
                                     KFResetPreferencesCommand, KFNewDocumentCommand,

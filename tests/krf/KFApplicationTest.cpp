@@ -679,6 +679,33 @@ TEST_F(ApplicationTest, DefaultFolderOneIsTheTitleFolderInTheApplicationData)
     EXPECT_TRUE(RemoveDirectoryA(inDocuments.c_str()));
 }
 
+TEST_F(ApplicationTest, FilesInTheProgramFolderAndTheProgressWindow)
+{
+    ResourceFileBuilder b;
+    b.Add(FourCC("STR#"), 3000, KRStringListBytes({"help.txt", "infos.txt"}));
+    OpenResources(b);
+    TKRDynamicString folder;
+    app->GetApplicationFolderPath(folder);
+    TKRCountedPtr<IKRFile> file;
+    app->MakeFileInApplicationFolder(file, 3000, 2);
+    EXPECT_EQ(PathOf(file), Text(folder) + "infos.txt");
+    EXPECT_FALSE(file->IsFolder());
+
+    KRScriptedInput input;
+    input.now = 500;
+    TKRCountedPtr<KFFakeWindow> progress;
+    KFFakeWindow::Create(progress);
+    app->SetProgressWindow(progress);
+    app->DismissProgressWindow();
+    EXPECT_EQ(progress->closeCount, 1);
+    EXPECT_EQ(app->GetProgressWindow(), progress.Get()) << "dismissed, still held";
+    EXPECT_TRUE(KFProgressTimeoutCallback(0, 500));
+    EXPECT_EQ(app->GetProgressWindow(), progress.Get()) << "not past the deadline";
+    EXPECT_TRUE(KFProgressTimeoutCallback(0, 499));
+    EXPECT_EQ(app->GetProgressWindow(), nullptr) << "closed and dropped after it";
+    EXPECT_EQ(progress->closeCount, 2);
+}
+
 struct ClampCase {
     TKRRect before;
     TKRRect after;
