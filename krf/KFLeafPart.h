@@ -34,6 +34,9 @@ class TKRPlatformWindow;
 class TKRRegion;
 class TKRLocalStorageKey;
 
+// The link cursor, a cursor resource of the program.
+constexpr int32_t KFLinkCursorID = 10016;
+
 // Where the leaf part's errors are raised from.
 constexpr const char* KFLeafPartSourcePath = "krf/KFLeafPart";
 
@@ -369,6 +372,8 @@ public:
     virtual bool FindMouseTarget(const TKRPoint& point, TKRPlatformEvent* event,
                                  TKRCountedPtr<TKFLeafPart>& out);
     virtual bool HasCursorAt(const TKRPoint& point, TKRPlatformEvent* event);
+    // The cursor of the part at the mouse position.
+    virtual void UpdateCursor();
     virtual void MouseEnter(const TKRPoint& point, TKRPlatformEvent* event);
     virtual void MouseMove(const TKRPoint& point, TKRPlatformEvent* event);
     virtual void MouseExit(TKRPlatformEvent* event);
@@ -593,6 +598,8 @@ public:
                                const TKRPoint& position, const TKRPoint& size);
 
 private:
+    // The cursor shape from GetCursorAt at the point, the arrow for none.
+    void SetCursorFrom(const TKRPoint& point);
     void FreeRegions();
     // Sends message 6 to the window, else message 1 to the end of the chain.
     void RelayEnable(KFRelayRecord& relay);

@@ -1,0 +1,7 @@
+#include "KFWindow.h"
+
+void TKFWindow::RedrawPartNow(TKFLeafPart* part)
+{
+    if (part)
+        part->DrawNow(true, nullptr);
+}
