@@ -7,6 +7,7 @@
 #include "KFWebLink.h"
 #include "KFWindow.h"
 #include "KRCursor.h"
+#include "KREvent.h"
 #include "KRException.h"
 #include "KRGlobals.h"
 #include "KRMemMgr.h"
@@ -1079,8 +1080,8 @@ void TKFLeafPart::SetCursorFrom(const TKRPoint& point)
 
 void TKFLeafPart::UpdateCursor()
 {
-    TKRPoint where(0, 0);
-    KRGetMousePosition(&where);
+    // The mouse position through the input source, which tests script.
+    TKRPoint where = KRInputMousePosition();
     ScreenToLocalPoint(where);
     SetCursorFrom(where);
 }
@@ -1210,8 +1211,8 @@ bool TKFLeafPart::ShowContextualMenu(const TKRPoint&, TKRPlatformEvent*)
     const int16_t menuID = fPartInfo.contextualMenuID;
     if (menuID == -1)
         return false;
-    TKRPoint where(0, 0);
-    KRGetMousePosition(&where);
+    // The mouse position through the input source, which tests script.
+    TKRPoint where = KRInputMousePosition();
     ScreenToLocalPoint(where);
     TKRRect bounds;
     GetLocalBounds(bounds);
