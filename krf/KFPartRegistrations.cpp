@@ -2,11 +2,13 @@
 // 'Node', 'Dlog' and 'Wind' resources name them. The order decides between
 // registrations of one name (the first constructed wins), so rows stay in this one
 // module, constructed top to bottom.
+#include "KFImagePart.h"
 #include "KFLeafPart.h"
 #include "KFPartRegistry.h"
 
 namespace {
 
 TClassRegister<TKFLeafPart> gRegisterLeafPart;
+TClassRegister<TKFImagePart> gRegisterImagePart;
 
 } // namespace
