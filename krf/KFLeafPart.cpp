@@ -4,6 +4,7 @@
 #include "KFContextualMenuAction.h"
 #include "KFDropArea.h"
 #include "KFMenu.h"
+#include "KFNodePart.h"
 #include "KFWebLink.h"
 #include "KFWindow.h"
 #include "KRCursor.h"
@@ -34,9 +35,6 @@ enum : int32_t {
 };
 
 [[noreturn]] void Raise(KRErr code, int32_t line) { KRThrow(code, KFLeafPartSourcePath, line); }
-
-// Leaving the parent needs node parts, which are not built yet.
-[[noreturn]] void NotBuiltYet() { KR_THROW(KRErrInterfaceNotImplemented); }
 
 // A new object; a failed allocation is raised with code and the line of this module.
 template <class T, class... Args> T* NewOrRaise(KRErr code, int32_t line, Args&&... args)
@@ -355,7 +353,11 @@ void TKFLeafPart::QuerySubPartInterfaces(TKRArray<TKFSubPartQuery>& table)
 void TKFLeafPart::AddChildPart(IKFPart*) {}
 
 // Removing a child is the node part's; the leaf part has no way to ask for it yet.
-void TKFLeafPart::RemoveFromParent() { NotBuiltYet(); }
+void TKFLeafPart::RemoveFromParent()
+{
+    if (fParent && fParent->IsNodePart())
+        static_cast<TKFNodePart*>(fParent.Get())->RemoveChild(this);
+}
 
 bool TKFLeafPart::HasChildren() { return false; }
 
@@ -1677,6 +1679,13 @@ void TKFLeafPart::ResetVisibleRect()
     fVisibleRectCache.SetUnionStart();
     if (TKFWindow* window = GetWindowPtr())
         window->MarkVisibilityStale();
+}
+
+void TKFLeafPart::AdoptRegions(TKRRegion* drawRegion, TKRRegion* clipRegion)
+{
+    FreeRegions();
+    fDrawRegion = drawRegion;
+    fClipRegion = clipRegion;
 }
 
 void TKFLeafPart::FreeRegions()

@@ -597,10 +597,14 @@ public:
     friend void KFInitLeafPart(TKFLeafPart& part, int32_t partID, const TKFPartInfo& info,
                                const TKRPoint& position, const TKRPoint& size);
 
+protected:
+    void FreeRegions();
+    // Takes the two regions of the region pass (either may be null), freeing those held.
+    void AdoptRegions(TKRRegion* drawRegion, TKRRegion* clipRegion);
+
 private:
     // The cursor shape from GetCursorAt at the point, the arrow for none.
     void SetCursorFrom(const TKRPoint& point);
-    void FreeRegions();
     // Sends message 6 to the window, else message 1 to the end of the chain.
     void RelayEnable(KFRelayRecord& relay);
 

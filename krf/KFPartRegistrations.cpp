@@ -4,11 +4,15 @@
 // module, constructed top to bottom.
 #include "KFImagePart.h"
 #include "KFLeafPart.h"
+#include "KFNodePart.h"
+#include "KFNodeReferencePart.h"
 #include "KFPartRegistry.h"
 
 namespace {
 
 TClassRegister<TKFLeafPart> gRegisterLeafPart;
+TClassRegister<TKFNodePart> gRegisterNodePart;
 TClassRegister<TKFImagePart> gRegisterImagePart;
+TClassRegister<TKFNodeReferencePart> gRegisterNodeReferencePart;
 
 } // namespace

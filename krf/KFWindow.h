@@ -33,4 +33,8 @@ public:
     // Draws one part of the tree at once (IKFPart::RedrawNow): through the back buffer,
     // then onto the screen.
     virtual void RedrawPartNow(TKFLeafPart* part);
+    // Draws a part of the tree that registered itself with the window (clip in the
+    // part's coordinates); the window's own buffer may take the drawing.
+    virtual void DrawAttachedPart(TKFLeafPart* part, IKRGraphicContext* context,
+                                  const TKRRect& clip);
 };

@@ -62,6 +62,12 @@ public:
     void InvalidateInWindow(const TKRRect& rect) override { invalidatedInWindow.push_back(rect); }
     IKFWindow* GetWindowInterface() override { return this; }
     void RedrawPartNow(TKFLeafPart* part) override { redrawn.push_back(part); }
+    void DrawAttachedPart(TKFLeafPart* part, IKRGraphicContext* context,
+                          const TKRRect& clip) override
+    {
+        attachedDrawn.push_back(part);
+        TKFWindow::DrawAttachedPart(part, context, clip);
+    }
 
     // ---- the window side
     void BringToFront() override { ++broughtToFront; }
@@ -100,6 +106,7 @@ public:
     TKRPlatformWindow* platformWindow = nullptr; // not owned
     std::vector<TKRRect> invalidatedInWindow;
     std::vector<TKFLeafPart*> redrawn;
+    std::vector<TKFLeafPart*> attachedDrawn;
     int32_t broughtToFront = 0;
     TKFResponder* firstResponderPart = nullptr;
     int32_t firstResponderPartSets = 0;
