@@ -42,13 +42,10 @@ bool TKRResourceStream::ReadLocalizedString(TKRString& text, int32_t fieldSize)
         int32_t filler = 0;
         ReadLong(filler);
     }
-    if (!read)
-        return true;
-    // An index these strings do not have: the resource was not written for them (a
-    // companion of another version of the file). Taking any text would be wrong.
-    if (index < 0 || static_cast<uint32_t>(index) >= fStrings->strings.GetCount())
-        KR_THROW(KRErrBadFormat);
-    text = fStrings->strings[static_cast<uint32_t>(index)];
+    // An index these strings do not have (a companion of another version of the
+    // file) leaves the text as it was, and the rest of the resource still loads.
+    if (read && index >= 0 && static_cast<uint32_t>(index) < fStrings->strings.GetCount())
+        text = fStrings->strings[static_cast<uint32_t>(index)];
     return true;
 }
 
@@ -89,7 +86,7 @@ void TKRResourceStream::WriteCString(const TKRString& text)
 {
     if (WriteLocalizedString(text, 4))
         return;
-    const std::string bytes = KREncodeRecordText(text);
+    const std::string bytes = KREncodeRecordText(text, std::string::npos, GetTranscoder());
     Write(bytes.data(), static_cast<int32_t>(bytes.size()));
     WriteByte(0);
 }
@@ -105,7 +102,7 @@ void TKRResourceStream::WriteTextField(int32_t n, const TKRString& text)
     if (WriteLocalizedString(text, n + 1) || n < 0 || n > 255)
         return;
     // Length byte, text, zero fill; a text cut to the field sets the failure bit.
-    const std::string bytes = KREncodeRecordText(text, static_cast<size_t>(n));
+    const std::string bytes = KREncodeRecordText(text, static_cast<size_t>(n), GetTranscoder());
     uint8_t field[256] = {};
     field[0] = static_cast<uint8_t>(bytes.size());
     bytes.copy(reinterpret_cast<char*>(field + 1), bytes.size());
