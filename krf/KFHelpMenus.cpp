@@ -50,7 +50,10 @@ constexpr uint32_t kFoldKey = KFCode("Fold");
 constexpr uint32_t kNameKey = KFCode("Name");
 constexpr uint32_t kFileKey = KFCode("File");
 
-std::string Std(const TKRString& text) { return std::string(text.GetCString(), text.GetByteLength()); }
+std::string Std(const TKRString& text)
+{
+    return std::string(text.GetCString(), text.GetByteLength());
+}
 
 int32_t LastByte(const TKRString& text, char byte)
 {
@@ -307,8 +310,8 @@ TKRClassArray<TKRDynamicString>& TKFApplication::GetHelpEntries()
     KRNewFile(&folder);
     if (!folder)
         KR_THROW(KRErrOutOfMemory);
-    if (name.IsEmpty() || folder->SetPathName((Std(programFolder) + Std(name)).c_str(), true) !=
-                              KRNoErr)
+    if (name.IsEmpty() ||
+        folder->SetPathName((Std(programFolder) + Std(name)).c_str(), true) != KRNoErr)
         return fHelpEntries;
     KRLocalizeFileName(folder, true, true);
     if (!folder->Exists())
@@ -380,8 +383,8 @@ void TKFApplication::OpenHelp(int32_t command)
     GetApplicationFolderPath(programFolder);
     TKRCountedPtr<IKRFile> file;
     KRNewFile(&file);
-    if (!file || file->SetPathRelativeTo(target.GetCString(), programFolder.GetCString(), false) !=
-                     KRNoErr)
+    if (!file ||
+        file->SetPathRelativeTo(target.GetCString(), programFolder.GetCString(), false) != KRNoErr)
         KRThrow(KRErrOutOfMemory, KFApplicationSourcePath, kLineNoHelpFile);
     // The entry's path comes from the help files: a document outside the help folder
     // (a path that climbs out of it) is not opened.
