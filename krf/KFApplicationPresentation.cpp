@@ -192,9 +192,7 @@ void TKFApplication::FindLanguageFiles()
         file->GetExtension(extension);
         if (file->IsFolder() || !EqualsAscii(extension, "txt"))
             continue;
-        file->GetBaseName(base);
-        // The name without its extension.
-        base.TruncateChars(base.GetCharCount() - extension.GetCharCount() - 1);
+        file->GetBaseName(base); // the name without its extension
         if (EqualsAscii(base, "Lang")) {
             ReadLanguageFile(file, TKRDynamicString());
         } else if (base.GetCharCount() == 6 && base.Find(TKRDynamicString("Lang"), 0) == 0) {

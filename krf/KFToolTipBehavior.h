@@ -33,7 +33,7 @@ public:
 private:
     TKRDynamicString fText;
     TKRCountedPtr<TKFLeafPart> fPart;
-    TKRPoint fLocation;
+    TKRPoint fLocation = TKRPoint(0, 0);
     uint32_t fStartTick = 0;
     uint8_t fPending = 0;
     uint8_t fShown = 0;
