@@ -316,6 +316,35 @@ TEST_F(NodePart, TheNodesBoundsChangeReachesItsChildren)
     EXPECT_EQ(R(children), "[0 0 10 10]");
 }
 
+// Records the bounds changes that reach a delegate.
+class BoundsDelegate : public IKFPartDelegate {
+public:
+    void BoundsChanged(TKFLeafPart* part, const TKRRect& oldBounds, const TKRRect& newBounds,
+                       bool) override
+    {
+        changes.push_back(std::to_string(part->GetPartID()) + R(oldBounds) + R(newBounds));
+    }
+    std::vector<std::string> changes;
+};
+
+TEST_F(NodePart, AParentsChangeThatLeavesTheNodeAsItIsStillReachesTheChildren)
+{
+    TKRCountedPtr<LoggingPart> a = Child("a", TKRRect(0, 0, 10, 10));
+    BoundsDelegate delegate;
+    fNode->SetPartID(6);
+    fNode->SetDelegate(&delegate);
+    fLog.clear();
+    // The node has no constraints: it keeps its bounds, and its children are told of
+    // its unchanged local bounds so that they refresh their visible rectangles.
+    EXPECT_TRUE(fNode->ParentBoundsChanged(TKRRect(0, 0, 300, 200), TKRRect(0, 0, 400, 300), true));
+    EXPECT_EQ(fLog, "a:parent[0 0 100 100][0 0 100 100] ");
+    EXPECT_EQ(delegate.changes, std::vector<std::string>{"6[0 0 300 200][0 0 400 300]"});
+    TKRRect bounds;
+    fNode->GetBoundsInParent(bounds);
+    EXPECT_EQ(R(bounds), "[10 20 110 120]");
+    fNode->SetDelegate(nullptr);
+}
+
 TEST_F(NodePart, ClicksGoToTheFrontChildAndSearchesToTheBackOne)
 {
     TKRCountedPtr<LoggingPart> back = Child("back", TKRRect(0, 0, 50, 50), 1);
