@@ -1,6 +1,8 @@
 // The pixel transfers of the base context: between its target offscreen, other
 // offscreens, pixel maps and other contexts, through the offscreens' platform copy or
 // through the pixel-effect engine.
+#include <memory>
+
 #include "KRGraphicContext.h"
 #include "KROffscreen.h"
 #include "KRPixelFX.h"
@@ -128,7 +130,10 @@ void TKRGraphicContext::DrawOffscreenMasked(const TKRPixelBufferInfo* source,
     if (!source)
         return;
     TKRRect clip = Translated(clipRect, fOrigin);
-    TKRRegionIterator walk(fClipRegion, &clip);
+    // The walk runs over a copy: the saver of the platform copy gives the context a
+    // new region each time, deleting the one it had.
+    const std::unique_ptr<TKRRegion> region(fClipRegion ? fClipRegion->Clone() : nullptr);
+    TKRRegionIterator walk(region.get(), &clip);
     for (const TKRRect* r = walk.First(); walk.More(); r = walk.Next()) {
         if (!r)
             break;
