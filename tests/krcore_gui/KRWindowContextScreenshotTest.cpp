@@ -100,13 +100,13 @@ TEST(VisualContext, AWindowDrawnThroughItsContextReachesTheScreen)
     EXPECT_GT(shot.CountOther(0xFFFFFF, kFocusBox.left, kFocusBox.top, kFocusBox.right,
                               kFocusBox.top + 1),
               20);
-    EXPECT_EQ(shot.CountOther(0xFFFFFF, kFocusBox.left + 1, kFocusBox.top + 1,
-                              kFocusBox.right - 1, kFocusBox.bottom - 1),
+    EXPECT_EQ(shot.CountOther(0xFFFFFF, kFocusBox.left + 1, kFocusBox.top + 1, kFocusBox.right - 1,
+                              kFocusBox.bottom - 1),
               0);
     // Ink in the text's box, and none below it.
-    EXPECT_GT(shot.CountOther(0xFFFFFF, kTextBox.left, kTextBox.top, kTextBox.right,
-                              kTextBox.bottom),
-              200);
+    EXPECT_GT(
+        shot.CountOther(0xFFFFFF, kTextBox.left, kTextBox.top, kTextBox.right, kTextBox.bottom),
+        200);
     EXPECT_EQ(shot.CountOther(0xFFFFFF, 0, kTextBox.bottom, kWidth, kHeight), 0);
 
     g_context = nullptr;
