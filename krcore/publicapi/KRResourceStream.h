@@ -24,8 +24,8 @@ public:
 
     // False when the stream has no strings. Otherwise a 32-bit index and the words
     // that fill a field of fieldSize bytes: (fieldSize - 4) / 4 of them. An index
-    // outside the strings raises KRErrBadFormat: the bytes were not written for these
-    // strings. A stream that ends first leaves the text as it is.
+    // outside the strings (a stale companion) leaves the text as it is and the stream
+    // good; so does a stream that ends first, in its end state.
     virtual bool ReadLocalizedString(TKRString& text, int32_t fieldSize);
     virtual bool WriteLocalizedString(const TKRString& text, int32_t fieldSize);
 
@@ -61,8 +61,9 @@ public:
 
     // The current count as a decimal number and CR LF; the string is collected.
     TKRiostream& WriteStringValue(const TKRString& text) override;
-    // A decimal index; the index-th string is assigned. No number, or an index
-    // outside the strings, raises KRErrBadFormat: the text was not written for them.
+    // A decimal index; the index-th string is assigned, and an index outside the
+    // strings leaves the text as it was. No number raises KRErrBadFormat: the text was
+    // not written for strings.
     bool ReadStringValue(TKRString& text) override;
     TKRString& ReadStringValueInto(TKRString& text) override;
 
