@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "KFDropArea.h"
 #include "KFNodePart.h"
 #include "KFNodeReferencePart.h"
 #include "KFPartGlobals.h"
@@ -48,6 +49,35 @@ public:
         Log("down" + std::to_string(point.x) + "," + std::to_string(point.y));
         result = TKFFlagPair(handles, false);
     }
+    bool HandleContextClick(const TKRPoint& point, TKRPlatformEvent*) override
+    {
+        return Took("context", point);
+    }
+    bool HandleMiddleClick(const TKRPoint& point, TKRPlatformEvent*) override
+    {
+        return Took("middle", point);
+    }
+    bool DispatchPointHook(const TKRPoint& point, TKRPlatformEvent*, intptr_t) override
+    {
+        return Took("hook", point);
+    }
+    bool FindMouseTarget(const TKRPoint& point, TKRPlatformEvent*,
+                         TKRCountedPtr<TKFLeafPart>& out) override
+    {
+        if (Took("target", point))
+            TKRCountedPtrOut<TKFLeafPart>(&out).Assign(this);
+        return handles;
+    }
+    void OfferDropArea(const TKRPoint& point, TKFDropCandidate*, uint32_t&,
+                       TKRCountedPtr<TKFDropArea>* out, bool&) override
+    {
+        if (Took("offer", point))
+            TKRCountedPtrOut<TKFDropArea>(out).AdoptNew(new TKFDropArea(this));
+    }
+    bool IsCommandEnabled(int32_t command) override
+    {
+        return commandsEnabled && TKFLeafPart::IsCommandEnabled(command);
+    }
     void ComputeVisibleRect(TKRRegion& opaque, TKRRegion& covered) override
     {
         Log("regions");
@@ -76,8 +106,14 @@ public:
     void DidLoadFromResource() override { Log("loaded"); }
 
     bool handles = true;
+    bool commandsEnabled = true;
 
 private:
+    bool Took(const char* what, const TKRPoint& point)
+    {
+        Log(what + std::to_string(point.x) + "," + std::to_string(point.y));
+        return handles;
+    }
     void Log(const std::string& what)
     {
         if (fLog)
@@ -104,6 +140,11 @@ public:
     void DrawContent(IKRGraphicContext*, const TKRRect& update) override
     {
         *fLog += "node:draw" + R(update) + " ";
+    }
+    void OfferDropArea(const TKRPoint& point, TKFDropCandidate*, uint32_t&,
+                       TKRCountedPtr<TKFDropArea>*, bool&) override
+    {
+        *fLog += "node:offer" + std::to_string(point.x) + "," + std::to_string(point.y) + " ";
     }
     void DidLoadFromResource() override
     {
@@ -275,6 +316,35 @@ TEST_F(NodePart, TheNodesBoundsChangeReachesItsChildren)
     EXPECT_EQ(R(children), "[0 0 10 10]");
 }
 
+// Records the bounds changes that reach a delegate.
+class BoundsDelegate : public IKFPartDelegate {
+public:
+    void BoundsChanged(TKFLeafPart* part, const TKRRect& oldBounds, const TKRRect& newBounds,
+                       bool) override
+    {
+        changes.push_back(std::to_string(part->GetPartID()) + R(oldBounds) + R(newBounds));
+    }
+    std::vector<std::string> changes;
+};
+
+TEST_F(NodePart, AParentsChangeThatLeavesTheNodeAsItIsStillReachesTheChildren)
+{
+    TKRCountedPtr<LoggingPart> a = Child("a", TKRRect(0, 0, 10, 10));
+    BoundsDelegate delegate;
+    fNode->SetPartID(6);
+    fNode->SetDelegate(&delegate);
+    fLog.clear();
+    // The node has no constraints: it keeps its bounds, and its children are told of
+    // its unchanged local bounds so that they refresh their visible rectangles.
+    EXPECT_TRUE(fNode->ParentBoundsChanged(TKRRect(0, 0, 300, 200), TKRRect(0, 0, 400, 300), true));
+    EXPECT_EQ(fLog, "a:parent[0 0 100 100][0 0 100 100] ");
+    EXPECT_EQ(delegate.changes, std::vector<std::string>{"6[0 0 300 200][0 0 400 300]"});
+    TKRRect bounds;
+    fNode->GetBoundsInParent(bounds);
+    EXPECT_EQ(R(bounds), "[10 20 110 120]");
+    fNode->SetDelegate(nullptr);
+}
+
 TEST_F(NodePart, ClicksGoToTheFrontChildAndSearchesToTheBackOne)
 {
     TKRCountedPtr<LoggingPart> back = Child("back", TKRRect(0, 0, 50, 50), 1);
@@ -302,6 +372,107 @@ TEST_F(NodePart, ClicksGoToTheFrontChildAndSearchesToTheBackOne)
     fNode->DispatchMouseDown(result, TKRPoint(30, 30), nullptr);
     EXPECT_EQ(fLog, "back:down30,30 ");
     EXPECT_EQ(fNode->FindPartByIDPtr(3, nullptr), away.Get());
+}
+
+// Every kind of click goes from the front child to the back one, offered only to
+// children under the point: the buttons only to visible ones, the mouse-target search
+// and the point hook to hidden ones too; the first child that takes it ends the search.
+TEST_F(NodePart, EveryClickKindGoesFromFrontToBackAmongTheChildrenUnderThePoint)
+{
+    TKRCountedPtr<LoggingPart> back = Child("back", TKRRect(0, 0, 50, 50));
+    TKRCountedPtr<LoggingPart> front = Child("front", TKRRect(25, 25, 75, 75));
+    TKRCountedPtr<LoggingPart> away = Child("away", TKRRect(80, 80, 90, 90));
+    TKRCountedPtr<LoggingPart> hidden = Child("hidden", TKRRect(20, 20, 60, 60));
+    hidden->SetShown(false, false);
+    const TKRPoint point(30, 30);
+    const struct {
+        const char* kind;
+        bool (*click)(TKFNodePart*, const TKRPoint&);
+        const char* declined;
+        const char* taken;
+    } cases[] = {
+        {"down",
+         [](TKFNodePart* node, const TKRPoint& p) {
+             TKFFlagPair result;
+             node->DispatchMouseDown(result, p, nullptr);
+             return result.IsHandled();
+         },
+         "front:down5,5 back:down30,30 ", "front:down5,5 "},
+        {"context",
+         [](TKFNodePart* node, const TKRPoint& p) { return node->HandleContextClick(p, nullptr); },
+         "front:context5,5 back:context30,30 ", "front:context5,5 "},
+        {"middle",
+         [](TKFNodePart* node, const TKRPoint& p) { return node->HandleMiddleClick(p, nullptr); },
+         "front:middle5,5 back:middle30,30 ", "front:middle5,5 "},
+        {"hook",
+         [](TKFNodePart* node, const TKRPoint& p) {
+             return node->DispatchPointHook(p, nullptr, 0);
+         },
+         "hidden:hook10,10 front:hook5,5 back:hook30,30 ", "hidden:hook10,10 "},
+        {"target",
+         [](TKFNodePart* node, const TKRPoint& p) {
+             TKRCountedPtr<TKFLeafPart> target;
+             const bool found = node->FindMouseTarget(p, nullptr, target);
+             EXPECT_EQ(found, target.Get() != nullptr);
+             return found;
+         },
+         "hidden:target10,10 front:target5,5 back:target30,30 ", "hidden:target10,10 "},
+    };
+    for (const auto& c : cases) {
+        for (LoggingPart* part : {back.Get(), front.Get(), away.Get(), hidden.Get()})
+            part->handles = false;
+        fLog.clear();
+        // Nobody takes it: the node's own handling answers no.
+        EXPECT_FALSE(c.click(fNode, point)) << c.kind;
+        EXPECT_EQ(fLog, c.declined) << c.kind;
+        for (LoggingPart* part : {back.Get(), front.Get(), away.Get(), hidden.Get()})
+            part->handles = true;
+        fLog.clear();
+        EXPECT_TRUE(c.click(fNode, point)) << c.kind;
+        EXPECT_EQ(fLog, c.taken) << c.kind;
+    }
+}
+
+// The drop-target search runs first to last among the shown children under the point
+// until one offers an area; the node offers its own only when none did.
+TEST_F(NodePart, TheDropTargetSearchAsksTheChildrenFirstToLastThenTheNode)
+{
+    TKRCountedPtr<LoggingPart> back = Child("back", TKRRect(0, 0, 50, 50));
+    TKRCountedPtr<LoggingPart> front = Child("front", TKRRect(25, 25, 75, 75));
+    TKRCountedPtr<LoggingPart> away = Child("away", TKRRect(80, 80, 90, 90));
+    TKRCountedPtr<LoggingPart> hidden = Child("hidden", TKRRect(20, 20, 60, 60));
+    hidden->SetShown(false, false);
+    const struct {
+        bool backOffers, frontOffers, backEnabled;
+        const char* log;
+        TKFLeafPart* owner;
+    } cases[] = {
+        {true, true, true, "back:offer30,30 ", back.Get()},
+        {false, true, true, "back:offer30,30 front:offer5,5 ", front.Get()},
+        {false, false, true, "back:offer30,30 front:offer5,5 node:offer30,30 ", nullptr},
+        {true, true, false, "front:offer5,5 ", front.Get()}, // back takes no command
+    };
+    for (const auto& c : cases) {
+        back->handles = c.backOffers;
+        back->commandsEnabled = c.backEnabled;
+        front->handles = c.frontOffers;
+        away->handles = hidden->handles = true;
+        // What the out reference held before is let go.
+        TKRCountedPtr<TKFDropArea> area;
+        TKRCountedPtrOut<TKFDropArea>(&area).AdoptNew(new TKFDropArea(away));
+        uint32_t flavor = KFCode("text");
+        bool accept = false;
+        fLog.clear();
+        fNode->FindDropTarget(TKRPoint(30, 30), nullptr, nullptr, flavor, &area, accept);
+        EXPECT_EQ(fLog, c.log) << c.log;
+        EXPECT_EQ(area ? area->GetOwnerPart() : nullptr, c.owner) << c.log;
+        EXPECT_EQ(away->CountDropAreas(), 0u) << c.log;
+    }
+    uint32_t flavor = 0;
+    bool accept = false;
+    fLog.clear();
+    fNode->FindDropTarget(TKRPoint(30, 30), nullptr, nullptr, flavor, nullptr, accept);
+    EXPECT_EQ(fLog, "");
 }
 
 // Excludes the subtree below one part.
