@@ -273,8 +273,7 @@ void TKFApplication::OpenWebMenuEntry(int32_t command)
         return;
     // The entries come from a resource file: only web and mail addresses reach the
     // shell. Its failures are not reported.
-    if (KFIsOpenableWebLink(address))
-        KFShellOpen(address.GetCString());
+    KFOpenWebLink(address);
 }
 
 // ---- the help menu

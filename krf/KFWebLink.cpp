@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "KRPlatform.h"
+#include "KFShellLaunch.h"
 #include "KRString.h"
 
 namespace {
@@ -51,5 +51,5 @@ KRErr KFOpenWebLink(const TKRString& link)
 {
     if (!KFIsOpenableWebLink(link))
         return KRErrBadParameter;
-    return gOpener ? gOpener(link.GetCString()) : KROpenWithShell(link.GetCString());
+    return gOpener ? gOpener(link.GetCString()) : KFShellOpen(link.GetCString());
 }
