@@ -257,6 +257,10 @@ void KRStopResourceFiles();
 // files makes its table first (KRCreateThreadLocalTable). A file leaves the chain of
 // the thread that destroys it, so it is destroyed on the thread that opened it.
 TKRResourceFile* KRGetCurrentResourceFile();
+// Makes a file of the calling thread's chain its current file: lookups start there and
+// go on to the files opened before it. Whoever sets it puts the previous current file
+// back when done.
+void KRSetCurrentResourceFile(TKRResourceFile* file);
 
 // Recorded files; each call holds the recorded-list lock throughout.
 uint32_t KRCountRecordedFiles();
