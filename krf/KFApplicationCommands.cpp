@@ -199,9 +199,12 @@ void TKFApplication::InvalidateWindowsMenu()
 
 void TKFApplication::CreateMainMenuBar(TKRCountedPtr<TKRMenuBar>& out)
 {
-    // Framework-drawn when the desktop window exists, else native; with
-    // nativeMenuBarOnly always native. The factory makes whichever the program has.
-    KFCreateMenuBar(KFMainMenuBarKind, out);
+    // The factory's bar is framework-drawn once a desktop window exists; the bar is
+    // always the system's with nativeMenuBarOnly.
+    if (fNativeMenuBarOnly)
+        KRNewMenuBar(true, &out);
+    else
+        KFCreateMenuBar(KFMainMenuBarKind, out);
     KRSetMainMenuBar(out);
 }
 
@@ -258,7 +261,10 @@ void TKFApplication::BuildMainMenuBar(TKRMenuBar* bar)
 void TKFApplication::InstallMenuBarResources(TKRMenuBar* bar)
 {
     InstallMenuBarOrRaise(bar, static_cast<int16_t>(fMenuBarResourceID));
-    // The front document window adds its own menus here once windows have menus.
+    TKRCountedPtr<TKFBaseWindow> window;
+    GetFrontWindow(window, true);
+    if (window)
+        window->InstallMenuBar(bar);
     if (fExtraMenuBarResourceID != -1) {
         try {
             InstallMenuBarOrRaise(bar, fExtraMenuBarResourceID);

@@ -101,7 +101,9 @@ protected:
         b.Add(FourCC("CMNU"), 202, Cmnu(202, "Aux", {{"Aux item", 4000}}));
         b.Add(FourCC("CMNU"), 203, Cmnu(203, "Extra", {{"Extra item", 4001}}));
         b.Add(FourCC("MBAR"), 128, Mbar({2, 200, 201}));
+        b.Add(FourCC("CMNU"), 204, Cmnu(204, "Window", {{"Window item", 4002}}));
         b.Add(FourCC("MBAR"), 129, Mbar({1, 203}));
+        b.Add(FourCC("MBAR"), 130, Mbar({1, 204}));
         b.Add(FourCC("MBAR"), 256, Mbar({1, 202}));
         b.Add(FourCC("STR#"), 10001, MenuTexts("Undo <<<something>>>", "&Redo <<<something>>>"));
         OpenResources(b);
@@ -169,6 +171,42 @@ TEST_F(Commands, AnExtraMenuBarIsAddedAndAMissingOneTurnsItselfOff)
     EXPECT_EQ(Main()->Titles(), std::vector<std::string>({"File", "Edit"}));
 }
 
+// A document window with a menu of its own, from 'MBAR' 130.
+class WindowWithMenus : public KFFakeWindow {
+public:
+    static void Create(TKRCountedPtr<WindowWithMenus>& out)
+    {
+        TKRCountedPtrOut<WindowWithMenus>(&out).AdoptNew(new WindowWithMenus);
+    }
+    void InstallMenuBar(TKRMenuBar* bar) override
+    {
+        ++installs;
+        EXPECT_EQ(KRInstallMenuBarResource(bar, 130, 10000), KRNoErr);
+    }
+    int installs = 0;
+};
+
+TEST_F(Commands, TheFrontDocumentWindowAddsItsMenusBeforeTheExtraBar)
+{
+    TKRCountedPtr<WindowWithMenus> window;
+    WindowWithMenus::Create(window);
+    window->SetNextResponder(app);
+    KFSetFirstResponder(window);
+    app->fExtraMenuBarResourceID = 129;
+    app->InstallMainMenuBar();
+    EXPECT_EQ(window->installs, 0) << "not a document window";
+    EXPECT_EQ(Main()->Titles(), std::vector<std::string>({"File", "Edit", "Extra"}));
+
+    window->documentWindow = true;
+    app->RebuildMainMenuBar();
+    EXPECT_EQ(window->installs, 1);
+    EXPECT_EQ(Main()->Titles(), std::vector<std::string>({"File", "Edit", "Window", "Extra"}));
+    EXPECT_EQ(bars.Last(KFAuxiliaryMenuBarKind)->Titles(), std::vector<std::string>({"Aux"}))
+        << "the window's menus are the main bar's only";
+    KFSetFirstResponder(app);
+    window->Close();
+}
+
 TEST_F(Commands, EnablingRulesOfTheApplication)
 {
     app->InstallMainMenuBar();
@@ -200,6 +238,63 @@ TEST_F(Commands, EnablingRulesOfTheApplication)
     app->Idle();
     EXPECT_FALSE(bar->Enabled(1036)) << "Quit while a deferred action runs another pass";
     EXPECT_TRUE(bar->Enabled(1001));
+}
+
+std::string CommandText(int32_t command)
+{
+    TKRDynamicString text;
+    KRGetCommandText(command, text);
+    return std::string(text.GetCString(), text.GetByteLength());
+}
+
+TEST_F(Commands, WithoutAFactoryTheBarsAreTheSystemsOwn)
+{
+    const KFMenuBarFactory before = KFSetMenuBarFactory(nullptr);
+    app->InstallMainMenuBar();
+    TKRCountedPtr<TKRMenuBar> main;
+    KRGetMainMenuBar(&main);
+    ASSERT_NE(main.Get(), nullptr);
+    EXPECT_NE(app->GetAuxiliaryMenuBar(), nullptr);
+    EXPECT_TRUE(bars.Made().empty());
+    EXPECT_EQ(KRGetMenuBarList().GetCount(), 2u);
+    EXPECT_EQ(KRCountMenuItems(200), 9) << "the File menu from its 'CMNU'";
+    EXPECT_EQ(CommandText(1001), "About Test App...");
+
+    app->SetMenusDirty();
+    app->Idle();
+    EXPECT_TRUE(KRIsCommandEnabled(1010));
+    EXPECT_TRUE(KRIsCommandEnabled(1036));
+    EXPECT_FALSE(KRIsCommandEnabled(1101));
+    EXPECT_EQ(CommandText(1101), "Can't Undo");
+    EXPECT_FALSE(KRIsCommandEnabled(4000)) << "nobody enables the auxiliary bar's item";
+    KREnableCommand(4000, true);
+    EXPECT_TRUE(KRIsCommandEnabled(4000)) << "the auxiliary bar takes every change too";
+    app->fLowMemoryInterval = 1800;
+    app->SetMenusDirty();
+    app->Idle();
+    EXPECT_FALSE(KRIsCommandEnabled(1010));
+    EXPECT_TRUE(KRIsCommandEnabled(1036));
+    app->ShutDownMenus();
+    KFSetMenuBarFactory(before);
+}
+
+TEST_F(Commands, OnlyNativeMainBarsWhenAsked)
+{
+    app->fNativeMenuBarOnly = 1;
+    app->InstallMainMenuBar();
+    EXPECT_EQ(Main(), nullptr) << "not the factory's";
+    TKRCountedPtr<TKRMenuBar> main;
+    KRGetMainMenuBar(&main);
+    ASSERT_NE(main.Get(), nullptr);
+    EXPECT_EQ(CommandText(1001), "About Test App...");
+    EXPECT_EQ(app->GetAuxiliaryMenuBar(), bars.Last(KFAuxiliaryMenuBarKind))
+        << "the auxiliary bar still comes from the factory";
+    app->RebuildMainMenuBar();
+    EXPECT_EQ(Main(), nullptr);
+    TKRCountedPtr<TKRMenuBar> rebuilt;
+    KRGetMainMenuBar(&rebuilt);
+    EXPECT_NE(rebuilt.Get(), main.Get()) << "a new native bar";
+    EXPECT_EQ(CommandText(1031), "Close");
 }
 
 TEST_F(Commands, UndoAndRedoTextsFromTheirTemplates)
@@ -278,7 +373,7 @@ TEST_F(Commands, CloseGoesToTheFrontDocumentWindowOrCountsAsHandled)
 
 int gMinimized = 0;
 void CountMinimize() { ++gMinimized; }
-const KFMainFrameCalls kFrame = {CountMinimize, nullptr, nullptr, nullptr, nullptr};
+const KFMainFrameCalls kFrame = {nullptr, CountMinimize, nullptr, nullptr, nullptr, nullptr};
 
 TEST_F(Commands, TheCommandTablePostsItsActions)
 {

@@ -109,6 +109,31 @@ TEST_F(EventLoop, PrioritiesRunLowFirstAndEqualOnesInPostingOrder)
     EXPECT_EQ(pump.loopsRun, 1);
 }
 
+TEST_F(EventLoop, CoalescedActionsRunOnceInTheLoop)
+{
+    ResourceFileBuilder b;
+    b.Add(FourCC("MBAR"), 128, {0, 0}); // a main menu bar without menus
+    OpenResources(b);
+    KFMemoryMenuBar::Factory bars;
+    KFRecordingAlertPresenter presenter;
+    TKFUpdateAction* firstUpdate = new TKFUpdateAction;
+    Post(new TKFRebuildMenusAction);
+    Post(firstUpdate);
+    Post(new LogAction("between", log, 64,
+                       [&] { log.push_back(bars.Made().empty() ? "no bar yet" : "a bar"); }));
+    Post(new TKFRebuildMenusAction);
+    Post(new TKFUpdateAction);
+    ASSERT_EQ(app->CountDeferredActions(), 3u);
+    EXPECT_EQ(app->GetDeferredAction(0), firstUpdate) << "the first update stays";
+    app->RunEventLoop();
+    EXPECT_EQ(app->redraws, std::vector<bool>({true})) << "one update ran";
+    EXPECT_EQ(log, Log({"between", "no bar yet"})) << "the newer rebuild runs last";
+    ASSERT_EQ(bars.Made().size(), 1u) << "one rebuild ran";
+    EXPECT_EQ(bars.Made()[0]->built, 1);
+    EXPECT_TRUE(presenter.alerts.empty());
+    KRSetMainMenuBar(nullptr);
+}
+
 TEST_F(EventLoop, AnActionPostedDuringAPassWaitsForTheNextUnlessQuitting)
 {
     Post(new LogAction("a", log, 64, [&] { Post(new LogAction("posted by a", log)); }));

@@ -1,9 +1,11 @@
 // Platform events routed by kind: behaviours first, menu commands that the chain
 // refuses, opened files, cursor updates, quit requests, keys, activation, the main
-// window's rectangle, the front-window queries and the kinds that go to the other
-// events while no framework window exists.
+// window's rectangle, the front-window queries, the kinds that go to the other events
+// without a framework window, and with one: its window events, the part under the
+// mouse and the wheel.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,8 +13,11 @@
 #include "KFMainFrame.h"
 #include "KFStandardActions.h"
 #include "KFTestApplication.h"
+#include "KFWindow.h"
+#include "KRCursor.h"
 #include "KRFile.h"
 #include "KRMenuBar.h"
+#include "KRPlatformWindow.h"
 #include "KRSystemUtilities.h"
 #include "support/KFFakeWindow.h"
 #include "support/KFMemoryMenuBar.h"
@@ -91,6 +96,120 @@ private:
     uint32_t fKind;
 };
 
+// A part under the mouse that logs the mouse calls it gets.
+class MousePart : public TKFLeafPart {
+public:
+    static void Create(TKRCountedPtr<MousePart>& out, Log& log, const char* name)
+    {
+        TKRCountedPtrOut<MousePart>(&out).AdoptNew(new MousePart(log, name));
+    }
+    MousePart(Log& log, const char* name) : fLog(log), fName(name) {}
+    void MouseEnter(const TKRPoint& point, TKRPlatformEvent* event) override
+    {
+        fLog.push_back("enter " + fName + At(point) + Shift(event));
+    }
+    void MouseMove(const TKRPoint& point, TKRPlatformEvent* event) override
+    {
+        fLog.push_back("move " + fName + At(point) + Shift(event));
+    }
+    void MouseExit(TKRPlatformEvent* event) override
+    {
+        fLog.push_back("exit " + fName + Shift(event));
+    }
+    void HandleMouseWheel(const TKRPoint&, const TKRPoint& global, int16_t delta) override
+    {
+        fLog.push_back("wheel " + fName + At(global) + " " + std::to_string(delta));
+    }
+
+private:
+    static std::string At(const TKRPoint& p)
+    {
+        return " " + std::to_string(p.x) + "," + std::to_string(p.y);
+    }
+    static std::string Shift(const TKRPlatformEvent* event)
+    {
+        return event && event->modifiers.shift ? " shift" : "";
+    }
+    Log& fLog;
+    std::string fName;
+};
+
+// A framework window: a base window whose callback interface is the client object of a
+// platform window without a native one. Its part lies at (100, 100) on the screen; it
+// logs the events handed to it (and whether the application still held it as the
+// front window then) and finds the part under a point from its table.
+class RoutedWindow : public KFFakeWindow, public IMyKFWindow {
+public:
+    static void Create(TKRCountedPtr<RoutedWindow>& out, Log& log, KFTestApplication* app)
+    {
+        TKRCountedPtrOut<RoutedWindow>(&out).AdoptNew(new RoutedWindow(log, app));
+    }
+    RoutedWindow(Log& log, KFTestApplication* app) : fLog(log), fApp(app)
+    {
+        TKRWindowInfo info;
+        info.kind = KRWindowKindNone;
+        platform.reset(KRNewPlatformWindow(info));
+        if (platform)
+            platform->SetClientObject(static_cast<IMyKFWindow*>(this));
+    }
+
+    KRErr QueryInterface(const KRInterfaceId& id, void* slot) override
+    {
+        return KFFakeWindow::QueryInterface(id, slot);
+    }
+    uint32_t AddRef() override { return KFFakeWindow::AddRef(); }
+    uint32_t Release() override { return KFFakeWindow::Release(); }
+
+    bool HandlePlatformEvent(TKRPlatformEvent* event) override
+    {
+        const bool front = dynamic_cast<IMyKFWindow*>(fApp->fFrontWindow.Get()) == this;
+        fLog.push_back("window " + std::to_string(event->kind) + (front ? " front" : ""));
+        return true;
+    }
+    void ScreenToLocalPoint(TKRPoint& point) override
+    {
+        point.x -= 100;
+        point.y -= 100;
+    }
+    bool FindMouseTarget(const TKRPoint& point, TKRPlatformEvent*,
+                         TKRCountedPtr<TKFLeafPart>& out) override
+    {
+        out = nullptr;
+        for (const Target& t : targets)
+            if (t.rect.Contains(point)) {
+                out = t.part;
+                return true;
+            }
+        return false;
+    }
+
+    struct Target {
+        TKRRect rect;
+        TKFLeafPart* part;
+    };
+    std::vector<Target> targets;
+    std::unique_ptr<TKRPlatformWindow> platform;
+
+private:
+    Log& fLog;
+    KFTestApplication* fApp;
+};
+
+// Cursor calls that count the arrows set.
+int sArrows = 0;
+KRCursorHandle sCursor = nullptr;
+const KRCursorSystemCalls kCursorCalls = {[](KRStandardCursor which) {
+                                              if (which == KRStandardCursor::Arrow)
+                                                  ++sArrows;
+                                              return static_cast<KRCursorHandle>(nullptr);
+                                          },
+                                          [](KRCursorHandle cursor) {
+                                              KRCursorHandle before = sCursor;
+                                              sCursor = cursor;
+                                              return before;
+                                          },
+                                          []() { return sCursor; }, [](bool) { return 0; }};
+
 // The main frame the tests install and the beeps they hear.
 struct Frame {
     int restored = 0;
@@ -138,7 +257,7 @@ protected:
     static uint32_t State() { return sFrame.state; }
     static void Rect(TKRRect& rect) { rect = sFrame.rect; }
     static void CountBeep(uint32_t duration) { sBeeps.push_back(duration); }
-    static constexpr KFMainFrameCalls kFrame = {nullptr, Restore, State, Rect, nullptr};
+    static constexpr KFMainFrameCalls kFrame = {nullptr, nullptr, Restore, State, Rect, nullptr};
 
     Log log;
     TKRCountedPtr<RoutingResponder> first;
@@ -312,6 +431,24 @@ TEST_F(Routing, TheMainWindowsRectangleIsRememberedOnlyWhenWindowedAndNormal)
     EXPECT_EQ(app->fWindowSettings.mainWindowBounds, sFrame.rect);
 }
 
+TEST_F(Routing, WithoutAFrameTheRectangleStaysAndNothingIsRestored)
+{
+    KFSetMainFrameCalls(nullptr);
+    EXPECT_FALSE(KFHasMainFrame()) << "the test program has no main frame";
+    EXPECT_EQ(KFGetMainFrameState(), KFMainFrameNormal);
+    TKRRect rect(1, 2, 3, 4);
+    KFGetMainFrameRect(rect);
+    EXPECT_EQ(rect, TKRRect(1, 2, 3, 4));
+    app->fDesktopMode = 0;
+    const TKRRect start = app->fWindowSettings.mainWindowBounds;
+    Dispatch(31);
+    EXPECT_EQ(app->fWindowSettings.mainWindowBounds, start);
+    Dispatch(30);
+    EXPECT_EQ(sFrame.restored, 0);
+    EXPECT_EQ(app->CountDeferredActions(), 1u) << "the quit action all the same";
+    KFSetMainFrameCalls(&kFrame);
+}
+
 TEST_F(Routing, KindsWithoutAFrameworkWindowGoToTheOtherEvents)
 {
     const uint32_t kinds[] = {0,  1,  2,  3,  4,  6,  7,  8,  9,  10, 11, 12, 13,
@@ -351,6 +488,130 @@ TEST_F(Routing, TheFrontWindowAnswersFromTheChain)
     window->Close();
     app->GetFrontDocumentWindow(listed);
     EXPECT_EQ(listed.Get(), nullptr) << "an empty window list";
+}
+
+TEST_F(Routing, AFrameworkWindowIsTheClientObjectOfItsPlatformWindow)
+{
+    EXPECT_EQ(KFFindWindowOfPlatformWindow(nullptr), nullptr);
+    TKRWindowInfo info;
+    info.kind = KRWindowKindNone;
+    std::unique_ptr<TKRPlatformWindow> bare(KRNewPlatformWindow(info));
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(KFFindWindowOfPlatformWindow(bare.get()), nullptr) << "no framework window";
+    TKRCountedPtr<RoutedWindow> window;
+    RoutedWindow::Create(window, log, app);
+    ASSERT_NE(window->platform, nullptr);
+    EXPECT_EQ(KFFindWindowOfPlatformWindow(window->platform.get()),
+              static_cast<IMyKFWindow*>(window.Get()));
+    window->Close();
+}
+
+TEST_F(Routing, WindowEventsGoToTheirFrameworkWindow)
+{
+    TKRCountedPtr<RoutedWindow> window;
+    RoutedWindow::Create(window, log, app);
+    void* platform = window->platform.get();
+    const uint32_t kinds[] = {1, 2, 3, 7, 8, 10, 11, 12, 13, 14, 15, 16, 22, 24, 25};
+    Log expected;
+    for (uint32_t kind : kinds) {
+        Dispatch(kind, [&](TKRPlatformEvent& e) { e.window = platform; });
+        expected.push_back("window " + std::to_string(kind));
+    }
+    Dispatch(23, [&](TKRPlatformEvent& e) { e.window = platform; });
+    EXPECT_EQ(log, expected) << "kind 23 of a framework window is nobody's";
+    EXPECT_TRUE(app->otherEvents.empty());
+
+    // A close of another window keeps the front window; of the front window, the
+    // application lets it go before the window sees the event.
+    TKRCountedPtr<KFFakeWindow> other;
+    KFFakeWindow::Create(other);
+    app->fFrontWindow = other.Get();
+    log.clear();
+    Dispatch(9, [&](TKRPlatformEvent& e) { e.window = platform; });
+    EXPECT_EQ(app->fFrontWindow.Get(), other.Get());
+    app->fFrontWindow = window.Get();
+    Dispatch(7, [&](TKRPlatformEvent& e) { e.window = platform; });
+    Dispatch(9, [&](TKRPlatformEvent& e) { e.window = platform; });
+    EXPECT_EQ(log, Log({"window 9", "window 7 front", "window 9"}));
+    EXPECT_EQ(app->fFrontWindow.Get(), nullptr);
+    other->Close();
+    window->Close();
+}
+
+TEST_F(Routing, TheMouseMovesFromPartToPart)
+{
+    const KRCursorSystemCalls* cursorsBefore = KRSetCursorSystemCalls(&kCursorCalls);
+    sArrows = 0;
+    TKRCountedPtr<RoutedWindow> window;
+    RoutedWindow::Create(window, log, app);
+    TKRCountedPtr<MousePart> a;
+    TKRCountedPtr<MousePart> b;
+    MousePart::Create(a, log, "a");
+    MousePart::Create(b, log, "b");
+    window->targets = {{TKRRect(0, 0, 10, 10), a.Get()}, {TKRRect(20, 0, 30, 10), b.Get()}};
+    auto moveTo = [&](int32_t x, int32_t y, bool shift = false) {
+        Dispatch(26, [&](TKRPlatformEvent& e) {
+            e.window = window->platform.get();
+            e.globalWhere = TKRPoint(x, y);
+            e.modifiers.shift = shift ? 1 : 0;
+        });
+    };
+    const struct {
+        int32_t x, y;
+        bool shift;
+        Log calls;
+        int arrows;
+        TKFLeafPart* over;
+    } steps[] = {
+        {105, 105, true, {"enter a 105,105 shift"}, 0, a.Get()},
+        {106, 107, false, {"move a 106,107"}, 0, a.Get()},
+        {125, 101, false, {"exit a", "enter b 125,101"}, 0, b.Get()},
+        {150, 150, false, {"exit b"}, 1, nullptr},
+        {151, 150, false, {}, 2, nullptr},
+    };
+    for (const auto& step : steps) {
+        log.clear();
+        moveTo(step.x, step.y, step.shift);
+        EXPECT_EQ(log, step.calls) << step.x << "," << step.y;
+        EXPECT_EQ(sArrows, step.arrows) << step.x << "," << step.y;
+        EXPECT_EQ(KFGetMouseOverPartPtr(), step.over) << step.x << "," << step.y;
+    }
+
+    log.clear();
+    moveTo(105, 105);
+    Dispatch(26, [](TKRPlatformEvent& e) { e.globalWhere = TKRPoint(105, 105); });
+    EXPECT_EQ(log, Log({"enter a 105,105"})) << "a move outside every window tracks nothing";
+    app->fActive = 0;
+    moveTo(125, 101);
+    EXPECT_EQ(log, Log({"enter a 105,105"})) << "nor while inactive";
+    EXPECT_EQ(KFGetMouseOverPartPtr(), a.Get());
+    KFSetMouseOverPart(nullptr);
+    KRSetCursorSystemCalls(cursorsBefore);
+    window->Close();
+}
+
+TEST_F(Routing, TheWheelGoesToThePartUnderTheMouse)
+{
+    TKRCountedPtr<RoutedWindow> window;
+    RoutedWindow::Create(window, log, app);
+    TKRCountedPtr<MousePart> a;
+    MousePart::Create(a, log, "a");
+    auto wheel = [&](void* platform, int16_t delta) {
+        Dispatch(35, [&](TKRPlatformEvent& e) {
+            e.window = platform;
+            e.globalWhere = TKRPoint(104, 103);
+            e.wheelDelta = delta;
+        });
+    };
+    wheel(window->platform.get(), 3);
+    EXPECT_TRUE(log.empty()) << "no part under the mouse";
+    KFSetMouseOverPart(a);
+    wheel(window->platform.get(), -2);
+    wheel(nullptr, 5);
+    app->fActive = 0;
+    wheel(window->platform.get(), 7);
+    EXPECT_EQ(log, Log({"wheel a 104,103 -2"})) << "only in a framework window, while active";
+    window->Close();
 }
 
 } // namespace

@@ -97,6 +97,14 @@ public:
             TKFApplication::GetApplicationString(kind, out);
     }
 
+    // Records each redraw of the windows.
+    void RedrawWindows(bool all) override
+    {
+        redraws.push_back(all);
+        TKFApplication::RedrawWindows(all);
+    }
+    std::vector<bool> redraws;
+
     // Counts the events no other handling took.
     void HandleOtherEvent(TKRPlatformEvent* event) override
     {
