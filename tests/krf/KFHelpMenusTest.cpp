@@ -495,6 +495,16 @@ TEST_F(HelpMenus, MalformedHelpFilesRaise)
         EXPECT_THROW(KFReadHelpInfo(file, TKRDynamicString(""), entry), TKRException);
     }
 
+    // A name that is there but cannot be read as a file.
+    ASSERT_TRUE(KRMakeTree(tmp.Path(), {{"folder.txt", nullptr}}));
+    file->SetPathName((tmp / "folder.txt").c_str(), false);
+    try {
+        KFReadHelpFolderList(file, list);
+        ADD_FAILURE() << "a file that cannot be opened must raise";
+    } catch (const TKRException& e) {
+        EXPECT_EQ(e.GetCode(), KRErrBadFormat);
+    }
+
     // Through the menu: the help menu's construction sees the error.
     ASSERT_TRUE(KRMakeTree(tmp.Path(), {{"Help", nullptr}, {"Help\\help.txt", "{ Fold"}}));
     Resources(nullptr, "Help");
