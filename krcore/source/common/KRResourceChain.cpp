@@ -114,6 +114,8 @@ void KRStopResourceFiles()
 
 TKRResourceFile* KRGetCurrentResourceFile() { return CurrentFile(); }
 
+void KRSetCurrentResourceFile(TKRResourceFile* file) { SetCurrentFile(file); }
+
 uint32_t KRCountRecordedFiles()
 {
     if (!gRecordLock)

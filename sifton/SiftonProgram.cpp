@@ -1,0 +1,99 @@
+#include "SiftonProgram.h"
+
+#include <cstring>
+#include <string>
+
+#include "KRDynamicString.h"
+#include "KRException.h"
+#include "KRFile.h"
+#include "SiftonGlobals.h"
+#include "SiftonRun.h"
+#include "TSiftonConsole.h"
+
+namespace {
+
+const char* const kWrongParameters = "Wrong number of parameters\n";
+
+} // namespace
+
+bool SiftonCheckInput(const char* argument, TSiftonConsole& console)
+{
+    if (std::strlen(argument) >= SiftonInputPathSize) {
+        std::string shown(argument, 60);
+        shown += "...";
+        console.ReportError(shown.c_str(), "the path is longer than 1023 bytes", KRErrBadParameter);
+        return false;
+    }
+    TKRCountedPtr<IKRFile> input, data, strings;
+    KRNewFile(&input);
+    KRNewFile(&data);
+    KRNewFile(&strings);
+    KRErr err = input->SetFullPathName(argument, false);
+    if (err == KRNoErr)
+        err = data->SetFromFile(input);
+    if (err == KRNoErr)
+        err = strings->SetFromFile(input);
+    if (err == KRNoErr)
+        err = data->SetExtension("dat");
+    if (err == KRNoErr)
+        err = strings->SetExtension("txt");
+    if (err != KRNoErr) {
+        console.ReportError(argument, "the path cannot be used", err);
+        return false;
+    }
+    TKRDynamicString extension;
+    input->GetExtension(extension);
+    const bool outputName = std::strcmp(extension.GetCString(), "dat") == 0 ||
+                            std::strcmp(extension.GetCString(), "txt") == 0;
+    if (outputName || input->IsSameFile(data) || input->IsSameFile(strings)) {
+        console.ReportError(argument, "the input would be overwritten by an output",
+                            KRErrBadParameter);
+        return false;
+    }
+    return true;
+}
+
+int SiftonMain(int argc, char** argv, TSiftonConsole& console)
+{
+    if (argc != 2) {
+        console.WriteOut(kWrongParameters);
+        const std::string why = "one resource file path expected, " +
+                                std::to_string(argc > 0 ? argc - 1 : 0) + " arguments given";
+        console.ReportError("usage", why.c_str(), KRErrBadParameter);
+        return SiftonExitUsage;
+    }
+    const char* argument = argv[1];
+    if (!SiftonCheckInput(argument, console))
+        return SiftonExitRefused;
+    std::strcpy(g_InputPath, argument);
+
+    {
+        TKRCountedPtr<IKRFile> file;
+        KRNewFile(&file);
+        file->SetFullPathName(g_InputPath, false);
+        TKRDynamicString fileName;
+        file->GetBaseName(fileName);
+        const std::string line =
+            std::string("Extracting Resources: ") + fileName.GetCString() + "\n";
+        console.WriteOut(line.c_str());
+    }
+
+    int exitCode = SiftonExitSuccess;
+    g_InputOpenError = KRNoErr;
+    try {
+        g_InputOpenError = SiftonExtractResources(g_InputPath);
+    } catch (const TKRException& e) {
+        console.ReportException(g_InputPath, "the extraction failed; the outputs are as they were",
+                                e);
+        exitCode = SiftonExitFailed;
+    } catch (...) {
+        console.ReportError(g_InputPath, "the extraction failed; the outputs are as they were",
+                            KRErrFailed);
+        exitCode = SiftonExitFailed;
+    }
+    if (exitCode == SiftonExitSuccess && g_InputOpenError != KRNoErr) {
+        console.ReportError(g_InputPath, "does not open as a resource file", g_InputOpenError);
+        exitCode = SiftonExitCannotOpen;
+    }
+    return exitCode;
+}
