@@ -16,13 +16,13 @@ const char* const kWrongParameters = "Wrong number of parameters\n";
 
 } // namespace
 
-bool SiftonCheckInput(const char* argument, TSiftonConsole& console)
+int SiftonCheckInput(const char* argument, TSiftonConsole& console)
 {
     if (std::strlen(argument) >= SiftonInputPathSize) {
         std::string shown(argument, 60);
         shown += "...";
         console.ReportError(shown.c_str(), "the path is longer than 1023 bytes", KRErrBadParameter);
-        return false;
+        return SiftonExitRefused;
     }
     TKRCountedPtr<IKRFile> input, data, strings;
     KRNewFile(&input);
@@ -38,8 +38,8 @@ bool SiftonCheckInput(const char* argument, TSiftonConsole& console)
     if (err == KRNoErr)
         err = strings->SetExtension("txt");
     if (err != KRNoErr) {
-        console.ReportError(argument, "the path cannot be used", err);
-        return false;
+        console.ReportError(argument, "does not open as a resource file", err);
+        return SiftonExitCannotOpen;
     }
     TKRDynamicString extension;
     input->GetExtension(extension);
@@ -48,9 +48,9 @@ bool SiftonCheckInput(const char* argument, TSiftonConsole& console)
     if (outputName || input->IsSameFile(data) || input->IsSameFile(strings)) {
         console.ReportError(argument, "the input would be overwritten by an output",
                             KRErrBadParameter);
-        return false;
+        return SiftonExitRefused;
     }
-    return true;
+    return SiftonExitSuccess;
 }
 
 int SiftonMain(int argc, char** argv, TSiftonConsole& console)
@@ -63,8 +63,9 @@ int SiftonMain(int argc, char** argv, TSiftonConsole& console)
         return SiftonExitUsage;
     }
     const char* argument = argv[1];
-    if (!SiftonCheckInput(argument, console))
-        return SiftonExitRefused;
+    const int refusal = SiftonCheckInput(argument, console);
+    if (refusal != SiftonExitSuccess)
+        return refusal;
     std::strcpy(g_InputPath, argument);
 
     {

@@ -13,8 +13,9 @@ enum : int {
     SiftonExitFailed = 4,     // the extraction failed; the outputs are as they were
 };
 
-// Checks the argument before anything is written: at most 1023 bytes, not named
-// ".dat" or ".txt" in any case, neither output the input. False after telling why.
-bool SiftonCheckInput(const char* argument, TSiftonConsole& console);
+// Checks the argument before anything is written: at most 1023 bytes, a path the system
+// can make absolute, not named ".dat" or ".txt" in any case, neither output the input.
+// SiftonExitSuccess, or the exit code after telling why.
+int SiftonCheckInput(const char* argument, TSiftonConsole& console);
 
 int SiftonMain(int argc, char** argv, TSiftonConsole& console);

@@ -77,6 +77,12 @@ KRErr SiftonExtractResources(const char* inputPath)
     if (err != KRNoErr)
         KR_THROW(err);
 
+    // The input first: one that does not open leaves no file behind.
+    TCurrentResourceFileKeeper keeper;
+    TKRResourceFile oldResFile(inFile, false, false);
+    if (oldResFile.GetOpenError() != KRNoErr)
+        return oldResFile.GetOpenError();
+
     TSiftonOutputFile newData(outFile);
     TSiftonOutputFile newStrings(stringFile);
     uint64_t stringBytes = 0;
@@ -89,11 +95,6 @@ KRErr SiftonExtractResources(const char* inputPath)
         err = TKRResourceFile::CreateEmpty(newData.GetTemporary(), kOutputCreator, kOutputFileType);
         if (err != KRNoErr)
             KR_THROW(err);
-
-        TCurrentResourceFileKeeper keeper;
-        TKRResourceFile oldResFile(inFile, false, false);
-        if (oldResFile.GetOpenError() != KRNoErr)
-            return oldResFile.GetOpenError();
         TKRResourceFile newResFile(newData.GetTemporary(), true, false);
         if (newResFile.GetOpenError() != KRNoErr)
             KR_THROW(newResFile.GetOpenError());
