@@ -62,12 +62,10 @@ extern TKRValueArray<TKRRect> g_KRMonitorRects;
 // The empty parameter list of alerts.
 extern TKRArray<const TKRString*> g_KREmptyParamArray;
 
-// Default-constructed here; the graphics code fills them with its defaults.
-constexpr int32_t KRStandardTextStyleCount = 12;
+// Default-constructed here; the interface defaults built right after them fill the
+// standard table (KRInterfaceDefaults.h).
 extern TKRTextStyle g_KRDefaultTextStyle;
 extern TKRTextStyle g_KRStandardTextStyles[KRStandardTextStyleCount];
-// Entry index of the table; null for an index outside 0 to 11.
-TKRTextStyle* KRGetStandardTextStyle(int32_t index);
 
 // State of the platform event code; all 0 at start, never destroyed.
 struct KRPlatformEventState {

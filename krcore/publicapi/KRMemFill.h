@@ -11,6 +11,11 @@
 // has looked at the processor, so every routine works before start-up.
 bool KRProcessorHasMMX();
 void KRSetProcessorHasMMX(bool hasMMX);
+// The second processor flag, set at start-up for processors of kind 3: the pixel-effect
+// engine then mixes per-pixel routine results in place with the packed form. False
+// until then.
+bool KRProcessorIsKind3();
+void KRSetProcessorKind3(bool kind3);
 
 // byteCount / 4 whole units of the pattern, then each remaining byte gets the
 // pattern's low byte.

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class TKROffscreen;
+
 struct TKRPixelBufferInfo {
     void* base; // the first row in memory order
     uint32_t rowBytes;
@@ -17,8 +19,9 @@ struct TKRPixelBufferInfo {
     int32_t usedRowBytes;
     int32_t rowStep; // +rowBytes top-down, -rowBytes bottom-up
     int32_t nextRowSkip;
-    uint32_t extra;
+    uint32_t extra; // the pixel kind: 0 ordinary, 9 to 12 the 16-bit layouts, 16 an 8-bit mask
     uint8_t valid;
+    TKROffscreen* owner; // the offscreen that embeds this description, or null
 
     TKRPixelBufferInfo() = default;
     // A negative height (a bottom-up system bitmap) is stored as its absolute value; the
@@ -26,8 +29,8 @@ struct TKRPixelBufferInfo {
     TKRPixelBufferInfo(void* base, uint32_t rowBytes, int32_t width, int32_t height,
                        uint32_t depth, uint32_t format, uint32_t bytesPerPixel, bool topDown,
                        uint32_t extra);
-    // usedRowBytes and rowSlack always; rowStep and nextRowSkip only for a non-zero
-    // format, else 0.
+    // usedRowBytes and rowSlack; rowStep and nextRowSkip only for a non-zero format,
+    // else 0. Nothing for a description that is not valid.
     void UpdateLayout();
     // Exchanges the rows top for bottom (the middle row of an odd height stays). False
     // when the description is not valid, its row width is negative or no temporary row

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "KRMemFill.h"
+
 // Four 16-bit channels in two words: low half, high half of each.
 struct TKRSample16x4 {
     uint32_t low;
@@ -150,4 +152,23 @@ inline void KRBilinearRowPacked(const uint32_t* upper, const uint32_t* lower, in
                                 int32_t start, int32_t step, uint32_t* out, int32_t count)
 {
     KRStretchRowBilinearMMX(upper, lower, fy, start, step, out, count);
+}
+
+// Pixel fills and copies, count pixels each.
+inline void KRFillPixels8(uint32_t value, void* dest, int32_t count)
+{
+    KRFillBytes(static_cast<uint8_t>(value), dest, count);
+}
+inline void KRFillPixels16(uint32_t value, void* dest, int32_t count)
+{
+    KRFill16(static_cast<uint16_t>(value), dest, count);
+}
+inline void KRFillPixels32(uint32_t value, void* dest, int32_t count)
+{
+    KRFillDwords(value, dest, count);
+}
+// The ranges must not overlap.
+inline void KRCopyPixels32(void* dest, const void* src, int32_t count)
+{
+    KRCopyDwords(dest, src, count);
 }

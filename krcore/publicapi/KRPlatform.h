@@ -26,6 +26,10 @@ uint32_t KRGetTickCount();
 uint32_t KRGetMilliseconds();
 void KRSleep(uint32_t milliseconds);
 
+// True when the system is of the NT family; asked once and kept (a failed question
+// is asked again).
+bool KRIsWindowsNT();
+
 // A Windows error number as a code of the core family.
 KRErr KRMapWindowsError(uint32_t systemError);
 // The calling thread's last Windows error number.

@@ -48,6 +48,9 @@ constexpr int32_t KRFontEmUnits = 2048;
 // 400, changed by the face bits 0x4000, 0x0100, 0x0400, 0x0800, 0x0001, 0x1000 and
 // 0x2000 in this order (100 to 900; a later bit wins).
 int32_t KRWeightFromFace(uint16_t face);
+// The face bits of a weight the system reports: 700 bold, 100, 200, 500, 600, 800 and
+// 900 their own bits, 400 none, any other weight 0x8000.
+uint16_t KRFaceFromWeight(uint32_t weight);
 // The em-sized font's weight: 700 for bold, else 400; the own weight with 0x8000.
 int32_t KREmFontWeight(const KRFontDescription& font);
 // The size truncated toward zero (a NaN gives 0, sizes beyond the 32-bit range the

@@ -14,6 +14,8 @@ namespace {
 struct TEarlyReader {
     std::string separator, mark, integerTag, textTag;
     uint32_t emptyCapacity = 0, pathCapacity = 0, rects = 99, lastStyleNameCapacity = 0;
+    uint16_t lastStyleSize = 0;
+    int32_t lastStyleIndex = -1;
     TEarlyReader()
     {
         separator = g_KRSeparatorText.GetCString();
@@ -24,6 +26,9 @@ struct TEarlyReader {
         pathCapacity = g_KRTempFolderPath.GetCapacity();
         rects = g_KRMonitorRects.GetCount();
         lastStyleNameCapacity = g_KRStandardTextStyles[11].fontName.GetCapacity();
+        // The interface defaults have filled the table by now.
+        lastStyleSize = g_KRStandardTextStyles[11].GetSize();
+        lastStyleIndex = g_KRStandardTextStyles[11].GetStandardStyle();
     }
 };
 TEarlyReader g_earlyReader;
@@ -37,7 +42,9 @@ TEST(CoreGlobals, ObjectsAreBuiltBeforeOtherStaticObjects)
     EXPECT_EQ(g_earlyReader.emptyCapacity, 15u);
     EXPECT_EQ(g_earlyReader.pathCapacity, 255u);
     EXPECT_EQ(g_earlyReader.rects, 0u);
-    EXPECT_EQ(g_earlyReader.lastStyleNameCapacity, 255u);
+    EXPECT_EQ(g_earlyReader.lastStyleNameCapacity, 63u);
+    EXPECT_EQ(g_earlyReader.lastStyleSize, 12);
+    EXPECT_EQ(g_earlyReader.lastStyleIndex, 11);
 }
 
 TEST(CoreGlobals, StandardTextStylesAreTheTwelveEntries)

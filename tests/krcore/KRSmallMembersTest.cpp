@@ -89,7 +89,21 @@ TEST(SmallMembers, PixelBufferInfoDerivesItsLayout)
         EXPECT_EQ(info.nextRowSkip, c.nextRowSkip) << c.name;
         EXPECT_EQ(info.extra, 77u) << c.name;
         EXPECT_EQ(info.valid, 1) << c.name;
+        EXPECT_EQ(info.owner, nullptr) << c.name;
     }
+    // A description that is not valid keeps its derived fields.
+    TKRPixelBufferInfo info(pixels, 48, 10, 20, 32, 32, 4, true, 0);
+    info.valid = 0;
+    info.width = 3;
+    info.topDown = 0;
+    info.UpdateLayout();
+    EXPECT_EQ(info.usedRowBytes, 40);
+    EXPECT_EQ(info.rowStep, 48);
+    info.valid = 1;
+    info.UpdateLayout();
+    EXPECT_EQ(info.usedRowBytes, 12);
+    EXPECT_EQ(info.rowSlack, 36);
+    EXPECT_EQ(info.rowStep, -48);
 }
 
 // Rows of 3 pixel bytes and one slack byte; row r of memory holds 'a' + r.

@@ -259,6 +259,15 @@ TEST(KRTokenHandlers, StyleFollowingAStandardStyle)
 
 TEST(KRTokenHandlers, StyleFollowingAnUnfilledEntryWritesTheFallback)
 {
+    // The table is filled at start-up: entry 7 as it was before that, for this test.
+    TKRTextStyle& entry = *KRGetStandardTextStyle(7);
+    const TKRTextStyle filled = entry;
+    entry = TKRTextStyle();
+    struct Restore {
+        TKRTextStyle& entry;
+        const TKRTextStyle& filled;
+        ~Restore() { entry = filled; }
+    } restore{entry, filled};
     TKRTextStyle style;
     style.standardStyle = 7;
     style.face = 2; // its own values do not count while it follows

@@ -2,7 +2,7 @@
 // lookups with itself, records every rectangle invalidated through it (root
 // coordinates) and every part that attached, keeps the stale mark of the visible
 // regions and runs the region pass over the parts listed in passOrder, front first.
-// Its drawing context is a counted stand-in that only counts its references.
+// Its drawing context is a recording context the test hands it.
 #pragma once
 
 #include <cstdint>
@@ -11,16 +11,10 @@
 #include "KFWindow.h"
 #include "KRGraphicContext.h"
 #include "KRRegion.h"
+#include "support/KRRecordingContext.h"
 
-class KFTestContext : public TKRCountedObject, public IKRGraphicContext {
-public:
-    KRErr QueryInterface(const KRInterfaceId& id, void* slot) override
-    {
-        return TKRCountedObject::QueryInterface(id, slot);
-    }
-    uint32_t AddRef() override { return TKRCountedObject::AddRef(); }
-    uint32_t Release() override { return TKRCountedObject::Release(); }
-};
+// The recording context stands in for a window's drawing context.
+class KFTestContext : public KRRecordingContext {};
 
 class KFFakeWindowPart : public TKFWindow {
 public:

@@ -1,5 +1,7 @@
 #include "KRGlobals.h"
 
+#include "KRInterfaceDefaults.h"
+
 // Everything plain is constant-initialised, so it holds its value before any code of
 // the program runs. The objects with constructors carry one priority, which puts
 // them before every static object without one (whatever the link order) and, among
@@ -46,6 +48,8 @@ KR_CORE_GLOBAL TKRValueArray<TKRRect> g_KRMonitorRects;
 KR_CORE_GLOBAL TKRArray<const TKRString*> g_KREmptyParamArray;
 KR_CORE_GLOBAL TKRTextStyle g_KRDefaultTextStyle;
 KR_CORE_GLOBAL TKRTextStyle g_KRStandardTextStyles[KRStandardTextStyleCount];
+// Fills the table above, so it comes after it.
+KR_CORE_GLOBAL TKRInterfaceDefaults g_KRInterfaceDefaults;
 
 TKRTextStyle* KRGetStandardTextStyle(int32_t index)
 {

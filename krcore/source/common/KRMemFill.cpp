@@ -7,6 +7,7 @@
 namespace {
 
 bool g_hasMMX = false;
+bool g_KRProcessorKind3 = false;
 bool g_globalFlag = false;
 
 inline void Store32(uint8_t* d, uint32_t v) { std::memcpy(d, &v, 4); }
@@ -129,6 +130,8 @@ void CopyUnits(uint8_t* d, const uint8_t* s, int32_t units)
 
 bool KRProcessorHasMMX() { return g_hasMMX; }
 void KRSetProcessorHasMMX(bool hasMMX) { g_hasMMX = hasMMX; }
+bool KRProcessorIsKind3() { return g_KRProcessorKind3; }
+void KRSetProcessorKind3(bool kind3) { g_KRProcessorKind3 = kind3; }
 bool KRGetGlobalFlag() { return g_globalFlag; }
 
 void KRFillMemory32(uint32_t pattern, void* dest, int32_t byteCount)

@@ -10,13 +10,15 @@ TKRPixelBufferInfo::TKRPixelBufferInfo(void* pixels, uint32_t bytesPerRow, int32
     : base(pixels), rowBytes(bytesPerRow), width(pixelsPerRow), height(rows < 0 ? -rows : rows),
       depth(bitsPerPixel), format(formatWord), bytesPerPixel(pixelBytes),
       topDown(firstRowIsTop ? 1 : 0), rowSlack(0), usedRowBytes(0), rowStep(0), nextRowSkip(0),
-      extra(extraWord), valid(1)
+      extra(extraWord), valid(1), owner(nullptr)
 {
     UpdateLayout();
 }
 
 void TKRPixelBufferInfo::UpdateLayout()
 {
+    if (!valid)
+        return;
     usedRowBytes = static_cast<int32_t>(bytesPerPixel) * width;
     rowSlack = static_cast<int32_t>(rowBytes) - usedRowBytes;
     if (format == 0) {

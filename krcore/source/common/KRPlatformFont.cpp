@@ -20,6 +20,30 @@ int32_t KRWeightFromFace(uint16_t face)
     return weight;
 }
 
+uint16_t KRFaceFromWeight(uint32_t weight)
+{
+    switch (weight) {
+    case 100:
+        return KRFaceWeight100;
+    case 200:
+        return KRFaceWeight200;
+    case 400:
+        return 0;
+    case 500:
+        return KRFaceWeight500;
+    case 600:
+        return KRFaceWeight600;
+    case 700:
+        return KRFaceBold;
+    case 800:
+        return KRFaceWeight800;
+    case 900:
+        return KRFaceWeight900;
+    default:
+        return KRFaceOtherWeight;
+    }
+}
+
 int32_t KREmFontWeight(const KRFontDescription& font)
 {
     if (font.face & KRFaceOtherWeight)

@@ -109,74 +109,15 @@ void TKRWindowInfoTokenHandler::ReadToken(uint32_t key, TKRiostream& stream)
 
 // ---- text styles
 
-namespace {
-
-// The record on main has only its fields; these give it the effective values and the
-// setters of the text-style code. A style follows its standard style unless it is
-// resolved or stands alone (-1); an entry that is not resolved yet answers the
-// fallback of an empty name, 11 points and the plain face.
-const TKRTextStyle* EffectiveStyle(const TKRTextStyle& style)
-{
-    if (style.inherited || style.standardStyle == -1)
-        return &style;
-    const TKRTextStyle* entry = KRGetStandardTextStyle(style.standardStyle);
-    if (entry != nullptr && entry->inherited)
-        return entry;
-    return nullptr;
-}
-
-uint16_t EffectiveFace(const TKRTextStyle& style)
-{
-    const TKRTextStyle* effective = EffectiveStyle(style);
-    return effective != nullptr ? effective->face : 0;
-}
-
-uint16_t EffectiveSize(const TKRTextStyle& style)
-{
-    const TKRTextStyle* effective = EffectiveStyle(style);
-    return effective != nullptr ? effective->size : 11;
-}
-
-TKRString255 EffectiveFontName(const TKRTextStyle& style)
-{
-    const TKRTextStyle* effective = EffectiveStyle(style);
-    return effective != nullptr ? TKRString255(effective->fontName) : TKRString255();
-}
-
-void SetFontName(TKRTextStyle& style, const TKRString& name)
-{
-    if (name == TKRString15("a") || name == TKRString15("A")) {
-        style.fontName = "";
-    } else if (name.IsEmpty()) {
-        style.fontName = "";
-        style.standardStyle = 2;
-    } else {
-        style.fontName = name;
-        style.standardStyle = -1;
-    }
-}
-
-void SetStandardStyle(TKRTextStyle& style, int32_t index)
-{
-    if (index < -1 || index >= KRStandardTextStyleCount)
-        KRThrowTokenFormatError();
-    if (index != -1) {
-        style = *KRGetStandardTextStyle(index);
-        style.inherited = 1;
-    }
-    // The copy names the style it came from even before the table refers to itself.
-    style.standardStyle = index;
-}
-
-} // namespace
-
 void TKRTextStyleTokenHandler::WriteTokens(TKRiostream& stream)
 {
     TKRStreamBased::WriteTokens(stream);
     const TKRTextStyle& style = Get();
-    KRWriteULongToken(stream, Key("Face"), EffectiveFace(style));
-    KRWriteShortToken(stream, Key("LogS"), static_cast<int16_t>(EffectiveSize(style)));
-    KRWriteQuotedToken(stream, Key("FntN"), EffectiveFontName(style), true);
+    TKRString255 name;
+    style.GetFontName(name);
+    KRWriteULongToken(stream, Key("Face"), style.GetFace());
+    KRWriteShortToken(stream, Key("LogS"), static_cast<int16_t>(style.GetSize()));
+    KRWriteQuotedToken(stream, Key("FntN"), name, true);
     KRWriteShortToken(stream, Key("UISt"), static_cast<int16_t>(style.standardStyle));
 }
 
@@ -184,20 +125,22 @@ void TKRTextStyleTokenHandler::ReadToken(uint32_t key, TKRiostream& stream)
 {
     switch (key) {
     case Key("Face"):
-        Change().face = static_cast<uint16_t>(KRReadTokenUInt(stream));
-        Change().standardStyle = -1;
+        Change().SetFace(static_cast<uint16_t>(KRReadTokenUInt(stream)));
         break;
     case Key("LogS"):
-        Change().size = static_cast<uint16_t>(KRReadTokenShort(stream));
-        Change().reserved = 0;
-        Change().standardStyle = -1;
+        Change().SetSize(static_cast<uint16_t>(KRReadTokenShort(stream)));
         break;
     case Key("FntN"):
-        SetFontName(Change(), KRReadTokenWord(stream));
+        Change().SetFontName(KRReadTokenWord(stream));
         break;
-    case Key("UISt"):
-        SetStandardStyle(Change(), KRReadTokenShort(stream));
+    case Key("UISt"): {
+        // Outside data: an index beyond the table is a bad token.
+        const int32_t index = KRReadTokenShort(stream);
+        if (index < -1 || index >= KRStandardTextStyleCount)
+            KRThrowTokenFormatError();
+        Change().SetStandardStyle(index);
         break;
+    }
     default:
         TKRStreamBased::ReadToken(key, stream);
     }

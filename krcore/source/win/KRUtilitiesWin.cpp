@@ -89,3 +89,15 @@ KRErr KRLaunchFile(const char* path)
         return KRNoErr;
     return r == SE_ERR_NOASSOC ? KRErrNoAssociation : KRErrFailed;
 }
+
+bool KRIsWindowsNT()
+{
+    static DWORD platform = 0;
+    if (platform == 0) {
+        OSVERSIONINFOW info = {};
+        info.dwOSVersionInfoSize = sizeof info;
+        if (GetVersionExW(&info))
+            platform = info.dwPlatformId;
+    }
+    return platform == VER_PLATFORM_WIN32_NT;
+}

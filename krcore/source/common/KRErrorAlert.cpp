@@ -1,0 +1,58 @@
+#include "KRErrorAlert.h"
+
+#include <cstdio>
+
+#include "KRArray.h"
+#include "KRDynamicString.h"
+#include "KRResourceFile.h"
+#include "KRStringUtils.h"
+
+namespace {
+
+int32_t WriteToStandardError(const TKRString& text)
+{
+    std::fputs("Error alert: ", stderr);
+    const char* bytes = text.GetCString();
+    for (uint32_t i = 0; i < text.GetByteLength(); ++i)
+        std::fputc(bytes[i] == '\r' ? '\n' : bytes[i], stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+    return 0;
+}
+
+KRErrorAlertPresenter g_presenter = nullptr;
+
+} // namespace
+
+KRErrorAlertPresenter KRSetErrorAlertPresenter(KRErrorAlertPresenter presenter)
+{
+    const KRErrorAlertPresenter before = g_presenter;
+    g_presenter = presenter;
+    return before;
+}
+
+int32_t KRShowErrorAlert(const TKRString& text)
+{
+    (g_presenter ? g_presenter : WriteToStandardError)(text);
+    return 0;
+}
+
+int32_t KRAlertIndexedString3(int16_t listId, int16_t index, const TKRString& first,
+                              const TKRString& second, const TKRString& third)
+{
+    TKRDynamicString text;
+    if (KRGetIndexedStringCurrent(text, listId, index) == KRNoErr) {
+        TKRArray<TKRString*> params;
+        params.Append(const_cast<TKRString*>(&first));
+        params.Append(const_cast<TKRString*>(&second));
+        params.Append(const_cast<TKRString*>(&third));
+        KRSubstituteParams(text, params);
+    } else {
+        text = first;
+        text.AppendChar(' ');
+        text.Append(second);
+        text.AppendChar(' ');
+        text.Append(third);
+    }
+    return KRShowErrorAlert(text);
+}
