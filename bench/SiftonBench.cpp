@@ -1,6 +1,8 @@
-// The extraction run in-process on generated files of 1,000 and 10,000 'STR#'
+// The extraction run in-process on generated files of 250, 1,000 and 2,500 'STR#'
 // resources (one run each), beside CopyFileW of the same file: the floor for moving
-// those bytes once. Ten times the resources should take about ten times as long.
+// those bytes once. Ten times the resources should take about ten times as long. A map
+// holds at most about 2,700 resources (its name-list offset is a 16-bit word), so
+// 2,500 is the largest count of the series.
 #include <windows.h>
 
 #include <cstdio>
@@ -76,9 +78,10 @@ int main()
     char folder[MAX_PATH];
     GetTempPathA(MAX_PATH, folder);
     const std::string base = std::string(folder) + "sifton_bench";
-    double runs[2] = {0, 0};
-    const int sizes[2] = {1000, 10000};
-    for (int k = 0; k < 2; ++k) {
+    constexpr int kSizes = 3;
+    double runs[kSizes] = {0, 0, 0};
+    const int sizes[kSizes] = {250, 1000, 2500};
+    for (int k = 0; k < kSizes; ++k) {
         const std::string input = base + std::to_string(sizes[k]) + ".rsr";
         const std::string copy = base + std::to_string(sizes[k]) + "_copy.rsr";
         if (!MakeInput(input, sizes[k])) {
@@ -106,7 +109,8 @@ int main()
         for (const char* extension : {".rsr", ".dat", ".txt", "_copy.rsr"})
             DeleteFileA((base + std::to_string(sizes[k]) + extension).c_str());
     }
-    std::printf("10,000 / 1,000 resources: %.1f\n", runs[0] > 0 ? runs[1] / runs[0] : 0.0);
+    std::printf("time of 2,500 / time of 250 resources: %.1f\n",
+                runs[0] > 0 ? runs[2] / runs[0] : 0.0);
     KRStopResourceFiles();
     KRShutdownMultiprocessing();
     KRShutdownPlatform();
