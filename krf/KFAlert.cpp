@@ -35,6 +35,7 @@ public:
         std::fflush(stderr);
         return 0;
     }
+    bool AnswersAtOnce() override { return true; }
 };
 
 TKFImmediateAlertPresenter gImmediatePresenter;
@@ -78,6 +79,8 @@ IKFAlertPresenter* KFSetAlertPresenter(IKFAlertPresenter* presenter)
 }
 
 IKFAlertPresenter* KFGetAlertPresenter() { return gPresenter ? gPresenter : &gImmediatePresenter; }
+
+bool KFAlertsAnswerAtOnce() { return KFGetAlertPresenter()->AnswersAtOnce(); }
 
 int32_t KFShowAlert(const TKRString& message)
 {

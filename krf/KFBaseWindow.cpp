@@ -43,6 +43,29 @@ void TKFBaseWindow::Disconnect()
     RemoveFromWindowList(this);
 }
 
+uint8_t TKFBaseWindow::HandleMessage(uint32_t code, TKFResponder* sender, intptr_t data)
+{
+    if (data && (code == KFFrontWindowMessage ||
+                 (code == KFFrontDocumentWindowMessage && IsDocumentWindow()))) {
+        *reinterpret_cast<TKRCountedPtr<TKFBaseWindow>*>(data) = this;
+        return 1;
+    }
+    return TKFActionResponder::HandleMessage(code, sender, data);
+}
+
+bool TKFBaseWindow::IsDocumentWindow() { return false; }
+
+bool TKFBaseWindow::CanClose() { return true; }
+
+void TKFBaseWindow::Close()
+{
+    // The owner's list may hold the last reference.
+    TKRCountedPtr<TKFBaseWindow> keep(this);
+    if (TKFOwner* owner = fOwner.Get())
+        owner->RemoveWindow(this);
+    Disconnect();
+}
+
 TKFOwner* TKFBaseWindow::GetPrefsOwner()
 {
     return fPrefsKeptByApplication ? KFGetApplicationOwner() : fOwner.Get();

@@ -12,6 +12,11 @@
 
 class TKFOwner;
 
+// Sent up the chain from the first responder: the first window on the way (for 12 the
+// first document window) stores itself into the data, a TKRCountedPtr<TKFBaseWindow>*.
+constexpr uint32_t KFFrontWindowMessage = 7;
+constexpr uint32_t KFFrontDocumentWindowMessage = 12;
+
 class TKFBaseWindow : public TKFActionResponder, public TKFPrefsWriter {
 public:
     // The current owner becomes the owner; the window enters the list of base windows.
@@ -21,6 +26,18 @@ public:
     // The responder's disconnection, then the owner is released and the window leaves
     // the list of base windows.
     void Disconnect() override;
+
+    // Answers the front-window messages; everything else goes to the responder.
+    uint8_t HandleMessage(uint32_t code, TKFResponder* sender, intptr_t data) override;
+    using TKFResponder::HandleMessage;
+    // A window of window kind 3; the base window has no kind and answers false.
+    virtual bool IsDocumentWindow();
+
+    // Whether the window agrees to close now; true in the base.
+    virtual bool CanClose();
+    // Leaves its owner's window list (and the application's) and disconnects; the
+    // window goes once its last reference does.
+    void Close() override;
 
     // The application while the preferences are kept there, else the owner.
     TKFOwner* GetPrefsOwner() override;

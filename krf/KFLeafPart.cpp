@@ -205,8 +205,15 @@ TKFLeafPart::~TKFLeafPart()
 
 // ---- counting
 
+const KRInterfaceId g_KFPartInterfaceID =
+    KRMakeInterfaceId(0x5A1D0C3E, 0x7B42, 0x4F6A, 0x9C, 0x1E, 0x3D, 0x8B, 0x2A, 0x6F, 0x4E, 0x10);
+
 KRErr TKFLeafPart::QueryInterface(const KRInterfaceId& id, void* slot)
 {
+    if (id == g_KFPartInterfaceID && slot) {
+        *static_cast<TKRCountedPtr<IKFPart>*>(slot) = AsPart();
+        return KRNoErr;
+    }
     return TKRSMPCountedObject::QueryInterface(id, slot);
 }
 

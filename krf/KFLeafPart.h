@@ -157,6 +157,10 @@ struct TKFSubPartQuery {
     void* out;
 };
 
+// The identifier of IKFPart: a leaf part's interface query answers it with its part
+// side, so that a responder can be asked whether it is a part.
+extern const KRInterfaceId g_KFPartInterfaceID;
+
 // The part interface. Every part is a TKFLeafPart; a part handed through the interface
 // is its IKFPart side, and TKFLeafPart::FromPart turns it back.
 class IKFPart : public IKRUnknown {

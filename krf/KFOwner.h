@@ -78,6 +78,8 @@ private:
 // The owner that new windows and documents report to (the application after start-up).
 void KFSetCurrentOwner(TKFOwner* owner);
 TKFOwner* KFGetCurrentOwner();
+// The name the extractor's entry uses.
+inline void KFSetDefaultOwner(TKFOwner* owner) { KFSetCurrentOwner(owner); }
 
 // Takes the window from its owner when performed. Nothing in the framework makes one.
 class TKFClearOwnerAction : public TKFAction {

@@ -15,3 +15,6 @@ void KRLoadMessageStrings();
 // gives an empty text.
 const TKRDynamicString* KRGetMessageString(int32_t n);
 void KRFreeMessageStrings();
+// The core's cached tables, released at the end of a program: the message strings
+// (and the command bindings once they exist).
+inline void KRReleaseCachedTables() { KRFreeMessageStrings(); }

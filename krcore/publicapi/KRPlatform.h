@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "KRErrors.h"
 
@@ -219,6 +220,15 @@ uint32_t KRCreateSystemThread(uint32_t stackSize, KRSystemThreadBody body, void*
                               TKRSMPRemoteQueue* queue, int32_t priority, uint8_t* abortFlag);
 // The system priority of a priority code: 1 and 2 normal (0), any other the lowest (-2).
 int32_t KRMapThreadPriority(int32_t code);
+
+// The total physical memory and the free address space of the process, in bytes.
+void KRPlatformGetMemoryStatus(uint32_t& totalPhysical, uint32_t& availableVirtual);
+// The user's application-data (kind 1) or documents (kind 2) folder as UTF-8; false
+// when the system cannot tell.
+bool KRPlatformGetSpecialFolder(uint32_t kind, std::string& path);
+void KRPlatformBeep(uint32_t duration);
+void KRPlatformGetPrimaryScreenSize(int32_t& width, int32_t& height);
+void KRPlatformSetMouseCapture(bool capture);
 
 // Puts the file at replacementPath in the place of the one at targetPath in one
 // step on the same volume, written through; the target keeps its name. On failure

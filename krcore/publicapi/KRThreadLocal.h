@@ -69,6 +69,12 @@ public:
 // Start and stop of thread support and the key machinery.
 void KRInitMultiprocessing(bool multiprocessingWanted);
 void KRShutdownMultiprocessing();
+// The names the extractor's entry uses.
+inline void KRStartThreadLayer(bool multiprocessingWanted)
+{
+    KRInitMultiprocessing(multiprocessingWanted);
+}
+inline void KRStopThreadLayer() { KRShutdownMultiprocessing(); }
 
 TKRLocalStorageKey* KRNewLocalStorageKey();
 TKRLocalStorageKey* KRNewLocalStorageKeyWithDestructor(KRLocalStorageDestructor destructor);

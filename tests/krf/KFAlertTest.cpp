@@ -2,10 +2,6 @@
 // presenter; the default presenter answers at once and writes to standard error.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-
 #include <cstdio>
 
 #include "KFTestActions.h"
@@ -14,6 +10,7 @@
 #include "KRResourceFile.h"
 #include "support/KFRecordingAlertPresenter.h"
 #include "support/KRResourceImageFile.h"
+#include "support/KRStandardErrorCapture.h"
 #include "support/KRStringListBytes.h"
 #include "support/KRTempFolder.h"
 #include "support/ResourceFileBuilder.h"
@@ -121,34 +118,6 @@ TEST_F(Alerts, ButtonsGetTheirIdsAndTheAnswerComesBack)
     EXPECT_EQ(ids[0], FourCC("OkBt"));
 }
 
-// Sends standard error to a file while it lives.
-class StandardErrorToFile {
-public:
-    explicit StandardErrorToFile(const std::string& path)
-    {
-        std::fflush(stderr);
-        fSaved = _dup(_fileno(stderr));
-        const int fd =
-            _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
-        fRedirected = fSaved >= 0 && fd >= 0 && _dup2(fd, _fileno(stderr)) == 0;
-        if (fd >= 0)
-            _close(fd);
-    }
-    ~StandardErrorToFile()
-    {
-        std::fflush(stderr);
-        if (fSaved >= 0) {
-            _dup2(fSaved, _fileno(stderr));
-            _close(fSaved);
-        }
-    }
-    bool Redirected() const { return fRedirected; }
-
-private:
-    int fSaved = -1;
-    bool fRedirected = false;
-};
-
 TEST_F(Alerts, TheDefaultPresenterAnswersAtOnceOnStandardError)
 {
     IKFAlertPresenter* recording = KFSetAlertPresenter(nullptr);
@@ -157,7 +126,7 @@ TEST_F(Alerts, TheDefaultPresenterAnswersAtOnceOnStandardError)
     int32_t failedActionReport = -1;
     uint32_t elapsed = 0;
     {
-        StandardErrorToFile capture(path);
+        KRStandardErrorToFile capture(path);
         ASSERT_TRUE(capture.Redirected());
         const uint32_t start = KRGetMilliseconds();
         TKRDynamicString yes("Yes"), no("No"), bin("bin"), file("file");

@@ -40,9 +40,24 @@ public:
             TKFBaseWindow::ReadPrefToken(key, stream);
     }
     void PrefsRead() override { ++prefsReadCount; }
+    bool IsDocumentWindow() override { return documentWindow; }
+    bool CanClose() override
+    {
+        ++canCloseAsked;
+        return !refusesToClose;
+    }
+    void Close() override
+    {
+        ++closeCount;
+        TKFBaseWindow::Close();
+    }
 
     TKFOwner* prefsOwner = nullptr;
     TKRRect bounds = TKRRect(0, 0, 0, 0);
     int32_t ownerSetCount = 0;
     int32_t prefsReadCount = 0;
+    bool documentWindow = false;
+    bool refusesToClose = false;
+    int32_t canCloseAsked = 0;
+    int32_t closeCount = 0;
 };

@@ -1,0 +1,520 @@
+// The framework's application object: exactly one exists per program run. It is the
+// root responder, the owner of the application-level windows, the holder of the
+// deferred-action queue and the event-loop state, the menu state, the clipboard, the
+// default folders and the settings, and it runs the start-up and shutdown sequence.
+// Programs derive their own class and replace what they need: a console program
+// replaces only Run and drives the start-up itself.
+//
+// The operations are grouped by what they do; the .cpp files follow the groups:
+// KFApplication.cpp (construction, the text functions, small base behaviours),
+// KFApplicationStartup.cpp (entry, start-up, run and shutdown), KFApplicationFolders.cpp
+// (program file, folders, progress window), KFApplicationMessages.cpp (messages and
+// error reports), KFApplicationLoop.cpp (event loop and deferred actions),
+// KFApplicationEvents.cpp (routing by kind) and KFApplicationCommands.cpp (commands
+// and the main menu bar).
+#pragma once
+
+#include <cstdint>
+
+#include "KFApplicationLink.h"
+#include "KFBaseWindow.h"
+#include "KFClipboard.h"
+#include "KFDocument.h"
+#include "KFLeafPart.h"
+#include "KFOwner.h"
+#include "KRArray.h"
+#include "KRClassArray.h"
+#include "KRColorRGB.h"
+#include "KRDynamicString.h"
+#include "KREvent.h"
+#include "KRMenuBar.h"
+#include "KRRect.h"
+#include "KRStreamBased.h"
+#include "KRVersion.h"
+
+class IKFPart;
+class IKRFile;
+class IMyKFWindow;
+class TKFLeafPart;
+class TKFMouseAction;
+class TKRAsyncQueue;
+class TKRColorScheme;
+class TKRException;
+class TKRFileTypeList;
+class TKRMenuBar;
+class TKRResourceFile;
+class TKRWindowsMenuBehavior;
+class TKRiostream;
+struct KRIdleTimer;
+
+// Where the application's errors are raised from.
+constexpr const char* KFApplicationSourcePath = "krf/KFApplication";
+
+// Command numbers of the framework.
+enum : int32_t {
+    KFAboutCommand = 1001,
+    KFStartUpFileTypesPurpose = 1002, // not a command: the purpose of the start-up types
+    KFNewDocumentCommand = 1010,      // to 1019: new document of kind command - 1010
+    KFOpenDocumentCommand = 1020,     // to 1029: open through the file dialog
+    KFSaveCommand = 1030,
+    KFCloseCommand = 1031,
+    KFSaveAsCommand = 1032,
+    KFQuitCommand = 1036,
+    KFMinimizeCommand = 1039,
+    KFNewDocumentCommand2 = 1041,
+    KFReopenRecentCommand = 1043,
+    KFDismissProgressCommand = 1701,
+    KFResetPreferencesCommand = 1702,
+    KFFirstUtilityCommand = 1800,
+    KFFirstWebCommand = 1900,
+    KFFirstHelpCommand = 2000,
+    KFUpdateCommand = 3100,
+    KFRebuildMenusCommand = 3101,
+};
+
+// The string lists the application reads.
+enum : int16_t {
+    KFMenuTextStringList = 10001, // Undo and Redo templates: 5, 6, 11, 14
+    KFAlertStringList = 10005,    // 1 the error report; 9 and 10 the low-memory warnings
+    KFTitleStringList = 10014,    // 1 the application title
+};
+
+// The start-up error codes of the memory check.
+constexpr KRErr KFErrLowMemoryStrict = -30003;
+constexpr KRErr KFErrLowMemoryLenient = -30004;
+constexpr KRErr KFErrLowMemoryCritical = -30005;
+
+// Preference-backed window settings.
+struct TKFWindowSettings {
+    uint8_t showToolTips = 1;
+    uint8_t clockShown = 0;
+    uint8_t unusedFlag = 0; // no operation of the framework reads it
+    uint8_t desktopSkin = 0;
+    uint8_t fullScreen = 1;
+    TKRRect mainWindowBounds = TKRRect(50, 50, 690, 530);
+    uint32_t monitorMask = 0x1FFFF;
+    uint32_t languageCode = 0x2A2A2A2A; // '****': none chosen
+    uint8_t splitWideDisplays = 0;
+    uint8_t plainMouseTracking = 0;
+};
+
+// The colours SetColorScheme applies: major accent, minor accent, control, hilite,
+// background, drag-and-drop (left unset), then one value per derived colour role,
+// role 1 first.
+constexpr uint32_t KFColorSettingsColors = 6;
+constexpr uint32_t KFColorRoleCount = 32;
+struct TKFColorSettings {
+    TKFColorSettings()
+    {
+        for (float& value : roleValues)
+            value = 0.0f;
+    }
+    TKRColorRGB colors[KFColorSettingsColors];
+    float roleValues[KFColorRoleCount];
+};
+
+struct TKFDisplayOptions {
+    uint8_t liveDrag = 1;
+    uint8_t windowShow = 1;
+    uint8_t interfaceAnimation = 1;
+    uint8_t desktopGradient = 1;
+    uint8_t dimMode = 0;
+};
+
+class TKFApplication : public TKFOwner, public IKFApplicationLink {
+public:
+    // A recent file: the file and its four-character type.
+    class LastOpenedFileInfo : public TKRStreamBased {
+    public:
+        LastOpenedFileInfo(IKRFile* file, uint32_t fileType);
+        virtual ~LastOpenedFileInfo();
+
+        TKRCountedPtr<IKRFile> file;
+        uint32_t fileType;
+    };
+
+    // Becomes the process-wide application and the application link.
+    TKFApplication();
+    ~TKFApplication() override;
+
+    // ---- the owner's operations the application replaces
+    uint8_t HandleMessage(uint32_t code, TKFResponder* sender, intptr_t data) override;
+    using TKFResponder::HandleMessage;
+    void Disconnect() override;
+    void Close() override;
+    bool DoCommand(int32_t command) override;
+    void DoUpdateCommands() override;
+    void PostAction(TKFAction* action) override;
+    void AddWindow(TKFBaseWindow* window) override;
+    void RemoveWindow(TKFBaseWindow* window) override;
+
+    // ---- the application's own operations, in slot order
+    // Runs a mouse-tracking action until the button is up; the action left, or null.
+    virtual TKFMouseAction* TrackMouseAction(const TKRPoint& initialPoint, int32_t toleranceX,
+                                             int32_t toleranceY, TKFMouseAction* action);
+    virtual bool IsApplicationActive();
+    virtual void RedrawWindows(bool all);
+    virtual bool HookSlot43();
+    // The window that answers message 12 (documentOnly) or 7 up from the first responder.
+    virtual void GetFrontWindow(TKRCountedPtr<TKFBaseWindow>& out, bool documentOnly);
+    virtual void GetFrontDocumentWindow(TKRCountedPtr<TKFBaseWindow>& out);
+    virtual bool CanOpenDocument(int32_t kind, IKRFile* file);
+    // The application's file types ('FTYP' 1000) into the list; the purpose is for
+    // overrides.
+    virtual void LoadFileTypes(int32_t purpose, TKRFileTypeList* list);
+    virtual void ResolveFileType(int32_t command, TKRFileTypeList* list, uint32_t& type,
+                                 int32_t reserved);
+    virtual void SetCommandFileType(int32_t command, uint32_t type);
+    virtual void GetCommandFileType(int32_t command, uint32_t& type);
+    virtual bool ChooseFileToOpen(int32_t command, TKRCountedPtr<IKRFile>& out, uint32_t& type,
+                                  const TKRString& prompt);
+    // The callbacks are the platform file dialog's.
+    virtual bool ChooseFileToSave(int32_t command, TKRCountedPtr<IKRFile>& file,
+                                  TKRFileTypeList* list, uint32_t& type, void* callback1,
+                                  void* value1, void* callback2, void* value2);
+    virtual bool DetermineFileType(int32_t command, TKRFileTypeList* list, uint32_t& type);
+    virtual int32_t OpenDialogFilter(int32_t queryKind, int32_t command, intptr_t a, intptr_t b,
+                                     bool done, bool& askAgain);
+    // The document factory; the base makes none.
+    virtual void CreateDocument(TKRCountedPtr<TKFDocument>& out, int32_t kind, IKRFile* file,
+                                uint32_t& type);
+    virtual void PrepareFileToOpen(int32_t command, TKRCountedPtr<IKRFile>& out);
+    virtual void NewDocument(TKRCountedPtr<TKFDocument>& out, int32_t kind);
+    virtual void OpenDocument(TKRCountedPtr<TKFDocument>& out, int32_t kind, IKRFile* file,
+                              uint32_t type, bool visible, bool openAsCopy);
+    virtual void PrintDocument(IKRFile* file);
+    // Closes every document and window, last first; false when one refused.
+    virtual bool CloseAll();
+    virtual int32_t GetShortestIdleInterval(bool all);
+    virtual void IdleResponders(int32_t phase);
+    virtual void HandleEventDefault(TKRPlatformEvent* event);
+    virtual void HookSlot64(int32_t value);
+    virtual void HandleKeyEvent(TKRPlatformEvent* event);
+    virtual void RouteEventToWindow(TKRPlatformEvent* event);
+    virtual void HandleEventKind23(TKRPlatformEvent* event);
+    virtual void HandleMouseMovedEvent(TKRPlatformEvent* event);
+    virtual void HandleMouseWheelEvent(TKRPlatformEvent* event);
+    virtual void TrackMouseOver(IMyKFWindow* window, const TKRPoint& point,
+                                const KRModifierState& modifiers);
+    virtual void UpdateMouseOverPart(IMyKFWindow* window, const TKRPoint& point,
+                                     const KRModifierState& modifiers, int16_t delta);
+    virtual bool HookSlot72(TKRPlatformEvent* event);
+    virtual void HandleKeyUpEvent(TKRPlatformEvent* event);
+    virtual void HandleMouseUpEvent(TKRPlatformEvent* event);
+    virtual void DispatchEvent(TKRPlatformEvent* event);
+    virtual void HandleOtherEvent(TKRPlatformEvent* event);
+    virtual void PostCursorUpdate();
+    // Also the application link's: the commands 0 leave an item alone, -1 mean nothing
+    // to undo or redo.
+    void UpdateUndoRedoMenuText(int32_t undoCommand, int32_t redoCommand, TKFAction* undoAction,
+                                TKFAction* redoAction) override;
+    virtual void Idle();
+    virtual void BuildUtilityMenu(TKRMenuBar* bar);
+    virtual void BuildWebMenu(TKRMenuBar* bar);
+    virtual void GetWebMenuEntries(TKRClassArray<TKRDynamicString>& out);
+    virtual void OpenWebMenuEntry(int32_t command);
+    virtual void PerformDeferredAction();
+    // Opens the start-up documents and runs the event loop until quit.
+    virtual void Run();
+    virtual void RunEventLoop();
+    virtual void RunDeferredActions();
+    virtual void Beep(int32_t sound);
+    // The error alert; null stands for an error that is no TKRException.
+    virtual void ReportException(const TKRException* e);
+    virtual void WarnLowMemory(int16_t messageIndex);
+    virtual void ShowAboutBox();
+    virtual void RestoreArrowCursor(bool flag);
+    virtual bool UsesMultiprocessing();
+    virtual void RememberMainWindowBounds();
+    virtual void HandleActivationEvent(TKRPlatformEvent* event);
+    virtual void HookSlot96(int32_t value);
+    virtual void GetDesktopBounds(TKRRect& out);
+    virtual int16_t HookSlot98();
+    virtual void SetColorScheme();
+    virtual void HookSlot100();
+    virtual void DismissProgressWindow();
+    virtual void AskResetPreferences();
+    virtual void ResetPreferencesFile();
+    virtual void WriteState(TKRiostream& stream);
+    virtual void ReadStateBlock(TKRiostream& stream);
+    virtual void GetVersionNumber(TKRVersion& out);
+    virtual void GetVersionString(TKRString& out);
+    virtual int16_t GetAboutDialogID(bool flag);
+    virtual void ShowVersion(TKFBaseWindow* window);
+    // The window's part of the ID (the progress window's when window is null).
+    virtual void SetPartValue(TKFBaseWindow* window, int32_t partID, int32_t value);
+    virtual void SetPartText(TKFBaseWindow* window, int32_t partID, const TKRString& text);
+    virtual void BuildHelpMenu(TKRMenuBar* bar);
+    virtual void OpenHelp(int32_t command);
+    // Kind 0: the application title; the framework answers every other kind empty.
+    virtual void GetApplicationString(int32_t kind, TKRString& out);
+    virtual void GetMouseOverPart(TKRCountedPtr<TKFLeafPart>& out);
+    virtual void HookSlot116(int32_t value);
+    virtual int32_t HookSlot117(int32_t a, int32_t b, int32_t c, int32_t d);
+    virtual bool CanStartUp();
+    // 0, or 8 (strict), 9 or 10 (lenient) when the address space runs short.
+    virtual int32_t CheckMemory(bool strict);
+    virtual void HandleCoreNotification(int32_t value, int32_t& result);
+    virtual int32_t HookSlot121();
+    virtual void HookSlot122();
+    virtual void HookSlot123();
+    virtual void CreateMainMenuBar(TKRCountedPtr<TKRMenuBar>& out);
+    virtual void PostRebuildMenus();
+    virtual void RebuildMainMenuBar();
+    virtual void GetCompanionDataFile(TKRCountedPtr<IKRFile>* out);
+    virtual void HookSlot128();
+    // A first-time set-up for programs that call it after construction.
+    virtual void Initialize(int32_t a, int32_t b);
+    virtual void RebuildMenus();
+    virtual void InstallMainMenuBar();
+    virtual void ShutDownMenus();
+    virtual void HookSlot133(int32_t& a, int32_t& b);
+    virtual void InstallBehaviors();
+    virtual void HookSlot135();
+    virtual void HookSlot136();
+    virtual void ShutDownServices();
+    virtual void LoadInterfaceFonts();
+    virtual bool GetInterfaceFontFile(TKRCountedPtr<IKRFile>& out, int32_t index);
+    virtual bool OpensUntitledDocumentAtStart();
+    virtual void HookSlot141();
+    virtual void SetApplicationActive(bool active, bool checkClipboard);
+    virtual void HookSlot143();
+    virtual void HookSlot144();
+    virtual void HookSlot145(int32_t a, int32_t b);
+    virtual void InstallMenuBarResources(TKRMenuBar* bar);
+    virtual void HookSlot147(TKRCountedPtr<IKRUnknown>& outElement, IKRUnknown* layout);
+
+    // ---- the application link
+    TKFOwner* GetApplicationOwner() override { return this; }
+    // Drops the queued actions whose owner or target is the responder.
+    void RemoveResponderActions(TKFResponder* responder) override;
+
+    // ---- start-up, run and shutdown
+    // True when start-up completed.
+    bool StartUp();
+    // The code of the exception that ended the last StartUp; 0 after a success.
+    KRErr GetStartUpError() const { return fStartUpError; }
+    // Start-up, run and shutdown.
+    void RunMain();
+    void LoadFileTypeRegistry();
+
+    // ---- the deferred queue and the loop
+    // What PostAction does with any event: queued by priority after coalescing; a
+    // queue that cannot grow deletes the event and raises.
+    void PostDeferredEvent(TKREvent* event);
+    // The work done for one delivered event.
+    void HandleLoopEvent(TKREvent* event);
+    bool IsEventKindQueued(uint32_t kind);
+    uint32_t CountDeferredActions() const { return fDeferredActions.GetCount(); }
+    TKREvent* GetDeferredAction(uint32_t index) const;
+    void SetMenusDirty() { fMenusDirty = 1; }
+    bool AreMenusDirty() const { return fMenusDirty != 0; }
+    bool IsQuitRequested() const { return fQuitRequested != 0; }
+    void SetQuitRequested(bool flag) { fQuitRequested = flag; }
+    int16_t GetDeferredDepth() const { return fDeferredDepth; }
+    bool IsTrackingMouse() const { return fTrackingMouse != 0; }
+    void UpdateCursor();
+    // The current mouse position when point is null.
+    void UpdateToolTip(const TKRPoint* point, bool atOnce);
+    // The menu bar that BuildMainMenuBar fills (re-entry returns at once).
+    void BuildMainMenuBar(TKRMenuBar* bar);
+    void ShowClockWindow(bool show);
+    // The menus of the 'MBAR' into the auxiliary menu bar, menu i before 10000 + i.
+    void InstallMenuBarResource(int16_t resourceID);
+
+    // ---- program file, folders and the progress window
+    void GetApplicationFileRef(TKRCountedPtr<IKRFile>& out);
+    // Raises KRErrBadParameter when there is no program file.
+    void GetApplicationFolderPath(TKRString& out);
+    void GetOpenFolderPath(TKRString& out);
+    void GetSaveFolderPath(TKRString& out);
+    // Only a folder that exists is taken.
+    void SetOpenFolder(const TKRString& path);
+    void SetSaveFolder(const TKRString& path);
+    // Index 0 to 2; built on first use; not counted.
+    IKRFile* GetDefaultFolder(int32_t index);
+    void BuildDefaultFolders();
+    void CloseProgressWindow();
+    void ClampMainWindowBounds();
+    void MakeFileInApplicationFolder(TKRCountedPtr<IKRFile>& out, int16_t listID, int16_t index);
+    void OfferToOpenFile(IKRFile* file, int16_t dialogID, uint8_t& suppress);
+
+    // ---- recent files (their list and menu join this later: these do nothing yet)
+    void AddRecentFile(IKRFile* file, uint32_t fileType);
+    void RemoveRecentFile(IKRFile* file);
+    void UpdateRecentFilesMenu();
+    // True when the item was a recent file.
+    bool OpenRecentFile(int16_t menuID, int16_t item);
+
+    // ---- windows and menus
+    // Marks the windows-menu list out of date.
+    void InvalidateWindowsMenu();
+    // Stores the mode; the frame window follows it with the windows.
+    void SetDesktopMode(bool mode, const TKRRect& bounds);
+
+    // ---- plain members
+    IKFClipboard* GetClipboard() const;
+    TKFClipboard* GetClipboardObject() const { return fClipboard.Get(); }
+    TKFWindowSettings& GetWindowSettings() { return fWindowSettings; }
+    TKFColorSettings& GetColorSettings() { return fColorSettings; }
+    TKFDisplayOptions& GetDisplayOptions() { return fDisplayOptions; }
+    bool IsStarted() const { return fStarted != 0; }
+    bool IsDesktopMode() const { return fDesktopMode != 0; }
+    bool IsNativeMenuBarOnly() const { return fNativeMenuBarOnly != 0; }
+    int32_t GetLowMemoryInterval() const { return fLowMemoryInterval; }
+    TKRWindowsMenuBehavior* GetWindowsMenuBehavior() const { return fWindowsMenuBehavior; }
+    TKRAsyncQueue* GetMainThreadQueue() const { return fMainThreadQueue; }
+    TKFBaseWindow* GetProgressWindow() const { return fProgressWindow.Get(); }
+    // The framework offers no other way: programs install their progress window here.
+    void SetProgressWindow(TKFBaseWindow* window) { fProgressWindow = window; }
+    IKFPart* GetMenuBarPart() const { return fMenuBarPart.Get(); }
+    void SetMenuBarPart(IKFPart* part) { fMenuBarPart = part; }
+    TKRMenuBar* GetAuxiliaryMenuBar() const { return fAuxiliaryMenuBar.Get(); }
+    TKRResourceFile* GetResourceFiles() const { return fResourceFiles; }
+    // The application owns the file from then on; it goes with the application.
+    void SetResourceFiles(TKRResourceFile* file) { fResourceFiles = file; }
+
+protected:
+    // Fields in their order; see the constructor for the defaults.
+    TKRCountedPtr<TKFBaseWindow> fProgressWindow;
+    uint32_t fDefaultFileType;
+    uint32_t fCreator;
+    struct CommandFileType {
+        int32_t command;
+        uint32_t fileType;
+    };
+    TKRValueArray<CommandFileType> fCommandFileTypes;
+    TKRArray<TKREvent*> fDeferredActions;
+    int32_t fLowMemoryInterval;
+    uint32_t fNextLowMemoryWarning;
+    uint32_t fLowMemoryDelay;
+    bool fQuitRequested; // the pump's done flag
+    int32_t fIdleState;
+    int16_t fDeferredDepth;
+    TKRResourceFile* fResourceFiles;
+    uint8_t fActive;
+    TKRCountedPtr<IKRFile> fPreferencesFile;
+    TKRCountedPtr<IKRFile> fDefaultPreferencesFile;
+    uint8_t fCursorUpdatePending;
+    TKRCountedPtr<TKFLeafPart> fMouseOverPart;
+    TKRArray<LastOpenedFileInfo*>* fRecentFiles;
+    TKRCountedPtr<IKRFile> fOpenFolder;
+    TKRCountedPtr<IKRFile> fSaveFolder;
+    uint8_t fRecentMenuDirty;
+    int32_t fMaxRecentFiles;
+    int16_t fFirstRecentItem;
+    uint8_t fMenusDirty;
+    uint16_t fMenuBarResourceID;
+    int16_t fExtraMenuBarResourceID;
+    TKRCountedPtr<TKFBaseWindow> fClockWindow;
+    uint8_t fMenuBarFlag;
+    TKRCountedPtr<IKFPart> fMenuBarPart;
+    TKRCountedPtr<IKRUnknown> fMenuBarLayout;
+    uint16_t fNextUtilityCommand;
+    uint16_t fNextWebCommand;
+    uint16_t fNextHelpCommand;
+    uint8_t fPreferencesLoadFailed;
+    uint8_t fSaveStateAtExit;
+    uint8_t fTrackingMouse;
+    uint8_t fThreadsReady;
+    KRIdleTimer* fTimedTask;
+    TKRCountedPtr<TKRMenuBar> fAuxiliaryMenuBar;
+    uint8_t fHelpEntriesLoaded;
+    TKRClassArray<TKRDynamicString> fHelpEntries;
+    uint8_t fDesktopMode;
+    uint8_t fNativeMenuBarOnly;
+    TKRClassArray<TKRDynamicString> fLanguageNames;
+    TKRArray<uint32_t> fLanguageCodes;
+    TKRWindowsMenuBehavior* fWindowsMenuBehavior;
+    TKRArray<TKRColorScheme*> fColorSchemes;
+    TKFWindowSettings fWindowSettings;
+    TKFColorSettings fColorSettings;
+    TKFDisplayOptions fDisplayOptions;
+    uint8_t fOpeningDocument;
+    uint32_t fStateOption;
+    TKRCountedPtrArray<IKRFile> fDefaultFolders;
+    TKRCountedPtrArray<IKRFile> fDefaultFolderCopies;
+    TKRCountedPtr<TKFBaseWindow> fFrontWindow;
+    TKRCountedPtr<TKFClipboard> fClipboard;
+    uint8_t fReportingException;
+    uint8_t fLowMemoryAlertShown;
+    uint8_t fStarted;
+    uint8_t fPreferencesWereReset;
+    class TKFEventLoopContext* fEventLoopContext;
+    TKRAsyncQueue* fMainThreadQueue;
+    // The code of the exception that ended the last StartUp.
+    KRErr fStartUpError;
+
+private:
+    friend class TKFEventLoopContext;
+    // Steps a to e of StartUp, inside its barrier.
+    void StartUpChecked();
+    // The tool-tip behaviour's tip, once the behaviour shows one.
+    void ShowToolTip(const TKRString& text, uint32_t startTick, TKFLeafPart* part,
+                     const TKRPoint& location, bool now);
+    void HideToolTip(bool restartDelay);
+};
+
+// One per running loop, on the stack of the function that runs it; contexts nest.
+class TKFEventLoopContext {
+public:
+    // Makes itself the application's current context; null makes it inert.
+    explicit TKFEventLoopContext(TKFApplication* application);
+    ~TKFEventLoopContext();
+    TKFEventLoopContext(const TKFEventLoopContext&) = delete;
+    TKFEventLoopContext& operator=(const TKFEventLoopContext&) = delete;
+
+    bool running; // the flag the platform pump sets while it runs
+    TKFApplication* application;
+    TKFEventLoopContext* previous;
+};
+
+// ---- the process-wide application
+
+// Null before construction and after destruction; takes no reference.
+TKFApplication* KFGetApplication();
+void KFGetApplicationRef(TKRCountedPtr<TKFApplication>& out);
+// Written by the constructor (itself) and the destructor (null).
+void KFSetApplication(TKFApplication* application);
+
+// The program's factory: a new application into out (what out held is released).
+using KFApplicationFactory = void (*)(TKRCountedPtr<TKFApplication>& out);
+// The factory KFApplicationMain calls; the program sets it before.
+void KFSetApplicationFactory(KFApplicationFactory factory);
+
+// The entry of a graphical program: creates, starts, runs and shuts down the
+// application the factory makes.
+void KFApplicationMain();
+// The three switches from the debug flag files beside the program.
+void KFReadDebugFlags();
+bool KFGetForceMultiprocessor();
+bool KFGetDisableMultiprocessor();
+bool KFGetLivePreferences();
+// The files Run opens at start; the framework never fills it. Run consumes and deletes
+// the list.
+void KFSetStartUpFiles(TKRCountedPtrArray<IKRFile>* files);
+TKRCountedPtrArray<IKRFile>* KFGetStartUpFiles();
+
+// The per-event callback of every loop of the application: HandleLoopEvent under an
+// error barrier. userData is the application.
+void KFApplicationEventCallback(TKREvent* event, void* userData);
+// The application's HandleCoreNotification with value1 and the place of value2: 1, or
+// 0 without an application.
+int32_t KFApplicationNotificationCallback(int32_t value1, int32_t value2);
+
+// Drops the program file object GetApplicationFileRef keeps (framework shutdown).
+void KFReleaseApplicationFile();
+
+// Calls the progress window off after the deadline tick; always true.
+bool KFProgressTimeoutCallback(int32_t value, uint32_t deadline);
+
+// ---- texts of menu items and window titles
+
+// Removes the first "<<<" and then the first ">>>"; start is where "<<<" stood (-1
+// when there is none), outside the number of characters outside the placeholder.
+bool KFFindTitlePlaceholder(TKRString& text, int32_t& start, int32_t& outsideLength);
+bool KFReplaceTitlePlaceholder(TKRString& text, const TKRString& replacement, int32_t start,
+                               int32_t outsideLength);
+void KFStripAmpersands(TKRString& text);
+// Neither 0 nor -1.
+bool KFIsValidValue(int32_t value);

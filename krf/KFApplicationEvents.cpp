@@ -1,0 +1,373 @@
+// Platform events routed by kind, activation, the cursor, tool tips and the front
+// window queries.
+#include "KFApplication.h"
+#include "KFBehavior.h"
+#include "KFLeafPart.h"
+#include "KFMainFrame.h"
+#include "KFStandardActions.h"
+#include "KFToolTipBehavior.h"
+#include "KRCursor.h"
+#include "KRException.h"
+#include "KRFile.h"
+#include "KRFileTypeList.h"
+#include "KRIdleTimer.h"
+#include "KRSystemUtilities.h"
+
+namespace {
+
+// The event kinds the application tells apart.
+enum : uint32_t {
+    kKindTimer = 0,
+    kKindMenuCommand = 5,
+    kKindClose = 9,
+    kKindButtonUp = 18,
+    kKindKeyDown = 19,
+    kKindKeyUp = 20,
+    kKindKeyRepeat = 21,
+    kKindPaint = 22,
+    kKindUnused23 = 23,
+    kKindMouseMoved = 26,
+    kKindCursorUpdate = 27,
+    kKindActivated = 28,
+    kKindDeactivated = 29,
+    kKindQuitRequest = 30,
+    kKindFrameResized = 31,
+    kKindActivationRefused = 32,
+    kKindOpenFiles = 34,
+    kKindWheel = 35,
+    kKindMenuOpening = 38,
+    kKindFrameMoved = 39,
+};
+
+// The framework window of the event's platform window. Framework windows with their
+// platform windows join the windows; until then no event has one.
+IMyKFWindow* FrameworkWindowOf(TKRPlatformEvent*) { return nullptr; }
+
+// Runs f on every responder from the first responder up the chain, each held.
+template <class F> void ForEachChainResponder(F f)
+{
+    TKRCountedPtr<TKFResponder> responder;
+    KFGetFirstResponder(responder);
+    while (responder) {
+        f(responder.Get());
+        TKRCountedPtr<TKFResponder> next;
+        responder->GetNextResponder(next);
+        responder = next;
+    }
+}
+
+} // namespace
+
+void TKFApplication::DispatchEvent(TKRPlatformEvent* event)
+{
+    try {
+        bool handled = false;
+        if (TKFBehavior* behavior = KFGetActiveBehavior(this))
+            handled = behavior->HandleEvent(event);
+        if (!handled)
+            HandleEventDefault(event);
+        if (event && event->changesMenus)
+            SetMenusDirty();
+    } catch (const TKRException& e) {
+        SetMenusDirty();
+        throw TKRException(e);
+    }
+}
+
+void TKFApplication::HandleEventDefault(TKRPlatformEvent* event)
+{
+    if (!event)
+        return;
+    const uint32_t kind = event->kind;
+    switch (kind) {
+    case 1:
+    case 2:
+    case 3:
+    case 7:
+    case 8:
+    case kKindClose:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case kKindPaint:
+    case 24:
+    case 25:
+        RouteEventToWindow(event);
+        return;
+    case kKindMenuCommand: {
+        KRSetCursorShape(KRCursorArrow);
+        TKRCountedPtr<TKFResponder> first;
+        KFGetFirstResponder(first);
+        const int32_t command = static_cast<int32_t>(event->command);
+        if (first && first->IsCommandEnabled(command)) {
+            KFDispatchCommand(first, command);
+            event->changesMenus = 1;
+        }
+        return;
+    }
+    case kKindButtonUp:
+        HandleMouseUpEvent(event);
+        return;
+    case kKindKeyDown:
+    case kKindKeyRepeat:
+        HandleKeyEvent(event);
+        return;
+    case kKindKeyUp:
+        HandleKeyUpEvent(event);
+        return;
+    case kKindUnused23:
+        HandleEventKind23(event);
+        return;
+    case kKindMouseMoved:
+        HandleMouseMovedEvent(event);
+        return;
+    case kKindCursorUpdate:
+        fCursorUpdatePending = 0;
+        UpdateCursor();
+        return;
+    case kKindActivated:
+    case kKindDeactivated:
+        HandleActivationEvent(event);
+        return;
+    case kKindQuitRequest:
+        KFRestoreMainFrame();
+        PostAction(new TKFQuitAction(KFQuitCommand));
+        return;
+    case kKindFrameResized:
+    case kKindFrameMoved:
+        RememberMainWindowBounds();
+        return;
+    case kKindActivationRefused:
+        KRBeep(10);
+        return;
+    case kKindOpenFiles: {
+        const TKROpenFilesEventData* data =
+            static_cast<const TKROpenFilesEventData*>(event->eventData);
+        if (!data)
+            return;
+        TKRFileTypeList types;
+        LoadFileTypes(KFOpenDocumentCommand, &types);
+        for (uint32_t i = 0; i < data->files.GetCount(); ++i) {
+            IKRFile* file = data->files[i];
+            if (!file)
+                continue;
+            TKRFileTypeList possible;
+            KRGetFileTypeInfo(types, file, KRAnyFileType, &possible);
+            uint32_t type = KRAnyFileType;
+            DetermineFileType(KFOpenDocumentCommand, &possible, type);
+            if (type == KRAnyFileType)
+                continue;
+            TKRCountedPtr<IKRFile> copy;
+            KRNewFile(&copy);
+            if (!copy)
+                KR_THROW(KRErrOutOfMemory);
+            copy->SetFromFile(file);
+            PostAction(new TKFOpenDocAction(KFOpenDocumentCommand, copy, type, true, false, false));
+        }
+        return;
+    }
+    case kKindWheel:
+        HandleMouseWheelEvent(event);
+        return;
+    case kKindMenuOpening:
+        Idle();
+        event->changesMenus = 0;
+        return;
+    default:
+        // 0, 4, 6, 17, 33, 36, 37 and 40 on.
+        HandleOtherEvent(event);
+        return;
+    }
+}
+
+void TKFApplication::RouteEventToWindow(TKRPlatformEvent* event)
+{
+    // With a framework window: a close of the remembered front window drops it first,
+    // then the window handles the event itself.
+    if (!FrameworkWindowOf(event))
+        HandleOtherEvent(event);
+}
+
+void TKFApplication::HandleKeyEvent(TKRPlatformEvent* event)
+{
+    TKRCountedPtr<TKFResponder> first;
+    KFGetFirstResponder(first);
+    if (event->modifiers.control && first && KFDispatchKeyDown(first, event))
+        return;
+    if (event->keyCode != 0 || event->character != 0) {
+        if (first && first->IsCommandEnabled(static_cast<int32_t>(event->command)))
+            KFDispatchCommandKey(first, event);
+        // A key no responder took goes to the menus' key equivalents once the menus
+        // have them.
+    }
+    if (event->kind != kKindKeyRepeat)
+        UpdateCursor();
+}
+
+void TKFApplication::HandleKeyUpEvent(TKRPlatformEvent* event)
+{
+    event->changesMenus = 1;
+    TKRCountedPtr<TKFResponder> first;
+    KFGetFirstResponder(first);
+    KFDispatchKeyUp(first, event);
+    UpdateCursor();
+}
+
+void TKFApplication::HandleEventKind23(TKRPlatformEvent* event)
+{
+    event->changesMenus = 0;
+    if (!FrameworkWindowOf(event))
+        HandleOtherEvent(event);
+}
+
+void TKFApplication::HandleMouseMovedEvent(TKRPlatformEvent* event)
+{
+    ForEachChainResponder([](TKFResponder* responder) { responder->RunIdle(1); });
+    if (IsApplicationActive())
+        if (IMyKFWindow* window = FrameworkWindowOf(event))
+            TrackMouseOver(window, event->globalWhere, event->modifiers);
+}
+
+void TKFApplication::HandleMouseWheelEvent(TKRPlatformEvent* event)
+{
+    if (IsApplicationActive())
+        if (IMyKFWindow* window = FrameworkWindowOf(event))
+            UpdateMouseOverPart(window, event->globalWhere, event->modifiers, event->wheelDelta);
+}
+
+void TKFApplication::TrackMouseOver(IMyKFWindow*, const TKRPoint& point, const KRModifierState&)
+{
+    // Finding the part under the point asks the window, which framework windows
+    // answer; without one the part under the mouse stays as it is.
+    UpdateToolTip(&point, false);
+}
+
+void TKFApplication::UpdateMouseOverPart(IMyKFWindow*, const TKRPoint& point,
+                                         const KRModifierState&, int16_t delta)
+{
+    TKRCountedPtr<TKFLeafPart> part;
+    KFGetMouseOverPart(part);
+    if (!part)
+        return;
+    TKRPoint local = point;
+    part->ScreenToLocalPoint(local);
+    part->HandleMouseWheel(local, point, delta);
+}
+
+void TKFApplication::PostCursorUpdate()
+{
+    if (fCursorUpdatePending)
+        return;
+    TKRPlatformEvent* event = new TKRPlatformEvent;
+    event->kind = kKindCursorUpdate;
+    PostDeferredEvent(event);
+    fCursorUpdatePending = 1;
+}
+
+void TKFApplication::UpdateCursor()
+{
+    if (!IsApplicationActive())
+        return;
+    TKRCountedPtr<TKFLeafPart> part;
+    KFGetMouseOverPart(part);
+    if (!part)
+        return;
+    TKRPoint where = KRInputMousePosition();
+    part->ScreenToLocalPoint(where);
+    int32_t cursor = 0;
+    part->GetCursorAt(where, cursor);
+    KRSetCursorShape(cursor != 0 ? cursor : KRCursorArrow);
+}
+
+void TKFApplication::UpdateToolTip(const TKRPoint* point, bool atOnce)
+{
+    if (!fWindowSettings.showToolTips)
+        return;
+    TKRCountedPtr<TKFLeafPart> part;
+    KFGetMouseOverPart(part);
+    if (!part) {
+        HideToolTip(false);
+        return;
+    }
+    TKRPoint local = point ? *point : KRInputMousePosition();
+    const TKRPoint screen = local;
+    part->ScreenToLocalPoint(local);
+    TKRDynamicString help;
+    if (part->GetHelpText(help) && !help.IsEmpty()) {
+        const uint32_t now = KRCurrentTick();
+        ShowToolTip(help, atOnce ? now - 30 : now, part, screen, atOnce);
+    } else {
+        HideToolTip(false);
+    }
+}
+
+void TKFApplication::ShowToolTip(const TKRString&, uint32_t, TKFLeafPart*, const TKRPoint&, bool)
+{
+    // The tool-tip behaviour shows its tip once it draws one.
+}
+
+void TKFApplication::HideToolTip(bool)
+{
+    // The tool-tip behaviour hides its tip once it draws one.
+}
+
+void TKFApplication::RestoreArrowCursor(bool flag)
+{
+    if (!flag)
+        KRSetCursorShape(KRCursorArrow);
+}
+
+void TKFApplication::HandleActivationEvent(TKRPlatformEvent* event)
+{
+    // On activation the framework-drawn menu bar redraws, and on deactivation the
+    // desktop window is told, once both exist.
+    SetApplicationActive(event->kind == kKindActivated, event->keyCode != 0);
+}
+
+void TKFApplication::SetApplicationActive(bool active, bool checkClipboard)
+{
+    fActive = active;
+    RestoreArrowCursor(active);
+    HideToolTip(active);
+    if (fClipboard)
+        fClipboard->SetApplicationActive(active, checkClipboard);
+    KRSetMouseCapture(false);
+}
+
+void TKFApplication::RememberMainWindowBounds()
+{
+    if (fDesktopMode || !KFHasMainFrame())
+        return;
+    if (KFGetMainFrameState() == KFMainFrameNormal)
+        KFGetMainFrameRect(fWindowSettings.mainWindowBounds);
+}
+
+void TKFApplication::RedrawWindows(bool)
+{
+    // Every framework window of the window list is invalidated here once windows hold
+    // parts; the base windows have nothing to redraw.
+}
+
+void TKFApplication::GetFrontWindow(TKRCountedPtr<TKFBaseWindow>& out, bool documentOnly)
+{
+    out = nullptr;
+    TKRCountedPtr<TKFResponder> first;
+    KFGetFirstResponder(first);
+    if (!first)
+        return;
+    TKRCountedPtr<TKFBaseWindow> result;
+    first->ReceiveMessage(documentOnly ? KFFrontDocumentWindowMessage : KFFrontWindowMessage,
+                          nullptr, reinterpret_cast<intptr_t>(&result));
+    out = result;
+}
+
+void TKFApplication::GetFrontDocumentWindow(TKRCountedPtr<TKFBaseWindow>& out)
+{
+    out = nullptr;
+    if (TKFBaseWindow::CountWindowList() > 0)
+        out = TKFBaseWindow::GetWindowListEntry(0);
+}

@@ -1,0 +1,8 @@
+#include "KFClipboard.h"
+
+void TKFClipboard::SetApplicationActive(bool, bool) {}
+
+void KFNewClipboard(TKRCountedPtr<TKFClipboard>& out)
+{
+    TKRCountedPtrOut<TKFClipboard>(&out).AdoptNew(new TKFClipboard);
+}
