@@ -27,8 +27,6 @@ enum : int32_t {
     kLineClipRegion = 2332,
 };
 
-const char kClassName[] = "TKFLeafPart";
-
 [[noreturn]] void Raise(KRErr code, int32_t line) { KRThrow(code, KFLeafPartSourcePath, line); }
 
 // Drawing, the mouse, drag tracking and focus are not built yet: their operations
@@ -227,6 +225,8 @@ uint32_t TKFLeafPart::Release()
 }
 
 // ---- identity
+
+const char TKFLeafPart::kClassName[] = "TKFLeafPart";
 
 const char* TKFLeafPart::GetClassName() { return kClassName; }
 

@@ -280,6 +280,9 @@ public:
     // The counted object's allocation (both counted bases bring one).
     KR_CLASS_ALLOCATION
 
+    // The name GetClassName answers and the class is registered under.
+    static const char kClassName[];
+
     TKFLeafPart();
     TKFLeafPart(int32_t partID, const TKFPartInfo& info, const TKRPoint& position,
                 const TKRPoint& size);

@@ -78,14 +78,11 @@ KRMessageHook* KRAddMessageHook(KRMessageHookCallback callback, uint32_t firstMe
 // Unlinks the first hook with this callback and user data; nothing when none has.
 void KRRemoveMessageHook(KRMessageHookCallback callback, void* userData);
 
-// The platform window of a native window; null for any other handle.
+// The listed platform window of a native window; null for any other handle.
 TKRPlatformWindow* KRFindWindowForHandle(HWND window);
-// Until platform windows exist, a lookup can stand in for their list; null removes
-// it. Answers the lookup installed before.
-using KRWindowLookup = TKRPlatformWindow* (*)(HWND window);
-KRWindowLookup KRSetWindowLookup(KRWindowLookup lookup);
 
-// The main frame window, null until it exists.
+// The main frame window, null until it exists. Its creation names it; tests may name
+// a window of their own.
 HWND KRGetMainFrameWindow();
 void KRSetMainFrameWindow(HWND window);
 

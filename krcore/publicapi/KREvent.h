@@ -77,6 +77,13 @@ public:
     TKRCountedPtrArray<IKRFile> files;
 };
 
+// The quit request's answer: the framework clears the byte to refuse quitting.
+class TKRQuitEventData : public TKREventData {
+public:
+    TKRQuitEventData();
+    uint8_t mayQuit; // 1 until refused
+};
+
 class TKRPlatformEvent : public TKREvent {
 public:
     TKRPlatformEvent();

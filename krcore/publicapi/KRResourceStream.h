@@ -61,8 +61,9 @@ public:
 
     // The current count as a decimal number and CR LF; the string is collected.
     TKRiostream& WriteStringValue(const TKRString& text) override;
-    // A decimal index; the index-th string is assigned. No number, or an index
-    // outside the strings, raises KRErrBadFormat: the text was not written for them.
+    // A decimal index; the index-th string is assigned, and an index outside the
+    // strings leaves the text as it was. No number raises KRErrBadFormat: the text was
+    // not written for strings.
     bool ReadStringValue(TKRString& text) override;
     TKRString& ReadStringValueInto(TKRString& text) override;
 

@@ -42,6 +42,14 @@ void Record(TKREvent* event, void* userData)
     const UINT message = platform ? platform->record.message : 0;
     const WPARAM wParam = platform ? platform->record.wParam : 0;
     r->seen.push_back({event->kind, message, wParam, event->window, KRGetEventLoopDepth()});
+    // Painted as the framework would, or the window asks again and again, and its
+    // paint messages come before any timer's.
+    if (event->kind == 22 && event->window) {
+        auto* window = static_cast<TKRPlatformWindow*>(event->window);
+        TKRRect area;
+        window->BeginPaint(area);
+        window->EndPaint();
+    }
     if (message == WM_TIMER && wParam == kSafetyTimer) {
         r->timedOut = true;
         r->done = true;
@@ -58,11 +66,13 @@ struct CountedEvent : TKREvent {
     int* fDeletions;
 };
 
+// Drops what waits; a paint message stays until its window is validated.
 void Drain()
 {
     MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+        if (m.message == WM_PAINT)
+            ValidateRect(m.hwnd, nullptr);
 }
 
 class EventLoop : public testing::Test {
@@ -71,8 +81,9 @@ protected:
     {
         ASSERT_NE(fWindow.Get(), nullptr);
         ASSERT_NE(fOther.Get(), nullptr);
-        fPlatform = fStandIns.Add(fWindow.Get());
-        fOtherPlatform = fStandIns.Add(fOther.Get());
+        fPlatform = fAdopted.Add(fWindow.Get());
+        fOtherPlatform = fAdopted.Add(fOther.Get());
+        fOldFrame = KRGetMainFrameWindow();
         KRStopEventTimer();
         Drain();
         SetTimer(fWindow.Get(), kSafetyTimer, 10000, nullptr);
@@ -80,7 +91,7 @@ protected:
     void TearDown() override
     {
         KillTimer(fWindow.Get(), kSafetyTimer);
-        KRSetMainFrameWindow(nullptr);
+        KRSetMainFrameWindow(fOldFrame);
         KRStopEventTimer();
         Drain();
     }
@@ -92,11 +103,12 @@ protected:
     }
 
     KRScriptedInput fInput;
-    KRStandInWindows fStandIns;
     KRDispatchWindow fWindow{L"KRTestLoopWindow"};
     KRDispatchWindow fOther{L"KRTestLoopOther", 320, 50};
     KRDispatchWindow fPlain{L"KRTestLoopPlain", 540, 50};
+    KRAdoptedWindows fAdopted;
     TKRPlatformWindow* fPlatform = nullptr;
+    HWND fOldFrame = nullptr;
     TKRPlatformWindow* fOtherPlatform = nullptr;
 };
 

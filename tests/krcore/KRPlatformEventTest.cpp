@@ -52,8 +52,8 @@ std::vector<std::string> FilesOf(const TWIN_KRPlatformEvent& e)
     return paths;
 }
 
-// One window that is a platform window (a stand-in), one that is not, and one named
-// as the main frame.
+// One window that is a platform window, one that is not, and one named as the main
+// frame.
 class PlatformEvents : public testing::Test {
 protected:
     void SetUp() override
@@ -61,15 +61,15 @@ protected:
         ASSERT_NE(fWindow.Get(), nullptr);
         ASSERT_NE(fPlain.Get(), nullptr);
         ASSERT_NE(fFrame.Get(), nullptr);
-        fPlatform = fStandIns.Add(fWindow.Get());
-        fStandIns.Add(fFrame.Get());
-        ShowWindow(fWindow.Get(), SW_SHOWNA);
+        fPlatform = fAdopted.Add(fWindow.Get());
+        fAdopted.Add(fFrame.Get());
+        fOldFrame = KRGetMainFrameWindow();
         KRSetMainFrameWindow(fFrame.Get());
         Classify(fWindow.Get(), WM_KEYUP, 'Z', 0); // no key pending from an earlier test
     }
     void TearDown() override
     {
-        KRSetMainFrameWindow(nullptr);
+        KRSetMainFrameWindow(fOldFrame);
         ReleaseCapture();
     }
 
@@ -84,11 +84,12 @@ protected:
     }
 
     KRScriptedInput fInput;
-    KRStandInWindows fStandIns;
     KRDispatchWindow fWindow{L"KRTestEventWindow"};
     KRDispatchWindow fPlain{L"KRTestPlainWindow", 320, 60};
     KRDispatchWindow fFrame{L"KRTestFrameWindow", 0, 300, 300, 200};
+    KRAdoptedWindows fAdopted;
     TKRPlatformWindow* fPlatform = nullptr;
+    HWND fOldFrame = nullptr;
 };
 
 TEST_F(PlatformEvents, ConstructionCopiesTheRecordAndFindsTheWindow)

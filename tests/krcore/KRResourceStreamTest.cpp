@@ -163,21 +163,25 @@ TEST(KRResourceStream, LocalizedTextStreamHoldsIndexes)
     EXPECT_EQ("0\r\n1\r\n", Written(out));
     EXPECT_EQ(records::Texts(strings->strings), (std::vector<std::string>{"alpha", "beta"}));
 
-    char text[] = "1 0 7 x";
+    char text[] = "1 0 7 -1 x";
     TKRLocalizedTextResourceStream in(strings, text, int32_t(std::strlen(text)));
     TKRDynamicString value;
     EXPECT_TRUE(in.ReadStringValue(value));
     EXPECT_STREQ("beta", value.GetCString());
     EXPECT_STREQ("alpha", in.ReadStringValueInto(value).GetCString());
-    for (int i = 0; i < 2; ++i) { // 7 is outside the strings, x is no number
-        try {
-            in.ReadStringValue(value);
-            ADD_FAILURE() << i;
-        } catch (const TKRException& e) {
-            EXPECT_EQ(KRErrBadFormat, e.GetCode());
-        }
-        EXPECT_STREQ("alpha", value.GetCString());
+    // 7 and -1 lie outside the strings: the text stays, the stream stays good.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(in.ReadStringValue(value)) << i;
+        EXPECT_STREQ("alpha", value.GetCString()) << i;
+        EXPECT_FALSE(in.Failed()) << i;
     }
+    try { // x is no number
+        in.ReadStringValue(value);
+        ADD_FAILURE();
+    } catch (const TKRException& e) {
+        EXPECT_EQ(KRErrBadFormat, e.GetCode());
+    }
+    EXPECT_STREQ("alpha", value.GetCString());
 }
 
 class CompanionTest : public ::testing::Test {

@@ -1,13 +1,5 @@
 #include "KRDispatchWindow.h"
 
-namespace {
-
-std::map<HWND, TKRPlatformWindow*> g_standIns;
-// Distinct addresses for the placeholders; never read or written through.
-char g_placeholders[16];
-
-} // namespace
-
 LRESULT CALLBACK KRDispatchingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     int32_t result = 0;
@@ -17,24 +9,14 @@ LRESULT CALLBACK KRDispatchingWindowProc(HWND window, UINT message, WPARAM wPara
     return result;
 }
 
-KRStandInWindows::KRStandInWindows() : fOld(KRSetWindowLookup(Find)) {}
-
-KRStandInWindows::~KRStandInWindows()
+KRAdoptedWindows::~KRAdoptedWindows()
 {
-    KRSetWindowLookup(fOld);
-    g_standIns.clear();
+    for (TKRPlatformWindow* w : fWindows)
+        delete w;
 }
 
-TKRPlatformWindow* KRStandInWindows::Add(HWND window)
+TKRPlatformWindow* KRAdoptedWindows::Add(HWND window)
 {
-    auto* placeholder =
-        reinterpret_cast<TKRPlatformWindow*>(g_placeholders + g_standIns.size() % 16);
-    g_standIns[window] = placeholder;
-    return placeholder;
-}
-
-TKRPlatformWindow* KRStandInWindows::Find(HWND window)
-{
-    auto found = g_standIns.find(window);
-    return found == g_standIns.end() ? nullptr : found->second;
+    fWindows.push_back(new TWIN_KRPlatformWindow(window));
+    return fWindows.back();
 }

@@ -1,13 +1,14 @@
 // Windows for tests of the dispatcher and the classification: a window class whose
 // procedure passes every message through the dispatcher as the platform's own
-// procedures do, and stand-ins for platform windows found by their handles.
+// procedures do, adopted as platform windows where a test needs them.
 #pragma once
 
 #include <windows.h>
 
-#include <map>
+#include <vector>
 
 #include "TWIN_KRPlatformEvent.h"
+#include "TWIN_KRPlatformWindow.h"
 #include "support/KRTestWindow.h"
 
 LRESULT CALLBACK KRDispatchingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -23,18 +24,17 @@ public:
     }
 };
 
-// While one lives, the windows named to it count as platform windows: each is found
-// by its handle as a placeholder object of its own.
-class KRStandInWindows {
+// Platform windows adopted around test windows: listed while the set lives, each
+// found by its handle. Declare it after the windows it adopts, so that it goes first.
+class KRAdoptedWindows {
 public:
-    KRStandInWindows();
-    ~KRStandInWindows();
-    KRStandInWindows(const KRStandInWindows&) = delete;
-    KRStandInWindows& operator=(const KRStandInWindows&) = delete;
+    KRAdoptedWindows() = default;
+    ~KRAdoptedWindows();
+    KRAdoptedWindows(const KRAdoptedWindows&) = delete;
+    KRAdoptedWindows& operator=(const KRAdoptedWindows&) = delete;
 
     TKRPlatformWindow* Add(HWND window);
 
 private:
-    static TKRPlatformWindow* Find(HWND window);
-    KRWindowLookup fOld;
+    std::vector<TKRPlatformWindow*> fWindows;
 };

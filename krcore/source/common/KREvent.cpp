@@ -42,6 +42,8 @@ TKROpenFilesEventData::TKROpenFilesEventData(const TKRCountedPtrArray<IKRFile>& 
 // The array's own destructor releases every file.
 TKROpenFilesEventData::~TKROpenFilesEventData() {}
 
+TKRQuitEventData::TKRQuitEventData() : mayQuit(1) {}
+
 TKRPlatformEvent::TKRPlatformEvent()
     : TKREvent(0), time(0), where(0, 0), globalWhere(0, 0), character(0), keyCode(0), clickCount(0),
       command(0), eventData(nullptr), wheelDelta(0)

@@ -7,6 +7,7 @@
 #include "KRMemFill.h"
 #include "KRMemMgrInternal.h"
 #include "KRPlatform.h"
+#include "KRProgramEntry.h"
 #include "KRThreadLocal.h"
 
 namespace {
@@ -244,6 +245,9 @@ KRMemMgr* KRMemGetManager()
 }
 
 KRMemMgr* KRMemPeekManager() { return g_manager; }
+
+// Blocks of the forgotten pools stay where they are; they are never given back.
+void KRForgetMemoryPools() { g_manager = nullptr; }
 
 KRCriticalSection** KRMemGetClassLocks() { return g_classLocks; }
 

@@ -158,10 +158,12 @@ TKRiostream& TKRLocalizedTextResourceStream::WriteStringValue(const TKRString& t
 bool TKRLocalizedTextResourceStream::ReadStringValue(TKRString& text)
 {
     const int32_t index = KRReadTokenLong(*this);
-    if (Failed() || !fStrings || index < 0 ||
-        static_cast<uint32_t>(index) >= fStrings->strings.GetCount())
+    if (Failed())
         KRThrowTokenFormatError();
-    text = fStrings->strings[static_cast<uint32_t>(index)];
+    // An index the companion does not reach (a companion of an older file) leaves the
+    // text as it was, so the value's default shows instead of another string.
+    if (fStrings && index >= 0 && static_cast<uint32_t>(index) < fStrings->strings.GetCount())
+        text = fStrings->strings[static_cast<uint32_t>(index)];
     return true;
 }
 

@@ -18,9 +18,6 @@ bool g_keyRepeat = false;
 uint8_t g_lastCharacter = 0;
 uint32_t g_lastKeyTime = 0;
 
-KRWindowLookup g_windowLookup = nullptr;
-HWND g_mainFrame = nullptr;
-
 constexpr uint32_t KRKindEmpty = 40;
 
 bool KeyIsDown(int32_t virtualKey) { return (KRInputKeyState(virtualKey) & 0x8000) != 0; }
@@ -453,20 +450,5 @@ void KRTranslateVirtualKey(uint32_t virtualKey, bool shift, uint16_t* character,
         break;
     }
 }
-
-TKRPlatformWindow* KRFindWindowForHandle(HWND window)
-{
-    return g_windowLookup && window ? g_windowLookup(window) : nullptr;
-}
-
-KRWindowLookup KRSetWindowLookup(KRWindowLookup lookup)
-{
-    KRWindowLookup old = g_windowLookup;
-    g_windowLookup = lookup;
-    return old;
-}
-
-HWND KRGetMainFrameWindow() { return g_mainFrame; }
-void KRSetMainFrameWindow(HWND window) { g_mainFrame = window; }
 
 bool KRMatchMenuShortcut(MSG&) { return false; }

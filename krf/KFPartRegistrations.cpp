@@ -1,0 +1,12 @@
+// The part classes the framework registers, in the framework's order: part records in
+// 'Node', 'Dlog' and 'Wind' resources name them. The order decides between
+// registrations of one name (the first constructed wins), so rows stay in this one
+// module, constructed top to bottom.
+#include "KFLeafPart.h"
+#include "KFPartRegistry.h"
+
+namespace {
+
+TClassRegister<TKFLeafPart> gRegisterLeafPart;
+
+} // namespace
