@@ -1,4 +1,5 @@
 // The extractor program: "Sifton <resource file>" writes the file's '.dat' and '.txt'.
+#include "KRPlatform.h"
 #include "SiftonProgram.h"
 #include "TSiftonConsole.h"
 
@@ -10,6 +11,9 @@ int _dowildcard = 0;
 
 int main(int argc, char** argv)
 {
+    KRInitPlatform();
     TSiftonConsole console;
-    return SiftonMain(argc, argv, console);
+    const int exitCode = SiftonMain(argc, argv, console);
+    KRShutdownPlatform();
+    return exitCode;
 }

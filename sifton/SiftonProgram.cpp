@@ -3,16 +3,22 @@
 #include <cstring>
 #include <string>
 
+#include "KFOwner.h"
+#include "KFResponder.h"
 #include "KRDynamicString.h"
 #include "KRException.h"
 #include "KRFile.h"
+#include "KRMemMgr.h"
+#include "KRMessageStrings.h"
+#include "KRThreadLocal.h"
 #include "SiftonGlobals.h"
-#include "SiftonRun.h"
+#include "TShellApplication.h"
 #include "TSiftonConsole.h"
 
 namespace {
 
 const char* const kWrongParameters = "Wrong number of parameters\n";
+const char* const kRunFailed = "the extraction failed; the outputs are as they were";
 
 } // namespace
 
@@ -68,33 +74,47 @@ int SiftonMain(int argc, char** argv, TSiftonConsole& console)
         return refusal;
     std::strcpy(g_InputPath, argument);
 
-    {
+    TKRCountedPtr<TKFApplication> app;
+    CreateShellApplication(app);
+    KFSetRootResponder(app);
+    KFSetDefaultOwner(app);
+    KRStartThreadLayer(app->UsesMultiprocessing());
+    KREnableThreadSafeMemory();
+    int exitCode = SiftonExitSuccess;
+    if (!app->StartUp()) {
+        console.ReportError(g_InputPath, "the framework did not start", app->GetStartUpError());
+        exitCode = SiftonExitFailed;
+    } else {
         TKRCountedPtr<IKRFile> file;
         KRNewFile(&file);
         file->SetFullPathName(g_InputPath, false);
         TKRDynamicString fileName;
         file->GetBaseName(fileName);
+        file = nullptr;
         const std::string line =
             std::string("Extracting Resources: ") + fileName.GetCString() + "\n";
         console.WriteOut(line.c_str());
-    }
 
-    int exitCode = SiftonExitSuccess;
-    g_InputOpenError = KRNoErr;
-    try {
-        g_InputOpenError = SiftonExtractResources(g_InputPath);
-    } catch (const TKRException& e) {
-        console.ReportException(g_InputPath, "the extraction failed; the outputs are as they were",
-                                e);
-        exitCode = SiftonExitFailed;
-    } catch (...) {
-        console.ReportError(g_InputPath, "the extraction failed; the outputs are as they were",
-                            KRErrFailed);
-        exitCode = SiftonExitFailed;
+        g_InputOpenError = KRNoErr;
+        try {
+            app->Run();
+        } catch (const TKRException& e) {
+            console.ReportException(g_InputPath, kRunFailed, e);
+            exitCode = SiftonExitFailed;
+        } catch (...) {
+            console.ReportError(g_InputPath, kRunFailed, KRErrFailed);
+            exitCode = SiftonExitFailed;
+        }
+        if (exitCode == SiftonExitSuccess && g_InputOpenError != KRNoErr) {
+            console.ReportError(g_InputPath, "does not open as a resource file", g_InputOpenError);
+            exitCode = SiftonExitCannotOpen;
+        }
     }
-    if (exitCode == SiftonExitSuccess && g_InputOpenError != KRNoErr) {
-        console.ReportError(g_InputPath, "does not open as a resource file", g_InputOpenError);
-        exitCode = SiftonExitCannotOpen;
-    }
+    KRReleaseCachedTables();
+    KFSetRootResponder(nullptr);
+    KFSetDefaultOwner(nullptr);
+    app->Close();
+    app = nullptr;
+    KRStopThreadLayer();
     return exitCode;
 }

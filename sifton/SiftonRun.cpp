@@ -8,6 +8,7 @@
 #include "KRTranscoder.h"
 #include "KRfstream.h"
 #include "TExtractionContext.h"
+#include "TPartReader.h"
 #include "TSiftonOutputFile.h"
 
 namespace {
@@ -102,8 +103,12 @@ KRErr SiftonExtractResources(const char* inputPath)
         TExtractionContext context;
         context.newResFile = &newResFile;
         context.stringStream = &stringStream;
-        WalkResources(oldResFile, context);
-        err = newResFile.Update(nullptr);
+        {
+            // Part trees are read with the extractor's reader for the walk only.
+            TSetupAlternatePartReader setupAlternatePartReader;
+            WalkResources(oldResFile, context);
+            err = newResFile.Update(nullptr);
+        }
         if (err != KRNoErr)
             KR_THROW(err);
         if (stringStream.Failed())

@@ -1,5 +1,7 @@
 #include "TExtractionContext.h"
 
+#include "KFLeafPart.h"
+#include "KFPartRegistry.h"
 #include "KRErrors.h"
 #include "KRException.h"
 #include "KRMemMgr.h"
@@ -31,6 +33,32 @@ void ExtractRecord(TExtractionContext& context, TKRResourceFile* input, uint32_t
     context.ExtractTypedResource(record, input, type, index);
 }
 
+void ExtractPart(TExtractionContext& context, TKRResourceFile*, uint32_t type, uint32_t, int16_t id)
+{
+    context.ExtractPartResource(type, id);
+}
+
+// Closes a loaded tree however its handling ends.
+class TPartCloser {
+public:
+    explicit TPartCloser(TKFLeafPart* part) : fPart(part) {}
+    ~TPartCloser()
+    {
+        if (!fPart)
+            return;
+        try {
+            fPart->Close();
+        } catch (const TKRException&) {
+            // The tree is released all the same.
+        }
+    }
+    TPartCloser(const TPartCloser&) = delete;
+    TPartCloser& operator=(const TPartCloser&) = delete;
+
+private:
+    TKFLeafPart* fPart;
+};
+
 struct TDispatchRow {
     uint32_t type;
     TExtractHandler handler;
@@ -56,6 +84,9 @@ const TDispatchRow kDispatchTable[] = {
     {Code("TBAR"), ExtractRecord<TToolbarResourceRecord>},
     {Code("Text"), ExtractRecord<TTextResourceRecord>},
     {Code("TIPS"), ExtractRecord<TTipsResourceRecord>},
+    {Code("Node"), ExtractPart},
+    {Code("Dlog"), ExtractPart},
+    {Code("Wind"), ExtractPart},
 };
 
 } // namespace
@@ -84,6 +115,46 @@ void TExtractionContext::ExtractResource(TKRResourceFile* input, uint32_t type, 
         }
     }
     CopyResource(input, type, index);
+}
+
+void TExtractionContext::ExtractPartResource(uint32_t type, int16_t id)
+{
+    TKRCountedPtr<TKFLeafPart> part;
+    try {
+        KFLoadPartFromResource(type, id, &part, false);
+    } catch (const TKRException&) {
+        // A class neither this program nor its ancestor registers, or bad token text.
+        part = nullptr;
+    }
+    TPartCloser closer(part);
+    WritePartResource(newResFile, part, type, id);
+}
+
+void TExtractionContext::WritePartResource(TKRResourceFile* file, TKFLeafPart* part, uint32_t type,
+                                           int16_t id)
+{
+    void* data = nullptr;
+    uint32_t size = 0;
+    if (part) {
+        TKRCountedPtr<TResourceStrings> strings;
+        TResourceStrings::Create(strings);
+        TKRLocalizedTextResourceStream stream(strings);
+        KFWritePartToStream(stream, part);
+        if (!stream.Failed()) {
+            size = static_cast<uint32_t>(stream.GetOffset());
+            data = stream.DetachBuffer();
+        }
+        WriteStringsBlock(type, id, strings);
+    }
+    const TKRString255 noName;
+    TKRResourceHandle* handle = new TKRResourceHandle(data, size, id, type, true, &noName);
+    try {
+        AddOutputResource(file, handle);
+    } catch (...) {
+        handle->Release();
+        throw;
+    }
+    handle->Release();
 }
 
 void TExtractionContext::AddOutputResource(TKRResourceFile* file, TKRResourceHandle* handle)

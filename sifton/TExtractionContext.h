@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class TKFLeafPart;
 class TKRResourceFile;
 class TKRResourceHandle;
 class TKRResourceStream;
@@ -23,6 +24,16 @@ struct TExtractionContext {
     // fetched gives nothing.
     template <class R>
     void ExtractTypedResource(R& record, TKRResourceFile* input, uint32_t type, uint32_t index);
+
+    // Loads the part tree of the type and id through the chain that starts at the input
+    // and writes it again with its strings taken out. A tree that does not load gives
+    // an empty resource and no block. The loaded tree is closed afterwards.
+    void ExtractPartResource(uint32_t type, int16_t id);
+    // The part's record as token text, each localisable string as its index and a line
+    // end, added to the file without name and attributes; its strings form a block. No
+    // part, or a stream that failed, gives an empty resource (a failed stream still
+    // lists the strings it collected).
+    void WritePartResource(TKRResourceFile* file, TKFLeafPart* part, uint32_t type, int16_t id);
 
     // A copy of the handle's resource (type, id, name, attributes, bytes) in the file.
     void AddOutputResource(TKRResourceFile* file, TKRResourceHandle* handle);

@@ -11,6 +11,7 @@
 #include "SiftonProgram.h"
 #include "SiftonTestSupport.h"
 #include "TSiftonConsole.h"
+#include "support/KRFreshProgram.h"
 #include "support/KRStringListBytes.h"
 
 using namespace records;
@@ -41,7 +42,8 @@ Outcome RunMain(std::vector<std::string> arguments)
     argv.push_back(nullptr);
     RecordingConsole console;
     Outcome o;
-    o.exitCode = SiftonMain(int(arguments.size()), argv.data(), console);
+    KRRunAsAFreshProgram(
+        [&] { o.exitCode = SiftonMain(int(arguments.size()), argv.data(), console); });
     o.out = console.out;
     o.err = console.err;
     return o;
