@@ -11,6 +11,8 @@
 #include "SiftonRun.h"
 #include "SiftonTestSupport.h"
 #include "TPartReader.h"
+#include "support/KFPartTestSupport.h"
+#include "support/KRStandardErrorCapture.h"
 #include "support/KRStringListBytes.h"
 
 using namespace records;
@@ -82,6 +84,37 @@ TEST_F(PartKinds, WhatDoesNotLoadIsWrittenEmptyWithoutABlock)
     };
     EXPECT_EQ(expected, ListResources(Data()));
     EXPECT_EQ(StringsFile(Block("STR", 129, {"after"})), KRReadWholeFile(Strings()));
+}
+
+struct DisabledTag {
+    static constexpr const char* name = "DisabledPanel";
+};
+
+// An ancestor whose only registration is disabled: the reader finds nothing to create
+// and the framework's alert follows. Its default presenter answers at once on standard
+// error, and the run goes on with the next resource.
+TEST_F(PartKinds, TheReadersAlertNeverWaitsAndTheRunGoesOn)
+{
+    TClassRegister<KFNamedTestPart<DisabledTag>> disabled(false);
+    ResourceFileBuilder b;
+    b.Add(::FourCC("Dlog"), 7, BytesOf(Record("MyThing", "DisabledPanel", "")));
+    b.Add(::FourCC("STR#"), 8, KRStringListBytes({"next"}));
+    WriteInput(b);
+    KRErr result = KRErrFailed;
+    {
+        KRStandardErrorToFile capture(tmp / "stderr.txt");
+        ASSERT_TRUE(capture.Redirected());
+        result = SiftonExtractResources(Input().c_str());
+    }
+    EXPECT_EQ(KRNoErr, result);
+    EXPECT_NE(std::string::npos, KRReadWholeFile(tmp / "stderr.txt").find("MyThing"))
+        << KRReadWholeFile(tmp / "stderr.txt");
+    const std::vector<Listed> expected = {
+        {::FourCC("Dlog"), 7, "", 0, {}},
+        {::FourCC("STR#"), 8, "", 0, Cat({BE16(1), Index(0)})},
+    };
+    EXPECT_EQ(expected, ListResources(Data()));
+    EXPECT_EQ(StringsFile(Block("STR", 8, {"next"})), KRReadWholeFile(Strings()));
 }
 
 TKFPartReader* OtherFactory() { return new TKFPartReader; }

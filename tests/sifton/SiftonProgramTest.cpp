@@ -62,12 +62,19 @@ TEST_F(SiftonProgram, AGoodRunPrintsTheBaseNameAndExitsWithZero)
 {
     ResourceFileBuilder b;
     b.Add(::FourCC("STR#"), 128, KRStringListBytes({"A"}));
+    b.Add(::FourCC("Node"), 128,
+          Raw("PCls {\r\nClsN \"TKFLeafPart\"\r\nRClN \"TKFLeafPart\"\r\nPart {\r\n}\r\n}\r\n"));
     WriteInput(b);
+    const int windowsBefore = CountProcessWindows();
     const Outcome o = RunMain({Input()});
+    EXPECT_EQ(windowsBefore, CountProcessWindows()) << "no window is left after the run";
     EXPECT_EQ(SiftonExitSuccess, o.exitCode);
     EXPECT_EQ("Extracting Resources: Foo\n", o.out);
     EXPECT_EQ("", o.err);
-    EXPECT_EQ(StringsFile(Block("STR", 128, {"A"})), KRReadWholeFile(Strings()));
+    std::vector<std::string> lines = Block("STR", 128, {"A"});
+    const std::vector<std::string> node = Block("Node", 128, {});
+    lines.insert(lines.end(), node.begin(), node.end());
+    EXPECT_EQ(StringsFile(lines), KRReadWholeFile(Strings()));
     EXPECT_EQ((std::vector<std::string>{"Foo.dat", "Foo.rsr", "Foo.txt"}), FolderNames(tmp.Path()));
 }
 

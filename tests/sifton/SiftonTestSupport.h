@@ -92,6 +92,9 @@ inline std::vector<Listed> Expected(const ResourceFileBuilder& builder)
     return out;
 }
 
+// The windows of this process that the system knows: top-level and message-only ones.
+int CountProcessWindows();
+
 // The names in a folder, sorted.
 std::vector<std::string> FolderNames(const std::string& folder);
 
