@@ -1,6 +1,8 @@
 // Rewrites a resource file of 2,000 resources and about 15 MB (every resource read
-// from the file and written again, the temporary file put in its place), beside a
-// CopyFileW of the same file: the floor for moving those bytes once.
+// from the file and written again, the temporary file flushed and put in its place),
+// beside a CopyFileW of the same file to a new file: the floor for moving those bytes
+// once. (Copying over an existing file takes about twice as long here, which would
+// flatter the ratio.)
 #include <windows.h>
 
 #include <cstdio>
@@ -24,6 +26,12 @@ using krbench::Median;
 using krbench::Now;
 
 std::wstring wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+// The writer's services without the flush to the disk: what durability costs.
+class TNoFlush : public TKRResourceWriterFiles {
+public:
+    KRErr Flush(IKRFile*) override { return KRNoErr; }
+};
 
 TKRResourceFile* OpenFile(const std::string& path)
 {
@@ -71,24 +79,37 @@ int main()
     std::printf("file: %d resources, %lu bytes\n", kResources,
                 static_cast<unsigned long>(data.nFileSizeLow));
 
-    std::vector<double> rewrite, copyTimes;
+    std::vector<double> rewrite, unflushed, copyTimes;
+    TNoFlush noFlush;
     for (int run = 0; run < kRuns; ++run) {
-        TKRResourceFile* f = OpenFile(path);
-        const double start = Now();
-        const KRErr err = f->Write(nullptr);
-        rewrite.push_back(Now() - start);
-        delete f;
-        if (err != KRNoErr) {
-            std::printf("rewrite failed: %08lx\n", static_cast<unsigned long>(err));
+        for (bool flush : {true, false}) {
+            KRSetResourceWriterFiles(flush ? nullptr : &noFlush);
+            TKRResourceFile* f = OpenFile(path);
+            const double start = Now();
+            const KRErr err = f->Write(nullptr);
+            (flush ? rewrite : unflushed).push_back(Now() - start);
+            delete f;
+            if (err != KRNoErr) {
+                std::printf("rewrite failed: %08lx\n", static_cast<unsigned long>(err));
+                return 1;
+            }
+        }
+        KRSetResourceWriterFiles(nullptr);
+        DeleteFileA(copy.c_str());
+        const double copyStart = Now();
+        const BOOL copied = CopyFileW(wide(path).c_str(), wide(copy).c_str(), TRUE);
+        copyTimes.push_back(Now() - copyStart);
+        if (!copied) {
+            std::printf("copy failed: %lu\n", static_cast<unsigned long>(GetLastError()));
             return 1;
         }
-        const double copyStart = Now();
-        CopyFileW(wide(path).c_str(), wide(copy).c_str(), FALSE);
-        copyTimes.push_back(Now() - copyStart);
     }
     const double r = Median(rewrite), c = Median(copyTimes);
     std::printf("resource-file rewrite: %.1f ms (median of %d)\n", r * 1000, kRuns);
-    std::printf("CopyFileW of the same file: %.1f ms (median of %d)\n", c * 1000, kRuns);
+    std::printf("the same without the flush to the disk: %.1f ms (median of %d)\n",
+                Median(unflushed) * 1000, kRuns);
+    std::printf("CopyFileW of the same file to a new file: %.1f ms (median of %d)\n", c * 1000,
+                kRuns);
     std::printf("ratio: %.2f\n", c > 0 ? r / c : 0.0);
     DeleteFileA(copy.c_str());
     DeleteFileA(path.c_str());

@@ -28,7 +28,9 @@ KRErr KRFileWriteInfo(const std::string& path, const TKRFileInfo& info, KRFileHa
 KRErr KRFileCreate(const std::string& path, bool isFolder);
 KRErr KRFileDelete(const std::string& path, bool isFolder);
 // Opens an existing file, access by permission, shared for reading only. The
-// handle receives the system's answer, also when it failed.
+// handle receives the system's answer, also when it failed; a missing file (or
+// folder) answers KRErrFileNotFound, one that another open does not share
+// KRErrFileBusy, any other refusal the system's own code.
 KRErr KRFileOpen(const std::string& path, uint32_t permission, KRFileHandle& handle);
 KRErr KRFileClose(KRFileHandle& handle);
 KRErr KRFileRead(KRFileHandle handle, void* buffer, uint32_t count, uint32_t* countRead);

@@ -71,3 +71,12 @@ bool KRHeapOwns(const void* p);
 void KRMemWritePoolReport(const KRMemMgr* m, TKRiostream& stream);
 using KRRegionQuery = bool (*)(uintptr_t address, KRMemoryRegion* region);
 void KRMemWriteRegionMap(TKRiostream& stream, KRRegionQuery query);
+
+// Fault injection for tests. From KRMemFailAllocationAt on, every allocation of the
+// manager (KRAllocate and all built on it, the allocation operators included) is
+// counted, and the nth of them (from 1) fails once as if memory had run out
+// (KRErrOutOfMemory); 0 only counts. KRMemStopFailingAllocations ends both. Meant for
+// one thread: the count is the process's.
+void KRMemFailAllocationAt(uint32_t nth);
+uint32_t KRMemCountedAllocations();
+void KRMemStopFailingAllocations();

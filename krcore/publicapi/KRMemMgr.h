@@ -26,7 +26,7 @@ constexpr std::size_t KRMemHeapInitialSize = 5242880;
 // Never null for a non-zero size: failure throws KRErrOutOfMemory. Size 0 gives null.
 void* KRAllocate(std::size_t size);
 // Null is ignored, so is a block already tagged free. A block whose header does not
-// fit the page or heap it claims to come from is left alone and KRErrOutOfMemory
+// fit the page or heap it claims to come from is left alone and KRErrBadParameter
 // (not one of ours) is thrown.
 void KRFree(void* p);
 void* KRReallocate(void* p, std::size_t newSize);
@@ -46,6 +46,11 @@ void* KRNewBlockChecked(std::size_t size);
 constexpr int KRMemMaxAlignShift = 15;
 void* KRAllocateAligned(std::size_t size, int k);
 void KRFreeAligned(void* p);
+// What the aligned allocation operators use: a block at a multiple of alignment (any
+// power of two), filled like KRNewBlock, never null (also for a size of 0); freed by
+// KRDeleteAlignedBlock.
+void* KRNewAlignedBlock(std::size_t size, std::size_t alignment);
+void KRDeleteAlignedBlock(void* p);
 
 // Straight from the private heap (created on first use); null when it cannot supply.
 void* KRHeapAllocate(std::size_t size);

@@ -230,7 +230,14 @@ void KRPlatformBeep(uint32_t duration);
 void KRPlatformGetPrimaryScreenSize(int32_t& width, int32_t& height);
 void KRPlatformSetMouseCapture(bool capture);
 
-// Puts the file at replacementPath in the place of the one at targetPath in one
-// step on the same volume, written through; the target keeps its name. On failure
-// both files stay as they were. UTF-8 paths.
+// Puts the file at replacementPath in the place of the one at targetPath (UTF-8
+// paths, both closed, on one volume) in one step: a rename over the target, never a
+// copy and never a delete first. At every moment the target's name holds either the
+// whole old file or the whole replacement, and is never missing; when the call
+// answers 0 the rename itself is on the disk and the replacement's name is gone. On
+// any error both files stay as they were. The replacement's bytes must already be on
+// the disk (KRPlatformFlushFile) for them to survive a power loss.
 KRErr KRPlatformReplaceFile(const char* targetPath, const char* replacementPath);
+// Writes what the system still holds of an open file (the platform handle of an
+// IKRFile) to the disk; KRErrBadParameter for a null handle.
+KRErr KRPlatformFlushFile(void* platformHandle);

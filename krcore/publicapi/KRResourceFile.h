@@ -35,8 +35,9 @@ public:
     // localized strings; one use.
     TKRResourceHandle* Clone() const;
     // Drops one use; at none a detached handle is deleted and a loaded one goes
-    // back to its file, which keeps it when the resource is changed and answers
-    // that refusal. The handle must not be touched after a release that deleted it.
+    // back to its file, which keeps it while the resource is changed (answering 0:
+    // the handle waits there for the next write). The handle must not be touched
+    // after a release that deleted it.
     KRErr Release();
     KRErr MarkChanged();
     // The map forgets the handle; the handle then owns its bytes like a detached
@@ -50,7 +51,8 @@ public:
     // Keeps the id and the name (when given) even when the file refuses them.
     KRErr SetInfo(int16_t id, const TKRString* name);
     void SetLocalizedStrings(TResourceStrings* strings);
-    // Takes over block (from the memory manager, or null) as the resource's bytes.
+    // Takes over block (from the memory manager, or null for none) as the resource's
+    // bytes; the handle is loaded from then on.
     void SetData(void* block, uint32_t size);
 
     TKRResourceFile* GetOwner() const { return fOwner; }
@@ -61,6 +63,9 @@ public:
     uint32_t GetUseCount() const { return fUseCount; }
     const TKRString255& GetName() const { return fName; }
     bool IsDetached() const { return fDetached; }
+    // True once the handle holds the resource's bytes, also when there are none; a
+    // handle looked up without its data is not loaded until a lookup loads it.
+    bool IsLoaded() const { return fLoaded; }
     TResourceStrings* GetLocalizedStrings() const { return fLocalizedStrings; }
     void AddUse() { ++fUseCount; }
 
@@ -76,6 +81,10 @@ private:
     uint32_t fUseCount;
     TKRString255 fName;
     bool fDetached;
+    bool fLoaded;
+    // Where the map held the handle when it was last found (type and reference index).
+    uint32_t fTypeHint = 0;
+    uint32_t fRefHint = 0;
     TKRCountedPtr<TResourceStrings> fLocalizedStrings;
 };
 
@@ -95,8 +104,9 @@ public:
     // marked for preloading when asked. Never throws for a failed open: the object
     // then has no map, is in no chain and no record (see GetOpenError).
     TKRResourceFile(IKRFile* file, bool readWrite, bool preload);
-    // Writes pending changes (errors ignored), leaves the chain and the record, frees
-    // the map with every handle still in it and closes the file.
+    // Writes pending changes (a failed write is ignored; nothing leaves the destructor),
+    // leaves the chain and the record, frees the map with every handle still in it and
+    // closes the file.
     virtual ~TKRResourceFile();
     TKRResourceFile(const TKRResourceFile&) = delete;
     TKRResourceFile& operator=(const TKRResourceFile&) = delete;
@@ -147,7 +157,9 @@ public:
     KRErr GetIndexedString(TKRString& text, int16_t id, int32_t index, bool thisFileOnly);
     KRErr CountIndexedStrings(uint32_t& count, int16_t id, bool thisFileOnly);
 
-    // Writing (see KRResourceFileWrite.cpp).
+    // Writing (see KRResourceFileWrite.cpp). Neither raises: an error, memory running
+    // out included, is answered, with the map, the handles and the file as they were.
+    // A file opened read-only is never written (KRErrAccessDenied when it has changes).
     KRErr Update(TKRProgress* progress);
     KRErr Write(TKRProgress* progress);
     KRErr SaveAs(IKRFile* destination, bool deleteSource, TKRProgress* progress);
@@ -180,10 +192,17 @@ public:
 
 private:
     friend class TKRResourceHandle;
+    friend class TKRResourceWriter;
 
     void LinkIntoChainAndRecord();
     void UnlinkFromChain();
     void LeaveRecord();
+    // The writer's map, once the file it describes is in place.
+    void TakeWrittenMap(uint8_t* map);
+    // The handle of a found reference, loaded, with one use more, its place in the
+    // map remembered and its localized strings joined.
+    KRErr Deliver(uint8_t* entry, uint8_t* reference, TKRResourceHandle*& handle,
+                  bool loadData);
     // The handle leaves the map's reference without being deleted.
     void DropHandle(TKRResourceHandle* handle);
     // The handle belongs to no file from now on.
@@ -197,6 +216,7 @@ private:
     uint8_t* fMap;
     bool fMapChanged;
     bool fPreload;
+    bool fWritable;
     bool fInChain;
     uint32_t fRecordIndex;
     TKRResourceFile* fNext;
@@ -211,8 +231,10 @@ class TKRResourceWriterFiles {
 public:
     virtual ~TKRResourceWriterFiles() {}
     virtual void NewFile(TKRCountedPtr<IKRFile>* file);
+    // The open file's written bytes on the disk (not only in the system's cache).
+    virtual KRErr Flush(IKRFile* file);
     // Both files closed; the target keeps its name and gets the replacement's bytes
-    // in one step, or stays as it was.
+    // in one step, or stays as it was. Answers a code, never raises.
     virtual KRErr Replace(IKRFile* target, IKRFile* replacement);
 };
 // Null puts the default set back.

@@ -36,6 +36,11 @@ constexpr uint32_t KRResRefNameOffset = 2;
 constexpr uint32_t KRResRefAttributesAndOffset = 4;
 constexpr uint32_t KRResRefHandle = 8;
 
+// A change or a write that the layout's fixed-width words (16-bit list and name
+// offsets, 24-bit data offsets) cannot express: the file cannot hold it, so the
+// operation is not available for this data.
+constexpr KRErr KRErrResourceLayoutLimit = KRErrNotImplemented;
+
 constexpr int16_t KRResourceNoName = -1;
 constexpr uint32_t KRResourceNoData = 0xFFFFFF;
 constexpr uint32_t KRResourceDataOffsetMask = 0xFFFFFF;
@@ -97,6 +102,10 @@ uint8_t KRResAttributesOf(const uint8_t* reference);
 uint32_t KRResDataOffsetOf(const uint8_t* reference);
 // The length-prefixed name of a reference, or null when it has none.
 const uint8_t* KRResNameOf(const uint8_t* map, const uint8_t* reference);
+
+// The type index and reference index (from 0) of a reference of the entry.
+void KRResPositionOf(const uint8_t* map, const uint8_t* entry, const uint8_t* reference,
+                     uint32_t& typeIndex, uint32_t& refIndex);
 
 // Lookups on a host-order map, in map order; null when absent.
 uint8_t* KRResFindType(uint8_t* map, uint32_t type);

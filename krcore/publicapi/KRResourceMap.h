@@ -19,11 +19,17 @@ uint32_t KRResMapLength(const uint8_t* map);
 // that adding a resource can shift in place.
 bool KRResMapInTypeOrder(const uint8_t* map);
 
-// Rewrites the block in the layout this system writes: type list at 28, reference
-// lists right after it in type-list order, then one name per named reference in
-// reference order. Every reference keeps its id, attributes, data offset, handle
-// word and name. The old block is freed.
-void KRResNormalizeMap(uint8_t*& map);
+// True when two entries of the type list name the same type (another writer's map):
+// lookups by index would find the first entry's resources only.
+bool KRResHasDuplicateTypes(const uint8_t* map);
+
+// Rewrites the block in the layout this system writes: type list at 28, one entry per
+// type (the references of later entries of a type follow those of its first entry),
+// reference lists right after it in type-list order, then one name per named
+// reference in reference order. Every reference keeps its id, attributes, data
+// offset, handle word and name. The old block is freed. KRErrResourceLayoutLimit,
+// with the block unchanged, when the layout's 16-bit words cannot hold the result.
+KRErr KRResNormalizeMap(uint8_t*& map);
 
 // Visits every reference, type by type in type-list order, as visit(typeEntry,
 // reference, typeIndex, refIndex); a visit that answers true ends the walk. True when
@@ -49,8 +55,9 @@ bool KRResFindHandle(uint8_t* map, uint32_t handleWord, uint32_t& typeIndex, uin
 // the type list when it is new, and the name (when nameLength > 0) at the end of
 // the block; the reference gets nameOffset -1 or its name, the changed attribute,
 // data offset 0xFFFFFF and the handle word. A map that came in another layout is
-// normalised first. KRErrAddResourceFailed, with the map unchanged, when the layout
-// cannot hold one more reference (its 16-bit counts and offsets).
+// normalised first. KRErrResourceLayoutLimit, with the map unchanged, when the layout
+// cannot hold one more reference (its 16-bit counts and offsets); KRErrBadParameter
+// for a name longer than 255 bytes.
 KRErr KRResMapAdd(uint8_t*& map, uint32_t type, int16_t id, const char* name, uint32_t nameLength,
                   uint32_t handleWord);
 
@@ -60,8 +67,9 @@ void KRResMapRemove(uint8_t* map, uint32_t typeIndex, uint32_t refIndex);
 
 // Gives the reference the id and the name: over the stored name when it has one
 // that is at least as long and shares no byte with another name, else at the end
-// of the grown block. KRErrBadFormat, with the map unchanged, when the new name's
-// offset would not fit the layout.
+// of the grown block. KRErrResourceLayoutLimit, with the map unchanged, when the new
+// name's offset would not fit the layout; KRErrBadParameter for a name longer than
+// 255 bytes.
 KRErr KRResMapRename(uint8_t*& map, uint32_t typeIndex, uint32_t refIndex, int16_t id,
                      const char* name, uint32_t nameLength);
 

@@ -24,8 +24,8 @@ public:
 
     // False when the stream has no strings. Otherwise a 32-bit index and the words
     // that fill a field of fieldSize bytes: (fieldSize - 4) / 4 of them. An index
-    // outside the strings raises KRErrBadFormat: the bytes were not written for these
-    // strings. A stream that ends first leaves the text as it is.
+    // outside the strings (a stale companion) leaves the text as it is and the stream
+    // good; so does a stream that ends first, in its end state.
     virtual bool ReadLocalizedString(TKRString& text, int32_t fieldSize);
     virtual bool WriteLocalizedString(const TKRString& text, int32_t fieldSize);
 

@@ -140,9 +140,19 @@ TEST(COMPRecord, TruncatedAndOversizedRecordsAreRefused)
         b[c.at] = c.length;
         EXPECT_EQ(KRErrBadFormat, ReadError<TCOMPRecord>(Read, b)) << c.at;
     }
-    // An index the strings do not have.
+    // An index the strings do not have (a stale companion): that text is kept and the
+    // record loads.
     TKRCountedPtr<TResourceStrings> one = MakeStrings({"Sampler"});
-    EXPECT_EQ(KRErrBadFormat, ReadError<TCOMPRecord>(Read, Golden(true), one));
+    EXPECT_EQ(KRNoErr, ReadError<TCOMPRecord>(Read, Golden(true), one));
+    TCOMPRecord stale;
+    stale.properties = "kept";
+    {
+        ResourceReading reading(Golden(true), one);
+        Read(*reading, stale);
+    }
+    EXPECT_STREQ("Sampler", stale.name.GetCString());
+    EXPECT_STREQ("kept", stale.properties.GetCString());
+    EXPECT_STREQ("Plays samples", stale.shortText.GetCString());
 }
 
 TEST(COMPRecord, MutatedRecordsAreReadOrRefused)

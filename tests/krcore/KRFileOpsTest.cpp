@@ -167,7 +167,7 @@ TEST_F(FileOps, CreateOpenReadWriteAndTheirErrors)
     ASSERT_EQ(KRFileOpen(p, 1, h), KRNoErr);
     EXPECT_EQ(KRFileWrite(h, "z", 1, &n), KRErrBadFormat);
     KRFileHandle second = nullptr;
-    EXPECT_EQ(KRFileOpen(p, 2, second), KRErrFileNotFound);
+    EXPECT_EQ(KRFileOpen(p, 2, second), KRErrFileBusy); // there, but not shared
     KRFileHandle reader = nullptr;
     EXPECT_EQ(KRFileOpen(p, 1, reader), KRNoErr);
     KRFileClose(reader);

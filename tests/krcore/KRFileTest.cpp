@@ -329,7 +329,7 @@ TEST(File, PermissionsAndAccess)
     w1->SetPermission(2);
     w2->SetPermission(2);
     ASSERT_EQ(w1->Open(), KRNoErr);
-    EXPECT_EQ(w2->Open(), KRErrFileNotFound);
+    EXPECT_EQ(w2->Open(), KRErrFileBusy);
     w1->Close();
 }
 

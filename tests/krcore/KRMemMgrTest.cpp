@@ -297,10 +297,12 @@ TEST(MemMgrBlocks, AlignedBlocksWorkForEveryAcceptedAlignment)
 
 TEST(MemMgrFaults, InconsistentHeadersAreRefusedAndNothingIsCorrupted)
 {
+    // A block that is not one of ours is a bad argument (0x80010005), not a lack of
+    // memory.
     void (*free)(void*) = KRFree;
     // A pointer into the middle of a live block: its "tag" is payload.
     auto* live = static_cast<uint8_t*>(KRNewBlock(64));
-    EXPECT_EQ(ExpectThrowCode(free, live + 8), 0x80010002u);
+    EXPECT_EQ(ExpectThrowCode(free, live + 8), 0x80010005u);
 
     // Real pool blocks with one header byte altered.
     struct Alteration {
@@ -320,7 +322,7 @@ TEST(MemMgrFaults, InconsistentHeadersAreRefusedAndNothingIsCorrupted)
             h->offset = static_cast<int16_t>(a.delta < 0 ? 2 : h->offset + a.delta);
         const KRMemMgrBlock* page = reinterpret_cast<KRMemMgrBlock*>(reinterpret_cast<uint8_t*>(h) - saved.offset);
         const int32_t inUse = page->inUse;
-        EXPECT_EQ(ExpectThrowCode(free, p), 0x80010002u) << a.what;
+        EXPECT_EQ(ExpectThrowCode(free, p), 0x80010005u) << a.what;
         EXPECT_EQ(page->inUse, inUse) << a.what;
         *h = saved;
         KRFree(p);
@@ -332,11 +334,11 @@ TEST(MemMgrFaults, InconsistentHeadersAreRefusedAndNothingIsCorrupted)
     std::memset(buffer, 0x33, 20000);
     const uint8_t poolFake[] = {0xA3, 5, 64, 0};
     std::memcpy(buffer + 8000, poolFake, 4);
-    EXPECT_EQ(ExpectThrowCode(free, buffer + 8004), 0x80010002u);
+    EXPECT_EQ(ExpectThrowCode(free, buffer + 8004), 0x80010005u);
     const uint8_t heapFake[] = {0xA1, 0, 0, 0};
     std::memcpy(buffer + 9000, heapFake, 4);
-    EXPECT_EQ(ExpectThrowCode(free, buffer + 9004), 0x80010002u);
-    EXPECT_EQ(ExpectThrowCode(free, buffer + 10004), 0x80010002u);
+    EXPECT_EQ(ExpectThrowCode(free, buffer + 9004), 0x80010005u);
+    EXPECT_EQ(ExpectThrowCode(free, buffer + 10004), 0x80010005u);
     // A block already tagged free is ignored.
     const uint8_t freeFake[] = {0xF3, 5, 0, 0};
     std::memcpy(buffer + 11000, freeFake, 4);

@@ -340,11 +340,21 @@ TEST(MenuResource, ACutRecordKeepsItsCompleteItemsAndACutHeaderIsRefused)
     ExpectCutsKeepCompleteItems(ThreeItems(true), supplied);
 }
 
-TEST(MenuResource, AStringIndexOutsideTheStringsIsRefused)
+TEST(MenuResource, AStringIndexOutsideTheStringsKeepsItsTextAndTheRecordLoads)
 {
+    // A stale companion: indexes 2 to 4 are not among its strings. Their names stay as
+    // the reader set them (empty), and the first empty name ends the items.
     TKRCountedPtr<TResourceStrings> supplied = MakeStrings({"Edit", "Undo"});
-    EXPECT_EQ(KRErrBadFormat,
+    EXPECT_EQ(KRNoErr,
               ReadError<TKRMenuResource>(KRReadMenuResource, ThreeItems(true).Done(), supplied));
+    TKRMenuResource m;
+    {
+        ResourceReading reading(ThreeItems(true).Done(), supplied);
+        KRReadMenuResource(*reading, m);
+    }
+    EXPECT_STREQ("Edit", m.title.GetCString());
+    ASSERT_EQ(1u, m.items.GetCount());
+    EXPECT_STREQ("Undo", m.items[0].name.GetCString());
 }
 
 TEST(MenuResource, MutatedRecordsNeverReadPastTheData)

@@ -10,11 +10,17 @@
 
 #include "KRDynamicString.h"
 #include "KRException.h"
+#include "KRFile.h"
 #include "KRFixedString.h"
+#include "KRMenuResource.h"
 #include "KRRecordIO.h"
+#include "KRResourceFile.h"
 #include "KRResourceStream.h"
+#include "KRSharedRecords.h"
 #include "KRTranscoder.h"
+#include "support/KRTempFolder.h"
 #include "support/RecordTestSupport.h"
+#include "support/ResourceFileBuilder.h"
 
 namespace {
 
@@ -122,7 +128,7 @@ TEST(RecordTextEncoder, EveryPlainWriterRefusesBeforeWritingAByte)
 
 TEST(RecordTextEncoder, ResourceStreamWritesMacRomanBytes)
 {
-    const TKRDynamicString text("Caf\xC3\xA9 \xE2\x82\xAC");
+    const TKRString63 text("Caf\xC3\xA9 \xE2\x82\xAC");
     ResourceWriting counted(false);
     (*counted).WriteString(TKRString63(text)); // a dynamic string takes four length bytes
     EXPECT_EQ(records::Counted("Caf\x8E \xDB"), counted.Written());
@@ -155,6 +161,124 @@ TEST(RecordTextEncoder, CollectedStringsKeepAnyCharacter)
     KRWriteRecordString(*writing, TKRDynamicString("\xC5\x82"));
     (*writing).WriteTextField(31, TKRDynamicString("\xE3\x81\x82"));
     EXPECT_EQ((std::vector<std::string>{"\xC5\x82", "\xE3\x81\x82"}), writing.Collected());
+}
+
+// ---- through a saved resource file
+
+class RecordTextFileTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { KRStartResourceFiles(); }
+    TKRResourceFile* Open()
+    {
+        TKRCountedPtr<IKRFile> f;
+        KRNewFile(&f);
+        f->SetFullPathName((tmp / "text.rsrc").c_str(), false);
+        TKRResourceFile* file = new TKRResourceFile(f, true, false);
+        EXPECT_EQ(KRNoErr, file->GetOpenError());
+        return file;
+    }
+    std::string Disk() { return KRReadWholeFile(tmp / "text.rsrc"); }
+
+    // The record written into a new detached 'STR#' of the file.
+    static void AddStringList(TKRResourceFile& file, int16_t id,
+                              const TStringListResourceRecord& record)
+    {
+        TKRResourceStream out(nullptr);
+        KRWriteStringListRecord(out, record);
+        TKRResourceHandle* h = new TKRResourceHandle(nullptr, uint32_t(out.GetOffset()), id,
+                                                     records::Code("STR#"), true, nullptr);
+        std::memcpy(h->GetData(), out.GetStart(), size_t(out.GetOffset()));
+        ASSERT_EQ(KRNoErr, file.AddResource(h));
+    }
+
+    KRTempFolder tmp;
+};
+
+TEST_F(RecordTextFileTest, ForeignTextIsRefusedAndTheFileStaysAsItWas)
+{
+    ResourceFileBuilder b;
+    b.Add(records::Code("STR#"), 128, {0, 1, 2, 'o', 'k'});
+    const std::vector<uint8_t> image = b.Build();
+    ASSERT_TRUE(KRWriteWholeFile(tmp / "text.rsrc", std::string(image.begin(), image.end())));
+    for (const char* foreign : kForeign) {
+        TKRResourceFile* file = Open();
+        TStringListResourceRecord list;
+        list.strings.AppendNew()->SetCString("fine");
+        list.strings.AppendNew()->SetCString((std::string("also ") + foreign).c_str());
+        EXPECT_THROW(AddStringList(*file, 200, list), TKRException);
+        TKRResourceStream stream(nullptr);
+        EXPECT_THROW(stream.WriteString(TKRDynamicString(foreign)), TKRException);
+        EXPECT_EQ(0, stream.GetOffset());
+        TKRMenuResource menu;
+        menu.title = "Edit";
+        menu.items.AppendNew()->name = (std::string("Copy ") + foreign).c_str();
+        TKRResourceStream menuStream(nullptr);
+        EXPECT_THROW(KRWriteMenuResource(menuStream, menu), TKRException);
+        EXPECT_EQ(1u, file->CountResources(records::Code("STR#")));
+        EXPECT_EQ(KRNoErr, file->Update(nullptr)); // nothing to write
+        delete file;
+        EXPECT_EQ(std::string(image.begin(), image.end()), Disk());
+    }
+}
+
+TEST_F(RecordTextFileTest, AMenuRecordKeepsEveryMacRomanCharacter)
+{
+    // The characters beyond ASCII in four names that each fit a 255-byte string.
+    TKRMenuResource menu;
+    std::vector<std::string> parts(4);
+    for (uint32_t b = 128; b < 256; ++b)
+        parts[(b - 128) / 32] += MacCharacter(uint8_t(b));
+    menu.title = parts[0].c_str();
+    for (size_t i = 1; i < parts.size(); ++i)
+        menu.items.AppendNew()->name = parts[i].c_str();
+    ResourceWriting writing(false);
+    KRWriteMenuResource(*writing, menu);
+    TKRMenuResource back;
+    ResourceReading reading(writing.Written());
+    KRReadMenuResource(*reading, back);
+    EXPECT_EQ(parts[0], back.title.GetCString());
+    ASSERT_EQ(3u, back.items.GetCount());
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(parts[i + 1], back.items[i].name.GetCString());
+}
+
+TEST_F(RecordTextFileTest, EveryMacRomanCharacterSurvivesASaveAndAReload)
+{
+    TKRCountedPtr<IKRFile> empty;
+    KRNewFile(&empty);
+    empty->SetFullPathName((tmp / "text.rsrc").c_str(), false);
+    ASSERT_EQ(KRNoErr, TKRResourceFile::CreateEmpty(empty, 0, 0));
+    // Bytes 1 to 255 in two strings of at most 255 bytes.
+    TStringListResourceRecord list;
+    std::string low, high;
+    for (uint32_t b = 1; b < 128; ++b)
+        low += MacCharacter(uint8_t(b));
+    for (uint32_t b = 128; b < 256; ++b)
+        high += MacCharacter(uint8_t(b));
+    list.strings.AppendNew()->SetCString(low.c_str());
+    list.strings.AppendNew()->SetCString(high.c_str());
+    TKRResourceFile* file = Open();
+    AddStringList(*file, 300, list);
+    ASSERT_EQ(KRNoErr, file->Update(nullptr));
+    delete file;
+
+    file = Open();
+    TKRResourceHandle* h = nullptr;
+    ASSERT_EQ(KRNoErr, file->GetResourceHere(records::Code("STR#"), 300, h, true));
+    // The record holds the Mac OS Roman bytes themselves.
+    ASSERT_EQ(2u + 128u + 129u, h->GetSize());
+    EXPECT_EQ(0x80, h->GetData()[2 + 128 + 1]);
+    TStringListResourceRecord back;
+    {
+        TKRResourceStream in(h, 1);
+        KRReadStringListRecord(in, back);
+    }
+    h->Release();
+    EXPECT_EQ((std::vector<std::string>{low, high}), records::Texts(back.strings));
+    TKRDynamicString text;
+    ASSERT_EQ(KRNoErr, file->GetIndexedString(text, 300, 2, true));
+    EXPECT_EQ(high, text.GetCString());
+    delete file;
 }
 
 } // namespace

@@ -338,7 +338,7 @@ TEST_F(ResourceWriteTest, LayoutThatCannotBeWrittenIsRefusedBeforeWriting)
     big->SetData(KRAllocateZeroed(1, 0x1000000), 0x1000000);
     ASSERT_EQ(KRNoErr, file->AddResource(big));
     ASSERT_EQ(KRNoErr, file->AddResource(NewHandle(FourCC("BIG "), 2, {1})));
-    EXPECT_EQ(KRErrBadFormat, file->Update(nullptr));
+    EXPECT_EQ(KRErrResourceLayoutLimit, file->Update(nullptr));
     EXPECT_EQ(image, Read("limits.rsrc"));
     EXPECT_EQ(std::vector<std::string>{"limits.rsrc"}, FilesIn(tmp.Path()));
     // Without the second record the same data fits: the last record may start

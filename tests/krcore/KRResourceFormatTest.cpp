@@ -557,4 +557,15 @@ TEST(KRResourceFormat, LookupsAndFreeIdsOnTheMap)
     EXPECT_EQ(KRResFirstFreeId(p.map, FourCC("ICON"), 14), 15);
     EXPECT_EQ(KRResFirstFreeId(p.map, FourCC("ICON"), 9), 9);
     EXPECT_EQ(KRResFirstFreeId(p.map, FourCC("PICT"), 10), 10);
+
+    // At the ends of the id range: past 32767 the candidate is not wrapped.
+    ResourceFileBuilder edges;
+    for (int16_t id : {32767, -32768, 32765, 32766, -32767})
+        edges.Add(FourCC("EDGE"), id, {});
+    Parsed e;
+    Parse(edges.Build(), e);
+    ASSERT_EQ(e.err, KRNoErr);
+    EXPECT_EQ(KRResFirstFreeId(e.map, FourCC("EDGE"), 32765), 32768);
+    EXPECT_EQ(KRResFirstFreeId(e.map, FourCC("EDGE"), -32768), -32766);
+    EXPECT_EQ(KRResFirstFreeId(e.map, FourCC("EDGE"), 40000), 40000);
 }

@@ -81,11 +81,11 @@ TEST_F(ResourceHandleTest, UsesAndReleases)
     EXPECT_EQ(KRNoErr, b->Release());
     EXPECT_EQ(nullptr, InMap(*file, FourCC("TEXT"), 1)); // deleted by the file
 
-    // A changed resource stays loaded when its last user lets go; the next lookup
-    // gives the same handle.
+    // A changed resource stays loaded when its last user lets go (no failure of the
+    // release: it waits for the next write); the next lookup gives the same handle.
     ASSERT_EQ(KRNoErr, file->GetResourceHere(FourCC("TEXT"), 1, a, true));
     ASSERT_EQ(KRNoErr, a->MarkChanged());
-    EXPECT_EQ(KRErrResourceAttributes, a->Release());
+    EXPECT_EQ(KRNoErr, a->Release());
     EXPECT_EQ(a, InMap(*file, FourCC("TEXT"), 1));
     EXPECT_EQ(0u, a->GetUseCount());
     ASSERT_EQ(KRNoErr, file->GetResourceHere(FourCC("TEXT"), 1, b, true));
@@ -321,6 +321,8 @@ TEST_F(ResourceHandleTest, IndexedStringsThroughTheCurrentFile)
     std::vector<uint8_t> broken = KRStringListBytes({"ok", "cut"});
     broken.resize(broken.size() - 2); // the last string runs past the resource
     newer.Add(FourCC("STR#"), 300, broken);
+    // Text inside a resource is Mac OS Roman: 0x8E is e-acute, 0xDB the euro sign.
+    newer.Add(FourCC("STR#"), 400, KRStringListBytes({"Caf\x8E \xDB"}));
     TKRResourceFile* a = Open("older.rsrc", older.Build(), false);
     TKRResourceFile* b = Open("newer.rsrc", newer.Build(), false);
 
@@ -340,6 +342,7 @@ TEST_F(ResourceHandleTest, IndexedStringsThroughTheCurrentFile)
         {300, 1, KRNoErr, "ok"},
         {300, 2, KRErrResourceNotFound, nullptr}, // cut short: never read outside
         {999, 1, KRErrResourceNotFound, nullptr},
+        {400, 1, KRNoErr, "Caf\xC3\xA9 \xE2\x82\xAC"},
     };
     for (const Case& c : cases) {
         TKRString255 text("unchanged");
@@ -356,7 +359,8 @@ TEST_F(ResourceHandleTest, IndexedStringsThroughTheCurrentFile)
     EXPECT_EQ(KRErrResourceNotFound, b->GetIndexedString(text, 200, 1, true));
 
     // A companion's list of the same length takes the place of the resource's own
-    // strings; one of another length belongs to another version of the resource.
+    // strings; one of another length belongs to another version of the resource and
+    // gives an error, never some other text.
     for (int length : {3, 2, 4}) {
         TKRLocalizedStringTable* table = new TKRLocalizedStringTable;
         TKRLocalizedStringGroup* group = table->groups.AppendNew();
@@ -369,10 +373,11 @@ TEST_F(ResourceHandleTest, IndexedStringsThroughTheCurrentFile)
             entry->strings->strings.Append(TKRDynamicString(words[i]));
         b->SetLocalizedStringTable(table);
         const bool used = length == 3;
-        EXPECT_EQ(KRNoErr, KRGetIndexedStringCurrent(text, 100, 1));
-        EXPECT_STREQ(used ? "premier" : "first", text.GetCString()) << length;
-        EXPECT_EQ(KRNoErr, KRGetIndexedStringCurrent(text, 100, 3));
-        EXPECT_STREQ(used ? "trois" : "third", text.GetCString()) << length;
+        text = "unchanged";
+        EXPECT_EQ(used ? KRNoErr : KRErrBadFormat, KRGetIndexedStringCurrent(text, 100, 1));
+        EXPECT_STREQ(used ? "premier" : "unchanged", text.GetCString()) << length;
+        EXPECT_EQ(used ? KRNoErr : KRErrBadFormat, KRGetIndexedStringCurrent(text, 100, 3));
+        EXPECT_STREQ(used ? "trois" : "unchanged", text.GetCString()) << length;
         EXPECT_EQ(KRErrResourceNotFound, KRGetIndexedStringCurrent(text, 100, 4)) << length;
         EXPECT_EQ(KRNoErr, KRCountIndexedStringsCurrent(count, 100));
         EXPECT_EQ(3u, count); // the count word, not the localized strings

@@ -265,6 +265,50 @@ TEST(KRResourceMapEdit, NormalizeGivesTheWrittenLayout)
     EXPECT_TRUE(KRResMapInTypeOrder(m.p));
 }
 
+// Two type entries of one type, as another writer may leave them: 'AAAA' 1 named
+// "one", 'BBBB' 5, then 'AAAA' 2 named "two".
+std::vector<uint8_t> DuplicateTypeImage()
+{
+    ResourceFileBuilder b;
+    b.AddNamed(FourCC("AAAA"), 1, "one", {1});
+    b.Add(FourCC("BBBB"), 5, {5});
+    b.AddNamed(FourCC("CCCC"), 2, "two", {2, 2});
+    std::vector<uint8_t> image = b.Build();
+    const ResourceFileBuilder::Layout& layout = b.GetLayout();
+    PutBE32(image, layout.mapOffset + layout.typeEntry[2], FourCC("AAAA"));
+    return image;
+}
+
+TEST(KRResourceMapEdit, NormalizeMergesTheEntriesOfOneType)
+{
+    Map m(DuplicateTypeImage());
+    EXPECT_TRUE(KRResHasDuplicateTypes(m.p));
+    ASSERT_EQ(KRNoErr, KRResNormalizeMap(m.p));
+    EXPECT_FALSE(KRResHasDuplicateTypes(m.p));
+    std::vector<std::string> got;
+    for (uint32_t t = 0; t < KRResTypeCount(m.p); ++t) {
+        uint8_t* entry = KRResTypeEntry(m.p, t);
+        const uint32_t type = KRResTypeOf(entry);
+        for (uint32_t r = 0; r < KRResReferenceCount(entry); ++r) {
+            uint8_t* ref = KRResReference(m.p, entry, r);
+            const uint8_t* name = KRResNameOf(m.p, ref);
+            got.push_back(std::string{char(type >> 24), char(type >> 16), char(type >> 8),
+                                      char(type)} +
+                          " " + std::to_string(KRResIdOf(ref)) + " " +
+                          (name ? std::string((const char*)name + 1, name[0]) : "-"));
+        }
+    }
+    EXPECT_EQ((std::vector<std::string>{"AAAA 1 one", "AAAA 2 two", "BBBB 5 -"}), got);
+    // 2 types, 3 references, names "one" and "two": 30 + 16 + 36 + 4 + 4.
+    EXPECT_EQ(90u, KRResMapLength(m.p));
+    EXPECT_EQ(82u, KRResGet16(m.p, KRResMapNameListOffset));
+    EXPECT_EQ(1u, KRResGet16(KRResTypeEntry(m.p, 0), KRResTypeCountMinusOne));
+    EXPECT_TRUE(KRResMapInTypeOrder(m.p));
+
+    Map plain(GoldenSeveralTypes().Build());
+    EXPECT_FALSE(KRResHasDuplicateTypes(plain.p));
+}
+
 TEST(KRResourceMapEdit, FindHandle)
 {
     Map m(GoldenSeveralTypes().Build());
@@ -287,8 +331,9 @@ TEST(KRResourceMapEdit, AddRefusesWhatTheSixteenBitOffsetsCannotHold)
     Map m(b.Build());
     ASSERT_EQ(32762u, KRResGet16(m.p, KRResMapNameListOffset));
     const std::vector<uint8_t> before = m.Bytes();
-    EXPECT_EQ(KRErrAddResourceFailed, KRResMapAdd(m.p, FourCC("DATA"), -1, nullptr, 0, 1));
-    EXPECT_EQ(KRErrAddResourceFailed, KRResMapAdd(m.p, FourCC("NEWT"), -1, nullptr, 0, 1));
+    // A limit of the layout, not a handle already there.
+    EXPECT_EQ(KRErrResourceLayoutLimit, KRResMapAdd(m.p, FourCC("DATA"), -1, nullptr, 0, 1));
+    EXPECT_EQ(KRErrResourceLayoutLimit, KRResMapAdd(m.p, FourCC("NEWT"), -1, nullptr, 0, 1));
     EXPECT_EQ(before, m.Bytes());
 
     // A name is refused when its offset from the name list would pass 32767.
@@ -298,10 +343,11 @@ TEST(KRResourceMapEdit, AddRefusesWhatTheSixteenBitOffsetsCannotHold)
     Map names(n.Build());
     // 128 names of 256 bytes: the next one would start at offset 32768.
     const std::vector<uint8_t> kept = names.Bytes();
-    EXPECT_EQ(KRErrAddResourceFailed, KRResMapAdd(names.p, FourCC("NAME"), 999, "z", 1, 1));
+    EXPECT_EQ(KRErrResourceLayoutLimit, KRResMapAdd(names.p, FourCC("NAME"), 999, "z", 1, 1));
     EXPECT_EQ(kept, names.Bytes());
     EXPECT_EQ(KRNoErr, KRResMapAdd(names.p, FourCC("NAME"), 999, nullptr, 0, 1));
-    EXPECT_EQ(KRErrBadFormat, KRResMapRename(names.p, 0, 128, 999, "z", 1));
+    EXPECT_EQ(KRErrResourceLayoutLimit, KRResMapRename(names.p, 0, 128, 999, "z", 1));
+    EXPECT_EQ(KRErrBadParameter, KRResMapAdd(names.p, FourCC("NAME"), 1, "z", 256, 1));
 }
 
 } // namespace

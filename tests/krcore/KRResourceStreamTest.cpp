@@ -119,19 +119,19 @@ TEST(KRResourceStream, ReadingInlineOrThroughTheStrings)
         s.ReadULong(word);
         EXPECT_EQ(9u, word);
     }
-    // Bytes written for other strings (inline text read as an index) are refused,
-    // not turned into some other string.
+    // An index these strings do not have (a stale companion, here inline text read as
+    // an index) keeps the text; the stream goes on after the index.
     h.SetLocalizedStrings(strings);
     {
         TKRResourceStream s(&h, 1);
         TKRString255 text("kept");
-        try {
-            s.ReadString(text);
-            ADD_FAILURE() << "an index outside the strings was taken";
-        } catch (const TKRException& e) {
-            EXPECT_EQ(KRErrBadFormat, e.GetCode());
-        }
+        s.ReadString(text);
         EXPECT_STREQ("kept", text.GetCString());
+        EXPECT_TRUE(s.IsClear());
+        EXPECT_EQ(4, s.GetOffset());
+        uint32_t word = 0;
+        s.ReadULong(word);
+        EXPECT_EQ(9u, word);
     }
     // A 32-byte field: the index and seven words.
     uint8_t field[32] = {0, 0, 0, 0};

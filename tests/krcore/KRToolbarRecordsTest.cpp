@@ -146,12 +146,22 @@ TEST(ToolbarRecord, TruncatedAndOversizedRecordsAreRefused)
          Cat({Counted("T"), BE16(0), BE16(0x7FFF), ToolHead(1, Counted(""), 0, 0, 0, 9)}), nullptr},
         {"negative tool count", Cat({Counted("T"), BE16(0), BE16(0xFFFF)}), nullptr},
         {"title length beyond the data", Cat({Bytes{0x40}, Raw("abc")}), nullptr},
-        {"string index beyond the strings", Cat({Index(2), BE16(0), BE16(0)}), two},
     };
     for (const Case& c : cases)
         EXPECT_EQ(KRErrBadFormat,
                   ReadError<TToolbarResourceRecord>(KRReadToolbarRecord, c.bytes, c.strings))
             << c.name;
+
+    // A string index beyond the strings (a stale companion) keeps the field's text,
+    // and the record still loads.
+    TToolbarResourceRecord stale;
+    stale.title = "kept";
+    {
+        ResourceReading reading(Cat({Index(2), BE16(5), BE16(0)}), two);
+        KRReadToolbarRecord(*reading, stale);
+    }
+    EXPECT_STREQ("kept", stale.title.GetCString());
+    EXPECT_EQ(5, stale.toolbarValue);
 }
 
 TEST(ToolbarRecord, StringOperations)

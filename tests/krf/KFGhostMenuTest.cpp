@@ -161,10 +161,18 @@ TEST(GhostMenuEntries, TruncatedRecordsAreRefused)
     ExpectEveryCutRefused<TGhostMenuEntryList>(KFReadGhostMenuEntries, Ghmn(false));
     TKRCountedPtr<TResourceStrings> supplied = MakeStrings(kCaptions);
     ExpectEveryCutRefused<TGhostMenuEntryList>(KFReadGhostMenuEntries, Ghmn(true), supplied);
-    // A caption index the strings do not have.
+    // A caption index the strings do not have (a stale companion): that caption keeps
+    // its text and the record loads.
     TKRCountedPtr<TResourceStrings> two = MakeStrings({"a", "b"});
-    EXPECT_EQ(KRErrBadFormat,
-              ReadError<TGhostMenuEntryList>(KFReadGhostMenuEntries, Ghmn(true), two));
+    EXPECT_EQ(KRNoErr, ReadError<TGhostMenuEntryList>(KFReadGhostMenuEntries, Ghmn(true), two));
+    TGhostMenuEntryList entries;
+    {
+        ResourceReading reading(Ghmn(true), two);
+        KFReadGhostMenuEntries(*reading, entries);
+    }
+    ASSERT_EQ(entries.GetCount(), 3u);
+    EXPECT_STREQ(entries[1].caption.GetCString(), "b");
+    EXPECT_STREQ(entries[2].caption.GetCString(), "");
 }
 
 TEST(GhostMenuEntries, MutatedRecordsAreReadOrRefused)

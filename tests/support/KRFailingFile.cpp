@@ -71,7 +71,12 @@ KRErr KRFailingFile::CreateWithParents() { return fInner->CreateWithParents(); }
 
 KRErr KRFailingFile::Delete() { return fInner->Delete(); }
 
-KRErr KRFailingFile::Open() { return fInner->Open(); }
+KRErr KRFailingFile::Open()
+{
+    if (++opens == failOpenAt)
+        return failure;
+    return fInner->Open();
+}
 
 KRErr KRFailingFile::Close() { return fInner->Close(); }
 

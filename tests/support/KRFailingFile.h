@@ -1,5 +1,5 @@
 // A file object that hands every call to a real one and fails on request: the Nth
-// write or read, or every copy. It counts what went through, so a test can first
+// write, read or open, or every copy. It counts what went through, so a test can first
 // run an operation cleanly and then fail it at every single step.
 #pragma once
 
@@ -15,11 +15,13 @@ public:
     // 0 never fails; N fails the Nth call from now on (counted from 1), once.
     uint32_t failWriteAt = 0;
     uint32_t failReadAt = 0;
+    uint32_t failOpenAt = 0;
     bool failCopy = false;
     KRErr failure = KRErrDiskFull;
 
     uint32_t writes = 0;
     uint32_t reads = 0;
+    uint32_t opens = 0;
     IKRFile* Inner() const { return fInner; }
 
     KRErr QueryInterface(const KRInterfaceId& id, void* slot) override;

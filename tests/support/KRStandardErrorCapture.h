@@ -1,5 +1,5 @@
-// Sends standard error to a file for its lifetime, for tests that check what a
-// console program prints there, and puts the old standard error back at the end.
+// Sends standard error to a file while it lives, so that a test can read what a
+// console path wrote there.
 #pragma once
 
 #include <fcntl.h>

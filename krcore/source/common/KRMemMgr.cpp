@@ -24,6 +24,10 @@ void* g_hookUser = nullptr;
 void* g_blockerValue = nullptr;
 TKRLocalStorageKey* g_blockerKey = nullptr;
 bool g_pageLocking = false;
+// Fault injection (KRMemFailAllocationAt).
+bool g_countAllocations = false;
+uint32_t g_countedAllocations = 0;
+uint32_t g_failAllocationAt = 0;
 
 constexpr int kDefinedClasses = 50;
 constexpr int kHookAttempts = 4;
@@ -96,8 +100,8 @@ KRMemMgrBlock* AddPage(KRMemMgr* m, int c)
             KRBlockHeader* h = HeaderAt(page, KRMemPageHeadSize + k * stride);
             h->tag = KRPoolBlockFree;
             h->sizeClass = static_cast<uint8_t>(c);
-            h->offset = static_cast<int16_t>(
-                k + 1 < count ? KRMemPageHeadSize + (k + 1) * stride : 0);
+            h->offset =
+                static_cast<int16_t>(k + 1 < count ? KRMemPageHeadSize + (k + 1) * stride : 0);
         }
     }
     EnterClass(c);
@@ -175,7 +179,7 @@ void FreeSmallBlock(KRMemMgr* m, KRBlockHeader* h)
     EnterClass(c);
     if (!IsLinkedPage(m, page)) {
         LeaveClass(c);
-        throw TKRException(KRErrOutOfMemory);
+        KR_THROW(KRErrBadParameter);
     }
     const int16_t own = h->offset;
     KRFillMemory32(KRFreedBlockFill, h, page->blockSize + KRMemBlockHeaderSize);
@@ -257,7 +261,8 @@ int KRMemBlocksPerPage(int blockSize)
     // before the end of the page.
     const int stride = blockSize + static_cast<int>(KRMemBlockHeaderSize);
     int count = 1;
-    while (static_cast<int>(KRMemPageHeadSize) + (count + 1) * stride < static_cast<int>(KRMemPageSize))
+    while (static_cast<int>(KRMemPageHeadSize) + (count + 1) * stride <
+           static_cast<int>(KRMemPageSize))
         ++count;
     return count;
 }
@@ -311,10 +316,7 @@ void KRHeapFree(void* p)
         KRPlatformHeapFree(g_heap, p);
 }
 
-std::size_t KRHeapBlockSize(const void* p)
-{
-    return g_heap ? KRPlatformHeapSize(g_heap, p) : 0;
-}
+std::size_t KRHeapBlockSize(const void* p) { return g_heap ? KRPlatformHeapSize(g_heap, p) : 0; }
 
 bool KRHeapOwns(const void* p) { return g_heap && KRPlatformHeapOwns(g_heap, p); }
 
@@ -375,10 +377,27 @@ void KRLeaveThreadSafeMemory()
 
 bool KRIsThreadSafeMemory() { return g_classLocks != nullptr; }
 
+void KRMemFailAllocationAt(uint32_t nth)
+{
+    g_countedAllocations = 0;
+    g_failAllocationAt = nth;
+    g_countAllocations = true;
+}
+
+uint32_t KRMemCountedAllocations() { return g_countedAllocations; }
+
+void KRMemStopFailingAllocations()
+{
+    g_countAllocations = false;
+    g_failAllocationAt = 0;
+}
+
 void* KRAllocateFromPools(KRMemMgr* m, std::size_t size)
 {
     if (size == 0)
         return nullptr;
+    if (g_countAllocations && ++g_countedAllocations == g_failAllocationAt)
+        throw TKRException(KRErrOutOfMemory);
     if (size > KRMemLargestPoolBlock) {
         if (size > SIZE_MAX - KRMemBlockHeaderSize)
             throw TKRException(KRErrOutOfMemory);
@@ -402,14 +421,15 @@ void KRFreeToPools(KRMemMgr* m, void* p)
         return;
     KRBlockHeader* h = HeaderOf(p);
     switch (h->tag) {
+    // A block that is not one of ours is a bad argument, not a lack of memory.
     case KRPoolBlockInUse:
         if (!IsConsistentPoolBlock(m, h))
-            throw TKRException(KRErrOutOfMemory);
+            KR_THROW(KRErrBadParameter);
         FreeSmallBlock(m, h);
         break;
     case KRHeapBlockInUse:
         if (h->sizeClass != 0 || h->offset != 0 || !KRHeapOwns(h))
-            throw TKRException(KRErrOutOfMemory);
+            KR_THROW(KRErrBadParameter);
         h->tag = KRHeapBlockFree;
         KRHeapFree(h);
         break;
@@ -418,7 +438,7 @@ void KRFreeToPools(KRMemMgr* m, void* p)
         // Already free: nothing to give back.
         break;
     default:
-        throw TKRException(KRErrOutOfMemory);
+        KR_THROW(KRErrBadParameter);
     }
 }
 
@@ -495,18 +515,17 @@ void KRDeleteBlock(void* p) { KRFree(p); }
 
 void* KRNewBlockChecked(std::size_t size) { return KRNewBlock(size ? size : 1); }
 
-void* KRAllocateAligned(std::size_t size, int k)
+namespace {
+
+// A block of size bytes at an address that is a multiple of alignment (a power of two
+// of at least 2). Up to 128 the distance from the block's start fits the byte before
+// the address. Beyond, that byte is 0 and the distance is the 32-bit word before it,
+// so every alignment frees right.
+void* AllocateAlignedBlock(std::size_t size, std::size_t alignment)
 {
-    if (k < 0 || k > KRMemMaxAlignShift)
-        throw TKRException(KRErrBadParameter);
-    if (size == 0)
-        return nullptr;
-    const std::size_t alignment = std::size_t(2) << k;
-    // Up to 128 the distance fits the byte before the address. Beyond, that byte is 0
-    // and the distance is the 32-bit word before it, so every alignment frees right.
     const bool wide = alignment > 128;
     const std::size_t reserve = wide ? 5 : 1;
-    if (size > SIZE_MAX - alignment - reserve)
+    if (alignment > SIZE_MAX / 2 || size > SIZE_MAX - alignment - reserve)
         throw TKRException(KRErrOutOfMemory);
     auto* block = static_cast<uint8_t*>(KRAllocate(size + alignment + reserve));
     const uintptr_t start = reinterpret_cast<uintptr_t>(block) + reserve;
@@ -521,6 +540,30 @@ void* KRAllocateAligned(std::size_t size, int k)
     }
     return p;
 }
+
+} // namespace
+
+void* KRAllocateAligned(std::size_t size, int k)
+{
+    if (k < 0 || k > KRMemMaxAlignShift)
+        throw TKRException(KRErrBadParameter);
+    if (size == 0)
+        return nullptr;
+    return AllocateAlignedBlock(size, std::size_t(2) << k);
+}
+
+void* KRNewAlignedBlock(std::size_t size, std::size_t alignment)
+{
+    // The allocation operators' alignments are powers of two; anything else is a
+    // bad argument.
+    if (alignment == 0 || (alignment & (alignment - 1)) != 0)
+        KR_THROW(KRErrBadParameter);
+    void* p = AllocateAlignedBlock(size ? size : 1, alignment < 2 ? 2 : alignment);
+    KRFillMemory32(KRNewObjectFill, p, static_cast<int32_t>(size));
+    return p;
+}
+
+void KRDeleteAlignedBlock(void* p) { KRFreeAligned(p); }
 
 void KRFreeAligned(void* p)
 {
@@ -634,20 +677,9 @@ void DeleteQuietly(void* p) noexcept
     }
 }
 
-int AlignShift(std::align_val_t alignment)
-{
-    std::size_t a = static_cast<std::size_t>(alignment);
-    int k = 0;
-    while ((std::size_t(2) << k) < a)
-        ++k;
-    return k;
-}
-
 void* NewAligned(std::size_t size, std::align_val_t alignment)
 {
-    void* p = KRAllocateAligned(size ? size : 1, AlignShift(alignment));
-    KRFillMemory32(KRNewObjectFill, p, static_cast<int32_t>(size));
-    return p;
+    return KRNewAlignedBlock(size, static_cast<std::size_t>(alignment));
 }
 
 void DeleteAlignedQuietly(void* p) noexcept

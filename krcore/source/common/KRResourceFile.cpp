@@ -2,20 +2,27 @@
 // and writes at absolute positions.
 #include <cstring>
 
+#include "KRException.h"
 #include "KRMemMgr.h"
 #include "KRResourceFileInternal.h"
 #include "KRResourceFormat.h"
 #include "KRResourceMap.h"
 
 TKRResourceFile::TKRResourceFile(IKRFile* file, bool readWrite, bool preload)
-    : fFile(file), fMap(nullptr), fMapChanged(false), fPreload(preload), fInChain(false),
-      fRecordIndex(KRNoRecordIndex), fNext(nullptr), fLocalizedStrings(nullptr), fOpenError(KRNoErr)
+    : fFile(file), fMap(nullptr), fMapChanged(false), fPreload(preload), fWritable(false),
+      fInChain(false), fRecordIndex(KRNoRecordIndex), fNext(nullptr), fLocalizedStrings(nullptr),
+      fOpenError(KRNoErr)
 {
     KRErr err = KRErrFailed;
     if (KRResourceFilesStarted() && fFile) {
-        err = OpenFile(readWrite ? KRFilePermissionReadWrite : KRFilePermissionRead);
-        if (err == KRNoErr)
-            err = ReadMap();
+        // Memory running out while the map is read fails the open like any other error.
+        try {
+            err = OpenFile(readWrite ? KRFilePermissionReadWrite : KRFilePermissionRead);
+            if (err == KRNoErr)
+                err = ReadMap();
+        } catch (const TKRException& e) {
+            err = e.GetCode() != KRNoErr ? e.GetCode() : KRErrFailed;
+        }
     }
     fOpenError = err;
     if (err == KRNoErr) {
@@ -31,7 +38,11 @@ TKRResourceFile::TKRResourceFile(IKRFile* file, bool readWrite, bool preload)
 TKRResourceFile::~TKRResourceFile()
 {
     if (fInChain) {
-        Update(nullptr); // a failed write is ignored here
+        // A failed write is ignored here, and nothing may leave a destructor.
+        try {
+            Update(nullptr);
+        } catch (...) {
+        }
         UnlinkFromChain();
         LeaveRecord();
         Close();
@@ -82,9 +93,12 @@ KRErr TKRResourceFile::CreateEmpty(IKRFile* file, uint32_t creator, uint32_t fil
 
 KRErr TKRResourceFile::OpenFile(uint32_t permission)
 {
+    fWritable = false;
     KRErr err = fFile->SetPermission(permission);
     if (err == KRNoErr)
         err = fFile->Open();
+    if (err == KRNoErr)
+        fWritable = (permission & KRFilePermissionWrite) != 0;
     return err;
 }
 
@@ -94,8 +108,21 @@ KRErr TKRResourceFile::ReadMap()
     TKRResourceFileSource source(*this);
     TKRResourceMapInfo info;
     KRErr err = KRReadResourceMap(source, fMap, info);
-    if (err != KRNoErr || !fPreload)
+    if (err != KRNoErr)
         return err;
+    // Two entries of one type: merged, so that every resource stays reachable by
+    // index (and a rewrite keeps them all); a file whose merged map the layout cannot
+    // hold is refused.
+    if (KRResHasDuplicateTypes(fMap) && KRResNormalizeMap(fMap) != KRNoErr)
+        return KRErrBadFormat;
+    // A changed bit that another writer left in the file is no change of ours: it
+    // would make closing a file that nobody changed write it.
+    KRResVisitReferences(fMap, [](uint8_t*, uint8_t* ref, uint32_t, uint32_t) {
+        KRResSetAttributes(ref, KRResAttributesOf(ref) & ~KRResAttrChanged);
+        return false;
+    });
+    if (!fPreload)
+        return KRNoErr;
     KRResVisitReferences(fMap, [&](uint8_t* entry, uint8_t* ref, uint32_t, uint32_t) {
         if (KRResAttributesOf(ref) & KRResAttrPreload)
             err = LoadResource(ref, KRResTypeOf(entry), true);

@@ -233,6 +233,15 @@ const uint8_t* KRResNameOf(const uint8_t* map, const uint8_t* reference)
     return map + KRResGet16(map, KRResMapNameListOffset) + nameOffset;
 }
 
+void KRResPositionOf(const uint8_t* map, const uint8_t* entry, const uint8_t* reference,
+                     uint32_t& typeIndex, uint32_t& refIndex)
+{
+    const uint32_t typeList = KRResGet16(map, KRResMapTypeListOffset);
+    typeIndex = static_cast<uint32_t>(entry - (map + typeList + 2)) / KRResourceTypeEntrySize;
+    const uint8_t* first = map + typeList + KRResGet16(entry, KRResTypeRefListOffset);
+    refIndex = static_cast<uint32_t>(reference - first) / KRResourceReferenceSize;
+}
+
 uint8_t* KRResFindType(uint8_t* map, uint32_t type)
 {
     const uint32_t count = KRResTypeCount(map);
@@ -260,16 +269,22 @@ int32_t KRResFirstFreeId(uint8_t* map, uint32_t type, int32_t start)
     const uint8_t* entry = KRResFindType(map, type);
     if (!entry)
         return start;
-    // Rescan from the first reference after every hit, as ids need not be sorted.
-    int32_t candidate = start;
+    // The ids the type uses, one bit each: the candidate then moves past used ids in
+    // one pass, with the result of rescanning the references after every hit (ids
+    // need not be sorted) at the cost of one walk.
+    std::vector<uint32_t> used(65536 / 32, 0);
     const uint32_t count = KRResReferenceCount(entry);
-    for (uint32_t r = 0; r < count;) {
-        if (KRResIdOf(KRResReference(map, entry, r)) == candidate) {
-            ++candidate;
-            r = 0;
-        } else {
-            ++r;
-        }
+    for (uint32_t r = 0; r < count; ++r) {
+        const uint32_t bit =
+            static_cast<uint32_t>(KRResIdOf(KRResReference(map, entry, r)) + 32768);
+        used[bit / 32] |= 1u << (bit % 32);
+    }
+    int32_t candidate = start;
+    while (candidate >= -32768 && candidate <= 32767) {
+        const uint32_t bit = static_cast<uint32_t>(candidate + 32768);
+        if (!(used[bit / 32] & (1u << (bit % 32))))
+            break;
+        ++candidate;
     }
     return candidate;
 }

@@ -7,7 +7,7 @@
 TKRResourceHandle::TKRResourceHandle(void* data, uint32_t size, int16_t id, uint32_t type,
                                      bool detached, const TKRString* name)
     : fOwner(nullptr), fSize(size), fData(data), fId(id), fType(type), fAttributes(0), fUseCount(1),
-      fDetached(detached)
+      fDetached(detached), fLoaded(true)
 {
     if (!fData && size > 0)
         fData = KRAllocate(size);
@@ -43,7 +43,10 @@ KRErr TKRResourceHandle::Release()
         delete this;
         return KRNoErr;
     }
-    return fOwner->UnloadResource(this, true);
+    // A changed resource stays loaded in its map until it is written: that is no
+    // failure of the release.
+    const KRErr err = fOwner->UnloadResource(this, true);
+    return err == KRErrResourceAttributes ? KRNoErr : err;
 }
 
 KRErr TKRResourceHandle::MarkChanged() { return fOwner ? fOwner->MarkChanged(this) : KRNoErr; }
@@ -102,6 +105,7 @@ void TKRResourceHandle::SetData(void* block, uint32_t size)
         KRFree(fData);
     fData = block;
     fSize = block ? size : 0;
+    fLoaded = true;
 }
 
 KRErr TKRLostResourceHandler::FindLostResource(uint32_t, int16_t, TKRResourceHandle*&, bool)

@@ -11,7 +11,9 @@
 KRErr TKRResourceFile::LoadResource(uint8_t* reference, uint32_t type, bool loadData)
 {
     TKRResourceHandle* handle = KRResHandleOf(reference);
-    if (handle && (handle->fData || !loadData))
+    // Loaded with no bytes is not the same as not loaded: an emptied resource keeps
+    // its emptiness.
+    if (handle && (handle->fLoaded || !loadData))
         return KRNoErr;
 
     uint32_t length = 0;
@@ -40,15 +42,15 @@ KRErr TKRResourceFile::LoadResource(uint8_t* reference, uint32_t type, bool load
     if (handle) {
         handle->fData = block.Release();
         handle->fSize = length;
+        handle->fLoaded = true;
         return KRNoErr;
     }
-    TKRString255 name;
-    const uint8_t* stored = KRResNameOf(fMap, reference);
-    if (stored)
-        name.SetLengthPrefixed(stored);
     // The bytes stay with the owner until the handle exists to take them.
-    handle = new TKRResourceHandle(block.Get(), length, KRResIdOf(reference), type, false, &name);
+    handle = new TKRResourceHandle(block.Get(), length, KRResIdOf(reference), type, false, nullptr);
     block.Release();
+    if (const uint8_t* stored = KRResNameOf(fMap, reference))
+        handle->fName.SetLengthPrefixed(stored);
+    handle->fLoaded = loadData;
     handle->fOwner = this;
     handle->fUseCount = 0;
     handle->fAttributes = KRResAttributesOf(reference);
@@ -65,9 +67,20 @@ KRErr TKRResourceFile::FindType(uint32_t type, uint8_t*& entry)
 KRErr TKRResourceFile::FindReference(TKRResourceHandle* handle, uint32_t* typeIndex,
                                      uint32_t* refIndex, uint8_t** reference)
 {
-    uint32_t t = 0, r = 0;
-    if (!fMap || !handle || !KRResFindHandle(fMap, KRResHandleWord(handle), t, r))
+    if (!fMap || !handle)
         return KRErrResourceNotFound;
+    const uint32_t word = KRResHandleWord(handle);
+    // Where the handle was last seen: one look instead of a walk over the whole map,
+    // which made a release after each of n lookups cost n squared. Edits that move
+    // references make the place stale; the look then fails and the walk finds it.
+    uint32_t t = handle->fTypeHint, r = handle->fRefHint;
+    if (t >= KRResTypeCount(fMap) || r >= KRResReferenceCount(KRResTypeEntry(fMap, t)) ||
+        KRResGet32(KRResReference(fMap, KRResTypeEntry(fMap, t), r), KRResRefHandle) != word) {
+        if (!KRResFindHandle(fMap, word, t, r))
+            return KRErrResourceNotFound;
+        handle->fTypeHint = t;
+        handle->fRefHint = r;
+    }
     if (typeIndex)
         *typeIndex = t;
     if (refIndex)
@@ -77,22 +90,22 @@ KRErr TKRResourceFile::FindReference(TKRResourceHandle* handle, uint32_t* typeIn
     return KRNoErr;
 }
 
-namespace {
-
-// The handle of a found reference, loaded, with one use more and its strings.
-KRErr Deliver(TKRResourceFile& file, uint8_t* reference, uint32_t type, TKRResourceHandle*& handle,
-              bool loadData)
+KRErr TKRResourceFile::Deliver(uint8_t* entry, uint8_t* reference, TKRResourceHandle*& handle,
+                               bool loadData)
 {
-    KRErr err = file.LoadResource(reference, type, loadData);
+    const uint32_t type = KRResTypeOf(entry);
+    KRErr err = LoadResource(reference, type, loadData);
     if (err != KRNoErr)
         return err;
     handle = KRResHandleOf(reference);
     handle->AddUse();
-    file.JoinLocalizedStrings(handle, type, KRResIdOf(reference));
+    uint32_t t = 0, r = 0;
+    KRResPositionOf(fMap, entry, reference, t, r);
+    handle->fTypeHint = t;
+    handle->fRefHint = r;
+    JoinLocalizedStrings(handle, type, KRResIdOf(reference));
     return KRNoErr;
 }
-
-} // namespace
 
 KRErr TKRResourceFile::GetResourceHere(uint32_t type, int16_t id, TKRResourceHandle*& handle,
                                        bool loadData)
@@ -104,7 +117,7 @@ KRErr TKRResourceFile::GetResourceHere(uint32_t type, int16_t id, TKRResourceHan
     uint8_t* ref = KRResFindId(fMap, entry, id);
     if (!ref)
         return KRErrResourceNotFound;
-    return Deliver(*this, ref, type, handle, loadData);
+    return Deliver(entry, ref, handle, loadData);
 }
 
 KRErr TKRResourceFile::GetResource(uint32_t type, int16_t id, TKRResourceHandle*& handle,
@@ -126,7 +139,7 @@ KRErr TKRResourceFile::GetIndexedResource(uint32_t type, uint32_t index, TKRReso
         return err;
     if (index < 1 || index > KRResReferenceCount(entry))
         return KRErrResourceNotFound;
-    return Deliver(*this, KRResReference(fMap, entry, index - 1), type, handle, loadData);
+    return Deliver(entry, KRResReference(fMap, entry, index - 1), handle, loadData);
 }
 
 KRErr TKRResourceFile::GetNamedResource(uint32_t type, const TKRString& name,
@@ -142,7 +155,7 @@ KRErr TKRResourceFile::GetNamedResource(uint32_t type, const TKRString& name,
         const uint8_t* stored = KRResNameOf(fMap, ref);
         if (stored && stored[0] == name.GetByteLength() &&
             std::memcmp(stored + 1, name.GetCString(), stored[0]) == 0)
-            return Deliver(*this, ref, type, handle, loadData);
+            return Deliver(entry, ref, handle, loadData);
     }
     return KRErrResourceNotFound;
 }

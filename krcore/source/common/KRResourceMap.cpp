@@ -1,9 +1,12 @@
 #include "KRResourceMap.h"
 
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <vector>
 
-#include "KRMemMgr.h"
 #include "KRResourceFormat.h"
+#include "KRScopedBlock.h"
 
 namespace {
 
@@ -53,40 +56,84 @@ bool KRResMapInTypeOrder(const uint8_t* map)
     return NameListOf(map) >= end;
 }
 
-void KRResNormalizeMap(uint8_t*& map)
+bool KRResHasDuplicateTypes(const uint8_t* map)
 {
     const uint32_t typeCount = KRResTypeCount(map);
+    std::vector<uint32_t> types(typeCount);
+    for (uint32_t t = 0; t < typeCount; ++t)
+        types[t] = KRResTypeOf(map + TypeListOf(map) + 2 + t * KRResourceTypeEntrySize);
+    std::sort(types.begin(), types.end());
+    return std::adjacent_find(types.begin(), types.end()) != types.end();
+}
+
+KRErr KRResNormalizeMap(uint8_t*& map)
+{
+    // The distinct types in order of first appearance, each with its entries in order.
+    const uint32_t typeCount = KRResTypeCount(map);
+    std::vector<std::vector<uint32_t>> entriesOf;
+    std::map<uint32_t, size_t> slotOf;
+    std::vector<uint32_t> refCounts;
     uint32_t refCount = 0, nameBytes = 0;
+    for (uint32_t t = 0; t < typeCount; ++t) {
+        const uint8_t* entry = KRResTypeEntry(map, t);
+        auto found = slotOf.find(KRResTypeOf(entry));
+        if (found == slotOf.end()) {
+            found = slotOf.emplace(KRResTypeOf(entry), entriesOf.size()).first;
+            entriesOf.emplace_back();
+            refCounts.push_back(0);
+        }
+        entriesOf[found->second].push_back(t);
+        refCounts[found->second] += KRResReferenceCount(entry);
+        refCount += KRResReferenceCount(entry);
+    }
     KRResVisitReferences(map, [&](uint8_t*, uint8_t* ref, uint32_t, uint32_t) {
-        ++refCount;
         if (const uint8_t* name = KRResNameOf(map, ref))
             nameBytes += 1u + name[0];
         return false;
     });
+    const uint32_t distinct = static_cast<uint32_t>(entriesOf.size());
     const uint32_t typeList = KRResourceMapHeaderSize;
-    const uint32_t nameList =
-        typeList + 2 + typeCount * KRResourceTypeEntrySize + refCount * KRResourceReferenceSize;
+    const uint32_t refLists = typeList + 2 + distinct * KRResourceTypeEntrySize;
+    const uint32_t nameList = refLists + refCount * KRResourceReferenceSize;
+    // The written layout's words must hold it: signed 16-bit counts and offsets.
+    for (uint32_t count : refCounts)
+        if (count > KRResMax16 + 1)
+            return KRErrResourceLayoutLimit;
+    if (nameList > KRResMax16 || uint64_t(nameList) + nameBytes > 0xFFFFFFFFu)
+        return KRErrResourceLayoutLimit;
+    uint32_t refListOffset = refLists - typeList;
+    for (size_t d = 0; d + 1 < refCounts.size(); ++d)
+        refListOffset += refCounts[d] * KRResourceReferenceSize;
+    if (refListOffset > KRResMax16)
+        return KRErrResourceLayoutLimit;
+
     const uint32_t length = nameList + nameBytes;
-    uint8_t* fresh = static_cast<uint8_t*>(KRAllocate(length));
+    TKRScopedBlock block(length);
+    uint8_t* fresh = block.Bytes();
     std::memcpy(fresh, map, KRResourceMapHeaderSize);
     KRResSet32(fresh, KRResHeaderMapLength, length);
     KRResSet16(fresh, KRResMapTypeListOffset, static_cast<uint16_t>(typeList));
     KRResSet16(fresh, KRResMapNameListOffset, static_cast<uint16_t>(nameList));
-    KRResSet16(fresh, typeList, static_cast<uint16_t>(typeCount - 1));
+    KRResSet16(fresh, typeList, static_cast<uint16_t>(distinct - 1));
 
-    uint32_t refOut = typeList + 2 + typeCount * KRResourceTypeEntrySize;
+    uint32_t refOut = refLists;
     uint32_t nameOut = 0;
-    for (uint32_t t = 0; t < typeCount; ++t) {
-        uint8_t* entry = KRResTypeEntry(map, t);
-        uint8_t* entryOut = fresh + typeList + 2 + t * KRResourceTypeEntrySize;
-        std::memcpy(entryOut, entry, KRResourceTypeEntrySize);
+    for (uint32_t d = 0; d < distinct; ++d) {
+        uint8_t* entryOut = fresh + typeList + 2 + d * KRResourceTypeEntrySize;
+        KRResSet32(entryOut, KRResTypeCode, KRResTypeOf(KRResTypeEntry(map, entriesOf[d][0])));
+        KRResSet16(entryOut, KRResTypeCountMinusOne, static_cast<uint16_t>(refCounts[d] - 1));
         KRResSet16(entryOut, KRResTypeRefListOffset, static_cast<uint16_t>(refOut - typeList));
-        const uint32_t count = KRResReferenceCount(entry);
-        for (uint32_t r = 0; r < count; ++r, refOut += KRResourceReferenceSize) {
-            const uint8_t* ref = KRResReference(map, entry, r);
-            std::memcpy(fresh + refOut, ref, KRResourceReferenceSize);
-            const uint8_t* name = KRResNameOf(map, ref);
-            if (name) {
+        for (uint32_t t : entriesOf[d]) {
+            const uint8_t* entry = KRResTypeEntry(map, t);
+            const uint32_t count = KRResReferenceCount(entry);
+            for (uint32_t r = 0; r < count; ++r, refOut += KRResourceReferenceSize) {
+                const uint8_t* ref = KRResReference(map, entry, r);
+                std::memcpy(fresh + refOut, ref, KRResourceReferenceSize);
+                const uint8_t* name = KRResNameOf(map, ref);
+                if (!name)
+                    continue;
+                if (nameOut > KRResMax16)
+                    return KRErrResourceLayoutLimit;
                 KRResSet16(fresh + refOut, KRResRefNameOffset, static_cast<uint16_t>(nameOut));
                 std::memcpy(fresh + nameList + nameOut, name, 1u + name[0]);
                 nameOut += 1u + name[0];
@@ -94,7 +141,8 @@ void KRResNormalizeMap(uint8_t*& map)
         }
     }
     KRFree(map);
-    map = fresh;
+    map = static_cast<uint8_t*>(block.Release());
+    return KRNoErr;
 }
 
 bool KRResFindHandle(uint8_t* map, uint32_t handleWord, uint32_t& typeIndex, uint32_t& refIndex)
@@ -114,9 +162,12 @@ KRErr KRResMapAdd(uint8_t*& map, uint32_t type, int16_t id, const char* name, ui
                   uint32_t handleWord)
 {
     if (nameLength > 255)
-        return KRErrAddResourceFailed;
-    if (!KRResMapInTypeOrder(map))
-        KRResNormalizeMap(map);
+        return KRErrBadParameter;
+    if (!KRResMapInTypeOrder(map)) {
+        const KRErr err = KRResNormalizeMap(map);
+        if (err != KRNoErr)
+            return err;
+    }
 
     const uint32_t typeList = TypeListOf(map);
     const uint32_t typeCount = KRResTypeCount(map);
@@ -135,16 +186,16 @@ KRErr KRResMapAdd(uint8_t*& map, uint32_t type, int16_t id, const char* name, ui
     const uint32_t newLength = oldLength + grow + (nameLength ? nameLength + 1 : 0);
     const uint32_t newNameList = NameListOf(map) + grow;
     if (newNameList > KRResMax16 || (newType && typeCount + 1 > KRResMax16 + 1))
-        return KRErrAddResourceFailed;
+        return KRErrResourceLayoutLimit;
     if (!newType && CountOf(map, target) + 1 > KRResMax16 + 1)
-        return KRErrAddResourceFailed;
+        return KRErrResourceLayoutLimit;
     if (nameLength && newLength - (nameLength + 1) - newNameList > KRResMax16)
-        return KRErrAddResourceFailed;
+        return KRErrResourceLayoutLimit;
     for (uint32_t t = 0; t < typeCount; ++t) {
         const uint32_t shift =
             newType ? KRResourceTypeEntrySize : (t > target ? KRResourceReferenceSize : 0);
         if (RefListOf(map, t) - typeList + shift > KRResMax16)
-            return KRErrAddResourceFailed;
+            return KRErrResourceLayoutLimit;
     }
 
     GrowBlock(map, oldLength, newLength);
@@ -236,7 +287,7 @@ KRErr KRResMapRename(uint8_t*& map, uint32_t typeIndex, uint32_t refIndex, int16
                      const char* name, uint32_t nameLength)
 {
     if (nameLength > 255)
-        return KRErrBadFormat;
+        return KRErrBadParameter;
     uint8_t* ref = KRResReference(map, KRResTypeEntry(map, typeIndex), refIndex);
     const int16_t nameOffset = static_cast<int16_t>(KRResGet16(ref, KRResRefNameOffset));
     if (nameOffset != KRResourceNoName) {
@@ -251,7 +302,7 @@ KRErr KRResMapRename(uint8_t*& map, uint32_t typeIndex, uint32_t refIndex, int16
     }
     const uint32_t oldLength = KRResMapLength(map);
     if (oldLength - NameListOf(map) > KRResMax16)
-        return KRErrBadFormat;
+        return KRErrResourceLayoutLimit;
     GrowBlock(map, oldLength, oldLength + nameLength + 1);
     ref = KRResReference(map, KRResTypeEntry(map, typeIndex), refIndex);
     KRResSet16(ref, KRResRefId, static_cast<uint16_t>(id));

@@ -1,5 +1,7 @@
 // Changes to the map of an open resource file: add, remove, rename and renumber,
 // attributes, one resource's bytes written at once, purging.
+#include <cstring>
+
 #include "KRResourceFileInternal.h"
 #include "KRResourceFormat.h"
 #include "KRResourceMap.h"
@@ -66,7 +68,16 @@ KRErr TKRResourceFile::UpdateReference(TKRResourceHandle* handle)
     if (err != KRNoErr)
         return err;
     const TKRString255& name = handle->fName;
-    return KRResMapRename(fMap, t, r, handle->fId, name.GetCString(), name.GetByteLength());
+    uint8_t* ref = KRResReference(fMap, KRResTypeEntry(fMap, t), r);
+    const uint8_t* stored = KRResNameOf(fMap, ref);
+    if (KRResIdOf(ref) == handle->fId && stored && stored[0] == name.GetByteLength() &&
+        std::memcmp(stored + 1, name.GetCString(), stored[0]) == 0)
+        return KRNoErr; // the same id and name: nothing to write
+    err = KRResMapRename(fMap, t, r, handle->fId, name.GetCString(), name.GetByteLength());
+    // A rename alone is a change of the map that the next write must carry.
+    if (err == KRNoErr)
+        fMapChanged = true;
+    return err;
 }
 
 KRErr TKRResourceFile::MarkChanged(TKRResourceHandle* handle)
@@ -110,9 +121,12 @@ KRErr TKRResourceFile::SetAttributes(TKRResourceHandle* handle, uint32_t attribu
 {
     uint8_t* ref = nullptr;
     KRErr err = FindReference(handle, nullptr, nullptr, &ref);
-    if (err == KRNoErr)
-        KRResSetAttributes(ref, static_cast<uint8_t>(attributes));
-    return err;
+    if (err != KRNoErr || KRResAttributesOf(ref) == static_cast<uint8_t>(attributes))
+        return err;
+    KRResSetAttributes(ref, static_cast<uint8_t>(attributes));
+    // New attributes alone are a change of the map that the next write must carry.
+    fMapChanged = true;
+    return KRNoErr;
 }
 
 KRErr TKRResourceFile::GetDataSize(TKRResourceHandle* handle, uint32_t& length)
@@ -141,6 +155,9 @@ KRErr TKRResourceFile::WriteResourceData(TKRResourceHandle* handle)
     const uint8_t attributes = KRResAttributesOf(ref);
     if (!(attributes & KRResAttrChanged))
         return KRErrResourceAttributes;
+    // A file opened read-only is never written.
+    if (!fWritable)
+        return KRErrAccessDenied;
 
     const uint32_t dataOffset = KRResGet32(fMap, KRResHeaderDataOffset);
     uint32_t offset = KRResDataOffsetOf(ref);
@@ -158,8 +175,10 @@ KRErr TKRResourceFile::WriteResourceData(TKRResourceHandle* handle)
         if (err != KRNoErr)
             return err;
         // The record must stay addressable by the 24-bit offset.
-        if (fileSize < dataOffset || fileSize - dataOffset >= KRResourceNoData)
+        if (fileSize < dataOffset)
             return KRErrBadFormat;
+        if (fileSize - dataOffset >= KRResourceNoData)
+            return KRErrResourceLayoutLimit;
         offset = fileSize - dataOffset;
     }
     uint8_t word[4];

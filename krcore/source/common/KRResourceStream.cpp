@@ -42,13 +42,10 @@ bool TKRResourceStream::ReadLocalizedString(TKRString& text, int32_t fieldSize)
         int32_t filler = 0;
         ReadLong(filler);
     }
-    if (!read)
-        return true;
-    // An index these strings do not have: the resource was not written for them (a
-    // companion of another version of the file). Taking any text would be wrong.
-    if (index < 0 || static_cast<uint32_t>(index) >= fStrings->strings.GetCount())
-        KR_THROW(KRErrBadFormat);
-    text = fStrings->strings[static_cast<uint32_t>(index)];
+    // An index these strings do not have (a companion of another version of the
+    // file) leaves the text as it was, and the rest of the resource still loads.
+    if (read && index >= 0 && static_cast<uint32_t>(index) < fStrings->strings.GetCount())
+        text = fStrings->strings[static_cast<uint32_t>(index)];
     return true;
 }
 

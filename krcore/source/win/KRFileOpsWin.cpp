@@ -207,7 +207,11 @@ KRErr KRFileOpen(const std::string& path, uint32_t permission, KRFileHandle& han
     HANDLE h = CreateFileW(Wide(path).c_str(), access, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     handle = h;
-    return h == INVALID_HANDLE_VALUE ? KRErrFileNotFound : KRNoErr;
+    if (h != INVALID_HANDLE_VALUE)
+        return KRNoErr;
+    // Say what happened: a file opened elsewhere is busy, not missing.
+    const DWORD error = GetLastError();
+    return error == ERROR_PATH_NOT_FOUND ? KRErrFileNotFound : KRMapWindowsError(error);
 }
 
 KRErr KRFileClose(KRFileHandle& handle)

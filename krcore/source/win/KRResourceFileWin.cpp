@@ -1,4 +1,4 @@
-// The one-step replacement the resource-file writer ends with.
+// The flush and the one-step replacement the resource-file writer ends with.
 #include <windows.h>
 
 #include <string>
@@ -20,10 +20,23 @@ std::wstring Wide(const char* text)
 
 KRErr KRPlatformReplaceFile(const char* targetPath, const char* replacementPath)
 {
-    // A rename over the target: the target is either the old file or the new one,
-    // never a partial copy, and nothing deletes it first.
-    if (MoveFileExW(Wide(replacementPath).c_str(), Wide(targetPath).c_str(),
+    if (!targetPath || !replacementPath)
+        return KRErrBadParameter;
+    const std::wstring target = Wide(targetPath), replacement = Wide(replacementPath);
+    // Without MOVEFILE_COPY_ALLOWED the system never falls back to a copy and a
+    // delete: it renames or fails. MOVEFILE_WRITE_THROUGH returns only once the
+    // rename is on the disk.
+    if (MoveFileExW(replacement.c_str(), target.c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return KRNoErr;
+    return KRMapWindowsError(GetLastError());
+}
+
+KRErr KRPlatformFlushFile(void* platformHandle)
+{
+    if (!platformHandle || platformHandle == INVALID_HANDLE_VALUE)
+        return KRErrBadParameter;
+    if (FlushFileBuffers(static_cast<HANDLE>(platformHandle)))
         return KRNoErr;
     return KRMapWindowsError(GetLastError());
 }
