@@ -91,9 +91,9 @@ const TDispatchRow kDispatchTable[] = {
 
 } // namespace
 
-uint32_t KRStringsBlockKey(uint32_t type) { return type == Code("STR#") ? Code("STR ") : type; }
+uint32_t SiftonStringsBlockKey(uint32_t type) { return type == Code("STR#") ? Code("STR ") : type; }
 
-void KRAddWithAttributes(TKRResourceFile* file, TKRResourceHandle* handle, uint32_t attributes)
+void SiftonAddWithAttributes(TKRResourceFile* file, TKRResourceHandle* handle, uint32_t attributes)
 {
     KRErr err = file->AddResource(handle);
     if (err != KRNoErr)
@@ -163,7 +163,7 @@ void TExtractionContext::AddOutputResource(TKRResourceFile* file, TKRResourceHan
     handle->GetAttributes(attributes);
     TKRResourceHandle* copy = handle->Clone();
     try {
-        KRAddWithAttributes(file, copy, attributes);
+        SiftonAddWithAttributes(file, copy, attributes);
     } catch (...) {
         copy->Release();
         throw;
@@ -192,7 +192,7 @@ void TExtractionContext::AddWrittenRecord(TKRResourceHandle* input, TKRResourceS
     uint32_t attributes = 0;
     input->GetAttributes(attributes);
     try {
-        KRAddWithAttributes(newResFile, output, attributes);
+        SiftonAddWithAttributes(newResFile, output, attributes);
     } catch (...) {
         output->Release();
         throw;
@@ -205,7 +205,7 @@ void TExtractionContext::WriteStringsBlock(uint32_t type, int16_t id,
                                            const TResourceStrings* strings)
 {
     TKRiostream& out = *stringStream;
-    KRWriteBeginBlock(out, KRStringsBlockKey(type), false);
+    KRWriteBeginBlock(out, SiftonStringsBlockKey(type), false);
     KRWriteShortToken(out, KRResourceIdKey, id);
     if (strings)
         KRWriteStringTokens(out, *strings);

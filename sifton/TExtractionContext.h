@@ -51,8 +51,8 @@ private:
 };
 
 // The block key of a resource type.
-uint32_t KRStringsBlockKey(uint32_t type);
+uint32_t SiftonStringsBlockKey(uint32_t type);
 
 // Adds a detached handle to the file with the attribute byte; raises the file's
 // refusal, the handle then still belonging to the caller.
-void KRAddWithAttributes(TKRResourceFile* file, TKRResourceHandle* handle, uint32_t attributes);
+void SiftonAddWithAttributes(TKRResourceFile* file, TKRResourceHandle* handle, uint32_t attributes);
