@@ -114,7 +114,11 @@ void KRStopResourceFiles()
 
 TKRResourceFile* KRGetCurrentResourceFile() { return CurrentFile(); }
 
-void KRSetCurrentResourceFile(TKRResourceFile* file) { SetCurrentFile(file); }
+void KRSetCurrentResourceFile(TKRResourceFile* file)
+{
+    if (gCurrentFileKey)
+        SetCurrentFile(file);
+}
 
 uint32_t KRCountRecordedFiles()
 {
