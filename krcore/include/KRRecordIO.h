@@ -15,6 +15,7 @@
 #include "KRErrors.h"
 #include "KRException.h"
 
+class ITranscoder;
 class TKRiostream;
 class TKRResourceStream;
 class TKRString;
@@ -61,8 +62,11 @@ private:
 // before the first character that would take it past maxBytes. A text holding a
 // character that Mac OS Roman has no byte for is refused whole with KRErrBadParameter
 // (the message names the character) before the caller writes anything: stored in any
-// other form it would read back as other characters.
-std::string KREncodeRecordText(const TKRString& text, size_t maxBytes = std::string::npos);
+// other form it would read back as other characters. A caller that holds a Mac OS
+// Roman transcoder (a stream's own) passes it, so that its reverse table is built once
+// and not for every text; any other transcoder is not used.
+std::string KREncodeRecordText(const TKRString& text, size_t maxBytes = std::string::npos,
+                               ITranscoder* macRoman = nullptr);
 
 // The writing side, through KREncodeRecordText: counted strings keep a one-byte length (the text is
 // cut before the character that would take it past 255 bytes), fixed fields never take more than

@@ -383,6 +383,12 @@ TEST(KRiostreamText, AttachmentIsCounted)
 
 // ---- length-prefixed strings
 
+// A class of its own below the dynamic string: it is a dynamic string all the same.
+class TNamedDynamicString : public TKRDynamicString {
+public:
+    using TKRDynamicString::TKRDynamicString;
+};
+
 TEST(KRByteSwapStreamText, WriteTextPrefixFollowsCapacity)
 {
     const std::string full255(255, 'f');
@@ -390,6 +396,8 @@ TEST(KRByteSwapStreamText, WriteTextPrefixFollowsCapacity)
     TKRString255 ok255("OK"), empty255, e255(kEAcute), max255(full255.c_str());
     TKRString1023 ok1023("OK"), empty1023, long1023(long300.c_str());
     TKRDynamicString okDynamic("OK"), longDynamic(long300.c_str());
+    TNamedDynamicString okDerived("OK");
+    TKRFixedString<100> ok100("OK");
     struct Case {
         const char* name;
         const TKRString& text;
@@ -405,6 +413,8 @@ TEST(KRByteSwapStreamText, WriteTextPrefixFollowsCapacity)
         // A dynamic string's width goes by its kind, never by what it held before.
         {"short dynamic", okDynamic, {0x00, 0x00, 0x00, 0x02, 'O', 'K'}},
         {"long dynamic", longDynamic, Cat({{0x00, 0x00, 0x01, 0x2C}, Text(long300)})},
+        {"derived dynamic", okDerived, {0x00, 0x00, 0x00, 0x02, 'O', 'K'}},
+        {"OK in 100", ok100, {0x02, 'O', 'K'}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -412,6 +422,22 @@ TEST(KRByteSwapStreamText, WriteTextPrefixFollowsCapacity)
         s.WriteText(c.text);
         EXPECT_TRUE(s.IsClear());
         EXPECT_EQ(c.expected, Written(s));
+    }
+}
+
+// The text of a record is Mac OS Roman whatever the stream decodes with: only a Mac OS
+// Roman transcoder of the stream's own stands in for the encoder's.
+TEST(KRByteSwapStreamText, TextIsWrittenInMacOSRomanWhateverTheTranscoder)
+{
+    for (int32_t kind : {KRTranscoderMacRoman, KRTranscoderUTF8, KRTranscoderWindows1252}) {
+        SCOPED_TRACE(kind);
+        uint8_t buffer[8];
+        std::memset(buffer, 'x', sizeof buffer);
+        TKRByteSwapStream s(buffer, sizeof buffer, kind, 1);
+        s.WriteText(TKRString255(kEAcute));
+        s.WriteCString(TKRString255(kEAcute));
+        EXPECT_TRUE(s.IsClear());
+        EXPECT_EQ((Bytes{0x01, 0x8E, 0x8E, 0x00, 'x'}), Bytes(buffer, buffer + 5));
     }
 }
 
@@ -430,6 +456,9 @@ TEST(KRByteSwapStreamText, ReadTextPrefixFollowsCapacity)
         {"empty in 255", false, {0x00, 'x'}, "", 1},
         {"empty in 1023", true, {0x00, 0x00, 0x00, 0x00, 'x'}, "", 4},
         {"Mac Roman decoded", false, {0x01, 0x8E}, kEAcute, 2},
+        // A NUL ends the decoded text; the whole length is consumed.
+        {"NUL inside", false, {0x03, 'a', 0x00, 'b', 'x'}, "a", 4},
+        {"NUL after Mac Roman", false, {0x03, 0x8E, 0x00, 'b', 'x'}, kEAcute, 4},
         {"300 bytes", true, Cat({{0x00, 0x00, 0x01, 0x2C}, Text(long300)}), long300, 304},
     };
     for (const Case& c : cases) {
@@ -560,6 +589,21 @@ TEST(KRByteSwapStreamText, FixedFieldFixtures)
         EXPECT_EQ(c.n + 1, in.stream.Tell());
         EXPECT_TRUE(in.stream.IsClear());
     }
+}
+
+// Over bytes already there the zero fill is written too; a field that does not fit a
+// caller's buffer writes nothing.
+TEST(KRByteSwapStreamText, FixedFieldOverwritesInPlace)
+{
+    uint8_t buffer[8];
+    std::memset(buffer, 0xEE, sizeof buffer);
+    TKRByteSwapStream s(buffer, sizeof buffer, KRTranscoderMacRoman, 1);
+    s.WriteFixedField(5, TKRString15("ab"));
+    EXPECT_TRUE(s.IsClear());
+    s.WriteFixedField(2, TKRString15("c"));
+    EXPECT_TRUE(s.Failed());
+    EXPECT_EQ(6, s.Tell());
+    EXPECT_EQ((Bytes{0x02, 'a', 'b', 0, 0, 0, 0xEE, 0xEE}), Bytes(buffer, buffer + 8));
 }
 
 TEST(KRByteSwapStreamText, FixedFieldOutsideItsRangeMovesNothing)

@@ -708,6 +708,112 @@ TEST(KRByteSwapStream, RoundTripsEveryNumberType)
     EXPECT_EQ('\n', c);
 }
 
+// Logs every byte operation and passes it on: the typed values must reach a derived
+// stream's Write and Read exactly as before, one call each.
+class TLoggingSwapStream : public TKRByteSwapStream {
+public:
+    using TKRByteSwapStream::TKRByteSwapStream;
+    std::vector<int32_t> writes, reads;
+    void Write(const void* buffer, int32_t count) override
+    {
+        writes.push_back(count);
+        TKRByteSwapStream::Write(buffer, count);
+    }
+    void Read(void* buffer, int32_t count) override
+    {
+        reads.push_back(count);
+        TKRByteSwapStream::Read(buffer, count);
+    }
+};
+
+TEST(KRByteSwapStream, DerivedByteOperationsSeeEveryTypedValue)
+{
+    TLoggingSwapStream s;
+    s.WriteDouble(2.0).WriteFloat(1.0f).WriteUInt(1).WriteInt(2).WriteUShort(3).WriteShort(4);
+    s.WriteULong(5).WriteLong(6).WriteUChar(7).WriteChar('8');
+    EXPECT_EQ((std::vector<int32_t>{8, 4, 4, 4, 2, 2, 4, 4, 1, 1}), s.writes);
+    EXPECT_EQ((Bytes{0x40, 0, 0, 0, 0, 0, 0, 0, 0x3F, 0x80, 0, 0, 0, 0, 0, 1, 0,
+                     0,    0, 2, 0, 3, 0, 4, 0, 0,    0,    5, 0, 0, 0, 6, 7, '8'}),
+              Written(s));
+    s.Seek(0, 0);
+    double d = 0;
+    float f = 0;
+    uint32_t u = 0, ul = 0;
+    int32_t i = 0, l = 0;
+    uint16_t us = 0;
+    int16_t sh = 0;
+    uint8_t uc = 0;
+    char c = 0;
+    s.ReadDouble(d).ReadFloat(f).ReadUInt(u).ReadInt(i).ReadUShort(us).ReadShort(sh);
+    s.ReadULong(ul).ReadLong(l).ReadUChar(uc).ReadChar(c);
+    EXPECT_EQ((std::vector<int32_t>{8, 4, 4, 4, 2, 2, 4, 4, 1, 1}), s.reads);
+    EXPECT_EQ(2.0, d);
+    EXPECT_EQ(6, l);
+    EXPECT_EQ('8', c);
+}
+
+// Drains the buffer into a sink when a write does not fit, as an output stream to a
+// device does, and starts again at the front.
+class TDrainingSwapStream : public TKRByteSwapStream {
+public:
+    using TKRByteSwapStream::TKRByteSwapStream;
+    Bytes sink;
+    void Overflow() override
+    {
+        sink.insert(sink.end(), GetStart(), GetStart() + GetOffset());
+        Seek(0, 0);
+    }
+};
+
+// Typed values where the common path ends: the growth of an owned buffer, a caller's
+// buffer that is full, one whose Overflow makes room, and a handed-over buffer.
+TEST(KRByteSwapStream, TypedValuesAtTheEdgeOfTheBuffer)
+{
+    {
+        TKRByteSwapStream grown;
+        const Bytes filler(4094, 0x11);
+        grown.Write(filler.data(), 4094);
+        grown.WriteLong(0x01020304).WriteShort(0x0506);
+        EXPECT_TRUE(grown.IsClear());
+        EXPECT_EQ(8192, grown.GetCapacity());
+        const Bytes written = Written(grown);
+        EXPECT_EQ((Bytes{0x11, 1, 2, 3, 4, 5, 6}), Bytes(written.begin() + 4093, written.end()));
+    }
+    {
+        uint8_t buffer[6] = {9, 9, 9, 9, 9, 9};
+        TKRByteSwapStream full(buffer, 6, KRTranscoderMacRoman, 1);
+        full.WriteLong(0x0A0B0C0D); // in place
+        EXPECT_TRUE(full.IsClear());
+        full.WriteLong(0x01020304); // two bytes left: refused whole
+        EXPECT_TRUE(full.Failed());
+        EXPECT_EQ(4, full.Tell());
+        EXPECT_EQ((Bytes{0x0A, 0x0B, 0x0C, 0x0D, 9, 9}), Bytes(buffer, buffer + 6));
+        full.WriteShort(0x0102); // exactly what is left
+        EXPECT_TRUE(full.IsClear());
+        EXPECT_EQ(6, full.Tell());
+        EXPECT_EQ(6, full.GetLength());
+    }
+    {
+        uint8_t buffer[4] = {};
+        TDrainingSwapStream draining(buffer, 4, KRTranscoderMacRoman, 1);
+        draining.WriteShort(0x0102).WriteLong(0x03040506);
+        EXPECT_TRUE(draining.IsClear());
+        EXPECT_EQ((Bytes{1, 2}), draining.sink);
+        EXPECT_EQ((Bytes{3, 4, 5, 6}), Bytes(buffer, buffer + 4));
+    }
+    {
+        TKRByteSwapStream handedOver;
+        handedOver.WriteLong(1);
+        KRFree(handedOver.DetachBuffer());
+        handedOver.WriteLong(2);
+        EXPECT_TRUE(handedOver.Failed());
+        int32_t value = 7;
+        handedOver.ReadLong(value);
+        EXPECT_EQ(7, value);
+        EXPECT_EQ(0, handedOver.GetLastCount());
+    }
+}
+
 TEST(KRByteSwapStream, TypedOperationsThroughTheBase)
 {
     // One record writer serves both forms through the virtual operations.

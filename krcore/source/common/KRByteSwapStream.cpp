@@ -2,18 +2,60 @@
 
 #include <cstring>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
+#include "KRDynamicString.h"
+#include "KRFixedString.h"
 #include "KRRecordIO.h"
 #include "KRString.h"
 
 namespace {
 
 // A dynamic string's capacity is whatever it last held, so it cannot choose the width:
-// a dynamic string always has the 4-byte length, which any text fits.
-bool HasFourByteLength(const TKRString& text)
+// a dynamic string always has the 4-byte length, which any text fits. The classes met
+// on every record are known by identity (the hierarchy walk costs more than the rest
+// of a short text's write); any other goes through the walk.
+inline bool HasFourByteLength(const TKRString& text)
 {
-    return text.GetCapacity() >= 256 || dynamic_cast<const TKRDynamicString*>(&text) != nullptr;
+    if (text.GetCapacity() >= 256)
+        return true;
+    const std::type_info& type = typeid(text);
+    if (&type == &typeid(TKRDynamicString))
+        return true;
+    if (&type == &typeid(TKRString255) || &type == &typeid(TKRString63) ||
+        &type == &typeid(TKRString31) || &type == &typeid(TKRString15))
+        return false;
+    return dynamic_cast<const TKRDynamicString*>(&text) != nullptr;
+}
+
+// True when every byte is below 0x80 (and, unless allowNul, none is 0): text that the
+// record encoder and the single-byte transcoders give back byte for byte. Four bytes at
+// a time.
+inline bool IsPlainAscii(const uint8_t* bytes, uint32_t length, bool allowNul)
+{
+    uint32_t i = 0;
+    for (; i + 4 <= length; i += 4) {
+        uint32_t word;
+        std::memcpy(&word, bytes + i, 4);
+        const uint32_t nul = allowNul ? 0 : (word - 0x01010101u) & ~word;
+        if (((word | nul) & 0x80808080u) != 0)
+            return false;
+    }
+    for (; i < length; ++i)
+        if (bytes[i] >= 0x80 || (!allowNul && bytes[i] == 0))
+            return false;
+    return true;
+}
+
+// A record's texts are short: copied four bytes at a time without a library call.
+inline void CopyShort(uint8_t* to, const uint8_t* from, uint32_t count)
+{
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4)
+        std::memcpy(to + i, from + i, 4);
+    for (; i < count; ++i)
+        to[i] = from[i];
 }
 
 // The unsigned integer as wide as a value: the bits of a float or a signed value go
@@ -32,23 +74,25 @@ template <> struct BitsOf<8> {
     using Type = uint64_t;
 };
 
-// The value's bytes, most significant first, and back. Both copy through memory so that
-// a floating value keeps its exact bits.
-template <typename T> void ToBigEndian(const T& value, uint8_t* out)
+// The bits in the other byte order: one instruction each on this processor.
+inline uint8_t Swapped(uint8_t bits) { return bits; }
+inline uint16_t Swapped(uint16_t bits) { return __builtin_bswap16(bits); }
+inline uint32_t Swapped(uint32_t bits) { return __builtin_bswap32(bits); }
+inline uint64_t Swapped(uint64_t bits) { return __builtin_bswap64(bits); }
+
+// The value's bytes, most significant first, as the bits of an unsigned integer held in
+// this processor's order, and back. Both copy through memory so that a floating value
+// keeps its exact bits.
+template <typename T> typename BitsOf<sizeof(T)>::Type ToBigEndian(const T& value)
 {
-    using Bits = typename BitsOf<sizeof(T)>::Type;
-    Bits bits;
+    typename BitsOf<sizeof(T)>::Type bits;
     std::memcpy(&bits, &value, sizeof bits);
-    for (size_t i = 0; i < sizeof bits; ++i)
-        out[i] = static_cast<uint8_t>(bits >> (8 * (sizeof bits - 1 - i)));
+    return Swapped(bits);
 }
 
-template <typename T> void FromBigEndian(const uint8_t* in, T& value)
+template <typename T> void FromBigEndian(typename BitsOf<sizeof(T)>::Type bits, T& value)
 {
-    using Bits = typename BitsOf<sizeof(T)>::Type;
-    Bits bits = 0;
-    for (size_t i = 0; i < sizeof bits; ++i)
-        bits = static_cast<Bits>((bits << 8) | in[i]);
+    bits = Swapped(bits);
     std::memcpy(&value, &bits, sizeof bits);
 }
 
@@ -63,25 +107,40 @@ TKRByteSwapStream::TKRByteSwapStream() : TKRstrstream(KRTranscoderMacRoman) {}
 
 TKRByteSwapStream::~TKRByteSwapStream() = default;
 
+namespace {
+
+// The uncommon paths, out of line so that the common one stays short.
+template <typename T> [[gnu::noinline]] void ReadThroughRead(TKRiostream& stream, T& value)
+{
+    // The value's own bytes first, so that those a cut read does not reach stay.
+    auto bits = ToBigEndian(value);
+    stream.Read(&bits, sizeof bits);
+    FromBigEndian(bits, value);
+}
+
+template <typename T>
+[[gnu::noinline]] void WriteThroughWrite(TKRiostream& stream, typename BitsOf<sizeof(T)>::Type bits)
+{
+    stream.Write(&bits, sizeof bits);
+}
+
+} // namespace
+
 template <typename T> TKRiostream& TKRByteSwapStream::ReadBigEndian(T& value)
 {
-    if constexpr (sizeof(T) == 1) {
-        Read(&value, 1); // one byte has no order: read in place
-    } else {
-        // The value's own bytes first: those a cut read does not reach stay.
-        uint8_t bytes[sizeof(T)];
-        ToBigEndian(value, bytes);
-        Read(bytes, sizeof bytes);
-        FromBigEndian(bytes, value);
-    }
+    typename BitsOf<sizeof(T)>::Type bits;
+    if (__builtin_expect(ReadInPlace(&bits, sizeof bits), 1))
+        FromBigEndian(bits, value);
+    else
+        ReadThroughRead(*this, value);
     return *this;
 }
 
 template <typename T> TKRiostream& TKRByteSwapStream::WriteBigEndian(const T& value)
 {
-    uint8_t bytes[sizeof(T)];
-    ToBigEndian(value, bytes);
-    Write(bytes, sizeof bytes);
+    const auto bits = ToBigEndian(value);
+    if (__builtin_expect(!WriteInPlace(&bits, sizeof bits), 0))
+        WriteThroughWrite<T>(*this, bits);
     return *this;
 }
 
@@ -97,9 +156,9 @@ TKRiostream& TKRByteSwapStream::ReadUShort(uint16_t& value) { return ReadBigEndi
 
 TKRiostream& TKRByteSwapStream::ReadShort(int16_t& value) { return ReadBigEndian(value); }
 
-TKRiostream& TKRByteSwapStream::ReadULong(uint32_t& value) { return ReadUInt(value); }
+TKRiostream& TKRByteSwapStream::ReadULong(uint32_t& value) { return ReadBigEndian(value); }
 
-TKRiostream& TKRByteSwapStream::ReadLong(int32_t& value) { return ReadInt(value); }
+TKRiostream& TKRByteSwapStream::ReadLong(int32_t& value) { return ReadBigEndian(value); }
 
 TKRiostream& TKRByteSwapStream::ReadUChar(uint8_t& value) { return ReadBigEndian(value); }
 
@@ -117,9 +176,9 @@ TKRiostream& TKRByteSwapStream::WriteUShort(uint16_t value) { return WriteBigEnd
 
 TKRiostream& TKRByteSwapStream::WriteShort(int16_t value) { return WriteBigEndian(value); }
 
-TKRiostream& TKRByteSwapStream::WriteULong(uint32_t value) { return WriteUInt(value); }
+TKRiostream& TKRByteSwapStream::WriteULong(uint32_t value) { return WriteBigEndian(value); }
 
-TKRiostream& TKRByteSwapStream::WriteLong(int32_t value) { return WriteInt(value); }
+TKRiostream& TKRByteSwapStream::WriteLong(int32_t value) { return WriteBigEndian(value); }
 
 TKRiostream& TKRByteSwapStream::WriteChar(char value) { return WriteBigEndian(value); }
 
@@ -134,7 +193,7 @@ TKRiostream& TKRByteSwapStream::ReadText(TKRString& text)
     uint32_t length = 0;
     if (!HasFourByteLength(text)) {
         uint8_t byte = 0;
-        Read(&byte, 1);
+        ReadBigEndian(byte);
         length = byte;
     } else {
         ReadBigEndian(length);
@@ -152,20 +211,67 @@ TKRiostream& TKRByteSwapStream::ReadText(TKRString& text)
         text.SetText("", 0);
         return *this;
     }
+    // A single-byte transcoder turns each byte into one unit, ASCII into itself: such a
+    // text is taken from the buffer as Read would have taken it, without a copy of the
+    // bytes and a growing array of units. A NUL ends a decoded text, so a text holding
+    // one goes the long way, as does one longer than a one-byte length allows.
+    ITranscoder* transcoder = GetTranscoder();
+    const int32_t kind = transcoder != nullptr ? transcoder->GetEncodingKind() : -1;
+    const bool singleByte = kind == KRTranscoderMacRoman || kind == KRTranscoderWindows1252;
+    if (singleByte && HasOwnRead()) {
+        const uint8_t* bytes = fPosition;
+        if (IsPlainAscii(bytes, length, false)) {
+            fPosition += length;
+            fLastCount = static_cast<int32_t>(length);
+            fState = 0;
+            text.SetText(reinterpret_cast<const char*>(bytes), length);
+            return *this;
+        }
+        if (length <= 255 && std::memchr(bytes, 0, length) == nullptr) {
+            uint16_t units[256];
+            for (uint32_t i = 0; i < length; ++i)
+                units[i] = transcoder->DecodeByte(bytes[i]);
+            units[length] = 0;
+            fPosition += length;
+            fLastCount = static_cast<int32_t>(length);
+            fState = 0;
+            text.SetUTF16(units);
+            return *this;
+        }
+    }
     std::vector<char> bytes(length + 1);
     Read(bytes.data(), static_cast<int32_t>(length));
     bytes[length] = 0;
-    if (GetTranscoder() != nullptr)
-        text.SetEncodedText(bytes.data(), GetTranscoder());
+    if (transcoder != nullptr)
+        text.SetEncodedText(bytes.data(), transcoder);
     return *this;
 }
 
 TKRiostream& TKRByteSwapStream::WriteText(const TKRString& text)
 {
+    const bool fourByteLength = HasFourByteLength(text);
+    // ASCII is its own Mac OS Roman form: the prefix and the string's bytes go out as
+    // they are, in one place taken at once. A fixed string with a one-byte length
+    // never holds more than 255 bytes.
+    const uint32_t held = text.GetByteLength();
+    const uint8_t* heldBytes = reinterpret_cast<const uint8_t*>(text.GetCString());
+    if ((fourByteLength || held <= 255) && IsPlainAscii(heldBytes, held, true)) {
+        const int32_t prefixBytes = fourByteLength ? 4 : 1;
+        if (uint8_t* at = TakeRoomInPlace(prefixBytes + static_cast<int32_t>(held))) {
+            if (fourByteLength) {
+                const uint32_t bigEndian = ToBigEndian(held);
+                std::memcpy(at, &bigEndian, 4);
+            } else {
+                at[0] = static_cast<uint8_t>(held);
+            }
+            CopyShort(at + prefixBytes, heldBytes, held);
+            return *this;
+        }
+    }
     // One snapshot gives both the length and the bytes: the Mac OS Roman ones that
     // ReadText decodes. A text they cannot hold is refused before a byte is written.
-    const bool fourByteLength = HasFourByteLength(text);
-    const std::string bytes = KREncodeRecordText(text, fourByteLength ? std::string::npos : 255);
+    const std::string bytes =
+        KREncodeRecordText(text, fourByteLength ? std::string::npos : 255, GetTranscoder());
     const uint32_t length = static_cast<uint32_t>(bytes.size());
     if (!fourByteLength) {
         WriteByte(static_cast<uint8_t>(length));
@@ -181,7 +287,19 @@ void TKRByteSwapStream::ReadFixedField(int32_t n, TKRString& text)
 {
     if (n < 0 || n > 255)
         return;
-    uint8_t field[256] = {};
+    // A whole field with a length it can hold is set from the buffer where it lies.
+    if (fLength - GetOffset() > n && fPosition[0] <= n && HasOwnRead()) {
+        const uint8_t* field = fPosition;
+        fPosition += n + 1;
+        fLastCount = n + 1;
+        fState = 0;
+        text.SetLengthPrefixed(field);
+        return;
+    }
+    // Only the bytes that came are looked at (below), so only the length byte needs a
+    // value of its own.
+    uint8_t field[256];
+    field[0] = 0;
     Read(field, n + 1);
     const bool damaged = field[0] > n;
     if (damaged)
@@ -199,9 +317,18 @@ void TKRByteSwapStream::WriteFixedField(int32_t n, const TKRString& text)
 {
     if (n < 0 || n > 255)
         return;
-    uint8_t field[256] = {};
+    // The field is laid out where it goes when it fits there, else in an area of its
+    // own and written through Write.
+    uint8_t area[256];
+    uint8_t* field = TakeRoomInPlace(n + 1);
+    const bool inPlace = field != nullptr;
+    if (!inPlace)
+        field = area;
     text.CopyToLengthPrefixed(field, static_cast<uint32_t>(n) + 1);
-    Write(field, n + 1);
+    for (int32_t i = 1 + field[0]; i <= n; ++i)
+        field[i] = 0;
+    if (!inPlace)
+        Write(field, n + 1);
     if (field[0] < text.GetByteLength())
         SetFail(KRStreamOutOfRange);
 }
@@ -226,7 +353,7 @@ void TKRByteSwapStream::ReadCString(TKRString& text)
 
 void TKRByteSwapStream::WriteCString(const TKRString& text)
 {
-    const std::string bytes = KREncodeRecordText(text);
+    const std::string bytes = KREncodeRecordText(text, std::string::npos, GetTranscoder());
     Write(bytes.data(), static_cast<int32_t>(bytes.size()));
     WriteByte(0);
 }

@@ -147,10 +147,13 @@ uint32_t TKRRecordReader::Count32(uint32_t minEntryBytes)
     return CheckedCount(ULong(), minEntryBytes);
 }
 
-std::string KREncodeRecordText(const TKRString& text, size_t maxBytes)
+std::string KREncodeRecordText(const TKRString& text, size_t maxBytes, ITranscoder* macRoman)
 {
     std::string out;
-    TKRCountedPtr<ITranscoder> mac; // made at the first character beyond ASCII
+    TKRCountedPtr<ITranscoder> own; // made at the first character beyond ASCII
+    ITranscoder* mac = macRoman != nullptr && macRoman->GetEncodingKind() == KRTranscoderMacRoman
+                           ? macRoman
+                           : nullptr;
     const char* p = text.GetCString();
     const char* end = p + text.GetByteLength();
     while (p < end) {
@@ -166,8 +169,10 @@ std::string KREncodeRecordText(const TKRString& text, size_t maxBytes)
             if (length == 4)
                 RefuseCharacter(CodePoint(p, length), __FILE__, __LINE__);
             const uint16_t unit = KRDecodeUTF8Char(p);
-            if (!mac)
-                KRNewMacTranscoder(&mac);
+            if (!mac) {
+                KRNewMacTranscoder(&own);
+                mac = own.Get();
+            }
             // The transcoder writes what it has no byte for as UTF-8: only a single byte
             // that reads back as the same character is the character's own.
             const TKRArray<uint8_t>& encoded = mac->EncodeChar(unit);
@@ -187,7 +192,7 @@ void KRWriteRecordString(TKRResourceStream& stream, const TKRString& text)
 {
     if (stream.WriteLocalizedString(text, 4))
         return;
-    const std::string bytes = KREncodeRecordText(text, 255);
+    const std::string bytes = KREncodeRecordText(text, 255, stream.GetTranscoder());
     stream.WriteUChar(static_cast<uint8_t>(bytes.size()));
     if (!bytes.empty())
         stream.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
@@ -197,7 +202,7 @@ void KRWriteRecordCString(TKRResourceStream& stream, const TKRString& text, bool
 {
     if (!plainOnly && stream.WriteLocalizedString(text, 4))
         return;
-    const std::string bytes = KREncodeRecordText(text);
+    const std::string bytes = KREncodeRecordText(text, std::string::npos, stream.GetTranscoder());
     stream.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
     stream.WriteUChar(0);
 }
@@ -210,7 +215,8 @@ void KRWriteRecordTextField(TKRResourceStream& stream, int32_t n, const TKRStrin
     if (!plainOnly && stream.WriteLocalizedString(text, n + 1))
         return;
     uint8_t field[256] = {};
-    const std::string bytes = KREncodeRecordText(text, static_cast<size_t>(n));
+    const std::string bytes =
+        KREncodeRecordText(text, static_cast<size_t>(n), stream.GetTranscoder());
     field[0] = static_cast<uint8_t>(bytes.size());
     bytes.copy(reinterpret_cast<char*>(field + 1), bytes.size());
     stream.Write(field, n + 1);

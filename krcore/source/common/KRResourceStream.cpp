@@ -86,7 +86,7 @@ void TKRResourceStream::WriteCString(const TKRString& text)
 {
     if (WriteLocalizedString(text, 4))
         return;
-    const std::string bytes = KREncodeRecordText(text);
+    const std::string bytes = KREncodeRecordText(text, std::string::npos, GetTranscoder());
     Write(bytes.data(), static_cast<int32_t>(bytes.size()));
     WriteByte(0);
 }
@@ -102,7 +102,7 @@ void TKRResourceStream::WriteTextField(int32_t n, const TKRString& text)
     if (WriteLocalizedString(text, n + 1) || n < 0 || n > 255)
         return;
     // Length byte, text, zero fill; a text cut to the field sets the failure bit.
-    const std::string bytes = KREncodeRecordText(text, static_cast<size_t>(n));
+    const std::string bytes = KREncodeRecordText(text, static_cast<size_t>(n), GetTranscoder());
     uint8_t field[256] = {};
     field[0] = static_cast<uint8_t>(bytes.size());
     bytes.copy(reinterpret_cast<char*>(field + 1), bytes.size());
