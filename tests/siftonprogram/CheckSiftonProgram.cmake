@@ -1,5 +1,6 @@
 # The real programs under Wine: the README's sample run must print exactly what
-# sample-run.expected holds, and a run with two arguments holding "*" and "?" must get
+# sample-run.expected holds and write the '.dat' and '.txt' that Sample.dat.expected and
+# Sample.txt.expected hold, and a run with two arguments holding "*" and "?" must get
 # them as typed (two arguments, not the files they match) and end as a usage error.
 #   cmake -DTOP=<source folder> -DBUILD=<build folder> -DWINE_RUN=<wine-run.sh>
 #         -DPREFIX=<prefix> -P CheckSiftonProgram.cmake
@@ -15,14 +16,23 @@ endif()
 if(NOT out STREQUAL expected)
     string(APPEND problems "the sample run printed other text than sample-run.expected\n")
 endif()
-file(READ ${BUILD}/sample/Sample.txt strings HEX)
-string(SUBSTRING "${strings}" 0 16 head)
-if(NOT head STREQUAL "efbbbf535452207b")
-    string(APPEND problems "Sample.txt does not start with the signature and \"STR {\": ${head}\n")
-endif()
-string(FIND "${strings}" "0d0a" crlf)
-if(crlf EQUAL -1)
-    string(APPEND problems "Sample.txt has no CR LF line ends\n")
+# Both outputs, read back, are byte for byte the pair that the in-process sample test
+# rebuilds from the format's tables.
+foreach(output Sample.dat Sample.txt)
+    if(NOT EXISTS ${BUILD}/sample/${output})
+        string(APPEND problems "${output} was not written\n")
+        continue()
+    endif()
+    file(SHA256 ${BUILD}/sample/${output} written)
+    file(SHA256 ${CMAKE_CURRENT_LIST_DIR}/${output}.expected want)
+    if(NOT written STREQUAL want)
+        string(APPEND problems "${output} differs from ${output}.expected\n")
+    endif()
+endforeach()
+file(GLOB leftovers ${BUILD}/sample/*)
+list(LENGTH leftovers count)
+if(NOT count EQUAL 3)
+    string(APPEND problems "the sample folder holds other files than the input and its two outputs: ${leftovers}\n")
 endif()
 
 # The folder holds Sample.rsr, Sample.dat and Sample.txt: expanded, the two patterns
