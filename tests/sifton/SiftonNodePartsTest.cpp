@@ -97,6 +97,41 @@ TEST_F(NodeParts, AnUnregisteredClassComesBackUnderItsNameWithItsChildren)
     EXPECT_EQ(StringsFile(Block("Dlog", 200, {"first", "second"})), KRReadWholeFile(Strings()));
 }
 
+// A node reference loads the shared tree from the input while it is handled but writes
+// only the id: the shared tree's strings belong to the shared tree's own block. One that
+// names a missing tree is written all the same.
+TEST_F(NodeParts, AReferenceWritesItsIdAndLeavesTheSharedTreesStringsToThatTree)
+{
+    const std::string reference = "PCls {\r\nClsN \"TKFNodeReferencePart\"\r\nPExt ''''\r\n"
+                                  "RClN \"TKFNodeReferencePart\"\r\nNRef {\r\nPIDT 1\r\nNRes ";
+    ResourceFileBuilder b;
+    b.Add(::FourCC("Node"), 128, BytesOf(reference + "300\r\nCInN 1\r\n}\r\n}\r\n"));
+    b.Add(::FourCC("Node"), 129, BytesOf(reference + "999\r\nCInN 1\r\n}\r\n}\r\n"));
+    b.Add(::FourCC("Node"), 300, BytesOf(Leaf(30, "wLnk \"shared\"\r\n")));
+    WriteInput(b);
+    ASSERT_EQ(KRNoErr, SiftonExtractResources(Input().c_str()));
+
+    const std::vector<Listed> out = ListResources(Data());
+    ASSERT_EQ(3u, out.size());
+    for (int i = 0; i < 2; ++i) {
+        const std::string text(out[i].data.begin(), out[i].data.end());
+        SCOPED_TRACE(text);
+        EXPECT_EQ(0u, text.find(Header("TKFNodeReferencePart", "TKFNodeReferencePart") +
+                                "NRef {\r\nPIDT 1\r\n"));
+        EXPECT_NE(std::string::npos, text.find(i == 0 ? "\r\nNRes 300\r\n" : "\r\nNRes 999\r\n"));
+        EXPECT_EQ(std::string::npos, text.find("Chld"));
+        EXPECT_EQ(std::string::npos, text.find("wLnk"));
+    }
+    const std::string shared(out[2].data.begin(), out[2].data.end());
+    EXPECT_NE(std::string::npos, shared.find("\r\nwLnk 0\r\n")) << shared;
+    std::vector<std::string> lines = Block("Node", 128, {});
+    for (const std::string& line : Block("Node", 129, {}))
+        lines.push_back(line);
+    for (const std::string& line : Block("Node", 300, {"shared"}))
+        lines.push_back(line);
+    EXPECT_EQ(StringsFile(lines), KRReadWholeFile(Strings()));
+}
+
 // The new '.dat' with the new '.txt' as its companion gives the tree back with each
 // child's original link.
 TEST_F(NodeParts, TheCompanionReaderGivesBackTheLinksOfEveryChild)
