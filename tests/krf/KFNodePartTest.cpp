@@ -48,6 +48,25 @@ public:
         Log("down" + std::to_string(point.x) + "," + std::to_string(point.y));
         result = TKFFlagPair(handles, false);
     }
+    bool HandleContextClick(const TKRPoint& point, TKRPlatformEvent*) override
+    {
+        return Took("context", point);
+    }
+    bool HandleMiddleClick(const TKRPoint& point, TKRPlatformEvent*) override
+    {
+        return Took("middle", point);
+    }
+    bool DispatchPointHook(const TKRPoint& point, TKRPlatformEvent*, intptr_t) override
+    {
+        return Took("hook", point);
+    }
+    bool FindMouseTarget(const TKRPoint& point, TKRPlatformEvent*,
+                         TKRCountedPtr<TKFLeafPart>& out) override
+    {
+        if (Took("target", point))
+            TKRCountedPtrOut<TKFLeafPart>(&out).Assign(this);
+        return handles;
+    }
     void ComputeVisibleRect(TKRRegion& opaque, TKRRegion& covered) override
     {
         Log("regions");
@@ -78,6 +97,11 @@ public:
     bool handles = true;
 
 private:
+    bool Took(const char* what, const TKRPoint& point)
+    {
+        Log(what + std::to_string(point.x) + "," + std::to_string(point.y));
+        return handles;
+    }
     void Log(const std::string& what)
     {
         if (fLog)
@@ -302,6 +326,65 @@ TEST_F(NodePart, ClicksGoToTheFrontChildAndSearchesToTheBackOne)
     fNode->DispatchMouseDown(result, TKRPoint(30, 30), nullptr);
     EXPECT_EQ(fLog, "back:down30,30 ");
     EXPECT_EQ(fNode->FindPartByIDPtr(3, nullptr), away.Get());
+}
+
+// Every kind of click goes from the front child to the back one, offered only to
+// children under the point: the buttons only to visible ones, the mouse-target search
+// and the point hook to hidden ones too; the first child that takes it ends the search.
+TEST_F(NodePart, EveryClickKindGoesFromFrontToBackAmongTheChildrenUnderThePoint)
+{
+    TKRCountedPtr<LoggingPart> back = Child("back", TKRRect(0, 0, 50, 50));
+    TKRCountedPtr<LoggingPart> front = Child("front", TKRRect(25, 25, 75, 75));
+    TKRCountedPtr<LoggingPart> away = Child("away", TKRRect(80, 80, 90, 90));
+    TKRCountedPtr<LoggingPart> hidden = Child("hidden", TKRRect(20, 20, 60, 60));
+    hidden->SetShown(false, false);
+    const TKRPoint point(30, 30);
+    const struct {
+        const char* kind;
+        bool (*click)(TKFNodePart*, const TKRPoint&);
+        const char* declined;
+        const char* taken;
+    } cases[] = {
+        {"down",
+         [](TKFNodePart* node, const TKRPoint& p) {
+             TKFFlagPair result;
+             node->DispatchMouseDown(result, p, nullptr);
+             return result.IsHandled();
+         },
+         "front:down5,5 back:down30,30 ", "front:down5,5 "},
+        {"context",
+         [](TKFNodePart* node, const TKRPoint& p) { return node->HandleContextClick(p, nullptr); },
+         "front:context5,5 back:context30,30 ", "front:context5,5 "},
+        {"middle",
+         [](TKFNodePart* node, const TKRPoint& p) { return node->HandleMiddleClick(p, nullptr); },
+         "front:middle5,5 back:middle30,30 ", "front:middle5,5 "},
+        {"hook",
+         [](TKFNodePart* node, const TKRPoint& p) {
+             return node->DispatchPointHook(p, nullptr, 0);
+         },
+         "hidden:hook10,10 front:hook5,5 back:hook30,30 ", "hidden:hook10,10 "},
+        {"target",
+         [](TKFNodePart* node, const TKRPoint& p) {
+             TKRCountedPtr<TKFLeafPart> target;
+             const bool found = node->FindMouseTarget(p, nullptr, target);
+             EXPECT_EQ(found, target.Get() != nullptr);
+             return found;
+         },
+         "hidden:target10,10 front:target5,5 back:target30,30 ", "hidden:target10,10 "},
+    };
+    for (const auto& c : cases) {
+        for (LoggingPart* part : {back.Get(), front.Get(), away.Get(), hidden.Get()})
+            part->handles = false;
+        fLog.clear();
+        // Nobody takes it: the node's own handling answers no.
+        EXPECT_FALSE(c.click(fNode, point)) << c.kind;
+        EXPECT_EQ(fLog, c.declined) << c.kind;
+        for (LoggingPart* part : {back.Get(), front.Get(), away.Get(), hidden.Get()})
+            part->handles = true;
+        fLog.clear();
+        EXPECT_TRUE(c.click(fNode, point)) << c.kind;
+        EXPECT_EQ(fLog, c.taken) << c.kind;
+    }
 }
 
 // Excludes the subtree below one part.
