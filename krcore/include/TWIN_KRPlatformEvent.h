@@ -86,6 +86,8 @@ TKRPlatformWindow* KRFindWindowForHandle(HWND window);
 HWND KRGetMainFrameWindow();
 void KRSetMainFrameWindow(HWND window);
 
-// Rewrites the record into a command message when a key-down matches a menu
-// shortcut. No native menus exist yet, so nothing matches.
+// Rewrites a key-down that matches a shortcut of a registered system menu bar into
+// its command message {message, command, 0x10000}; a key-down in the MDI client goes
+// to the active document. Only shortcuts whose command is enabled in some bar match,
+// and those that send WM_SYSCOMMAND; Control, Shift and Alt alone never do.
 bool KRMatchMenuShortcut(MSG& record);

@@ -83,6 +83,17 @@ public:
     int8_t GetListIndex() const;
 };
 
+// The platform's bars and menus. A new bar has no menus and is not registered; a
+// main bar becomes the main menu bar when it is built. The system bar closes and
+// cycles document windows with Control+F4 and Control+F6.
+void KRNewMenuBar(bool main, TKRCountedPtr<TKRMenuBar>* bar);
+// A menu object that stands for no menu: its operations do nothing.
+void KRNewMenu(TKRCountedPtr<TKRMenu>* menu);
+// The application calls these when it switches full screen and after it has handled a
+// menu command; the system menus need neither.
+void KRSetMenuBarVisible(bool visible);
+void KRAfterMenuCommand();
+
 // The registered bars, in order; the list holds no references. Made empty on first
 // use; the destruction of the last registered bar frees it again.
 TKRArray<TKRMenuBar*>& KRGetMenuBarList();

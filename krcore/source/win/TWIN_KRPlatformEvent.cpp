@@ -141,8 +141,12 @@ void TWIN_KRPlatformEvent::Classify()
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         if (KRMatchMenuShortcut(record)) {
+            // The record is now the shortcut's command message, addressed to the window
+            // that takes it; it is a command whatever its lParam says.
+            window = KRFindWindowForHandle(record.hwnd);
             defaultProcessing = 0;
-            Command();
+            kind = 5;
+            command = static_cast<uint32_t>(record.wParam);
         } else {
             KeyDown();
         }
@@ -450,5 +454,3 @@ void KRTranslateVirtualKey(uint32_t virtualKey, bool shift, uint16_t* character,
         break;
     }
 }
-
-bool KRMatchMenuShortcut(MSG&) { return false; }
