@@ -20,6 +20,19 @@ namespace {
 const char* const kWrongParameters = "Wrong number of parameters\n";
 const char* const kRunFailed = "the extraction failed; the outputs are as they were";
 
+// The file a path opens: the system drops the dots and spaces that end a file name, so
+// "Foo.dat " and "Foo.dat." open Foo.dat. A path that would be left naming a folder is
+// kept as typed.
+std::string OpenedName(const char* argument)
+{
+    std::string name(argument);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '.'))
+        name.pop_back();
+    if (name.empty() || name.back() == '\\' || name.back() == '/' || name.back() == ':')
+        return argument;
+    return name;
+}
+
 } // namespace
 
 int SiftonCheckInput(const char* argument, TSiftonConsole& console)
@@ -34,7 +47,7 @@ int SiftonCheckInput(const char* argument, TSiftonConsole& console)
     KRNewFile(&input);
     KRNewFile(&data);
     KRNewFile(&strings);
-    KRErr err = input->SetFullPathName(argument, false);
+    KRErr err = input->SetFullPathName(OpenedName(argument).c_str(), false);
     if (err == KRNoErr)
         err = data->SetFromFile(input);
     if (err == KRNoErr)

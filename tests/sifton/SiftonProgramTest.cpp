@@ -202,6 +202,27 @@ TEST_F(SiftonProgram, AnInputNamedLikeAnOutputIsRefusedBeforeAnythingIsWritten)
     }
 }
 
+// The system drops the dots and spaces that end a file name, so these spellings open
+// the output files themselves: a run would read one and then replace it with its own
+// extraction.
+TEST_F(SiftonProgram, AnOutputSpelledWithTrailingDotsOrSpacesIsRefused)
+{
+    ResourceFileBuilder b;
+    b.Add(::FourCC("STR#"), 128, KRStringListBytes({"kept"}));
+    const Bytes bytes = b.Build();
+    const std::string resourceFile(bytes.begin(), bytes.end());
+    for (const char* spelling : {"Foo.dat ", "Foo.dat.", "Foo.TXT . ", "Foo.txt.."}) {
+        SCOPED_TRACE(std::string("\"") + spelling + "\"");
+        const std::string onDisk = std::string(spelling).substr(0, 7);
+        ASSERT_TRUE(KRWriteWholeFile(tmp / onDisk, resourceFile));
+        const Outcome o = RunMain({tmp / spelling});
+        EXPECT_EQ(SiftonExitRefused, o.exitCode) << o.out << o.err;
+        EXPECT_EQ(resourceFile, KRReadWholeFile(tmp / onDisk));
+        EXPECT_EQ(std::vector<std::string>{onDisk}, FolderNames(tmp.Path()));
+        std::remove((tmp / onDisk).c_str());
+    }
+}
+
 TEST_F(SiftonProgram, APathOf1023BytesIsTakenAndOneOf1024Refused)
 {
     const std::string folder = tmp.Path();
