@@ -8,6 +8,7 @@
 #include "KRIdleTimer.h"
 #include "KRMultiprocessing.h"
 #include "KRPlatform.h"
+#include "KRPlatformWindow.h"
 #include "KRResourceFile.h"
 #include "KRString.h"
 #include "KRSystemUtilities.h"
@@ -473,8 +474,10 @@ void TKFApplication::GetDesktopBounds(TKRRect& out) { out = TKRRect(20, 20, 620,
 
 void TKFApplication::SetColorScheme()
 {
-    // The monitors, the desktop window, the clock, the colour scheme and the image
-    // colours join this as their subsystems arrive; the mode and the menus are here.
+    KRSetMonitorMask(fWindowSettings.monitorMask);
+    KRSetSplitWideMonitors(fWindowSettings.splitWideDisplays != 0);
+    // The desktop window, the clock, the colour scheme and the image colours join this
+    // with their subsystems.
     SetDesktopMode(fWindowSettings.fullScreen != 0, fWindowSettings.mainWindowBounds);
     PostRebuildMenus();
 }

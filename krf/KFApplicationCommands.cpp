@@ -146,12 +146,9 @@ bool TKFApplication::DoCommand(int32_t command)
 void TKFApplication::DoUpdateCommands()
 {
     const bool lowMemory = fLowMemoryInterval > 0;
-    // A modal part of the desktop window keeps the application's commands off once the
-    // desktop exists.
-    const bool modal = false;
     TKFActionResponder::DoUpdateCommands();
-    if (modal)
-        return;
+    // Here a modal part of the desktop window keeps the application's commands off,
+    // once the desktop window exists.
     if (!lowMemory) {
         const int32_t commands[] = {KFAboutCommand, KFDismissProgressCommand,
                                     KFResetPreferencesCommand, KFNewDocumentCommand,
@@ -202,9 +199,12 @@ void TKFApplication::InvalidateWindowsMenu()
 
 void TKFApplication::CreateMainMenuBar(TKRCountedPtr<TKRMenuBar>& out)
 {
-    // Framework-drawn when the desktop window exists, else native; with
-    // nativeMenuBarOnly always native. The factory makes whichever the program has.
-    KFCreateMenuBar(KFMainMenuBarKind, out);
+    // The factory's bar is framework-drawn once a desktop window exists; the bar is
+    // always the system's with nativeMenuBarOnly.
+    if (fNativeMenuBarOnly)
+        KRNewMenuBar(true, &out);
+    else
+        KFCreateMenuBar(KFMainMenuBarKind, out);
     KRSetMainMenuBar(out);
 }
 
@@ -261,7 +261,10 @@ void TKFApplication::BuildMainMenuBar(TKRMenuBar* bar)
 void TKFApplication::InstallMenuBarResources(TKRMenuBar* bar)
 {
     InstallMenuBarOrRaise(bar, static_cast<int16_t>(fMenuBarResourceID));
-    // The front document window adds its own menus here once windows have menus.
+    TKRCountedPtr<TKFBaseWindow> window;
+    GetFrontWindow(window, true);
+    if (window)
+        window->InstallMenuBar(bar);
     if (fExtraMenuBarResourceID != -1) {
         try {
             InstallMenuBarOrRaise(bar, fExtraMenuBarResourceID);

@@ -6,11 +6,13 @@
 #include "KFMainFrame.h"
 #include "KFStandardActions.h"
 #include "KFToolTipBehavior.h"
+#include "KFWindow.h"
 #include "KRCursor.h"
 #include "KRException.h"
 #include "KRFile.h"
 #include "KRFileTypeList.h"
 #include "KRIdleTimer.h"
+#include "KRPlatformWindow.h"
 #include "KRSystemUtilities.h"
 
 namespace {
@@ -39,9 +41,12 @@ enum : uint32_t {
     kKindFrameMoved = 39,
 };
 
-// The framework window of the event's platform window. Framework windows with their
-// platform windows join the windows; until then no event has one.
-IMyKFWindow* FrameworkWindowOf(TKRPlatformEvent*) { return nullptr; }
+// The framework window of the event's platform window; null for application-wide
+// events and for platform windows that no framework window registered with.
+IMyKFWindow* FrameworkWindowOf(TKRPlatformEvent* event)
+{
+    return KFFindWindowOfPlatformWindow(static_cast<TKRPlatformWindow*>(event->window));
+}
 
 // Runs f on every responder from the first responder up the chain, each held.
 template <class F> void ForEachChainResponder(F f)
@@ -186,10 +191,17 @@ void TKFApplication::HandleEventDefault(TKRPlatformEvent* event)
 
 void TKFApplication::RouteEventToWindow(TKRPlatformEvent* event)
 {
-    // With a framework window: a close of the remembered front window drops it first,
-    // then the window handles the event itself.
-    if (!FrameworkWindowOf(event))
+    IMyKFWindow* found = FrameworkWindowOf(event);
+    if (!found) {
         HandleOtherEvent(event);
+        return;
+    }
+    // Held: handling a close may release the window's last other reference.
+    TKRCountedPtr<IMyKFWindow> window(found);
+    if (event->kind == kKindClose && fFrontWindow &&
+        dynamic_cast<IMyKFWindow*>(fFrontWindow.Get()) == found)
+        fFrontWindow = nullptr;
+    window->HandlePlatformEvent(event);
 }
 
 void TKFApplication::HandleKeyEvent(TKRPlatformEvent* event)
@@ -239,10 +251,36 @@ void TKFApplication::HandleMouseWheelEvent(TKRPlatformEvent* event)
             UpdateMouseOverPart(window, event->globalWhere, event->modifiers, event->wheelDelta);
 }
 
-void TKFApplication::TrackMouseOver(IMyKFWindow*, const TKRPoint& point, const KRModifierState&)
+void TKFApplication::TrackMouseOver(IMyKFWindow* window, const TKRPoint& point,
+                                    const KRModifierState& modifiers)
 {
-    // Finding the part under the point asks the window, which framework windows
-    // answer; without one the part under the mouse stays as it is.
+    // The parts' mouse calls take an event: a mouse-moved one with these modifiers.
+    TKRPlatformEvent moved;
+    moved.kind = kKindMouseMoved;
+    moved.globalWhere = point;
+    moved.modifiers = modifiers;
+    moved.where = point;
+    window->ScreenToLocalPoint(moved.where);
+    TKRCountedPtr<TKFLeafPart> part;
+    window->FindMouseTarget(moved.where, &moved, part);
+    TKRCountedPtr<TKFLeafPart> old;
+    KFGetMouseOverPart(old);
+    TKRPoint local = point;
+    if (part)
+        part->ScreenToLocalPoint(local);
+    if (part.Get() != old.Get()) {
+        if (old)
+            old->MouseExit(&moved);
+        if (part)
+            part->MouseEnter(local, &moved);
+        else
+            KRSetCursorShape(KRCursorArrow);
+        KFSetMouseOverPart(part);
+    } else if (part) {
+        part->MouseMove(local, &moved);
+    } else {
+        KRSetCursorShape(KRCursorArrow);
+    }
     UpdateToolTip(&point, false);
 }
 
@@ -293,13 +331,14 @@ void TKFApplication::UpdateToolTip(const TKRPoint* point, bool atOnce)
         HideToolTip(false);
         return;
     }
-    TKRPoint local = point ? *point : KRInputMousePosition();
-    const TKRPoint screen = local;
-    part->ScreenToLocalPoint(local);
+    // The part's help is one text for the whole part, so the point does not choose it.
+    (void)point;
     TKRDynamicString help;
     if (part->GetHelpText(help) && !help.IsEmpty()) {
         const uint32_t now = KRCurrentTick();
-        ShowToolTip(help, atOnce ? now - 30 : now, part, screen, atOnce);
+        // The help text comes without a place for the tip: the tip chooses its own.
+        const TKRPoint none(INT32_MIN, INT32_MIN);
+        ShowToolTip(help, atOnce ? now - 30 : now, part, none, atOnce);
     } else {
         HideToolTip(false);
     }

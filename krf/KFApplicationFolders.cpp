@@ -3,6 +3,7 @@
 #include "KRException.h"
 #include "KRFile.h"
 #include "KRIdleTimer.h"
+#include "KRPlatformWindow.h"
 #include "KRResourceFile.h"
 #include "KRString.h"
 #include "KRSystemUtilities.h"
@@ -211,10 +212,12 @@ void TKFApplication::ClampMainWindowBounds()
         width = 640;
     if (height < 480)
         height = 480;
-    // The monitor the mask chooses joins this with the monitors; the primary screen
-    // stands for it meanwhile.
+    // The main monitor of the monitor mask; the primary screen while the monitors are
+    // not listed.
     TKRRect screen;
-    KRGetPrimaryScreenRect(screen);
+    KRGetMainMonitorRect(screen);
+    if (screen.right <= screen.left || screen.bottom <= screen.top)
+        KRGetPrimaryScreenRect(screen);
     if (bounds.top < -50 || bounds.top > screen.bottom - 50)
         bounds.top = 50;
     if (bounds.left < -50 || bounds.left > screen.right - 50)

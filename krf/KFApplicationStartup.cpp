@@ -15,6 +15,7 @@
 #include "KRMenuBar.h"
 #include "KRMessageStrings.h"
 #include "KRPlatform.h"
+#include "KRPlatformWindow.h"
 #include "KRResourceFile.h"
 #include "KRSocket.h"
 #include "KRString.h"
@@ -378,11 +379,12 @@ void TKFApplication::Disconnect()
 void TKFApplication::ShutDownServices()
 {
     // The desktop window, the shared-resource cache, the menu parts, the spin
-    // controls, the renderer's caches, the platform windows, the documents, the fonts
-    // and the print manager join this list with their subsystems.
+    // controls, the renderer's caches, the documents, the fonts and the print manager
+    // join this list with their subsystems.
     KRDisposeCursors();
     KFClearWindowList();
     KRShutDownMenuBars();
+    KRShutdownWindows();
     KRReleaseSpecialFolderCache();
     KFReleaseApplicationFile();
 }

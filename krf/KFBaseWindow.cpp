@@ -57,6 +57,8 @@ bool TKFBaseWindow::IsDocumentWindow() { return false; }
 
 bool TKFBaseWindow::CanClose() { return true; }
 
+void TKFBaseWindow::InstallMenuBar(TKRMenuBar*) {}
+
 void TKFBaseWindow::Close()
 {
     // The owner's list may hold the last reference.

@@ -11,6 +11,7 @@
 #include "KRArray.h"
 
 class TKFOwner;
+class TKRMenuBar;
 
 // Sent up the chain from the first responder: the first window on the way (for 12 the
 // first document window) stores itself into the data, a TKRCountedPtr<TKFBaseWindow>*.
@@ -38,6 +39,9 @@ public:
     // Leaves its owner's window list (and the application's) and disconnects; the
     // window goes once its last reference does.
     void Close() override;
+
+    // Adds the window's own menus to a main menu bar being built; none in the base.
+    virtual void InstallMenuBar(TKRMenuBar* bar);
 
     // The application while the preferences are kept there, else the owner.
     TKFOwner* GetPrefsOwner() override;

@@ -1,8 +1,35 @@
 #include "KFMainFrame.h"
 
+#include "KRPlatformWindow.h"
+
 namespace {
 
+bool PlatformExists()
+{
+    // The frame's client area is empty exactly when there is no frame.
+    TKRRect client;
+    return KRGetScreenBounds(client, false);
+}
+
+uint32_t PlatformState()
+{
+    switch (KRGetMainFrameState()) {
+    case KRSizeStateMinimized:
+        return KFMainFrameMinimized;
+    case KRSizeStateMaximized:
+        return KFMainFrameMaximized;
+    default:
+        return KFMainFrameNormal;
+    }
+}
+
+// Switching the frame between desktop and windowed mode joins the desktop window.
+const KFMainFrameCalls kPlatform = {PlatformExists, KRMinimizeMainFrame, KRRestoreMainFrame,
+                                    PlatformState,  KRGetMainFrameRect,  nullptr};
+
 const KFMainFrameCalls* gCalls = nullptr;
+
+const KFMainFrameCalls& Calls() { return gCalls ? *gCalls : kPlatform; }
 
 } // namespace
 
@@ -13,33 +40,30 @@ const KFMainFrameCalls* KFSetMainFrameCalls(const KFMainFrameCalls* calls)
     return before;
 }
 
-bool KFHasMainFrame() { return gCalls != nullptr; }
+bool KFHasMainFrame() { return Calls().exists ? Calls().exists() : true; }
 
 void KFMinimizeMainFrame()
 {
-    if (gCalls && gCalls->minimize)
-        gCalls->minimize();
+    if (Calls().minimize)
+        Calls().minimize();
 }
 
 void KFRestoreMainFrame()
 {
-    if (gCalls && gCalls->restore)
-        gCalls->restore();
+    if (Calls().restore)
+        Calls().restore();
 }
 
-uint32_t KFGetMainFrameState()
-{
-    return gCalls && gCalls->getState ? gCalls->getState() : KFMainFrameNormal;
-}
+uint32_t KFGetMainFrameState() { return Calls().getState ? Calls().getState() : KFMainFrameNormal; }
 
 void KFGetMainFrameRect(TKRRect& rect)
 {
-    if (gCalls && gCalls->getRect)
-        gCalls->getRect(rect);
+    if (KFHasMainFrame() && Calls().getRect)
+        Calls().getRect(rect);
 }
 
 void KFSetMainFrameMode(bool desktop, const TKRRect& windowedBounds)
 {
-    if (gCalls && gCalls->setMode)
-        gCalls->setMode(desktop, windowedBounds);
+    if (Calls().setMode)
+        Calls().setMode(desktop, windowedBounds);
 }

@@ -1,8 +1,8 @@
 // The main frame window as the application drives it: minimised by a command,
 // restored on a quit request, its rectangle remembered in windowed mode, switched
-// between desktop and windowed mode. The platform's frame joins through
-// KFSetMainFrameCalls; while none is installed there is no frame (a console program
-// has none): nothing is minimised or restored and the state reads normal.
+// between desktop and windowed mode. The platform's main frame serves unless other
+// calls are installed (tests install their own); a console program has no frame, and
+// then nothing is minimised or restored and the state reads normal.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@ enum : uint32_t {
 };
 
 struct KFMainFrameCalls {
+    bool (*exists)();
     void (*minimize)();
     // Restores the frame when minimised, else shows it.
     void (*restore)();
@@ -25,8 +26,8 @@ struct KFMainFrameCalls {
     void (*setMode)(bool desktop, const TKRRect& windowedBounds);
 };
 
-// Answers the calls installed before (null: none); null leaves the program without a
-// frame.
+// Answers the calls installed before (null: the platform's); null puts the platform's
+// back. A null member of installed calls does nothing (exists: the frame exists).
 const KFMainFrameCalls* KFSetMainFrameCalls(const KFMainFrameCalls* calls);
 bool KFHasMainFrame();
 void KFMinimizeMainFrame();

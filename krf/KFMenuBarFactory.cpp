@@ -20,4 +20,6 @@ void KFCreateMenuBar(int32_t kind, TKRCountedPtr<TKRMenuBar>& out)
     out = nullptr;
     if (gFactory)
         gFactory(kind, out);
+    else
+        KRNewMenuBar(kind == KFMainMenuBarKind, &out);
 }

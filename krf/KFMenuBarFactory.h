@@ -1,7 +1,7 @@
 // The one place the framework makes its menu bars: kind 1 a main menu bar, kind 0 a
-// bar that is never the main one. The factory is replaceable: the native bars of the
-// platform and the framework-drawn bars join it with the menus, and tests install a
-// bar kept in memory. With no factory installed no bar is made.
+// bar that is never the main one. The factory is replaceable (tests install a bar kept
+// in memory); with none installed the bars are the system's native ones, as they are
+// while there is no desktop window for framework-drawn bars.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,8 @@ enum : int32_t {
 
 using KFMenuBarFactory = void (*)(int32_t kind, TKRCountedPtr<TKRMenuBar>& out);
 
-// Answers the factory installed before (null: none).
+// Answers the factory installed before (null: the native bars); null puts the native
+// bars back.
 KFMenuBarFactory KFSetMenuBarFactory(KFMenuBarFactory factory);
-// Releases what out held, then stores the factory's new bar (null without a factory).
+// Releases what out held, then stores the new bar.
 void KFCreateMenuBar(int32_t kind, TKRCountedPtr<TKRMenuBar>& out);

@@ -1,5 +1,12 @@
 #include "KFWindow.h"
 
+#include "KRPlatformWindow.h"
+
+IMyKFWindow* KFFindWindowOfPlatformWindow(TKRPlatformWindow* window)
+{
+    return window ? static_cast<IMyKFWindow*>(window->GetClientObject()) : nullptr;
+}
+
 void TKFWindow::RedrawPartNow(TKFLeafPart* part)
 {
     if (part)

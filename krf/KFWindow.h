@@ -3,10 +3,15 @@
 // invalidates what its parts report in root coordinates (through its IKFPart::
 // InvalidateRect). Only the operations parts call are here; the platform window,
 // drawing and events join them with the windows.
+//
+// IMyKFWindow is the other side of a framework window: the callback interface it
+// registers as its platform window's client object, through which the application
+// hands it the platform events of that window.
 #pragma once
 
 #include "KFLeafPart.h"
 
+class TKRPlatformWindow;
 class TKFResponder;
 
 // The window side of a base window.
@@ -38,3 +43,23 @@ public:
     virtual void DrawAttachedPart(TKFLeafPart* part, IKRGraphicContext* context,
                                   const TKRRect& clip);
 };
+
+class IMyKFWindow : public IKRUnknown {
+public:
+    // Whether the window handled the event.
+    virtual bool HandlePlatformEvent(TKRPlatformEvent* event) = 0;
+    // Screen to the window part's coordinates.
+    virtual void ScreenToLocalPoint(TKRPoint& point) = 0;
+    // The window part's search for the part that receives a mouse event at the point (in
+    // the window's coordinates); out is null when no part does.
+    virtual bool FindMouseTarget(const TKRPoint& point, TKRPlatformEvent* event,
+                                 TKRCountedPtr<TKFLeafPart>& out) = 0;
+
+protected:
+    ~IMyKFWindow() = default;
+};
+
+// The framework window of a platform window: the IMyKFWindow the platform window holds
+// as its client object (only framework windows set one, and always their
+// IMyKFWindow), null for a null platform window or one without a framework window.
+IMyKFWindow* KFFindWindowOfPlatformWindow(TKRPlatformWindow* window);

@@ -21,6 +21,7 @@
 #include "KRFile.h"
 #include "KRFileTypeList.h"
 #include "KRMultiprocessing.h"
+#include "KRPlatformWindow.h"
 #include "KRString.h"
 #include "support/KFFakeWindow.h"
 #include "support/KFRecordingAlertPresenter.h"
@@ -538,7 +539,8 @@ protected:
 
     static void Minimize() { ++minimized; }
     static inline int minimized = 0;
-    static constexpr KFMainFrameCalls kFrame = {Minimize, nullptr, nullptr, nullptr, nullptr};
+    static constexpr KFMainFrameCalls kFrame = {nullptr, Minimize, nullptr,
+                                                nullptr, nullptr,  nullptr};
 
     TKRCountedPtr<TKFLeafPart> bar;
     const KFMainFrameCalls* frameBefore = nullptr;
@@ -679,6 +681,33 @@ TEST_F(ApplicationTest, DefaultFolderOneIsTheTitleFolderInTheApplicationData)
     EXPECT_TRUE(RemoveDirectoryA(inDocuments.c_str()));
 }
 
+TEST_F(ApplicationTest, FilesInTheProgramFolderAndTheProgressWindow)
+{
+    ResourceFileBuilder b;
+    b.Add(FourCC("STR#"), 3000, KRStringListBytes({"help.txt", "infos.txt"}));
+    OpenResources(b);
+    TKRDynamicString folder;
+    app->GetApplicationFolderPath(folder);
+    TKRCountedPtr<IKRFile> file;
+    app->MakeFileInApplicationFolder(file, 3000, 2);
+    EXPECT_EQ(PathOf(file), Text(folder) + "infos.txt");
+    EXPECT_FALSE(file->IsFolder());
+
+    KRScriptedInput input;
+    input.now = 500;
+    TKRCountedPtr<KFFakeWindow> progress;
+    KFFakeWindow::Create(progress);
+    app->SetProgressWindow(progress);
+    app->DismissProgressWindow();
+    EXPECT_EQ(progress->closeCount, 1);
+    EXPECT_EQ(app->GetProgressWindow(), progress.Get()) << "dismissed, still held";
+    EXPECT_TRUE(KFProgressTimeoutCallback(0, 500));
+    EXPECT_EQ(app->GetProgressWindow(), progress.Get()) << "not past the deadline";
+    EXPECT_TRUE(KFProgressTimeoutCallback(0, 499));
+    EXPECT_EQ(app->GetProgressWindow(), nullptr) << "closed and dropped after it";
+    EXPECT_EQ(progress->closeCount, 2);
+}
+
 struct ClampCase {
     TKRRect before;
     TKRRect after;
@@ -707,6 +736,25 @@ TEST_F(ApplicationTest, ClampMainWindowBoundsKeepsTheWindowUsable)
             << c.before.left << "," << c.before.top << "," << c.before.right << ","
             << c.before.bottom;
     }
+}
+
+TEST_F(ApplicationTest, TheMainMonitorOfTheMaskBoundsTheWindow)
+{
+    KRShutdownWindows();
+    KRAddMonitorRect(TKRRect(0, 0, 800, 600), true);
+    KRAddMonitorRect(TKRRect(800, 0, 2000, 1000), false);
+    app->fWindowSettings.monitorMask = 0x2FFFF; // the second monitor is the main one
+    app->SetColorScheme();
+    EXPECT_EQ(KRGetMonitorMask(), 0x2FFFFu) << "the colour scheme hands the mask on";
+    app->fWindowSettings.mainWindowBounds = TKRRect(1950, 950, 2600, 1450);
+    app->ClampMainWindowBounds();
+    EXPECT_EQ(app->fWindowSettings.mainWindowBounds, TKRRect(1950, 950, 2600, 1450));
+    app->fWindowSettings.mainWindowBounds = TKRRect(1951, 951, 2600, 1450);
+    app->ClampMainWindowBounds();
+    EXPECT_EQ(app->fWindowSettings.mainWindowBounds, TKRRect(50, 50, 699, 549));
+    app->DropQueued();
+    KRSetMonitorMask(0x1FFFF);
+    KRShutdownWindows();
 }
 
 // Flag files beside the program, removed again however the test ends.

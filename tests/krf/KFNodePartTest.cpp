@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "KFDropArea.h"
 #include "KFNodePart.h"
 #include "KFNodeReferencePart.h"
 #include "KFPartGlobals.h"
@@ -67,6 +68,16 @@ public:
             TKRCountedPtrOut<TKFLeafPart>(&out).Assign(this);
         return handles;
     }
+    void OfferDropArea(const TKRPoint& point, TKFDropCandidate*, uint32_t&,
+                       TKRCountedPtr<TKFDropArea>* out, bool&) override
+    {
+        if (Took("offer", point))
+            TKRCountedPtrOut<TKFDropArea>(out).AdoptNew(new TKFDropArea(this));
+    }
+    bool IsCommandEnabled(int32_t command) override
+    {
+        return commandsEnabled && TKFLeafPart::IsCommandEnabled(command);
+    }
     void ComputeVisibleRect(TKRRegion& opaque, TKRRegion& covered) override
     {
         Log("regions");
@@ -95,6 +106,7 @@ public:
     void DidLoadFromResource() override { Log("loaded"); }
 
     bool handles = true;
+    bool commandsEnabled = true;
 
 private:
     bool Took(const char* what, const TKRPoint& point)
@@ -128,6 +140,11 @@ public:
     void DrawContent(IKRGraphicContext*, const TKRRect& update) override
     {
         *fLog += "node:draw" + R(update) + " ";
+    }
+    void OfferDropArea(const TKRPoint& point, TKFDropCandidate*, uint32_t&,
+                       TKRCountedPtr<TKFDropArea>*, bool&) override
+    {
+        *fLog += "node:offer" + std::to_string(point.x) + "," + std::to_string(point.y) + " ";
     }
     void DidLoadFromResource() override
     {
@@ -299,6 +316,35 @@ TEST_F(NodePart, TheNodesBoundsChangeReachesItsChildren)
     EXPECT_EQ(R(children), "[0 0 10 10]");
 }
 
+// Records the bounds changes that reach a delegate.
+class BoundsDelegate : public IKFPartDelegate {
+public:
+    void BoundsChanged(TKFLeafPart* part, const TKRRect& oldBounds, const TKRRect& newBounds,
+                       bool) override
+    {
+        changes.push_back(std::to_string(part->GetPartID()) + R(oldBounds) + R(newBounds));
+    }
+    std::vector<std::string> changes;
+};
+
+TEST_F(NodePart, AParentsChangeThatLeavesTheNodeAsItIsStillReachesTheChildren)
+{
+    TKRCountedPtr<LoggingPart> a = Child("a", TKRRect(0, 0, 10, 10));
+    BoundsDelegate delegate;
+    fNode->SetPartID(6);
+    fNode->SetDelegate(&delegate);
+    fLog.clear();
+    // The node has no constraints: it keeps its bounds, and its children are told of
+    // its unchanged local bounds so that they refresh their visible rectangles.
+    EXPECT_TRUE(fNode->ParentBoundsChanged(TKRRect(0, 0, 300, 200), TKRRect(0, 0, 400, 300), true));
+    EXPECT_EQ(fLog, "a:parent[0 0 100 100][0 0 100 100] ");
+    EXPECT_EQ(delegate.changes, std::vector<std::string>{"6[0 0 300 200][0 0 400 300]"});
+    TKRRect bounds;
+    fNode->GetBoundsInParent(bounds);
+    EXPECT_EQ(R(bounds), "[10 20 110 120]");
+    fNode->SetDelegate(nullptr);
+}
+
 TEST_F(NodePart, ClicksGoToTheFrontChildAndSearchesToTheBackOne)
 {
     TKRCountedPtr<LoggingPart> back = Child("back", TKRRect(0, 0, 50, 50), 1);
@@ -385,6 +431,48 @@ TEST_F(NodePart, EveryClickKindGoesFromFrontToBackAmongTheChildrenUnderThePoint)
         EXPECT_TRUE(c.click(fNode, point)) << c.kind;
         EXPECT_EQ(fLog, c.taken) << c.kind;
     }
+}
+
+// The drop-target search runs first to last among the shown children under the point
+// until one offers an area; the node offers its own only when none did.
+TEST_F(NodePart, TheDropTargetSearchAsksTheChildrenFirstToLastThenTheNode)
+{
+    TKRCountedPtr<LoggingPart> back = Child("back", TKRRect(0, 0, 50, 50));
+    TKRCountedPtr<LoggingPart> front = Child("front", TKRRect(25, 25, 75, 75));
+    TKRCountedPtr<LoggingPart> away = Child("away", TKRRect(80, 80, 90, 90));
+    TKRCountedPtr<LoggingPart> hidden = Child("hidden", TKRRect(20, 20, 60, 60));
+    hidden->SetShown(false, false);
+    const struct {
+        bool backOffers, frontOffers, backEnabled;
+        const char* log;
+        TKFLeafPart* owner;
+    } cases[] = {
+        {true, true, true, "back:offer30,30 ", back.Get()},
+        {false, true, true, "back:offer30,30 front:offer5,5 ", front.Get()},
+        {false, false, true, "back:offer30,30 front:offer5,5 node:offer30,30 ", nullptr},
+        {true, true, false, "front:offer5,5 ", front.Get()}, // back takes no command
+    };
+    for (const auto& c : cases) {
+        back->handles = c.backOffers;
+        back->commandsEnabled = c.backEnabled;
+        front->handles = c.frontOffers;
+        away->handles = hidden->handles = true;
+        // What the out reference held before is let go.
+        TKRCountedPtr<TKFDropArea> area;
+        TKRCountedPtrOut<TKFDropArea>(&area).AdoptNew(new TKFDropArea(away));
+        uint32_t flavor = KFCode("text");
+        bool accept = false;
+        fLog.clear();
+        fNode->FindDropTarget(TKRPoint(30, 30), nullptr, nullptr, flavor, &area, accept);
+        EXPECT_EQ(fLog, c.log) << c.log;
+        EXPECT_EQ(area ? area->GetOwnerPart() : nullptr, c.owner) << c.log;
+        EXPECT_EQ(away->CountDropAreas(), 0u) << c.log;
+    }
+    uint32_t flavor = 0;
+    bool accept = false;
+    fLog.clear();
+    fNode->FindDropTarget(TKRPoint(30, 30), nullptr, nullptr, flavor, nullptr, accept);
+    EXPECT_EQ(fLog, "");
 }
 
 // Excludes the subtree below one part.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "KFApplication.h"
+#include "KRFile.h"
 #include "KRResourceFile.h"
 #include "KRSystemUtilities.h"
 #include "support/KRResourceImageFile.h"
@@ -95,6 +96,41 @@ public:
         else
             TKFApplication::GetApplicationString(kind, out);
     }
+
+    // Records each redraw of the windows.
+    void RedrawWindows(bool all) override
+    {
+        redraws.push_back(all);
+        TKFApplication::RedrawWindows(all);
+    }
+    std::vector<bool> redraws;
+
+    // Counts the events no other handling took.
+    void HandleOtherEvent(TKRPlatformEvent* event) override
+    {
+        otherEvents.push_back(event ? event->kind : 0xFFFFFFFF);
+    }
+    std::vector<uint32_t> otherEvents;
+
+    // Records what it is asked to open and opens nothing.
+    void OpenDocument(TKRCountedPtr<TKFDocument>& out, int32_t kind, IKRFile* file, uint32_t type,
+                      bool visible, bool openAsCopy) override
+    {
+        out = nullptr;
+        TKRDynamicString path;
+        if (file)
+            file->GetPathName(path);
+        opened.push_back({kind, std::string(path.GetCString(), path.GetByteLength()), type, visible,
+                          openAsCopy});
+    }
+    struct Opened {
+        int32_t kind;
+        std::string path;
+        uint32_t type;
+        bool visible;
+        bool openAsCopy;
+    };
+    std::vector<Opened> opened;
 
     // Deletes whatever the deferred queue still holds: queued actions hold the
     // application, which could otherwise not go.
