@@ -4,7 +4,9 @@
 #include "KFMainFrame.h"
 #include "KRException.h"
 #include "KRFile.h"
+#include "KRFilePaths.h"
 #include "KRFileTypeList.h"
+#include "KRFont.h"
 #include "KRIdleTimer.h"
 #include "KRMultiprocessing.h"
 #include "KRPlatform.h"
@@ -12,6 +14,7 @@
 #include "KRResourceFile.h"
 #include "KRString.h"
 #include "KRSystemUtilities.h"
+#include "KRTextStyle.h"
 
 namespace {
 
@@ -299,25 +302,6 @@ void TKFApplication::WriteState(TKRiostream&) { KR_THROW(KRErrNotImplemented); }
 
 void TKFApplication::ReadStateBlock(TKRiostream&) { KR_THROW(KRErrNotImplemented); }
 
-void TKFApplication::ShowAboutBox() { KR_THROW(KRErrNotImplemented); }
-
-void TKFApplication::AskResetPreferences() { KR_THROW(KRErrNotImplemented); }
-
-// ---- utility, web and help menus: their entries come from help files and resources
-// not read yet, so the menus get no entries and the command ranges stay empty.
-
-void TKFApplication::BuildUtilityMenu(TKRMenuBar*) {}
-
-void TKFApplication::BuildWebMenu(TKRMenuBar*) {}
-
-void TKFApplication::GetWebMenuEntries(TKRClassArray<TKRDynamicString>& out) { out.SetCount(0); }
-
-void TKFApplication::OpenWebMenuEntry(int32_t) { KR_THROW(KRErrNotImplemented); }
-
-void TKFApplication::BuildHelpMenu(TKRMenuBar*) {}
-
-void TKFApplication::OpenHelp(int32_t) { KR_THROW(KRErrNotImplemented); }
-
 // ---- fonts, companion file, colours, versions and texts
 
 bool TKFApplication::GetInterfaceFontFile(TKRCountedPtr<IKRFile>& out, int32_t index)
@@ -335,11 +319,16 @@ bool TKFApplication::GetInterfaceFontFile(TKRCountedPtr<IKRFile>& out, int32_t i
 void TKFApplication::LoadInterfaceFonts()
 {
     TKRCountedPtr<IKRFile> file;
-    for (int32_t index = 0; GetInterfaceFontFile(file, index); ++index)
+    TKRCountedPtrArray<IKRFont> fonts;
+    for (int32_t index = 0; GetInterfaceFontFile(file, index); ++index) {
         if (!file)
             KRThrow(KRErrBadParameter, KFApplicationSourcePath, kLineInterfaceFontFile);
-    // The graphics layer of this build loads no font files: the standard styles keep
-    // their fonts.
+        KRLoadFontFile(file, fonts);
+        // The first font of each of the two files becomes the font of its six styles.
+        if (fonts.GetCount() > 0 && index < 2)
+            KRSetStandardTextStyleFont(index, fonts[0]);
+        fonts.Clear();
+    }
 }
 
 void TKFApplication::GetCompanionDataFile(TKRCountedPtr<IKRFile>* out)
@@ -352,7 +341,12 @@ void TKFApplication::GetCompanionDataFile(TKRCountedPtr<IKRFile>* out)
         KRThrow(KRErrBadParameter, KFApplicationSourcePath, kLineCompanionDataFile);
     TKRDynamicString path;
     program->GetPathName(path);
-    const int32_t dot = path.FindCharBackward('.', static_cast<int32_t>(path.GetCharCount()) - 1);
+    // The dot of an extension stands in the file name, never in a folder's name.
+    int32_t dot = path.FindCharBackward('.', static_cast<int32_t>(path.GetCharCount()) - 1);
+    const int32_t separator =
+        path.FindCharBackward(KRPathSeparator, static_cast<int32_t>(path.GetCharCount()) - 1);
+    if (dot < separator)
+        dot = -1;
     if (dot < 0)
         path.AppendChar('.');
     else
@@ -370,10 +364,14 @@ void TKFApplication::SetColorScheme()
 {
     KRSetMonitorMask(fWindowSettings.monitorMask);
     KRSetSplitWideMonitors(fWindowSettings.splitWideDisplays != 0);
-    // The desktop window, the clock, the colour scheme and the image colours join this
-    // with their subsystems.
+    // The desktop window takes its gradient, dimming and full-screen options here once
+    // it exists.
     SetDesktopMode(fWindowSettings.fullScreen != 0, fWindowSettings.mainWindowBounds);
     PostRebuildMenus();
+    if (KFGetClockSwitch())
+        ShowClockWindow(fWindowSettings.clockShown != 0);
+    // The process-wide colour scheme (its six colours and the role values) and the
+    // interface image colours taken from it join this with the colour schemes.
 }
 
 void TKFApplication::SetDesktopMode(bool mode, const TKRRect& bounds)

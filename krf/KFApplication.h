@@ -332,6 +332,11 @@ public:
     void UpdateCursor();
     // The current mouse position when point is null.
     void UpdateToolTip(const TKRPoint* point, bool atOnce);
+    // Through the 'ttip' behaviour, and only while tool tips are on; with now the tip
+    // shows without its delay.
+    void ShowToolTip(const TKRString& text, uint32_t startTick, TKFLeafPart* part,
+                     const TKRPoint& location, bool now);
+    void HideToolTip(bool restartDelay);
     // The menu bar that BuildMainMenuBar fills (re-entry returns at once).
     void BuildMainMenuBar(TKRMenuBar* bar);
     void ShowClockWindow(bool show);
@@ -361,6 +366,34 @@ public:
     void UpdateRecentFilesMenu();
     // True when the item was a recent file.
     bool OpenRecentFile(int16_t menuID, int16_t item);
+
+    // ---- the help menu's entries
+    // Collected on first use, from the help folder named by 'STR#' 10012 item 1 beside
+    // the program: the folders its ":help.txt" lists first, then every other one.
+    TKRClassArray<TKRDynamicString>& GetHelpEntries();
+    // The entry of the topic folder's ":infos.txt", unless the list holds it already.
+    bool AddHelpFolder(IKRFile* folder, const TKRString& relativeText);
+
+    // ---- the companion data file and the languages
+    // The companion data file opened read-only as the current resource file, or null.
+    TKRResourceFile* OpenCompanionResourceFile();
+    // The companion as the application's resource file, the text translation, and the
+    // companion's localized strings.
+    void OpenApplicationResources();
+    uint32_t CountLanguages() const;
+    // Empty, and 0, outside the list.
+    TKRDynamicString GetLanguageName(uint32_t index) const;
+    uint32_t GetLanguageCode(uint32_t index) const;
+    // A language file's non-empty 'Lang' entry, with the code text packed as a key.
+    void ReadLanguageFile(IKRFile* file, const TKRString& code);
+    // "Lang.txt" and "Lang" + two characters + ".txt" in the program folder.
+    void FindLanguageFiles();
+    // Empty while no language is chosen; the code without its trailing blanks.
+    void GetChosenLanguageText(TKRString& out);
+    // The language dialog; the pop-up's value becomes the language code.
+    void ChooseLanguage();
+    // The chosen language's suffix, the companions read again, the messages reloaded.
+    void LoadLanguages();
 
     // ---- windows and menus
     // Marks the windows-menu list out of date.
@@ -465,15 +498,14 @@ protected:
     TKRAsyncQueue* fMainThreadQueue;
     // The code of the exception that ended the last StartUp.
     KRErr fStartUpError;
+    // The folder the help entries were collected from: help documents open only
+    // inside it.
+    TKRDynamicString fHelpFolderPath;
 
 private:
     friend class TKFEventLoopContext;
     // Steps a to e of StartUp, inside its barrier.
     void StartUpChecked();
-    // The tool-tip behaviour's tip, once the behaviour shows one.
-    void ShowToolTip(const TKRString& text, uint32_t startTick, TKFLeafPart* part,
-                     const TKRPoint& location, bool now);
-    void HideToolTip(bool restartDelay);
 };
 
 // One per running loop, on the stack of the function that runs it; contexts nest.
@@ -537,6 +569,18 @@ int32_t KFFileDialogHookCallback(int32_t phase, const TKRFileTypeList* types, ui
 
 // Drops the program file object GetApplicationFileRef keeps (framework shutdown).
 void KFReleaseApplicationFile();
+// Puts a program file in place of the system's (a test's program then lives in a
+// folder of its own); null goes back to the system's on the next use.
+void KFSetApplicationFile(IKRFile* file);
+
+// The text translation table 'TRSL' 10000 of the resource chain, when it has one, as
+// the core's character table.
+void KFLoadTextTranslation();
+
+// Programs that have a clock windoid switch it on: SetColorScheme then shows or hides
+// the clock after the window settings. Off at start.
+void KFSetClockSwitch(bool on);
+bool KFGetClockSwitch();
 
 // Calls the progress window off after the deadline tick; always true.
 bool KFProgressTimeoutCallback(int32_t value, uint32_t deadline);

@@ -344,14 +344,26 @@ void TKFApplication::UpdateToolTip(const TKRPoint* point, bool atOnce)
     }
 }
 
-void TKFApplication::ShowToolTip(const TKRString&, uint32_t, TKFLeafPart*, const TKRPoint&, bool)
+void TKFApplication::ShowToolTip(const TKRString& text, uint32_t startTick, TKFLeafPart* part,
+                                 const TKRPoint& location, bool now)
 {
-    // The tool-tip behaviour shows its tip once it draws one.
+    if (!fWindowSettings.showToolTips)
+        return;
+    TKFToolTipBehavior* behavior =
+        dynamic_cast<TKFToolTipBehavior*>(FindBehavior(KFToolTipBehaviorKind));
+    if (!behavior)
+        return;
+    behavior->ShowToolTip(text, startTick, part, location);
+    // Run at once, the tip shows without its delay.
+    if (now)
+        behavior->HandleIdle(1);
 }
 
-void TKFApplication::HideToolTip(bool)
+void TKFApplication::HideToolTip(bool restartDelay)
 {
-    // The tool-tip behaviour hides its tip once it draws one.
+    if (TKFToolTipBehavior* behavior =
+            dynamic_cast<TKFToolTipBehavior*>(FindBehavior(KFToolTipBehaviorKind)))
+        behavior->HideToolTip(restartDelay);
 }
 
 void TKFApplication::RestoreArrowCursor(bool flag)

@@ -48,6 +48,8 @@ bool FolderExists(const TKRString& path)
 
 void KFReleaseApplicationFile() { ProgramFileCell() = nullptr; }
 
+void KFSetApplicationFile(IKRFile* file) { ProgramFileCell() = file; }
+
 void TKFApplication::GetApplicationFileRef(TKRCountedPtr<IKRFile>& out)
 {
     TKRCountedPtrOut<IKRFile> cell(&out);

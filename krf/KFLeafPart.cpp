@@ -1,12 +1,19 @@
 #include "KFLeafPart.h"
 
 #include "KFBehavior.h"
+#include "KFContextualMenuAction.h"
 #include "KFDropArea.h"
+#include "KFMenu.h"
+#include "KFNodePart.h"
+#include "KFWebLink.h"
 #include "KFWindow.h"
 #include "KRCursor.h"
+#include "KREvent.h"
 #include "KRException.h"
 #include "KRGlobals.h"
 #include "KRMemMgr.h"
+#include "KRPlatform.h"
+#include "KRPlatformWindow.h"
 #include "KRRegion.h"
 #include "KRResourceFile.h"
 #include "KRThreadLocal.h"
@@ -28,10 +35,6 @@ enum : int32_t {
 };
 
 [[noreturn]] void Raise(KRErr code, int32_t line) { KRThrow(code, KFLeafPartSourcePath, line); }
-
-// Drawing, the mouse, drag tracking and focus are not built yet: their operations
-// answer that they are not provided.
-[[noreturn]] void NotBuiltYet() { KR_THROW(KRErrInterfaceNotImplemented); }
 
 // A new object; a failed allocation is raised with code and the line of this module.
 template <class T, class... Args> T* NewOrRaise(KRErr code, int32_t line, Args&&... args)
@@ -357,7 +360,11 @@ void TKFLeafPart::QuerySubPartInterfaces(TKRArray<TKFSubPartQuery>& table)
 void TKFLeafPart::AddChildPart(IKFPart*) {}
 
 // Removing a child is the node part's; the leaf part has no way to ask for it yet.
-void TKFLeafPart::RemoveFromParent() { NotBuiltYet(); }
+void TKFLeafPart::RemoveFromParent()
+{
+    if (fParent && fParent->IsNodePart())
+        static_cast<TKFNodePart*>(fParent.Get())->RemoveChild(this);
+}
 
 bool TKFLeafPart::HasChildren() { return false; }
 
@@ -807,62 +814,527 @@ void TKFLeafPart::GetDrawingContextRef(TKRCountedPtr<IKRGraphicContext>& out)
     TKRCountedPtrOut<IKRGraphicContext>(&out).Assign(context.Get());
 }
 
-// ---- drawing, the mouse, drag tracking and focus: not built yet
+// ---- the platform window and its contexts
 
-TKRPlatformWindow* TKFLeafPart::GetPlatformWindowPtr() { NotBuiltYet(); }
-void TKFLeafPart::ClipOutSelf(IKRGraphicContext*) { NotBuiltYet(); }
-void TKFLeafPart::InvalidateInWindow(const TKRRect&) { NotBuiltYet(); }
-void TKFLeafPart::InvalidateAllInWindow() { NotBuiltYet(); }
-void TKFLeafPart::InvalidateEdgeStripes(const TKRRect&, const TKRRect&, int32_t, int32_t)
+TKRPlatformWindow* TKFLeafPart::GetPlatformWindowPtr()
 {
-    NotBuiltYet();
+    if (fDelegate)
+        if (TKRPlatformWindow* platform = fDelegate->GetPlatformWindow(this))
+            return platform;
+    // Window classes answer their own platform window.
+    TKFWindow* window = GetWindowPtr();
+    return window && window != this ? window->GetPlatformWindowPtr() : nullptr;
 }
-void TKFLeafPart::FindDropTarget(const TKRPoint&, TKFDropArea*, TKFDropCandidate*, uint32_t&,
-                                 TKRCountedPtr<TKFDropArea>*, bool&)
+
+void* TKFLeafPart::GetNativeWindowHandle()
 {
-    NotBuiltYet();
+    TKRPlatformWindow* platform = GetPlatformWindowPtr();
+    return platform ? platform->GetNativeHandle() : nullptr;
 }
-void TKFLeafPart::TrackDragOver(const TKRPoint&, const TKRPoint&, const TKRArray<uint32_t>&,
-                                int32_t)
+
+void* TKFLeafPart::GetDeviceContext()
 {
-    NotBuiltYet();
+    TKRPlatformWindow* platform = GetPlatformWindowPtr();
+    return platform ? platform->GetDeviceContext() : nullptr;
 }
-void TKFLeafPart::SetWindowActive(bool) { NotBuiltYet(); }
-void TKFLeafPart::HandleMouseWheel(const TKRPoint&, const TKRPoint&, int16_t) { NotBuiltYet(); }
-void TKFLeafPart::SendWheelMessage(const TKRPoint&, const TKRPoint&, int16_t) { NotBuiltYet(); }
-bool TKFLeafPart::FindMouseTarget(const TKRPoint&, TKRPlatformEvent*, TKRCountedPtr<TKFLeafPart>&)
+
+void TKFLeafPart::GetScreenContext(TKRCountedPtr<IKRGraphicContext>& out)
 {
-    NotBuiltYet();
+    out = nullptr;
+    if (TKRPlatformWindow* platform = GetPlatformWindowPtr())
+        platform->GetGraphicContext(out);
 }
-bool TKFLeafPart::HasCursorAt(const TKRPoint&, TKRPlatformEvent*) { NotBuiltYet(); }
-void TKFLeafPart::MouseEnter(const TKRPoint&, TKRPlatformEvent*) { NotBuiltYet(); }
-void TKFLeafPart::MouseMove(const TKRPoint&, TKRPlatformEvent*) { NotBuiltYet(); }
-void TKFLeafPart::MouseExit(TKRPlatformEvent*) { NotBuiltYet(); }
-void TKFLeafPart::DispatchMouseDown(TKFFlagPair&, const TKRPoint&, TKRPlatformEvent*)
+
+void TKFLeafPart::BindGraphicContext(IKRGraphicContext* context)
 {
-    NotBuiltYet();
+    TKRCountedPtr<IKRGraphicContext> held(context);
+    if (!held)
+        GetDrawingContextRef(held);
+    if (!held)
+        return;
+    TKRPoint origin;
+    GetOriginInRoot(origin);
+    held->SetOrigin(origin);
+    ClipGraphicContext(held);
 }
-bool TKFLeafPart::HandleContextClick(const TKRPoint&, TKRPlatformEvent*) { NotBuiltYet(); }
-bool TKFLeafPart::ShowContextualMenu(const TKRPoint&, TKRPlatformEvent*) { NotBuiltYet(); }
-bool TKFLeafPart::HandleMiddleClick(const TKRPoint&, TKRPlatformEvent*) { NotBuiltYet(); }
-void TKFLeafPart::DrawInContext(IKRGraphicContext*, const TKRRect&) { NotBuiltYet(); }
-void TKFLeafPart::HandleMouseDown(TKFFlagPair&, const TKRPoint&, TKRPlatformEvent*)
+
+void TKFLeafPart::ClipGraphicContext(IKRGraphicContext* context)
 {
-    NotBuiltYet();
+    TKRCountedPtr<IKRGraphicContext> held(context);
+    if (!held)
+        GetDrawingContextRef(held);
+    if (!held)
+        return;
+    TKFWindow* window = GetWindowPtr();
+    if (window && window != this)
+        window->ClipGraphicContext(held);
+    TKRRect visible;
+    GetVisibleRectInRoot(visible);
+    held->ClipToRect(visible);
 }
-void TKFLeafPart::AddUpdateRect(const TKRRect&) { NotBuiltYet(); }
-void TKFLeafPart::RedrawNow() { NotBuiltYet(); }
-void* TKFLeafPart::GetNativeWindowHandle() { NotBuiltYet(); }
-void TKFLeafPart::GetScreenContext(TKRCountedPtr<IKRGraphicContext>&) { NotBuiltYet(); }
-void TKFLeafPart::MouseEntered(const TKRPoint&, TKRPlatformEvent*) { NotBuiltYet(); }
-void TKFLeafPart::MouseMoved(const TKRPoint&, TKRPlatformEvent*) { NotBuiltYet(); }
-void TKFLeafPart::BindGraphicContext(IKRGraphicContext*) { NotBuiltYet(); }
-void TKFLeafPart::SetContextOrigin(IKRGraphicContext*) { NotBuiltYet(); }
-void TKFLeafPart::ClipGraphicContext(IKRGraphicContext*) { NotBuiltYet(); }
-void TKFLeafPart::DrawNow(bool, const TKRRect*) { NotBuiltYet(); }
-void TKFLeafPart::ReleaseFocus() { NotBuiltYet(); }
-void* TKFLeafPart::GetDeviceContext() { NotBuiltYet(); }
-int32_t TKFLeafPart::GetCursorAt(const TKRPoint&, int32_t&) { NotBuiltYet(); }
+
+void TKFLeafPart::SetContextOrigin(IKRGraphicContext* context)
+{
+    if (fDelegate && fDelegate->GetPlatformWindow(this)) {
+        if (context) {
+            context->SetOrigin(TKRPoint(0, 0));
+            context->ClipToRect(fVisibleRectCache);
+        }
+        return;
+    }
+    BindGraphicContext(context);
+}
+
+namespace {
+
+struct RectCollector {
+    TKRArray<TKRRect> rects;
+};
+
+void CollectRect(const TKRRect* rect, void* userValue)
+{
+    if (!static_cast<RectCollector*>(userValue)->rects.Append(*rect))
+        KR_THROW(KRErrOutOfMemory);
+}
+
+} // namespace
+
+void TKFLeafPart::ClipOutSelf(IKRGraphicContext* context)
+{
+    if (!context || !IsVisible() || !fWantsMouseMoved)
+        return;
+    if (TKRRegion* region = GetDrawRegion()) {
+        RectCollector collected;
+        region->ForEachRect(CollectRect, &collected);
+        for (uint32_t i = 0; i < collected.rects.GetCount(); ++i)
+            context->ClipOutRect(collected.rects[i]);
+        return;
+    }
+    TKRRect visible;
+    GetVisibleRectInRoot(visible);
+    context->ClipOutRect(visible);
+}
+
+// ---- drawing
+
+void TKFLeafPart::DrawInContext(IKRGraphicContext* context, const TKRRect& update)
+{
+    if (!IsVisible())
+        return;
+    TKRRect clip;
+    GetVisibleRectInRoot(clip);
+    TKRRect updateInRoot = update;
+    LocalToRootRect(updateInRoot);
+    bool ok = clip.Intersect(updateInRoot, true);
+    TKRRegion* region = GetClipRegion();
+    if (region) {
+        TKRRect bounds;
+        region->GetBounds(bounds);
+        ok = ok && clip.Intersect(bounds, true) && region->TestRect(clip) != KRRegionRectOut;
+    }
+    if (!ok)
+        return;
+    BindGraphicContext(context);
+    if (region && context) {
+        context->SetClipRegion(region);
+        context->ClipToRect(clip);
+    }
+    RootToLocalRect(clip);
+    if (ErasesBackground() && context)
+        context->EraseRect(clip);
+    if (fDelegate)
+        fDelegate->Draw(this, context, clip);
+    else
+        DrawContent(context, clip);
+}
+
+void TKFLeafPart::DrawNow(bool useBackBuffer, const TKRRect* rect)
+{
+    SetKeepsRegions(true);
+    TKRRegion* drawRegion = GetDrawRegion();
+    if (!drawRegion)
+        return;
+    TKRCountedPtr<IKRGraphicContext> context;
+    if (useBackBuffer)
+        GetDrawingContextRef(context);
+    else
+        GetScreenContext(context);
+    if (!context)
+        return;
+    TKRSaveOriginAndClip saved(context);
+    BindGraphicContext(context);
+    TKROwnedPtr<TKRRegion> copy;
+    const TKRRegion* region = drawRegion;
+    if (rect) {
+        TKRRect limit = *rect;
+        LocalToRootRect(limit);
+        copy = drawRegion->Clone();
+        copy->IntersectRect(limit);
+        region = copy.Get();
+    }
+    // Drawing may bring the window's regions up to date, which replaces the draw
+    // region: its rectangles and bounds are taken first.
+    RectCollector collected;
+    region->ForEachRect(CollectRect, &collected);
+    TKRRect bounds;
+    region->GetBounds(bounds);
+    for (uint32_t i = 0; i < collected.rects.GetCount(); ++i) {
+        TKRRect r = collected.rects[i];
+        RootToLocalRect(r);
+        DrawInContext(context, r);
+    }
+    if (!useBackBuffer)
+        return;
+    // The drawn area goes from the back buffer to the screen in one copy.
+    TKRCountedPtr<IKRGraphicContext> screen;
+    GetScreenContext(screen);
+    if (!screen)
+        return;
+    TKRSaveOriginAndClip savedScreen(screen);
+    screen->ResetClip();
+    screen->SetOrigin(TKRPoint(0, 0));
+    context->CopyOffscreenWithMode(screen, bounds, bounds, nullptr, false, false);
+}
+
+void TKFLeafPart::RedrawNow()
+{
+    if (!IsVisible())
+        return;
+    if (TKFWindow* window = GetWindowPtr())
+        window->RedrawPartNow(this);
+}
+
+// ---- invalidation
+
+void TKFLeafPart::InvalidateInWindow(const TKRRect& rect)
+{
+    TKRCountedPtr<TKFLeafPart> window;
+    GetWindow(window);
+    if (!window || window.Get() == this)
+        return;
+    TKRRect r = rect;
+    LocalToRootRect(r);
+    TKRRect visible;
+    GetVisibleRectInRoot(visible);
+    r.Intersect(visible, true);
+    window->InvalidateInWindow(r);
+}
+
+void TKFLeafPart::InvalidateAllInWindow()
+{
+    TKRRect bounds;
+    GetLocalBounds(bounds);
+    InvalidateInWindow(bounds);
+}
+
+void TKFLeafPart::InvalidateEdgeStripes(const TKRRect& a, const TKRRect& b, int32_t stripeWidth,
+                                        int32_t stripeHeight)
+{
+    if (a.right != b.right) {
+        TKRRect stripe = a.right < b.right ? a : b;
+        stripe.left = stripe.right - stripeWidth;
+        ParentToLocalRect(stripe);
+        InvalidateRect(stripe);
+    }
+    if (a.bottom != b.bottom) {
+        TKRRect stripe = a.bottom < b.bottom ? a : b;
+        stripe.top = stripe.bottom - stripeHeight;
+        ParentToLocalRect(stripe);
+        InvalidateRect(stripe);
+    }
+}
+
+void TKFLeafPart::AddUpdateRect(const TKRRect& rect)
+{
+    if (!fParent)
+        return;
+    if (!IsValid(rect)) {
+        // The union-start rectangle and its kind go up as they are.
+        fParent->AddUpdateRect(rect);
+        return;
+    }
+    if (rect.left == rect.right || rect.top == rect.bottom)
+        return;
+    TKRRect r = rect;
+    LocalToParentRect(r);
+    fParent->AddUpdateRect(r);
+}
+
+// ---- the cursor and the mouse
+
+int32_t TKFLeafPart::GetCursorAt(const TKRPoint&, int32_t& cursorID)
+{
+    if (fPartInfo.cursorID != 0)
+        cursorID = fPartInfo.cursorID;
+    else if (fWebLink && !fWebLink->IsEmpty())
+        cursorID = KFLinkCursorID;
+    else
+        cursorID = 0;
+    return 0;
+}
+
+bool TKFLeafPart::HasCursorAt(const TKRPoint& point, TKRPlatformEvent*)
+{
+    int32_t cursorID = 0;
+    GetCursorAt(point, cursorID);
+    return cursorID != 0;
+}
+
+void TKFLeafPart::SetCursorFrom(const TKRPoint& point)
+{
+    int32_t cursorID = 0;
+    GetCursorAt(point, cursorID);
+    KRSetCursorShape(cursorID != 0 ? cursorID : KRCursorArrow);
+}
+
+void TKFLeafPart::UpdateCursor()
+{
+    // The mouse position through the input source, which tests script.
+    TKRPoint where = KRInputMousePosition();
+    ScreenToLocalPoint(where);
+    SetCursorFrom(where);
+}
+
+bool TKFLeafPart::FindMouseTarget(const TKRPoint& point, TKRPlatformEvent* event,
+                                  TKRCountedPtr<TKFLeafPart>& out)
+{
+    if (!IsEnabled() || !IsVisible())
+        return false;
+    bool found = fDelegate && fDelegate->HasCursorAt(this, point, event);
+    if (!found)
+        found = HasCursorAt(point, event);
+    if (found)
+        TKRCountedPtrOut<TKFLeafPart>(&out).Assign(this);
+    return found;
+}
+
+void TKFLeafPart::MouseEnter(const TKRPoint& point, TKRPlatformEvent* event)
+{
+    KFSetMouseOverPart(this);
+    MouseEntered(point, event);
+}
+
+void TKFLeafPart::MouseEntered(const TKRPoint& point, TKRPlatformEvent*) { SetCursorFrom(point); }
+
+void TKFLeafPart::MouseMoved(const TKRPoint& point, TKRPlatformEvent*) { SetCursorFrom(point); }
+
+void TKFLeafPart::MouseMove(const TKRPoint& point, TKRPlatformEvent* event)
+{
+    MouseMoved(point, event);
+}
+
+void TKFLeafPart::MouseExit(TKRPlatformEvent* event)
+{
+    if (fDelegate)
+        fDelegate->MouseExited(this, event);
+    else
+        MouseExited(event);
+}
+
+// ---- clicks
+
+void TKFLeafPart::DispatchMouseDown(TKFFlagPair& result, const TKRPoint& point,
+                                    TKRPlatformEvent* event)
+{
+    result = TKFFlagPair();
+    if (!IsEnabled())
+        return;
+    // A first responder that will not resign takes the click.
+    if (AcceptsFirstResponder() && !BecomeFirstResponder()) {
+        result = TKFFlagPair(true, true);
+        return;
+    }
+    TKRCountedPtr<IKRGraphicContext> context;
+    GetDrawingContextRef(context);
+    TKROwnedPtr<TKRSaveOriginAndClip> saved;
+    if (context)
+        saved = new TKRSaveOriginAndClip(context);
+    BindGraphicContext(context);
+    if (fDelegate)
+        result = fDelegate->MouseDown(this, point, event);
+    if (!result.IsHandled())
+        HandleMouseDown(result, point, event);
+}
+
+void TKFLeafPart::HandleMouseDown(TKFFlagPair& result, const TKRPoint&, TKRPlatformEvent*)
+{
+    if (fWebLink && !fWebLink->IsEmpty()) {
+        // Only web and mail links reach the shell; the click counts as taken either way.
+        KFOpenWebLink(*fWebLink);
+        result = TKFFlagPair(true, true);
+        return;
+    }
+    result = TKFFlagPair();
+}
+
+bool TKFLeafPart::HandleContextClick(const TKRPoint& point, TKRPlatformEvent* event)
+{
+    if (fDelegate && fDelegate->ContextClick(this, point, event))
+        return true;
+    return ShowContextualMenu(point, event);
+}
+
+namespace {
+
+// Puts the thread's current resource file back, and closes a file that was opened
+// only for the menu, on every path out.
+class TKFMenuFileScope {
+public:
+    explicit TKFMenuFileScope(int32_t fileReference)
+        : fSaved(KRGetCurrentResourceFile()), fOpened(nullptr)
+    {
+        if (fileReference == -1)
+            return;
+        bool wasOpen = false;
+        TKRResourceFile* file = KRReopenRecordedFile(static_cast<uint32_t>(fileReference), wasOpen);
+        if (!file)
+            return;
+        // A file that had to be reopened is current by being opened.
+        if (wasOpen)
+            KRSetCurrentResourceFile(file);
+        else
+            fOpened = file;
+    }
+    void CloseOpened()
+    {
+        delete fOpened;
+        fOpened = nullptr;
+    }
+    ~TKFMenuFileScope()
+    {
+        CloseOpened();
+        KRSetCurrentResourceFile(fSaved);
+    }
+    TKFMenuFileScope(const TKFMenuFileScope&) = delete;
+    TKFMenuFileScope& operator=(const TKFMenuFileScope&) = delete;
+
+private:
+    TKRResourceFile* fSaved;
+    TKRResourceFile* fOpened;
+};
+
+} // namespace
+
+bool TKFLeafPart::ShowContextualMenu(const TKRPoint&, TKRPlatformEvent*)
+{
+    const int16_t menuID = fPartInfo.contextualMenuID;
+    if (menuID == -1)
+        return false;
+    // The mouse position through the input source, which tests script.
+    TKRPoint where = KRInputMousePosition();
+    ScreenToLocalPoint(where);
+    TKRRect bounds;
+    GetLocalBounds(bounds);
+    if (!bounds.Contains(where))
+        return true;
+    TKRCountedPtr<TKFLeafPart> window;
+    GetBaseWindow(window);
+    if (window)
+        if (IKFWindow* windowSide = window->GetWindowInterface())
+            windowSide->BringToFront();
+    TKRCountedPtr<TKFMenu> menu;
+    {
+        TKFMenuFileScope files(fSourceFileRef);
+        if (fMenuIsFrameworkDrawn) {
+            try {
+                KFLoadFrameworkMenu(menuID, menu);
+            } catch (const TKRException&) {
+                menu = nullptr;
+            }
+        }
+        if (!menu)
+            KFLoadMenuBarMenu(menuID, menu);
+        files.CloseOpened();
+        if (menu) {
+            LocalToScreenPoint(where);
+            // The queue takes the new action's first reference.
+            PostAction(new TKFContextualMenuAction(menu, this, where));
+        }
+    }
+    return true;
+}
+
+bool TKFLeafPart::HandleMiddleClick(const TKRPoint& point, TKRPlatformEvent* event)
+{
+    if (fDelegate && fDelegate->MiddleClick(this, point, event))
+        return true;
+    return DoMiddleClick(point, event);
+}
+
+void TKFLeafPart::HandleMouseWheel(const TKRPoint& point, const TKRPoint& globalPoint,
+                                   int16_t delta)
+{
+    if (!IsEnabled() || !IsVisible())
+        return;
+    if (fDelegate && fDelegate->MouseWheel(this, point, globalPoint, delta))
+        return;
+    SendWheelMessage(point, globalPoint, delta);
+}
+
+void TKFLeafPart::SendWheelMessage(const TKRPoint&, const TKRPoint&, int16_t delta)
+{
+    TKFTypedValue value = {KFValueTypeInt32, static_cast<int32_t>(delta)};
+    SendPartMessage(KFPartMessageWheel, reinterpret_cast<intptr_t>(&value));
+}
+
+// ---- drag tracking
+
+void TKFLeafPart::TrackDragOver(const TKRPoint& point, const TKRPoint& previousPoint,
+                                const TKRArray<uint32_t>& flavors, int32_t phase)
+{
+    if (!IsVisible())
+        return;
+    if (phase == 0) {
+        DragEntered(point, flavors);
+        return;
+    }
+    if (phase == 1) {
+        DragExited(flavors);
+        return;
+    }
+    TKRRect bounds;
+    GetLocalBounds(bounds);
+    const bool inNow = bounds.Contains(point);
+    const bool inBefore = bounds.Contains(previousPoint);
+    if (inNow && !inBefore)
+        DragEntered(point, flavors);
+    else if (!inNow && inBefore)
+        DragExited(flavors);
+    else
+        DragMoved(point, flavors);
+}
+
+void TKFLeafPart::FindDropTarget(const TKRPoint& point, TKFDropArea*, TKFDropCandidate* candidate,
+                                 uint32_t& flavor, TKRCountedPtr<TKFDropArea>* out, bool& accept)
+{
+    if (!out)
+        return;
+    if (IsCommandEnabled(0))
+        OfferDropArea(point, candidate, flavor, out, accept);
+    else
+        *out = nullptr;
+}
+
+// ---- activation and focus
+
+void TKFLeafPart::SetWindowActive(bool active)
+{
+    if (fDelegate)
+        fDelegate->WindowActivated(this, active);
+    SetActiveState(active);
+}
+
+void TKFLeafPart::ReleaseFocus()
+{
+    TKFLeafPart* window = GetTopBaseWindowPtr();
+    if (KFGetFirstResponderPtr() == AsResponder())
+        KFSetFirstResponder(window ? window->AsResponder() : nullptr);
+    if (!window)
+        return;
+    IKFWindow* windowSide = window->GetWindowInterface();
+    if (windowSide && windowSide->GetFirstResponderPart() == AsResponder())
+        windowSide->SetFirstResponderPart(window->AsResponder());
+}
 
 IKFResponder* TKFLeafPart::GetResponder() { return AsResponder()->AsInterface(); }
 
@@ -1214,6 +1686,13 @@ void TKFLeafPart::ResetVisibleRect()
     fVisibleRectCache.SetUnionStart();
     if (TKFWindow* window = GetWindowPtr())
         window->MarkVisibilityStale();
+}
+
+void TKFLeafPart::AdoptRegions(TKRRegion* drawRegion, TKRRegion* clipRegion)
+{
+    FreeRegions();
+    fDrawRegion = drawRegion;
+    fClipRegion = clipRegion;
 }
 
 void TKFLeafPart::FreeRegions()

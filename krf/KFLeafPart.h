@@ -34,6 +34,9 @@ class TKRPlatformWindow;
 class TKRRegion;
 class TKRLocalStorageKey;
 
+// The link cursor, a cursor resource of the program.
+constexpr int32_t KFLinkCursorID = 10016;
+
 // Where the leaf part's errors are raised from.
 constexpr const char* KFLeafPartSourcePath = "krf/KFLeafPart";
 
@@ -373,6 +376,8 @@ public:
     virtual bool FindMouseTarget(const TKRPoint& point, TKRPlatformEvent* event,
                                  TKRCountedPtr<TKFLeafPart>& out);
     virtual bool HasCursorAt(const TKRPoint& point, TKRPlatformEvent* event);
+    // The cursor of the part at the mouse position.
+    virtual void UpdateCursor();
     virtual void MouseEnter(const TKRPoint& point, TKRPlatformEvent* event);
     virtual void MouseMove(const TKRPoint& point, TKRPlatformEvent* event);
     virtual void MouseExit(TKRPlatformEvent* event);
@@ -596,8 +601,14 @@ public:
     friend void KFInitLeafPart(TKFLeafPart& part, int32_t partID, const TKFPartInfo& info,
                                const TKRPoint& position, const TKRPoint& size);
 
-private:
+protected:
     void FreeRegions();
+    // Takes the two regions of the region pass (either may be null), freeing those held.
+    void AdoptRegions(TKRRegion* drawRegion, TKRRegion* clipRegion);
+
+private:
+    // The cursor shape from GetCursorAt at the point, the arrow for none.
+    void SetCursorFrom(const TKRPoint& point);
     // Sends message 6 to the window, else message 1 to the end of the chain.
     void RelayEnable(KFRelayRecord& relay);
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "KRCountedObject.h"
+#include "KRCountedPtrHelper.h"
 #include "KRMenuBar.h"
 #include "KRRect.h"
 
@@ -39,3 +40,19 @@ public:
     static TKFMenu* FromMenuBar(TKRMenuBar* bar) { return static_cast<TKFMenu*>(bar); }
     TKRMenuBar* AsMenuBar() { return this; }
 };
+
+// The menus a part's contextual-menu id names: a framework-drawn menu (raises when the
+// menu cannot be made or read) and a menu of the menu-bar kind. Both leave out null when
+// there is no such menu; until the framework menus are built from 'CMNU' records
+// neither finds one.
+void KFLoadFrameworkMenu(int16_t menuID, TKRCountedPtr<TKFMenu>& out);
+void KFLoadMenuBarMenu(int16_t menuID, TKRCountedPtr<TKFMenu>& out);
+
+// The two loaders behind those functions, replaceable (tests script menus with them).
+struct KFMenuLoaders {
+    void (*frameworkMenu)(int16_t menuID, TKRCountedPtr<TKFMenu>& out);
+    void (*menuBarMenu)(int16_t menuID, TKRCountedPtr<TKFMenu>& out);
+};
+// Answers the loaders installed before (null for the framework's); null puts the
+// framework's back.
+const KFMenuLoaders* KFSetMenuLoaders(const KFMenuLoaders* loaders);

@@ -2,11 +2,19 @@
 // 'Node', 'Dlog' and 'Wind' resources name them. The order decides between
 // registrations of one name (the first constructed wins), so rows stay in this one
 // module, constructed top to bottom.
+#include "KFAutoUpdate.h"
+#include "KFImagePart.h"
 #include "KFLeafPart.h"
+#include "KFNodePart.h"
+#include "KFNodeReferencePart.h"
 #include "KFPartRegistry.h"
 
 namespace {
 
 TClassRegister<TKFLeafPart> gRegisterLeafPart;
+TClassRegister<TKFNodePart> gRegisterNodePart;
+TClassRegister<TKFImagePart> gRegisterImagePart;
+TClassRegister<TKFNodeReferencePart> gRegisterNodeReferencePart;
+TClassRegister<TKFAutoUpdateMembersFinder> gRegisterAutoUpdateMembersFinder;
 
 } // namespace

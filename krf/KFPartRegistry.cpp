@@ -281,9 +281,28 @@ TKFPartReader* KFCreatePartReader()
     return new TKFPartReader;
 }
 
+namespace {
+
+// Records being read now, the outermost first: children are read from inside their
+// parent's record.
+int32_t gNesting = 0;
+
+class TKFNestingLevel {
+public:
+    TKFNestingLevel() { ++gNesting; }
+    ~TKFNestingLevel() { --gNesting; }
+    TKFNestingLevel(const TKFNestingLevel&) = delete;
+    TKFNestingLevel& operator=(const TKFNestingLevel&) = delete;
+};
+
+} // namespace
+
 TKRiostream& KFReadPartFromStream(TKRiostream& stream, TKRCountedPtr<TKFLeafPart>& out)
 {
     out = nullptr;
+    TKFNestingLevel level;
+    if (gNesting > KFMaxPartNesting)
+        throw TKRException(KRErrBadFormat);
     TKROwnedPtr<TKFPartReader> reader(KFCreatePartReader());
     if (!reader.Get())
         KR_THROW(KRErrOutOfMemory);

@@ -20,6 +20,10 @@ class TClassRegistry;
 // Where the registry's and the part streams' errors are raised from.
 constexpr const char* KFPartRegistrySourcePath = "krf/KFPartRegistry";
 
+// How far part records may nest: far beyond any real window, and few enough that
+// reading never exhausts the stack. A deeper record is a format error.
+constexpr int32_t KFMaxPartNesting = 256;
+
 // No part could be created for a class name.
 constexpr KRErr KFErrPartNotCreated = KRErrClassNotRegistered;
 
@@ -213,7 +217,8 @@ extern KFPartReaderFactory g_KFPartReaderFactory;
 TKFPartReader* KFCreatePartReader();
 
 // One part record; out is null when the record does not start with 'PCls'. A class
-// that cannot be created shows the alert and raises KFErrPartNotCreated.
+// that cannot be created shows the alert and raises KFErrPartNotCreated; a record
+// nested more than KFMaxPartNesting deep raises KRErrBadFormat.
 TKRiostream& KFReadPartFromStream(TKRiostream& stream, TKRCountedPtr<TKFLeafPart>& out);
 // One part record, or nothing for a part that is not persistent.
 TKRiostream& KFWritePartToStream(TKRiostream& stream, TKFLeafPart* part);

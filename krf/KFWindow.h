@@ -12,6 +12,19 @@
 #include "KFLeafPart.h"
 
 class TKRPlatformWindow;
+class TKFResponder;
+
+// The window side of a base window.
+class IKFWindow : public IKRUnknown {
+public:
+    virtual void BringToFront() = 0;
+    // The responder of the part that is the window's target, or null.
+    virtual TKFResponder* GetFirstResponderPart() = 0;
+    virtual void SetFirstResponderPart(TKFResponder* responder) = 0;
+
+protected:
+    ~IKFWindow() = default;
+};
 
 class TKFWindow : public TKFLeafPart {
 public:
@@ -22,6 +35,13 @@ public:
     // When marked stale: the region pass over the tree with an empty opaque and an empty
     // covered region, then the mark is cleared.
     virtual void RefreshVisibility() = 0;
+    // Draws one part of the tree at once (IKFPart::RedrawNow): through the back buffer,
+    // then onto the screen.
+    virtual void RedrawPartNow(TKFLeafPart* part);
+    // Draws a part of the tree that registered itself with the window (clip in the
+    // part's coordinates); the window's own buffer may take the drawing.
+    virtual void DrawAttachedPart(TKFLeafPart* part, IKRGraphicContext* context,
+                                  const TKRRect& clip);
 };
 
 class IMyKFWindow : public IKRUnknown {

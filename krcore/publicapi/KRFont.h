@@ -13,6 +13,7 @@
 #include "KRPlatformFont.h"
 #include "KRRect.h"
 
+class IKRFile;
 class TKRFont;
 class TKRKerning;
 
@@ -269,3 +270,7 @@ void KRSetFontList(TFontList* list);
 // before it and all after it dropped), any kind and face; otherwise, or when that
 // finds nothing, the list's default font.
 void KRFindFontForName(const TKRString& name, TKRCountedPtr<IKRFont>* font);
+
+// Registers the fonts of a font file for this process and appends them to the list.
+// This build's graphics layer registers no font files: the list stays as it is.
+void KRLoadFontFile(IKRFile* file, TKRCountedPtrArray<IKRFont>& fonts);

@@ -167,9 +167,8 @@ protected:
     ~IKRGraphicContext() = default;
 };
 
-// The base of every concrete context: its state and the composed operations. The
-// primitive operations do nothing here. The pixel transfers and the target pixel map
-// are the platform transfers' and stay abstract.
+// The base of every concrete context: its state, the composed operations and the pixel
+// transfers. The primitive operations do nothing here.
 class TKRGraphicContext : public IKRGraphicContext, public TKRSMPCountedObject {
 public:
     TKRGraphicContext();
@@ -258,12 +257,43 @@ public:
     // every context), a style of its own once after each SetTextStyle; neither counts
     // as computed until metrics could be read.
     void GetFontInfo(TKRFontInfo& info) override;
+    // The pixel transfers: without an engine through the offscreens' platform copy,
+    // with one straight in the target's pixel map, limited to the engine's clip.
+    // From the target offscreen (srcRect at the origin) into dstRect of the destination.
+    void CopyOffscreen(TKROffscreen* destination, const TKRRect& srcRect,
+                       const TKRRect& dstRect) override;
+    // effectFlag: the destination blends the target in (DrawOffscreenBlended); else
+    // the target's srcRect (at the origin) goes into the destination's dstRect.
+    void CopyOffscreenWithMode(IKRGraphicContext* destination, const TKRRect& srcRect,
+                               const TKRRect& dstRect, TKRPixelFX* engine, bool blitFlag,
+                               bool effectFlag) override;
+    // An empty clip rectangle clips nothing. An 8-bit mask source on a 32-bit target
+    // is blended in opaque black, any other pair transferred.
+    void DrawOffscreenBlended(TKROffscreen* source, const TKRRect& srcRect, const TKRRect& dstRect,
+                              const TKRRect& clipRect, TKRPixelFX* engine, bool blitFlag,
+                              bool effectFlag) override;
+    // Once for each rectangle of the clip region (or the clip rectangle), limited to
+    // it; a rectangle with left > right or top > bottom limits nothing.
+    void DrawOffscreenMasked(const TKRPixelBufferInfo* source, const TKRRect& srcRect,
+                             const TKRRect& dstRect, const TKRRect& clipRect, TKRPixelFX* engine,
+                             bool blitFlag, bool effectFlag) override;
+    void DrawPixelMapWithColor(const TKRPackedMask* source, const TKRRect& srcRect,
+                               const TKRRect& dstRect, const TKRColorRGB16& colour,
+                               TKRPixelFX* engine, const TKRRect& clipRect) override;
+    // The routine runs on the engine once for each rectangle of the walk that leaves
+    // something of the target, with the target map, the engine's clip and the
+    // destination at the origin in the first three fields of the parameters.
+    void ApplyPixelEffect(TKRPixelFX* engine, const TKRRect& clipRect, const TKRRect& dstRect,
+                          KRPixelEffectRoutine routine, TKRPixelEffectParams* params) override;
     void ReservedAfterPixelEffect(uint32_t first, uint32_t second) override;
     void SetTransparency(float transparency) override;
     float GetTransparency() override;
     void FillRectWithTransparency(const TKRRect& rect, const TKRColorRGB16& colour,
                                   float transparency) override;
     KRDeviceContext GetPlatformHandle() override;
+    void GetTargetPixelMap(const TKRPixelBufferInfo*& map) override;
+    int32_t ReleaseTargetOffscreenRef(uint32_t first, uint32_t second,
+                                      IKRUnknown*& object) override;
     void ReservedBeforeAdoptClip(uint32_t word) override;
     void AdoptClipRegion(TKRRegion* region) override;
 
@@ -317,9 +347,10 @@ extern TKRStandardFontInfoCache g_KRStandardFontInfoCache;
 // the style's size: true when they were read, else the record is left as it was.
 bool KRComputeFontInfo(const TKRTextStyle& style, TKRFontInfo& info);
 
-// The platform's factories: a new offscreen (null when memory runs out) and a
-// context on a device, stored in the cell. Until the platform layer installs its own
-// there are none: no context can be made on a device and there is no measuring context.
+// The factories the common code makes offscreens and contexts on devices with: a new
+// offscreen (null when memory runs out) and a context on a device, stored in the cell.
+// The platform's are the defaults; tests install their own. A member left null makes
+// nothing: no context on a device, no measuring context.
 struct KRGraphicsFactories {
     TKROffscreen* (*newOffscreen)(int32_t width, int32_t height, uint32_t depth, int32_t originX,
                                   int32_t originY, bool topDown, bool dibSection);
@@ -329,6 +360,17 @@ struct KRGraphicsFactories {
 // (null when they were the platform's).
 const KRGraphicsFactories* KRSetGraphicsFactories(const KRGraphicsFactories* factories);
 const KRGraphicsFactories& KRGetGraphicsFactories();
+// The platform layer's: its offscreens and its contexts on device contexts.
+const KRGraphicsFactories& KRGetPlatformGraphicsFactories();
+
+// A platform context on the device (a window's, the screen's, a printer's or an
+// offscreen's), stored in the cell with its one reference; what the cell held is
+// released first. Raises KRErrOutOfMemory when it cannot be made.
+void KRNewWindowsGraphicContext(KRDeviceContext device, TKRCountedPtr<TKRGraphicContext>* context);
+// One context on the screen's device, made on first use and kept for the run; the
+// cell gets a reference of its own. A null cell changes nothing.
+void KRGetScreenGraphicContext(TKRCountedPtr<TKRGraphicContext>* context);
+void KRGetScreenGraphicContext(TKRCountedPtr<IKRGraphicContext>* context);
 
 // A platform context drawing into the offscreen: nothing, and the cell as it was,
 // when the offscreen has no device; else the context on the device BeginDrawing gives,

@@ -4,7 +4,8 @@
 
 class IKRFile;
 
-// Empty until set; an empty text turns localized names off again.
+// Empty until set; an empty text turns localized names off again. At most 15 bytes are
+// kept.
 void KRSetLocalizationSuffix(const char* text);
 
 // With a suffix set, the file's base name gets the suffix appended (after a blank with

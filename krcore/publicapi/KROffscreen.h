@@ -146,3 +146,11 @@ protected:
     int32_t fDrawingNest;
     KRDeviceContext fDrawingDevice;
 };
+
+// The platform's offscreens; null when memory runs out. A depth of 0 takes the
+// screen's. Whether the pixels could be made shows in HasDevice.
+TKROffscreen* KRNewOffscreen(int32_t width, int32_t height, uint32_t depth, int32_t originX,
+                             int32_t originY, bool topDown, bool dibSection);
+// The source's size, depth, drawing origin and row order as a bitmap section, holding a
+// copy of its pixels when it has any.
+TKROffscreen* KRNewOffscreenFromDescription(TKROffscreen* source);

@@ -257,6 +257,11 @@ void KRStopResourceFiles();
 // files makes its table first (KRCreateThreadLocalTable). A file leaves the chain of
 // the thread that destroys it, so it is destroyed on the thread that opened it.
 TKRResourceFile* KRGetCurrentResourceFile();
+// Makes an open file of the calling thread's chain (or null) its current file, so that
+// lookups start there and go on to the files opened before it; files opened after it
+// are passed over until one of them is made current again. Put the former current file
+// back before closing any of those.
+void KRSetCurrentResourceFile(TKRResourceFile* file);
 
 // Recorded files; each call holds the recorded-list lock throughout.
 uint32_t KRCountRecordedFiles();

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 
+class TKRDynamicString;
 class TKRString;
 struct TKRRect;
+template <class T> class TKRClassArray;
 
 // Bytes.
 struct KRMemoryStatus {
@@ -45,3 +47,7 @@ void KRSetMouseCapture(bool capture);
 // The core keeps no notification hook in this build: the callback is never called.
 using KRCoreNotificationCallback = int32_t (*)(int32_t value1, int32_t value2);
 void KRSetCoreNotificationCallback(KRCoreNotificationCallback callback);
+
+// The platform's entries of the utility menu, appended in order ("-" for a gap). This
+// system has none: the list stays as it is.
+void KRGetUtilityMenuEntries(TKRClassArray<TKRDynamicString>& entries);

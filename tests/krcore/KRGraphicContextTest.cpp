@@ -106,8 +106,8 @@ TEST(GraphicContext, FreshState)
     EXPECT_EQ(colour, TKRColorRGB16(1, 2, 3));
 }
 
-// A concrete context that replaces InvertRect only (and the slots every context must
-// fill): the pixels it inverts are a row of bytes.
+// A concrete context that replaces InvertRect only: the pixels it inverts are a row of
+// bytes.
 class InvertingContext : public TKRGraphicContext {
 public:
     uint8_t pixels[8] = {0, 0, 0, 0, 0, 0, 0, 0};
@@ -117,29 +117,6 @@ public:
             if (x >= 0 && x < 8)
                 pixels[x] ^= 0xFF;
     }
-    void CopyOffscreen(TKROffscreen*, const TKRRect&, const TKRRect&) override {}
-    void CopyOffscreenWithMode(IKRGraphicContext*, const TKRRect&, const TKRRect&, TKRPixelFX*,
-                               bool, bool) override
-    {
-    }
-    void DrawOffscreenBlended(TKROffscreen*, const TKRRect&, const TKRRect&, const TKRRect&,
-                              TKRPixelFX*, bool, bool) override
-    {
-    }
-    void DrawOffscreenMasked(const TKRPixelBufferInfo*, const TKRRect&, const TKRRect&,
-                             const TKRRect&, TKRPixelFX*, bool, bool) override
-    {
-    }
-    void DrawPixelMapWithColor(const TKRPackedMask*, const TKRRect&, const TKRRect&,
-                               const TKRColorRGB16&, TKRPixelFX*, const TKRRect&) override
-    {
-    }
-    void ApplyPixelEffect(TKRPixelFX*, const TKRRect&, const TKRRect&, KRPixelEffectRoutine,
-                          TKRPixelEffectParams*) override
-    {
-    }
-    void GetTargetPixelMap(const TKRPixelBufferInfo*& map) override { map = nullptr; }
-    int32_t ReleaseTargetOffscreenRef(uint32_t, uint32_t, IKRUnknown*&) override { return 0; }
 };
 
 TEST(GraphicContext, HighlightInvertsThroughInvertRect)
@@ -573,6 +550,7 @@ TEST(GraphicContext, TheOriginAndClipSaverHandsItsRegionBack)
 // ---- contexts on offscreens and the measuring context
 
 const KRGraphicsFactories kTestFactories = {KRNewMemoryOffscreen, KRNewRecordingDeviceContext};
+const KRGraphicsFactories kNoFactories = {nullptr, nullptr};
 
 class Factories : public testing::Test {
 protected:
@@ -621,8 +599,8 @@ TEST_F(Factories, AnOffscreenWithoutADeviceLeavesTheCell)
     KRMakeGraphicContext(&noDevice, &context);
     EXPECT_EQ(context.Get(), before);
     EXPECT_EQ(noDevice.beginCount, 0);
-    // Without the platform's factory no context is made either.
-    KRSetGraphicsFactories(nullptr);
+    // Without a factory for contexts on devices no context is made either.
+    KRSetGraphicsFactories(&kNoFactories);
     KRMemoryOffscreen withDevice(4, 4);
     KRMakeGraphicContext(&withDevice, &context);
     EXPECT_EQ(context.Get(), before);
@@ -662,7 +640,7 @@ TEST_F(Factories, MeasuringWithoutAContextOfOnesOwn)
 
 TEST_F(Factories, NoMeasuringContextMeasuresNothing)
 {
-    KRSetGraphicsFactories(nullptr);
+    KRSetGraphicsFactories(&kNoFactories);
     const TKRTextStyle style(TKRString63("Fake Sans"), 12, 0);
     EXPECT_FALSE(KRGetMeasuringContext());
     EXPECT_EQ(KRMeasureTextWidthWithStyle(TKRString15("abcd"), style), 0u);

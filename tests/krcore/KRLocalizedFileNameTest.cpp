@@ -118,4 +118,38 @@ TEST_F(LocalizedFileName, AVariantThatIsNotThereGivesThePlainNameBack)
     EXPECT_EQ(PathOf(unchecked), tmp / "Other fr.txt");
 }
 
+TEST_F(LocalizedFileName, ALongSuffixIsCutToFifteenBytes)
+{
+    KRSetLocalizationSuffix("ABCDEFGHIJKLMNOPQRST");
+    TKRCountedPtr<IKRFile> file = Named("C:\\a\\Prefs.txt", false);
+    KRLocalizeFileName(file, false, true);
+    EXPECT_EQ(PathOf(file), "C:\\a\\Prefs ABCDEFGHIJKLMNO.txt");
+}
+
+// The two-letter code of a settings file, with and without the blank, a folder, and
+// the plain name back when the variant is missing.
+TEST_F(LocalizedFileName, ASettingsFileAndAFolderInFrench)
+{
+    KRSetLocalizationSuffix("FR");
+    const struct {
+        const char* path;
+        bool isFolder;
+        bool withSpace;
+        const char* localized;
+    } cases[] = {
+        {"C:\\a\\Prefs.txt", false, true, "C:\\a\\Prefs FR.txt"},
+        {"C:\\a\\Prefs.txt", false, false, "C:\\a\\PrefsFR.txt"},
+        {"C:\\a\\Help\\", true, false, "C:\\a\\HelpFR\\"},
+    };
+    for (const auto& c : cases) {
+        TKRCountedPtr<IKRFile> file = Named(c.path, c.isFolder);
+        KRLocalizeFileName(file, false, c.withSpace);
+        EXPECT_EQ(PathOf(file), c.localized) << c.path;
+    }
+    KRTempFolder tmp;
+    TKRCountedPtr<IKRFile> missing = Named(tmp / "Prefs.txt", false);
+    KRLocalizeFileName(missing, true, true);
+    EXPECT_EQ(PathOf(missing), tmp / "Prefs.txt");
+}
+
 } // namespace

@@ -293,6 +293,34 @@ TEST_F(ResourceFileTest, ChainOfOpenFilesInOneThread)
     EXPECT_EQ(outer, KRGetCurrentResourceFile());
 }
 
+// A run that reads one file while it writes another makes the older one current again:
+// its lookups then pass over the newer file, and closing the newer file first leaves
+// the chain as it was.
+TEST_F(ResourceFileTest, OlderFileMadeCurrentPassesOverTheNewerOne)
+{
+    TKRResourceFile* outer = KRGetCurrentResourceFile();
+    TKRResourceFile* input = Open("in.rsrc", Tagged("IN", 10));
+    TKRResourceFile* output = Open("out.rsrc", Tagged("OUT", 20));
+    ASSERT_EQ(output, KRGetCurrentResourceFile());
+    KRSetCurrentResourceFile(input);
+    EXPECT_EQ(input, KRGetCurrentResourceFile());
+
+    TKRResourceHandle* h = nullptr;
+    ASSERT_EQ(KRNoErr, KRGetResource(FourCC("TEXT"), 1, h, true));
+    EXPECT_EQ("IN", TextOf(h));
+    h->Release();
+    EXPECT_EQ(KRErrResourceNotFound, KRGetResource(FourCC("ONLY"), 20, h, true));
+    ASSERT_EQ(KRNoErr, output->GetResourceHere(FourCC("ONLY"), 20, h, true));
+    EXPECT_EQ("OUT", TextOf(h));
+    h->Release();
+
+    delete output;
+    EXPECT_EQ(input, KRGetCurrentResourceFile());
+    EXPECT_EQ(outer, input->GetNext());
+    delete input;
+    EXPECT_EQ(outer, KRGetCurrentResourceFile());
+}
+
 TEST_F(ResourceFileTest, RecordedListKeepsEveryPathOnce)
 {
     const uint32_t first = KRCountRecordedFiles();

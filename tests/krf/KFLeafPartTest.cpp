@@ -325,7 +325,9 @@ TEST_F(LeafPart, WindowLookupsGoThroughTheParents)
     TKRCountedPtr<IKFPart> windowPart;
     child->AsPart()->GetBaseWindow(windowPart);
     EXPECT_EQ(windowPart.Get(), fWindow->AsPart());
-    EXPECT_EQ(child->GetWindowInterface(), nullptr); // the fake window has none
+    // The base window answers its own window side.
+    EXPECT_EQ(child->GetWindowInterface(), static_cast<IKFWindow*>(fWindow.Get()));
+    EXPECT_EQ(orphan->GetWindowInterface(), nullptr);
 
     EXPECT_EQ(orphan->GetWindowPtr(), nullptr);
     EXPECT_EQ(orphan->GetTopBaseWindowPtr(), nullptr);

@@ -2,7 +2,9 @@
 // lookups with itself, records every rectangle invalidated through it (root
 // coordinates) and every part that attached, keeps the stale mark of the visible
 // regions and runs the region pass over the parts listed in passOrder, front first.
-// Its drawing context is a recording context the test hands it.
+// Its drawing context is a recording context the test hands it, its platform window the
+// one the test hands it (none by default). Its window side records being brought to the
+// front, its redraws of single parts and its first-responder part.
 #pragma once
 
 #include <cstdint>
@@ -10,14 +12,22 @@
 
 #include "KFWindow.h"
 #include "KRGraphicContext.h"
+#include "KRPlatformWindow.h"
 #include "KRRegion.h"
 #include "support/KRRecordingContext.h"
 
 // The recording context stands in for a window's drawing context.
 class KFTestContext : public KRRecordingContext {};
 
-class KFFakeWindowPart : public TKFWindow {
+class KFFakeWindowPart : public TKFWindow, public IKFWindow {
 public:
+    KRErr QueryInterface(const KRInterfaceId& id, void* slot) override
+    {
+        return TKFWindow::QueryInterface(id, slot);
+    }
+    uint32_t AddRef() override { return TKFWindow::AddRef(); }
+    uint32_t Release() override { return TKFWindow::Release(); }
+
     // A shown window of the size at (0, 0); its first reference goes to out.
     static void Create(TKRCountedPtr<KFFakeWindowPart>& out, const TKRPoint& size)
     {
@@ -47,6 +57,27 @@ public:
         TKRCountedPtrOut<IKRGraphicContext>(&out).Assign(context);
     }
 
+    TKRPlatformWindow* GetPlatformWindowPtr() override { return platformWindow; }
+    // Root coordinates.
+    void InvalidateInWindow(const TKRRect& rect) override { invalidatedInWindow.push_back(rect); }
+    IKFWindow* GetWindowInterface() override { return this; }
+    void RedrawPartNow(TKFLeafPart* part) override { redrawn.push_back(part); }
+    void DrawAttachedPart(TKFLeafPart* part, IKRGraphicContext* context,
+                          const TKRRect& clip) override
+    {
+        attachedDrawn.push_back(part);
+        TKFWindow::DrawAttachedPart(part, context, clip);
+    }
+
+    // ---- the window side
+    void BringToFront() override { ++broughtToFront; }
+    TKFResponder* GetFirstResponderPart() override { return firstResponderPart; }
+    void SetFirstResponderPart(TKFResponder* responder) override
+    {
+        firstResponderPart = responder;
+        ++firstResponderPartSets;
+    }
+
     void QueueAttachedPart(TKFLeafPart* part) override { attached.push_back(part); }
     void MarkVisibilityStale() override
     {
@@ -71,5 +102,12 @@ public:
     bool stale = false;
     int32_t staleMarks = 0;
     int32_t passes = 0;
-    IKRGraphicContext* context = nullptr; // not counted by the window
+    IKRGraphicContext* context = nullptr;        // not counted by the window
+    TKRPlatformWindow* platformWindow = nullptr; // not owned
+    std::vector<TKRRect> invalidatedInWindow;
+    std::vector<TKFLeafPart*> redrawn;
+    std::vector<TKFLeafPart*> attachedDrawn;
+    int32_t broughtToFront = 0;
+    TKFResponder* firstResponderPart = nullptr;
+    int32_t firstResponderPartSets = 0;
 };

@@ -156,6 +156,13 @@ public:
         return m ? static_cast<int16_t>(m->items.size()) : 0;
     }
     bool AnswersFalse() override { return false; }
+    // A menu of the bar as a menu object; its items go into the bar's menu.
+    void GetSubMenu(int16_t menuId, TKRCountedPtr<TKRMenu>* menu) override
+    {
+        TKRCountedPtrOut<TKRMenu> out(menu);
+        if (MenuOf(menuId))
+            out.AdoptNew(new SubMenu(this, menuId));
+    }
 
     // ---- for the tests
     const Item* Find(int32_t command)
@@ -223,6 +230,24 @@ public:
     int menuRefreshes = 0;
 
 private:
+    class SubMenu : public TKRMenu {
+    public:
+        SubMenu(KFMemoryMenuBar* bar, int16_t id) : fBar(bar), fId(id) {}
+        void InsertItem(const TKRMenuItemInfo& item, int16_t position) override
+        {
+            if (item.isSeparator)
+                fBar->InsertSeparator(fId, position);
+            else
+                fBar->InsertItemInMenu(fId, item.name, position, item.command, 0);
+        }
+        void CheckItem(int16_t, bool) override {}
+        void EnableItem(int16_t, bool) override {}
+
+    private:
+        TKRCountedPtr<KFMemoryMenuBar> fBar;
+        int16_t fId;
+    };
+
     static std::string Text(const TKRString& s)
     {
         return std::string(s.GetCString(), s.GetByteLength());

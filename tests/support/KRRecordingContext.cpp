@@ -432,6 +432,7 @@ void KRRecordingContext::CopyOffscreen(TKROffscreen* destination, const TKRRect&
                                        const TKRRect& dstRect)
 {
     Record("CopyOffscreen", destination, srcRect, dstRect);
+    TKRGraphicContext::CopyOffscreen(destination, srcRect, dstRect);
 }
 
 void KRRecordingContext::CopyOffscreenWithMode(IKRGraphicContext* destination,
@@ -439,6 +440,8 @@ void KRRecordingContext::CopyOffscreenWithMode(IKRGraphicContext* destination,
                                                TKRPixelFX* engine, bool blitFlag, bool effectFlag)
 {
     Record("CopyOffscreenWithMode", destination, srcRect, dstRect, engine, blitFlag, effectFlag);
+    TKRGraphicContext::CopyOffscreenWithMode(destination, srcRect, dstRect, engine, blitFlag,
+                                             effectFlag);
 }
 
 void KRRecordingContext::DrawOffscreenBlended(TKROffscreen* source, const TKRRect& srcRect,
@@ -447,6 +450,8 @@ void KRRecordingContext::DrawOffscreenBlended(TKROffscreen* source, const TKRRec
 {
     Record("DrawOffscreenBlended", source, srcRect, dstRect, clipRect, engine, blitFlag,
            effectFlag);
+    TKRGraphicContext::DrawOffscreenBlended(source, srcRect, dstRect, clipRect, engine, blitFlag,
+                                            effectFlag);
 }
 
 void KRRecordingContext::DrawOffscreenMasked(const TKRPixelBufferInfo* source,
@@ -455,6 +460,8 @@ void KRRecordingContext::DrawOffscreenMasked(const TKRPixelBufferInfo* source,
                                              bool blitFlag, bool effectFlag)
 {
     Record("DrawOffscreenMasked", source, srcRect, dstRect, clipRect, engine, blitFlag, effectFlag);
+    TKRGraphicContext::DrawOffscreenMasked(source, srcRect, dstRect, clipRect, engine, blitFlag,
+                                           effectFlag);
 }
 
 void KRRecordingContext::DrawPixelMapWithColor(const TKRPackedMask* source, const TKRRect& srcRect,
@@ -462,6 +469,7 @@ void KRRecordingContext::DrawPixelMapWithColor(const TKRPackedMask* source, cons
                                                TKRPixelFX* engine, const TKRRect& clipRect)
 {
     Record("DrawPixelMapWithColor", source, srcRect, dstRect, colour, engine, clipRect);
+    TKRGraphicContext::DrawPixelMapWithColor(source, srcRect, dstRect, colour, engine, clipRect);
 }
 
 void KRRecordingContext::ApplyPixelEffect(TKRPixelFX* engine, const TKRRect& clipRect,
@@ -469,6 +477,7 @@ void KRRecordingContext::ApplyPixelEffect(TKRPixelFX* engine, const TKRRect& cli
                                           TKRPixelEffectParams* params)
 {
     Record("ApplyPixelEffect", engine, clipRect, dstRect, routine, params);
+    TKRGraphicContext::ApplyPixelEffect(engine, clipRect, dstRect, routine, params);
 }
 
 void KRRecordingContext::ReservedAfterPixelEffect(uint32_t first, uint32_t second)
@@ -504,18 +513,14 @@ KRDeviceContext KRRecordingContext::GetPlatformHandle()
 void KRRecordingContext::GetTargetPixelMap(const TKRPixelBufferInfo*& map)
 {
     Record("GetTargetPixelMap");
-    map = fTarget ? fTarget->GetPixelMapConst() : nullptr;
+    TKRGraphicContext::GetTargetPixelMap(map);
 }
 
 int32_t KRRecordingContext::ReleaseTargetOffscreenRef(uint32_t first, uint32_t second,
                                                       IKRUnknown*& object)
 {
     Record("ReleaseTargetOffscreenRef", first, second, object);
-    if (object) {
-        object->Release();
-        object = nullptr;
-    }
-    return 0;
+    return TKRGraphicContext::ReleaseTargetOffscreenRef(first, second, object);
 }
 
 void KRRecordingContext::ReservedBeforeAdoptClip(uint32_t word)

@@ -1,7 +1,7 @@
 // A graphic context for tests: it records every call of the drawing interface (and of
 // the base's own operations) as a line of text, in the order made, then behaves as a
-// plain concrete context: setters store, the base composes, text is charWidth pixels
-// a character. The recorded line of a call is its name and its arguments:
+// plain concrete context: setters store, the base composes and moves pixels, text is
+// charWidth pixels a character. The recorded line of a call is its name and its arguments:
 //   FrameRect([1 2 3 4])  SetPen(4, 0, 1, rgb(0000,0000,0000))  DrawTextInRect([..], "ab", 1, 0)
 // Rectangles are [left top right bottom], points (x y), colours rgb(red,green,blue) in
 // hexadecimal, texts quoted, styles style{base "name" size face} with the effective

@@ -412,3 +412,5 @@ void KRFindFontForName(const TKRString& name, TKRCountedPtr<IKRFont>* font)
     }
     out.Assign(list->GetDefaultEntry());
 }
+
+void KRLoadFontFile(IKRFile*, TKRCountedPtrArray<IKRFont>&) {}

@@ -362,7 +362,6 @@ bool KRComputeFontInfo(const TKRTextStyle& style, TKRFontInfo& info)
 
 namespace {
 
-const KRGraphicsFactories kNoFactories = {nullptr, nullptr};
 const KRGraphicsFactories* g_factories = nullptr;
 
 TKROffscreen* g_measuringOffscreen = nullptr;
@@ -379,7 +378,7 @@ const KRGraphicsFactories* KRSetGraphicsFactories(const KRGraphicsFactories* fac
 
 const KRGraphicsFactories& KRGetGraphicsFactories()
 {
-    return g_factories ? *g_factories : kNoFactories;
+    return g_factories ? *g_factories : KRGetPlatformGraphicsFactories();
 }
 
 void KRMakeGraphicContext(TKROffscreen* offscreen, TKRCountedPtr<TKRGraphicContext>* context)

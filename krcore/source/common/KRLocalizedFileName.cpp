@@ -5,6 +5,7 @@
 #include "KRDynamicString.h"
 #include "KRFile.h"
 #include "KRFilePaths.h"
+#include "KRFixedString.h"
 
 namespace {
 
@@ -12,7 +13,12 @@ std::string gSuffix;
 
 } // namespace
 
-void KRSetLocalizationSuffix(const char* text) { gSuffix = text ? text : ""; }
+void KRSetLocalizationSuffix(const char* text)
+{
+    // The suffix is a short language code: text beyond 15 bytes is cut.
+    const TKRString15 suffix(text);
+    gSuffix.assign(suffix.GetCString(), suffix.GetByteLength());
+}
 
 void KRLocalizeFileName(IKRFile* file, bool checkExists, bool withSpace)
 {

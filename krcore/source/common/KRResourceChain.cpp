@@ -114,6 +114,12 @@ void KRStopResourceFiles()
 
 TKRResourceFile* KRGetCurrentResourceFile() { return CurrentFile(); }
 
+void KRSetCurrentResourceFile(TKRResourceFile* file)
+{
+    if (gCurrentFileKey)
+        SetCurrentFile(file);
+}
+
 uint32_t KRCountRecordedFiles()
 {
     if (!gRecordLock)

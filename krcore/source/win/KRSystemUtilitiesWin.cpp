@@ -5,7 +5,10 @@
 
 #include <string>
 
+#include "KRClassArray.h"
+#include "KRDynamicString.h"
 #include "KRPlatform.h"
+#include "KRSystemUtilities.h"
 
 void KRPlatformGetMemoryStatus(uint32_t& totalPhysical, uint32_t& availableVirtual)
 {
@@ -55,3 +58,5 @@ void KRPlatformSetMouseCapture(bool capture)
     else
         ReleaseCapture();
 }
+
+void KRGetUtilityMenuEntries(TKRClassArray<TKRDynamicString>&) {}

@@ -1,0 +1,200 @@
+#include "KRUIImageDisplay.h"
+
+#include "KRException.h"
+#include "KRTokenValues.h"
+
+namespace {
+
+constexpr uint32_t Key(const char (&text)[5])
+{
+    return (uint32_t(uint8_t(text[0])) << 24) | (uint32_t(uint8_t(text[1])) << 16) |
+           (uint32_t(uint8_t(text[2])) << 8) | uint32_t(uint8_t(text[3]));
+}
+
+constexpr uint32_t kNoTint = 0xFFFFFFFF;
+
+} // namespace
+
+TKRUIImageDisplay::TKRUIImageDisplay()
+    : fTransparency(0.0f), fMode(0), fImagePending(false), fImagePendingID(0),
+      fAlternatePending(false), fAlternatePendingID(0), fColor(0, 0, 0)
+{
+}
+
+TKRUIImageDisplay::TKRUIImageDisplay(const TKRUIImageDisplay& other)
+    : TKRStreamBased(other), fImage(other.fImage), fAlternateImage(other.fAlternateImage),
+      fTransparency(other.fTransparency), fMode(other.fMode), fImagePending(other.fImagePending),
+      fImagePendingID(other.fImagePendingID), fAlternatePending(other.fAlternatePending),
+      fAlternatePendingID(other.fAlternatePendingID), fColor(other.fColor)
+{
+}
+
+TKRUIImageDisplay& TKRUIImageDisplay::operator=(const TKRUIImageDisplay& other)
+{
+    fImage = other.fImage;
+    fAlternateImage = other.fAlternateImage;
+    fTransparency = other.fTransparency;
+    fMode = other.fMode;
+    fImagePending = other.fImagePending;
+    fImagePendingID = other.fImagePendingID;
+    fAlternatePending = other.fAlternatePending;
+    fAlternatePendingID = other.fAlternatePendingID;
+    fColor = other.fColor;
+    return *this;
+}
+
+TKRUIImageDisplay::~TKRUIImageDisplay()
+{
+    fImage = nullptr;
+    fAlternateImage = nullptr;
+}
+
+void TKRUIImageDisplay::SetImageID(int16_t id, uint32_t tintIndex, float scale, float brightness)
+{
+    if (fImage && fImage->GetResourceID() == id)
+        return;
+    if (id == 0) {
+        fImage = nullptr;
+        fImagePending = false;
+        fImagePendingID = 0;
+        return;
+    }
+    KRGetUIImageByID(id, fImage, scale, brightness, tintIndex);
+    fImagePending = !fImage;
+    fImagePendingID = fImage ? 0 : id;
+}
+
+void TKRUIImageDisplay::SetImage(TKRUIImage* image)
+{
+    fImage = image;
+    fImagePending = false;
+    fImagePendingID = 0;
+}
+
+void TKRUIImageDisplay::SetAlternateImageID(int16_t id)
+{
+    if (fAlternateImage && fAlternateImage->GetResourceID() == id)
+        return;
+    if (id == 0) {
+        fAlternateImage = nullptr;
+        fAlternatePending = false;
+        fAlternatePendingID = 0;
+        return;
+    }
+    KRGetUIImageByID(id, fAlternateImage, 1.0f, 1.0f, kNoTint);
+    fAlternatePending = !fAlternateImage;
+    fAlternatePendingID = fAlternateImage ? 0 : id;
+}
+
+void TKRUIImageDisplay::SetAlternateImage(TKRUIImage* image)
+{
+    fAlternateImage = image;
+    fAlternatePending = false;
+    fAlternatePendingID = 0;
+}
+
+int16_t TKRUIImageDisplay::GetImageID() const
+{
+    if (fImage)
+        return fImage->GetResourceID();
+    return fImagePending ? fImagePendingID : 0;
+}
+
+int16_t TKRUIImageDisplay::GetAlternateImageID() const
+{
+    if (fAlternateImage)
+        return fAlternateImage->GetResourceID();
+    return fAlternatePending ? fAlternatePendingID : 0;
+}
+
+void TKRUIImageDisplay::GetImageBounds(TKRRect& bounds) const
+{
+    bounds = fImage ? fImage->GetBounds() : TKRRect(0, 0, 0, 0);
+}
+
+void TKRUIImageDisplay::GetAlternateImageBounds(TKRRect& bounds) const
+{
+    bounds = fAlternateImage ? fAlternateImage->GetBounds() : TKRRect(0, 0, 0, 0);
+}
+
+void TKRUIImageDisplay::Draw(IKRGraphicContext* context, const TKRRect& destRect,
+                             const TKRRect* clip)
+{
+    if (!fImage)
+        return;
+    const TKRRect source = fImage->GetBounds();
+    DrawInRect(context, destRect, source, clip);
+}
+
+void TKRUIImageDisplay::DrawInRect(IKRGraphicContext* context, const TKRRect& destRect,
+                                   const TKRRect& srcRect, const TKRRect* clip)
+{
+    // An image that could not be found before may be there now.
+    if (!fImage && fImagePending)
+        SetImageID(fImagePendingID, kNoTint, 1.0f, 1.0f);
+    if (!fImage)
+        return;
+    if (!context)
+        KR_THROW(KRErrBadParameter);
+    fImage->Draw(context, destRect, srcRect, fMode, fTransparency, clip, fColor);
+}
+
+uint8_t TKRUIImageDisplay::GetOpacityAt(const TKRPoint& point) const
+{
+    if (fAlternateImage)
+        return fAlternateImage->GetOpacityAt(point);
+    return fImage ? fImage->GetOpacityAt(point) : 0;
+}
+
+TKROffscreen* TKRUIImageDisplay::MakeShadowOffscreen(int32_t radius, float scale,
+                                                     const TKRColorRGB16& color)
+{
+    return fImage ? fImage->MakeShadowOffscreen(radius, scale, color) : nullptr;
+}
+
+void TKRUIImageDisplay::FlushCaches()
+{
+    if (fImage)
+        fImage->FlushCaches();
+}
+
+bool TKRUIImageDisplay::Equals(const TKRUIImageDisplay& other) const
+{
+    return fImage.Get() == other.fImage.Get() &&
+           fAlternateImage.Get() == other.fAlternateImage.Get() &&
+           fTransparency == other.fTransparency && fMode == other.fMode;
+}
+
+void TKRUIImageDisplay::ReadToken(uint32_t key, TKRiostream& stream)
+{
+    switch (key) {
+    case Key("Chop"):
+        fMode = KRReadTokenUInt(stream);
+        return;
+    case Key("HitT"):
+        SetAlternateImageID(KRReadTokenShort(stream));
+        return;
+    case Key("Imag"):
+        SetImageID(KRReadTokenShort(stream), kNoTint, 1.0f, 1.0f);
+        return;
+    case Key("Trns"):
+        fTransparency = KRReadTokenFloat(stream);
+        return;
+    default:
+        TKRStreamBased::ReadToken(key, stream);
+        return;
+    }
+}
+
+void TKRUIImageDisplay::WriteTokens(TKRiostream& stream)
+{
+    TKRStreamBased::WriteTokens(stream);
+    if (fImage || fImagePending)
+        KRWriteShortToken(stream, Key("Imag"), GetImageID());
+    if (fAlternateImage || fAlternatePending)
+        KRWriteShortToken(stream, Key("HitT"), GetAlternateImageID());
+    if (fTransparency != 0.0f)
+        KRWriteFloatToken(stream, Key("Trns"), fTransparency);
+    if (fMode != 0)
+        KRWriteULongToken(stream, Key("Chop"), fMode);
+}

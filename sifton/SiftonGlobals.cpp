@@ -1,0 +1,4 @@
+#include "SiftonGlobals.h"
+
+char g_InputPath[SiftonInputPathSize] = {};
+KRErr g_InputOpenError = KRNoErr;

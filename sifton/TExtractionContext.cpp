@@ -1,0 +1,213 @@
+#include "TExtractionContext.h"
+
+#include "KFLeafPart.h"
+#include "KFPartRegistry.h"
+#include "KRErrors.h"
+#include "KRException.h"
+#include "KRMemMgr.h"
+#include "KRResourceFormat.h"
+#include "KRToken.h"
+#include "KRTokenValues.h"
+#include "SiftonRecordOperators.h"
+#include "TExtractionTemplates.h"
+
+namespace {
+
+constexpr uint32_t Code(const char (&c)[5])
+{
+    return (uint32_t(uint8_t(c[0])) << 24) | (uint32_t(uint8_t(c[1])) << 16) |
+           (uint32_t(uint8_t(c[2])) << 8) | uint32_t(uint8_t(c[3]));
+}
+
+constexpr uint32_t KRResourceIdKey = Code("RsID");
+
+using TExtractHandler = void (*)(TExtractionContext& context, TKRResourceFile* input, uint32_t type,
+                                 uint32_t index, int16_t id);
+
+// A fresh record for every resource, gone when its handler returns.
+template <class R>
+void ExtractRecord(TExtractionContext& context, TKRResourceFile* input, uint32_t type,
+                   uint32_t index, int16_t)
+{
+    R record;
+    context.ExtractTypedResource(record, input, type, index);
+}
+
+void ExtractPart(TExtractionContext& context, TKRResourceFile*, uint32_t type, uint32_t, int16_t id)
+{
+    context.ExtractPartResource(type, id);
+}
+
+// Closes a loaded tree however its handling ends.
+class TPartCloser {
+public:
+    explicit TPartCloser(TKFLeafPart* part) : fPart(part) {}
+    ~TPartCloser()
+    {
+        if (!fPart)
+            return;
+        try {
+            fPart->Close();
+        } catch (const TKRException&) {
+            // The tree is released all the same.
+        }
+    }
+    TPartCloser(const TPartCloser&) = delete;
+    TPartCloser& operator=(const TPartCloser&) = delete;
+
+private:
+    TKFLeafPart* fPart;
+};
+
+struct TDispatchRow {
+    uint32_t type;
+    TExtractHandler handler;
+};
+
+const TDispatchRow kDispatchTable[] = {
+    {Code("soun"), ExtractRecord<TFileFormatResourceRecord>},
+    {Code("2Din"), ExtractRecord<TFileFormatResourceRecord>},
+    {Code("3Din"), ExtractRecord<TFileFormatResourceRecord>},
+    {Code("2Dou"), ExtractRecord<TFileFormatResourceRecord>},
+    {Code("3Dou"), ExtractRecord<TFileFormatResourceRecord>},
+    {Code("ghmn"), ExtractRecord<TGhostMenuEntryList>},
+    {Code("movi"), ExtractRecord<TMoviResourceRecord>},
+    {Code("DBoo"), ExtractRecord<TDBooResourceRecord>},
+    {Code("COMP"), ExtractRecord<TCOMPRecord>},
+    {Code("CMNU"), ExtractRecord<TKRMenuResource>},
+    {Code("FTYP"), ExtractRecord<TFileTypeResourceRecord>},
+    {Code("PMap"), ExtractRecord<TPMapResourceRecord>},
+    {Code("Room"), ExtractRecord<TRoomResourceRecord>},
+    {Code("Prop"), ExtractRecord<TPropResourceRecord>},
+    {Code("STR#"), ExtractRecord<TStringListResourceRecord>},
+    {Code("TABS"), ExtractRecord<TTabsResourceRecord>},
+    {Code("TBAR"), ExtractRecord<TToolbarResourceRecord>},
+    {Code("Text"), ExtractRecord<TTextResourceRecord>},
+    {Code("TIPS"), ExtractRecord<TTipsResourceRecord>},
+    {Code("Node"), ExtractPart},
+    {Code("Dlog"), ExtractPart},
+    {Code("Wind"), ExtractPart},
+};
+
+} // namespace
+
+uint32_t SiftonStringsBlockKey(uint32_t type) { return type == Code("STR#") ? Code("STR ") : type; }
+
+void SiftonAddWithAttributes(TKRResourceFile* file, TKRResourceHandle* handle, uint32_t attributes)
+{
+    KRErr err = file->AddResource(handle);
+    if (err != KRNoErr)
+        KR_THROW(err);
+    // Adding marks the resource changed in place of its own attributes; the writer
+    // clears that bit again, so the file keeps the attribute byte given here.
+    err = file->SetAttributes(handle, (attributes & 0xFF) | KRResAttrChanged);
+    if (err != KRNoErr)
+        KR_THROW(err);
+}
+
+void TExtractionContext::ExtractResource(TKRResourceFile* input, uint32_t type, uint32_t index,
+                                         int16_t id)
+{
+    for (const TDispatchRow& row : kDispatchTable) {
+        if (row.type == type) {
+            row.handler(*this, input, type, index, id);
+            return;
+        }
+    }
+    CopyResource(input, type, index);
+}
+
+void TExtractionContext::ExtractPartResource(uint32_t type, int16_t id)
+{
+    TKRCountedPtr<TKFLeafPart> part;
+    try {
+        KFLoadPartFromResource(type, id, &part, false);
+    } catch (const TKRException&) {
+        // A class neither this program nor its ancestor registers, or bad token text.
+        part = nullptr;
+    }
+    TPartCloser closer(part);
+    WritePartResource(newResFile, part, type, id);
+}
+
+void TExtractionContext::WritePartResource(TKRResourceFile* file, TKFLeafPart* part, uint32_t type,
+                                           int16_t id)
+{
+    void* data = nullptr;
+    uint32_t size = 0;
+    if (part) {
+        TKRCountedPtr<TResourceStrings> strings;
+        TResourceStrings::Create(strings);
+        TKRLocalizedTextResourceStream stream(strings);
+        KFWritePartToStream(stream, part);
+        if (!stream.Failed()) {
+            size = static_cast<uint32_t>(stream.GetOffset());
+            data = stream.DetachBuffer();
+        }
+        WriteStringsBlock(type, id, strings);
+    }
+    const TKRString255 noName;
+    TKRResourceHandle* handle = new TKRResourceHandle(data, size, id, type, true, &noName);
+    try {
+        AddOutputResource(file, handle);
+    } catch (...) {
+        handle->Release();
+        throw;
+    }
+    handle->Release();
+}
+
+void TExtractionContext::AddOutputResource(TKRResourceFile* file, TKRResourceHandle* handle)
+{
+    uint32_t attributes = 0;
+    handle->GetAttributes(attributes);
+    TKRResourceHandle* copy = handle->Clone();
+    try {
+        SiftonAddWithAttributes(file, copy, attributes);
+    } catch (...) {
+        copy->Release();
+        throw;
+    }
+    // The file holds the copy from now on.
+    copy->Release();
+}
+
+void TExtractionContext::CopyResource(TKRResourceFile* input, uint32_t type, uint32_t index)
+{
+    TKRResourceHandle* handle = nullptr;
+    if (input->GetIndexedResource(type, index, handle, true) != KRNoErr || !handle)
+        return;
+    TResourceHandleUse use(handle);
+    AddOutputResource(newResFile, handle);
+}
+
+void TExtractionContext::AddWrittenRecord(TKRResourceHandle* input, TKRResourceStream& written,
+                                          const TResourceStrings* strings)
+{
+    if (written.Failed())
+        KR_THROW(KRErrOutOfMemory);
+    const uint32_t size = static_cast<uint32_t>(written.GetOffset());
+    TKRResourceHandle* output = new TKRResourceHandle(written.DetachBuffer(), size, input->GetId(),
+                                                      input->GetType(), true, &input->GetName());
+    uint32_t attributes = 0;
+    input->GetAttributes(attributes);
+    try {
+        SiftonAddWithAttributes(newResFile, output, attributes);
+    } catch (...) {
+        output->Release();
+        throw;
+    }
+    output->Release();
+    WriteStringsBlock(input->GetType(), input->GetId(), strings);
+}
+
+void TExtractionContext::WriteStringsBlock(uint32_t type, int16_t id,
+                                           const TResourceStrings* strings)
+{
+    TKRiostream& out = *stringStream;
+    KRWriteBeginBlock(out, SiftonStringsBlockKey(type), false);
+    KRWriteShortToken(out, KRResourceIdKey, id);
+    if (strings)
+        KRWriteStringTokens(out, *strings);
+    KRWriteEndBlock(out);
+}

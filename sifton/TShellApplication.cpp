@@ -1,0 +1,15 @@
+#include "TShellApplication.h"
+
+#include "SiftonGlobals.h"
+#include "SiftonRun.h"
+
+TShellApplication::TShellApplication() {}
+
+TShellApplication::~TShellApplication() {}
+
+void TShellApplication::Run() { g_InputOpenError = SiftonExtractResources(g_InputPath); }
+
+void CreateShellApplication(TKRCountedPtr<TKFApplication>& app)
+{
+    TKRCountedPtrOut<TKFApplication>(&app).AdoptNew(new TShellApplication);
+}
