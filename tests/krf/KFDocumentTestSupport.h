@@ -135,6 +135,8 @@ public:
         document->failRead = failRead;
         document->failCreateWindows = failCreateWindows;
         made.push_back(document.Get());
+        if (keep)
+            keep->push_back(TKRCountedPtr<TKFDocument>(document.Get()));
         out = document.Get();
     }
     void OpenDocument(TKRCountedPtr<TKFDocument>& out, int32_t kind, IKRFile* file, uint32_t type,
@@ -149,6 +151,8 @@ public:
     KRErr failCreateWindows = KRNoErr;
     std::vector<int32_t> kinds;
     std::vector<KFLineDocument*> made; // not counted
+    // When set, every document made is also held here (a failed opening lets go of it).
+    std::vector<TKRCountedPtr<TKFDocument>>* keep = nullptr;
 };
 
 class DocumentTest : public testing::Test {
