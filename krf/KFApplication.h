@@ -361,11 +361,17 @@ public:
     void OfferToOpenFile(IKRFile* file, int16_t dialogID, uint8_t& suppress);
 
     // ---- recent files (their list and menu join this later: these do nothing yet)
+    // The file goes to the front of the list (leaving its older entry, same file in any
+    // letter case); the oldest entry beyond the most the list keeps goes.
     void AddRecentFile(IKRFile* file, uint32_t fileType);
     void RemoveRecentFile(IKRFile* file);
+    // Rebuilds the items above Quit when the list changed, then enables them.
     void UpdateRecentFilesMenu();
-    // True when the item was a recent file.
+    // True when the item was a recent file: an open action for it is posted.
     bool OpenRecentFile(int16_t menuID, int16_t item);
+    uint32_t CountRecentFiles() const;
+    // Null past the end.
+    const LastOpenedFileInfo* GetRecentFile(uint32_t index) const;
 
     // ---- the help menu's entries
     // Collected on first use, from the help folder named by 'STR#' 10012 item 1 beside
@@ -554,6 +560,10 @@ void KFApplicationEventCallback(TKREvent* event, void* userData);
 // The application's HandleCoreNotification with value1 and the place of value2: 1, or
 // 0 without an application.
 int32_t KFApplicationNotificationCallback(int32_t value1, int32_t value2);
+
+// The path cut to at most maxLength characters: the start up to the first separator,
+// "...", and whole folder names taken from the middle until it fits.
+void KFShortenPath(TKRString& text, uint32_t maxLength);
 
 // What the open dialog's callback works with during one ChooseFileToOpen.
 struct TKFOpenDialogContext {

@@ -179,16 +179,6 @@ void TKFApplication::UpdateUndoRedoMenuText(int32_t undoCommand, int32_t redoCom
     SetUndoRedoText(redoCommand, redoAction, kRedoTemplate, kNothingToRedoTemplate, KFRedoCommand);
 }
 
-// ---- recent files: their list and menu join this later
-
-void TKFApplication::AddRecentFile(IKRFile*, uint32_t) {}
-
-void TKFApplication::RemoveRecentFile(IKRFile*) {}
-
-void TKFApplication::UpdateRecentFilesMenu() {}
-
-bool TKFApplication::OpenRecentFile(int16_t, int16_t) { return false; }
-
 void TKFApplication::InvalidateWindowsMenu()
 {
     if (fWindowsMenuBehavior)

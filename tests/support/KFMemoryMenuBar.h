@@ -260,6 +260,14 @@ private:
             for (Item& i : m.items)
                 if (i.command == command && !i.separator)
                     items.push_back(&i);
+        // An item without a command of its own answers to its item command.
+        if (items.empty() && KRIsMenuItemCommand(command)) {
+            Menu* m = MenuOf(static_cast<int16_t>((command & 0x7FFF) >> 8));
+            const size_t position = static_cast<size_t>(command & 0xFF);
+            if (m && position < m->items.size() && m->items[position].command == 0 &&
+                !m->items[position].separator)
+                items.push_back(&m->items[position]);
+        }
         return items;
     }
     Menu* MenuOf(int16_t id)

@@ -1,0 +1,172 @@
+// The recent-files list and its items above Quit: order and duplicates, the length
+// of the list, shortened paths, the rebuilt items with their separator, and opening
+// an item through the deferred open action.
+#include <gtest/gtest.h>
+
+#include "KFDocumentTestSupport.h"
+#include "KFStandardActions.h"
+#include "support/KFRecordingAlertPresenter.h"
+
+namespace {
+
+constexpr uint32_t kText = 0x54455854; // 'TEXT'
+constexpr int16_t kFileMenu = 1;
+
+std::string Text(const TKRString& s) { return std::string(s.GetCString(), s.GetByteLength()); }
+
+class RecentFiles : public DocumentTest {
+protected:
+    void TearDown() override
+    {
+        for (auto& document : held)
+            document->CloseNow();
+        held.clear();
+        DocumentTest::TearDown();
+    }
+    void Add(const std::string& path, uint32_t type = kText)
+    {
+        app->AddRecentFile(FileAt(path), type);
+    }
+    std::vector<std::string> Paths() const
+    {
+        std::vector<std::string> paths;
+        for (uint32_t k = 0; k < app->CountRecentFiles(); ++k) {
+            TKRDynamicString path;
+            app->GetRecentFile(k)->file->GetPathName(path);
+            paths.push_back(Text(path));
+        }
+        return paths;
+    }
+    std::vector<TKRCountedPtr<TKFDocument>> held;
+};
+
+TEST_F(RecentFiles, AFileAlreadyListedMovesToTheFrontAlsoInAnotherLetterCase)
+{
+    Add("C:\\Work\\a.txt");
+    Add("C:\\Work\\b.txt", 0x4E4F5445);
+    Add("c:\\work\\A.TXT");
+    EXPECT_EQ(Paths(), std::vector<std::string>({"c:\\work\\A.TXT", "C:\\Work\\b.txt"}));
+    EXPECT_EQ(app->GetRecentFile(1)->fileType, 0x4E4F5445u);
+    EXPECT_TRUE(app->fRecentMenuDirty);
+
+    app->fRecentMenuDirty = 0;
+    app->RemoveRecentFile(FileAt("C:\\WORK\\B.txt"));
+    EXPECT_EQ(Paths(), std::vector<std::string>({"c:\\work\\A.TXT"}));
+    EXPECT_TRUE(app->fRecentMenuDirty);
+    app->fRecentMenuDirty = 0;
+    app->RemoveRecentFile(FileAt("C:\\Work\\none.txt"));
+    EXPECT_FALSE(app->fRecentMenuDirty) << "nothing removed, nothing to rebuild";
+}
+
+TEST_F(RecentFiles, TheEleventhDistinctFileDropsTheOldest)
+{
+    for (int k = 1; k <= 11; ++k)
+        Add("C:\\f" + std::to_string(k) + ".txt");
+    ASSERT_EQ(app->CountRecentFiles(), 10u);
+    EXPECT_EQ(Paths().front(), "C:\\f11.txt");
+    EXPECT_EQ(Paths().back(), "C:\\f2.txt");
+}
+
+TEST_F(RecentFiles, LongPathsKeepTheirStartDotsAndEnd)
+{
+    struct Case {
+        const char* path;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"C:\\short\\file.txt", "C:\\short\\file.txt"},
+        {"C:\\Users\\someone\\Documents\\Projects\\report.txt", "C:\\...\\Projects\\report.txt"},
+        {"C:\\abcdefghijklmnopqrstuvw\\x.txt", "C:\\...\\x.txt"},
+        {"C:\\folder\\averyveryverylongfilenamethatistoolong.txt",
+         "C:\\...ilenamethatistoolong.txt"},
+    };
+    for (const Case& c : cases) {
+        TKRDynamicString text(c.path);
+        KFShortenPath(text, 30);
+        EXPECT_EQ(Text(text), c.shown) << c.path;
+        EXPECT_LE(text.GetByteLength(), 30u) << c.path;
+    }
+}
+
+TEST_F(RecentFiles, TheItemsStandAboveQuitClosedByASeparatorAndAreEnabled)
+{
+    KFInstalledMemoryBar menus(
+        {KFInstalledMemoryBar::MenuOf(kFileMenu, {KFSaveCommand, KFQuitCommand})});
+    auto texts = [&] {
+        std::vector<std::string> out;
+        for (const auto& item : menus.bar->menus[0].items)
+            out.push_back(item.text);
+        return out;
+    };
+    app->UpdateRecentFilesMenu();
+    EXPECT_EQ(texts(), std::vector<std::string>({"item 1030", "item 1036"}))
+        << "an empty list adds no separator";
+    EXPECT_EQ(app->fFirstRecentItem, 1);
+
+    Add("C:\\a.txt");
+    Add("C:\\Users\\someone\\Documents\\Projects\\report.txt");
+    KRRefreshAllItemStates();
+    app->UpdateRecentFilesMenu();
+    EXPECT_EQ(texts(), std::vector<std::string>({"item 1030", "C:\\...\\Projects\\report.txt",
+                                                 "C:\\a.txt", "-", "item 1036"}));
+    const auto& items = menus.bar->menus[0].items;
+    EXPECT_TRUE(items[1].enabled);
+    EXPECT_TRUE(items[2].enabled);
+
+    Add("C:\\a.txt");
+    app->UpdateRecentFilesMenu();
+    EXPECT_EQ(texts(),
+              std::vector<std::string>(
+                  {"item 1030", "C:\\a.txt", "C:\\...\\Projects\\report.txt", "-", "item 1036"}))
+        << "rebuilt in place";
+
+    app->RemoveRecentFile(FileAt("C:\\a.txt"));
+    app->RemoveRecentFile(FileAt("C:\\Users\\someone\\Documents\\Projects\\report.txt"));
+    app->UpdateRecentFilesMenu();
+    EXPECT_EQ(texts(), std::vector<std::string>({"item 1030", "item 1036"}));
+}
+
+TEST_F(RecentFiles, ChoosingAnItemPostsAnOpenAndOnlyItsOwnItemsCount)
+{
+    KFInstalledMemoryBar menus({KFInstalledMemoryBar::MenuOf(kFileMenu, {KFQuitCommand}),
+                                KFInstalledMemoryBar::MenuOf(2, {5000, 5001, 5002})});
+    ASSERT_TRUE(KRWriteWholeFile(tmp / "R.txt", kSignature + "text\r\n"));
+    Add(tmp / "R.txt", 0x4E4F5445);
+    app->UpdateRecentFilesMenu();
+    ASSERT_EQ(app->fFirstRecentItem, 0);
+
+    EXPECT_FALSE(app->OpenRecentFile(2, 0)) << "another menu";
+    EXPECT_FALSE(app->OpenRecentFile(kFileMenu, 1)) << "the separator, past the list";
+    EXPECT_EQ(app->CountDeferredActions(), 0u);
+
+    EXPECT_TRUE(app->DoCommand(KRGetItemCommand(kFileMenu, 0)));
+    ASSERT_EQ(app->CountDeferredActions(), 1u);
+    auto* open = dynamic_cast<TKFOpenDocAction*>(app->GetDeferredAction(0));
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->GetCommand(), KFReopenRecentCommand);
+    EXPECT_EQ(open->GetFileType(), 0x4E4F5445u);
+    EXPECT_FALSE(open->GetOpenFlag()) << "not as a copy";
+    app->keep = &held;
+    app->RunDeferredActions();
+    ASSERT_EQ(KFCountDocuments(), 1u);
+    EXPECT_EQ(app->kinds, std::vector<int32_t>({KFReopenRecentCommand}));
+    app->keep = nullptr;
+}
+
+TEST_F(RecentFiles, OpeningADeletedFileTakesItOffTheList)
+{
+    KFRecordingAlertPresenter alerts;
+    Add(tmp / "gone.txt");
+    Add(tmp / "kept.txt");
+    TKRCountedPtr<TKFDocument> document;
+    try {
+        app->OpenDocument(document, KFReopenRecentCommand, FileAt(tmp / "gone.txt"), kText, true,
+                          false);
+        ADD_FAILURE() << "a deleted file opened";
+    } catch (const TKRException& e) {
+        EXPECT_EQ(e.GetCode(), KRErrFileNotFound);
+    }
+    EXPECT_EQ(Paths(), std::vector<std::string>({tmp / "kept.txt"}));
+}
+
+} // namespace
