@@ -433,5 +433,17 @@ void TKFApplication::RemoveWindow(TKFBaseWindow* window)
     InvalidateWindowsMenu();
     if (window && fFrontWindow.Get() == window)
         fFrontWindow = nullptr;
-    // Queued events of the window's platform window go too, once windows have one.
+    // Queued events of the window's platform window go with it; the rest keep their
+    // order. Actions name no platform window.
+    void* platformWindow = window ? window->GetOwnerPtr() : nullptr;
+    if (!platformWindow)
+        return;
+    for (uint32_t k = fDeferredActions.GetCount(); k-- > 0;) {
+        TKREvent* event = fDeferredActions[k];
+        if (!event || event->window != platformWindow)
+            continue;
+        fDeferredActions.RemoveElements(k, 1);
+        if (event->DeleteWhenDone())
+            delete event;
+    }
 }

@@ -1,6 +1,8 @@
 // The behaviour that lists the application's windows and documents in the windows
-// menu (menu 8). So far it keeps its state, which the application marks out of date;
-// building the list and its commands join it with the documents.
+// menu (menu 8): below the menu's fixed items the windows that ask to be listed, then
+// one item per open document. It rebuilds the list lazily once the application marks
+// it out of date, sets the items' states at every command-status pass and brings a
+// window forward when its item is chosen.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +10,22 @@
 #include "KFBehavior.h"
 
 class TKFApplication;
+class TKFBaseWindow;
+
+// The windows menu's commands.
+enum : int32_t {
+    KFWindowsMenuCommand1 = 1061,
+    KFWindowsMenuCommand2 = 1062,
+    KFWindowsMenuCommand5 = 1065,
+    KFWindowsMenuCommand6 = 1066,
+    KFWindowsMenuCommand7 = 1067,
+    KFDocumentLayerCommand = 1069,
+};
+
+// Whether document windows stand in their own layer. The windoids keep this mode of
+// the application's window kind; until they exist it is one switch, on at start.
+bool KFGetDocumentLayerMode();
+void KFSetDocumentLayerMode(bool on, TKFBaseWindow* window);
 
 class TKRWindowsMenuBehavior : public TKFBehavior {
 public:
@@ -17,10 +35,18 @@ public:
     {
     }
 
+    // Rebuilds the generated items when out of date, then sets every item's state.
+    void UpdateCommands() override;
+    // A generated item brings its window forward; 1069 switches the document layer.
+    bool DoCommand(int32_t command) override;
+
     int16_t firstItem; // -1: no generated items stand in the menu
     int16_t lastItem;
     int16_t firstDocumentItem;
     uint8_t upToDate;
     int16_t menuID;
     TKFApplication* application; // not counted
+
+private:
+    void Rebuild();
 };

@@ -130,7 +130,7 @@ public:
     {
         Item item;
         item.text = Text(text);
-        item.command = command;
+        item.command = command == -1 ? 0 : command; // -1: none of its own
         Insert(menuId, item, position);
     }
     void InsertSeparator(int16_t menuId, int16_t position) override
