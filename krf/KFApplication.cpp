@@ -1,5 +1,6 @@
 #include "KFApplication.h"
 
+#include "KFCode.h"
 #include "KFLeafPart.h"
 #include "KFMainFrame.h"
 #include "KRException.h"
@@ -15,6 +16,7 @@
 #include "KRString.h"
 #include "KRSystemUtilities.h"
 #include "KRTextStyle.h"
+#include "KRTokenValues.h"
 
 namespace {
 
@@ -46,6 +48,39 @@ TKFApplication::LastOpenedFileInfo::LastOpenedFileInfo(IKRFile* file, uint32_t f
 }
 
 TKFApplication::LastOpenedFileInfo::~LastOpenedFileInfo() {}
+
+void TKFApplication::LastOpenedFileInfo::ReadToken(uint32_t key, TKRiostream& stream)
+{
+    switch (key) {
+    case KFCode("LstN"): {
+        TKRDynamicString path;
+        KRReadTokenStringInto(stream, path);
+        TKRCountedPtr<IKRFile> named;
+        KRNewFile(&named);
+        if (!named)
+            KR_THROW(KRErrOutOfMemory);
+        // A file that is gone since is kept: opening it later takes it off the list.
+        named->SetFullPathName(path.GetCString(), false);
+        file = named;
+        break;
+    }
+    case KFCode("Lstf"):
+        fileType = KRReadTokenKey(stream);
+        break;
+    default:
+        TKRStreamBased::ReadToken(key, stream);
+    }
+}
+
+void TKFApplication::LastOpenedFileInfo::WriteTokens(TKRiostream& stream)
+{
+    TKRStreamBased::WriteTokens(stream);
+    TKRDynamicString path;
+    if (file)
+        file->GetPathName(path);
+    KRWriteQuotedToken(stream, KFCode("LstN"), path, true);
+    KRWriteKeyToken(stream, KFCode("Lstf"), fileType);
+}
 
 // ---- construction and destruction
 

@@ -136,6 +136,9 @@ public:
     public:
         LastOpenedFileInfo(IKRFile* file, uint32_t fileType);
         virtual ~LastOpenedFileInfo();
+        // 'LstN' the file's full path (a new file object when read), 'Lstf' the type.
+        void ReadToken(uint32_t key, TKRiostream& stream) override;
+        void WriteTokens(TKRiostream& stream) override;
 
         TKRCountedPtr<IKRFile> file;
         uint32_t fileType;

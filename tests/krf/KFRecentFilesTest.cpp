@@ -5,6 +5,9 @@
 
 #include "KFDocumentTestSupport.h"
 #include "KFStandardActions.h"
+#include "KRStreamBased.h"
+#include "KRTranscoder.h"
+#include "KRstrstream.h"
 #include "support/KFRecordingAlertPresenter.h"
 
 namespace {
@@ -167,6 +170,29 @@ TEST_F(RecentFiles, OpeningADeletedFileTakesItOffTheList)
         EXPECT_EQ(e.GetCode(), KRErrFileNotFound);
     }
     EXPECT_EQ(Paths(), std::vector<std::string>({tmp / "kept.txt"}));
+}
+
+// The record as a block: the path quoted under 'LstN', the type under 'Lstf'; read
+// back it names the same path, also of a file that does not exist.
+TEST_F(RecentFiles, ARecordWritesItsPathAndTypeAndReadsBackAFileThatIsGone)
+{
+    TKFApplication::LastOpenedFileInfo written(FileAt("C:\\Gone\\notes 1.txt"), 0x4E4F5445);
+    TKRstrstream out(KRTranscoderUTF8);
+    KRWriteStreamBasedBlock(written, out, 0x4C737449); // 'LstI'
+    const std::string text(reinterpret_cast<const char*>(out.GetStart()),
+                           static_cast<size_t>(out.GetOffset()));
+    // Backslashes are escaped inside the quotes; lines end in CR LF.
+    EXPECT_EQ(text, "LstI {\r\nLstN \"C:\\\\Gone\\\\notes 1.txt\"\r\nLstf NOTE\r\n}\r\n");
+
+    TKFApplication::LastOpenedFileInfo read(nullptr, 0);
+    TKRstrstreamFromText in(text.c_str(), KRTranscoderUTF8);
+    KRReadStreamBasedToken(read, in);
+    ASSERT_NE(read.file, nullptr);
+    TKRDynamicString back;
+    read.file->GetPathName(back);
+    EXPECT_EQ(Text(back), "C:\\Gone\\notes 1.txt");
+    EXPECT_EQ(read.fileType, 0x4E4F5445u);
+    EXPECT_FALSE(read.file->Exists());
 }
 
 } // namespace
