@@ -12,6 +12,7 @@
 
 #include "KRFile.h"
 #include "KRResourceFile.h"
+#include "support/KRProcessWindows.h"
 #include "support/KRTempFolder.h"
 #include "support/RecordTestSupport.h"
 #include "support/ResourceFileBuilder.h"
@@ -91,9 +92,6 @@ inline std::vector<Listed> Expected(const ResourceFileBuilder& builder)
                 out.push_back({r.type, r.id, r.name, r.attributes, r.data});
     return out;
 }
-
-// The windows of this process that the system knows: top-level and message-only ones.
-int CountProcessWindows();
 
 // The names in a folder, sorted.
 std::vector<std::string> FolderNames(const std::string& folder);
