@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -109,6 +110,16 @@ protected:
         ASSERT_TRUE(KRWriteWholeFile(Input(name), std::string(bytes.begin(), bytes.end())));
     }
     void WriteInput(ResourceFileBuilder& builder) { WriteInput(builder.Build()); }
+    // The new '.dat' open, with the new '.txt' read as its companion.
+    void OpenDataWithStrings(std::unique_ptr<TKRResourceFile>& data) const
+    {
+        TKRCountedPtr<IKRFile> file;
+        KRNewFile(&file);
+        file->SetFullPathName(Data().c_str(), false);
+        data.reset(new TKRResourceFile(file, false, false));
+        ASSERT_EQ(KRNoErr, data->GetOpenError());
+        ASSERT_EQ(KRNoErr, data->ReadLocalizedStrings());
+    }
 
     KRTempFolder tmp;
 };
