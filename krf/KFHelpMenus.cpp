@@ -125,6 +125,15 @@ void AppendItem(TKRMenu* menu, const TKRString& text, int32_t command)
     menu->InsertItem(item, -1);
 }
 
+// The bar's menu of an id; null without a bar or without that menu.
+TKRCountedPtr<TKRMenu> BarMenu(TKRMenuBar* bar, int16_t id)
+{
+    TKRCountedPtr<TKRMenu> menu;
+    if (bar)
+        bar->GetSubMenu(id, &menu);
+    return menu;
+}
+
 } // namespace
 
 // ---- entries and help files
@@ -207,8 +216,7 @@ void TKFApplication::BuildUtilityMenu(TKRMenuBar* bar)
     // Only a framework-drawn bar shows the utility menu, under its icon.
     if (fNativeMenuBarOnly || !bar || !dynamic_cast<TKFMenu*>(bar))
         return;
-    TKRCountedPtr<TKRMenu> menu;
-    bar->GetSubMenu(kUtilityMenu, &menu);
+    TKRCountedPtr<TKRMenu> menu = BarMenu(bar, kUtilityMenu);
     if (!menu)
         return;
     static_cast<void>(kUtilityMenuIcon); // the framework menus take their icon here
@@ -233,10 +241,7 @@ void TKFApplication::BuildUtilityMenu(TKRMenuBar* bar)
 
 void TKFApplication::BuildWebMenu(TKRMenuBar* bar)
 {
-    if (!bar)
-        return;
-    TKRCountedPtr<TKRMenu> menu;
-    bar->GetSubMenu(kWebMenu, &menu);
+    TKRCountedPtr<TKRMenu> menu = BarMenu(bar, kWebMenu);
     if (!menu)
         return;
     TKRClassArray<TKRDynamicString> entries;
@@ -280,10 +285,7 @@ void TKFApplication::OpenWebMenuEntry(int32_t command)
 
 void TKFApplication::BuildHelpMenu(TKRMenuBar* bar)
 {
-    if (!bar)
-        return;
-    TKRCountedPtr<TKRMenu> menu;
-    bar->GetSubMenu(kHelpMenu, &menu);
+    TKRCountedPtr<TKRMenu> menu = BarMenu(bar, kHelpMenu);
     if (!menu)
         return;
     TKRClassArray<TKRDynamicString>& entries = GetHelpEntries();

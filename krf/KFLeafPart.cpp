@@ -775,6 +775,30 @@ void TKFLeafPart::GetChildrenBounds(TKRRect& bounds) { bounds.SetEmpty(); }
 
 // ---- invalidation and the drawing context
 
+namespace {
+
+// A local rectangle in the root's coordinates, cut to the part's visible rectangle.
+TKRRect VisibleRootRect(TKFLeafPart& part, const TKRRect& rect)
+{
+    TKRRect r = rect;
+    part.LocalToRootRect(r);
+    TKRRect visible;
+    part.GetVisibleRectInRoot(visible);
+    r.Intersect(visible, true);
+    return r;
+}
+
+// The context given, or else the part's own drawing context; null when it has none.
+TKRCountedPtr<IKRGraphicContext> ContextOrDrawing(TKFLeafPart& part, IKRGraphicContext* context)
+{
+    TKRCountedPtr<IKRGraphicContext> held(context);
+    if (!held)
+        part.GetDrawingContextRef(held);
+    return held;
+}
+
+} // namespace
+
 void TKFLeafPart::InvalidateRect(const TKRRect& rect)
 {
     if (!IsVisible())
@@ -782,12 +806,7 @@ void TKFLeafPart::InvalidateRect(const TKRRect& rect)
     TKFWindow* window = GetWindowPtr();
     if (!window)
         return;
-    TKRRect r = rect;
-    LocalToRootRect(r);
-    TKRRect visible;
-    GetVisibleRectInRoot(visible);
-    r.Intersect(visible, true);
-    window->InvalidateRect(r);
+    window->InvalidateRect(VisibleRootRect(*this, rect));
 }
 
 void TKFLeafPart::Invalidate()
@@ -847,9 +866,7 @@ void TKFLeafPart::GetScreenContext(TKRCountedPtr<IKRGraphicContext>& out)
 
 void TKFLeafPart::BindGraphicContext(IKRGraphicContext* context)
 {
-    TKRCountedPtr<IKRGraphicContext> held(context);
-    if (!held)
-        GetDrawingContextRef(held);
+    TKRCountedPtr<IKRGraphicContext> held = ContextOrDrawing(*this, context);
     if (!held)
         return;
     TKRPoint origin;
@@ -860,9 +877,7 @@ void TKFLeafPart::BindGraphicContext(IKRGraphicContext* context)
 
 void TKFLeafPart::ClipGraphicContext(IKRGraphicContext* context)
 {
-    TKRCountedPtr<IKRGraphicContext> held(context);
-    if (!held)
-        GetDrawingContextRef(held);
+    TKRCountedPtr<IKRGraphicContext> held = ContextOrDrawing(*this, context);
     if (!held)
         return;
     TKFWindow* window = GetWindowPtr();
@@ -1012,12 +1027,7 @@ void TKFLeafPart::InvalidateInWindow(const TKRRect& rect)
     GetWindow(window);
     if (!window || window.Get() == this)
         return;
-    TKRRect r = rect;
-    LocalToRootRect(r);
-    TKRRect visible;
-    GetVisibleRectInRoot(visible);
-    r.Intersect(visible, true);
-    window->InvalidateInWindow(r);
+    window->InvalidateInWindow(VisibleRootRect(*this, rect));
 }
 
 void TKFLeafPart::InvalidateAllInWindow()

@@ -52,6 +52,23 @@ bool ChildContains(TKFLeafPart* child, const TKRPoint& point)
     return bounds.Contains(point);
 }
 
+// Offers a click to the visible children under the point, front to back, until one
+// takes it. The children are held while they are asked.
+bool OfferClickToChildren(const TKRCountedPtrArray<TKFLeafPart>& list,
+                          bool (TKFLeafPart::*click)(const TKRPoint&, TKRPlatformEvent*),
+                          const TKRPoint& point, TKRPlatformEvent* event)
+{
+    TKRCountedPtrArray<TKFLeafPart> children;
+    children = list;
+    for (uint32_t i = children.GetCount(); i-- > 0;) {
+        TKFLeafPart* child = children[i];
+        if (ChildContains(child, point) && child->IsVisible() &&
+            (child->*click)(InChild(child, point), event))
+            return true;
+    }
+    return false;
+}
+
 // A part leaves its parent when that parent is a node.
 void LeaveParent(TKFLeafPart* part)
 {
@@ -386,28 +403,14 @@ void TKFNodePart::HandleMouseDown(TKFFlagPair& result, const TKRPoint&, TKRPlatf
 
 bool TKFNodePart::HandleContextClick(const TKRPoint& point, TKRPlatformEvent* event)
 {
-    TKRCountedPtrArray<TKFLeafPart> children;
-    children = fChildren;
-    for (uint32_t i = children.GetCount(); i-- > 0;) {
-        TKFLeafPart* child = children[i];
-        if (ChildContains(child, point) && child->IsVisible() &&
-            child->HandleContextClick(InChild(child, point), event))
-            return true;
-    }
-    return TKFImagePart::HandleContextClick(point, event);
+    return OfferClickToChildren(fChildren, &TKFLeafPart::HandleContextClick, point, event) ||
+           TKFImagePart::HandleContextClick(point, event);
 }
 
 bool TKFNodePart::HandleMiddleClick(const TKRPoint& point, TKRPlatformEvent* event)
 {
-    TKRCountedPtrArray<TKFLeafPart> children;
-    children = fChildren;
-    for (uint32_t i = children.GetCount(); i-- > 0;) {
-        TKFLeafPart* child = children[i];
-        if (ChildContains(child, point) && child->IsVisible() &&
-            child->HandleMiddleClick(InChild(child, point), event))
-            return true;
-    }
-    return TKFImagePart::HandleMiddleClick(point, event);
+    return OfferClickToChildren(fChildren, &TKFLeafPart::HandleMiddleClick, point, event) ||
+           TKFImagePart::HandleMiddleClick(point, event);
 }
 
 bool TKFNodePart::DispatchPointHook(const TKRPoint& point, TKRPlatformEvent* event, intptr_t data)

@@ -5,6 +5,7 @@
 #include "KRDynamicString.h"
 #include "KRFile.h"
 #include "KRResourceFile.h"
+#include "SiftonResourceWalk.h"
 
 namespace {
 
@@ -37,31 +38,21 @@ KRErr SiftonListResources(const char* path, std::string& listing)
 
     std::string lines;
     uint32_t count = 0;
-    const uint32_t typeCount = resources.CountTypes();
-    for (uint32_t t = 1; t <= typeCount; ++t) {
-        uint32_t type = 0;
-        if (resources.GetIndexedType(type, t) != KRNoErr)
-            continue;
-        const uint32_t resourceCount = resources.CountResources(type);
-        for (uint32_t r = 1; r <= resourceCount; ++r) {
-            TKRResourceHandle* handle = nullptr;
-            if (resources.GetIndexedResource(type, r, handle, true) != KRNoErr || !handle)
-                continue;
-            uint32_t attributes = 0;
-            handle->GetAttributes(attributes);
-            char line[96];
-            std::snprintf(line, sizeof line, "%s %6d  0x%02X  %8lu  ", CodeText(type).c_str(),
-                          handle->GetId(), static_cast<unsigned>(attributes & 0xFF),
-                          static_cast<unsigned long>(handle->GetSize()));
-            lines += line;
-            lines += handle->GetName().IsEmpty()
-                         ? std::string("-")
-                         : "\"" + std::string(handle->GetName().GetCString()) + "\"";
-            lines += "\n";
-            handle->Release();
-            ++count;
-        }
-    }
+    SiftonForEachResource(resources, [&](uint32_t type, uint32_t, TKRResourceHandle* handle) {
+        uint32_t attributes = 0;
+        handle->GetAttributes(attributes);
+        char line[96];
+        std::snprintf(line, sizeof line, "%s %6d  0x%02X  %8lu  ", CodeText(type).c_str(),
+                      handle->GetId(), static_cast<unsigned>(attributes & 0xFF),
+                      static_cast<unsigned long>(handle->GetSize()));
+        lines += line;
+        lines += handle->GetName().IsEmpty()
+                     ? std::string("-")
+                     : "\"" + std::string(handle->GetName().GetCString()) + "\"";
+        lines += "\n";
+        handle->Release();
+        ++count;
+    });
     TKRDynamicString name;
     file->GetName(name);
     listing = std::string(name.GetCString()) + ": " + std::to_string(count) +

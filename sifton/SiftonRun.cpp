@@ -7,6 +7,7 @@
 #include "KRResourceFile.h"
 #include "KRTranscoder.h"
 #include "KRfstream.h"
+#include "SiftonResourceWalk.h"
 #include "TExtractionContext.h"
 #include "TPartReader.h"
 #include "TSiftonOutputFile.h"
@@ -43,24 +44,14 @@ private:
 // Every resource of the input in type order, then index order within its type.
 void WalkResources(TKRResourceFile& input, TExtractionContext& context)
 {
-    const uint32_t typeCount = input.CountTypes();
     // Resources that part trees ask for are looked up in the input and the files
     // opened before it, never in the new file.
     KRSetCurrentResourceFile(&input);
-    for (uint32_t t = 1; t <= typeCount; ++t) {
-        uint32_t type = 0;
-        if (input.GetIndexedType(type, t) != KRNoErr)
-            continue;
-        const uint32_t count = input.CountResources(type);
-        for (uint32_t r = 1; r <= count; ++r) {
-            TKRResourceHandle* handle = nullptr;
-            if (input.GetIndexedResource(type, r, handle, true) != KRNoErr || !handle)
-                continue;
-            const int16_t id = handle->GetId();
-            handle->Release();
-            context.ExtractResource(&input, type, r, id);
-        }
-    }
+    SiftonForEachResource(input, [&](uint32_t type, uint32_t index, TKRResourceHandle* handle) {
+        const int16_t id = handle->GetId();
+        handle->Release();
+        context.ExtractResource(&input, type, index, id);
+    });
 }
 
 } // namespace

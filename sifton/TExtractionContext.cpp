@@ -162,14 +162,9 @@ void TExtractionContext::AddOutputResource(TKRResourceFile* file, TKRResourceHan
     uint32_t attributes = 0;
     handle->GetAttributes(attributes);
     TKRResourceHandle* copy = handle->Clone();
-    try {
-        SiftonAddWithAttributes(file, copy, attributes);
-    } catch (...) {
-        copy->Release();
-        throw;
-    }
-    // The file holds the copy from now on.
-    copy->Release();
+    // Released on the way out: once added the file holds the copy; a failed add frees it.
+    TResourceHandleUse use(copy);
+    SiftonAddWithAttributes(file, copy, attributes);
 }
 
 void TExtractionContext::CopyResource(TKRResourceFile* input, uint32_t type, uint32_t index)
@@ -191,13 +186,10 @@ void TExtractionContext::AddWrittenRecord(TKRResourceHandle* input, TKRResourceS
                                                       input->GetType(), true, &input->GetName());
     uint32_t attributes = 0;
     input->GetAttributes(attributes);
-    try {
+    {
+        TResourceHandleUse use(output);
         SiftonAddWithAttributes(newResFile, output, attributes);
-    } catch (...) {
-        output->Release();
-        throw;
     }
-    output->Release();
     WriteStringsBlock(input->GetType(), input->GetId(), strings);
 }
 

@@ -128,6 +128,9 @@ private:
     // one by one. Adopted menus are taken out first so that they survive.
     // A kept bar (one another bar takes over) keeps the menus inside it.
     void DropRecords(HMENU keptBar);
+    // Takes the bar's menu off the frame when it is the frame's, then frees it with its
+    // records.
+    void DestroyBarMenu();
     void DropItemShortcuts();
     bool IsBeingBuilt(int16_t menuId) const;
     void AppendPlainItem(KRMenuRecord* record, const TKRString& text, int32_t command, uint8_t key,

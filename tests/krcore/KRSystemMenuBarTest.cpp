@@ -22,6 +22,7 @@
 #include "support/KRScriptedInput.h"
 #include "support/KRStringListBytes.h"
 #include "support/KRTempFolder.h"
+#include "support/KRTestDIB.h"
 #include "support/RecordTestSupport.h"
 #include "support/ResourceFileBuilder.h"
 
@@ -721,27 +722,9 @@ class OwnerDrawnItems : public testing::Test {
 protected:
     void SetUp() override
     {
-        HDC screen = GetDC(nullptr);
-        fDC = CreateCompatibleDC(screen);
-        ReleaseDC(nullptr, screen);
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = Width;
-        info.bmiHeader.biHeight = -Height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        fBitmap = CreateDIBSection(fDC, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&fBits),
-                                   nullptr, 0);
-        ASSERT_NE(fBitmap, nullptr);
-        fOld = SelectObject(fDC, fBitmap);
+        ASSERT_TRUE(fImage.IsValid());
+        fDC = fImage.GetDC();
         SetText("Open\tC-O");
-    }
-    void TearDown() override
-    {
-        SelectObject(fDC, fOld);
-        DeleteObject(fBitmap);
-        DeleteDC(fDC);
     }
 
     void SetText(const std::string& text)
@@ -761,7 +744,7 @@ protected:
     }
     COLORREF Pixel(int x, int y) const
     {
-        const uint32_t p = fBits[y * Width + x];
+        const uint32_t p = fImage.Pixel(x, y);
         return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
     }
     int CountInBox(int left, int top, int right, int bottom, COLORREF color) const
@@ -775,10 +758,8 @@ protected:
 
     static constexpr int Width = 120;
     static constexpr int Height = 18;
+    KRTestDIB fImage{Width, Height, 0};
     HDC fDC = nullptr;
-    HBITMAP fBitmap = nullptr;
-    HGDIOBJ fOld = nullptr;
-    uint32_t* fBits = nullptr;
     uint8_t fData[256] = {};
 };
 

@@ -13,6 +13,7 @@
 #include "KRPlatformWindow.h"
 #include "TWIN_KRPlatformEvent.h"
 #include "TWIN_KRPlatformWindow.h"
+#include "support/KRScreenshot.h"
 
 namespace {
 
@@ -46,64 +47,6 @@ void PaintAndCount(TKREvent* event, void* userData)
     }
 }
 
-// The screen as a bottom-up 24-bit bitmap file.
-bool SaveScreen(const std::wstring& path, int width, int height)
-{
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bool saved = false;
-    if (bitmap) {
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
-        GdiFlush();
-        const DWORD rowBytes = ((width * 3 + 3) / 4) * 4;
-        const DWORD imageBytes = rowBytes * height;
-        BITMAPFILEHEADER file = {};
-        file.bfType = 0x4D42;
-        file.bfOffBits = sizeof file + sizeof info.bmiHeader;
-        file.bfSize = file.bfOffBits + imageBytes;
-        info.bmiHeader.biSizeImage = imageBytes;
-        if (FILE* f = _wfopen(path.c_str(), L"wb")) {
-            saved = std::fwrite(&file, sizeof file, 1, f) == 1 &&
-                    std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, f) == 1 &&
-                    std::fwrite(bits, 1, imageBytes, f) == imageBytes;
-            saved = std::fclose(f) == 0 && saved;
-        }
-        SelectObject(memory, old);
-        DeleteObject(bitmap);
-    }
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return saved;
-}
-
-std::wstring ScreenshotFolder()
-{
-    wchar_t program[1024];
-    const DWORD n = GetModuleFileNameW(nullptr, program, 1024);
-    std::wstring folder(program, n);
-    folder = folder.substr(0, folder.rfind(L'\\')); // build\tests
-    folder = folder.substr(0, folder.rfind(L'\\')); // build
-    return folder + L"\\screenshots";
-}
-
-COLORREF ScreenPixel(int x, int y)
-{
-    HDC screen = GetDC(nullptr);
-    const COLORREF c = GetPixel(screen, x, y);
-    ReleaseDC(nullptr, screen);
-    return c;
-}
-
 TEST(MainFrameOnScreen, TheFrameShowsItsClientAndADocument)
 {
     TKRString255 title("Main frame");
@@ -129,26 +72,25 @@ TEST(MainFrameOnScreen, TheFrameShowsItsClientAndADocument)
     KRRunEventLoopUntil(PaintAndCount, &painter, &painter.done, &painter.running, nullptr);
     KillTimer(frame, kTicks);
 
-    const std::wstring folder = ScreenshotFolder();
-    CreateDirectoryW(folder.c_str(), nullptr);
-    EXPECT_TRUE(SaveScreen(folder + L"\\mdi-frame.bmp", GetSystemMetrics(SM_CXSCREEN),
-                           GetSystemMetrics(SM_CYSCREEN)));
+    const RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    EXPECT_TRUE(KRSaveScreenRect(KRScreenshotFolder() + L"\\mdi-frame.bmp", screen));
 
     // The document's top right pixels start the hatching: shadow, highlight, face.
     TKRRect content;
     document->GetContentBounds(content);
     TKRPoint corner(content.right - 1, content.top);
     document->LocalToScreenPoint(corner);
-    EXPECT_EQ(ScreenPixel(corner.x, corner.y), GetSysColor(COLOR_BTNSHADOW));
-    EXPECT_EQ(ScreenPixel(corner.x, corner.y + 1), GetSysColor(COLOR_BTNHIGHLIGHT));
-    EXPECT_EQ(ScreenPixel(corner.x, corner.y + 2), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(KRScreenPixel(corner.x, corner.y), KRColorRGB(GetSysColor(COLOR_BTNSHADOW)));
+    EXPECT_EQ(KRScreenPixel(corner.x, corner.y + 1), KRColorRGB(GetSysColor(COLOR_BTNHIGHLIGHT)));
+    EXPECT_EQ(KRScreenPixel(corner.x, corner.y + 2), KRColorRGB(GetSysColor(COLOR_BTNFACE)));
 
     // A point of the client area beside the document: its class's button face.
     RECT area;
     GetClientRect(client, &area);
     POINT beside = {area.right - 20, area.bottom - 20};
     ClientToScreen(client, &beside);
-    EXPECT_EQ(ScreenPixel(beside.x, beside.y), GetSysColor(COLOR_BTNFACE)) << "client";
+    EXPECT_EQ(KRScreenPixel(beside.x, beside.y), KRColorRGB(GetSysColor(COLOR_BTNFACE)))
+        << "client";
 
     document.reset();
     DestroyWindow(frame);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/KRScreenshot.h"
 #include "support/KRTestWindow.h"
 
 namespace {
@@ -34,20 +35,13 @@ TEST(VisualPlatform, PaintedPixelIsOnTheScreen)
     ASSERT_NE(w, nullptr);
     UpdateWindow(w);
 
-    // The X server shows the window some time after it is mapped.
     COLORREF seen = CLR_INVALID;
-    for (int attempt = 0; attempt < 100 && seen != kPaint; ++attempt) {
-        MSG m;
-        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&m);
-        InvalidateRect(w, nullptr, FALSE);
-        UpdateWindow(w);
-        GdiFlush();
-        Sleep(50);
+    KRRepaintUntil(w, [&] {
         HDC screen = GetDC(nullptr);
         seen = GetPixel(screen, 50 + 60, 60 + 45);
         ReleaseDC(nullptr, screen);
-    }
+        return seen == kPaint;
+    });
     EXPECT_EQ(seen, kPaint);
 }
 

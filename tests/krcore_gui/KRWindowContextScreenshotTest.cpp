@@ -71,17 +71,7 @@ TEST(VisualContext, AWindowDrawnThroughItsContextReachesTheScreen)
     auto at = [](const TKRRect& r) {
         return KRScreenPixel(kLeft + (r.left + r.right) / 2, kTop + (r.top + r.bottom) / 2);
     };
-    // The X server shows the window some time after it is mapped.
-    for (int attempt = 0; attempt < 100 && (at(kRedBox) != red || at(kBlueBox) != blue);
-         ++attempt) {
-        MSG m;
-        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&m);
-        InvalidateRect(w, nullptr, FALSE);
-        UpdateWindow(w);
-        GdiFlush();
-        Sleep(50);
-    }
+    KRRepaintUntil(w, [&] { return at(kRedBox) == red && at(kBlueBox) == blue; });
 
     const RECT area = {kLeft, kTop, kLeft + kWidth, kTop + kHeight};
     EXPECT_TRUE(KRSaveScreenRect(KRScreenshotFolder() + L"\\window-context.bmp", area));

@@ -10,7 +10,6 @@
 
 #include "KFApplication.h"
 #include "KFResponder.h"
-#include "KRCursor.h"
 #include "KRFile.h"
 #include "KRMemMgr.h"
 #include "KRMessageStrings.h"
@@ -19,33 +18,14 @@
 #include "KRResourceFile.h"
 #include "KRSystemUtilities.h"
 #include "KRThreadLocal.h"
-#include "KRThreadLocalInternal.h"
 #include "KRThreads.h"
+#include "support/KRFreshProgram.h"
+#include "support/KRProcessWindows.h"
 #include "support/KRStringListBytes.h"
 #include "support/KRTempFolder.h"
 #include "support/ResourceFileBuilder.h"
 
 namespace {
-
-BOOL CALLBACK CountOwnWindow(HWND window, LPARAM count)
-{
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if (process == GetCurrentProcessId())
-        ++*reinterpret_cast<int*>(count);
-    return TRUE;
-}
-
-// The windows of this process the system knows: top-level and message-only ones.
-int CountProcessWindows()
-{
-    int count = 0;
-    EnumWindows(CountOwnWindow, reinterpret_cast<LPARAM>(&count));
-    for (HWND w = FindWindowExW(HWND_MESSAGE, nullptr, nullptr, nullptr); w;
-         w = FindWindowExW(HWND_MESSAGE, w, nullptr, nullptr))
-        CountOwnWindow(w, reinterpret_cast<LPARAM>(&count));
-    return count;
-}
 
 // What one console run saw.
 struct RunRecord {
@@ -78,7 +58,7 @@ public:
 
     void Run() override
     {
-        gRecord->windowsDuringRun = CountProcessWindows();
+        gRecord->windowsDuringRun = KRCountProcessWindows();
         TKRCountedPtr<IKRFile> file;
         KRNewFile(&file);
         file->SetFullPathName(gInputPath.c_str(), false);
@@ -102,30 +82,11 @@ bool NobodyHolds(const std::string& path)
     return true;
 }
 
-// Runs body with the thread-local layer, the resource-file layer, the scheduler and
-// the memory manager's mode as a freshly started program finds them, and puts the
-// test program's back afterwards.
-template <class F> void AsAFreshProgram(F body)
-{
-    KRStopResourceFiles();
-    const KRThreadLocalState saved = KRSetAsideThreadLocalState();
-    const bool threadSafe = KRIsThreadSafeMemory();
-    const bool hadScheduler = g_KRMasterThread != nullptr;
-    body();
-    if (!hadScheduler)
-        KRShutdownThreads();
-    KRDisposeCursors();
-    if (!threadSafe)
-        KRLeaveThreadSafeMemory();
-    KRRestoreThreadLocalState(saved);
-    KRStartResourceFiles();
-}
-
 // The extractor's entry, call by call, with the test's application.
 void RunLikeTheExtractor(RunRecord& record)
 {
     gRecord = &record;
-    AsAFreshProgram([&] {
+    KRRunAsAFreshProgram([&] {
         TKRCountedPtr<TKFApplication> app;
         TConsoleApplication::Create(app);
         KFSetRootResponder(app);
@@ -165,13 +126,13 @@ TEST(ConsoleApplication, TwoRunsThroughTheExtractorsCallsBehaveAlike)
     ASSERT_TRUE(KRWriteWholeFile(gInputPath, std::string(bytes.begin(), bytes.end())));
 
     // The count sees a window of this process when there is one.
-    const int before = CountProcessWindows();
+    const int before = KRCountProcessWindows();
     HWND probe = CreateWindowExW(0, L"STATIC", L"probe", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr,
                                  nullptr, nullptr);
     ASSERT_NE(probe, nullptr);
-    EXPECT_EQ(CountProcessWindows(), before + 1);
+    EXPECT_EQ(KRCountProcessWindows(), before + 1);
     DestroyWindow(probe);
-    ASSERT_EQ(CountProcessWindows(), 0) << "no window before the runs";
+    ASSERT_EQ(KRCountProcessWindows(), 0) << "no window before the runs";
 
     for (int run = 1; run <= 2; ++run) {
         RunRecord r;
@@ -239,7 +200,7 @@ private:
 MainRecord RunMainOnce()
 {
     gMain = MainRecord();
-    AsAFreshProgram([] {
+    KRRunAsAFreshProgram([] {
         KFSetApplicationFactory(TMainApplication::Create);
         KFApplicationMain();
         KFSetApplicationFactory(nullptr);

@@ -484,12 +484,18 @@ struct MenuScript {
     TKRCountedPtr<KFTestMenu> menu;
 } gScript;
 
-void ScriptedFrameworkMenu(int16_t id, TKRCountedPtr<TKFMenu>& out)
+// Notes a loader's call and the resource file current during it.
+void NoteCall(const std::string& loader, int16_t id)
 {
-    gScript.calls.push_back("framework " + std::to_string(id));
+    gScript.calls.push_back(loader + " " + std::to_string(id));
     TKRResourceFile* current = KRGetCurrentResourceFile();
     gScript.currentFiles.push_back(current);
     gScript.currentIndexes.push_back(current ? current->GetRecordIndex() : KRNoRecordIndex);
+}
+
+void ScriptedFrameworkMenu(int16_t id, TKRCountedPtr<TKFMenu>& out)
+{
+    NoteCall("framework", id);
     if (gScript.frameworkThrows)
         KR_THROW(KRErrBadFormat);
     if (gScript.frameworkGives)
@@ -498,10 +504,7 @@ void ScriptedFrameworkMenu(int16_t id, TKRCountedPtr<TKFMenu>& out)
 
 void ScriptedMenuBarMenu(int16_t id, TKRCountedPtr<TKFMenu>& out)
 {
-    gScript.calls.push_back("menu bar " + std::to_string(id));
-    TKRResourceFile* current = KRGetCurrentResourceFile();
-    gScript.currentFiles.push_back(current);
-    gScript.currentIndexes.push_back(current ? current->GetRecordIndex() : KRNoRecordIndex);
+    NoteCall("menu bar", id);
     if (gScript.menuBarGives)
         out = gScript.menu.Get();
 }

@@ -3,6 +3,7 @@
 // program does not register comes back under its own name with its children.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,6 @@ std::string Node(const std::string& className, const std::string& ancestor, int 
     return text + "}\r\n}\r\n";
 }
 
-Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
 size_t Count(const std::string& text, const std::string& what)
 {
     size_t n = 0;
@@ -54,8 +53,8 @@ TEST_F(NodeParts, ANodeHoldingALeafWithALinkWritesTheLinkAsItsIndex)
 {
     ResourceFileBuilder b;
     b.AddNamed(::FourCC("Node"), 128, "Panel",
-               BytesOf(Node("TKFNodePart", "TKFNodePart", 1,
-                            {Leaf(2, "wLnk \"http://example.com/help\"\r\n")})),
+               Raw(Node("TKFNodePart", "TKFNodePart", 1,
+                        {Leaf(2, "wLnk \"http://example.com/help\"\r\n")})),
                0x20);
     WriteInput(b);
     ASSERT_EQ(KRNoErr, SiftonExtractResources(Input().c_str()));
@@ -81,8 +80,8 @@ TEST_F(NodeParts, AnUnregisteredClassComesBackUnderItsNameWithItsChildren)
 {
     ResourceFileBuilder b;
     b.Add(::FourCC("Dlog"), 200,
-          BytesOf(Node("MyPanel", "TKFNodePart", 1,
-                       {Leaf(2, "wLnk \"first\"\r\n"), Leaf(3, "wLnk \"second\"\r\n")})));
+          Raw(Node("MyPanel", "TKFNodePart", 1,
+                   {Leaf(2, "wLnk \"first\"\r\n"), Leaf(3, "wLnk \"second\"\r\n")})));
     WriteInput(b);
     ASSERT_EQ(KRNoErr, SiftonExtractResources(Input().c_str()));
 
@@ -105,9 +104,9 @@ TEST_F(NodeParts, AReferenceWritesItsIdAndLeavesTheSharedTreesStringsToThatTree)
     const std::string reference = "PCls {\r\nClsN \"TKFNodeReferencePart\"\r\nPExt ''''\r\n"
                                   "RClN \"TKFNodeReferencePart\"\r\nNRef {\r\nPIDT 1\r\nNRes ";
     ResourceFileBuilder b;
-    b.Add(::FourCC("Node"), 128, BytesOf(reference + "300\r\nCInN 1\r\n}\r\n}\r\n"));
-    b.Add(::FourCC("Node"), 129, BytesOf(reference + "999\r\nCInN 1\r\n}\r\n}\r\n"));
-    b.Add(::FourCC("Node"), 300, BytesOf(Leaf(30, "wLnk \"shared\"\r\n")));
+    b.Add(::FourCC("Node"), 128, Raw(reference + "300\r\nCInN 1\r\n}\r\n}\r\n"));
+    b.Add(::FourCC("Node"), 129, Raw(reference + "999\r\nCInN 1\r\n}\r\n}\r\n"));
+    b.Add(::FourCC("Node"), 300, Raw(Leaf(30, "wLnk \"shared\"\r\n")));
     WriteInput(b);
     ASSERT_EQ(KRNoErr, SiftonExtractResources(Input().c_str()));
 
@@ -138,19 +137,15 @@ TEST_F(NodeParts, TheCompanionReaderGivesBackTheLinksOfEveryChild)
 {
     ResourceFileBuilder b;
     b.Add(::FourCC("Wind"), 9,
-          BytesOf(Node("TKFNodePart", "TKFNodePart", 1,
-                       {Leaf(2, "wLnk \"http://a.example/\"\r\n"),
-                        Node("TKFNodePart", "TKFNodePart", 3,
-                             {Leaf(4, "wLnk \"mailto:b@example.com\"\r\n")})})));
+          Raw(Node("TKFNodePart", "TKFNodePart", 1,
+                   {Leaf(2, "wLnk \"http://a.example/\"\r\n"),
+                    Node("TKFNodePart", "TKFNodePart", 3,
+                         {Leaf(4, "wLnk \"mailto:b@example.com\"\r\n")})})));
     WriteInput(b);
     ASSERT_EQ(KRNoErr, SiftonExtractResources(Input().c_str()));
 
-    TKRCountedPtr<IKRFile> file;
-    KRNewFile(&file);
-    file->SetFullPathName(Data().c_str(), false);
-    TKRResourceFile data(file, false, false);
-    ASSERT_EQ(KRNoErr, data.GetOpenError());
-    ASSERT_EQ(KRNoErr, data.ReadLocalizedStrings());
+    std::unique_ptr<TKRResourceFile> data;
+    ASSERT_NO_FATAL_FAILURE(OpenDataWithStrings(data));
     TKRCountedPtr<TKFLeafPart> tree;
     KFLoadPartFromResource(::FourCC("Wind"), 9, &tree, true);
     ASSERT_TRUE(tree);

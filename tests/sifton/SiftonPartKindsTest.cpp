@@ -3,6 +3,7 @@
 // their indexes; what does not load is written empty, and the run goes on.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,6 @@ std::string Record(const std::string& className, const std::string& ancestor,
            "\"\r\nPart {\r\n" + entries + "}\r\n}\r\n";
 }
 
-Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
 std::string TextOf(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 class PartKinds : public ExtractionFixture {};
@@ -37,10 +37,10 @@ class PartKinds : public ExtractionFixture {};
 TEST_F(PartKinds, ALeafWithALinkIsWrittenWithTheLinksIndexAndNoNameOrAttributes)
 {
     ResourceFileBuilder b;
-    b.AddNamed(::FourCC("Node"), 128, "Panel",
-               BytesOf(Record("TKFLeafPart", "TKFLeafPart",
-                              "PIDT 3\r\nwLnk \"http://example.com/help\"\r\n")),
-               0x20);
+    b.AddNamed(
+        ::FourCC("Node"), 128, "Panel",
+        Raw(Record("TKFLeafPart", "TKFLeafPart", "PIDT 3\r\nwLnk \"http://example.com/help\"\r\n")),
+        0x20);
     WriteInput(b);
     ASSERT_EQ(KRNoErr, SiftonExtractResources(Input().c_str()));
 
@@ -68,10 +68,10 @@ TEST_F(PartKinds, ALeafWithALinkIsWrittenWithTheLinksIndexAndNoNameOrAttributes)
 TEST_F(PartKinds, WhatDoesNotLoadIsWrittenEmptyWithoutABlock)
 {
     ResourceFileBuilder b;
-    b.AddNamed(::FourCC("Wind"), 128, "Main", BytesOf(Record("MyWindow", "TKFWindow", "")), 0x20);
+    b.AddNamed(::FourCC("Wind"), 128, "Main", Raw(Record("MyWindow", "TKFWindow", "")), 0x20);
     b.Add(::FourCC("Dlog"), 300,
-          BytesOf("PCls {\r\nClsN \"TKFLeafPart\"\r\nRClN \"TKFLeafPart\"\r\nPart {\r\nPIDT 1"));
-    b.Add(::FourCC("Dlog"), 301, BytesOf("not a part record"));
+          Raw("PCls {\r\nClsN \"TKFLeafPart\"\r\nRClN \"TKFLeafPart\"\r\nPart {\r\nPIDT 1"));
+    b.Add(::FourCC("Dlog"), 301, Raw("not a part record"));
     b.Add(::FourCC("STR#"), 129, KRStringListBytes({"after"}));
     WriteInput(b);
     ASSERT_EQ(KRNoErr, SiftonExtractResources(Input().c_str()));
@@ -97,7 +97,7 @@ TEST_F(PartKinds, TheReadersAlertNeverWaitsAndTheRunGoesOn)
 {
     TClassRegister<KFNamedTestPart<DisabledTag>> disabled(false);
     ResourceFileBuilder b;
-    b.Add(::FourCC("Dlog"), 7, BytesOf(Record("MyThing", "DisabledPanel", "")));
+    b.Add(::FourCC("Dlog"), 7, Raw(Record("MyThing", "DisabledPanel", "")));
     b.Add(::FourCC("STR#"), 8, KRStringListBytes({"next"}));
     WriteInput(b);
     KRErr result = KRErrFailed;
@@ -124,13 +124,13 @@ TEST_F(PartKinds, TheReaderHookHoldsItsFormerValueAfterARunAlsoAFailedOne)
     const KFPartReaderFactory saved = g_KFPartReaderFactory;
     g_KFPartReaderFactory = &OtherFactory;
     ResourceFileBuilder good;
-    good.Add(::FourCC("Node"), 1, BytesOf(Record("TKFLeafPart", "TKFLeafPart", "")));
+    good.Add(::FourCC("Node"), 1, Raw(Record("TKFLeafPart", "TKFLeafPart", "")));
     WriteInput(good);
     EXPECT_EQ(KRNoErr, SiftonExtractResources(Input().c_str()));
     EXPECT_EQ(&OtherFactory, g_KFPartReaderFactory);
 
     ResourceFileBuilder bad;
-    bad.Add(::FourCC("Node"), 1, BytesOf(Record("TKFLeafPart", "TKFLeafPart", "")));
+    bad.Add(::FourCC("Node"), 1, Raw(Record("TKFLeafPart", "TKFLeafPart", "")));
     bad.Add(::FourCC("STR#"), 2, {0x00, 0x03}); // three strings announced, none there
     WriteInput(bad);
     KRErr raised = KRNoErr;
@@ -151,19 +151,15 @@ TEST_F(PartKinds, TheCompanionReaderGivesBackTheTreesStrings)
     const std::string link = "http://example.com/caf\xC3\xA9?a=\"b\"";
     ResourceFileBuilder b;
     b.Add(::FourCC("Node"), 5,
-          BytesOf(Record("TKFLeafPart", "TKFLeafPart",
-                         "wLnk \"http://example.com/caf\x8E?a=\\\"b\\\"\"\r\n")));
+          Raw(Record("TKFLeafPart", "TKFLeafPart",
+                     "wLnk \"http://example.com/caf\x8E?a=\\\"b\\\"\"\r\n")));
     WriteInput(b);
     ASSERT_EQ(KRNoErr, SiftonExtractResources(Input().c_str()));
     EXPECT_EQ(StringsFile(Block("Node", 5, {"http://example.com/caf\xC3\xA9?a=\\\"b\\\""})),
               KRReadWholeFile(Strings()));
 
-    TKRCountedPtr<IKRFile> file;
-    KRNewFile(&file);
-    file->SetFullPathName(Data().c_str(), false);
-    TKRResourceFile data(file, false, false);
-    ASSERT_EQ(KRNoErr, data.GetOpenError());
-    ASSERT_EQ(KRNoErr, data.ReadLocalizedStrings());
+    std::unique_ptr<TKRResourceFile> data;
+    ASSERT_NO_FATAL_FAILURE(OpenDataWithStrings(data));
     TKRCountedPtr<TKFLeafPart> part;
     KFLoadPartFromResource(::FourCC("Node"), 5, &part, true);
     ASSERT_TRUE(part);

@@ -65,9 +65,9 @@ TEST_F(SiftonProgram, AGoodRunPrintsTheBaseNameAndExitsWithZero)
     b.Add(::FourCC("Node"), 128,
           Raw("PCls {\r\nClsN \"TKFLeafPart\"\r\nRClN \"TKFLeafPart\"\r\nPart {\r\n}\r\n}\r\n"));
     WriteInput(b);
-    const int windowsBefore = CountProcessWindows();
+    const int windowsBefore = KRCountProcessWindows();
     const Outcome o = RunMain({Input()});
-    EXPECT_EQ(windowsBefore, CountProcessWindows()) << "no window is left after the run";
+    EXPECT_EQ(windowsBefore, KRCountProcessWindows()) << "no window is left after the run";
     EXPECT_EQ(SiftonExitSuccess, o.exitCode);
     EXPECT_EQ("Extracting Resources: Foo\n", o.out);
     EXPECT_EQ("", o.err);

@@ -2,6 +2,7 @@
 // strings replaced by their indexes, and the strings form its block in the '.txt'.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -310,17 +311,13 @@ TEST_F(RecordKinds, TheCompanionReaderGivesBackEveryOriginalString)
     WriteInput(b);
     ASSERT_EQ(KRNoErr, SiftonExtractResources(Input().c_str()));
 
-    TKRCountedPtr<IKRFile> file;
-    KRNewFile(&file);
-    file->SetFullPathName(Data().c_str(), false);
-    TKRResourceFile data(file, false, false);
-    ASSERT_EQ(KRNoErr, data.GetOpenError());
-    ASSERT_EQ(KRNoErr, data.ReadLocalizedStrings());
+    std::unique_ptr<TKRResourceFile> data;
+    ASSERT_NO_FATAL_FAILURE(OpenDataWithStrings(data));
     for (size_t i = 0; i < kinds.size(); ++i) {
         const Kind& k = kinds[i];
         SCOPED_TRACE(k.type);
         TKRResourceHandle* h = nullptr;
-        ASSERT_EQ(KRNoErr, data.GetResource(TypeOf(k.type), int16_t(1000 + i), h, true));
+        ASSERT_EQ(KRNoErr, data->GetResource(TypeOf(k.type), int16_t(1000 + i), h, true));
         TKRResourceStream reading(h, 1);
         TKRResourceStream writing(nullptr);
         const std::string type = k.type;

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "KRFile.h"
 #include "KRResourceFile.h"
+#include "support/KRProcessWindows.h"
 #include "support/KRTempFolder.h"
 #include "support/RecordTestSupport.h"
 #include "support/ResourceFileBuilder.h"
@@ -92,9 +94,6 @@ inline std::vector<Listed> Expected(const ResourceFileBuilder& builder)
     return out;
 }
 
-// The windows of this process that the system knows: top-level and message-only ones.
-int CountProcessWindows();
-
 // The names in a folder, sorted.
 std::vector<std::string> FolderNames(const std::string& folder);
 
@@ -111,6 +110,16 @@ protected:
         ASSERT_TRUE(KRWriteWholeFile(Input(name), std::string(bytes.begin(), bytes.end())));
     }
     void WriteInput(ResourceFileBuilder& builder) { WriteInput(builder.Build()); }
+    // The new '.dat' open, with the new '.txt' read as its companion.
+    void OpenDataWithStrings(std::unique_ptr<TKRResourceFile>& data) const
+    {
+        TKRCountedPtr<IKRFile> file;
+        KRNewFile(&file);
+        file->SetFullPathName(Data().c_str(), false);
+        data.reset(new TKRResourceFile(file, false, false));
+        ASSERT_EQ(KRNoErr, data->GetOpenError());
+        ASSERT_EQ(KRNoErr, data->ReadLocalizedStrings());
+    }
 
     KRTempFolder tmp;
 };

@@ -64,5 +64,5 @@ uint32_t KRScreenPixel(int x, int y)
     ReleaseDC(nullptr, screen);
     if (c == CLR_INVALID)
         return 0xFFFFFFFF;
-    return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+    return KRColorRGB(c);
 }

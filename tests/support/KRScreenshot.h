@@ -14,3 +14,25 @@ std::wstring KRScreenshotFolder();
 bool KRSaveScreenRect(const std::wstring& path, const RECT& area);
 // 0x00RRGGBB of a screen pixel; 0xFFFFFFFF when it cannot be read.
 uint32_t KRScreenPixel(int x, int y);
+// A system colour as 0x00RRGGBB.
+inline uint32_t KRColorRGB(COLORREF c)
+{
+    return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+}
+// Pumps this thread's messages and repaints the window until shown() holds (the X server
+// maps a window some time after it is shown); false when it never does.
+template <class F> bool KRRepaintUntil(HWND window, F shown)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (shown())
+            return true;
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&m);
+        InvalidateRect(window, nullptr, FALSE);
+        UpdateWindow(window);
+        GdiFlush();
+        Sleep(50);
+    }
+    return shown();
+}

@@ -13,6 +13,24 @@ constexpr uint32_t Key(const char (&text)[5])
 
 constexpr uint32_t kNoTint = 0xFFFFFFFF;
 
+// Points an image slot at the image of an id, or keeps the id pending while no image of
+// it is found; id 0 empties the slot. A slot holding the id's image is left alone.
+void LoadSlot(TKRCountedPtr<TKRUIImage>& image, bool& pending, int16_t& pendingID, int16_t id,
+              float scale, float brightness, uint32_t tintIndex)
+{
+    if (image && image->GetResourceID() == id)
+        return;
+    if (id == 0) {
+        image = nullptr;
+        pending = false;
+        pendingID = 0;
+        return;
+    }
+    KRGetUIImageByID(id, image, scale, brightness, tintIndex);
+    pending = !image;
+    pendingID = image ? 0 : id;
+}
+
 } // namespace
 
 TKRUIImageDisplay::TKRUIImageDisplay()
@@ -51,17 +69,7 @@ TKRUIImageDisplay::~TKRUIImageDisplay()
 
 void TKRUIImageDisplay::SetImageID(int16_t id, uint32_t tintIndex, float scale, float brightness)
 {
-    if (fImage && fImage->GetResourceID() == id)
-        return;
-    if (id == 0) {
-        fImage = nullptr;
-        fImagePending = false;
-        fImagePendingID = 0;
-        return;
-    }
-    KRGetUIImageByID(id, fImage, scale, brightness, tintIndex);
-    fImagePending = !fImage;
-    fImagePendingID = fImage ? 0 : id;
+    LoadSlot(fImage, fImagePending, fImagePendingID, id, scale, brightness, tintIndex);
 }
 
 void TKRUIImageDisplay::SetImage(TKRUIImage* image)
@@ -73,17 +81,7 @@ void TKRUIImageDisplay::SetImage(TKRUIImage* image)
 
 void TKRUIImageDisplay::SetAlternateImageID(int16_t id)
 {
-    if (fAlternateImage && fAlternateImage->GetResourceID() == id)
-        return;
-    if (id == 0) {
-        fAlternateImage = nullptr;
-        fAlternatePending = false;
-        fAlternatePendingID = 0;
-        return;
-    }
-    KRGetUIImageByID(id, fAlternateImage, 1.0f, 1.0f, kNoTint);
-    fAlternatePending = !fAlternateImage;
-    fAlternatePendingID = fAlternateImage ? 0 : id;
+    LoadSlot(fAlternateImage, fAlternatePending, fAlternatePendingID, id, 1.0f, 1.0f, kNoTint);
 }
 
 void TKRUIImageDisplay::SetAlternateImage(TKRUIImage* image)

@@ -56,6 +56,23 @@ uint8_t KeyCode(uint32_t virtualKey, bool control, bool shift, bool alt)
     return static_cast<uint8_t>(code & 0xFF);
 }
 
+// The first shortcut of the Windows menu bars, bar by bar in their list's order, that
+// matches; null when none does.
+template <class F> const KRMenuShortcut* FirstShortcutWhere(F matches)
+{
+    TKRArray<TKRMenuBar*>& bars = KRGetMenuBarList();
+    for (uint32_t b = 0; b < bars.GetCount(); ++b) {
+        auto* bar = dynamic_cast<TWIN_KRMenuBar*>(bars[b]);
+        if (!bar)
+            continue;
+        const TKRValueArray<KRMenuShortcut>& shortcuts = bar->GetShortcuts();
+        for (uint32_t i = 0; i < shortcuts.GetCount(); ++i)
+            if (matches(shortcuts[i]))
+                return &shortcuts[i];
+    }
+    return nullptr;
+}
+
 } // namespace
 
 int32_t KRShortcutGroup(uint8_t code)
@@ -93,17 +110,7 @@ void KRPrepareMenuItemText(TWIN_KRMenuBar* bar, const TKRString& itemText, uint8
 
 const KRMenuShortcut* KRFindShortcut(uint32_t command)
 {
-    TKRArray<TKRMenuBar*>& bars = KRGetMenuBarList();
-    for (uint32_t b = 0; b < bars.GetCount(); ++b) {
-        auto* bar = dynamic_cast<TWIN_KRMenuBar*>(bars[b]);
-        if (!bar)
-            continue;
-        const TKRValueArray<KRMenuShortcut>& shortcuts = bar->GetShortcuts();
-        for (uint32_t i = 0; i < shortcuts.GetCount(); ++i)
-            if (shortcuts[i].command == command)
-                return &shortcuts[i];
-    }
-    return nullptr;
+    return FirstShortcutWhere([&](const KRMenuShortcut& s) { return s.command == command; });
 }
 
 bool KRMatchMenuShortcut(MSG& record)
@@ -116,33 +123,23 @@ bool KRMatchMenuShortcut(MSG& record)
     const bool control = IsDown(VK_CONTROL);
     const uint8_t code = KeyCode(virtualKey, control, IsDown(VK_SHIFT), IsDown(VK_MENU));
 
-    TKRArray<TKRMenuBar*>& bars = KRGetMenuBarList();
-    for (uint32_t b = 0; b < bars.GetCount(); ++b) {
-        auto* bar = dynamic_cast<TWIN_KRMenuBar*>(bars[b]);
-        if (!bar)
-            continue;
-        const TKRValueArray<KRMenuShortcut>& shortcuts = bar->GetShortcuts();
-        for (uint32_t i = 0; i < shortcuts.GetCount(); ++i) {
-            const KRMenuShortcut& s = shortcuts[i];
-            // A character-code entry names no virtual key: it matches by its code alone.
-            const bool byKey = s.modifier != KRShortcutCharacterCode && s.key == virtualKey &&
-                               (s.modifier == 0 || IsDown(s.modifier));
-            const bool byCode = control && s.modifier == KRShortcutCharacterCode && s.key == code;
-            if (!byKey && !byCode)
-                continue;
-            if (s.message != WM_SYSCOMMAND && !KRIsCommandEnabled(s.command))
-                continue;
-            record.message = s.message;
-            record.wParam = s.command;
-            record.lParam = 0x10000;
-            HWND client = KRGetMDIClient();
-            if (client && record.hwnd == client) {
-                auto active = reinterpret_cast<HWND>(SendMessageW(client, WM_MDIGETACTIVE, 0, 0));
-                if (active)
-                    record.hwnd = active;
-            }
-            return true;
-        }
+    const KRMenuShortcut* found = FirstShortcutWhere([&](const KRMenuShortcut& s) {
+        // A character-code entry names no virtual key: it matches by its code alone.
+        const bool byKey = s.modifier != KRShortcutCharacterCode && s.key == virtualKey &&
+                           (s.modifier == 0 || IsDown(s.modifier));
+        const bool byCode = control && s.modifier == KRShortcutCharacterCode && s.key == code;
+        return (byKey || byCode) && (s.message == WM_SYSCOMMAND || KRIsCommandEnabled(s.command));
+    });
+    if (!found)
+        return false;
+    record.message = found->message;
+    record.wParam = found->command;
+    record.lParam = 0x10000;
+    HWND client = KRGetMDIClient();
+    if (client && record.hwnd == client) {
+        auto active = reinterpret_cast<HWND>(SendMessageW(client, WM_MDIGETACTIVE, 0, 0));
+        if (active)
+            record.hwnd = active;
     }
-    return false;
+    return true;
 }

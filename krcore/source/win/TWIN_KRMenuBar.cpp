@@ -58,6 +58,35 @@ bool IsInertItem(HMENU menu, int position)
     return !::GetSubMenu(menu, position) && GetMenuItemID(menu, position) == 0;
 }
 
+// The command of a record's item at a 1-based index, when the item has one of its own.
+bool OwnCommandAt(const KRMenuRecord* record, int16_t index, UINT& id)
+{
+    if (!record || index < 1)
+        return false;
+    id = GetMenuItemID(record->menu, index - 1);
+    return id != 0 && id != static_cast<UINT>(-1);
+}
+
+// The record and 0-based position of the first item of the bar's menus that sends the
+// command; false when none does.
+bool LocateCommand(const TWIN_KRMenuBar& bar, int32_t command, KRMenuRecord*& record, int& position)
+{
+    if (!IsItemCommand(command))
+        return false;
+    for (uint32_t r = 0; r < bar.CountRecords(); ++r) {
+        HMENU menu = bar.GetRecord(r)->menu;
+        const int n = GetMenuItemCount(menu);
+        for (int i = 0; i < n; ++i) {
+            if (::GetSubMenu(menu, i) || GetMenuItemID(menu, i) != static_cast<UINT>(command))
+                continue;
+            record = bar.GetRecord(r);
+            position = i;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool MenuContains(HMENU tree, HMENU target, int depth)
 {
     if (depth > MaxMenuDepth)
@@ -204,13 +233,7 @@ TWIN_KRMenuBar::TWIN_KRMenuBar(TWIN_KRMenuBar* bar, KRMenuRecord* record)
 
 TWIN_KRMenuBar::~TWIN_KRMenuBar()
 {
-    HWND frame = KRGetMainFrameWindow();
-    if (fMain && fMenu && frame && GetMenu(frame) == fMenu)
-        SetMenu(frame, nullptr);
-    DropRecords(nullptr);
-    if (fMenu)
-        DestroyMenu(fMenu);
-    fMenu = nullptr;
+    DestroyBarMenu();
     if (fOwner)
         fOwner->Release();
 }
@@ -356,28 +379,22 @@ void TWIN_KRMenuBar::InsertItem(const TKRMenuItemInfo& item, int16_t position)
 void TWIN_KRMenuBar::CheckItem(int16_t index, bool checked)
 {
     KRMenuRecord* record = GetSingleMenuRecord();
-    if (!record || index < 1)
-        return;
-    const UINT id = GetMenuItemID(record->menu, index - 1);
-    if (id == 0 || id == static_cast<UINT>(-1))
-        return;
-    CheckMenuItem(record->menu, id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+    UINT id = 0;
+    if (OwnCommandAt(record, index, id))
+        CheckMenuItem(record->menu, id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
 void TWIN_KRMenuBar::EnableItem(int16_t index, bool enabled)
 {
     KRMenuRecord* record = GetSingleMenuRecord();
-    if (!record || index < 1)
-        return;
-    const UINT id = GetMenuItemID(record->menu, index - 1);
-    if (id == 0 || id == static_cast<UINT>(-1))
-        return;
-    EnableMenuItem(record->menu, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+    UINT id = 0;
+    if (OwnCommandAt(record, index, id))
+        EnableMenuItem(record->menu, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 
 // ---- Building
 
-void TWIN_KRMenuBar::RecreateMenuBar()
+void TWIN_KRMenuBar::DestroyBarMenu()
 {
     HWND frame = KRGetMainFrameWindow();
     if (fMain && fMenu && frame && GetMenu(frame) == fMenu)
@@ -386,6 +403,11 @@ void TWIN_KRMenuBar::RecreateMenuBar()
     if (fMenu)
         DestroyMenu(fMenu);
     fMenu = nullptr;
+}
+
+void TWIN_KRMenuBar::RecreateMenuBar()
+{
+    DestroyBarMenu();
     // The items go, and so do their shortcuts; the bar's own keys stay.
     DropItemShortcuts();
 
@@ -630,24 +652,17 @@ bool TWIN_KRMenuBar::GetCommandText(int32_t command, TKRString& text)
         KRMenuRecord* record = FindRecord(static_cast<int16_t>((command & 0x7FFF) >> 8));
         return record && ReadItemText(record->menu, (command & 0xFF) - 1, text);
     }
-    if (!IsItemCommand(command))
+    KRMenuRecord* record = nullptr;
+    int position = 0;
+    if (!LocateCommand(*this, command, record, position))
         return false;
-    for (uint32_t r = 0; r < fRecords.GetCount(); ++r) {
-        HMENU menu = fRecords[r]->menu;
-        const int n = GetMenuItemCount(menu);
-        for (int i = 0; i < n; ++i) {
-            if (::GetSubMenu(menu, i) || GetMenuItemID(menu, i) != static_cast<UINT>(command))
-                continue;
-            ReadItemText(menu, i, text);
-            const int32_t tab = text.FindByte('\t', 0);
-            if (tab >= 0)
-                text.SetLength(static_cast<uint32_t>(tab));
-            for (int32_t at = text.FindByte('&', 0); at >= 0; at = text.FindByte('&', at))
-                text.DeleteBytes(at, 1);
-            return true;
-        }
-    }
-    return false;
+    ReadItemText(record->menu, position, text);
+    const int32_t tab = text.FindByte('\t', 0);
+    if (tab >= 0)
+        text.SetLength(static_cast<uint32_t>(tab));
+    for (int32_t at = text.FindByte('&', 0); at >= 0; at = text.FindByte('&', at))
+        text.DeleteBytes(at, 1);
+    return true;
 }
 
 // ---- Lookups and items
@@ -656,20 +671,13 @@ bool TWIN_KRMenuBar::FindCommand(int32_t command, int16_t& menuId, int16_t& inde
 {
     menuId = 0;
     index = 0;
-    if (!IsItemCommand(command))
+    KRMenuRecord* record = nullptr;
+    int position = 0;
+    if (!LocateCommand(*this, command, record, position))
         return false;
-    for (uint32_t r = 0; r < fRecords.GetCount(); ++r) {
-        HMENU menu = fRecords[r]->menu;
-        const int n = GetMenuItemCount(menu);
-        for (int i = 0; i < n; ++i) {
-            if (::GetSubMenu(menu, i) || GetMenuItemID(menu, i) != static_cast<UINT>(command))
-                continue;
-            menuId = fRecords[r]->menuId;
-            index = static_cast<int16_t>(i + 1);
-            return true;
-        }
-    }
-    return false;
+    menuId = record->menuId;
+    index = static_cast<int16_t>(position + 1);
+    return true;
 }
 
 bool TWIN_KRMenuBar::GetItemCommand(int16_t menuId, int16_t index, int32_t& command)
