@@ -4,87 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <random>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "KRByteSwapStream.h"
+#include "KRComponentRecord.h"
+#include "KRMenuResource.h"
 #include "KRRecordIO.h"
 #include "KRSharedRecords.h"
 #include "KRSheetRecords.h"
 #include "KRToolbarRecords.h"
 #include "KRTranscoder.h"
+#include "support/KRTextGenerator.h"
 #include "support/RecordTestSupport.h"
 #include "support/StreamTestSupport.h"
 
 using namespace records;
 
 namespace {
-
-// The characters Mac OS Roman holds, one a byte from 1 to 255, as 16-bit units.
-const std::vector<uint16_t>& MacCharacters()
-{
-    static const std::vector<uint16_t> characters = [] {
-        TKRCountedPtr<ITranscoder> mac;
-        KRNewMacTranscoder(&mac);
-        std::vector<uint16_t> all;
-        for (uint32_t b = 1; b < 256; ++b)
-            all.push_back(mac->DecodeByte(uint8_t(b)));
-        return all;
-    }();
-    return characters;
-}
-
-bool IsMacText(const std::string& utf8)
-{
-    static const std::set<uint16_t> held(MacCharacters().begin(), MacCharacters().end());
-    for (size_t p = 0; p < utf8.size();) {
-        const uint32_t length = KRUTF8SequenceLength(uint8_t(utf8[p]));
-        if (length == 4 || !held.count(KRDecodeUTF8Char(utf8.c_str() + p)))
-            return false;
-        p += length;
-    }
-    return true;
-}
-
-class Generator {
-public:
-    explicit Generator(uint32_t seed) : fRandom(seed) {}
-
-    uint32_t Below(uint32_t n)
-    {
-        return std::uniform_int_distribution<uint32_t>(0, n - 1)(fRandom);
-    }
-
-    // Up to maxChars characters: only Mac OS Roman ones, or now and then any other,
-    // a character beyond 16 bits among them.
-    std::string Text(uint32_t maxChars, bool anyUnicode)
-    {
-        const uint32_t count = Below(maxChars + 1);
-        std::string text;
-        for (uint32_t i = 0; i < count; ++i) {
-            if (anyUnicode && Below(8) == 0) {
-                if (Below(4) == 0) {
-                    text += "\xF0\x9F\x98\x80";
-                    continue;
-                }
-                uint16_t unit = 0;
-                while (unit < 0x80 || unit == 0xFFFF)
-                    unit = static_cast<uint16_t>(Below(0x10000));
-                char bytes[3];
-                text.append(bytes, KREncodeUTF8Char(unit, bytes));
-                continue;
-            }
-            char bytes[3];
-            text.append(bytes, KREncodeUTF8Char(MacCharacters()[Below(255)], bytes));
-        }
-        return text;
-    }
-
-private:
-    std::mt19937 fRandom;
-};
 
 std::vector<std::string> Exported(const std::function<void(TKRStringList&)>& exchange)
 {
@@ -102,47 +39,32 @@ template <class R> struct Kind {
     void (*write)(TKRResourceStream&, const R&);
 };
 
-template <class R> void ExpectTextsRoundTrip(const Kind<R>& kind, Generator& generate)
+const int32_t kRounds = 2000;
+
+// The kind's string slots as text fields: a prepared record takes the texts through
+// its string import and gives back what it holds through its export.
+template <class R> void ExpectTextsRoundTrip(const Kind<R>& kind, TextGenerator& generate)
 {
-    SCOPED_TRACE(kind.name);
-    R record;
-    kind.prepare(record);
+    R prepared;
+    kind.prepare(prepared);
     TKRStringList labels;
     TKRArray<uint32_t> lengths;
-    record.DescribeStrings(labels, lengths);
-    ASSERT_GT(lengths.GetCount(), 0u);
-    int32_t refused = 0;
-    for (int32_t round = 0; round < 500; ++round) {
-        const bool anyUnicode = round % 2 == 1;
-        TKRStringList texts;
-        for (uint32_t i = 0; i < lengths.GetCount(); ++i)
-            texts.Append(TKRDynamicString(generate.Text(lengths[i], anyUnicode).c_str()));
-        record.ExchangeStrings(texts, false);
-        // What the record holds after the import (a field may cut a long text).
-        const std::vector<std::string> held =
-            Exported([&](TKRStringList& list) { record.ExchangeStrings(list, true); });
-        bool mac = true;
-        for (const std::string& text : held)
-            mac = mac && IsMacText(text);
-
-        ResourceWriting writing(false);
-        const RaisedError raised = Raised([&] { kind.write(*writing, record); });
-        if (!mac) {
-            EXPECT_EQ(KRErrBadParameter, raised.code) << "round " << round;
-            ++refused;
-            continue;
-        }
-        ASSERT_EQ(0, raised.code) << "round " << round;
-        R back;
-        ReadRecord(kind.read, writing.Written(), back);
-        EXPECT_EQ(held, Exported([&](TKRStringList& list) { back.ExchangeStrings(list, true); }))
-            << "round " << round;
-        if (testing::Test::HasFailure())
-            return;
-    }
-    // Mac OS Roman texts are never refused; some of the others are.
-    EXPECT_LE(refused, 250);
-    EXPECT_GT(refused, 0);
+    prepared.DescribeStrings(labels, lengths);
+    ASSERT_GT(lengths.GetCount(), 0u) << kind.name;
+    TextFields<R> fields{kind.name, {}, nullptr, nullptr, kind.read, kind.write};
+    for (uint32_t i = 0; i < lengths.GetCount(); ++i)
+        fields.maxChars.push_back(lengths[i]);
+    fields.set = [&](R& record, const std::vector<std::string>& texts) {
+        kind.prepare(record);
+        TKRStringList list;
+        for (const std::string& text : texts)
+            list.Append(TKRDynamicString(text.c_str()));
+        record.ExchangeStrings(list, false);
+    };
+    fields.get = [](R& record) {
+        return Exported([&](TKRStringList& list) { record.ExchangeStrings(list, true); });
+    };
+    ExpectTextFieldsRoundTrip(fields, generate, kRounds);
 }
 
 TKRFileTypeRecord FileType(const char (&type)[5])
@@ -154,7 +76,7 @@ TKRFileTypeRecord FileType(const char (&type)[5])
 
 TEST(RecordTextRoundTrip, EveryKindKeepsMacRomanTextAndRefusesTheRest)
 {
-    Generator generate(26101);
+    TextGenerator generate(26101);
     ExpectTextsRoundTrip(Kind<TDBooResourceRecord>{"DBoo",
                                                    [](TDBooResourceRecord& r) {
                                                        r.families.SetCount(2);
@@ -212,9 +134,53 @@ TEST(RecordTextRoundTrip, EveryKindKeepsMacRomanTextAndRefusesTheRest)
                          generate);
 }
 
+TEST(RecordTextRoundTrip, MenuAndComponentRecordsKeepMacRomanTextAndRefuseTheRest)
+{
+    TextGenerator generate(26104);
+    ExpectTextFieldsRoundTrip(
+        TextFields<TKRMenuResource>{
+            "CMNU",
+            {255, 255, 255, 40},
+            [](TKRMenuResource& menu, const std::vector<std::string>& texts) {
+                menu.title = texts[0].c_str();
+                // An empty name ends the items, so every item gets one.
+                for (size_t i = 1; i < texts.size(); ++i)
+                    menu.items.AppendNew()->name = texts[i].empty() ? "-" : texts[i].c_str();
+            },
+            [](const TKRMenuResource& menu) {
+                std::vector<std::string> texts{menu.title.GetCString()};
+                for (uint32_t i = 0; i < menu.items.GetCount(); ++i)
+                    texts.push_back(menu.items[i].name.GetCString());
+                return texts;
+            },
+            [](TKRResourceStream& s, TKRMenuResource& menu) { KRReadMenuResource(s, menu); },
+            [](TKRResourceStream& s, const TKRMenuResource& menu) {
+                KRWriteMenuResource(s, menu);
+            }},
+        generate, kRounds);
+    ExpectTextFieldsRoundTrip(
+        TextFields<TCOMPRecord>{"COMP",
+                                {63, 63, 31, 255},
+                                [](TCOMPRecord& record, const std::vector<std::string>& texts) {
+                                    record.name = texts[0].c_str();
+                                    record.properties = texts[1].c_str();
+                                    record.shortText = texts[2].c_str();
+                                    record.description = texts[3].c_str();
+                                },
+                                [](const TCOMPRecord& record) {
+                                    return std::vector<std::string>{
+                                        record.name.GetCString(), record.properties.GetCString(),
+                                        record.shortText.GetCString(),
+                                        record.description.GetCString()};
+                                },
+                                TCOMPRecord::Read,
+                                TCOMPRecord::Write},
+        generate, kRounds);
+}
+
 TEST(RecordTextRoundTrip, StringListsAndTextsKeepMacRomanTextAndRefuseTheRest)
 {
-    Generator generate(26102);
+    TextGenerator generate(26102);
     for (int32_t round = 0; round < 2000; ++round) {
         const bool anyUnicode = round % 2 == 1;
         SCOPED_TRACE(testing::Message() << "round " << round);
@@ -258,7 +224,7 @@ TEST(RecordTextRoundTrip, StringListsAndTextsKeepMacRomanTextAndRefuseTheRest)
 // The big-endian stream's own text forms use the same encoding in both directions.
 TEST(RecordTextRoundTrip, TheBigEndianStreamWritesWhatItReads)
 {
-    Generator generate(26103);
+    TextGenerator generate(26103);
     for (int32_t round = 0; round < 2000; ++round) {
         const bool anyUnicode = round % 2 == 1;
         const std::string utf8 = generate.Text(round % 4 == 0 ? 600 : 40, anyUnicode);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "KFGhostMenu.h"
+#include "support/KRTextGenerator.h"
 #include "support/RecordTestSupport.h"
 #include "support/StreamTestSupport.h"
 
@@ -112,6 +113,30 @@ TEST(GhostMenuEntries, ListsReadAndWriteBackTheSameBytes)
               ReadAndWrite<TGhostMenuEntryList>(KFReadGhostMenuEntries, KFWriteGhostMenuEntries,
                                                 plain, nullptr, &collected));
     EXPECT_EQ(collected, kCaptions);
+}
+
+TEST(GhostMenuEntries, CaptionsKeepMacRomanTextAndRefuseTheRest)
+{
+    TextGenerator generate(26105);
+    ExpectTextFieldsRoundTrip(
+        TextFields<TGhostMenuEntryList>{
+            "ghmn",
+            {255, 255, 20},
+            [](TGhostMenuEntryList& entries, const std::vector<std::string>& texts) {
+                for (const std::string& text : texts)
+                    entries.AppendNew()->caption = TKRDynamicString(text.c_str());
+            },
+            [](const TGhostMenuEntryList& entries) {
+                std::vector<std::string> texts;
+                for (uint32_t i = 0; i < entries.GetCount(); ++i)
+                    texts.push_back(entries[i].caption.GetCString());
+                return texts;
+            },
+            [](TKRResourceStream& s, TGhostMenuEntryList& e) { KFReadGhostMenuEntries(s, e); },
+            [](TKRResourceStream& s, const TGhostMenuEntryList& e) {
+                KFWriteGhostMenuEntries(s, e);
+            }},
+        generate, 2000);
 }
 
 TEST(GhostMenuEntries, CountZeroIsFourBytesAndEmptiesTheList)
