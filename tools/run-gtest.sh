@@ -21,6 +21,13 @@ run() {
 finished() { ((rc < 128)) && grep -q '^\[==========\] [0-9]* tests\? from .* ran\.' "$log"; }
 
 export KR_EXECUTION_MODE=${KR_EXECUTION_MODE:-$("$here/execution-mode.sh")}
+case $KR_EXECUTION_MODE in
+native | emulated) ;;
+*)
+    echo "run-gtest.sh: KR_EXECUTION_MODE must be native or emulated, not '$KR_EXECUTION_MODE'" >&2
+    exit 2
+    ;;
+esac
 run "$@"
 if ! finished && [[ $KR_EXECUTION_MODE == native ]]; then
     echo "*** the run did not end normally (exit code $rc)"
