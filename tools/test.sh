@@ -25,7 +25,8 @@ xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)" 
 log=Testing/Temporary/LastTest.log
 if [[ -f $log ]]; then
     awk '/: Skipped$/ { getline reason; next }
-         /^\[  SKIPPED \] [^ ]+ \(/ { print "  skipped " $4 ": " reason; reason = "" }' "$log"
+         /^\[  SKIPPED \] [^ ]+ \(/ { print "  skipped " $4 ": " reason; reason = "" }' "$log" |
+        awk '!seen[$0]++' # a program the emulator ended early ran twice
 fi
 mode_line
 exit "$status"
