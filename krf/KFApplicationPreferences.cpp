@@ -72,16 +72,18 @@ void TKFApplication::OpenPreferences()
     if (!fPreferencesLoadFailed)
         return;
     // What could not be read stays beside the new file for the user to look at; an
-    // older one goes. When even that fails the reset deletes the file.
-    if (fPreferencesFile->Exists()) {
+    // older one goes. When even that fails the reset deletes the file. Without a name
+    // the path is the folder's own, which is never moved.
+    if (!name.IsEmpty() && fPreferencesFile->Exists()) {
         TKRCountedPtr<IKRFile> backup;
         KRNewFile(&backup);
-        TKRDynamicString backupPath;
-        if (backup && backup->SetFromFile(fPreferencesFile) == KRNoErr &&
+        TKRDynamicString backupPath, preferencesPath;
+        if (backup && fPreferencesFile->GetPathName(preferencesPath) == KRNoErr &&
+            backup->SetFromFile(fPreferencesFile) == KRNoErr &&
             backup->SetExtension("bak") == KRNoErr && backup->GetPathName(backupPath) == KRNoErr &&
             !backup->IsSameFile(fPreferencesFile)) {
             fPreferencesFile->Close();
-            KFGetSaveSteps()->Replace(backupPath, path);
+            KFGetSaveSteps()->Replace(backupPath, preferencesPath);
         }
     }
     ResetPreferencesFile();
