@@ -324,18 +324,12 @@ void TKFApplication::HookSlot145(int32_t, int32_t) {}
 
 void TKFApplication::HookSlot147(TKRCountedPtr<IKRUnknown>&, IKRUnknown*) {}
 
-// ---- mouse tracking, preferences and dialogs: not built yet
+// ---- mouse tracking: not built yet
 
 TKFMouseAction* TKFApplication::TrackMouseAction(const TKRPoint&, int32_t, int32_t, TKFMouseAction*)
 {
     KR_THROW(KRErrNotImplemented);
 }
-
-void TKFApplication::ResetPreferencesFile() { KR_THROW(KRErrNotImplemented); }
-
-void TKFApplication::WriteState(TKRiostream&) { KR_THROW(KRErrNotImplemented); }
-
-void TKFApplication::ReadStateBlock(TKRiostream&) { KR_THROW(KRErrNotImplemented); }
 
 // ---- fonts, companion file, colours, versions and texts
 

@@ -7,6 +7,7 @@
 //
 // The operations are grouped by what they do; the .cpp files follow the groups:
 // KFApplication.cpp (construction, the text functions, small base behaviours),
+// KFApplicationPreferences.cpp (the preferences file and the application's block),
 // KFApplicationStartup.cpp (entry, start-up, run and shutdown), KFApplicationFolders.cpp
 // (program file, folders, progress window), KFApplicationDocuments.cpp (file types,
 // file dialogs, creating and opening documents), KFApplicationMessages.cpp (messages
@@ -253,8 +254,13 @@ public:
     virtual void HookSlot100();
     virtual void DismissProgressWindow();
     virtual void AskResetPreferences();
+    // The preferences file emptied, or a copy of the default preferences file beside
+    // the program (its name with the extension "Priv") that may be written.
     virtual void ResetPreferencesFile();
+    // The 'MApP' block of the application's stream-based side.
     virtual void WriteState(TKRiostream& stream);
+    // The block (its key token is not looked at); then the window-settings option word
+    // is taken as the one loaded.
     virtual void ReadStateBlock(TKRiostream& stream);
     virtual void GetVersionNumber(TKRVersion& out);
     virtual void GetVersionString(TKRString& out);
@@ -303,6 +309,14 @@ public:
     virtual void InstallMenuBarResources(TKRMenuBar* bar);
     virtual void HookSlot147(TKRCountedPtr<IKRUnknown>& outElement, IKRUnknown* layout);
 
+    // ---- the application's stream-based side: the preferences block
+    void ReadToken(uint32_t key, TKRiostream& stream) override;
+    void ReadIndexedToken(uint32_t key, TKRiostream& stream, void* userValue) override;
+    // The owner's entries, then the application's.
+    void WriteTokens(TKRiostream& stream) override;
+    void WriteIndexedToken(uint32_t key, TKRiostream& stream, const void* list,
+                           uint32_t index) override;
+
     // ---- the application link
     TKFOwner* GetApplicationOwner() override { return this; }
     // Drops the queued actions whose owner or target is the responder.
@@ -316,6 +330,20 @@ public:
     // Start-up, run and shutdown.
     void RunMain();
     void LoadFileTypeRegistry();
+
+    // ---- the preferences file
+    // The file named by the application string of kind 2 in the default folder 1,
+    // read; one that cannot be read is kept under the extension "bak", the file is
+    // reset and read again. A program that keeps preferences calls it during start-up.
+    void OpenPreferences();
+    // True when the preferences file was read.
+    bool LoadPreferences();
+    // Once the run started and unless told not to, the state is written to a
+    // temporary file beside the preferences file, which then takes its place in one
+    // step. A failure keeps the old file and is not reported.
+    void FinishRun();
+    // Raises KRErrBadParameter before OpenPreferences.
+    bool IsPreferencesFileClosed();
 
     // ---- the deferred queue and the loop
     // What PostAction does with any event: queued by priority after coalescing; a
@@ -363,7 +391,7 @@ public:
     void MakeFileInApplicationFolder(TKRCountedPtr<IKRFile>& out, int16_t listID, int16_t index);
     void OfferToOpenFile(IKRFile* file, int16_t dialogID, uint8_t& suppress);
 
-    // ---- recent files (their list and menu join this later: these do nothing yet)
+    // ---- recent files
     // The file goes to the front of the list (leaving its older entry, same file in any
     // letter case); the oldest entry beyond the most the list keeps goes.
     void AddRecentFile(IKRFile* file, uint32_t fileType);

@@ -237,8 +237,8 @@ void TKFApplication::RunMain()
         return;
     try {
         try {
-            // The preferences are written at the end of the run once they are kept.
             Run();
+            FinishRun();
         } catch (const TKRException& e) {
             ReportException(&e);
         } catch (...) {

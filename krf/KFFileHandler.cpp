@@ -200,6 +200,11 @@ void TKFFileHandler::PrepareSave(IKRFile* target, int32_t command, bool& isCopy,
 
 void TKFFileHandler::MakeTemporaryFile(IKRFile* target, TKRString& outPath)
 {
+    KFMakeTemporaryPath(target, outPath);
+}
+
+void KFMakeTemporaryPath(IKRFile* target, TKRString& outPath)
+{
     if (!target)
         KR_THROW(kNoTemporaryName);
     TKRDynamicString base, folder;

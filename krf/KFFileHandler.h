@@ -34,6 +34,11 @@ public:
 TKFSaveSteps* KFSetSaveSteps(TKFSaveSteps* steps);
 TKFSaveSteps* KFGetSaveSteps();
 
+// A free path beside the target for a safe save to write first: the target's name
+// without a three-letter extension, then ".tmp", else a number from 0 to 99999 before
+// ".tmp". Raises -1 without a target or when every name is taken. Creates nothing.
+void KFMakeTemporaryPath(IKRFile* target, TKRString& outPath);
+
 // Writes what a safe save wrote to the disk and closes it: the file is opened again
 // when something closed it, flushed and closed. Raises the first failure.
 void KFFlushAndCloseWrittenFile(IKRFile* file);
@@ -58,9 +63,7 @@ public:
     // The document's HandlerNotice.
     virtual void NotifyDocument(intptr_t a, intptr_t b);
     virtual void CloseFile();
-    // A free path beside the target: its name without a three-letter extension, then
-    // ".tmp", else a number from 0 to 99999 before ".tmp". Raises -1 without a target
-    // or when every name is taken. Creates nothing.
+    // KFMakeTemporaryPath.
     virtual void MakeTemporaryFile(IKRFile* target, TKRString& outPath);
     // False; the framework never asks.
     virtual bool ConfirmReplace(intptr_t a, intptr_t b, intptr_t c, intptr_t d, intptr_t e,

@@ -35,6 +35,7 @@ public:
     using TKFApplication::fDefaultFileType;
     using TKFApplication::fDefaultFolderCopies;
     using TKFApplication::fDefaultFolders;
+    using TKFApplication::fDefaultPreferencesFile;
     using TKFApplication::fDeferredActions;
     using TKFApplication::fDeferredDepth;
     using TKFApplication::fDesktopMode;
@@ -78,6 +79,7 @@ public:
     using TKFApplication::fSaveFolder;
     using TKFApplication::fSaveStateAtExit;
     using TKFApplication::fStarted;
+    using TKFApplication::fStateOption;
     using TKFApplication::fThreadsReady;
     using TKFApplication::fTimedTask;
     using TKFApplication::fTrackingMouse;
