@@ -6,6 +6,8 @@
 
 #include "KRPlatformWindow.h"
 
+class TWIN_KRGraphicContext;
+
 class TWIN_KRPlatformWindow : public TKRPlatformWindow {
 public:
     // Creates the native window of the description's kind.
@@ -61,6 +63,12 @@ private:
     void Create();
     void CreateDocument(const RECT& frame, const wchar_t* title);
     void AfterCreation();
+    // The context on the window's own device context, made on first need; null
+    // without a native window.
+    TWIN_KRGraphicContext* WindowContext();
+    // Deletes the update region a paint left on the context, and clears it.
+    void ClearPaintRegion();
+    void DropWindowContext();
 
     HWND fWindow;
     PAINTSTRUCT fPaint;

@@ -10,6 +10,7 @@
 
 #include "KREventLoop.h"
 #include "KRPlatformWindow.h"
+#include "TWIN_KRGraphicContext.h"
 #include "TWIN_KRPlatformEvent.h"
 #include "TWIN_KRPlatformWindow.h"
 #include "support/KRDispatchWindow.h"
@@ -592,9 +593,54 @@ TEST_F(PlatformWindows, PaintingValidatesWhatWasInvalid)
     dialog->InvalidateRect(TKRRect(0, 0, 5, 5));
     dialog->ValidateRect(TKRRect(0, 0, 5, 5));
     EXPECT_FALSE(dialog->HasUpdateRegion());
-    TKRCountedPtr<IKRGraphicContext> context;
+}
+
+// The paint's update region is the base clip of the window's one context.
+HRGN PaintClip(const TKRCountedPtr<IKRGraphicContext>& context)
+{
+    return static_cast<TWIN_KRGraphicContext*>(context.Get())->GetBaseClipRegion();
+}
+
+TEST_F(PlatformWindows, TheWindowsContextDrawsOnItsDCAndClipsToThePaint)
+{
+    Owned dialog(KRNewPlatformWindow(Info(2)));
+    dialog->ShowWindow(true, true);
+    TKRCountedPtr<IKRGraphicContext> context, again;
     dialog->GetGraphicContext(context);
-    EXPECT_EQ(context.Get(), nullptr) << "no window graphic context exists yet";
+    ASSERT_NE(context.Get(), nullptr);
+    dialog->GetGraphicContext(again);
+    EXPECT_EQ(again.Get(), context.Get());
+    auto* gdi = static_cast<TWIN_KRGraphicContext*>(context.Get());
+    EXPECT_EQ(gdi->GetHDC(), dialog->GetDeviceContext());
+    EXPECT_EQ(gdi->GetWindow(), Handle(dialog.get()));
+    EXPECT_EQ(PaintClip(context), nullptr);
+
+    TKRRect area;
+    dialog->BeginPaint(area);
+    dialog->EndPaint();
+    dialog->InvalidateRect(TKRRect(10, 10, 30, 20));
+    dialog->BeginPaint(area);
+    ASSERT_NE(PaintClip(context), nullptr);
+    RECT box;
+    GetRgnBox(PaintClip(context), &box);
+    EXPECT_EQ(TKRRect(box.left, box.top, box.right, box.bottom), TKRRect(10, 10, 30, 20));
+    context->ResetClip();
+    RECT clip;
+    ASSERT_EQ(GetClipBox(gdi->GetHDC(), &clip), SIMPLEREGION);
+    EXPECT_EQ(TKRRect(clip.left, clip.top, clip.right, clip.bottom), TKRRect(10, 10, 30, 20));
+    dialog->EndPaint();
+    EXPECT_EQ(PaintClip(context), nullptr);
+
+    // Another kind is another native window, with its own device context.
+    TKRWindowInfo palette = dialog->GetWindowInfo();
+    palette.kind = KRWindowKindFloating;
+    dialog->SetWindowInfo(palette);
+    TKRCountedPtr<IKRGraphicContext> remade;
+    dialog->GetGraphicContext(remade);
+    ASSERT_NE(remade.Get(), nullptr);
+    EXPECT_NE(remade.Get(), context.Get());
+    EXPECT_EQ(static_cast<TWIN_KRGraphicContext*>(remade.Get())->GetHDC(),
+              dialog->GetDeviceContext());
 }
 
 // ---- monitors

@@ -1,6 +1,7 @@
 // The Windows platform window: one native window per framework window, made by
 // kind, and the list that maps native handles back to their platform windows.
 #include "TWIN_KRPlatformWindow.h"
+#include "TWIN_KRGraphicContext.h"
 
 #include <string>
 
@@ -127,6 +128,7 @@ TWIN_KRPlatformWindow::TWIN_KRPlatformWindow(HWND window)
 TWIN_KRPlatformWindow::~TWIN_KRPlatformWindow()
 {
     Unlist(this);
+    DropWindowContext();
     if (fWindow) {
         HWND client = KRGetMDIClient();
         if (fInfo.kind == KRWindowKindDocument && !fAdopted && client)
@@ -355,20 +357,25 @@ bool TWIN_KRPlatformWindow::HasUpdateRegion()
     return fWindow && GetUpdateRect(fWindow, nullptr, FALSE);
 }
 
-// The update region would become the clip region of the window's graphic context;
-// until windows have contexts only its bounds are handed on.
+// While the window paints, its update region is the base clip of its graphic
+// context, so drawing through the context stays inside what was invalid.
 void TWIN_KRPlatformWindow::BeginPaint(TKRRect& area)
 {
     area.SetEmpty();
     if (!fWindow)
         return;
+    TWIN_KRGraphicContext* context = WindowContext();
     HRGN region = CreateRectRgn(0, 0, 0, 0);
     RECT box = {0, 0, 0, 0};
     if (region) {
         GetUpdateRgn(fWindow, region, FALSE);
         GetRgnBox(region, &box);
-        DeleteObject(region);
     }
+    ClearPaintRegion(); // a paint that did not end keeps no region behind
+    if (context)
+        context->SetBaseClipRegion(region);
+    else if (region)
+        DeleteObject(region);
     ::BeginPaint(fWindow, &fPaint);
     RealizePalette(fDC);
     area = FromRect(box);
@@ -378,8 +385,35 @@ void TWIN_KRPlatformWindow::EndPaint()
 {
     if (!fWindow)
         return;
+    ClearPaintRegion();
     ::EndPaint(fWindow, &fPaint);
     SelectClipRgn(fDC, nullptr);
+}
+
+// The context draws on this native window's device context, which ends with it.
+void TWIN_KRPlatformWindow::DropWindowContext()
+{
+    ClearPaintRegion();
+    fGraphicContext = nullptr;
+}
+
+void TWIN_KRPlatformWindow::ClearPaintRegion()
+{
+    if (auto* context = static_cast<TWIN_KRGraphicContext*>(fGraphicContext.Get())) {
+        if (context->GetBaseClipRegion())
+            DeleteObject(context->GetBaseClipRegion());
+        context->SetBaseClipRegion(nullptr);
+    }
+}
+
+TWIN_KRGraphicContext* TWIN_KRPlatformWindow::WindowContext()
+{
+    if (!fGraphicContext && fWindow && fDC) {
+        TKRCountedPtr<TKRGraphicContext> made;
+        KRNewWindowGraphicContext(&made, fDC, fWindow);
+        fGraphicContext = made.Get();
+    }
+    return static_cast<TWIN_KRGraphicContext*>(fGraphicContext.Get());
 }
 
 void TWIN_KRPlatformWindow::DrawStandardBackground(const TKRRect& rect)
@@ -483,6 +517,7 @@ void TWIN_KRPlatformWindow::SetWindowInfo(const TKRWindowInfo& info)
         return;
     }
     // Another kind or frame needs another native window; the list keeps its one entry.
+    DropWindowContext();
     if (fWindow) {
         DestroyWindow(fWindow);
         fWindow = nullptr;
@@ -495,11 +530,10 @@ void TWIN_KRPlatformWindow::SetWindowInfo(const TKRWindowInfo& info)
     Create();
 }
 
-// No graphic context can be made for a window yet; the caller's pointer stays empty.
 void TWIN_KRPlatformWindow::GetGraphicContext(TKRCountedPtr<IKRGraphicContext>& context)
 {
     TKRCountedPtrOut<IKRGraphicContext> out(&context);
-    out.Assign(fGraphicContext.Get());
+    out.Assign(WindowContext());
 }
 
 void* TWIN_KRPlatformWindow::GetDeviceContext() { return fDC; }
