@@ -710,6 +710,11 @@ void TKFLeafPart::Disconnect()
     TKFActionResponder::Disconnect();
     if (KFGetMouseOverPartPtr() == this)
         KFSetMouseOverPart(nullptr);
+    // The window must not keep a part that left it as the one to give the focus back to.
+    if (IKFWindow* windowSide = window ? window->GetWindowInterface() : nullptr) {
+        if (windowSide->GetFirstResponderPart() == AsResponder())
+            windowSide->SetFirstResponderPart(nullptr);
+    }
     fParent = nullptr;
     SetSupervisor(nullptr);
     SetNextResponder(static_cast<TKFResponder*>(nullptr));

@@ -784,11 +784,13 @@ TEST_F(LeafPart, DisconnectLetsGoOfEverything)
     part->AddBehavior(new TKFBehavior(KFCode("test")));
     KFSetFirstResponder(part);
     KFSetMouseOverPart(part);
+    fWindow->firstResponderPart = part->AsResponder();
     // The test, the parent link, the next-responder link and the supervisor's link.
     EXPECT_EQ(parent->GetRefCount(), 4u);
 
     part->AsPart()->Close();
     EXPECT_EQ(KFGetFirstResponderPtr(), fWindow->AsResponder());
+    EXPECT_EQ(fWindow->firstResponderPart, nullptr);
     EXPECT_EQ(KFGetMouseOverPartPtr(), nullptr);
     EXPECT_EQ(part->GetParentPtr(), nullptr);
     EXPECT_EQ(part->GetSupervisor(), nullptr);
@@ -797,6 +799,11 @@ TEST_F(LeafPart, DisconnectLetsGoOfEverything)
     EXPECT_EQ(part->GetFirstBehavior(), nullptr);
     EXPECT_EQ(parent->GetRefCount(), 1u);
     EXPECT_EQ(part->GetRefCount(), 1u);
+
+    // A part that is not the window's choice leaves the choice alone.
+    fWindow->firstResponderPart = fWindow->AsResponder();
+    parent->AsPart()->Close();
+    EXPECT_EQ(fWindow->firstResponderPart, fWindow->AsResponder());
 }
 
 } // namespace
