@@ -27,16 +27,6 @@
 
 namespace {
 
-std::string Std(const TKRString& s) { return std::string(s.GetCString(), s.GetByteLength()); }
-
-std::string PathOf(IKRFile* file)
-{
-    TKRDynamicString path;
-    if (file)
-        file->GetPathName(path);
-    return Std(path);
-}
-
 // An application whose preferences reset is recorded (or fails when asked to).
 class PresentationApp : public KFTestApplication {
 public:
@@ -117,7 +107,7 @@ TEST_F(Presentation, TheCompanionDataFileTakesTheExtensionOfTheProgramFileOnly)
         TKRCountedPtr<IKRFile> companion;
         app->GetCompanionDataFile(&companion);
         ASSERT_TRUE(companion);
-        EXPECT_EQ(PathOf(companion), c.companion);
+        EXPECT_EQ(KFPathOf(companion), c.companion);
         EXPECT_FALSE(companion->IsFolder());
     }
     app->GetCompanionDataFile(nullptr); // nothing to fill: no error
@@ -145,11 +135,11 @@ TEST_F(Presentation, TheCompanionOpensAsTheApplicationsResourcesWithItsTranslati
     TKRResourceFile* file = app->GetResourceFiles();
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(KRGetCurrentResourceFile(), file);
-    EXPECT_EQ(PathOf(file->GetFile()), tmp / "prog.dat");
+    EXPECT_EQ(KFPathOf(file->GetFile()), tmp / "prog.dat");
     EXPECT_NE(file->GetLocalizedStringTable(), nullptr) << "its companion was read";
     TKRDynamicString title;
     app->GetApplicationString(0, title);
-    EXPECT_EQ(Std(title), "Companion title");
+    EXPECT_EQ(KFText(title), "Companion title");
     ASSERT_NE(KRGetCharacterTable(), nullptr);
     EXPECT_EQ(KRGetCharacterTable()->GetMap(0)['a'], 'b');
     EXPECT_EQ(KRGetCharacterTable()->GetMap(0)['c'], 'c');
@@ -200,7 +190,7 @@ TEST(Versions, TheFileVersionTextGivesTheNumbersAndTheShownText)
         EXPECT_EQ(version.fourth, c.build);
         TKRDynamicString shown;
         KRFormatVersion(version, shown);
-        EXPECT_EQ(Std(shown), c.shown);
+        EXPECT_EQ(KFText(shown), c.shown);
     }
 }
 
@@ -216,7 +206,7 @@ TEST_F(Presentation, AProgramWithoutAVersionResourceIsVersionZero)
     EXPECT_EQ(version.fourth, 0);
     TKRDynamicString text;
     app->GetVersionString(text);
-    EXPECT_EQ(Std(text), "0.0");
+    EXPECT_EQ(KFText(text), "0.0");
     EXPECT_EQ(app->GetAboutDialogID(true), 10501);
     EXPECT_EQ(app->GetAboutDialogID(false), 10500);
 }
@@ -328,7 +318,7 @@ TEST_F(Presentation, TheLanguageDialogPresetsTheFirstLanguageAndKeepsTheChoice)
     EXPECT_EQ(KFScriptedDialogs::closed.size(), 2u);
     TKRDynamicString chosen;
     app->GetChosenLanguageText(chosen);
-    EXPECT_EQ(Std(chosen), "FR");
+    EXPECT_EQ(KFText(chosen), "FR");
 }
 
 // ---- tool tips
@@ -351,7 +341,7 @@ TEST_F(Presentation, ToolTipsReachTheTipBehaviourOnlyWhileTheyAreOn)
     app->ShowToolTip(TKRDynamicString("Tip"), 500, part, where, false);
     EXPECT_TRUE(behavior->IsTipPending());
     EXPECT_FALSE(behavior->IsTipShown()) << "shown at its idle time";
-    EXPECT_EQ(Std(behavior->GetTipText()), "Tip");
+    EXPECT_EQ(KFText(behavior->GetTipText()), "Tip");
     EXPECT_EQ(behavior->GetTipStartTick(), 500u);
     EXPECT_EQ(behavior->GetTipPart(), part.Get());
     EXPECT_EQ(behavior->GetTipLocation().x, 120);
@@ -393,18 +383,18 @@ TEST_F(Presentation, InterfaceFontFilesThatListNoFontsLeaveTheStylesAsTheyAre)
     for (int32_t i = 0; i < KRStandardTextStyleCount; ++i) {
         TKRDynamicString name;
         KRGetStandardTextStyle(i)->GetFontName(name);
-        names.push_back(Std(name));
+        names.push_back(KFText(name));
     }
     ASSERT_TRUE(KRWriteWholeFile(tmp / "VelaSans.ttf", "not a font"));
     app->LoadInterfaceFonts();
     for (int32_t i = 0; i < KRStandardTextStyleCount; ++i) {
         TKRDynamicString name;
         KRGetStandardTextStyle(i)->GetFontName(name);
-        EXPECT_EQ(Std(name), names[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ(KFText(name), names[static_cast<size_t>(i)]) << i;
     }
     TKRCountedPtr<IKRFile> font;
     EXPECT_TRUE(app->GetInterfaceFontFile(font, 0));
-    EXPECT_EQ(PathOf(font), tmp / "VelaSans.ttf");
+    EXPECT_EQ(KFPathOf(font), tmp / "VelaSans.ttf");
 }
 
 // ---- languages
@@ -423,11 +413,11 @@ TEST_F(Presentation, LanguageFilesAreLangOrLangAndTwoCharacters)
     ASSERT_EQ(app->CountLanguages(), 2u);
     std::vector<std::pair<std::string, uint32_t>> found;
     for (uint32_t i = 0; i < app->CountLanguages(); ++i)
-        found.push_back({Std(app->GetLanguageName(i)), app->GetLanguageCode(i)});
+        found.push_back({KFText(app->GetLanguageName(i)), app->GetLanguageCode(i)});
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found[0], std::make_pair(std::string("English (US)"), KRKeyFromString("")));
     EXPECT_EQ(found[1], std::make_pair(std::string("French"), KRKeyFromString("FR")));
-    EXPECT_EQ(Std(app->GetLanguageName(2)), "");
+    EXPECT_EQ(KFText(app->GetLanguageName(2)), "");
     EXPECT_EQ(app->GetLanguageCode(2), 0u);
 }
 
@@ -447,7 +437,7 @@ TEST_F(Presentation, TheChosenLanguageTextIsTheCodeWithoutItsFill)
         app->fWindowSettings.languageCode = c.code;
         TKRDynamicString text("stale");
         app->GetChosenLanguageText(text);
-        EXPECT_EQ(Std(text), c.text);
+        EXPECT_EQ(KFText(text), c.text);
     }
 }
 
@@ -467,13 +457,13 @@ TEST_F(Presentation, LoadingALanguageSetsTheSuffixAndReadsCompanionsAndMessagesA
     EXPECT_EQ(app->fStarted, 0);
     EXPECT_NE(file->GetLocalizedStringTable(), tableBefore) << "the companion was read again";
     ASSERT_NE(KRGetMessageString(1), nullptr);
-    EXPECT_EQ(Std(*KRGetMessageString(1)), "Message one");
+    EXPECT_EQ(KFText(*KRGetMessageString(1)), "Message one");
 
     TKRCountedPtr<IKRFile> named;
     KRNewFile(&named);
     named->SetPathName((tmp / "Help.txt").c_str(), false);
     KRLocalizeFileName(named, false, true);
-    EXPECT_EQ(PathOf(named), tmp / "Help FR.txt");
+    EXPECT_EQ(KFPathOf(named), tmp / "Help FR.txt");
     KRFreeMessageStrings();
 }
 

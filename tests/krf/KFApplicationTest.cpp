@@ -31,22 +31,12 @@
 
 namespace {
 
-std::string Text(const TKRString& s) { return std::string(s.GetCString(), s.GetByteLength()); }
-
 // The sub-folder's path in the folder, which may or may not end with its separator.
 std::string InFolder(std::string folder, const std::string& name)
 {
     if (folder.empty() || folder.back() != '\\')
         folder += '\\';
     return folder + name + '\\';
-}
-
-std::string PathOf(IKRFile* file)
-{
-    TKRDynamicString path;
-    if (file)
-        file->GetPathName(path);
-    return Text(path);
 }
 
 // ---- construction
@@ -101,8 +91,8 @@ TEST_F(ApplicationTest, ConstructionDefaults)
     ASSERT_NE(a.fOpenFolder.Get(), nullptr);
     ASSERT_NE(a.fSaveFolder.Get(), nullptr);
     EXPECT_NE(a.fOpenFolder.Get(), a.fSaveFolder.Get());
-    EXPECT_EQ(PathOf(a.fOpenFolder), "");
-    EXPECT_EQ(PathOf(a.fSaveFolder), "");
+    EXPECT_EQ(KFPathOf(a.fOpenFolder), "");
+    EXPECT_EQ(KFPathOf(a.fSaveFolder), "");
     EXPECT_EQ(a.fRecentMenuDirty, 1);
     EXPECT_EQ(a.fMaxRecentFiles, 10);
     EXPECT_EQ(a.fFirstRecentItem, -1);
@@ -200,7 +190,7 @@ TEST(TitlePlaceholder, FindRemovesTheMarksAndMeasuresWhatIsOutside)
         TKRDynamicString text(c.text);
         int32_t start = 99, outside = 99;
         EXPECT_EQ(KFFindTitlePlaceholder(text, start, outside), c.found) << c.text;
-        EXPECT_EQ(Text(text), c.after) << c.text;
+        EXPECT_EQ(KFText(text), c.after) << c.text;
         EXPECT_EQ(start, c.start) << c.text;
         if (c.found) {
             EXPECT_EQ(outside, c.outside) << c.text;
@@ -214,27 +204,27 @@ TEST(TitlePlaceholder, ReplacePutsTheNameWhereTheMarksStood)
     int32_t start = 0, outside = 0;
     ASSERT_TRUE(KFFindTitlePlaceholder(text, start, outside));
     EXPECT_TRUE(KFReplaceTitlePlaceholder(text, TKRDynamicString("Report 2"), start, outside));
-    EXPECT_EQ(Text(text), "Untitled Report 2");
+    EXPECT_EQ(KFText(text), "Untitled Report 2");
 
     TKRDynamicString middle("Undo <<<what>>> now");
     ASSERT_TRUE(KFFindTitlePlaceholder(middle, start, outside));
     EXPECT_TRUE(KFReplaceTitlePlaceholder(middle, TKRDynamicString("Typing"), start, outside));
-    EXPECT_EQ(Text(middle), "Undo Typing now");
+    EXPECT_EQ(KFText(middle), "Undo Typing now");
 
     TKRDynamicString whole("anything");
     EXPECT_TRUE(KFReplaceTitlePlaceholder(whole, TKRDynamicString("Name"), 3, 0));
-    EXPECT_EQ(Text(whole), "Name") << "outside length 0 replaces the whole text";
+    EXPECT_EQ(KFText(whole), "Name") << "outside length 0 replaces the whole text";
 
     TKRDynamicString kept("kept");
     EXPECT_FALSE(KFReplaceTitlePlaceholder(kept, TKRDynamicString("Name"), -1, 2));
-    EXPECT_EQ(Text(kept), "kept");
+    EXPECT_EQ(KFText(kept), "kept");
 }
 
 TEST(TitlePlaceholder, AmpersandsAndValidValues)
 {
     TKRDynamicString text("&File && Edit&");
     KFStripAmpersands(text);
-    EXPECT_EQ(Text(text), "File  Edit");
+    EXPECT_EQ(KFText(text), "File  Edit");
     EXPECT_FALSE(KFIsValidValue(0));
     EXPECT_FALSE(KFIsValidValue(-1));
     EXPECT_TRUE(KFIsValidValue(1));
@@ -448,7 +438,7 @@ public:
     ~ReentrantPresenter() { KFSetAlertPresenter(fBefore); }
     int32_t PresentAlert(const TKFAlertRequest& request) override
     {
-        messages.push_back(request.message ? Text(*request.message) : "");
+        messages.push_back(request.message ? KFText(*request.message) : "");
         if (raiseNext) {
             raiseNext = false;
             KR_THROW(KRErrOutOfMemory);
@@ -605,7 +595,7 @@ TEST_F(ApplicationTest, TheProgramFileAndItsFolder)
     EXPECT_TRUE(program->Exists());
     TKRDynamicString name;
     program->GetName(name);
-    EXPECT_EQ(Text(name), "krf_tests.exe");
+    EXPECT_EQ(KFText(name), "krf_tests.exe");
     TKRCountedPtr<IKRFile> again;
     app->GetApplicationFileRef(again);
     EXPECT_EQ(again.Get(), program.Get()) << "made once";
@@ -614,15 +604,15 @@ TEST_F(ApplicationTest, TheProgramFileAndItsFolder)
     app->GetApplicationFolderPath(folder);
     TKRDynamicString expected;
     KRGetApplicationFolderPath(expected);
-    EXPECT_EQ(Text(folder), Text(expected));
+    EXPECT_EQ(KFText(folder), KFText(expected));
     EXPECT_EQ(folder.GetCString()[folder.GetByteLength() - 1], '\\');
 
     TKRCountedPtr<IKRFile> companion;
     app->GetCompanionDataFile(&companion);
-    EXPECT_EQ(PathOf(companion), Text(folder) + "krf_tests.dat");
+    EXPECT_EQ(KFPathOf(companion), KFText(folder) + "krf_tests.dat");
     TKRCountedPtr<IKRFile> font;
     EXPECT_TRUE(app->GetInterfaceFontFile(font, 1));
-    EXPECT_EQ(PathOf(font), Text(folder) + "VelaSansItalic.ttf");
+    EXPECT_EQ(KFPathOf(font), KFText(folder) + "VelaSansItalic.ttf");
     EXPECT_FALSE(app->GetInterfaceFontFile(font, 2));
 }
 
@@ -633,24 +623,24 @@ TEST_F(ApplicationTest, OpenAndSaveFoldersFallBackAndOnlyTakeFoldersThatExist)
     ASSERT_FALSE(documents.IsEmpty());
     TKRDynamicString path;
     app->GetOpenFolderPath(path);
-    EXPECT_EQ(Text(path).rfind(Text(documents), 0), 0u) << Text(path);
+    EXPECT_EQ(KFText(path).rfind(KFText(documents), 0), 0u) << KFText(path);
 
     const std::string here = tmp.Path();
     app->SetOpenFolder(TKRDynamicString(here.c_str()));
     app->GetOpenFolderPath(path);
-    EXPECT_EQ(Text(path), here);
+    EXPECT_EQ(KFText(path), here);
     app->SetOpenFolder(TKRDynamicString((here + "missing\\").c_str()));
     app->GetOpenFolderPath(path);
-    EXPECT_EQ(Text(path), here) << "a folder that does not exist is not taken";
+    EXPECT_EQ(KFText(path), here) << "a folder that does not exist is not taken";
 
     const std::string gone = tmp / "gone\\";
     ASSERT_TRUE(CreateDirectoryA(gone.c_str(), nullptr));
     app->SetSaveFolder(TKRDynamicString(gone.c_str()));
     app->GetSaveFolderPath(path);
-    EXPECT_EQ(Text(path), gone);
+    EXPECT_EQ(KFText(path), gone);
     ASSERT_TRUE(RemoveDirectoryA(gone.c_str()));
     app->GetSaveFolderPath(path);
-    EXPECT_EQ(Text(path).rfind(Text(documents), 0), 0u) << "a deleted folder falls back";
+    EXPECT_EQ(KFText(path).rfind(KFText(documents), 0), 0u) << "a deleted folder falls back";
 }
 
 TEST_F(ApplicationTest, DefaultFolderOneIsTheTitleFolderInTheApplicationData)
@@ -663,18 +653,18 @@ TEST_F(ApplicationTest, DefaultFolderOneIsTheTitleFolderInTheApplicationData)
     KRGetSpecialFolder(KRSpecialFolderAppData, appData);
     KRGetSpecialFolder(KRSpecialFolderDocuments, documents);
     ASSERT_FALSE(appData.IsEmpty());
-    const std::string inAppData = InFolder(Text(appData), title);
-    const std::string inDocuments = InFolder(Text(documents), title);
+    const std::string inAppData = InFolder(KFText(appData), title);
+    const std::string inDocuments = InFolder(KFText(documents), title);
 
     IKRFile* folder = app->GetDefaultFolder(1);
     ASSERT_NE(folder, nullptr);
-    EXPECT_EQ(PathOf(folder), inAppData);
+    EXPECT_EQ(KFPathOf(folder), inAppData);
     EXPECT_TRUE(folder->Exists()) << "created on first use";
-    EXPECT_EQ(PathOf(app->GetDefaultFolder(0)), inDocuments);
-    EXPECT_EQ(PathOf(app->GetDefaultFolder(2)), inDocuments);
+    EXPECT_EQ(KFPathOf(app->GetDefaultFolder(0)), inDocuments);
+    EXPECT_EQ(KFPathOf(app->GetDefaultFolder(2)), inDocuments);
     ASSERT_EQ(app->fDefaultFolderCopies.GetCount(), 3u);
     EXPECT_NE(app->fDefaultFolderCopies[1], folder);
-    EXPECT_EQ(PathOf(app->fDefaultFolderCopies[1]), inAppData);
+    EXPECT_EQ(KFPathOf(app->fDefaultFolderCopies[1]), inAppData);
     EXPECT_EQ(app->GetDefaultFolder(1), folder) << "built once";
 
     EXPECT_TRUE(RemoveDirectoryA(inAppData.c_str()));
@@ -690,7 +680,7 @@ TEST_F(ApplicationTest, FilesInTheProgramFolderAndTheProgressWindow)
     app->GetApplicationFolderPath(folder);
     TKRCountedPtr<IKRFile> file;
     app->MakeFileInApplicationFolder(file, 3000, 2);
-    EXPECT_EQ(PathOf(file), Text(folder) + "infos.txt");
+    EXPECT_EQ(KFPathOf(file), KFText(folder) + "infos.txt");
     EXPECT_FALSE(file->IsFolder());
 
     KRScriptedInput input;
@@ -765,7 +755,7 @@ public:
         TKRDynamicString folder;
         KRGetApplicationFolderPath(folder);
         for (const char* name : names) {
-            fPaths.push_back(Text(folder) + name);
+            fPaths.push_back(KFText(folder) + name);
             KRWriteWholeFile(fPaths.back(), "");
         }
     }

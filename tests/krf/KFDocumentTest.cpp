@@ -31,13 +31,11 @@ public:
     int32_t broughtToFront = 0;
 };
 
-std::string Text(const TKRString& s) { return std::string(s.GetCString(), s.GetByteLength()); }
-
 std::string WindowName(TKFBaseWindow* window)
 {
     TKRString255 name;
     window->CopyName(name);
-    return Text(name);
+    return KFText(name);
 }
 
 class Documents : public DocumentTest {
@@ -123,8 +121,8 @@ TEST_F(Documents, UntitledNamesNumberTheRunAndATemplateWithoutMarkersKeepsTheCou
     TKRString255 first, second;
     document->MakeUntitledName(first);
     document->MakeUntitledName(second);
-    EXPECT_EQ(Text(first), "Untitled 1");
-    EXPECT_EQ(Text(second), "Untitled 2");
+    EXPECT_EQ(KFText(first), "Untitled 1");
+    EXPECT_EQ(KFText(second), "Untitled 2");
     EXPECT_EQ(KFGetUntitledCounter(), 3);
 
     // A newer resource file with a template that has no markers.
@@ -136,8 +134,8 @@ TEST_F(Documents, UntitledNamesNumberTheRunAndATemplateWithoutMarkersKeepsTheCou
     TKRString255 third, fourth;
     document->MakeUntitledName(third);
     document->MakeUntitledName(fourth);
-    EXPECT_EQ(Text(third), "Nameless");
-    EXPECT_EQ(Text(fourth), "Nameless");
+    EXPECT_EQ(KFText(third), "Nameless");
+    EXPECT_EQ(KFText(fourth), "Nameless");
     EXPECT_EQ(KFGetUntitledCounter(), 3);
 }
 

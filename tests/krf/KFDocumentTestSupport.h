@@ -201,14 +201,7 @@ protected:
             document->CloseNow();
             document->UnregisterDocument();
         }
-        if (app) {
-            app->DropQueued();
-            KFSetRootResponder(nullptr);
-            KFSetFirstResponder(nullptr);
-            KFSetCurrentOwner(nullptr);
-            app->Close();
-            app = nullptr;
-        }
+        KFCloseTestApplication(app);
         EXPECT_EQ(KFGetApplication(), nullptr) << "the application outlived its test";
         KFClearDocumentList();
         KFResetUntitledCounter();
@@ -227,18 +220,8 @@ protected:
     // The file names in the temporary folder, sorted, without the application's own.
     std::vector<std::string> FolderContents() const
     {
-        std::vector<std::string> names;
-        WIN32_FIND_DATAA data;
-        HANDLE find = FindFirstFileA((tmp.Path() + "*").c_str(), &data);
-        if (find == INVALID_HANDLE_VALUE)
-            return names;
-        do {
-            const std::string name = data.cFileName;
-            if (name != "." && name != ".." && name != "app.rsrc")
-                names.push_back(name);
-        } while (FindNextFileA(find, &data));
-        FindClose(find);
-        std::sort(names.begin(), names.end());
+        std::vector<std::string> names = tmp.Names();
+        names.erase(std::remove(names.begin(), names.end(), "app.rsrc"), names.end());
         return names;
     }
 

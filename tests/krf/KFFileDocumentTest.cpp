@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "KFDocumentTestSupport.h"
+#include "KFFailingSaveSteps.h"
 #include "support/KFRecordingAlertPresenter.h"
 #include "support/KRFailingFileFactory.h"
 #include "support/KRScriptedFileDialog.h"
@@ -15,36 +16,6 @@
 namespace {
 
 constexpr uint32_t kText = 0x54455854; // 'TEXT'
-
-std::string Text(const TKRString& s) { return std::string(s.GetCString(), s.GetByteLength()); }
-
-// Save steps that fail the flush or the replacement on request.
-class FailingSteps : public TKFSaveSteps {
-public:
-    FailingSteps() : fBefore(KFSetSaveSteps(this)) {}
-    ~FailingSteps() override { KFSetSaveSteps(fBefore); }
-    FailingSteps(const FailingSteps&) = delete;
-    FailingSteps& operator=(const FailingSteps&) = delete;
-
-    KRErr FlushToDisk(IKRFile* file) override
-    {
-        ++flushes;
-        return failFlush ? KRErrDiskFull : TKFSaveSteps::FlushToDisk(file);
-    }
-    KRErr Replace(const TKRString& target, const TKRString& temporary) override
-    {
-        ++replaces;
-        return failReplace ? KRErrFileBusy : TKFSaveSteps::Replace(target, temporary);
-    }
-
-    bool failFlush = false;
-    bool failReplace = false;
-    int32_t flushes = 0;
-    int32_t replaces = 0;
-
-private:
-    TKFSaveSteps* fBefore;
-};
 
 // A handler that reports its file as locked.
 class LockedHandler : public TKFFileHandler {
@@ -396,7 +367,7 @@ TEST_F(FileDocuments, TemporaryNamesSkipTakenNamesAndCutTheExtension)
             ASSERT_TRUE(KRWriteWholeFile(tmp / name, "x"));
         TKRDynamicString path;
         handler->MakeTemporaryFile(FileAt(tmp / c.target), path);
-        EXPECT_EQ(Text(path), tmp / c.expected) << c.target;
+        EXPECT_EQ(KFText(path), tmp / c.expected) << c.target;
         for (const std::string& name : c.taken)
             DeleteFileA((tmp / name).c_str());
     }
@@ -417,7 +388,7 @@ TEST_F(FileDocuments, ABaseNameLongerThanTheRoomIsCutFromItsStart)
         base.push_back(static_cast<char>('a' + i % 26));
     TKRDynamicString path;
     document->GetFileHandler()->MakeTemporaryFile(FileAt("C:\\" + base + ".txt"), path);
-    EXPECT_EQ(Text(path), "C:\\" + base.substr(base.size() - 241) + ".tmp");
+    EXPECT_EQ(KFText(path), "C:\\" + base.substr(base.size() - 241) + ".tmp");
 }
 
 TEST_F(FileDocuments, SavingBesideTakenTemporaryNamesReplacesTheFileAndLeavesTheOthers)
@@ -434,7 +405,7 @@ TEST_F(FileDocuments, SavingBesideTakenTemporaryNamesReplacesTheFileAndLeavesThe
     for (KRFailingFile* file : files.made) {
         TKRDynamicString path;
         file->GetPathName(path);
-        wroteR1 = wroteR1 || (file->writes > 0 && Text(path) == tmp / "R.txt");
+        wroteR1 = wroteR1 || (file->writes > 0 && KFText(path) == tmp / "R.txt");
     }
     EXPECT_TRUE(wroteR1) << "the written object ends naming the target";
 }
@@ -504,7 +475,7 @@ TEST_F(SaveFailures, AFailedFlushOrReplacementKeepsTheOldFile)
 {
     for (int which = 0; which < 2; ++which) {
         KFLineDocument* document = OpenWith("R.txt", kSignature + "old\r\n");
-        FailingSteps steps;
+        FailingSaveSteps steps;
         (which == 0 ? steps.failFlush : steps.failReplace) = true;
         document->Edit("new");
         const KRErr code = CodeOf([&] { document->DoSave(KFSaveCommand); });

@@ -23,8 +23,6 @@ namespace {
 
 using Items = std::vector<std::pair<std::string, int32_t>>;
 
-std::string Std(const TKRString& s) { return std::string(s.GetCString(), s.GetByteLength()); }
-
 std::string UrlOf(std::string path)
 {
     for (char& c : path)
@@ -142,10 +140,10 @@ TEST(MenuEntries, TextAndTargetAreSplitAtTheLastBraces)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
         const TKRDynamicString entry(c.entry);
-        EXPECT_EQ(Std(KFGetMenuEntryText(entry)), c.text);
+        EXPECT_EQ(KFText(KFGetMenuEntryText(entry)), c.text);
         TKRDynamicString target("unchanged");
         EXPECT_EQ(KFGetMenuEntryTarget(entry, target), c.hasTarget);
-        EXPECT_EQ(Std(target), c.hasTarget ? c.target : "unchanged");
+        EXPECT_EQ(KFText(target), c.hasTarget ? c.target : "unchanged");
     }
 }
 
@@ -286,7 +284,7 @@ TEST_F(HelpMenus, ListedFoldersComeFirstAndTheWalkAddsTheRestOnce)
     const TKRClassArray<TKRDynamicString>& entries = app->GetHelpEntries();
     std::vector<std::string> found;
     for (uint32_t i = 0; i < entries.GetCount(); ++i)
-        found.push_back(Std(entries[i]));
+        found.push_back(KFText(entries[i]));
     ASSERT_EQ(found.size(), 4u) << ::testing::PrintToString(found);
     EXPECT_EQ(found[0], "Beta guide{}:Help\\Beta\\b.HTML");
     EXPECT_EQ(found[1], "Alpha{}:Help\\Alpha\\a.html");
@@ -408,7 +406,7 @@ TEST_F(HelpMenus, TheLanguageVariantsOfTheFolderAndTheInfoFileAreTaken)
     const TKRClassArray<TKRDynamicString>& entries = app->GetHelpEntries();
     std::vector<std::string> found;
     for (uint32_t i = 0; i < entries.GetCount(); ++i)
-        found.push_back(Std(entries[i]));
+        found.push_back(KFText(entries[i]));
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, std::vector<std::string>(
                          {"Francais{}:Help fr\\Topic\\f.html", "Other{}:Help fr\\Other\\o.html"}));
@@ -428,14 +426,14 @@ TEST_F(HelpMenus, FoldValuesGetOneLeadingSeparatorAndOtherKeysAreSkipped)
     ASSERT_TRUE(KFReadHelpFolderList(file, list));
     std::vector<std::string> names;
     for (uint32_t i = 0; i < list.GetCount(); ++i)
-        names.push_back(Std(list[i]));
+        names.push_back(KFText(list[i]));
     EXPECT_EQ(names, std::vector<std::string>({"\\Alpha", "\\Beta", "\\Gamma Delta"}));
 
     TKRDynamicString entry("unchanged");
     file->SetPathName((tmp / "missing.txt").c_str(), false);
     EXPECT_FALSE(KFReadHelpFolderList(file, list));
     EXPECT_FALSE(KFReadHelpInfo(file, TKRDynamicString(":Help\\T\\"), entry));
-    EXPECT_EQ(Std(entry), "unchanged");
+    EXPECT_EQ(KFText(entry), "unchanged");
 }
 
 TEST_F(HelpMenus, InfoFilesKeepTheLastNameAndFile)
@@ -457,7 +455,7 @@ TEST_F(HelpMenus, InfoFilesKeepTheLastNameAndFile)
         ASSERT_TRUE(KRWriteWholeFile(tmp / "infos.txt", c.text));
         TKRDynamicString entry;
         ASSERT_TRUE(KFReadHelpInfo(file, TKRDynamicString(":H\\T\\"), entry));
-        EXPECT_EQ(Std(entry), c.entry);
+        EXPECT_EQ(KFText(entry), c.entry);
     }
 }
 

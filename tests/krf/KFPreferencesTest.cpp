@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "KFCode.h"
+#include "KFFailingSaveSteps.h"
 #include "KFFileHandler.h"
 #include "KFPreferenceServices.h"
 #include "KFTestApplication.h"
@@ -23,16 +24,6 @@
 namespace {
 
 const char* const kPrefsName = "Prog Prefs";
-
-std::string Std(const TKRString& s) { return std::string(s.GetCString(), s.GetByteLength()); }
-
-std::string PathOf(IKRFile* file)
-{
-    TKRDynamicString path;
-    if (file)
-        file->GetPathName(path);
-    return Std(path);
-}
 
 // The path as a quoted token value holds it: every backslash doubled.
 std::string Escaped(const std::string& path)
@@ -62,31 +53,6 @@ public:
         else
             KFTestApplication::GetApplicationString(kind, out);
     }
-};
-
-// Save steps that fail the flush or the replacement on request.
-class FailingSteps : public TKFSaveSteps {
-public:
-    FailingSteps() : fBefore(KFSetSaveSteps(this)) {}
-    ~FailingSteps() override { KFSetSaveSteps(fBefore); }
-    FailingSteps(const FailingSteps&) = delete;
-    FailingSteps& operator=(const FailingSteps&) = delete;
-
-    KRErr FlushToDisk(IKRFile* file) override
-    {
-        return failFlush ? KRErrDiskFull : TKFSaveSteps::FlushToDisk(file);
-    }
-    KRErr Replace(const TKRString& target, const TKRString& temporary) override
-    {
-        ++replaces;
-        return failReplace ? KRErrFileBusy : TKFSaveSteps::Replace(target, temporary);
-    }
-    bool failFlush = false;
-    bool failReplace = false;
-    int replaces = 0;
-
-private:
-    TKFSaveSteps* fBefore;
 };
 
 const uint32_t kMarkedKinds[] = {KFCode("docu"), KFCode("flot"), KFCode("tool")};
@@ -127,12 +93,7 @@ protected:
     // The application goes and a fresh one takes its place.
     void ReplaceApplication()
     {
-        app->DropQueued();
-        KFSetRootResponder(nullptr);
-        KFSetFirstResponder(nullptr);
-        KFSetCurrentOwner(nullptr);
-        app->Close();
-        app = nullptr;
+        KFCloseTestApplication(app);
         ASSERT_EQ(KFGetApplication(), nullptr);
         MakeApplication();
     }
@@ -158,7 +119,7 @@ protected:
     {
         std::vector<std::string> paths;
         for (uint32_t k = 0; k < app->CountRecentFiles(); ++k)
-            paths.push_back(PathOf(app->GetRecentFile(k)->file));
+            paths.push_back(KFPathOf(app->GetRecentFile(k)->file));
         return paths;
     }
     std::vector<uint32_t> RecentTypes() const
@@ -176,22 +137,7 @@ protected:
         app->AddRecentFile(file, type);
     }
 
-    std::vector<std::string> FolderContents() const
-    {
-        std::vector<std::string> names;
-        WIN32_FIND_DATAA data;
-        HANDLE find = FindFirstFileA((tmp.Path() + "*").c_str(), &data);
-        if (find == INVALID_HANDLE_VALUE)
-            return names;
-        do {
-            const std::string name = data.cFileName;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        } while (FindNextFileA(find, &data));
-        FindClose(find);
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> FolderContents() const { return tmp.Names(); }
 };
 
 // ---- the block
@@ -270,8 +216,8 @@ TEST_F(Preferences, AFixedStateWritesItsTextAndAFreshApplicationReadsItBackKeyBy
     EXPECT_EQ(RecentTypes(),
               std::vector<uint32_t>({KFCode("TEXT"), KFCode("NOTE"), KFCode("TEXT")}));
     EXPECT_TRUE(app->fRecentMenuDirty);
-    EXPECT_EQ(PathOf(app->fOpenFolder), tmp / "open\\");
-    EXPECT_EQ(PathOf(app->fSaveFolder), tmp / "save\\");
+    EXPECT_EQ(KFPathOf(app->fOpenFolder), tmp / "open\\");
+    EXPECT_EQ(KFPathOf(app->fSaveFolder), tmp / "save\\");
     const TKFWindowSettings& window = app->fWindowSettings;
     EXPECT_EQ(window.showToolTips, 0);
     EXPECT_EQ(window.desktopSkin, 1);
@@ -386,7 +332,7 @@ TEST_F(Preferences, TheFileInTheDefaultFolderIsReadAlsoWithASignature)
     EXPECT_THROW(app->IsPreferencesFileClosed(), TKRException);
     ASSERT_TRUE(KRWriteWholeFile(PrefsPath(), "\xEF\xBB\xBFMApP {\r\nShTT 0\r\n}\r\n"));
     app->OpenPreferences();
-    EXPECT_EQ(PathOf(app->fPreferencesFile), PrefsPath());
+    EXPECT_EQ(KFPathOf(app->fPreferencesFile), PrefsPath());
     EXPECT_FALSE(app->fPreferencesLoadFailed);
     EXPECT_FALSE(app->fPreferencesWereReset);
     EXPECT_EQ(app->fWindowSettings.showToolTips, 0);
@@ -406,7 +352,7 @@ TEST_F(Preferences, AnUnparsableFileIsKeptAsBakAndTheDefaultFileTakesItsPlaceWri
     app->OpenPreferences();
     EXPECT_TRUE(app->fPreferencesLoadFailed);
     EXPECT_TRUE(app->fPreferencesWereReset);
-    EXPECT_EQ(PathOf(app->fDefaultPreferencesFile), PriorPath());
+    EXPECT_EQ(KFPathOf(app->fDefaultPreferencesFile), PriorPath());
     EXPECT_EQ(KRReadWholeFile(tmp / "Prog Prefs.bak"), broken);
     EXPECT_EQ(KRReadWholeFile(PrefsPath()), prior);
     EXPECT_FALSE(IsReadOnly(PrefsPath()));
@@ -517,7 +463,7 @@ TEST_F(PreferenceWriteFailures, AFailedFlushOrReplacementKeepsTheOldFile)
 {
     PrepareLongState();
     for (int which = 0; which < 2; ++which) {
-        FailingSteps steps;
+        FailingSaveSteps steps;
         (which == 0 ? steps.failFlush : steps.failReplace) = true;
         app->FinishRun();
         EXPECT_EQ(steps.replaces, which) << "nothing replaced after a failed flush";

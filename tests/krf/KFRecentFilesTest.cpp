@@ -15,8 +15,6 @@ namespace {
 constexpr uint32_t kText = 0x54455854; // 'TEXT'
 constexpr int16_t kFileMenu = 1;
 
-std::string Text(const TKRString& s) { return std::string(s.GetCString(), s.GetByteLength()); }
-
 class RecentFiles : public DocumentTest {
 protected:
     void TearDown() override
@@ -36,7 +34,7 @@ protected:
         for (uint32_t k = 0; k < app->CountRecentFiles(); ++k) {
             TKRDynamicString path;
             app->GetRecentFile(k)->file->GetPathName(path);
-            paths.push_back(Text(path));
+            paths.push_back(KFText(path));
         }
         return paths;
     }
@@ -86,7 +84,7 @@ TEST_F(RecentFiles, LongPathsKeepTheirStartDotsAndEnd)
     for (const Case& c : cases) {
         TKRDynamicString text(c.path);
         KFShortenPath(text, 30);
-        EXPECT_EQ(Text(text), c.shown) << c.path;
+        EXPECT_EQ(KFText(text), c.shown) << c.path;
         EXPECT_LE(text.GetByteLength(), 30u) << c.path;
     }
 }
@@ -190,7 +188,7 @@ TEST_F(RecentFiles, ARecordWritesItsPathAndTypeAndReadsBackAFileThatIsGone)
     ASSERT_NE(read.file, nullptr);
     TKRDynamicString back;
     read.file->GetPathName(back);
-    EXPECT_EQ(Text(back), "C:\\Gone\\notes 1.txt");
+    EXPECT_EQ(KFText(back), "C:\\Gone\\notes 1.txt");
     EXPECT_EQ(read.fileType, 0x4E4F5445u);
     EXPECT_FALSE(read.file->Exists());
 }

@@ -167,6 +167,32 @@ private:
     KRMemoryStatusQuery fBefore;
 };
 
+// A string's bytes; a file's path (empty without a file).
+inline std::string KFText(const TKRString& s)
+{
+    return std::string(s.GetCString(), s.GetByteLength());
+}
+inline std::string KFPathOf(IKRFile* file)
+{
+    TKRDynamicString path;
+    if (file)
+        file->GetPathName(path);
+    return KFText(path);
+}
+
+// Lets go of the test's application as the framework's globals hold it, and closes it.
+template <class App> void KFCloseTestApplication(TKRCountedPtr<App>& app)
+{
+    if (!app)
+        return;
+    app->DropQueued();
+    KFSetRootResponder(nullptr);
+    KFSetFirstResponder(nullptr);
+    KFSetCurrentOwner(nullptr);
+    app->Close();
+    app = nullptr;
+}
+
 class ApplicationTest : public testing::Test {
 protected:
     void SetUp() override
@@ -178,14 +204,7 @@ protected:
     }
     void TearDown() override
     {
-        if (app) {
-            app->DropQueued();
-            KFSetRootResponder(nullptr);
-            KFSetFirstResponder(nullptr);
-            KFSetCurrentOwner(nullptr);
-            app->Close();
-            app = nullptr;
-        }
+        KFCloseTestApplication(app);
         EXPECT_EQ(KFGetApplication(), nullptr) << "the application outlived its test";
         KRStartResourceFiles();
     }

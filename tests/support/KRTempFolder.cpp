@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace {
 
 void RemoveTree(const std::string& folder)
@@ -47,6 +49,23 @@ KRTempFolder::KRTempFolder()
 }
 
 KRTempFolder::~KRTempFolder() { RemoveTree(fPath); }
+
+std::vector<std::string> KRTempFolder::Names() const
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((fPath + "*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const std::string name = data.cFileName;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 bool KRWriteWholeFile(const std::string& path, const std::string& bytes)
 {

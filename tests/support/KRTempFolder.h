@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 class KRTempFolder {
 public:
@@ -16,6 +17,8 @@ public:
     // The folder's path, ending with a backslash.
     const std::string& Path() const { return fPath; }
     std::string operator/(const std::string& name) const { return fPath + name; }
+    // The names of the files and folders in it, sorted.
+    std::vector<std::string> Names() const;
 
 private:
     std::string fPath;
