@@ -13,8 +13,8 @@ namespace {
 
 TClassRegister<TKFLeafPart> gRegisterLeafPart;
 TClassRegister<TKFNodePart> gRegisterNodePart;
+TClassRegister<TKFAutoUpdateMembersFinder> gRegisterAutoUpdateMembersFinder;
 TClassRegister<TKFImagePart> gRegisterImagePart;
 TClassRegister<TKFNodeReferencePart> gRegisterNodeReferencePart;
-TClassRegister<TKFAutoUpdateMembersFinder> gRegisterAutoUpdateMembersFinder;
 
 } // namespace
