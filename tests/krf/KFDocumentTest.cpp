@@ -180,6 +180,12 @@ struct AnswerCase {
     size_t saves;
 };
 
+// Save, Cancel and Don't Save, in the alert's button order.
+const AnswerCase kAnswers[] = {
+    {"save", 0, true, 0, 1}, {"cancel", 1, false, 2, 0}, {"dontSave", 2, true, 0, 0}};
+
+std::string AnswerLabel(const testing::TestParamInfo<AnswerCase>& info) { return info.param.label; }
+
 class SaveQuestion : public Documents, public testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(SaveQuestion, EachAnswerDoesItsPart)
@@ -207,13 +213,7 @@ TEST_P(SaveQuestion, EachAnswerDoesItsPart)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, SaveQuestion,
-                         testing::Values(AnswerCase{"save", 0, true, 0, 1},
-                                         AnswerCase{"cancel", 1, false, 2, 0},
-                                         AnswerCase{"dontSave", 2, true, 0, 0}),
-                         [](const testing::TestParamInfo<AnswerCase>& info) {
-                             return std::string(info.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(Answers, SaveQuestion, testing::ValuesIn(kAnswers), AnswerLabel);
 
 TEST_F(Documents, ACleanDocumentClosesWithoutAQuestionAndAFailedSaveKeepsItOpen)
 {
@@ -268,13 +268,8 @@ TEST_P(SaveQuestionWithoutTitles, IsAskedWithTheLayoutsOwnButtons)
     EXPECT_EQ(document->saves.size(), c.saves);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, SaveQuestionWithoutTitles,
-                         testing::Values(AnswerCase{"save", 0, true, 0, 1},
-                                         AnswerCase{"cancel", 1, false, 2, 0},
-                                         AnswerCase{"dontSave", 2, true, 0, 0}),
-                         [](const testing::TestParamInfo<AnswerCase>& info) {
-                             return std::string(info.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(Answers, SaveQuestionWithoutTitles, testing::ValuesIn(kAnswers),
+                         AnswerLabel);
 
 // ---- closing
 

@@ -11,6 +11,7 @@
 #undef DeleteFile
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,20 @@
 #include "support/KRStringListBytes.h"
 #include "support/KRTempFolder.h"
 #include "support/RecordTestSupport.h"
+
+constexpr uint32_t kText = 0x54455854; // 'TEXT'
+
+// The code the call raised; 0x7FFFFFFF when it raised nothing (0 is a code a test may
+// expect to be raised).
+inline KRErr CodeOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const TKRException& e) {
+        return e.GetCode();
+    }
+    return 0x7FFFFFFF;
+}
 
 // A base document that records what the framework asks of it.
 class KFRecordingDocument : public TKFDocument {
@@ -195,6 +210,10 @@ protected:
 
     void TearDown() override
     {
+        // The test's documents go before the application: each holds it as its parent owner.
+        for (auto& document : held)
+            document->CloseNow();
+        held.clear();
         // Every document still listed closes; what the queue holds goes with it.
         while (KFCountDocuments() > 0) {
             TKRCountedPtr<TKFDocument> document(KFGetDocument(KFCountDocuments() - 1));
@@ -206,6 +225,23 @@ protected:
         KFClearDocumentList();
         KFResetUntitledCounter();
         KRStartResourceFiles();
+    }
+
+    // A document opened from a file in the folder, or a new untitled one, held by the test.
+    TKFDocument* OpenHeld(const std::string& name, bool visible, bool asCopy = false)
+    {
+        TKRCountedPtr<TKFDocument> document;
+        app->OpenDocument(document, KFOpenDocumentCommand, FileAt(tmp / name), kText, visible,
+                          asCopy);
+        held.push_back(document);
+        return document.Get();
+    }
+    TKFDocument* NewHeld()
+    {
+        TKRCountedPtr<TKFDocument> document;
+        app->NewDocument(document, KFNewDocumentCommand);
+        held.push_back(document);
+        return document.Get();
     }
 
     // A new file object for the path.
@@ -227,6 +263,8 @@ protected:
 
     KRTempFolder tmp;
     TKRCountedPtr<KFDocumentApplication> app;
+    // The document list holds no references: the test does.
+    std::vector<TKRCountedPtr<TKFDocument>> held;
 };
 
 // UTF-8 signature.

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr uint32_t kText = 0x54455854; // 'TEXT'
-
 // A handler that reports its file as locked.
 class LockedHandler : public TKFFileHandler {
 public:
@@ -39,37 +37,9 @@ protected:
     KFLineDocument* OpenWith(const std::string& name, const std::string& bytes)
     {
         EXPECT_TRUE(KRWriteWholeFile(tmp / name, bytes));
-        TKRCountedPtr<TKFDocument> document;
-        app->OpenDocument(document, KFOpenDocumentCommand, FileAt(tmp / name), kText, true, false);
-        held.push_back(document);
-        return dynamic_cast<KFLineDocument*>(document.Get());
+        return dynamic_cast<KFLineDocument*>(OpenHeld(name, true));
     }
-    KFLineDocument* NewUntitled()
-    {
-        TKRCountedPtr<TKFDocument> document;
-        app->NewDocument(document, KFNewDocumentCommand);
-        held.push_back(document);
-        return dynamic_cast<KFLineDocument*>(document.Get());
-    }
-    void TearDown() override
-    {
-        // Gone before the application closes: a document holds it as its parent owner.
-        for (auto& document : held)
-            document->CloseNow();
-        held.clear();
-        DocumentTest::TearDown();
-    }
-    // The document list holds no references: the test does.
-    std::vector<TKRCountedPtr<TKFDocument>> held;
-    static KRErr CodeOf(const std::function<void()>& call)
-    {
-        try {
-            call();
-        } catch (const TKRException& e) {
-            return e.GetCode();
-        }
-        return 0x7FFFFFFF; // nothing raised
-    }
+    KFLineDocument* NewUntitled() { return dynamic_cast<KFLineDocument*>(NewHeld()); }
     bool IsBoundTo(KFLineDocument* document, const std::string& name)
     {
         return document->UsesFile(FileAt(tmp / name));
@@ -447,10 +417,8 @@ TEST_F(SaveFailures, AFailedWriteOrOpenAtAnyStepKeepsTheOldFile)
         KRFailingFileFactory files;
         document->Edit("a longer line than before");
         document->DoSave(KFSaveCommand);
-        for (KRFailingFile* file : files.made) {
-            writes = std::max(writes, file->writes);
-            opens = std::max(opens, file->opens);
-        }
+        writes = files.MostWrites();
+        opens = files.MostOpens();
         document->CloseNow();
     }
     ASSERT_GE(writes, 1u);

@@ -12,50 +12,19 @@
 
 namespace {
 
-constexpr uint32_t kText = 0x54455854; // 'TEXT'
-
-KRErr CodeOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const TKRException& e) {
-        return e.GetCode();
-    }
-    return 0x7FFFFFFF; // nothing raised
-}
-
 class OpeningDocuments : public DocumentTest {
 protected:
-    void TearDown() override
-    {
-        for (auto& document : held)
-            document->CloseNow();
-        held.clear();
-        DocumentTest::TearDown();
-    }
     TKFDocument* Open(const std::string& name, bool visible, bool asCopy = false)
     {
-        TKRCountedPtr<TKFDocument> document;
-        app->OpenDocument(document, KFOpenDocumentCommand, FileAt(tmp / name), kText, visible,
-                          asCopy);
-        held.push_back(document);
-        return document.Get();
+        return OpenHeld(name, visible, asCopy);
     }
-    TKFDocument* New()
-    {
-        TKRCountedPtr<TKFDocument> document;
-        app->NewDocument(document, KFNewDocumentCommand);
-        held.push_back(document);
-        return document.Get();
-    }
+    TKFDocument* New() { return NewHeld(); }
     static std::string NameOf(TKFDocument* document)
     {
         TKRString255 name;
         document->GetName(name);
         return std::string(name.GetCString(), name.GetByteLength());
     }
-    // The document list holds no references: the test does.
-    std::vector<TKRCountedPtr<TKFDocument>> held;
 };
 
 TEST_F(OpeningDocuments, NewDocumentsAreNumberedNamedLinkedAndListed)

@@ -439,10 +439,8 @@ TEST_F(PreferenceWriteFailures, AFailedWriteOrOpenAtAnyStepKeepsTheOldFile)
         // A clean run counts the steps.
         KRFailingFileFactory files;
         app->FinishRun();
-        for (KRFailingFile* file : files.made) {
-            writes = std::max(writes, file->writes);
-            opens = std::max(opens, file->opens);
-        }
+        writes = files.MostWrites();
+        opens = files.MostOpens();
     }
     ASSERT_NE(KRReadWholeFile(PrefsPath()), old);
     ASSERT_GE(writes, 3u) << "the block fills several windows";

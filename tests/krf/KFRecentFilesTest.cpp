@@ -12,18 +12,10 @@
 
 namespace {
 
-constexpr uint32_t kText = 0x54455854; // 'TEXT'
 constexpr int16_t kFileMenu = 1;
 
 class RecentFiles : public DocumentTest {
 protected:
-    void TearDown() override
-    {
-        for (auto& document : held)
-            document->CloseNow();
-        held.clear();
-        DocumentTest::TearDown();
-    }
     void Add(const std::string& path, uint32_t type = kText)
     {
         app->AddRecentFile(FileAt(path), type);
@@ -38,7 +30,6 @@ protected:
         }
         return paths;
     }
-    std::vector<TKRCountedPtr<TKFDocument>> held;
 };
 
 TEST_F(RecentFiles, AFileAlreadyListedMovesToTheFrontAlsoInAnotherLetterCase)

@@ -41,9 +41,6 @@ protected:
         for (auto& window : windows)
             app->RemoveWindow(window);
         windows.clear();
-        for (auto& document : documents)
-            document->CloseNow();
-        documents.clear();
         DocumentTest::TearDown();
     }
     ActivatedWindow* AddWindow(const char* name, bool listed, uint16_t shortcut = 0)
@@ -61,7 +58,7 @@ protected:
         KFRecordingDocument::Create(document);
         document->SetName(TKRDynamicString(name));
         document->RegisterDocument();
-        documents.push_back(TKRCountedPtr<TKFDocument>(document.Get()));
+        held.push_back(TKRCountedPtr<TKFDocument>(document.Get()));
         return document.Get();
     }
     // The pass a person would see: states reset, then the behaviour's pass.
@@ -80,7 +77,6 @@ protected:
 
     TKRWindowsMenuBehavior* behavior = nullptr; // the application's chain owns it
     std::vector<TKRCountedPtr<ActivatedWindow>> windows;
-    std::vector<TKRCountedPtr<TKFDocument>> documents;
 };
 
 KFMemoryMenuBar::Menu FixedItems()

@@ -41,6 +41,13 @@ public:
             most = file->writes > most ? file->writes : most;
         return most;
     }
+    uint32_t MostOpens() const
+    {
+        uint32_t most = 0;
+        for (const KRFailingFile* file : made)
+            most = file->opens > most ? file->opens : most;
+        return most;
+    }
     uint32_t InfoWrites() const
     {
         uint32_t sum = 0;
