@@ -35,7 +35,6 @@ public:
         std::fflush(stderr);
         return 0;
     }
-    bool AnswersAtOnce() override { return true; }
 };
 
 TKFImmediateAlertPresenter gImmediatePresenter;
@@ -80,7 +79,7 @@ IKFAlertPresenter* KFSetAlertPresenter(IKFAlertPresenter* presenter)
 
 IKFAlertPresenter* KFGetAlertPresenter() { return gPresenter ? gPresenter : &gImmediatePresenter; }
 
-bool KFAlertsAnswerAtOnce() { return KFGetAlertPresenter()->AnswersAtOnce(); }
+bool KFAlertsAnswerAtOnce() { return KFGetAlertPresenter() == &gImmediatePresenter; }
 
 int32_t KFShowAlert(const TKRString& message)
 {

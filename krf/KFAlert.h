@@ -33,9 +33,6 @@ class IKFAlertPresenter {
 public:
     // The index of the button that ended the alert.
     virtual int32_t PresentAlert(const TKFAlertRequest& request) = 0;
-    // True when no person sees the alert (it is answered at once): callers then also
-    // leave their own line on standard error.
-    virtual bool AnswersAtOnce() { return false; }
 
 protected:
     ~IKFAlertPresenter() = default;
@@ -47,7 +44,8 @@ IKFAlertPresenter* KFSetAlertPresenter(IKFAlertPresenter* presenter);
 // The presenter alerts go to now (the default when none is installed).
 IKFAlertPresenter* KFGetAlertPresenter();
 
-// Whether the presenter alerts go to now answers at once.
+// Whether alerts now go to the default presenter, which answers at once and no person
+// sees: callers then also leave their own line on standard error.
 bool KFAlertsAnswerAtOnce();
 
 // The standard alert with the message unchanged.

@@ -359,7 +359,7 @@ void TKFLeafPart::QuerySubPartInterfaces(TKRArray<TKFSubPartQuery>& table)
 
 void TKFLeafPart::AddChildPart(IKFPart*) {}
 
-// Removing a child is the node part's; the leaf part has no way to ask for it yet.
+// Only a node part holds children: another parent has nothing to remove.
 void TKFLeafPart::RemoveFromParent()
 {
     if (fParent && fParent->IsNodePart())

@@ -69,14 +69,6 @@ bool OfferClickToChildren(const TKRCountedPtrArray<TKFLeafPart>& list,
     return false;
 }
 
-// A part leaves its parent when that parent is a node.
-void LeaveParent(TKFLeafPart* part)
-{
-    TKFLeafPart* parent = part->GetParentLeafPtr();
-    if (parent && parent->IsNodePart())
-        static_cast<TKFNodePart*>(parent)->RemoveChild(part);
-}
-
 // Raises a format error for a stream that ends where a record should start; the
 // position is kept.
 void RequireMoreTokens(TKRiostream& stream)
@@ -167,7 +159,7 @@ void TKFNodePart::AddChild(TKFLeafPart* part)
     if (!fChildren.Append(part))
         KR_THROW(KRErrOutOfMemory);
     if (oldParent)
-        LeaveParent(part);
+        part->RemoveFromParent();
     part->SetParent(this);
     part->ResetVisibleRect();
     if (fDynamicSize)

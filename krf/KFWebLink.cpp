@@ -7,8 +7,6 @@
 
 namespace {
 
-KFWebLinkOpener gOpener = nullptr;
-
 // The scheme's letters compared without regard to case, then the colon.
 bool HasScheme(const char* text, uint32_t length, const char* scheme)
 {
@@ -40,16 +38,9 @@ bool KFIsOpenableWebLink(const TKRString& link)
            HasScheme(text, length, "mailto");
 }
 
-KFWebLinkOpener KFSetWebLinkOpener(KFWebLinkOpener opener)
-{
-    const KFWebLinkOpener before = gOpener;
-    gOpener = opener;
-    return before;
-}
-
 KRErr KFOpenWebLink(const TKRString& link)
 {
     if (!KFIsOpenableWebLink(link))
         return KRErrBadParameter;
-    return gOpener ? gOpener(link.GetCString()) : KFShellOpen(link.GetCString());
+    return KFShellOpen(link.GetCString());
 }

@@ -10,12 +10,6 @@ class TKRString;
 // True for a link whose scheme is http, https or mailto, in any case.
 bool KFIsOpenableWebLink(const TKRString& link);
 
-// Opens a link the check let through; the shell launcher's "open" (KFShellOpen) unless
-// another opener is installed.
-typedef KRErr (*KFWebLinkOpener)(const char* link);
-// Answers the opener installed before (null for the shell); null puts the shell back.
-KFWebLinkOpener KFSetWebLinkOpener(KFWebLinkOpener opener);
-
-// The opener's answer, or KRErrBadParameter (nothing opened) for a link of another
-// scheme.
+// The shell launcher's "open" (KFShellOpen) of a link the check lets through, or
+// KRErrBadParameter (nothing opened) for a link of another scheme.
 KRErr KFOpenWebLink(const TKRString& link);

@@ -10,6 +10,7 @@
 #include "KRResourceFile.h"
 #include "support/KFFakePlatformWindow.h"
 #include "support/KFFakeWindowPart.h"
+#include "support/KFRecordingShell.h"
 #include "support/KFTestMenu.h"
 #include "support/KRResourceImageFile.h"
 #include "support/KRScriptedInput.h"
@@ -369,18 +370,10 @@ TEST_F(PartDrawing, TheDelegateSeesTheClickFirst)
     fPart->SetDelegate(nullptr);
 }
 
-std::vector<std::string> gOpened;
-KRErr RecordOpen(const char* link)
-{
-    gOpened.push_back(link);
-    return KRNoErr;
-}
-
 // Links from resource files reach the shell only as web and mail addresses.
 TEST_F(PartDrawing, OnlyWebAndMailLinksAreOpened)
 {
-    gOpened.clear();
-    const KFWebLinkOpener saved = KFSetWebLinkOpener(&RecordOpen);
+    KFRecordingShell shell;
     const char* links[] = {"http://example.invalid/a",
                            "HTTPS://example.invalid/b",
                            "mailto:someone@example.invalid",
@@ -395,8 +388,10 @@ TEST_F(PartDrawing, OnlyWebAndMailLinksAreOpened)
         fPart->HandleMouseDown(result, TKRPoint(1, 1), nullptr);
         EXPECT_EQ(result.GetBits(), 3u) << link;
     }
-    KFSetWebLinkOpener(saved);
-    EXPECT_EQ(gOpened, (std::vector<std::string>{links[0], links[1], links[2]}));
+    std::vector<std::string> opened;
+    for (const KFRecordingShell::Request& request : shell.Requests())
+        opened.push_back(request.text);
+    EXPECT_EQ(opened, (std::vector<std::string>{links[0], links[1], links[2]}));
     EXPECT_EQ(KFOpenWebLink(TKRString255("calc")), KRErrBadParameter);
     // A zero byte cannot hide a program behind an accepted scheme.
     EXPECT_FALSE(KFIsOpenableWebLink(TKRString255("http:\0calc", 9)));
