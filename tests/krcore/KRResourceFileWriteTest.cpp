@@ -25,23 +25,6 @@ namespace {
 std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 std::string Str(const std::vector<uint8_t>& v) { return {v.begin(), v.end()}; }
 
-// Names in a folder (files only), sorted.
-std::vector<std::string> FilesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA d;
-    HANDLE h = FindFirstFileA((folder + "*").c_str(), &d);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                names.push_back(d.cFileName);
-        } while (FindNextFileA(h, &d));
-        FindClose(h);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class ResourceWriteTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { KRStartResourceFiles(); }
@@ -183,7 +166,7 @@ TEST_F(ResourceWriteTest, WrittenFilesMatchTheLayoutBuiltFromTheTables)
         EXPECT_EQ('a', h->GetData()[3]);
         h->Release();
         delete file;
-        EXPECT_EQ(std::vector<std::string>{name}, FilesIn(tmp.Path())) << c.what;
+        EXPECT_EQ(std::vector<std::string>{name}, tmp.Names()) << c.what;
         DeleteFileA((tmp / name).c_str());
     }
 }
@@ -208,7 +191,7 @@ TEST_F(ResourceWriteTest, NothingChangedWritesNothing)
     EXPECT_EQ(KRNoErr, file->Update(nullptr));
     delete file; // the destructor's update has nothing to do either
     EXPECT_EQ(image, Read("same.rsrc"));
-    EXPECT_EQ(std::vector<std::string>{"same.rsrc"}, FilesIn(tmp.Path()));
+    EXPECT_EQ(std::vector<std::string>{"same.rsrc"}, tmp.Names());
 }
 
 TEST_F(ResourceWriteTest, EditsAreWrittenCompacted)
@@ -306,7 +289,7 @@ TEST_F(ResourceWriteTest, TemporaryNamesInUseAreSkipped)
     std::vector<std::string> want = taken;
     want.push_back("busy.rsrc");
     std::sort(want.begin(), want.end());
-    EXPECT_EQ(want, FilesIn(tmp.Path()));
+    EXPECT_EQ(want, tmp.Names());
     EXPECT_EQ(GoldenSeveralTypes().Build(), Read("busy.rsrc"));
     delete file;
 }
@@ -323,7 +306,7 @@ TEST_F(ResourceWriteTest, ReadOnlyFileIsNotWritten)
     EXPECT_NE(KRNoErr, file->Update(nullptr));
     EXPECT_EQ(mapBefore, std::vector<uint8_t>(file->GetMap(), file->GetMap() + mapBefore.size()));
     EXPECT_EQ(image, Read("ro.rsrc"));
-    EXPECT_EQ(std::vector<std::string>{"ro.rsrc"}, FilesIn(tmp.Path()));
+    EXPECT_EQ(std::vector<std::string>{"ro.rsrc"}, tmp.Names());
     h->Release();
     delete file;
     EXPECT_EQ(image, Read("ro.rsrc"));
@@ -340,7 +323,7 @@ TEST_F(ResourceWriteTest, LayoutThatCannotBeWrittenIsRefusedBeforeWriting)
     ASSERT_EQ(KRNoErr, file->AddResource(NewHandle(FourCC("BIG "), 2, {1})));
     EXPECT_EQ(KRErrResourceLayoutLimit, file->Update(nullptr));
     EXPECT_EQ(image, Read("limits.rsrc"));
-    EXPECT_EQ(std::vector<std::string>{"limits.rsrc"}, FilesIn(tmp.Path()));
+    EXPECT_EQ(std::vector<std::string>{"limits.rsrc"}, tmp.Names());
     // Without the second record the same data fits: the last record may start
     // anywhere below 0xFFFFFF.
     TKRResourceHandle* second = nullptr;
@@ -424,7 +407,7 @@ TEST_F(ResourceWriteTest, FailuresAtEveryStepLeaveFileAndMapAsTheyWere)
         EXPECT_NE(KRNoErr, file->Update(nullptr)) << "write " << f.writeAt;
         EXPECT_EQ(mapBefore, MapCopy(*file)) << "write " << f.writeAt;
         EXPECT_EQ(image, Read("victim.rsrc")) << "write " << f.writeAt;
-        EXPECT_EQ(std::vector<std::string>{"victim.rsrc"}, FilesIn(tmp.Path()))
+        EXPECT_EQ(std::vector<std::string>{"victim.rsrc"}, tmp.Names())
             << "write " << f.writeAt;
         // The resources still load from the untouched file.
         EXPECT_EQ(3350u, held->GetSize());
@@ -475,7 +458,7 @@ TEST_F(ResourceWriteTest, ReadFailureWhileCopyingResourcesLeavesTheFile)
         EXPECT_EQ(KRErrDiskFull, file->Update(nullptr)) << "read " << k;
         EXPECT_EQ(mapBefore, MapCopy(*file)) << "read " << k;
         EXPECT_EQ(image, Read("reads.rsrc")) << "read " << k;
-        EXPECT_EQ(std::vector<std::string>{"reads.rsrc"}, FilesIn(tmp.Path())) << "read " << k;
+        EXPECT_EQ(std::vector<std::string>{"reads.rsrc"}, tmp.Names()) << "read " << k;
     }
     own->failReadAt = 0;
     // Once reads work again the same file writes.
@@ -554,7 +537,7 @@ TEST_F(ResourceWriteTest, HandlesStayValidAcrossAWrite)
     copy->SetFullPathName((tmp / "copy.rsrc").c_str(), false);
     ASSERT_EQ(KRNoErr, file->SaveAs(copy, true, nullptr));
     EXPECT_EQ(GoldenSeveralTypes().Build(), Read("copy.rsrc"));
-    EXPECT_EQ(std::vector<std::string>{"copy.rsrc"}, FilesIn(tmp.Path()));
+    EXPECT_EQ(std::vector<std::string>{"copy.rsrc"}, tmp.Names());
     EXPECT_EQ(KRNoErr, file->FindReference(held, nullptr, nullptr, nullptr));
     ASSERT_EQ(KRNoErr, held->MarkChanged());
     ASSERT_EQ(KRNoErr, file->Update(nullptr)); // writes the new file
@@ -577,7 +560,7 @@ TEST_F(ResourceWriteTest, FailedCopyOfSaveAsLeavesTheSource)
     dest->SetFullPathName((tmp / "dest.rsrc").c_str(), false);
     EXPECT_EQ(KRErrDiskFull, file->SaveAs(dest, true, nullptr));
     EXPECT_EQ(image, Read("src.rsrc"));
-    EXPECT_EQ(std::vector<std::string>{"src.rsrc"}, FilesIn(tmp.Path()));
+    EXPECT_EQ(std::vector<std::string>{"src.rsrc"}, tmp.Names());
     TKRResourceHandle* h = nullptr;
     ASSERT_EQ(KRNoErr, file->GetResourceHere(FourCC("TEXT"), 1000, h, true));
     EXPECT_EQ(5u, h->GetSize());

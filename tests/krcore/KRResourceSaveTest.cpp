@@ -32,22 +32,6 @@ using Bytes = std::vector<uint8_t>;
 Bytes ToBytes(const std::string& s) { return {s.begin(), s.end()}; }
 std::string Str(const Bytes& v) { return {v.begin(), v.end()}; }
 
-std::vector<std::string> FilesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA d;
-    HANDLE h = FindFirstFileA((folder + "*").c_str(), &d);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                names.push_back(d.cFileName);
-        } while (FindNextFileA(h, &d));
-        FindClose(h);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Each reference of the map in memory agrees with the file's own map: types, ids,
 // names, attributes (the changed bit aside, a mark of memory only) and data offsets,
 // and the in-memory header's data offset is the file's.
@@ -203,7 +187,7 @@ protected:
     {
         const Bytes disk = Disk();
         EXPECT_TRUE(disk == Image() || disk == after) << what;
-        EXPECT_EQ(std::vector<std::string>{"victim.rsrc"}, FilesIn(tmp.Path())) << what;
+        EXPECT_EQ(std::vector<std::string>{"victim.rsrc"}, tmp.Names()) << what;
         if (!file)
             return;
         if (disk == after) {
@@ -266,7 +250,7 @@ protected:
         own->failOpenAt = 0;
         delete file; // saves what is still pending, or nothing when the file is new
         EXPECT_EQ(after, Disk()) << what;
-        EXPECT_EQ(std::vector<std::string>{"victim.rsrc"}, FilesIn(tmp.Path())) << what;
+        EXPECT_EQ(std::vector<std::string>{"victim.rsrc"}, tmp.Names()) << what;
         own->Release();
         DeleteFileA((tmp / "victim.rsrc").c_str());
     }
@@ -550,7 +534,7 @@ TEST_F(ResourceChangeTest, ChangedBitsReadFromDiskAreNoChangesOfOurs)
         delete file;
         EXPECT_EQ(0u, files.newFiles) << "read-write " << readWrite;
         EXPECT_EQ(image, Disk());
-        EXPECT_EQ(std::vector<std::string>{"file.rsrc"}, FilesIn(tmp.Path()));
+        EXPECT_EQ(std::vector<std::string>{"file.rsrc"}, tmp.Names());
     }
 }
 
@@ -574,7 +558,7 @@ TEST_F(ResourceChangeTest, AFileOpenedReadOnlyIsNeverWritten)
     // Not even a temporary file was made beside it.
     EXPECT_EQ(0u, files.newFiles);
     EXPECT_EQ(image, Disk());
-    EXPECT_EQ(std::vector<std::string>{"file.rsrc"}, FilesIn(tmp.Path()));
+    EXPECT_EQ(std::vector<std::string>{"file.rsrc"}, tmp.Names());
 }
 
 TEST_F(ResourceChangeTest, AFileOpenReadWriteIsBusyForAnyOtherOpen)

@@ -75,7 +75,7 @@ TEST_F(SiftonProgram, AGoodRunPrintsTheBaseNameAndExitsWithZero)
     const std::vector<std::string> node = Block("Node", 128, {});
     lines.insert(lines.end(), node.begin(), node.end());
     EXPECT_EQ(StringsFile(lines), KRReadWholeFile(Strings()));
-    EXPECT_EQ((std::vector<std::string>{"Foo.dat", "Foo.rsr", "Foo.txt"}), FolderNames(tmp.Path()));
+    EXPECT_EQ((std::vector<std::string>{"Foo.dat", "Foo.rsr", "Foo.txt"}), tmp.Names());
 }
 
 TEST_F(SiftonProgram, TheProgressLineNamesTheFileWithoutFolderAndExtension)
@@ -181,7 +181,7 @@ TEST_F(SiftonProgram, BadRunsSayWhyAndLeaveEarlierOutputsAsTheyWere)
         EXPECT_EQ(earlierData, KRReadWholeFile(folder / "Foo.dat"));
         EXPECT_EQ(earlierStrings, KRReadWholeFile(folder / "Foo.TXT"));
         std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, FolderNames(folder.Path()));
+        EXPECT_EQ(names, folder.Names());
     }
 }
 
@@ -197,7 +197,7 @@ TEST_F(SiftonProgram, AnInputNamedLikeAnOutputIsRefusedBeforeAnythingIsWritten)
         EXPECT_EQ(SiftonExitRefused, o.exitCode);
         EXPECT_EQ("", o.out);
         EXPECT_EQ(bytes, KRReadWholeFile(tmp / name));
-        EXPECT_EQ(std::vector<std::string>{name}, FolderNames(tmp.Path()));
+        EXPECT_EQ(std::vector<std::string>{name}, tmp.Names());
         std::remove((tmp / name).c_str());
     }
 }
@@ -218,7 +218,7 @@ TEST_F(SiftonProgram, AnOutputSpelledWithTrailingDotsOrSpacesIsRefused)
         const Outcome o = RunMain({tmp / spelling});
         EXPECT_EQ(SiftonExitRefused, o.exitCode) << o.out << o.err;
         EXPECT_EQ(resourceFile, KRReadWholeFile(tmp / onDisk));
-        EXPECT_EQ(std::vector<std::string>{onDisk}, FolderNames(tmp.Path()));
+        EXPECT_EQ(std::vector<std::string>{onDisk}, tmp.Names());
         std::remove((tmp / onDisk).c_str());
     }
 }

@@ -94,9 +94,6 @@ inline std::vector<Listed> Expected(const ResourceFileBuilder& builder)
     return out;
 }
 
-// The names in a folder, sorted.
-std::vector<std::string> FolderNames(const std::string& folder);
-
 // Input "Foo.rsr" (or another name) in a fresh folder; the outputs beside it.
 class ExtractionFixture : public ::testing::Test {
 protected:
