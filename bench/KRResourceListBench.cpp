@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "KRBenchFiles.h"
 #include "KRBenchTiming.h"
 #include "KRFile.h"
 #include "KRFixedString.h"
@@ -81,23 +82,13 @@ bool WriteFile(const std::string& path, const std::string& bytes)
     return ok && written == bytes.size();
 }
 
-TKRResourceFile* Open(const std::string& path)
-{
-    TKRCountedPtr<IKRFile> file;
-    KRNewFile(&file);
-    file->SetFullPathName(path.c_str(), false);
-    return new TKRResourceFile(file, false, false);
-}
-
 } // namespace
 
 int main()
 {
     KRInitMultiprocessing(false);
     KRStartResourceFiles();
-    char folder[MAX_PATH];
-    GetTempPathA(MAX_PATH, folder);
-    const std::string path = std::string(folder) + "krbench_list.rsrc";
+    const std::string path = krbench::TempPath("krbench_list.rsrc");
 
     for (uint32_t count : {2048u, 8192u, 32768u}) {
         if (!WriteFile(path, Image(count))) {
@@ -107,7 +98,7 @@ int main()
         std::vector<double> opens, lists, uniques;
         for (int run = 0; run < kRuns; ++run) {
             double start = Now();
-            TKRResourceFile* file = Open(path);
+            TKRResourceFile* file = krbench::OpenResourceFile(path, false);
             opens.push_back(Now() - start);
             if (file->GetOpenError() != KRNoErr) {
                 std::printf("cannot open the sample: %08lx\n",

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "KRBenchFiles.h"
 #include "KRBenchTiming.h"
 #include "KRFile.h"
 #include "KRMemMgr.h"
@@ -25,21 +26,11 @@ constexpr int kRuns = 5;
 using krbench::Median;
 using krbench::Now;
 
-std::wstring wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
-
 // The writer's services without the flush to the disk: what durability costs.
 class TNoFlush : public TKRResourceWriterFiles {
 public:
     KRErr Flush(IKRFile*) override { return KRNoErr; }
 };
-
-TKRResourceFile* OpenFile(const std::string& path)
-{
-    TKRCountedPtr<IKRFile> file;
-    KRNewFile(&file);
-    file->SetFullPathName(path.c_str(), false);
-    return new TKRResourceFile(file, true, false);
-}
 
 } // namespace
 
@@ -47,21 +38,17 @@ int main()
 {
     KRInitMultiprocessing(false);
     KRStartResourceFiles();
-    char folder[MAX_PATH];
-    GetTempPathA(MAX_PATH, folder);
-    const std::string path = std::string(folder) + "krbench_resources.rsrc";
-    const std::string copy = std::string(folder) + "krbench_copy.rsrc";
+    const std::string path = krbench::TempPath("krbench_resources.rsrc");
+    const std::string copy = krbench::TempPath("krbench_copy.rsrc");
     DeleteFileA(path.c_str());
 
     {
-        TKRCountedPtr<IKRFile> file;
-        KRNewFile(&file);
-        file->SetFullPathName(path.c_str(), false);
-        if (TKRResourceFile::CreateEmpty(file, 0x544F5256, 0x64617420) != KRNoErr) {
+        if (TKRResourceFile::CreateEmpty(krbench::FileOn(path), 0x544F5256, 0x64617420) !=
+            KRNoErr) {
             std::printf("cannot create %s\n", path.c_str());
             return 1;
         }
-        TKRResourceFile* f = OpenFile(path);
+        TKRResourceFile* f = krbench::OpenResourceFile(path, true);
         for (int i = 0; i < kResources; ++i) {
             TKRResourceHandle* h = new TKRResourceHandle(
                 nullptr, kBytesEach, int16_t(i), i % 4 ? 0x44415441 : 0x50494354, true, nullptr);
@@ -84,7 +71,7 @@ int main()
     for (int run = 0; run < kRuns; ++run) {
         for (bool flush : {true, false}) {
             KRSetResourceWriterFiles(flush ? nullptr : &noFlush);
-            TKRResourceFile* f = OpenFile(path);
+            TKRResourceFile* f = krbench::OpenResourceFile(path, true);
             const double start = Now();
             const KRErr err = f->Write(nullptr);
             (flush ? rewrite : unflushed).push_back(Now() - start);
@@ -97,7 +84,8 @@ int main()
         KRSetResourceWriterFiles(nullptr);
         DeleteFileA(copy.c_str());
         const double copyStart = Now();
-        const BOOL copied = CopyFileW(wide(path).c_str(), wide(copy).c_str(), TRUE);
+        const BOOL copied =
+            CopyFileW(krbench::Wide(path).c_str(), krbench::Wide(copy).c_str(), TRUE);
         copyTimes.push_back(Now() - copyStart);
         if (!copied) {
             std::printf("copy failed: %lu\n", static_cast<unsigned long>(GetLastError()));

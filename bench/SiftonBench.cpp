@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "KRBenchFiles.h"
 #include "KRBenchTiming.h"
 #include "KRFile.h"
 #include "KRPlatform.h"
@@ -22,15 +23,11 @@ using krbench::Now;
 
 constexpr uint32_t kStringList = 0x53545223; // 'STR#'
 
-std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
-
 // Three strings per list: a name, a sentence and a number.
 bool MakeInput(const std::string& path, int resources)
 {
     DeleteFileA(path.c_str());
-    TKRCountedPtr<IKRFile> file;
-    KRNewFile(&file);
-    file->SetFullPathName(path.c_str(), false);
+    TKRCountedPtr<IKRFile> file = krbench::FileOn(path);
     if (TKRResourceFile::CreateEmpty(file, 0x544F5256, 0x72737263) != KRNoErr)
         return false;
     TKRResourceFile f(file, true, false);
@@ -75,9 +72,7 @@ int main()
     KRInitPlatform();
     KRInitMultiprocessing(false);
     KRStartResourceFiles();
-    char folder[MAX_PATH];
-    GetTempPathA(MAX_PATH, folder);
-    const std::string base = std::string(folder) + "sifton_bench";
+    const std::string base = krbench::TempPath("sifton_bench");
     constexpr int kSizes = 3;
     double runs[kSizes] = {0, 0, 0};
     const int sizes[kSizes] = {250, 1000, 2500};
@@ -100,7 +95,7 @@ int main()
             return 1;
         }
         const double copyStart = Now();
-        CopyFileW(Wide(input).c_str(), Wide(copy).c_str(), FALSE);
+        CopyFileW(krbench::Wide(input).c_str(), krbench::Wide(copy).c_str(), FALSE);
         const double copySeconds = Now() - copyStart;
         std::printf("%d 'STR#' resources (%lu bytes): extraction %.1f ms, CopyFileW %.1f ms, "
                     "ratio %.1f\n",

@@ -165,15 +165,8 @@ const char* TKFAutoUpdateMembersFinder::GetClassName() { return kClassName; }
 uint8_t TKFAutoUpdateMembersFinder::HandleMessage(uint32_t code, TKFResponder* sender,
                                                   intptr_t data)
 {
+    // It answers as a node that answers lookups does, whatever its own flag says.
     if (code != KFPartMessageLocateMembers)
         return TKFNodePart::HandleMessage(code, sender, data);
-    auto* record = reinterpret_cast<TKFAutoUpdateLocateData*>(data);
-    if (!record)
-        return 1;
-    if (record->ids && record->found)
-        for (uint32_t i = 0; i < record->ids->GetCount(); ++i)
-            if (TKFLeafPart* part = FindPartByIDPtr((*record->ids)[i], nullptr))
-                AppendOrRaise(*record->found, part);
-    record->handled = 1;
-    return 1;
+    return AnswerPartLookup(data);
 }

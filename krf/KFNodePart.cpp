@@ -613,6 +613,11 @@ uint8_t TKFNodePart::HandleMessage(uint32_t code, TKFResponder* sender, intptr_t
 {
     if (!fAnswersPartLookup || code != KFPartMessageLookUpParts)
         return TKFImagePart::HandleMessage(code, sender, data);
+    return AnswerPartLookup(data);
+}
+
+uint8_t TKFNodePart::AnswerPartLookup(intptr_t data)
+{
     auto* record = reinterpret_cast<KFPartLookupRecord*>(data);
     if (!record)
         return 1;

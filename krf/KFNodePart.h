@@ -136,6 +136,8 @@ public:
 protected:
     // 'DynS': the node's size becomes that of its children, its position kept.
     void FitToChildren();
+    // The answer to a part lookup (message 16): the parts below with the record's ids.
+    uint8_t AnswerPartLookup(intptr_t data);
 
 private:
     // One 'Chld' block; a record that yields no part adds nothing.
