@@ -543,6 +543,9 @@ private:
     friend class TKFEventLoopContext;
     // Steps a to e of StartUp, inside its barrier.
     void StartUpChecked();
+    // The type a file given to the program opens as (among the open command's types),
+    // or KRAnyFileType when it opens as none.
+    uint32_t TypeToOpen(const TKRFileTypeList& types, IKRFile* file);
 };
 
 // One per running loop, on the stack of the function that runs it; contexts nest.

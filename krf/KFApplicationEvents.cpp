@@ -160,10 +160,7 @@ void TKFApplication::HandleEventDefault(TKRPlatformEvent* event)
             IKRFile* file = data->files[i];
             if (!file)
                 continue;
-            TKRFileTypeList possible;
-            KRGetFileTypeInfo(types, file, KRAnyFileType, &possible);
-            uint32_t type = KRAnyFileType;
-            DetermineFileType(KFOpenDocumentCommand, &possible, type);
+            const uint32_t type = TypeToOpen(types, file);
             if (type == KRAnyFileType)
                 continue;
             TKRCountedPtr<IKRFile> copy;

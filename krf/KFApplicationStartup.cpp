@@ -255,6 +255,15 @@ void TKFApplication::RunMain()
     }
 }
 
+uint32_t TKFApplication::TypeToOpen(const TKRFileTypeList& types, IKRFile* file)
+{
+    TKRFileTypeList candidates;
+    KRGetFileTypeInfo(types, file, KRAnyFileType, &candidates);
+    uint32_t type = KRAnyFileType;
+    DetermineFileType(KFOpenDocumentCommand, &candidates, type);
+    return type;
+}
+
 void TKFApplication::Run()
 {
     fDeferredDepth = 0;
@@ -271,10 +280,7 @@ void TKFApplication::Run()
             LoadFileTypes(KFOpenDocumentCommand, &types);
             for (uint32_t i = 0; i < files->GetCount(); ++i) {
                 IKRFile* file = (*files)[i];
-                TKRFileTypeList candidates;
-                KRGetFileTypeInfo(types, file, KRAnyFileType, &candidates);
-                uint32_t type = KRAnyFileType;
-                DetermineFileType(KFOpenDocumentCommand, &candidates, type);
+                const uint32_t type = TypeToOpen(types, file);
                 if (type != KRAnyFileType)
                     PostAction(new TKFOpenDocAction(KFOpenDocumentCommand, file, type, false, false,
                                                     false));
