@@ -1,5 +1,7 @@
 #include "KFLeafPart.h"
 
+#include <memory>
+
 #include "KFBehavior.h"
 #include "KFContextualMenuAction.h"
 #include "KFDropArea.h"
@@ -1703,11 +1705,28 @@ void TKFLeafPart::ResetVisibleRect()
         window->MarkVisibilityStale();
 }
 
-void TKFLeafPart::AdoptRegions(TKRRegion* drawRegion, TKRRegion* clipRegion)
+void TKFLeafPart::MakeRegions(const TKRRect& visible, const TKRRegion& opaque,
+                              const TKRRegion& covered, const char* sourcePath, int32_t drawLine,
+                              int32_t clipLine)
 {
+    auto newRegion = [&](int32_t line) {
+        try {
+            return std::unique_ptr<TKRRegion>(new TKRRegion);
+        } catch (const TKRException& e) {
+            if (e.GetCode() == KRErrOutOfMemory)
+                KRThrow(KRErrBadParameter, sourcePath, line);
+            throw;
+        }
+    };
+    std::unique_ptr<TKRRegion> draw = newRegion(drawLine);
+    std::unique_ptr<TKRRegion> clip = newRegion(clipLine);
+    draw->SetRect(visible);
+    draw->Subtract(covered);
+    clip->SetRect(visible);
+    clip->Subtract(opaque);
     FreeRegions();
-    fDrawRegion = drawRegion;
-    fClipRegion = clipRegion;
+    fDrawRegion = draw.release();
+    fClipRegion = clip.release();
 }
 
 void TKFLeafPart::FreeRegions()
@@ -1725,14 +1744,9 @@ void TKFLeafPart::ComputeVisibleRect(TKRRegion& opaque, TKRRegion& covered)
         return;
     TKRRect visible;
     GetVisibleRectInRoot(visible);
-    if (fKeepsRegions) {
-        fDrawRegion = NewOrRaise<TKRRegion>(KRErrBadParameter, kLineDrawRegion);
-        fClipRegion = NewOrRaise<TKRRegion>(KRErrBadParameter, kLineClipRegion);
-        fDrawRegion->SetRect(visible);
-        fDrawRegion->Subtract(covered);
-        fClipRegion->SetRect(visible);
-        fClipRegion->Subtract(opaque);
-    }
+    if (fKeepsRegions)
+        MakeRegions(visible, opaque, covered, KFLeafPartSourcePath, kLineDrawRegion,
+                    kLineClipRegion);
     if (fCoverMode != 0 && IsShown())
         AddCoverage(opaque, covered);
 }

@@ -603,8 +603,11 @@ public:
 
 protected:
     void FreeRegions();
-    // Takes the two regions of the region pass (either may be null), freeing those held.
-    void AdoptRegions(TKRRegion* drawRegion, TKRRegion* clipRegion);
+    // The region pass's two regions for the visible rectangle: the draw region less
+    // what is covered, the clip region less what is opaque. A failed allocation is
+    // raised as a bad parameter at the caller's source and line.
+    void MakeRegions(const TKRRect& visible, const TKRRegion& opaque, const TKRRegion& covered,
+                     const char* sourcePath, int32_t drawLine, int32_t clipLine);
 
 private:
     // The cursor shape from GetCursorAt at the point, the arrow for none.

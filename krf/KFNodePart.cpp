@@ -530,15 +530,9 @@ void TKFNodePart::ComputeVisibleRect(TKRRegion& opaque, TKRRegion& covered)
             fChildren[i]->ComputeVisibleRect(opaque, covered);
     TKRRect visible;
     GetVisibleRectInRoot(visible);
-    if (KeepsRegions()) {
-        std::unique_ptr<TKRRegion> draw(NewOrRaise<TKRRegion>(kLineDrawRegion));
-        std::unique_ptr<TKRRegion> clip(NewOrRaise<TKRRegion>(kLineClipRegion));
-        draw->SetRect(visible);
-        draw->Subtract(covered);
-        clip->SetRect(visible);
-        clip->Subtract(opaque);
-        AdoptRegions(draw.release(), clip.release());
-    }
+    if (KeepsRegions())
+        MakeRegions(visible, opaque, covered, KFNodePartSourcePath, kLineDrawRegion,
+                    kLineClipRegion);
     if (!fChildrenRegionsFirst)
         for (uint32_t i = fChildren.GetCount(); i-- > 0;)
             fChildren[i]->ComputeVisibleRect(opaque, covered);
