@@ -123,12 +123,9 @@ TEST_F(NodeParts, AReferenceWritesItsIdAndLeavesTheSharedTreesStringsToThatTree)
     }
     const std::string shared(out[2].data.begin(), out[2].data.end());
     EXPECT_NE(std::string::npos, shared.find("\r\nwLnk 0\r\n")) << shared;
-    std::vector<std::string> lines = Block("Node", 128, {});
-    for (const std::string& line : Block("Node", 129, {}))
-        lines.push_back(line);
-    for (const std::string& line : Block("Node", 300, {"shared"}))
-        lines.push_back(line);
-    EXPECT_EQ(StringsFile(lines), KRReadWholeFile(Strings()));
+    EXPECT_EQ(StringsFile(
+                  {Block("Node", 128, {}), Block("Node", 129, {}), Block("Node", 300, {"shared"})}),
+              KRReadWholeFile(Strings()));
 }
 
 // The new '.dat' with the new '.txt' as its companion gives the tree back with each

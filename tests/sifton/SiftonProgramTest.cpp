@@ -71,10 +71,8 @@ TEST_F(SiftonProgram, AGoodRunPrintsTheBaseNameAndExitsWithZero)
     EXPECT_EQ(SiftonExitSuccess, o.exitCode);
     EXPECT_EQ("Extracting Resources: Foo\n", o.out);
     EXPECT_EQ("", o.err);
-    std::vector<std::string> lines = Block("STR", 128, {"A"});
-    const std::vector<std::string> node = Block("Node", 128, {});
-    lines.insert(lines.end(), node.begin(), node.end());
-    EXPECT_EQ(StringsFile(lines), KRReadWholeFile(Strings()));
+    EXPECT_EQ(StringsFile({Block("STR", 128, {"A"}), Block("Node", 128, {})}),
+              KRReadWholeFile(Strings()));
     EXPECT_EQ((std::vector<std::string>{"Foo.dat", "Foo.rsr", "Foo.txt"}), tmp.Names());
 }
 

@@ -260,11 +260,9 @@ TEST_F(RecordKinds, OutputsFollowTheInputsTypeAndIndexOrder)
         {::FourCC("Room"), 7, "", 0x04, Room(true)},
     };
     EXPECT_EQ(expected, ListResources(Data()));
-    std::vector<std::string> lines;
-    for (const auto& block :
-         {Block("STR", 5, {"five"}), Block("STR", 2, {"two"}), Block("Room", 7, {"Hall"})})
-        lines.insert(lines.end(), block.begin(), block.end());
-    EXPECT_EQ(StringsFile(lines), KRReadWholeFile(Strings()));
+    EXPECT_EQ(StringsFile({Block("STR", 5, {"five"}), Block("STR", 2, {"two"}),
+                           Block("Room", 7, {"Hall"})}),
+              KRReadWholeFile(Strings()));
 }
 
 TEST_F(RecordKinds, AFileWithoutResourcesGivesAnEmptyFileAndTheSignature)

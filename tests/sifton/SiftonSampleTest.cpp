@@ -118,13 +118,8 @@ ResourceFileBuilder SampleData()
 // or the window.
 std::string SampleStrings()
 {
-    std::vector<std::string> lines =
-        Block("STR", 128, {"Hello", "Welcome to Sifton", "Caf\xC3\xA9"});
-    for (const std::string& line : Block("TIPS", 128, {}))
-        lines.push_back(line);
-    for (const std::string& line : Block("Node", 128, {"http://example.com/help"}))
-        lines.push_back(line);
-    return StringsFile(lines);
+    return StringsFile({Block("STR", 128, {"Hello", "Welcome to Sifton", "Caf\xC3\xA9"}),
+                        Block("TIPS", 128, {}), Block("Node", 128, {"http://example.com/help"})});
 }
 
 std::string BesideTheProgram(const std::string& name)

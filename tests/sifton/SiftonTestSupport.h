@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -139,6 +140,15 @@ inline std::vector<std::string> Block(const std::string& key, int16_t id,
         lines.push_back("Strg \"" + s + "\"");
     lines.push_back("}");
     return lines;
+}
+
+// The '.txt' of the blocks in order.
+inline std::string StringsFile(std::initializer_list<std::vector<std::string>> blocks)
+{
+    std::vector<std::string> lines;
+    for (const std::vector<std::string>& block : blocks)
+        lines.insert(lines.end(), block.begin(), block.end());
+    return StringsFile(lines);
 }
 
 } // namespace sifton
