@@ -18,6 +18,7 @@
 #include "TWIN_KRPlatformEvent.h"
 #include "TWIN_KRPlatformWindow.h"
 #include "support/KRDispatchWindow.h"
+#include "support/KRMenuRecordBytes.h"
 #include "support/KRResourceImageFile.h"
 #include "support/KRScriptedInput.h"
 #include "support/KRStringListBytes.h"
@@ -30,32 +31,12 @@ namespace {
 
 using records::Bytes;
 
-struct MenuItem {
-    std::string name;
-    uint8_t key;
-    uint8_t mark;
-    int32_t command;
-};
+using MenuItem = records::MenuRecordItem;
 
-// A 'CMNU' record laid out from its table: id, four layout words, the enable flags,
-// the title, then per item its name, icon, key, mark and style bytes, a pad byte when
-// the command would start at an odd position, the command; an empty name last.
+// Every item enabled.
 Bytes Cmnu(int16_t id, const std::string& title, const std::vector<MenuItem>& items)
 {
-    Bytes b = records::Cat({records::BE16(uint16_t(id)), records::BE16(0), records::BE16(0),
-                            records::BE16(0), records::BE16(0), records::BE32(0xFFFFFFFF),
-                            records::Counted(title)});
-    for (const MenuItem& item : items) {
-        for (uint8_t byte : records::Counted(item.name))
-            b.push_back(byte);
-        b.insert(b.end(), {0, item.key, item.mark, 0});
-        if (b.size() % 2)
-            b.push_back(0);
-        for (uint8_t byte : records::BE32(uint32_t(item.command)))
-            b.push_back(byte);
-    }
-    b.push_back(0);
-    return b;
+    return records::MenuRecord(id, title, items, 0xFFFFFFFF);
 }
 
 constexpr int16_t FileMenu = 3;

@@ -13,6 +13,7 @@
 #include "KRResourceFile.h"
 #include "TWIN_KRMenuBar.h"
 #include "TWIN_KRPlatformEvent.h"
+#include "support/KRMenuRecordBytes.h"
 #include "support/KRResourceImageFile.h"
 #include "support/KRTempFolder.h"
 #include "support/RecordTestSupport.h"
@@ -24,19 +25,7 @@ namespace {
 // empty name that ends it.
 std::vector<uint8_t> FileMenu()
 {
-    using namespace records;
-    Bytes b = Cat({BE16(3),
-                   BE16(0),
-                   BE16(0),
-                   BE16(0),
-                   BE16(0),
-                   BE32(0),
-                   Counted("File"),
-                   Counted("Quit"),
-                   {0, 0, 0, 0}});
-    if (b.size() % 2)
-        b.push_back(0);
-    return Cat({b, BE32(1036), {0}});
+    return records::MenuRecord(3, "File", {{"Quit", 0, 0, 1036}}, 0);
 }
 
 void Pump()

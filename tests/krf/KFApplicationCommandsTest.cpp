@@ -15,6 +15,7 @@
 #include "KRMenuBar.h"
 #include "support/KFFakeWindow.h"
 #include "support/KFMemoryMenuBar.h"
+#include "support/KRMenuRecordBytes.h"
 #include "support/KRStringListBytes.h"
 #include "support/RecordTestSupport.h"
 
@@ -22,26 +23,14 @@ namespace {
 
 using records::Bytes;
 
-// A 'CMNU' record laid out from its table: id, four layout words, enable flags, the
-// title, per item its name, four bytes, a pad byte at an odd position and the command,
-// and the empty name that ends the items.
+// Items without key or mark; the enable flags clear.
 Bytes Cmnu(int16_t id, const std::string& title,
            const std::vector<std::pair<std::string, int32_t>>& items)
 {
-    Bytes b = records::Cat({records::BE16(static_cast<uint16_t>(id)), records::BE16(0),
-                            records::BE16(0), records::BE16(0), records::BE16(0), records::BE32(0),
-                            records::Counted(title)});
-    for (const auto& item : items) {
-        const Bytes name = records::Counted(item.first);
-        b.insert(b.end(), name.begin(), name.end());
-        b.insert(b.end(), {0, 0, 0, 0});
-        if (b.size() % 2)
-            b.push_back(0);
-        const Bytes command = records::BE32(static_cast<uint32_t>(item.second));
-        b.insert(b.end(), command.begin(), command.end());
-    }
-    b.push_back(0);
-    return b;
+    std::vector<records::MenuRecordItem> laidOut;
+    for (const auto& item : items)
+        laidOut.push_back({item.first, 0, 0, item.second});
+    return records::MenuRecord(id, title, laidOut, 0);
 }
 
 Bytes Mbar(std::vector<uint16_t> words)
