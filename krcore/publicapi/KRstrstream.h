@@ -41,6 +41,9 @@ protected:
     // The same for a value stored piece by piece: the place for count bytes, taken
     // (position, length and state as Write leaves them), or null with nothing changed.
     uint8_t* TakeRoomInPlace(int32_t count);
+    // The read side: the next count bytes, taken where they lie (position, last count
+    // and state as Read leaves them), or null with nothing changed.
+    const uint8_t* TakeBytesInPlace(int32_t count);
     // True when Write (Read) is this class's own, not a derived stream's.
     bool HasOwnWrite();
     bool HasOwnRead();
@@ -120,14 +123,23 @@ inline bool TKRstrstream::WriteInPlace(const void* bytes, int32_t count)
     return true;
 }
 
-inline bool TKRstrstream::ReadInPlace(void* bytes, int32_t count)
+inline const uint8_t* TKRstrstream::TakeBytesInPlace(int32_t count)
 {
     // A handed-over buffer has length -1, so nothing remains.
     if (fLength - GetOffset() < count || !HasOwnRead())
-        return false;
-    std::memcpy(bytes, fPosition, static_cast<size_t>(count));
+        return nullptr;
+    const uint8_t* at = fPosition;
     fPosition += count;
     fLastCount = count;
     fState = 0;
+    return at;
+}
+
+inline bool TKRstrstream::ReadInPlace(void* bytes, int32_t count)
+{
+    const uint8_t* at = TakeBytesInPlace(count);
+    if (at == nullptr)
+        return false;
+    std::memcpy(bytes, at, static_cast<size_t>(count));
     return true;
 }

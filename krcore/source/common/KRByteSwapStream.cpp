@@ -221,9 +221,7 @@ TKRiostream& TKRByteSwapStream::ReadText(TKRString& text)
     if (singleByte && HasOwnRead()) {
         const uint8_t* bytes = fPosition;
         if (IsPlainAscii(bytes, length, false)) {
-            fPosition += length;
-            fLastCount = static_cast<int32_t>(length);
-            fState = 0;
+            TakeBytesInPlace(static_cast<int32_t>(length));
             text.SetText(reinterpret_cast<const char*>(bytes), length);
             return *this;
         }
@@ -232,9 +230,7 @@ TKRiostream& TKRByteSwapStream::ReadText(TKRString& text)
             for (uint32_t i = 0; i < length; ++i)
                 units[i] = transcoder->DecodeByte(bytes[i]);
             units[length] = 0;
-            fPosition += length;
-            fLastCount = static_cast<int32_t>(length);
-            fState = 0;
+            TakeBytesInPlace(static_cast<int32_t>(length));
             text.SetUTF16(units);
             return *this;
         }
@@ -288,13 +284,11 @@ void TKRByteSwapStream::ReadFixedField(int32_t n, TKRString& text)
     if (n < 0 || n > 255)
         return;
     // A whole field with a length it can hold is set from the buffer where it lies.
-    if (fLength - GetOffset() > n && fPosition[0] <= n && HasOwnRead()) {
-        const uint8_t* field = fPosition;
-        fPosition += n + 1;
-        fLastCount = n + 1;
-        fState = 0;
-        text.SetLengthPrefixed(field);
-        return;
+    if (fLength - GetOffset() > n && fPosition[0] <= n) {
+        if (const uint8_t* field = TakeBytesInPlace(n + 1)) {
+            text.SetLengthPrefixed(field);
+            return;
+        }
     }
     // Only the bytes that came are looked at (below), so only the length byte needs a
     // value of its own.
