@@ -154,14 +154,19 @@ struct Figures {
     // Each run's time over the same run's copy: the machine's load changes less within
     // a run than between runs.
     double writeRatio = 0, readRatio = 0;
+    // The same records written again over the bytes already there, beside a copy into
+    // memory already touched: the fields' own cost, without growth and fresh pages.
+    double rewrite = 0, touchedCopy = 0, rewriteRatio = 0;
 };
 
 // Each run writes the records into a new growable stream, reads them back from the
-// start, and copies the written bytes into a fresh block.
+// start, writes them again over themselves, and copies the written bytes into a fresh
+// block and then once more into the same block.
 template <class Write, class Read>
 bool Measure(int32_t records, Write write, Read read, Figures& figures, uint64_t& checksum)
 {
     std::vector<double> writes, reads, copies, writeRatios, readRatios;
+    std::vector<double> rewrites, touchedCopies, rewriteRatios;
     for (int run = 0; run < kRuns; ++run) {
         TKRByteSwapStream stream;
         // Record code reaches the stream through a reference whose class it does not
@@ -186,8 +191,18 @@ bool Measure(int32_t records, Write write, Read read, Figures& figures, uint64_t
             std::printf("read failed at %d of %d bytes\n", int(out.GetOffset()), int(bytes));
             return false;
         }
+        out.Seek(0, 0);
+        double t6 = Now();
+        for (int32_t i = 0; i < records; ++i)
+            write(out, i);
+        double t7 = Now();
+        if (!out.IsClear() || out.GetOffset() != bytes) {
+            std::printf("rewrite failed at %d of %d bytes\n", int(out.GetOffset()), int(bytes));
+            return false;
+        }
         writes.push_back(t1 - t0);
         reads.push_back(t3 - t2);
+        rewrites.push_back(t7 - t6);
 
         // The natural alternative: the same bytes copied into a fresh buffer.
         double t4 = Now();
@@ -195,10 +210,15 @@ bool Measure(int32_t records, Write write, Read read, Figures& figures, uint64_t
         std::memcpy(copy, out.GetStart(), size_t(bytes));
         double t5 = Now();
         checksum += static_cast<uint8_t*>(copy)[bytes / 2];
+        std::memcpy(copy, out.GetStart(), size_t(bytes));
+        double t8 = Now();
+        checksum += static_cast<uint8_t*>(copy)[bytes / 3];
         KRFree(copy);
         copies.push_back(t5 - t4);
+        touchedCopies.push_back(t8 - t5);
         writeRatios.push_back((t1 - t0) / (t5 - t4));
         readRatios.push_back((t3 - t2) / (t5 - t4));
+        rewriteRatios.push_back((t7 - t6) / (t8 - t5));
         figures.bytes = bytes;
     }
     figures.records = records;
@@ -207,6 +227,9 @@ bool Measure(int32_t records, Write write, Read read, Figures& figures, uint64_t
     figures.copy = Median(copies);
     figures.writeRatio = Median(writeRatios);
     figures.readRatio = Median(readRatios);
+    figures.rewrite = Median(rewrites);
+    figures.touchedCopy = Median(touchedCopies);
+    figures.rewriteRatio = Median(rewriteRatios);
     return true;
 }
 
@@ -218,6 +241,9 @@ void Print(const char* name, const Figures& f)
     std::printf("%s: memcpy ms %.2f\n", name, f.copy * 1000);
     std::printf("%s: write/memcpy ratio %.2f\n", name, f.writeRatio);
     std::printf("%s: read/memcpy ratio %.2f\n", name, f.readRatio);
+    std::printf("%s: stream rewrite ms %.2f\n", name, f.rewrite * 1000);
+    std::printf("%s: memcpy into touched memory ms %.2f\n", name, f.touchedCopy * 1000);
+    std::printf("%s: rewrite/touched memcpy ratio %.2f\n", name, f.rewriteRatio);
 }
 
 // What the growth of a new stream costs by itself: the mixed records' bytes written
