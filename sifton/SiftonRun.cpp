@@ -104,6 +104,12 @@ KRErr SiftonExtractResources(const char* inputPath)
             KR_THROW(err);
         if (stringStream.Failed())
             KR_THROW(KRErrDiskFull);
+        // The strings reach the disk before they take the old file's place.
+        err = stringStream.Flush();
+        if (err == KRNoErr)
+            err = KRGetResourceWriterFiles().Flush(newStrings.GetTemporary());
+        if (err != KRNoErr)
+            KR_THROW(err);
         stringBytes = uint64_t(stringStream.Tell()) + stringStream.GetSignatureLength();
     }
     // The stream writes its last window as it closes and keeps no error of that write:

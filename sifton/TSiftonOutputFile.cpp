@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "KRDynamicString.h"
 #include "KRException.h"
 #include "KRPlatform.h"
+#include "KRResourceFile.h"
 
 namespace {
 
@@ -53,12 +53,7 @@ TSiftonOutputFile::~TSiftonOutputFile()
 void TSiftonOutputFile::PutInPlace()
 {
     fTemporary->Close();
-    TKRDynamicString targetPath, temporaryPath;
-    KRErr err = fTarget->GetPathName(targetPath);
-    if (err == KRNoErr)
-        err = fTemporary->GetPathName(temporaryPath);
-    if (err == KRNoErr)
-        err = KRPlatformReplaceFile(targetPath.GetCString(), temporaryPath.GetCString());
+    const KRErr err = KRGetResourceWriterFiles().Replace(fTarget, fTemporary);
     if (err != KRNoErr)
         KR_THROW(err);
     fInPlace = true;

@@ -239,6 +239,8 @@ public:
 };
 // Null puts the default set back.
 void KRSetResourceWriterFiles(TKRResourceWriterFiles* files);
+// The set in use; the other writers of whole files flush and replace through it too.
+TKRResourceWriterFiles& KRGetResourceWriterFiles();
 
 struct TKRRecordedResourceFile : public TKRObject {
     TKRDynamicString path;

@@ -3,11 +3,14 @@
 // exit code, leaving the earlier outputs as they were and no temporary file behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "KRDynamicString.h"
 #include "KRErrors.h"
+#include "KRResourceFile.h"
 #include "SiftonProgram.h"
 #include "SiftonTestSupport.h"
 #include "TSiftonConsole.h"
@@ -83,6 +86,71 @@ TEST_F(SiftonProgram, TheProgressLineNamesTheFileWithoutFolderAndExtension)
     EXPECT_EQ(SiftonExitCannotOpen, o.exitCode);
     EXPECT_EQ(0u, o.err.find("Sifton: C:\\data\\Foo.rsr: does not open as a resource file (error "))
         << o.err;
+}
+
+// Both outputs reach the disk before they take the old files' places: the strings file
+// is flushed while it is still open, and a refused flush leaves the earlier outputs as
+// they were and no temporary file behind.
+TEST_F(SiftonProgram, TheStringsFileIsFlushedBeforeItTakesTheOldOnesPlace)
+{
+    struct Recording : TKRResourceWriterFiles {
+        KRErr txtFlushAnswer = KRNoErr;
+        std::vector<std::string> steps;
+        static std::string NameOf(IKRFile* file)
+        {
+            TKRDynamicString name;
+            file->GetName(name);
+            return name.GetCString();
+        }
+        KRErr Flush(IKRFile* file) override
+        {
+            TKRDynamicString extension;
+            file->GetExtension(extension);
+            const std::string kind = extension.GetCString();
+            steps.push_back("flush " + kind + (file->IsOpen() ? " open" : " closed"));
+            if (kind == "txt" && txtFlushAnswer != KRNoErr)
+                return txtFlushAnswer;
+            return TKRResourceWriterFiles::Flush(file);
+        }
+        KRErr Replace(IKRFile* target, IKRFile* replacement) override
+        {
+            steps.push_back("replace " + NameOf(target));
+            return TKRResourceWriterFiles::Replace(target, replacement);
+        }
+    };
+    struct Restore {
+        ~Restore() { KRSetResourceWriterFiles(nullptr); }
+    } restore;
+    ResourceFileBuilder b;
+    b.Add(::FourCC("STR#"), 128, KRStringListBytes({"A"}));
+    WriteInput(b);
+
+    Recording good;
+    KRSetResourceWriterFiles(&good);
+    ASSERT_EQ(SiftonExitSuccess, RunMain({Input()}).exitCode);
+    // The '.dat' is saved through its own temporary file first; the two outputs take
+    // their places last, the strings file flushed before either does.
+    ASSERT_GE(good.steps.size(), 3u);
+    const std::vector<std::string> last(good.steps.end() - 3, good.steps.end());
+    EXPECT_EQ((std::vector<std::string>{"flush txt open", "replace Foo.dat", "replace Foo.txt"}),
+              last);
+    const std::string earlierData = KRReadWholeFile(Data());
+    const std::string earlierStrings = KRReadWholeFile(Strings());
+
+    Recording refusing;
+    refusing.txtFlushAnswer = KRErrDiskFull;
+    KRSetResourceWriterFiles(&refusing);
+    ResourceFileBuilder other;
+    other.Add(::FourCC("STR#"), 129, KRStringListBytes({"B"}));
+    WriteInput(other);
+    const Outcome o = RunMain({Input()});
+    EXPECT_EQ(SiftonExitFailed, o.exitCode);
+    EXPECT_NE(std::string::npos, o.err.find("(error " + Hex(KRErrDiskFull))) << o.err;
+    EXPECT_EQ(0, std::count(refusing.steps.begin(), refusing.steps.end(), "replace Foo.txt"));
+    EXPECT_EQ(0, std::count(refusing.steps.begin(), refusing.steps.end(), "replace Foo.dat"));
+    EXPECT_EQ(earlierData, KRReadWholeFile(Data()));
+    EXPECT_EQ(earlierStrings, KRReadWholeFile(Strings()));
+    EXPECT_EQ((std::vector<std::string>{"Foo.dat", "Foo.rsr", "Foo.txt"}), tmp.Names());
 }
 
 struct BadRun {

@@ -574,6 +574,8 @@ void KRSetResourceWriterFiles(TKRResourceWriterFiles* files)
     gWriterFiles = files ? files : &gDefaultWriterFiles;
 }
 
+TKRResourceWriterFiles& KRGetResourceWriterFiles() { return *gWriterFiles; }
+
 void TKRResourceFile::TakeWrittenMap(uint8_t* map)
 {
     KRFree(fMap);
