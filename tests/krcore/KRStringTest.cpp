@@ -714,6 +714,41 @@ TEST(StringCharacters, GetAndSetCharAt)
     }
 }
 
+// Characters are counted four bytes at a time while the text is ASCII: whatever breaks
+// a word (a NUL, a byte beyond ASCII, a byte that starts no character) is counted from
+// there byte by byte, wherever in the word it falls.
+TEST(StringCharacters, CountedUpToTheFirstNulWhereverTheWordsBreak)
+{
+    struct Case {
+        std::string bytes;
+        uint32_t characters;
+    };
+    const Case cases[] = {
+        {"abcdefgh", 8},
+        {"abcdefghijk", 11},
+        {std::string("abcd\0fgh", 8), 4},
+        {std::string("abcde\0gh", 8), 5},
+        {std::string("\0bcdefgh", 8), 0},
+        {"abc\xC3\xA9"
+         "fgh",
+         7},
+        {"abcdefg\xC3\xA9", 8},
+        {"\xE2\x82\xAC"
+         "abcdefg",
+         8},
+        {"\xC0\x80"
+         "abcdef",
+         6},
+        {"abcd\xF5"
+         "efgh",
+         8},
+    };
+    for (const Case& c : cases) {
+        TKRDynamicString s(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()));
+        EXPECT_EQ(c.characters, s.GetCharCount()) << c.bytes.size();
+    }
+}
+
 TEST(StringCharacters, SetAndGetByteAt)
 {
     TKRString15 s("abc");

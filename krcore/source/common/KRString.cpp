@@ -149,7 +149,18 @@ uint32_t TKRString::CountChars(const char* buffer, uint32_t length)
 {
     uint32_t count = 0;
     const uint8_t* p = Bytes(buffer);
-    for (uint32_t i = 0; i < length && p[i]; ++i)
+    uint32_t i = 0;
+    // Most texts are ASCII: four bytes below 0x80, none of them NUL, are four
+    // characters. The first word that is not goes byte by byte from there.
+    for (; i + 4 <= length; i += 4) {
+        uint32_t word;
+        std::memcpy(&word, p + i, 4);
+        const uint32_t nul = (word - 0x01010101u) & ~word;
+        if (((word | nul) & 0x80808080u) != 0)
+            break;
+        count += 4;
+    }
+    for (; i < length && p[i]; ++i)
         if (KRIsUTF8LeadByte(p[i]))
             ++count;
     return count;
