@@ -197,6 +197,21 @@ TEST_F(FileDocuments, SaveModeTwoWritesTheTargetInPlaceAndAFailureRemovesIt)
     EXPECT_EQ(document->GetChangeCount(), 1u);
 }
 
+// ---- lifetime
+
+// A document the caller still holds when the application closes goes later without
+// touching the closed application: opened with its window or new and untitled.
+TEST_F(FileDocuments, ADocumentReleasedAfterTheApplicationClosedGoesCleanly)
+{
+    ASSERT_NE(OpenWith("Late.txt", kSignature + "late\r\n"), nullptr);
+    ASSERT_NE(NewUntitled(), nullptr);
+    ASSERT_EQ(KFCountDocuments(), 2u);
+    KFCloseTestApplication(app);
+    held.clear();
+    EXPECT_EQ(KFCountDocuments(), 0u);
+    EXPECT_EQ(KFGetApplication(), nullptr);
+}
+
 // ---- encodings
 
 TEST_F(FileDocuments, EveryWrittenFileStartsWithTheSignatureAlsoWithoutContent)
