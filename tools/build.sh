@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# Builds the libraries, programs and test programs (no test is run).
-#   tools/build.sh [build folder]    (default: build)
+# Builds the libraries, programs and test programs (no test is run), or only the named
+# targets and what they need.
+#   tools/build.sh [build folder [target...]]    (default: build, every target)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build}
+targets=("${@:2}")
 "$top/tools/setup.sh"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/i686-w64-mingw32.cmake" \
     >/dev/null
-cmake --build "$build" -j "$(nproc)"
+if ((${#targets[@]})); then
+    cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+else
+    cmake --build "$build" -j "$(nproc)"
+fi

@@ -26,6 +26,16 @@ if ((${#missing[@]})); then
         "${missing[@]}" >/dev/null
 fi
 
+# Wine's preloader leaves a program only about 112 MB of address space under the
+# processor emulator and keeps the emulator's own remedy from acting (tools/wine-env.sh):
+# never keep it.
+if dpkg-query -W -f='${Status}' wine32-preloader:i386 2>/dev/null | grep -q "install ok installed"; then
+    SUDO=""
+    [ "$(id -u)" = 0 ] || SUDO=sudo
+    echo "setup: removing wine32-preloader:i386"
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get remove -y -qq wine32-preloader:i386 >/dev/null
+fi
+
 # 32-bit Linux programs (the 32-bit side of Wine) may need the emulator on this kernel.
 source "$(dirname "$0")/wine-env.sh"
 kr_wine_ensure_i386
