@@ -1,25 +1,14 @@
+// The delegate's empty hooks, construction and destruction, identity, the tree, options
+// and state, help texts and the web link, and the hooks a leaf part leaves empty.
 #include "KFLeafPart.h"
 
-#include "KFBehavior.h"
-#include "KFContextualMenuAction.h"
 #include "KFDropArea.h"
 #include "KFLeafPartInternal.h"
-#include "KFMenu.h"
 #include "KFNodePart.h"
-#include "KFWebLink.h"
-#include "KFWindow.h"
 #include "KRCursor.h"
-#include "KREvent.h"
-#include "KRException.h"
 #include "KRGlobals.h"
-#include "KRMemMgr.h"
-#include "KRPlatform.h"
-#include "KRPlatformWindow.h"
-#include "KRRegion.h"
 #include "KRResourceFile.h"
 #include "KRThreadLocal.h"
-#include "KRToken.h"
-#include "KRTokenValues.h"
 
 using KFLeafPartInternal::NewOrRaise;
 using KFLeafPartInternal::Raise;

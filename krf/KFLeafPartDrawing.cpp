@@ -1,26 +1,11 @@
 // Invalidation, the drawing and screen contexts, their clipping, and drawing.
 #include "KFLeafPart.h"
 
-#include "KFBehavior.h"
-#include "KFContextualMenuAction.h"
-#include "KFDropArea.h"
 #include "KFLeafPartInternal.h"
-#include "KFMenu.h"
-#include "KFNodePart.h"
-#include "KFWebLink.h"
 #include "KFWindow.h"
-#include "KRCursor.h"
-#include "KREvent.h"
 #include "KRException.h"
-#include "KRGlobals.h"
-#include "KRMemMgr.h"
-#include "KRPlatform.h"
 #include "KRPlatformWindow.h"
 #include "KRRegion.h"
-#include "KRResourceFile.h"
-#include "KRThreadLocal.h"
-#include "KRToken.h"
-#include "KRTokenValues.h"
 
 using KFLeafPartInternal::IsValid;
 

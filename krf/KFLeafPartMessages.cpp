@@ -1,26 +1,6 @@
 // Part messages, their broadcasts and the enable relay, and the idle work.
 #include "KFLeafPart.h"
 
-#include "KFBehavior.h"
-#include "KFContextualMenuAction.h"
-#include "KFDropArea.h"
-#include "KFMenu.h"
-#include "KFNodePart.h"
-#include "KFWebLink.h"
-#include "KFWindow.h"
-#include "KRCursor.h"
-#include "KREvent.h"
-#include "KRException.h"
-#include "KRGlobals.h"
-#include "KRMemMgr.h"
-#include "KRPlatform.h"
-#include "KRPlatformWindow.h"
-#include "KRRegion.h"
-#include "KRResourceFile.h"
-#include "KRThreadLocal.h"
-#include "KRToken.h"
-#include "KRTokenValues.h"
-
 // ---- messages
 
 void TKFLeafPart::SendPartMessage(uint32_t code, intptr_t data)
