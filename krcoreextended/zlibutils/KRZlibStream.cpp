@@ -215,22 +215,24 @@ bool KRZlibStream::StartNextMember()
     return true;
 }
 
-void KRZlibStream::FillBuffer()
+// At most room bytes inflated into out: the number made, 0 at the end of the data or
+// after a failure.
+int32_t KRZlibStream::Inflate(uint8_t* out, int32_t room)
 {
     z_stream& z = *fZlib;
-    fFillCount = fReadPosition = 0;
-    while (fFillCount == 0 && !fDataEnded && !fBroken) {
+    int32_t made = 0;
+    while (made == 0 && !fDataEnded && !fBroken) {
         if (fMemberEnded && !StartNextMember()) {
             fDataEnded = !fBroken;
-            return;
+            break;
         }
         if (z.avail_in == 0 && !fFileDone && !ReadInput(0))
-            return;
+            break;
         // With no input left zlib may still hold output of a long match.
-        z.next_out = Output();
-        z.avail_out = static_cast<uInt>(fBufferSize);
+        z.next_out = out;
+        z.avail_out = static_cast<uInt>(room);
         const int answer = inflate(&z, Z_NO_FLUSH);
-        fFillCount = fBufferSize - static_cast<int32_t>(z.avail_out);
+        made = room - static_cast<int32_t>(z.avail_out);
         fCompressedTotal = fEarlierInput + static_cast<uint32_t>(z.total_in);
         if (answer == Z_STREAM_END) {
             if (fGzip)
@@ -247,6 +249,13 @@ void KRZlibStream::FillBuffer()
             Break(KRErrFailed);
         }
     }
+    return made;
+}
+
+void KRZlibStream::FillBuffer()
+{
+    fReadPosition = 0;
+    fFillCount = Inflate(Output(), fBufferSize);
 }
 
 int32_t KRZlibStream::Take(uint8_t* out, int32_t count)
@@ -254,6 +263,17 @@ int32_t KRZlibStream::Take(uint8_t* out, int32_t count)
     int32_t taken = 0;
     while (taken < count) {
         if (fReadPosition == fFillCount) {
+            if (out && count - taken >= fBufferSize) {
+                // A large read is inflated straight into the caller's buffer, saving a
+                // copy; its last byte stays behind for PutBack.
+                const int32_t n = Inflate(out + taken, count - taken);
+                fFillCount = fReadPosition = n > 0 ? 1 : 0;
+                if (n == 0)
+                    break;
+                taken += n;
+                Output()[0] = out[taken - 1];
+                continue;
+            }
             FillBuffer();
             if (fFillCount == 0)
                 break;

@@ -69,6 +69,7 @@ private:
     bool CanMove(uint32_t mode);
     // Copies (out not null) or skips up to count bytes of data; the number taken.
     int32_t Take(uint8_t* out, int32_t count);
+    int32_t Inflate(uint8_t* out, int32_t room);
     void FillBuffer();
     bool ReadInput(uint32_t keep);
     bool StartNextMember();
