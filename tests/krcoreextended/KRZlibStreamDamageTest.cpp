@@ -98,16 +98,18 @@ TEST(ZlibStreamDamage, DamagedDataFailsByTheEndAndStaysInsideTheBuffers)
                 EXPECT_TRUE(failed);
                 EXPECT_EQ(std::string(kGuard, '\xA5'), area.substr(0, kGuard));
                 EXPECT_EQ(std::string(kGuard, '\xA5'), area.substr(kGuard + kCall));
-                if (d.cut)
+                if (d.cut) {
                     EXPECT_TRUE(data.compare(0, delivered.size(), delivered) == 0);
+                }
 
                 // Byte by byte the same: it stops on a failure, never on a clean end.
                 KRZlibStream bytes(gzip, size);
                 bytes.OpenFile(path.c_str(), KRFilePermissionRead, 1);
                 const ReadBack back = ReadThrough(bytes, true);
                 EXPECT_TRUE(back.failed) << "a clean end after " << back.data.size();
-                if (d.cut)
+                if (d.cut) {
                     EXPECT_TRUE(data.compare(0, back.data.size(), back.data) == 0);
+                }
                 // Reading on after the failure keeps failing.
                 char c = 0;
                 bytes.GetByte(c);

@@ -331,6 +331,32 @@ TEST(ZlibStreamReading, PutBackAfterEachByteWorksAcrossRefills)
     }
 }
 
+// A read larger than the buffer goes straight into the caller's bytes; one step back
+// still finds its last byte.
+TEST(ZlibStreamReading, PutBackAfterALargeReadFindsItsLastByte)
+{
+    KRTempFolder tmp;
+    const std::string path = tmp / "large.gz";
+    const std::string data = RandomWithZeros(40000, 13);
+    ASSERT_TRUE(WriteThrough(path, data, true));
+    KRZlibStream in(true, 1000);
+    OpenReader(in, path);
+    std::size_t at = 0;
+    for (int32_t n : {1500, 1000, 20000}) {
+        EXPECT_EQ(data.substr(at, std::size_t(n)), ReadCount(in, n));
+        at += std::size_t(n);
+        in.PutBack(data[at - 1]);
+        EXPECT_FALSE(in.Failed());
+        char c = 0;
+        in.GetByte(c);
+        EXPECT_EQ(data[at - 1], c);
+        EXPECT_EQ(int32_t(at), in.Tell());
+    }
+    EXPECT_TRUE(ReadCount(in, 50000) == data.substr(at));
+    EXPECT_TRUE(in.AtEnd());
+    EXPECT_FALSE(in.Failed());
+}
+
 // After the signature: a rewind lands behind it, a seek to any other place from the
 // start does nothing, and skipping forward skips exactly the offset.
 TEST(ZlibStreamReading, SeekRewindsBehindTheSignatureAndSkipsTheOffset)

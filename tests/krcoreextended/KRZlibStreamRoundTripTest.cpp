@@ -56,12 +56,12 @@ TEST(ZlibStreamRoundTrip, EveryByteComesBackInBothFramings)
             EXPECT_TRUE(Inflated(file, gzip, inflated));
             EXPECT_TRUE(inflated == data) << "zlib read " << inflated.size() << " bytes";
 
-            for (bool byByte : {false, true}) {
-                const ReadBack back = ReadFile(path, gzip, byByte);
-                EXPECT_FALSE(back.failed) << (byByte ? "GetByte" : "Read");
-                EXPECT_TRUE(back.ended) << (byByte ? "GetByte" : "Read");
-                EXPECT_TRUE(back.data == data)
-                    << (byByte ? "GetByte" : "Read") << " gave " << back.data.size() << " bytes";
+            // Reads larger than the buffer, smaller ones, and bytes one by one.
+            for (int32_t call : {65536, 4099, 0}) {
+                const ReadBack back = ReadFile(path, gzip, call == 0, kBuffer, call);
+                EXPECT_FALSE(back.failed) << call;
+                EXPECT_TRUE(back.ended) << call;
+                EXPECT_TRUE(back.data == data) << call << " gave " << back.data.size() << " bytes";
             }
 
             const std::string other = tmp / "zlib.z";

@@ -126,7 +126,7 @@ inline ReadBack ReadThrough(KRZlibStream& in, bool byByte, int32_t call = 65536)
 }
 
 inline ReadBack ReadFile(const std::string& path, bool gzip, bool byByte,
-                         int32_t bufferSize = kBuffer)
+                         int32_t bufferSize = kBuffer, int32_t call = 65536)
 {
     KRZlibStream in(gzip, bufferSize);
     if (in.OpenFile(path.c_str(), KRFilePermissionRead, KRTranscoderUTF8) != KRNoErr) {
@@ -134,7 +134,7 @@ inline ReadBack ReadFile(const std::string& path, bool gzip, bool byByte,
         failed.failed = true;
         return failed;
     }
-    return ReadThrough(in, byByte);
+    return ReadThrough(in, byByte, call);
 }
 
 } // namespace zlibtest
