@@ -197,6 +197,9 @@ int main()
     const double mb = double(data.size()) / (1024.0 * 1024.0);
 
     std::vector<double> streamWrites, directWrites, streamReads, directReads, getBytes;
+    // Each run's stream time over the same run's zlib time: the machine's load changes
+    // less within a run than between runs.
+    std::vector<double> writeRatios, readRatios;
     uint64_t sum = 0;
     for (int run = 0; run < kRuns; ++run) {
         for (int turn = 0; turn < 2; ++turn) {
@@ -219,6 +222,8 @@ int main()
                 return 1;
             }
         }
+        writeRatios.push_back(streamWrites.back() / directWrites.back());
+        readRatios.push_back(streamReads.back() / directReads.back());
         const double t0 = Now();
         if (!StreamGetBytes(streamPath, data, sum)) {
             std::printf("GetByte read failed\n");
@@ -230,9 +235,9 @@ int main()
     const double sw = Median(streamWrites), dw = Median(directWrites);
     const double sr = Median(streamReads), dr = Median(directReads), gb = Median(getBytes);
     std::printf("compress: stream %.0f ms (%.2f MB/s), zlib %.0f ms (%.2f MB/s), ratio %.3f\n",
-                sw * 1000, mb / sw, dw * 1000, mb / dw, sw / dw);
+                sw * 1000, mb / sw, dw * 1000, mb / dw, Median(writeRatios));
     std::printf("decompress: stream %.0f ms (%.2f MB/s), zlib %.0f ms (%.2f MB/s), ratio %.3f\n",
-                sr * 1000, mb / sr, dr * 1000, mb / dr, sr / dr);
+                sr * 1000, mb / sr, dr * 1000, mb / dr, Median(readRatios));
     std::printf("GetByte read: %.0f ms (%.2f MB/s), %.2f x the stream's Read\n", gb * 1000, mb / gb,
                 gb / sr);
     std::printf("compressed: stream %u bytes (%.2f %%), zlib %u bytes (%.2f %%)\n", streamSize,
