@@ -295,10 +295,10 @@ int32_t KRZlibStream::Take(uint8_t* out, int32_t count)
 
 void KRZlibStream::Read(void* buffer, int32_t count)
 {
+    fLastCount = 0;
     if (!CanMove(KRFilePermissionRead))
         return;
     ClearState();
-    fLastCount = 0;
     if (count <= 0)
         return;
     if (!buffer) {
