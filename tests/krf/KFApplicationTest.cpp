@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+// The system header's macro would rename the parts' GetClassName.
+#undef GetClassName
 
 #include <string>
 #include <vector>

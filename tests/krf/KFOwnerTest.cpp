@@ -157,10 +157,10 @@ TEST_F(Owners, DefaultTextNeverOverwritesButStoringAlwaysDoes)
     window->WriteDefaultPrefs(TKRDynamicString(" {\r\nbnds 9,9,9,9\r\n}"));
     EXPECT_EQ(RecordText(*owner, FourCC("prkw")), " {\r\nbnds 1,2,3,4\r\n}");
 
-    window->bounds = TKRRect(10, 20, 30, 40);
+    window->clientRect = TKRRect(10, 20, 30, 40);
     window->WritePrefs();
     EXPECT_EQ(RecordText(*owner, FourCC("prkw")), " {\r\nbnds 20,10,40,30\r\n}");
-    window->bounds = TKRRect(1, 1, 2, 2);
+    window->clientRect = TKRRect(1, 1, 2, 2);
     window->WritePrefs();
     EXPECT_EQ(RecordText(*owner, FourCC("prkw")), " {\r\nbnds 1,1,2,2\r\n}");
     EXPECT_EQ(owner->CountPrefsRecords(), 1u);
@@ -176,12 +176,12 @@ TEST_F(Owners, ReadingFeedsTheWritersTokensAndFallsBackToItsSecondKey)
     writer->WriteDefaultPrefs(TKRDynamicString(" {\r\nxtra { a 1 }\r\nbnds 5,6,7,8\r\n}"));
     TKRCountedPtr<KFFakeWindow> reader = NewWindow(owner, FourCC("prkw"));
     reader->ReadPrefs();
-    EXPECT_EQ(reader->bounds, TKRRect(6, 5, 8, 7));
+    EXPECT_EQ(reader->clientRect, TKRRect(6, 5, 8, 7));
     EXPECT_EQ(reader->prefsReadCount, 1);
 
     TKRCountedPtr<KFFakeWindow> second = NewWindow(owner, FourCC("none"), FourCC("prkw"));
     second->ReadPrefs();
-    EXPECT_EQ(second->bounds, TKRRect(6, 5, 8, 7));
+    EXPECT_EQ(second->clientRect, TKRRect(6, 5, 8, 7));
 
     // Without a key nothing is read, and the hook does not run either.
     TKRCountedPtr<KFFakeWindow> keyless = NewWindow(owner, 0);
@@ -200,7 +200,7 @@ TEST_F(Owners, TheBlockWrittenAndReadBackGivesTheSameRecords)
 {
     TKRCountedPtr<TKFOwner> owner = NewOwner();
     TKRCountedPtr<KFFakeWindow> stored = NewWindow(owner, FourCC("prkw"));
-    stored->bounds = TKRRect(10, 20, 30, 40);
+    stored->clientRect = TKRRect(10, 20, 30, 40);
     TKRCountedPtr<KFFakeWindow> foreign = NewWindow(nullptr, FourCC("frgn"));
     owner->SetDefaultWindowPrefs(foreign, TKRDynamicString(" {\r\nbnds 0,0,1,1\r\n}"));
     // A record whose window failed to store: no text.
