@@ -84,6 +84,104 @@ protected:
     }
 };
 
+// A leaf part that counts the shown-state changes of its window.
+class ShownProbe : public TKFLeafPart {
+public:
+    static TKRCountedPtr<ShownProbe> Make()
+    {
+        TKRCountedPtr<ShownProbe> part;
+        TKRCountedPtrOut<ShownProbe>(&part).AdoptNew(new ShownProbe);
+        return part;
+    }
+    void WindowShownChanged(bool shown) override { changes.push_back(shown); }
+    std::vector<bool> changes;
+};
+
+// ---- the part side
+
+TEST_F(BaseWindowResponder, TheWindowAnswersThePartLookupsForItself)
+{
+    TKRWindowInfo info;
+    info.bounds = TKRRect(30, 40, 130, 90);
+    TKRCountedPtr<KFFakeWindow> window;
+    KFFakeWindow::Create(window, info);
+    TKRCountedPtr<ShownProbe> child = ShownProbe::Make();
+    window->AddChild(child);
+
+    EXPECT_EQ(window->GetBaseWindowPtr(), window.Get());
+    EXPECT_EQ(window->GetTopBaseWindowPtr(), window.Get());
+    EXPECT_EQ(child->GetWindowInterface(), static_cast<IKFWindow*>(window.Get()));
+    TKRCountedPtr<IKFPart> side;
+    child->GetBaseWindow(side);
+    EXPECT_EQ(side.Get(), window->AsPart());
+    EXPECT_EQ(window->AsPartAgain(), window->AsPart());
+
+    // Visible while shown, at the root; its own enabled option alone counts.
+    EXPECT_FALSE(window->IsVisible());
+    window->Show(true, false);
+    EXPECT_TRUE(window->IsVisible());
+    EXPECT_TRUE(child->IsVisible());
+    window->SetEnabled(false);
+    EXPECT_FALSE(window->IsEnabled());
+    EXPECT_FALSE(child->IsEnabled());
+    window->SetEnabled(true);
+
+    // The cursor is the window's (-1) inside its rectangle, none outside.
+    int32_t cursor = 5;
+    window->GetCursorAt(TKRPoint(10, 10), cursor);
+    EXPECT_EQ(cursor, -1);
+    window->GetCursorAt(TKRPoint(100, 10), cursor);
+    EXPECT_EQ(cursor, 0);
+    EXPECT_TRUE(window->HasCursorAt(TKRPoint(99, 49), nullptr));
+    EXPECT_FALSE(window->HasCursorAt(TKRPoint(99, 50), nullptr));
+    EXPECT_TRUE(window->ShowContextualMenu(TKRPoint(1, 1), nullptr)) << "no menu, inside";
+    EXPECT_FALSE(window->ShowContextualMenu(TKRPoint(-1, 1), nullptr));
+
+    // A click brings the window to the front first.
+    TKFFlagPair result;
+    window->DispatchMouseDown(result, TKRPoint(1, 1), nullptr);
+    EXPECT_EQ(window->broughtToFront, 1);
+
+    // A window's own coordinates are its window coordinates.
+    TKRPoint p(3, 4);
+    window->LocalToWindowPoint(p);
+    window->WindowToLocalPoint(p);
+    TKRRect r(1, 2, 3, 4);
+    window->LocalToWindowRect(r);
+    window->WindowToLocalRect(r);
+    EXPECT_EQ(p, TKRPoint(3, 4));
+    EXPECT_EQ(r, TKRRect(1, 2, 3, 4));
+
+    // Showing and hiding reach the tree.
+    window->SetShown(false, false);
+    window->SetShown(true, false);
+    EXPECT_EQ(child->changes, std::vector<bool>({false, true}));
+
+    // Swapping keeps the window where it was.
+    window->GetPartInfo().swapsOrientation = 1;
+    window->SwapOrientation();
+    TKRRect bounds;
+    window->GetBoundsInParent(bounds);
+    EXPECT_EQ(bounds, TKRRect(30, 40, 80, 140));
+    EXPECT_EQ(window->GetWindowInfo().bounds, TKRRect(30, 40, 80, 140));
+    window->Close();
+}
+
+TEST_F(BaseWindowResponder, AWindoidShownWithoutActivationBecomesInactive)
+{
+    TKRCountedPtr<KFFakeWindow> window = NewWindow();
+    window->SetActiveState(true);
+    app->fMenusDirty = 0;
+    window->NoteShownAsWindoid(true);
+    EXPECT_TRUE(window->IsActive());
+    EXPECT_FALSE(app->AreMenusDirty());
+    window->SetWindowMenuFlag(true);
+    window->NoteShownAsWindoid(false);
+    EXPECT_FALSE(window->IsActive());
+    EXPECT_TRUE(app->AreMenusDirty()) << "listed in the windows menu";
+    window->Close();
+}
+
 // ---- messages
 
 TEST_F(BaseWindowResponder, TheMessagesTheWindowAnswersItself)
