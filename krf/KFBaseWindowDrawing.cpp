@@ -3,9 +3,14 @@
 // veil over a highlighted window that is not the active one.
 #include "KFBaseWindow.h"
 
+#include "KRColorScheme.h"
 #include "KRException.h"
+#include "KRGlobals.h"
 
 namespace {
+
+// The scheme's role of a window's background.
+constexpr int32_t kBackgroundRole = 22;
 
 // Drawing errors a window records between two clean passes.
 constexpr int32_t kRecordedDrawingErrors = 2;
@@ -20,6 +25,8 @@ void TKFBaseWindow::DrawInContext(IKRGraphicContext* context, const TKRRect& upd
 {
     if (fClosing)
         return;
+    if (context)
+        context->SetBackColor(g_KRColorScheme.GetRoleColor(kBackgroundRole));
     try {
         TKFNodePart::DrawInContext(context, update);
         fDrawingErrorCount = 0;

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "KFBaseWindow.h"
+#include "KRColorScheme.h"
 #include "KRException.h"
+#include "KRGlobals.h"
 #include "support/KFFakeWindow.h"
 #include "support/KRMemoryOffscreen.h"
 #include "support/KRPaintingContext.h"
@@ -93,10 +95,12 @@ TEST_F(WindowDrawing, ATreeThatFailsEveryPassRecordsTwoErrorsUntilAPassSucceeds)
     part->SetSize(TKRPoint(50, 50), false, false);
     window->AddChild(part);
     const TKRRect update(10, 20, 30, 40);
-    TKRColorRGB16 back;
-    fContext->GetBackColor(back);
-    const uint32_t erased = KRPaintingContext::Pixel(back);
+    // Erased in the background of the window's colour role.
+    const uint32_t erased = KRPaintingContext::Pixel(g_KRColorScheme.GetRoleColor(22));
     ASSERT_NE(erased, kWhite);
+    TKRColorRGB16 other(0x1111, 0x2222, 0x3333);
+    ASSERT_NE(KRPaintingContext::Pixel(other), erased);
+    fContext->SetBackColor(other);
 
     const struct {
         uint32_t recorded;
