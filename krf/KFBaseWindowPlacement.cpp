@@ -50,6 +50,19 @@ int32_t RevealedStart(int32_t origin, int32_t extent, int32_t low, int32_t high,
     return start < low ? low : start;
 }
 
+// One axis of the band before an edge of the document area: a window smaller than the
+// band is centred in it, a larger one ends at the edge.
+void PlaceInBandBefore(int32_t& low, int32_t& high, int32_t edge, int32_t extent, int32_t band)
+{
+    if (extent < band) {
+        low = edge - band + (band - extent) / 2;
+        high = low + extent;
+    } else {
+        high = edge;
+        low = edge - extent;
+    }
+}
+
 // One axis of ConstrainRect: the edge the user did not drag stays put.
 void LimitExtent(int32_t& low, int32_t& high, int32_t oldHigh, int32_t extent)
 {
@@ -192,24 +205,10 @@ void TKFBaseWindow::ApplyDefaultPosition()
         if (!(flags & KFPositionLeft))
             r.left = area.right - w;
     }
-    if (flags & KFPositionOutsideLeft) {
-        if (w < kLeftBand) {
-            r.left = area.left - kLeftBand + (kLeftBand - w) / 2;
-            r.right = r.left + w;
-        } else {
-            r.right = area.left;
-            r.left = area.left - w;
-        }
-    }
-    if (flags & KFPositionAbove) {
-        if (h < kTopBand) {
-            r.top = area.top - kTopBand + (kTopBand - h) / 2;
-            r.bottom = r.top + h;
-        } else {
-            r.bottom = area.top;
-            r.top = area.top - h;
-        }
-    }
+    if (flags & KFPositionOutsideLeft)
+        PlaceInBandBefore(r.left, r.right, area.left, w, kLeftBand);
+    if (flags & KFPositionAbove)
+        PlaceInBandBefore(r.top, r.bottom, area.top, h, kTopBand);
     if (flags & KFPositionBelow) {
         if (h < kBottomBand) {
             r.bottom = area.bottom + kBottomBand - (kBottomBand - h) / 2;
