@@ -296,16 +296,22 @@ TEST_F(Placement, StaggeredWindowsStepDownAndRightFromTheStaggerPoint)
 TEST_F(Placement, TheFirstShowingAppliesTheRecordThenCentresThenPlaces)
 {
     // 'dfps' 0x40: right of the document area (74, 70, 179, 64 of the 200 by 150 frame).
+    // Staggering comes last, after the placement when there is one; the stagger
+    // point is (20, 30) each time.
     const struct {
         bool force;
         bool centre;
+        bool stagger;
         TKRRect shown;
     } cases[] = {
-        {false, false, TKRRect(203, 5, 253, 35)},
-        {false, true, TKRRect(75, 60, 125, 90)},
-        {true, false, TKRRect(140, 10, 190, 40)},
+        {false, false, false, TKRRect(203, 5, 253, 35)},
+        {false, true, false, TKRRect(75, 60, 125, 90)},
+        {true, false, false, TKRRect(140, 10, 190, 40)},
+        {false, true, true, TKRRect(20, 30, 70, 60)},
+        {true, false, true, TKRRect(20, 30, 70, 60)},
     };
     for (const auto& c : cases) {
+        TKFBaseWindow::SetStaggerState(TKRPoint(20, 30), TKRPoint(20, 30), TKRPoint(10, 10));
         TKRCountedPtr<TKFOwner> owner;
         TKRCountedPtrOut<TKFOwner>(&owner).AdoptNew(new TKFOwner);
         TKRCountedPtr<KFFakeWindow> window = WindowAt(TKRRect(5, 5, 55, 35));
@@ -314,10 +320,11 @@ TEST_F(Placement, TheFirstShowingAppliesTheRecordThenCentresThenPlaces)
         window->WriteDefaultPrefs(TKRDynamicString(" {\r\ndfps 64\r\n}"));
         window->SetForcesPlacement(c.force);
         window->SetCenters(c.centre, c.centre);
+        window->SetStaggers(c.stagger);
         window->Show(true, false);
         EXPECT_EQ(window->prefsReadCount, 1);
         EXPECT_EQ(window->GetDefaultPositionFlags(), 0x40u);
-        EXPECT_EQ(R(BoundsOf(window)), R(c.shown)) << c.force << c.centre;
+        EXPECT_EQ(R(BoundsOf(window)), R(c.shown)) << c.force << c.centre << c.stagger;
         window->Show(false, false);
         window->Show(true, false);
         EXPECT_EQ(window->prefsReadCount, 1) << "once only";

@@ -108,6 +108,15 @@ TEST_F(BaseWindowResponder, TheWindowAnswersThePartLookupsForItself)
     TKRCountedPtr<ShownProbe> child = ShownProbe::Make();
     window->AddChild(child);
 
+    EXPECT_EQ(window->GetNextResponderPtr(), static_cast<TKFResponder*>(app.Get()))
+        << "made from a record, the window follows its owner";
+    EXPECT_EQ(window->GetOwner(), app.Get());
+    EXPECT_EQ(window->GetWindowMenuIndex(), -1);
+    EXPECT_EQ(window->GetWindowMenuShortcut(), 0);
+    TKRCountedPtr<IKFPart> none;
+    EXPECT_EQ(window->GetSideBarPart(none), KRErrInterfaceNotImplemented);
+    EXPECT_EQ(window->GetTitleBarPart(none), KRErrInterfaceNotImplemented);
+    EXPECT_EQ(window->AddContentPart(child->AsPart()), KRErrInterfaceNotImplemented);
     EXPECT_EQ(window->GetBaseWindowPtr(), window.Get());
     EXPECT_EQ(window->GetTopBaseWindowPtr(), window.Get());
     EXPECT_EQ(child->GetWindowInterface(), static_cast<IKFWindow*>(window.Get()));
@@ -248,6 +257,12 @@ TEST_F(BaseWindowResponder, TheMessagesTheWindowAnswersItself)
     EXPECT_EQ(window->GetFirstResponderPart(), window->AsResponder());
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0], "next message " + Code4(KFWindowToFrontMessage) + " from ? data 0");
+
+    log.clear();
+    window->RequestBringToFront(false);
+    EXPECT_TRUE(log.empty());
+    window->RequestBringToFront(true);
+    EXPECT_EQ(log, TestLog({"next message " + Code4(KFWindowToFrontMessage) + " from ? data 0"}));
 
     EXPECT_EQ(window->HandleMessage(77, nullptr, 0), 0) << "anything else";
     window->Close();
