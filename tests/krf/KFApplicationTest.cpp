@@ -156,6 +156,12 @@ TEST_F(ApplicationTest, ConstructionDefaults)
     EXPECT_EQ(d.dimMode, 0);
 }
 
+TEST_F(ApplicationTest, TheApplicationIsAnOwnerOfKindOneAndKeysShownStatesUnderZero)
+{
+    EXPECT_EQ(app->GetOwnerKind(), 1);
+    EXPECT_EQ(app->GetShownStateKey(), 0);
+}
+
 TEST_F(ApplicationTest, TheWarningClockStartsAtConstruction)
 {
     app->DropQueued();
