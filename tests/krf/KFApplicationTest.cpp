@@ -24,6 +24,7 @@
 #include "KRGlobals.h"
 #include "KRMultiprocessing.h"
 #include "KRPlatformWindow.h"
+#include "KRProgramEntry.h"
 #include "KRString.h"
 #include "KRUIImage.h"
 #include "support/KFFakeWindow.h"
@@ -364,6 +365,13 @@ TEST_F(ApplicationTest, StartUpSetsTheNineInterfaceImageColoursFromTheScheme)
         ASSERT_NE(KRGetUIImageColor(index), nullptr) << index;
         EXPECT_EQ(*KRGetUIImageColor(index), scheme.GetRoleColor(roles[index])) << index;
     }
+}
+
+TEST_F(ApplicationTest, ShutDownServicesReleasesTheRandomKey)
+{
+    KRSetRandomSeed(99);
+    app->ShutDownServices();
+    EXPECT_EQ(KRRandom(), 12345u) << "the seed went with its key";
 }
 
 TEST_F(ApplicationTest, CommandFileTypesAreKeptPerCommand)
