@@ -2,6 +2,7 @@
 
 #include "KFApplication.h"
 #include "KFApplicationLink.h"
+#include "KFBehavior.h"
 #include "KFOwner.h"
 #include "KFPartGlobals.h"
 #include "KRException.h"
@@ -81,6 +82,7 @@ void TKFBaseWindow::InitFields()
     fFirstResponder = nullptr;
     fOwner = KFGetCurrentOwner();
     SetCursorID(-1);
+    AddBehavior(new TKFTabBehavior(true));
     SetPrefsKey(0, 0);
     EnterWindowList(this);
 }

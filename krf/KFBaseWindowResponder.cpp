@@ -3,6 +3,7 @@
 #include "KFBaseWindow.h"
 
 #include "KFApplication.h"
+#include "KFBehavior.h"
 #include "KFCode.h"
 #include "KFOwner.h"
 #include "KFPartGlobals.h"
@@ -16,6 +17,15 @@ TKFLeafPart* PartOf(TKFResponder* responder)
     if (!responder || responder->QueryInterface(g_KFPartInterfaceID, &part) != KRNoErr)
         return nullptr;
     return TKFLeafPart::FromPart(part);
+}
+
+// Whether a part of the window lies in the subtree of the child, walking up from it.
+bool IsInSubtree(TKFLeafPart* inside, TKFLeafPart* child, TKFLeafPart* window)
+{
+    for (TKFLeafPart* p = inside; p && p != window; p = p->GetParentLeafPtr())
+        if (p == child)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -154,14 +164,17 @@ void TKFBaseWindow::SetActiveState(bool active)
 void TKFBaseWindow::ChildWillBeRemoved(TKFLeafPart* part)
 {
     TKFResponder* first = EffectiveFirstResponder();
-    bool inside = false;
-    for (TKFLeafPart* p = PartOf(first); p && p != this && !inside; p = p->GetParentLeafPtr())
-        inside = p == part;
-    if (inside) {
+    if (IsInSubtree(PartOf(first), part, this)) {
         const bool wasCurrent = KFGetFirstResponderPtr() == first;
         fFirstResponder = nullptr;
         if (wasCurrent)
             KFSetFirstResponder(AsResponder());
+    }
+    if (auto* tab = dynamic_cast<TKFTabBehavior*>(FindBehavior(KFTabBehaviorKind))) {
+        if (IsInSubtree(tab->GetFirstTarget(), part, this))
+            tab->ClearFirstTarget();
+        if (IsInSubtree(tab->GetNextTarget(), part, this))
+            tab->ClearNextTarget();
     }
     TKFNodePart::ChildWillBeRemoved(part);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "KFBaseWindow.h"
+#include "KFBehavior.h"
 #include "KFCode.h"
 #include "KFDocumentTestSupport.h"
 #include "KFTestApplication.h"
@@ -317,6 +318,43 @@ TEST_F(BaseWindowResponder, ActivationHandsTheFirstResponderRoleOnAndBack)
     window->RemoveChild(button);
     EXPECT_EQ(window->GetFirstResponderPart(), window->AsResponder());
     EXPECT_EQ(KFGetFirstResponderPtr(), window->AsResponder());
+    KFSetFirstResponder(nullptr);
+    window->Close();
+}
+
+TEST_F(BaseWindowResponder, APartThatLeavesIsForgottenByTheTabBehaviour)
+{
+    TKRCountedPtr<KFFakeWindow> window = NewWindow();
+    window->shown = true;
+    auto* tab = dynamic_cast<TKFTabBehavior*>(window->FindBehavior(KFTabBehaviorKind));
+    ASSERT_NE(tab, nullptr) << "every window has one";
+    EXPECT_TRUE(tab->Descends());
+    TKRCountedPtr<FocusPart> first = FocusPart::Make();
+    TKRCountedPtr<TKFNodePart> group;
+    TKFNodePart::Create(group);
+    group->AsResponder()->SetAcceptsFirstResponder(true);
+    group->AddChild(FocusPart::Make());
+    window->AddChild(first);
+    window->AddChild(group);
+
+    KFSetFirstResponder(first->AsResponder());
+    TKRPlatformEvent tabKey;
+    tabKey.character = 9;
+    EXPECT_TRUE(KFDispatchCommandKey(window->AsResponder(), &tabKey));
+    ASSERT_EQ(KFGetFirstResponderPtr(), group->AsResponder());
+    EXPECT_EQ(window->GetFirstResponderPart(), group->AsResponder()) << "it asked the window";
+    ASSERT_EQ(tab->GetFirstTarget(), first.Get());
+    ASSERT_EQ(tab->GetNextTarget(), group.Get());
+    ASSERT_TRUE(tab->HasPassedCurrent());
+
+    window->RemoveChild(group);
+    EXPECT_EQ(tab->GetNextTarget(), nullptr);
+    EXPECT_FALSE(tab->HasPassedCurrent());
+    EXPECT_EQ(tab->GetFirstTarget(), first.Get()) << "outside the subtree that left";
+    EXPECT_EQ(window->GetFirstResponderPart(), window->AsResponder());
+    EXPECT_EQ(KFGetFirstResponderPtr(), window->AsResponder());
+    window->RemoveChild(first);
+    EXPECT_EQ(tab->GetFirstTarget(), nullptr);
     KFSetFirstResponder(nullptr);
     window->Close();
 }
