@@ -3,6 +3,7 @@
 
 #include "KFAlert.h"
 #include "KFApplication.h"
+#include "KFPreferenceServices.h"
 #include "KFStandardActions.h"
 #include "KFToolTipBehavior.h"
 #include "KFToolbarKeyBehavior.h"
@@ -184,8 +185,7 @@ void TKFApplication::StartUpChecked()
     } catch (const TKRException&) {
         // A program without file types starts all the same.
     }
-    // The nine interface image colours come from the colour scheme once the graphics
-    // layer has one.
+    KFSetUIImageColorsFromScheme();
     fStarted = 1;
 }
 

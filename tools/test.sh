@@ -4,6 +4,7 @@
 # KR_EXECUTION_MODE=native|emulated forces the mode that decides which tests run
 # (docs/building.md); without it the machine is asked once, here.
 set -euo pipefail
+started=$SECONDS
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build}
 "$top/tools/setup.sh"
@@ -17,6 +18,7 @@ mode_line() {
 }
 mode_line
 "$top/tools/build.sh" "$build"
+built=$SECONDS
 cd "$build"
 # One display for the whole run: the visual prefix's tests share it.
 status=0
@@ -29,4 +31,5 @@ if [[ -f $log ]]; then
         awk '!seen[$0]++' # a program the emulator ended early ran twice
 fi
 mode_line
+echo "Test command: $((SECONDS - started)) s in all (set-up and build $((built - started)) s, tests $((SECONDS - built)) s)"
 exit "$status"
