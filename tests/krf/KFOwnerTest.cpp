@@ -13,6 +13,7 @@
 #include "KRstrstream.h"
 #include "support/KFFakeWindow.h"
 #include "support/ResourceFileBuilder.h"
+#include "support/StreamTestSupport.h"
 
 namespace {
 
@@ -172,6 +173,53 @@ TEST_F(Owners, DefaultTextNeverOverwritesButStoringAlwaysDoes)
     EXPECT_EQ(RecordText(*owner, FourCC("prkw")), " {\r\nbnds 1,1,2,2\r\n}");
     EXPECT_EQ(owner->CountPrefsRecords(), 1u);
     window->Disconnect();
+    owner->Disconnect();
+}
+
+// Its block breaks off after the bounds, as when a later token cannot be written.
+class FailingWindow : public KFFakeWindow {
+public:
+    void WritePrefTokens(TKRiostream& stream) override
+    {
+        KFFakeWindow::WritePrefTokens(stream);
+        if (failing)
+            throw TKRException(KRErrDiskFull);
+    }
+    bool failing = false;
+};
+
+TEST_F(Owners, AStoreThatRaisesKeepsTheRecordsOldText)
+{
+    TKRCountedPtr<TKFOwner> owner = NewOwner();
+    TKRCountedPtr<FailingWindow> window;
+    TKRCountedPtrOut<FailingWindow>(&window).AdoptNew(new FailingWindow);
+    window->prefsOwner = owner;
+    window->SetPrefsKey(FourCC("prkw"), 0);
+    window->bounds = TKRRect(10, 20, 30, 40);
+    window->WritePrefs();
+    ASSERT_EQ(RecordText(*owner, FourCC("prkw")), " {\r\nbnds 20,10,40,30\r\n}");
+
+    window->failing = true;
+    window->bounds = TKRRect(1, 1, 2, 2);
+    EXPECT_EQ(Raised([&] { window->WritePrefs(); }).code, KRErrDiskFull);
+    EXPECT_EQ(RecordText(*owner, FourCC("prkw")), " {\r\nbnds 20,10,40,30\r\n}");
+    EXPECT_EQ(owner->CountPrefsRecords(), 1u);
+    // The owner's block still carries the placement stored before.
+    window->failing = false;
+    window->prefsOwner = nullptr;
+    EXPECT_NE(WriteOwner(*owner).find("prkw {\r\nbnds 20,10,40,30\r\n}"), std::string::npos);
+
+    // A window that never stored and fails its first store leaves no text behind.
+    TKRCountedPtr<FailingWindow> fresh;
+    TKRCountedPtrOut<FailingWindow>(&fresh).AdoptNew(new FailingWindow);
+    fresh->prefsOwner = owner;
+    fresh->SetPrefsKey(FourCC("new "), 0);
+    fresh->failing = true;
+    EXPECT_EQ(Raised([&] { fresh->WritePrefs(); }).code, KRErrDiskFull);
+    EXPECT_EQ(RecordText(*owner, FourCC("new ")), "(empty)");
+    fresh->failing = false;
+    window->Disconnect();
+    fresh->Disconnect();
     owner->Disconnect();
 }
 
