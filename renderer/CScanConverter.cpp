@@ -138,9 +138,16 @@ bool CScanConverter::Render(void* user, KRSpanCallback callback)
     int16_t left;
     int16_t right;
     uint32_t* row;
-    while (NextRow(left, right, row))
+    while (NextRow(left, right, row)) {
+        // Terms that cancel leave zeros in the touched span (the row of a bottom edge);
+        // a row with nothing covered is not reported.
+        while (left < right && row[left] == 0)
+            ++left;
+        while (right > left && row[right - 1] == 0)
+            --right;
         if (left < right)
             callback(user, static_cast<int16_t>(fCurrentRow - 1), left, right - left, row + left);
+    }
     return true;
 }
 

@@ -47,7 +47,8 @@ TEST(CScanConverter, IntegerRectangleIsFullInsideAndEmptyOutside)
                 const bool inside = x >= 2 && x < 10 && y >= 3 && y < 8;
                 ASSERT_EQ(image.At(x, y), inside ? kFull : 0) << x << "," << y;
             }
-        EXPECT_EQ(image.rows.front(), 3);
+        // The bottom edge's row 8 sums to nothing and is not reported.
+        EXPECT_EQ(image.rows, std::vector<int32_t>({3, 4, 5, 6, 7}));
     }
 }
 
