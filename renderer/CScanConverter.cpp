@@ -35,33 +35,19 @@ bool CScanConverter::Begin(uint8_t fillRule, uint16_t width, uint16_t height)
     return true;
 }
 
-void CScanConverter::ResetRows(int32_t from, int32_t to)
-{
-    const int32_t count = static_cast<int32_t>(fRowTable.GetCount());
-    if (from < 0)
-        from = 0;
-    if (to > count)
-        to = count;
-    for (int32_t y = from; y < to; ++y)
-        fRowTable[y] = CRowEntry{kNoEdge, 0};
-}
-
 // Rendering resets each row entry it passes; edges added and never rendered (or a
 // render left midway by an exception) leave entries behind that would link stale edges.
 void CScanConverter::ResetUnrenderedRows()
 {
     if (fEdges.GetCount() == 0)
         return;
-    ResetRows(fStarted ? fCurrentRow : fFirstRow, fLastRow);
+    fRowTable.Reset(fStarted ? fCurrentRow : fFirstRow, fLastRow);
 }
 
 void CScanConverter::SetupRows(uint16_t width, uint16_t height)
 {
     ResetUnrenderedRows();
-    const uint32_t oldRows = fRowTable.GetCount();
-    fRowTable.SetCount(height);
-    for (uint32_t y = oldRows; y < height; ++y)
-        fRowTable[y] = CRowEntry{kNoEdge, 0};
+    fRowTable.Resize(height);
 
     // The row stays zero outside the dirty span of the last row produced.
     if (fDirtyRight > fDirtyLeft)
@@ -132,7 +118,7 @@ bool CScanConverter::AddEdge(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 bool CScanConverter::Render(void* user, KRSpanCallback callback)
 {
     if (fEdges.GetCount() < 2) {
-        ResetRows(0, static_cast<int32_t>(fRowTable.GetCount()));
+        fRowTable.Reset(0, fRowTable.Count());
         return false;
     }
     int16_t left;

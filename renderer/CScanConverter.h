@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "CRowTable.h"
 #include "CScanConverterBase.h"
 #include "KRArray.h"
 #include "KRRect.h"
@@ -59,7 +60,6 @@ private:
 
     void SetupRows(uint16_t width, uint16_t height);
     void ResetUnrenderedRows();
-    void ResetRows(int32_t from, int32_t to);
     // The next row's coverage in [left, right) of row; false after the last row.
     bool NextRow(int16_t& left, int16_t& right, uint32_t*& row);
     void LinkEdges();
@@ -78,7 +78,7 @@ private:
 
     TKRArray<CScanEdge> fEdges;
     TKRArray<CScanEdge*> fCrossings;
-    TKRArray<CRowEntry> fRowTable;
+    CRowTable<CRowEntry> fRowTable{CRowEntry{0xFFFFFF, 0}};
     int32_t fFirstRow = 0x7fffffff;
     int32_t fLastRow = static_cast<int32_t>(0x80000000u);
     int32_t fCurrentRow = 0;

@@ -1,5 +1,6 @@
 #include "CScanConverter2.h"
 
+#include <algorithm>
 #include <new>
 
 #include "KRFixedMath.h"
@@ -8,14 +9,7 @@ namespace {
 
 constexpr float kCoordinateLimit = 24000.0f;
 
-float Clamped(float v)
-{
-    if (v < -kCoordinateLimit)
-        return -kCoordinateLimit;
-    if (v > kCoordinateLimit)
-        return kCoordinateLimit;
-    return v;
-}
+float Clamped(float v) { return std::clamp(v, -kCoordinateLimit, kCoordinateLimit); }
 
 // The sample row whose centre is the first at or below v: floor (v + 1/2).
 int32_t SampleRow(float v) { return KRFloorShortFixed(Clamped(v + 0.5f)); }
@@ -40,32 +34,18 @@ void KRSortSampleEdges(CSampleEdge** edges, int32_t count)
     }
 }
 
-void CScanConverter2::ResetRows(int32_t from, int32_t to)
-{
-    const int32_t count = static_cast<int32_t>(fRowTable.GetCount());
-    if (from < 0)
-        from = 0;
-    if (to > count)
-        to = count;
-    for (int32_t r = from; r < to; ++r)
-        fRowTable[r] = CSampleRow{-1, 0};
-}
-
 bool CScanConverter2::Begin(uint8_t fillRule, uint16_t width, uint16_t height)
 {
     fFillRule = fillRule;
     // Edges added and never rendered leave linked row entries behind.
     if (fEdges.GetCount() > 0)
-        ResetRows(fFirstRow, fLastRow + 1);
+        fRowTable.Reset(fFirstRow, fLastRow + 1);
     fCells.Clear();
     if (!fCells.Setup(width, 8))
         return false;
     fSampleRows = static_cast<int32_t>(height) << fShift;
-    const uint32_t oldRows = fRowTable.GetCount();
-    if (!fRowTable.SetCount(static_cast<uint32_t>(fSampleRows)))
+    if (!fRowTable.Resize(fSampleRows))
         return false;
-    for (uint32_t r = oldRows; r < static_cast<uint32_t>(fSampleRows); ++r)
-        fRowTable[r] = CSampleRow{-1, 0};
     fFirstRow = 0x7fffffff;
     fLastRow = static_cast<int32_t>(0x80000000u);
     fEdges.SetCount(0);
@@ -133,7 +113,7 @@ bool CScanConverter2::Render(void* user, KRSpanCallback callback)
         RenderRows();
     // The rows where the last edges end are never passed; a single edge's rows never
     // are. Either would link stale edges into the next pass.
-    ResetRows(fFirstRow, fLastRow + 1);
+    fRowTable.Reset(fFirstRow, fLastRow + 1);
     fEdges.SetCount(0);
     return true;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "CCoverageCells.h"
+#include "CRowTable.h"
 #include "CScanConverterBase.h"
 #include "KRArray.h"
 
@@ -41,18 +42,17 @@ public:
 
 private:
     struct CSampleRow {
-        int32_t head;
+        int32_t head; // -1: none
         uint32_t flagged;
     };
 
     void RenderRows();
     void FillRow(int32_t r);
     void DeliverRow(int32_t pixelRow);
-    void ResetRows(int32_t from, int32_t to);
 
     TKRArray<CSampleEdge> fEdges;
     TKRArray<CSampleEdge*> fCrossings;
-    TKRArray<CSampleRow> fRowTable;
+    CRowTable<CSampleRow> fRowTable{CSampleRow{-1, 0}};
     int32_t fFirstRow = 0x7fffffff;
     int32_t fLastRow = static_cast<int32_t>(0x80000000u);
     int32_t fCurrentRow = 0;

@@ -2,18 +2,11 @@
 // measured from the row's top boundary (0 to 32768); areas are in 1/32768 pixel units.
 #include "CScanConverter.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int64_t kUnits = 32768;
-
-int64_t Clamped(int64_t v, int64_t low, int64_t high)
-{
-    if (v < low)
-        return low;
-    if (v > high)
-        return high;
-    return v;
-}
 
 } // namespace
 
@@ -56,7 +49,7 @@ void CScanConverter::AddTrapezoids(int64_t xa, int32_t ya, int64_t xb, int32_t y
     // step by the inverse slope.
     int64_t yLeft = ya;
     if (from > first)
-        yLeft = Clamped(ya + (((from * kUnits - xa) * inverseSlope) >> 15), ya, yb);
+        yLeft = std::clamp<int64_t>(ya + (((from * kUnits - xa) * inverseSlope) >> 15), ya, yb);
     for (int64_t c = from; c <= to; ++c) {
         const int64_t x0 = c == first ? xa : c * kUnits;
         const int64_t x1 = c == last ? xb : (c + 1) * kUnits;
@@ -64,9 +57,9 @@ void CScanConverter::AddTrapezoids(int64_t xa, int32_t ya, int64_t xb, int32_t y
         if (c == last)
             yRight = yb;
         else if (c == first)
-            yRight = Clamped(ya + (((x1 - xa) * inverseSlope) >> 15), ya, yb);
+            yRight = std::clamp<int64_t>(ya + (((x1 - xa) * inverseSlope) >> 15), ya, yb);
         else
-            yRight = Clamped(yLeft + inverseSlope, ya, yb);
+            yRight = std::clamp<int64_t>(yLeft + inverseSlope, ya, yb);
         // Width times the height below the edge at the column's middle, halved by 16.
         const int64_t area = ((x1 - x0) * (2 * kUnits - yLeft - yRight)) >> 16;
         AddToColumn(static_cast<int32_t>(mirrored ? -c - 1 : c), positive ? area : -area);

@@ -16,23 +16,14 @@ KRPolygon Rect(double l, double t, double r, double b) { return KRRectOutline(l,
 
 KRCoverageImage Render(const std::vector<KRPolygon>& outlines, uint8_t rule, int32_t w, int32_t h)
 {
-    std::unique_ptr<CScanConverterBase> converter(KRNewScanConverter2());
-    bool rendered = false;
-    KRCoverageImage image = KRRenderOutlines(*converter, outlines, rule, w, h, &rendered);
-    EXPECT_TRUE(rendered);
-    EXPECT_EQ(image.faults, 0);
-    return image;
+    return KRRenderChecked(KRNewScanConverter2, outlines, rule, w, h);
 }
 
 TEST(CScanConverter2, SixtyFourSamplesMakeAFullPixel)
 {
     for (uint8_t rule : {kEvenOdd, kNonzero}) {
         const KRCoverageImage image = Render({Rect(2, 3, 10, 8)}, rule, 16, 12);
-        for (int32_t y = 0; y < 12; ++y)
-            for (int32_t x = 0; x < 16; ++x) {
-                const bool inside = x >= 2 && x < 10 && y >= 3 && y < 8;
-                ASSERT_EQ(image.At(x, y), inside ? kFull : 0) << x << "," << y;
-            }
+        KRExpectNearAreas(image, {Rect(2, 3, 10, 8)}, 0, "rectangle");
     }
     // Half-pixel corners: 32 of 64 samples along the sides, 16 in the corners.
     const KRCoverageImage half = Render({Rect(2.5, 3.5, 9.5, 7.5)}, kNonzero, 12, 10);
@@ -84,10 +75,8 @@ TEST(CScanConverter2, SeededPolygonsAgreeWithTheExactAreasWithinAQuarterPixel)
         shapes.push_back({"seeded", p});
     for (size_t i = 0; i < shapes.size(); ++i) {
         const KRPolygon& outline = shapes[i].polygon;
-        const KRCoverageImage image = Render({outline}, i % 3 ? kNonzero : kEvenOdd, 200, 256);
-        const KRCoverageDifference d = KRCompareWithAreas(image, KRPixelAreas({outline}, 200, 256));
-        EXPECT_LE(d.largest, kFull / 4)
-            << shapes[i].name << " " << i << " at " << d.x << "," << d.y;
+        KRExpectNearAreas(Render({outline}, i % 3 ? kNonzero : kEvenOdd, 200, 256), {outline},
+                          kFull / 4, shapes[i].name + std::string(" ") + std::to_string(i));
     }
 }
 

@@ -22,31 +22,15 @@ std::unique_ptr<CScanConverterBase> NewConverter()
 
 KRCoverageImage Render(const std::vector<KRPolygon>& outlines, uint8_t rule, int32_t w, int32_t h)
 {
-    auto converter = NewConverter();
-    bool rendered = false;
-    KRCoverageImage image = KRRenderOutlines(*converter, outlines, rule, w, h, &rendered);
-    EXPECT_TRUE(rendered);
-    EXPECT_EQ(image.faults, 0);
-    return image;
-}
-
-void ExpectNearAreas(const KRCoverageImage& image, const std::vector<KRPolygon>& outlines,
-                     int64_t tolerance, const std::string& what)
-{
-    const KRCoverageDifference d =
-        KRCompareWithAreas(image, KRPixelAreas(outlines, image.width, image.height));
-    EXPECT_LE(d.largest, tolerance) << what << " at " << d.x << "," << d.y;
+    return KRRenderChecked(KRNewScanConverter, outlines, rule, w, h);
 }
 
 TEST(CScanConverter, IntegerRectangleIsFullInsideAndEmptyOutside)
 {
     for (uint8_t rule : {kEvenOdd, kNonzero}) {
         const KRCoverageImage image = Render({Rect(2, 3, 10, 8)}, rule, 16, 12);
-        for (int32_t y = 0; y < 12; ++y)
-            for (int32_t x = 0; x < 16; ++x) {
-                const bool inside = x >= 2 && x < 10 && y >= 3 && y < 8;
-                ASSERT_EQ(image.At(x, y), inside ? kFull : 0) << x << "," << y;
-            }
+        // Exactly: the areas are all 0 or 1.
+        KRExpectNearAreas(image, {Rect(2, 3, 10, 8)}, 0, "rectangle");
         // The bottom edge's row 8 sums to nothing and is not reported.
         EXPECT_EQ(image.rows, std::vector<int32_t>({3, 4, 5, 6, 7}));
     }
@@ -63,7 +47,7 @@ TEST(CScanConverter, HalfPixelRectangleHasHalfBordersAndQuarterCorners)
     EXPECT_EQ(image.At(5, 7), kFull / 2);
     EXPECT_EQ(image.At(5, 5), kFull);
     // Every pixel exactly: these areas are all whole 16.16 values.
-    ExpectNearAreas(image, {Rect(2.5, 3.5, 9.5, 7.5)}, 0, "half-pixel rectangle");
+    KRExpectNearAreas(image, {Rect(2.5, 3.5, 9.5, 7.5)}, 0, "half-pixel rectangle");
 }
 
 TEST(CScanConverter, FloatLinesRoundToTheSameEdges)
@@ -81,7 +65,7 @@ TEST(CScanConverter, FloatLinesRoundToTheSameEdges)
         outline.push_back({KRToFixed(corners[i][0]) / 65536.0, KRToFixed(corners[i][1]) / 65536.0});
     const KRCoverageImage fixed = Render({outline}, kNonzero, 12, 10);
     EXPECT_EQ(floats.values, fixed.values);
-    ExpectNearAreas(fixed, {outline}, kOneOver128, "quadrilateral");
+    KRExpectNearAreas(fixed, {outline}, kOneOver128, "quadrilateral");
 }
 
 TEST(CScanConverter, FewerThanTwoEdgesRenderNothing)
@@ -116,7 +100,7 @@ TEST(CScanConverter, EdgesBeyondTheSidesStillCoverTheVisibleColumns)
     }
     // Slanted sides that leave the grid on the left, the right, the top and the bottom.
     const KRPolygon slanted = {{-30.25, -4.5}, {12.5, 1.75}, {40.125, 14.5}, {6.5, 30.25}, {-3, 9}};
-    ExpectNearAreas(Render({slanted}, kNonzero, 16, 20), {slanted}, kOneOver128, "slanted");
+    KRExpectNearAreas(Render({slanted}, kNonzero, 16, 20), {slanted}, kOneOver128, "slanted");
 }
 
 TEST(CScanConverter, EvenOddLeavesTheInnerOfTwoNestedSquaresUncovered)
@@ -154,7 +138,7 @@ TEST(CScanConverter, AHoleRunningTheOtherWayIsExactUnderBothRules)
                     x >= 2 && x < 14 && y >= 2 && y < 14 && !(x >= 5 && x < 10 && y >= 5 && y < 10);
                 ASSERT_EQ(image.At(x, y), in ? kFull : 0) << x << "," << y;
             }
-        ExpectNearAreas(Render(shapes, rule, 120, 110), shapes, kOneOver128, "star hole");
+        KRExpectNearAreas(Render(shapes, rule, 120, 110), shapes, kOneOver128, "star hole");
     }
 }
 
@@ -188,15 +172,16 @@ TEST(CScanConverter, SeededClockwisePolygonsMatchTheExactAreas)
 {
     const std::vector<KRPolygon> polygons = KRSeededTestPolygons(0xC0FE, 24, 200, 256);
     for (size_t i = 0; i < polygons.size(); ++i)
-        ExpectNearAreas(Render({polygons[i]}, i % 3 ? kNonzero : kEvenOdd, 200, 256), {polygons[i]},
-                        kOneOver128, "polygon " + std::to_string(i));
+        KRExpectNearAreas(Render({polygons[i]}, i % 3 ? kNonzero : kEvenOdd, 200, 256),
+                          {polygons[i]}, kOneOver128, "polygon " + std::to_string(i));
 }
 
 TEST(CScanConverter, EdgesFarLongerOneWayThanTheOtherAreExact)
 {
     for (const KRNamedPolygon& s : KRFarLongerEdgeShapes())
         for (uint8_t rule : {kEvenOdd, kNonzero})
-            ExpectNearAreas(Render({s.polygon}, rule, 200, 128), {s.polygon}, kOneOver128, s.name);
+            KRExpectNearAreas(Render({s.polygon}, rule, 200, 128), {s.polygon}, kOneOver128,
+                              s.name);
 }
 
 } // namespace

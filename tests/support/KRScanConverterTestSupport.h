@@ -3,8 +3,12 @@
 // inside the grid.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "CScanConverterBase.h"
@@ -91,4 +95,27 @@ inline KRCoverageDifference KRCompareWithAreas(const KRCoverageImage& image,
             }
         }
     return d;
+}
+
+// A new converter from make renders the outlines; Render must answer true and the
+// callback's contract hold.
+inline KRCoverageImage KRRenderChecked(CScanConverterBase* (*make)(),
+                                       const std::vector<KRPolygon>& outlines, uint8_t rule,
+                                       int32_t width, int32_t height)
+{
+    std::unique_ptr<CScanConverterBase> converter(make());
+    bool rendered = false;
+    KRCoverageImage image = KRRenderOutlines(*converter, outlines, rule, width, height, &rendered);
+    EXPECT_TRUE(rendered);
+    EXPECT_EQ(image.faults, 0);
+    return image;
+}
+
+// Every pixel within tolerance (16.16 units) of the outlines' exact area.
+inline void KRExpectNearAreas(const KRCoverageImage& image, const std::vector<KRPolygon>& outlines,
+                              int64_t tolerance, const std::string& what)
+{
+    const KRCoverageDifference d =
+        KRCompareWithAreas(image, KRPixelAreas(outlines, image.width, image.height));
+    EXPECT_LE(d.largest, tolerance) << what << " at " << d.x << "," << d.y;
 }
