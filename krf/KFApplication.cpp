@@ -3,6 +3,7 @@
 #include "KFCode.h"
 #include "KFLeafPart.h"
 #include "KFMainFrame.h"
+#include "KFPreferenceServices.h"
 #include "KRException.h"
 #include "KRFile.h"
 #include "KRFilePaths.h"
@@ -288,7 +289,7 @@ bool TKFApplication::CanStartUp() { return true; }
 
 void TKFApplication::HandleCoreNotification(int32_t, int32_t& result) { result = 0; }
 
-int32_t TKFApplication::HookSlot121() { return 0; }
+int32_t TKFApplication::GetShownStateKey() { return 0; }
 
 void TKFApplication::HookSlot122() {}
 
@@ -399,8 +400,9 @@ void TKFApplication::SetColorScheme()
     PostRebuildMenus();
     if (KFGetClockSwitch())
         ShowClockWindow(fWindowSettings.clockShown != 0);
-    // The process-wide colour scheme (its six colours and the role values) and the
-    // interface image colours taken from it join this with the colour schemes.
+    // The colour settings' six colours and role values go into the process-wide scheme
+    // once the preference pages fill them: until then they hold nothing to take.
+    KFSetUIImageColorsFromScheme();
 }
 
 void TKFApplication::SetDesktopMode(bool mode, const TKRRect& bounds)

@@ -3,6 +3,7 @@
 
 #include "KFAlert.h"
 #include "KFApplication.h"
+#include "KFPreferenceServices.h"
 #include "KFStandardActions.h"
 #include "KFToolTipBehavior.h"
 #include "KFToolbarKeyBehavior.h"
@@ -16,6 +17,7 @@
 #include "KRMessageStrings.h"
 #include "KRPlatform.h"
 #include "KRPlatformWindow.h"
+#include "KRProgramEntry.h"
 #include "KRResourceFile.h"
 #include "KRSocket.h"
 #include "KRString.h"
@@ -184,8 +186,7 @@ void TKFApplication::StartUpChecked()
     } catch (const TKRException&) {
         // A program without file types starts all the same.
     }
-    // The nine interface image colours come from the colour scheme once the graphics
-    // layer has one.
+    KFSetUIImageColorsFromScheme();
     fStarted = 1;
 }
 
@@ -403,6 +404,8 @@ void TKFApplication::ShutDownServices()
     KRShutdownWindows();
     KRReleaseSpecialFolderCache();
     KFReleaseApplicationFile();
+    // Last: nothing draws a random number after it.
+    KRReleaseRandomKey();
 }
 
 void TKFApplication::Close()

@@ -97,7 +97,7 @@ bool TKFOwner::CanCloseWindow(TKFBaseWindow*) { return true; }
 
 void TKFOwner::CloseOwnedWindow(TKFBaseWindow* window) { RemoveWindow(window); }
 
-bool TKFOwner::HookSlot38() { return true; }
+int32_t TKFOwner::GetOwnerKind() { return 1; }
 
 void TKFOwner::RemoveWindow(TKFBaseWindow* window)
 {

@@ -1,14 +1,16 @@
 #include "KFPreferenceServices.h"
 
 #include "KFCode.h"
+#include "KRColorScheme.h"
+#include "KRGlobals.h"
 #include "KRStreamBased.h"
 #include "KRTokenArray.h"
+#include "KRUIImage.h"
 
 namespace {
 
-// The colour scheme as the preferences see it: a block with no entries of its own, so
-// what a block holds is skipped by the base.
-class TColorScheme final : public TKRStreamBased {};
+// The scheme's roles whose colours the interface images take, by image colour index.
+constexpr int32_t kImageColorRoles[] = {3, 8, 13, 18, 23, 26, 1, 2, 22};
 
 struct WindoidMark {
     uint32_t kind;
@@ -39,14 +41,22 @@ bool gWindowPlacementSwitch = true;
 
 void KFWriteColorSchemeBlock(TKRiostream& stream, uint32_t key)
 {
-    TColorScheme scheme;
-    KRWriteStreamBasedBlock(scheme, stream, key);
+    KRWriteStreamBasedBlock(g_KRColorScheme, stream, key);
 }
 
 void KFReadColorSchemeBlock(TKRiostream& stream)
 {
-    TColorScheme scheme;
+    // A block that raises midway leaves the current scheme as it was.
+    TKRColorScheme scheme;
     scheme.ReadBlock(stream);
+    g_KRColorScheme = scheme;
+}
+
+void KFSetUIImageColorsFromScheme()
+{
+    uint32_t index = 0;
+    for (int32_t role : kImageColorRoles)
+        KRSetUIImageColor(index++, &g_KRColorScheme.GetRoleColor(role));
 }
 
 // ---- the windoid registry

@@ -13,12 +13,13 @@ class TKRiostream;
 
 // ---- the current colour scheme
 
-// The current scheme as a block under the key. The scheme has no settings of its own
-// yet: the block is empty.
+// The process-wide scheme as a block under the key.
 void KFWriteColorSchemeBlock(TKRiostream& stream, uint32_t key);
-// A new scheme read from the block (its key was read) becomes the current one; the
-// entries of the block are skipped until the scheme has settings.
+// A new scheme read from the block (its key was read) becomes the process-wide one.
 void KFReadColorSchemeBlock(TKRiostream& stream);
+// The nine interface image colours from the process-wide scheme: image colours 0 to 8
+// from roles 3, 8, 13, 18, 23, 26, 1, 2 and 22.
+void KFSetUIImageColorsFromScheme();
 
 // ---- the windoid registry: per four-character kind a mark
 

@@ -16,6 +16,9 @@ KRErrorAlertPresenter KRSetErrorAlertPresenter(KRErrorAlertPresenter presenter);
 
 // Shows the text; 0.
 int32_t KRShowErrorAlert(const TKRString& text);
+// String index (from 1) of the 'STR#' list with ^0 replaced by the text; when it
+// cannot be read, the text itself. 0.
+int32_t KRAlertIndexedString(int16_t listId, int16_t index, const TKRString& text);
 // String index (from 1) of the 'STR#' list with ^0, ^1 and ^2 replaced by the three
 // texts; when it cannot be read, the three texts joined by single blanks. 0.
 int32_t KRAlertIndexedString3(int16_t listId, int16_t index, const TKRString& first,

@@ -8,6 +8,7 @@
 
 #include "KRArray.h"
 #include "KRColorRGB16.h"
+#include "KRColorScheme.h"
 #include "KRCountedObject.h"
 #include "KRFixedString.h"
 #include "KRRect.h"
@@ -62,10 +63,20 @@ extern TKRValueArray<TKRRect> g_KRMonitorRects;
 // The empty parameter list of alerts.
 extern TKRArray<const TKRString*> g_KREmptyParamArray;
 
+// An entry of the interface images' table of replaceable colours (KRSetUIImageColor).
+struct TKRUIImageColorEntry {
+    uint8_t set;
+    TKRColorRGB16 color;
+};
+extern TKRValueArray<TKRUIImageColorEntry> g_KRUIImageColors;
+
 // Default-constructed here; the interface defaults built right after them fill the
 // standard table (KRInterfaceDefaults.h).
 extern TKRTextStyle g_KRDefaultTextStyle;
 extern TKRTextStyle g_KRStandardTextStyles[KRStandardTextStyleCount];
+
+// The process-wide colour scheme, the default one at start.
+extern TKRColorScheme g_KRColorScheme;
 
 // State of the platform event code; all 0 at start, never destroyed.
 struct KRPlatformEventState {

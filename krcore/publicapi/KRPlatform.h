@@ -229,6 +229,13 @@ bool KRPlatformGetSpecialFolder(uint32_t kind, std::string& path);
 void KRPlatformBeep(uint32_t duration);
 void KRPlatformGetPrimaryScreenSize(int32_t& width, int32_t& height);
 void KRPlatformSetMouseCapture(bool capture);
+// The calling thread's queue of keyboard messages, the system behind KRKeyQueueSource.
+struct KRKeyMessage;
+bool KRPlatformPeekKeyMessage(KRKeyMessage& key);
+void KRPlatformRemoveKeyMessage();
+// The character a virtual key gives with no modifier in the current keyboard layout;
+// 0 when it gives none.
+uint32_t KRPlatformKeyCharacter(uint32_t virtualKey);
 
 // Puts the file at replacementPath in the place of the one at targetPath (UTF-8
 // paths, both closed, on one volume) in one step: a rename over the target, never a

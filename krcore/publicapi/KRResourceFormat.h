@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "KRErrors.h"
 
@@ -59,6 +60,19 @@ void KRSwapResourceReference(void* reference); // two 16-bit words, the 32-bit w
 void KRSwapResource16(void* word);
 // Reverses the byte order of one 32-bit word in place.
 void KRSwapBytes32(uint32_t* word);
+// The same for a 64-bit word, a float and a double, for big-endian data.
+void KRSwapBytes64(uint64_t* word);
+void KRSwapDoubleBytes(double* value);
+// Always inline: a float returned from a call passes through the x87 stack, which
+// quiets a signalling NaN, and a swapped float may be any bit pattern.
+__attribute__((always_inline)) inline float KRSwapFloatBytes(float value)
+{
+    uint32_t word;
+    std::memcpy(&word, &value, sizeof word);
+    word = __builtin_bswap32(word);
+    std::memcpy(&value, &word, sizeof word);
+    return value;
+}
 
 // Big-endian fields of bytes in file order: the one reader and writer of them that
 // the format, the file and the writer share.

@@ -63,3 +63,9 @@ IKRUIImageSource* KRSetUIImageSource(IKRUIImageSource* source);
 // null when no source finds it.
 void KRGetUIImageByID(int16_t id, TKRCountedPtr<TKRUIImage>& out, float scale, float brightness,
                       uint32_t tintIndex);
+
+// Entry index of the table of replaceable colours takes the colour (null: nothing),
+// the table growing to hold it; when it cannot grow nothing changes.
+void KRSetUIImageColor(uint32_t index, const TKRColorRGB16* colour);
+// The colour of an entry that was set, else null.
+const TKRColorRGB16* KRGetUIImageColor(uint32_t index);

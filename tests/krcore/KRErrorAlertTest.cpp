@@ -63,6 +63,24 @@ TEST_F(ErrorAlerts, TheListStringWithItsThreePlaceholders)
     EXPECT_EQ(g_shown, expected);
 }
 
+TEST_F(ErrorAlerts, TheListStringWithItsOnePlaceholder)
+{
+    ResourceFileBuilder b;
+    b.Add(FourCC("STR#"), 1000, KRStringListBytes({"^0 is missing, ^0 twice; ^1 stays", "plain"}));
+    fFile = KROpenResourceImage(fTmp / "alert.rsrc", b.Build());
+    ASSERT_NE(fFile, nullptr);
+    EXPECT_EQ(KRAlertIndexedString(1000, 1, TKRString15("Caf\xC3\xA9")), 0);
+    EXPECT_EQ(KRAlertIndexedString(1000, 2, TKRString15("unused")), 0);
+    // Entries that cannot be read show the text itself.
+    EXPECT_EQ(KRAlertIndexedString(1000, 3, TKRString15("past the end")), 0);
+    EXPECT_EQ(KRAlertIndexedString(1000, 0, TKRString15("index zero")), 0);
+    EXPECT_EQ(KRAlertIndexedString(1001, 1, TKRString15("no such list")), 0);
+    const std::vector<std::string> expected = {
+        "Caf\xC3\xA9 is missing, Caf\xC3\xA9 twice; ^1 stays", "plain", "past the end",
+        "index zero", "no such list"};
+    EXPECT_EQ(g_shown, expected);
+}
+
 TEST_F(ErrorAlerts, TheDefaultPresenterAnswersAtOnce)
 {
     KRSetErrorAlertPresenter(nullptr);

@@ -16,6 +16,7 @@ struct TEarlyReader {
     uint32_t emptyCapacity = 0, pathCapacity = 0, rects = 99, lastStyleNameCapacity = 0;
     uint16_t lastStyleSize = 0;
     int32_t lastStyleIndex = -1;
+    uint16_t schemeWhite = 0, imageColors = 99;
     TEarlyReader()
     {
         separator = g_KRSeparatorText.GetCString();
@@ -29,6 +30,9 @@ struct TEarlyReader {
         // The interface defaults have filled the table by now.
         lastStyleSize = g_KRStandardTextStyles[11].GetSize();
         lastStyleIndex = g_KRStandardTextStyles[11].GetStandardStyle();
+        // The default scheme's 'TxVL' is white once its constructor has run.
+        schemeWhite = g_KRColorScheme.GetRoleColor(27).green;
+        imageColors = static_cast<uint16_t>(g_KRUIImageColors.GetCount());
     }
 };
 TEarlyReader g_earlyReader;
@@ -45,6 +49,8 @@ TEST(CoreGlobals, ObjectsAreBuiltBeforeOtherStaticObjects)
     EXPECT_EQ(g_earlyReader.lastStyleNameCapacity, 63u);
     EXPECT_EQ(g_earlyReader.lastStyleSize, 12);
     EXPECT_EQ(g_earlyReader.lastStyleIndex, 11);
+    EXPECT_EQ(g_earlyReader.schemeWhite, 0xFFFF);
+    EXPECT_EQ(g_earlyReader.imageColors, 0);
 }
 
 TEST(CoreGlobals, StandardTextStylesAreTheTwelveEntries)

@@ -44,6 +44,78 @@ TEST(SmallMembers, SwapBytes32ReversesTheWordInPlace)
     EXPECT_EQ(std::memcmp(&word, before, 4), 0);
 }
 
+uint32_t FloatBits(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    return bits;
+}
+
+float FloatOfBits(uint32_t bits)
+{
+    float value;
+    std::memcpy(&value, &bits, 4);
+    return value;
+}
+
+TEST(SmallMembers, SwapBytes64ReversesTheWordInPlace)
+{
+    const uint8_t before[8] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
+    uint64_t word;
+    std::memcpy(&word, before, 8);
+    KRSwapBytes64(&word);
+    uint8_t after[8];
+    std::memcpy(after, &word, 8);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(after[i], before[7 - i]) << i;
+    KRSwapBytes64(&word);
+    EXPECT_EQ(std::memcmp(&word, before, 8), 0);
+}
+
+// Every pattern arrives bit for bit, also those whose other order is a signalling NaN
+// (which the floating-point unit would quiet) or a denormal.
+TEST(SmallMembers, SwapFloatBytesKeepsEveryBitPattern)
+{
+    const struct {
+        uint32_t bits;
+        uint32_t swapped;
+    } cases[] = {
+        {0x0000803Fu, 0x3F800000u}, // 1.0 read big-endian
+        {0x0100807Fu, 0x7F800001u}, // a signalling NaN once swapped
+        {0x7F800001u, 0x0100807Fu}, // and back from one
+        {0x0000C07Fu, 0x7FC00000u}, // a quiet NaN
+        {0x01000000u, 0x00000001u}, // the smallest denormal
+        {0x000080FFu, 0xFF800000u}, // minus infinity
+    };
+    for (const auto& c : cases) {
+        const float swapped = KRSwapFloatBytes(FloatOfBits(c.bits));
+        EXPECT_EQ(FloatBits(swapped), c.swapped) << std::hex << c.bits;
+        EXPECT_EQ(FloatBits(KRSwapFloatBytes(swapped)), c.bits) << std::hex << c.bits;
+    }
+}
+
+TEST(SmallMembers, SwapDoubleBytesInPlace)
+{
+    const struct {
+        uint8_t bigEndian[8];
+        uint64_t bits;
+    } cases[] = {
+        {{0x3F, 0xF0, 0, 0, 0, 0, 0, 0}, 0x3FF0000000000000ull},                   // 1.0
+        {{0xC0, 0x09, 0x21, 0xFB, 0x54, 0x44, 0x2D, 0x18}, 0xC00921FB54442D18ull}, // -pi
+        {{0x7F, 0xF0, 0, 0, 0, 0, 0, 0x01}, 0x7FF0000000000001ull}, // a signalling NaN
+    };
+    for (const auto& c : cases) {
+        double value;
+        std::memcpy(&value, c.bigEndian, 8);
+        KRSwapDoubleBytes(&value);
+        uint64_t bits;
+        std::memcpy(&bits, &value, 8);
+        EXPECT_EQ(bits, c.bits) << std::hex << c.bits;
+        KRSwapDoubleBytes(&value);
+        EXPECT_EQ(std::memcmp(&value, c.bigEndian, 8), 0) << std::hex << c.bits;
+    }
+}
+
 TEST(SmallMembers, Flags32SetAndClear)
 {
     const struct {

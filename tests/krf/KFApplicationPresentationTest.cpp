@@ -14,13 +14,16 @@
 #include "KFTestApplication.h"
 #include "KFToolTipBehavior.h"
 #include "KRCharacterTable.h"
+#include "KRColorScheme.h"
 #include "KRException.h"
+#include "KRGlobals.h"
 #include "KRLocalizedFileName.h"
 #include "KRMessageStrings.h"
 #include "KRPlatform.h"
 #include "KRPlatformWindow.h"
 #include "KRTextStyle.h"
 #include "KRToken.h"
+#include "KRUIImage.h"
 #include "KRVersion.h"
 #include "support/KFScriptedDialogs.h"
 #include "support/KRStringListBytes.h"
@@ -375,6 +378,32 @@ TEST_F(Presentation, TheColourSchemeStepHandsOnTheMonitorsAndRebuildsTheMenus)
     EXPECT_NE(dynamic_cast<TKFRebuildMenusAction*>(app->GetDeferredAction(0)), nullptr);
     app->DropQueued();
     KRSetMonitorMask(before);
+}
+
+// The colour settings are not filled by anything yet: the scheme keeps its colours and
+// ramp, and the image colours follow the scheme.
+TEST_F(Presentation, TheColourSchemeStepSetsTheImageColoursAndLeavesTheSchemeAlone)
+{
+    TKRColorScheme scheme;
+    scheme.SetMajorColor(TKRColorRGB16(0x2000, 0x4000, 0x6000));
+    scheme.SetRampValue(1, 0.6f);
+    g_KRColorScheme = scheme;
+    for (TKRColorRGB& colour : app->fColorSettings.colors)
+        colour = TKRColorRGB{0.25f, 0.5f, 0.75f};
+    for (float& value : app->fColorSettings.roleValues)
+        value = 0.9f;
+    app->SetColorScheme();
+    app->DropQueued();
+    const TKRColorScheme after = g_KRColorScheme;
+    g_KRColorScheme = TKRColorScheme();
+    for (int32_t role = 0; role < KRColorRoleCount; ++role) {
+        EXPECT_EQ(after.GetRoleColor(role), scheme.GetRoleColor(role)) << role;
+        EXPECT_EQ(after.GetRampValue(role), scheme.GetRampValue(role)) << role;
+    }
+    ASSERT_NE(KRGetUIImageColor(6), nullptr);
+    EXPECT_EQ(*KRGetUIImageColor(6), scheme.GetRoleColor(1)) << "image colour 6 is role 1's";
+    ASSERT_NE(KRGetUIImageColor(0), nullptr);
+    EXPECT_EQ(*KRGetUIImageColor(0), scheme.GetRoleColor(3));
 }
 
 TEST_F(Presentation, InterfaceFontFilesThatListNoFontsLeaveTheStylesAsTheyAre)

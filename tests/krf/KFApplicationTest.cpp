@@ -16,13 +16,17 @@
 #include "KFTestApplication.h"
 #include "KFToolTipBehavior.h"
 #include "KFToolbarKeyBehavior.h"
+#include "KRColorScheme.h"
 #include "KRErrorText.h"
 #include "KRException.h"
 #include "KRFile.h"
 #include "KRFileTypeList.h"
+#include "KRGlobals.h"
 #include "KRMultiprocessing.h"
 #include "KRPlatformWindow.h"
+#include "KRProgramEntry.h"
 #include "KRString.h"
+#include "KRUIImage.h"
 #include "support/KFFakeWindow.h"
 #include "support/KFRecordingAlertPresenter.h"
 #include "support/KRScriptedInput.h"
@@ -151,6 +155,12 @@ TEST_F(ApplicationTest, ConstructionDefaults)
     EXPECT_EQ(d.interfaceAnimation, 1);
     EXPECT_EQ(d.desktopGradient, 1);
     EXPECT_EQ(d.dimMode, 0);
+}
+
+TEST_F(ApplicationTest, TheApplicationIsAnOwnerOfKindOneAndKeysShownStatesUnderZero)
+{
+    EXPECT_EQ(app->GetOwnerKind(), 1);
+    EXPECT_EQ(app->GetShownStateKey(), 0);
 }
 
 TEST_F(ApplicationTest, TheWarningClockStartsAtConstruction)
@@ -333,6 +343,35 @@ TEST_F(ApplicationTest, FileTypesLoadFromTheApplicationsResource)
     ASSERT_TRUE(app->StartUp());
     ASSERT_NE(KRGetFileTypeRegistry(), nullptr);
     EXPECT_NE(KRGetFileTypeRegistry()->Find(FourCC("TEXT")), nullptr) << "start-up loads them";
+}
+
+TEST_F(ApplicationTest, StartUpSetsTheNineInterfaceImageColoursFromTheScheme)
+{
+    // Base colours all different, so that the nine roles' colours are too.
+    TKRColorScheme scheme;
+    scheme.SetMajorColor(TKRColorRGB16(0x9000, 0x1000, 0x1000));
+    scheme.SetMinorColor(TKRColorRGB16(0x1000, 0x9000, 0x1000));
+    scheme.SetControlColor(TKRColorRGB16(0x1000, 0x1000, 0x9000));
+    scheme.SetHighlightColor(TKRColorRGB16(0x1111, 0x2222, 0x3333));
+    scheme.SetBackgroundColor(TKRColorRGB16(0x9000, 0x9000, 0x1000));
+    scheme.SetDragColor(TKRColorRGB16(0x4444, 0x5555, 0x6666));
+    g_KRColorScheme = scheme;
+    KFScriptedMemory memory;
+    const bool started = app->StartUp();
+    g_KRColorScheme = TKRColorScheme();
+    ASSERT_TRUE(started);
+    const int32_t roles[] = {3, 8, 13, 18, 23, 26, 1, 2, 22};
+    for (uint32_t index = 0; index < 9; ++index) {
+        ASSERT_NE(KRGetUIImageColor(index), nullptr) << index;
+        EXPECT_EQ(*KRGetUIImageColor(index), scheme.GetRoleColor(roles[index])) << index;
+    }
+}
+
+TEST_F(ApplicationTest, ShutDownServicesReleasesTheRandomKey)
+{
+    KRSetRandomSeed(99);
+    app->ShutDownServices();
+    EXPECT_EQ(KRRandom(), 12345u) << "the seed went with its key";
 }
 
 TEST_F(ApplicationTest, CommandFileTypesAreKeptPerCommand)

@@ -117,6 +117,13 @@ private:
     IKFApplicationLink* fPrevious;
 };
 
+TEST_F(Owners, EveryOwnerIsOfKindOne)
+{
+    TKRCountedPtr<TKFOwner> owner = NewOwner();
+    EXPECT_EQ(owner->GetOwnerKind(), 1);
+    owner->Disconnect();
+}
+
 TEST_F(Owners, RemovingAWindowAsksTheApplicationFirst)
 {
     Application application;

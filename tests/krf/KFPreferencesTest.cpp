@@ -15,6 +15,8 @@
 #include "KFFileHandler.h"
 #include "KFPreferenceServices.h"
 #include "KFTestApplication.h"
+#include "KRColorScheme.h"
+#include "KRGlobals.h"
 #include "KRStreamBased.h"
 #include "KRToken.h"
 #include "KRTranscoder.h"
@@ -74,6 +76,7 @@ protected:
         for (uint32_t kind : kMarkedKinds)
             KFMarkWindoidKind(kind, false);
         KFSetWindowPlacementSwitch(true);
+        g_KRColorScheme = TKRColorScheme();
         SetFileAttributesA(PriorPath().c_str(), FILE_ATTRIBUTE_NORMAL);
         ApplicationTest::TearDown();
     }
@@ -142,6 +145,25 @@ protected:
 
 // ---- the block
 
+// A scheme away from the default, and its block as the scheme writes it.
+TKRColorScheme ChangedScheme()
+{
+    TKRColorScheme scheme;
+    scheme.SetMajorColor(TKRColorRGB16(1, 2, 3));
+    scheme.SetTextBaseColor(TKRColorRGB16(0x8000, 0x4000, 0x2000));
+    scheme.SetRampValue(29, 0.125f);
+    return scheme;
+}
+
+std::string SchemeBlock(TKRColorScheme scheme)
+{
+    TKRstrstream out(KRTranscoderUTF8);
+    KRAttachTokenState(out);
+    KRWriteStreamBasedBlock(scheme, out, KFCode("CSch"));
+    return std::string(reinterpret_cast<const char*>(out.GetStart()),
+                       static_cast<size_t>(out.GetOffset()));
+}
+
 // Every field away from its default, so that a key written or read into another
 // field shows.
 void SetFixedSettings(KFTestApplication& app)
@@ -176,6 +198,7 @@ TEST_F(Preferences, AFixedStateWritesItsTextAndAFreshApplicationReadsItBackKeyBy
     KFMarkWindoidKind(KFCode("tool"), false);
     // The option word changed since it was loaded.
     app->fStateOption = app->fWindowSettings.monitorMask + 1;
+    g_KRColorScheme = ChangedScheme();
 
     const std::string text = Written(*app);
     const std::string expected = "MApP {\r\n"
@@ -189,9 +212,7 @@ TEST_F(Preferences, AFixedStateWritesItsTextAndAFreshApplicationReadsItBackKeyBy
                                  Escaped(tmp / "open\\") +
                                  "\"\r\n"
                                  "LsSD \"" +
-                                 Escaped(tmp / "save\\") +
-                                 "\"\r\n"
-                                 "CSch {\r\n}\r\n"
+                                 Escaped(tmp / "save\\") + "\"\r\n" + SchemeBlock(ChangedScheme()) +
                                  "ShTT 0\r\n"
                                  "Dksk 1\r\n"
                                  "Fscr 0\r\n"
@@ -209,8 +230,13 @@ TEST_F(Preferences, AFixedStateWritesItsTextAndAFreshApplicationReadsItBackKeyBy
     for (uint32_t kind : kMarkedKinds)
         KFMarkWindoidKind(kind, false);
     ReplaceApplication();
+    g_KRColorScheme = TKRColorScheme();
     Read(*app, text);
 
+    EXPECT_EQ(SchemeBlock(g_KRColorScheme), SchemeBlock(ChangedScheme()))
+        << "the block read became the process-wide scheme";
+    EXPECT_EQ(g_KRColorScheme.GetMajorColor(), TKRColorRGB16(1, 2, 3));
+    EXPECT_EQ(g_KRColorScheme.GetRampValue(29), 0.125f);
     EXPECT_EQ(RecentPaths(),
               std::vector<std::string>({"C:\\Work\\a.txt", "C:\\Work\\b.txt", "C:\\Work\\c.txt"}));
     EXPECT_EQ(RecentTypes(),

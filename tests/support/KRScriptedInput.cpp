@@ -8,16 +8,19 @@ KRScriptedInput* g_script = nullptr;
 
 KRScriptedInput::KRScriptedInput()
     : fSource{ButtonDown, Position, Modifiers, LeadByte, KeyState, KeyboardLayout},
-      fOldSource(nullptr), fOldTick(nullptr), fOuter(g_script)
+      fOldSource(nullptr), fKeyQueue{PeekKey, RemoveKey}, fOldKeyQueue(nullptr), fOldTick(nullptr),
+      fOuter(g_script)
 {
     g_script = this;
     fOldSource = KRSetInputSource(&fSource);
+    fOldKeyQueue = KRSetKeyQueueSource(&fKeyQueue);
     fOldTick = KRSetTickSource(Tick);
 }
 
 KRScriptedInput::~KRScriptedInput()
 {
     KRSetTickSource(fOldTick);
+    KRSetKeyQueueSource(fOldKeyQueue);
     KRSetInputSource(fOldSource);
     g_script = fOuter;
 }
@@ -59,3 +62,17 @@ int16_t KRScriptedInput::KeyState(int32_t virtualKey)
 }
 
 uint32_t KRScriptedInput::KeyboardLayout() { return g_script->keyboardLayout; }
+
+bool KRScriptedInput::PeekKey(KRKeyMessage& key)
+{
+    if (g_script->keyQueue.empty())
+        return false;
+    key = g_script->keyQueue.front();
+    return true;
+}
+
+void KRScriptedInput::RemoveKey()
+{
+    if (!g_script->keyQueue.empty())
+        g_script->keyQueue.pop_front();
+}

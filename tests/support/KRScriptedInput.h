@@ -1,12 +1,14 @@
-// Scripted clock, mouse, key and modifier state for tests of code that polls them. While
-// a script is installed the core reads it instead of the system.
+// Scripted clock, mouse, key and modifier state and keyboard queue for tests of code
+// that polls them. While a script is installed the core reads it instead of the system.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <set>
 #include <vector>
 
 #include "KREvent.h"
+#include "KRSystemUtilities.h"
 
 class KRScriptedInput {
 public:
@@ -31,6 +33,8 @@ public:
     std::set<int32_t> keysDown;
     // The keyboard layout (US English unless a test sets another).
     uint32_t keyboardLayout = 0x04090409;
+    // The keyboard messages waiting, oldest first.
+    std::deque<KRKeyMessage> keyQueue;
 
     int buttonReads = 0;
     int positionReads = 0;
@@ -45,9 +49,13 @@ private:
     static bool LeadByte(uint8_t byte);
     static int16_t KeyState(int32_t virtualKey);
     static uint32_t KeyboardLayout();
+    static bool PeekKey(KRKeyMessage& key);
+    static void RemoveKey();
 
     KRInputSource fSource;
     const KRInputSource* fOldSource;
+    KRKeyQueueSource fKeyQueue;
+    const KRKeyQueueSource* fOldKeyQueue;
     uint32_t (*fOldTick)();
     KRScriptedInput* fOuter;
     KRModifierState fCurrent;

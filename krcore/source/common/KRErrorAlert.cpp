@@ -37,6 +37,16 @@ int32_t KRShowErrorAlert(const TKRString& text)
     return 0;
 }
 
+int32_t KRAlertIndexedString(int16_t listId, int16_t index, const TKRString& text)
+{
+    TKRDynamicString shown;
+    if (KRGetIndexedStringCurrent(shown, listId, index) == KRNoErr)
+        KRReplaceParam0(shown, text);
+    else
+        shown = text;
+    return KRShowErrorAlert(shown);
+}
+
 int32_t KRAlertIndexedString3(int16_t listId, int16_t index, const TKRString& first,
                               const TKRString& second, const TKRString& third)
 {

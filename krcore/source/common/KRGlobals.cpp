@@ -46,10 +46,12 @@ KR_CORE_GLOBAL TKRString255 g_KRTempFolderPath;
 KR_CORE_GLOBAL TKRValueArray<int32_t> g_KRLocalizedFiles;
 KR_CORE_GLOBAL TKRValueArray<TKRRect> g_KRMonitorRects;
 KR_CORE_GLOBAL TKRArray<const TKRString*> g_KREmptyParamArray;
+KR_CORE_GLOBAL TKRValueArray<TKRUIImageColorEntry> g_KRUIImageColors;
 KR_CORE_GLOBAL TKRTextStyle g_KRDefaultTextStyle;
 KR_CORE_GLOBAL TKRTextStyle g_KRStandardTextStyles[KRStandardTextStyleCount];
 // Fills the table above, so it comes after it.
 KR_CORE_GLOBAL TKRInterfaceDefaults g_KRInterfaceDefaults;
+KR_CORE_GLOBAL TKRColorScheme g_KRColorScheme;
 
 TKRTextStyle* KRGetStandardTextStyle(int32_t index)
 {

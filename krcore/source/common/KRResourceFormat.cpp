@@ -130,6 +130,23 @@ void KRSwapBytes32(uint32_t* word)
     *word = (w >> 24) | ((w >> 8) & 0xFF00u) | ((w << 8) & 0xFF0000u) | (w << 24);
 }
 
+void KRSwapBytes64(uint64_t* word)
+{
+    uint32_t high = static_cast<uint32_t>(*word >> 32);
+    uint32_t low = static_cast<uint32_t>(*word);
+    KRSwapBytes32(&high);
+    KRSwapBytes32(&low);
+    *word = (static_cast<uint64_t>(low) << 32) | high;
+}
+
+void KRSwapDoubleBytes(double* value)
+{
+    uint64_t word;
+    std::memcpy(&word, value, sizeof word);
+    KRSwapBytes64(&word);
+    std::memcpy(value, &word, sizeof word);
+}
+
 void KRSwapResourceHeader(void* header)
 {
     uint8_t* p = static_cast<uint8_t*>(header);

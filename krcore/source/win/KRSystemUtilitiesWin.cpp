@@ -1,6 +1,9 @@
-// The memory status, the special folders, the beep and the mouse capture.
+// The memory status, the special folders, the beep and the mouse capture, the keyboard
+// queue, the colour dialog, the user's name, resource strings, error texts and the
+// registry values.
 #include <windows.h>
 
+#include <commdlg.h>
 #include <shlobj.h>
 
 #include <string>
@@ -9,6 +12,7 @@
 #include "KRDynamicString.h"
 #include "KRPlatform.h"
 #include "KRSystemUtilities.h"
+#include "KRWideTextWin.h"
 
 void KRPlatformGetMemoryStatus(uint32_t& totalPhysical, uint32_t& availableVirtual)
 {
@@ -33,12 +37,9 @@ bool KRPlatformGetSpecialFolder(uint32_t kind, std::string& path)
     if (!found)
         return false;
     buffer[MAX_PATH] = 0;
-    const int n = WideCharToMultiByte(CP_UTF8, 0, buffer, -1, nullptr, 0, nullptr, nullptr);
-    if (n <= 1)
+    const std::string text = KRUTF8FromUTF16(buffer, wcslen(buffer));
+    if (text.empty())
         return false;
-    std::string text(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, buffer, -1, &text[0], n, nullptr, nullptr);
-    text.resize(static_cast<std::size_t>(n - 1));
     path = text;
     return true;
 }
@@ -60,3 +61,130 @@ void KRPlatformSetMouseCapture(bool capture)
 }
 
 void KRGetUtilityMenuEntries(TKRClassArray<TKRDynamicString>&) {}
+
+bool KRPlatformPeekKeyMessage(KRKeyMessage& key)
+{
+    MSG message;
+    if (!PeekMessageW(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE))
+        return false;
+    key.keyDown = message.message == WM_KEYDOWN;
+    key.virtualKey = static_cast<uint32_t>(message.wParam);
+    return true;
+}
+
+void KRPlatformRemoveKeyMessage()
+{
+    MSG message;
+    PeekMessageW(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE);
+}
+
+uint32_t KRPlatformKeyCharacter(uint32_t virtualKey)
+{
+    return MapVirtualKeyW(virtualKey, MAPVK_VK_TO_CHAR);
+}
+
+bool KRSystemColorDialog(uint8_t& red, uint8_t& green, uint8_t& blue)
+{
+    COLORREF custom[16] = {};
+    CHOOSECOLORW choice = {};
+    choice.lStructSize = sizeof choice;
+    choice.rgbResult = RGB(red, green, blue);
+    choice.lpCustColors = custom;
+    choice.Flags = CC_RGBINIT | CC_FULLOPEN;
+    if (!ChooseColorW(&choice))
+        return false;
+    red = GetRValue(choice.rgbResult);
+    green = GetGValue(choice.rgbResult);
+    blue = GetBValue(choice.rgbResult);
+    return true;
+}
+
+bool KRGetUserName(TKRString& name)
+{
+    wchar_t buffer[256];
+    DWORD count = 256;
+    if (!GetUserNameW(buffer, &count) || count == 0)
+        return false;
+    // The count includes the NUL.
+    const std::string text = KRUTF8FromUTF16(buffer, wcsnlen(buffer, count));
+    name.SetText(text.data(), static_cast<uint32_t>(text.size()));
+    return true;
+}
+
+void KRGetSystemErrorText(uint32_t systemError, TKRString& text)
+{
+    wchar_t* message = nullptr;
+    const DWORD count = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_FROM_SYSTEM,
+        nullptr, systemError, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
+        reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    const std::string utf8 = count && message ? KRUTF8FromUTF16(message, count) : std::string();
+    if (message)
+        LocalFree(message);
+    text.SetText(utf8.data(), static_cast<uint32_t>(utf8.size()));
+}
+
+KRErr KRLoadResourceString(int16_t id, TKRString& text)
+{
+    wchar_t buffer[1024];
+    // An id missing from a block that exists fails without recording an error; an
+    // older error must not answer for it.
+    SetLastError(0);
+    const int count =
+        LoadStringW(GetModuleHandleW(nullptr), static_cast<uint16_t>(id), buffer, 1024);
+    if (count <= 0) {
+        const DWORD error = GetLastError();
+        return error ? KRMapWindowsError(error) : KRErrResourceNotFound;
+    }
+    const std::string utf8 = KRUTF8FromUTF16(buffer, static_cast<std::size_t>(count));
+    text.SetText(utf8.data(), static_cast<uint32_t>(utf8.size()));
+    return KRNoErr;
+}
+
+namespace {
+
+// HKEY_LOCAL_MACHINE\SOFTWARE\Classes\<key name>, created when missing; null on failure.
+HKEY OpenClassesKey(const char* keyName)
+{
+    if (!keyName)
+        return nullptr;
+    const std::wstring path = L"SOFTWARE\\Classes\\" + KRUTF16FromUTF8(keyName);
+    HKEY key = nullptr;
+    if (RegCreateKeyW(HKEY_LOCAL_MACHINE, path.c_str(), &key) != ERROR_SUCCESS)
+        return nullptr;
+    return key;
+}
+
+} // namespace
+
+bool KRWriteClassesValue(const char* keyName, const char* valueName, const void* data,
+                         uint32_t size)
+{
+    if (!data && size)
+        return false;
+    HKEY key = OpenClassesKey(keyName);
+    if (!key)
+        return false;
+    const std::wstring name = KRUTF16FromUTF8(valueName);
+    const bool written = RegSetValueExW(key, name.c_str(), 0, REG_BINARY,
+                                        static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
+    const bool flushed = written && RegFlushKey(key) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return flushed;
+}
+
+bool KRReadClassesValue(const char* keyName, const char* valueName, void* buffer, uint32_t& size)
+{
+    HKEY key = OpenClassesKey(keyName);
+    if (!key)
+        return false;
+    const std::wstring name = KRUTF16FromUTF8(valueName);
+    DWORD type = REG_BINARY;
+    DWORD count = size;
+    const LONG result =
+        RegQueryValueExW(key, name.c_str(), nullptr, &type, static_cast<BYTE*>(buffer), &count);
+    RegCloseKey(key);
+    if (result == ERROR_SUCCESS || result == ERROR_MORE_DATA)
+        size = count;
+    return result == ERROR_SUCCESS;
+}
