@@ -82,7 +82,7 @@ bool CScanConverter::AddEdge(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     e.bottom = e.direction ? p2 : p1;
     e.firstRow = static_cast<int16_t>(e.top.y >> 15);
     e.lastRow = static_cast<int16_t>(e.bottom.y >> 15);
-    if (e.lastRow < 0 || e.firstRow >= fHeight)
+    if (e.lastRow < 0 || e.firstRow >= fHeight || fHeight <= 0)
         return false;
     const int32_t startRow = e.firstRow > 0 ? e.firstRow : 0;
     const int32_t endRow = e.lastRow + 1 < fHeight ? e.lastRow + 1 : fHeight;

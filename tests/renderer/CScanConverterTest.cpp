@@ -89,6 +89,19 @@ TEST(CScanConverter, FewerThanTwoEdgesRenderNothing)
     EXPECT_EQ(after.values, Render({Rect(1, 1, 4, 4)}, kNonzero, 10, 10).values);
 }
 
+TEST(CScanConverter, AGridWithoutRowsOrColumnsTakesNothing)
+{
+    auto converter = NewConverter();
+    converter->Begin(kNonzero, 10, 0);
+    EXPECT_FALSE(converter->AddEdge(0, -(5 << 16), 4 << 16, 3 << 16));
+    KRCoverageImage none(10, 1);
+    EXPECT_FALSE(converter->Render(&none, &KRCoverageImage::Collect));
+    converter->Begin(kNonzero, 0, 10);
+    KRAddOutline(*converter, Rect(-2, 1, 5, 4));
+    EXPECT_TRUE(converter->Render(&none, &KRCoverageImage::Collect));
+    EXPECT_TRUE(none.rows.empty());
+}
+
 TEST(CScanConverter, EdgesBeyondTheSidesStillCoverTheVisibleColumns)
 {
     const KRCoverageImage image = Render({Rect(-5.25, 2.5, 20.75, 6)}, kNonzero, 16, 8);
