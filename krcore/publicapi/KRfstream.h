@@ -118,6 +118,11 @@ private:
     int32_t fPosition;
 };
 
+// File references as the file stream reads and writes them: quoted text relative to
+// the base file's path. Shared by every stream that holds a file.
+void KRReadFileRefRelativeTo(TKRiostream& stream, IKRFile* base, char* path, uint32_t pathSize);
+void KRWriteFileRefRelativeTo(TKRiostream& stream, IKRFile* base, const char* path);
+
 // Stores nothing; counts how far writes reach.
 class countstream : public TKRiostream {
 public:

@@ -499,35 +499,42 @@ void TKRfstream::Write(const void* buffer, int32_t count)
 
 // ---- file references
 
-void TKRfstream::WriteFileRef(const char* path)
+void KRWriteFileRefRelativeTo(TKRiostream& stream, IKRFile* base, const char* path)
 {
     std::string relative;
-    if (KRMakeRelativePath(path ? path : "", relative, PathOf(fFile)) != KRNoErr) {
-        SetFail(KRStreamOutOfRange);
+    if (KRMakeRelativePath(path ? path : "", relative, PathOf(base)) != KRNoErr) {
+        stream.SetFail(KRStreamOutOfRange);
         return;
     }
     TKRString255 reference;
-    if (GetTranscoder())
-        reference.SetEncodedText(relative.c_str(), GetTranscoder());
+    if (stream.GetTranscoder())
+        reference.SetEncodedText(relative.c_str(), stream.GetTranscoder());
     else
         reference.SetCString(relative.c_str());
-    WriteEscapedText(reference);
+    stream.WriteEscapedText(reference);
 }
 
-void TKRfstream::ReadFileRef(char* path, uint32_t pathSize)
+void KRReadFileRefRelativeTo(TKRiostream& stream, IKRFile* base, char* path, uint32_t pathSize)
 {
     TKRString255 reference;
-    ReadQuotedText(reference);
+    stream.ReadQuotedText(reference);
     std::string resolved;
     std::string ref(reference.GetCString(), reference.GetByteLength());
-    if (KRResolveRelativePath(ref, resolved, PathOf(fFile)) != KRNoErr) {
-        SetFail(KRStreamOutOfRange);
+    if (KRResolveRelativePath(ref, resolved, PathOf(base)) != KRNoErr) {
+        stream.SetFail(KRStreamOutOfRange);
         resolved.clear();
     }
     if (!path || pathSize == 0)
         return;
     TKRDynamicString out(resolved.c_str());
     out.CopyToCString(path, pathSize);
+}
+
+void TKRfstream::WriteFileRef(const char* path) { KRWriteFileRefRelativeTo(*this, fFile, path); }
+
+void TKRfstream::ReadFileRef(char* path, uint32_t pathSize)
+{
+    KRReadFileRefRelativeTo(*this, fFile, path, pathSize);
 }
 
 TKRiostreamContext* TKRfstream::GetContext()

@@ -1,0 +1,17 @@
+# The program's import table names no zlib DLL: zlib is linked in from its archive.
+#   cmake -DOBJDUMP=<objdump> -DPROGRAM=<exe> -P CheckNoZlibImport.cmake
+execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE table RESULT_VARIABLE dumped)
+if(NOT dumped EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} -p ${PROGRAM} failed: ${dumped}")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${table}")
+if(NOT imports)
+    message(FATAL_ERROR "no import table in ${PROGRAM}")
+endif()
+foreach(line ${imports})
+    string(TOLOWER "${line}" lower)
+    if(lower MATCHES "zlib|libz")
+        message(FATAL_ERROR "${PROGRAM} imports ${line}")
+    endif()
+endforeach()
+message(STATUS "imports: ${imports}")
