@@ -1,5 +1,7 @@
 #include "CFixedRect.h"
 
+#include "CRectEdges.h"
+
 namespace {
 
 int32_t Midpoint(int32_t a, int32_t b)
@@ -29,21 +31,9 @@ int32_t ScaledAbout(int32_t side, int32_t centre, int32_t f)
 
 } // namespace
 
-void CFixedRect::Union(const CFixedRect& r)
-{
-    left = r.left < left ? r.left : left;
-    top = r.top < top ? r.top : top;
-    right = r.right > right ? r.right : right;
-    bottom = r.bottom > bottom ? r.bottom : bottom;
-}
+void CFixedRect::Union(const CFixedRect& r) { CRectEdges::Unite(*this, r); }
 
-void CFixedRect::Intersect(const CFixedRect& r)
-{
-    left = r.left > left ? r.left : left;
-    top = r.top > top ? r.top : top;
-    right = r.right < right ? r.right : right;
-    bottom = r.bottom < bottom ? r.bottom : bottom;
-}
+void CFixedRect::Intersect(const CFixedRect& r) { CRectEdges::Intersect(*this, r); }
 
 void CFixedRect::RoundOut(CPixelRect& out) const
 {
@@ -121,14 +111,4 @@ void CFixedRect::SwapBytes()
     bottom = SwappedBytes(bottom);
 }
 
-void KRExtendBounds(CFixedRect& r, const CFixedPoint& p)
-{
-    if (p.x < r.left)
-        r.left = p.x;
-    if (p.x > r.right)
-        r.right = p.x;
-    if (p.y < r.top)
-        r.top = p.y;
-    if (p.y > r.bottom)
-        r.bottom = p.y;
-}
+void KRExtendBounds(CFixedRect& r, const CFixedPoint& p) { CRectEdges::Include(r, p); }

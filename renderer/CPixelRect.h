@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "CRectEdges.h"
 #include "KRRect.h"
 
 // Four signed 16-bit edges in the order top, left, bottom, right.
@@ -64,32 +65,10 @@ struct CPixelRect {
         left = top = 0x7FFFFFFF;
         right = bottom = static_cast<int32_t>(0x80000000u);
     }
-    void UnionWith(const CPixelRect& o)
-    {
-        left = o.left < left ? o.left : left;
-        top = o.top < top ? o.top : top;
-        right = o.right > right ? o.right : right;
-        bottom = o.bottom > bottom ? o.bottom : bottom;
-    }
+    void UnionWith(const CPixelRect& o) { CRectEdges::Unite(*this, o); }
     // Disjoint rectangles intersect to an inverted one; callers test IsDisjoint first.
-    void IntersectWith(const CPixelRect& o)
-    {
-        left = o.left > left ? o.left : left;
-        top = o.top > top ? o.top : top;
-        right = o.right < right ? o.right : right;
-        bottom = o.bottom < bottom ? o.bottom : bottom;
-    }
-    void IncludePoint(const TKRPoint& p)
-    {
-        if (p.x < left)
-            left = p.x;
-        if (p.x > right)
-            right = p.x;
-        if (p.y < top)
-            top = p.y;
-        if (p.y > bottom)
-            bottom = p.y;
-    }
+    void IntersectWith(const CPixelRect& o) { CRectEdges::Intersect(*this, o); }
+    void IncludePoint(const TKRPoint& p) { CRectEdges::Include(*this, p); }
 
     void Offset(const TKRPoint& p) { Move(p.x, p.y); }
     CPixelRect& operator+=(const TKRPoint& p)
