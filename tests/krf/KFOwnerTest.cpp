@@ -195,12 +195,12 @@ TEST_F(Owners, AStoreThatRaisesKeepsTheRecordsOldText)
     TKRCountedPtrOut<FailingWindow>(&window).AdoptNew(new FailingWindow);
     window->prefsOwner = owner;
     window->SetPrefsKey(FourCC("prkw"), 0);
-    window->bounds = TKRRect(10, 20, 30, 40);
+    window->clientRect = TKRRect(10, 20, 30, 40);
     window->WritePrefs();
     ASSERT_EQ(RecordText(*owner, FourCC("prkw")), " {\r\nbnds 20,10,40,30\r\n}");
 
     window->failing = true;
-    window->bounds = TKRRect(1, 1, 2, 2);
+    window->clientRect = TKRRect(1, 1, 2, 2);
     EXPECT_EQ(Raised([&] { window->WritePrefs(); }).code, KRErrDiskFull);
     EXPECT_EQ(RecordText(*owner, FourCC("prkw")), " {\r\nbnds 20,10,40,30\r\n}");
     EXPECT_EQ(owner->CountPrefsRecords(), 1u);
