@@ -17,6 +17,7 @@
 #include "KRMessageStrings.h"
 #include "KRPlatform.h"
 #include "KRPlatformWindow.h"
+#include "KRProgramEntry.h"
 #include "KRResourceFile.h"
 #include "KRSocket.h"
 #include "KRString.h"
@@ -403,6 +404,8 @@ void TKFApplication::ShutDownServices()
     KRShutdownWindows();
     KRReleaseSpecialFolderCache();
     KFReleaseApplicationFile();
+    // Last: nothing draws a random number after it.
+    KRReleaseRandomKey();
 }
 
 void TKFApplication::Close()

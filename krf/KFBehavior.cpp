@@ -1,6 +1,9 @@
 #include "KFBehavior.h"
 
+#include "KFLeafPart.h"
+#include "KFNodePart.h"
 #include "KFResponder.h"
+#include "KREvent.h"
 #include "KRIdleTimer.h"
 
 TKFBehavior::TKFBehavior() : TKFBehavior(KFBlankTag) {}
@@ -219,4 +222,93 @@ bool TKFBehavior::HandleEvent(TKRPlatformEvent* event)
     if (TKFBehavior* next = GetNextEnabledBehavior())
         return next->HandleEvent(event);
     return false;
+}
+
+// ---- the tab behaviour
+
+namespace {
+
+constexpr int16_t kTabCharacter = 9;
+
+bool IsEligible(TKFLeafPart* part)
+{
+    TKFResponder* responder = part->AsResponder();
+    return responder->IsEnabled() && part->AsPart()->IsVisible() &&
+           responder->AcceptsFirstResponder();
+}
+
+} // namespace
+
+TKFTabBehavior::TKFTabBehavior() : TKFTabBehavior(true) {}
+
+TKFTabBehavior::TKFTabBehavior(bool descends)
+    : TKFBehavior(KFTabBehaviorKind), fDescends(descends), fPassedCurrent(0)
+{
+}
+
+TKFTabBehavior::~TKFTabBehavior() = default;
+
+bool TKFTabBehavior::HandleCommandKey(TKRPlatformEvent* event)
+{
+    if (!event || event->character != kTabCharacter)
+        return TKFBehavior::HandleCommandKey(event);
+    MoveFocus(event->modifiers.shift != 0);
+    return true;
+}
+
+TKFLeafPart* TKFTabBehavior::GetFirstTarget() const { return fFirstTarget.Get(); }
+
+TKFLeafPart* TKFTabBehavior::GetNextTarget() const { return fNextTarget.Get(); }
+
+void TKFTabBehavior::ClearFirstTarget() { fFirstTarget = nullptr; }
+
+void TKFTabBehavior::ClearNextTarget()
+{
+    fNextTarget = nullptr;
+    fPassedCurrent = 0;
+}
+
+void TKFTabBehavior::MoveFocus(bool backwards)
+{
+    ClearFirstTarget();
+    ClearNextTarget();
+    TKFResponder* owner = GetOwner();
+    if (!owner)
+        return;
+    TKRCountedPtr<IKFPart> root;
+    if (owner->QueryInterface(g_KFPartInterfaceID, &root) != KRNoErr || !root)
+        return;
+    Search(TKFLeafPart::FromPart(root), backwards);
+    // Past the last eligible part the focus wraps to the first.
+    TKRCountedPtr<TKFLeafPart> target(fNextTarget ? fNextTarget.Get() : fFirstTarget.Get());
+    if (target && target->AsPart()->GetResponder()->BecomeFirstResponder())
+        target->AsResponder()->TabFocusReceived(true);
+}
+
+void TKFTabBehavior::Search(TKFLeafPart* part, bool backwards)
+{
+    if (!part || !part->IsTabContainer() || !part->IsNodePart())
+        return;
+    const TKRCountedPtrArray<TKFLeafPart>& children =
+        static_cast<TKFNodePart*>(part)->GetChildrenConst();
+    const uint32_t count = children.GetCount();
+    for (uint32_t i = 0; i < count; ++i)
+        if (Visit(children[backwards ? count - 1 - i : i], backwards))
+            return;
+}
+
+bool TKFTabBehavior::Visit(TKFLeafPart* child, bool backwards)
+{
+    const bool eligible = IsEligible(child);
+    if (!fFirstTarget && eligible)
+        fFirstTarget = child;
+    if (child->AsResponder() == KFGetFirstResponderPtr()) {
+        fPassedCurrent = 1;
+    } else if (fPassedCurrent && !fNextTarget && eligible) {
+        fNextTarget = child;
+        return true;
+    }
+    if (fDescends)
+        Search(child, backwards);
+    return fNextTarget.Get() != nullptr;
 }

@@ -8,8 +8,11 @@
 
 #include <cstdint>
 
+#include "KFCode.h"
+#include "KRCountedPtrHelper.h"
 #include "KRObject.h"
 
+class TKFLeafPart;
 class TKFResponder;
 class TKRPlatformEvent;
 
@@ -70,4 +73,40 @@ private:
     TKFBehavior* fNext;
     int32_t fIdleInterval;
     uint32_t fLastIdleTick;
+};
+
+constexpr uint32_t KFTabBehaviorKind = KFCode("TabB");
+
+// Moves the key focus with Tab (Shift+Tab backwards) through the eligible parts below
+// its owner, a window's responder side: enabled, visible parts that accept the
+// first-responder role, in child order, each container met before its children. Past
+// the last one it wraps to the first.
+class TKFTabBehavior : public TKFBehavior {
+public:
+    TKFTabBehavior();
+    // descends: the search enters the children of every part it meets.
+    explicit TKFTabBehavior(bool descends);
+    ~TKFTabBehavior() override;
+
+    bool HandleCommandKey(TKRPlatformEvent* event) override;
+
+    // What the last search found; a window clears them when the part leaves it.
+    TKFLeafPart* GetFirstTarget() const;
+    TKFLeafPart* GetNextTarget() const;
+    void ClearFirstTarget();
+    void ClearNextTarget();
+
+    bool Descends() const { return fDescends != 0; }
+    bool HasPassedCurrent() const { return fPassedCurrent != 0; }
+
+private:
+    void MoveFocus(bool backwards);
+    void Search(TKFLeafPart* part, bool backwards);
+    // Looks at one child; true when the search is over.
+    bool Visit(TKFLeafPart* child, bool backwards);
+
+    uint8_t fDescends;
+    uint8_t fPassedCurrent;
+    TKRCountedPtr<TKFLeafPart> fFirstTarget;
+    TKRCountedPtr<TKFLeafPart> fNextTarget;
 };

@@ -97,7 +97,7 @@ bool TKFOwner::CanCloseWindow(TKFBaseWindow*) { return true; }
 
 void TKFOwner::CloseOwnedWindow(TKFBaseWindow* window) { RemoveWindow(window); }
 
-bool TKFOwner::HookSlot38() { return true; }
+int32_t TKFOwner::GetOwnerKind() { return 1; }
 
 void TKFOwner::RemoveWindow(TKFBaseWindow* window)
 {
@@ -185,13 +185,15 @@ void TKFOwner::StoreWindowPrefs(TKFPrefsWriter* writer)
 {
     if (!writer)
         ThrowBadParameter(kLineStoreWriter);
-    TKFPrefsRecord* record = FindPrefsRecord(writer->GetPrefsKey(), true);
-    if (!record)
+    const uint32_t key = writer->GetPrefsKey();
+    // The record's old text stays until the new block is written: a writer that raises
+    // must not cost the window its saved state.
+    if (!FindPrefsRecord(key, false) && !FindPrefsRecord(key, true))
         ThrowBadParameter(kLineStoreRecord);
     TKRstrstream stream(KRTranscoderUTF8);
     writer->WritePrefsBlock(stream);
     // The writer may have added records meanwhile: look the record up again.
-    record = FindPrefsRecord(writer->GetPrefsKey(), false);
+    TKFPrefsRecord* record = FindPrefsRecord(key, true);
     if (record)
         TakeStreamText(*record, stream);
 }

@@ -41,7 +41,8 @@ public:
     virtual bool CanCloseWindows();
     virtual bool CanCloseWindow(TKFBaseWindow* window);
     virtual void CloseOwnedWindow(TKFBaseWindow* window);
-    virtual bool HookSlot38();
+    // 1 for every owner of the framework.
+    virtual int32_t GetOwnerKind();
     // The application (when it is not this owner) removes the window first; then its
     // first occurrence leaves the list.
     virtual void RemoveWindow(TKFBaseWindow* window);

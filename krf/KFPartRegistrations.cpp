@@ -7,12 +7,14 @@
 #include "KFLeafPart.h"
 #include "KFNodePart.h"
 #include "KFNodeReferencePart.h"
+#include "KFOffscreenPart.h"
 #include "KFPartRegistry.h"
 
 namespace {
 
 TClassRegister<TKFLeafPart> gRegisterLeafPart;
 TClassRegister<TKFNodePart> gRegisterNodePart;
+TClassRegister<TKFOffscreenPart> gRegisterOffscreenPart;
 TClassRegister<TKFAutoUpdateMembersFinder> gRegisterAutoUpdateMembersFinder;
 TClassRegister<TKFImagePart> gRegisterImagePart;
 TClassRegister<TKFNodeReferencePart> gRegisterNodeReferencePart;

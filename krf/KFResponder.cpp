@@ -234,6 +234,8 @@ bool TKFResponder::IsCommandEnabled(int32_t command)
 
 void TKFResponder::NoteChange(int32_t) {}
 
+void TKFResponder::TabFocusReceived(bool) {}
+
 // ---- IKFResponder
 
 void TKFResponder::AddListener(IKFResponder* listener)

@@ -116,6 +116,8 @@ public:
     virtual bool IsCommandEnabled(int32_t command);
     // Told by actions that changed the responder's data.
     virtual void NoteChange(int32_t command);
+    // The tab behaviour has just moved the key focus here.
+    virtual void TabFocusReceived(bool received);
 
     // A null sender reads as a null responder, not as one of the interface forms.
     uint8_t HandleMessage(uint32_t code, std::nullptr_t, intptr_t data)

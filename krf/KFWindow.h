@@ -9,22 +9,11 @@
 // hands it the platform events of that window.
 #pragma once
 
+#include "KFBaseWindow.h"
 #include "KFLeafPart.h"
 
 class TKRPlatformWindow;
 class TKFResponder;
-
-// The window side of a base window.
-class IKFWindow : public IKRUnknown {
-public:
-    virtual void BringToFront() = 0;
-    // The responder of the part that is the window's target, or null.
-    virtual TKFResponder* GetFirstResponderPart() = 0;
-    virtual void SetFirstResponderPart(TKFResponder* responder) = 0;
-
-protected:
-    ~IKFWindow() = default;
-};
 
 class TKFWindow : public TKFLeafPart {
 public:

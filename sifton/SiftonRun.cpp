@@ -29,18 +29,6 @@ TKRCountedPtr<IKRFile> NewFileOn(const TKRString& path)
     return file;
 }
 
-// Puts the thread's former current resource file back however the walk ends.
-class TCurrentResourceFileKeeper {
-public:
-    TCurrentResourceFileKeeper() : fFormer(KRGetCurrentResourceFile()) {}
-    ~TCurrentResourceFileKeeper() { KRSetCurrentResourceFile(fFormer); }
-    TCurrentResourceFileKeeper(const TCurrentResourceFileKeeper&) = delete;
-    TCurrentResourceFileKeeper& operator=(const TCurrentResourceFileKeeper&) = delete;
-
-private:
-    TKRResourceFile* fFormer;
-};
-
 // Every resource of the input in type order, then index order within its type.
 void WalkResources(TKRResourceFile& input, TExtractionContext& context)
 {
@@ -70,7 +58,7 @@ KRErr SiftonExtractResources(const char* inputPath)
         KR_THROW(err);
 
     // The input first: one that does not open leaves no file behind.
-    TCurrentResourceFileKeeper keeper;
+    TKRSaveResourceFile keeper;
     TKRResourceFile oldResFile(inFile, false, false);
     if (oldResFile.GetOpenError() != KRNoErr)
         return oldResFile.GetOpenError();

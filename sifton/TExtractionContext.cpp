@@ -1,6 +1,8 @@
 #include "TExtractionContext.h"
 
+#include "KFBaseWindow.h"
 #include "KFLeafPart.h"
+#include "KFPartGlobals.h"
 #include "KFPartRegistry.h"
 #include "KRErrors.h"
 #include "KRException.h"
@@ -38,7 +40,8 @@ void ExtractPart(TExtractionContext& context, TKRResourceFile*, uint32_t type, u
     context.ExtractPartResource(type, id);
 }
 
-// Closes a loaded tree however its handling ends.
+// Closes a loaded tree however its handling ends: a window as windows close, any
+// other part as a part.
 class TPartCloser {
 public:
     explicit TPartCloser(TKFLeafPart* part) : fPart(part) {}
@@ -47,7 +50,11 @@ public:
         if (!fPart)
             return;
         try {
-            fPart->Close();
+            TKRCountedPtr<IKFWindow> window;
+            if (fPart->QueryInterface(g_KFWindowInterfaceID, &window) == KRNoErr && window)
+                window->TryClose();
+            else
+                fPart->AsPart()->Close();
         } catch (const TKRException&) {
             // The tree is released all the same.
         }

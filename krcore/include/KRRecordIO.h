@@ -68,6 +68,11 @@ private:
 std::string KREncodeRecordText(const TKRString& text, size_t maxBytes = std::string::npos,
                                ITranscoder* macRoman = nullptr);
 
+// The bytes of a zero-terminated field, as KREncodeRecordText gives them. A text holding
+// a zero byte is refused with KRErrBadParameter before anything is written: the field
+// would end there and its rest be read as the fields after it.
+std::string KREncodeRecordCText(const TKRString& text, ITranscoder* macRoman = nullptr);
+
 // The writing side, through KREncodeRecordText: counted strings keep a one-byte length (the text is
 // cut before the character that would take it past 255 bytes), fixed fields never take more than
 // their n text bytes.

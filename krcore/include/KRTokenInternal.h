@@ -16,6 +16,14 @@ struct TKRTokenRead {
     int32_t length; // text bytes in the buffer
 };
 
+// The two bytes that make the next byte of a quoted string literal.
+inline bool KRIsTokenEscape(char c) { return c == '\\' || c == 1; }
+
+// The text of a quoted string, without its quotes, as the tokenizer reads it back: a
+// backslash before each quote, escape byte and zero byte (which would end the text for
+// a reader of zero-terminated text), every other byte as it is.
+void KRWriteEscapedBytes(TKRiostream& stream, const char* bytes, uint32_t count);
+
 // As KRReadRawToken, with the kind and length of the token; raises as it does.
 TKRTokenRead KRReadTokenWithKind(TKRiostream& stream, char* token, bool keepRaw);
 

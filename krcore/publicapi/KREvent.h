@@ -88,6 +88,9 @@ class TKRPlatformEvent : public TKREvent {
 public:
     TKRPlatformEvent();
     ~TKRPlatformEvent() override; // deletes the event data
+    // The event owns its data, and a copy would delete it a second time.
+    TKRPlatformEvent(const TKRPlatformEvent&) = delete;
+    TKRPlatformEvent& operator=(const TKRPlatformEvent&) = delete;
     void Dispatch() override;
     virtual bool QueryFlag5();
 

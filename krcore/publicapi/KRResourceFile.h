@@ -265,6 +265,19 @@ TKRResourceFile* KRGetCurrentResourceFile();
 // back before closing any of those.
 void KRSetCurrentResourceFile(TKRResourceFile* file);
 
+// Keeps the calling thread's current resource file as the scope found it and makes it
+// current again when the scope ends, also when an exception leaves it.
+class TKRSaveResourceFile {
+public:
+    TKRSaveResourceFile() : fSaved(KRGetCurrentResourceFile()) {}
+    ~TKRSaveResourceFile() { KRSetCurrentResourceFile(fSaved); }
+    TKRSaveResourceFile(const TKRSaveResourceFile&) = delete;
+    TKRSaveResourceFile& operator=(const TKRSaveResourceFile&) = delete;
+
+private:
+    TKRResourceFile* fSaved;
+};
+
 // Recorded files; each call holds the recorded-list lock throughout.
 uint32_t KRCountRecordedFiles();
 // The path of a record; false when the index is out of range.

@@ -72,6 +72,9 @@ public:
     void SetUTF16(const uint16_t* units);
     // Decodes through the transcoder and stores the result as SetUTF16 does.
     void SetEncodedText(const char* bytes, ITranscoder* transcoder);
+    // Decodes exactly length bytes, zero bytes included: the text becomes what they
+    // stand for (cut at the capacity), an empty one too.
+    void SetEncodedText(const char* bytes, uint32_t length, ITranscoder* transcoder);
     // Values below 0x21212122 are numbers unless the code form is forced.
     void SetNumberOrCode(uint32_t value, bool forceCode);
     void SetInteger(int32_t value);

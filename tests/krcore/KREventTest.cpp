@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "KRDynamicString.h"
@@ -71,6 +72,13 @@ TEST(Events, APlatformEventDeletesItsDataOnce)
     }
     EXPECT_EQ(deletions, 1);
 }
+
+// A copy or a move would hand the one payload to two events, and both destructors
+// would delete it.
+static_assert(!std::is_copy_constructible<TKRPlatformEvent>::value, "events are not copied");
+static_assert(!std::is_copy_assignable<TKRPlatformEvent>::value, "events are not copied");
+static_assert(!std::is_move_constructible<TKRPlatformEvent>::value, "events are not moved");
+static_assert(!std::is_move_assignable<TKRPlatformEvent>::value, "events are not moved");
 
 uint32_t References(IKRFile* file)
 {

@@ -6,7 +6,10 @@
 #include <initializer_list>
 
 #include "KRException.h"
+#include "KRPagedArray.h"
 #include "KRString.h"
+#include "KRTokenValues.h"
+#include "support/StreamTestSupport.h"
 
 namespace {
 
@@ -89,6 +92,29 @@ TEST(Exception, RaiseHelperRecordsFileAndLine)
         return;
     }
     FAIL() << "nothing was thrown";
+}
+
+// Where an error was raised is named from the project's root, whatever folder the
+// build ran in: in a library source, in a header's inline code and in this file.
+TEST(Exception, RaisesNameTheirSourceFromTheProjectsRoot)
+{
+    struct Case {
+        const char* source;
+        void (*raise)();
+    };
+    const Case cases[] = {
+        {"krcore/source/common/KRTokenValues.cpp",
+         [] { KRRequireReadableTokenCode(0x41274243); }}, // 'A'BC' holds a quote
+        {"krcore/publicapi/KRPagedArray.h",
+         [] { TKRPagedArray<int32_t>(0, 4, 2, 1).RemoveLast(); }},
+        {"tests/krcore/KRExceptionTest.cpp", [] { KR_THROW(KRErrFailed); }},
+    };
+    for (const Case& c : cases) {
+        const RaisedError raised = Raised(c.raise);
+        EXPECT_NE(raised.code, KRNoErr) << c.source;
+        EXPECT_EQ(raised.source, c.source);
+        EXPECT_GT(raised.line, 0) << c.source;
+    }
 }
 
 TEST(Exception, RequireThrowsOnlyWhenTheConditionFails)

@@ -8,6 +8,7 @@
 
 #include "KRFileIterator.h"
 #include "KRFileTypeRecord.h"
+#include "support/KRExecutionMode.h"
 #include "support/KRShortcutFile.h"
 #include "support/KRTempFolder.h"
 
@@ -165,6 +166,7 @@ TEST(FileIterator, OneLiveWalkPerFolder)
 
 TEST(FileIterator, ShortcutsFollowedOnlyWhenAsked)
 {
+    KR_SKIP_WHEN_EMULATED("the shell's link object crashes the emulated process later");
     KRTempFolder outside, tree;
     ASSERT_TRUE(KRWriteWholeFile(outside / "target.txt", "t"));
     ASSERT_TRUE(CreateDirectoryA((tree / "walked").c_str(), nullptr));

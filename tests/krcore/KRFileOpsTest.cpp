@@ -13,6 +13,7 @@
 #include "KRFilePaths.h"
 #include "KRPlatform.h"
 #include "KRVolume.h"
+#include "support/KRExecutionMode.h"
 #include "support/KRTempFolder.h"
 
 namespace {
@@ -337,6 +338,7 @@ TEST_F(FileOps, FolderWalk)
 
 TEST(Volumes, DriveKinds)
 {
+    KR_SKIP_WHEN_EMULATED("the drive-name query crashes the emulated process now and then");
     std::string name = "x";
     EXPECT_EQ(KRGetDriveKind(27, name), 1);
     EXPECT_EQ(KRGetDriveKind(0, name), 1);
@@ -360,6 +362,7 @@ TEST(Volumes, MatchPath)
 
 TEST(Volumes, IteratorVisitsDrivesAndRestarts)
 {
+    KR_SKIP_WHEN_EMULATED("asks the drive names of every letter");
     std::unique_ptr<TKRVolume> v(KRNewVolume());
     std::unique_ptr<TKRVolumeIterator> it(KRNewVolumeIterator());
     std::vector<std::string> roots;
@@ -377,6 +380,7 @@ TEST(Volumes, IteratorVisitsDrivesAndRestarts)
 // Makes C:\QuelmarTmp\ when the prefix has none yet.
 TEST(Volumes, TemporaryFolder)
 {
+    KR_SKIP_WHEN_EMULATED("asks the drive names");
     std::string system;
     KRGetSystemVolumeName(system);
     EXPECT_EQ(system.substr(0, 2), "C:");

@@ -1,6 +1,7 @@
 // Seeded round trips of the text fields of every record kind: a text of Mac OS Roman
-// characters comes back unchanged through the kind's writer and reader; a text with a
-// character Mac OS Roman cannot hold is refused with KRErrBadParameter.
+// characters comes back unchanged, zero bytes and all, through the kind's writer and
+// reader; a text with a character Mac OS Roman cannot hold is refused with
+// KRErrBadParameter, and so is a zero byte in a zero-terminated field.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -31,12 +32,13 @@ std::vector<std::string> Exported(const std::function<void(TKRStringList&)>& exc
 }
 
 // One kind: its record with string slots, how its strings are exchanged and how the
-// record is written and read.
+// record is written and read, and whether its texts are zero-terminated.
 template <class R> struct Kind {
     const char* name;
     std::function<void(R&)> prepare;
     void (*read)(TKRResourceStream&, R&);
     void (*write)(TKRResourceStream&, const R&);
+    bool zeroTerminated = false;
 };
 
 const int32_t kRounds = 2000;
@@ -52,13 +54,14 @@ template <class R> void ExpectTextsRoundTrip(const Kind<R>& kind, TextGenerator&
     prepared.DescribeStrings(labels, lengths);
     ASSERT_GT(lengths.GetCount(), 0u) << kind.name;
     TextFields<R> fields{kind.name, {}, nullptr, nullptr, kind.read, kind.write};
+    fields.zeroTerminated = kind.zeroTerminated;
     for (uint32_t i = 0; i < lengths.GetCount(); ++i)
         fields.maxChars.push_back(lengths[i]);
     fields.set = [&](R& record, const std::vector<std::string>& texts) {
         kind.prepare(record);
         TKRStringList list;
         for (const std::string& text : texts)
-            list.Append(TKRDynamicString(text.c_str()));
+            list.Append(DynamicText(text));
         record.ExchangeStrings(list, false);
     };
     fields.get = [](R& record) {
@@ -92,7 +95,8 @@ TEST(RecordTextRoundTrip, EveryKindKeepsMacRomanTextAndRefusesTheRest)
                                                            r.list.Add(FileType("TEXT"));
                                                            r.list.Add(FileType("PICT"));
                                                        },
-                                                       KRReadFileTypeRecord, KRWriteFileTypeRecord},
+                                                       KRReadFileTypeRecord, KRWriteFileTypeRecord,
+                                                       true},
                          generate);
     ExpectTextsRoundTrip(
         Kind<TPMapResourceRecord>{"PMap", [](TPMapResourceRecord& r) { r.entries.SetCount(2); },
@@ -123,14 +127,14 @@ TEST(RecordTextRoundTrip, EveryKindKeepsMacRomanTextAndRefusesTheRest)
     ExpectTextsRoundTrip(
         Kind<TFileFormatResourceRecord>{
             "2Din", [](TFileFormatResourceRecord& r) { r.fileType = FileType("TIFF"); },
-            KRReadFileFormatRecord, KRWriteFileFormatRecord},
+            KRReadFileFormatRecord, KRWriteFileFormatRecord, true},
         generate);
     ExpectTextsRoundTrip(Kind<TMoviResourceRecord>{"movi",
                                                    [](TMoviResourceRecord& r) {
                                                        r.list.Add(FileType("MooV"));
                                                        r.list.Add(FileType("MPEG"));
                                                    },
-                                                   KRReadMoviRecord, KRWriteMoviRecord},
+                                                   KRReadMoviRecord, KRWriteMoviRecord, true},
                          generate);
 }
 
@@ -142,15 +146,20 @@ TEST(RecordTextRoundTrip, MenuAndComponentRecordsKeepMacRomanTextAndRefuseTheRes
             "CMNU",
             {255, 255, 255, 40},
             [](TKRMenuResource& menu, const std::vector<std::string>& texts) {
-                menu.title = texts[0].c_str();
-                // An empty name ends the items, so every item gets one.
-                for (size_t i = 1; i < texts.size(); ++i)
-                    menu.items.AppendNew()->name = texts[i].empty() ? "-" : texts[i].c_str();
+                menu.title = DynamicText(texts[0]);
+                // An empty name ends the items, so every item gets one; a name's first
+                // zero byte reads back as a space, so it is one already.
+                for (size_t i = 1; i < texts.size(); ++i) {
+                    std::string name = texts[i].empty() ? "-" : texts[i];
+                    if (name[0] == '\0')
+                        name[0] = ' ';
+                    menu.items.AppendNew()->name = DynamicText(name);
+                }
             },
             [](const TKRMenuResource& menu) {
-                std::vector<std::string> texts{menu.title.GetCString()};
+                std::vector<std::string> texts{TextBytes(menu.title)};
                 for (uint32_t i = 0; i < menu.items.GetCount(); ++i)
-                    texts.push_back(menu.items[i].name.GetCString());
+                    texts.push_back(TextBytes(menu.items[i].name));
                 return texts;
             },
             [](TKRResourceStream& s, TKRMenuResource& menu) { KRReadMenuResource(s, menu); },
@@ -162,16 +171,15 @@ TEST(RecordTextRoundTrip, MenuAndComponentRecordsKeepMacRomanTextAndRefuseTheRes
         TextFields<TCOMPRecord>{"COMP",
                                 {63, 63, 31, 255},
                                 [](TCOMPRecord& record, const std::vector<std::string>& texts) {
-                                    record.name = texts[0].c_str();
-                                    record.properties = texts[1].c_str();
-                                    record.shortText = texts[2].c_str();
-                                    record.description = texts[3].c_str();
+                                    record.name = DynamicText(texts[0]);
+                                    record.properties = DynamicText(texts[1]);
+                                    record.shortText = DynamicText(texts[2]);
+                                    record.description = DynamicText(texts[3]);
                                 },
                                 [](const TCOMPRecord& record) {
                                     return std::vector<std::string>{
-                                        record.name.GetCString(), record.properties.GetCString(),
-                                        record.shortText.GetCString(),
-                                        record.description.GetCString()};
+                                        TextBytes(record.name), TextBytes(record.properties),
+                                        TextBytes(record.shortText), TextBytes(record.description)};
                                 },
                                 TCOMPRecord::Read,
                                 TCOMPRecord::Write},
@@ -188,7 +196,7 @@ TEST(RecordTextRoundTrip, StringListsAndTextsKeepMacRomanTextAndRefuseTheRest)
         bool mac = true;
         for (uint32_t i = 0, n = generate.Below(4); i < n; ++i) {
             const std::string text = generate.Text(255, anyUnicode);
-            list.strings.Append(TKRDynamicString(text.c_str()));
+            list.strings.Append(DynamicText(text));
             mac = mac && IsMacText(text);
         }
         ResourceWriting writing(false);
@@ -202,11 +210,12 @@ TEST(RecordTextRoundTrip, StringListsAndTextsKeepMacRomanTextAndRefuseTheRest)
             EXPECT_EQ(KRErrBadParameter, listRaised);
         }
 
-        // A 'Text' resource: its reader makes every line end a CR.
-        TKRDynamicString text(generate.Text(600, anyUnicode).c_str());
+        // A 'Text' resource: its reader makes every line end a CR. It ends at a zero
+        // byte, so a text holding one is refused.
+        TKRDynamicString text = DynamicText(generate.Text(600, anyUnicode));
         ResourceWriting textWriting(false);
         const KRErr textRaised = Raised([&] { KRWriteTextRecord(*textWriting, text); }).code;
-        if (!IsMacText(text.GetCString())) {
+        if (!IsMacText(TextBytes(text)) || HoldsZeroByte(TextBytes(text))) {
             EXPECT_EQ(KRErrBadParameter, textRaised);
             EXPECT_TRUE(textWriting.Written().empty());
             continue;
@@ -215,7 +224,7 @@ TEST(RecordTextRoundTrip, StringListsAndTextsKeepMacRomanTextAndRefuseTheRest)
         TKRDynamicString back;
         ReadRecord(KRReadTextRecord, textWriting.Written(), back);
         text.ConvertLineEnds(0);
-        EXPECT_STREQ(text.GetCString(), back.GetCString());
+        EXPECT_EQ(TextBytes(text), TextBytes(back));
         if (HasFailure())
             return;
     }
@@ -229,7 +238,7 @@ TEST(RecordTextRoundTrip, TheBigEndianStreamWritesWhatItReads)
         const bool anyUnicode = round % 2 == 1;
         const std::string utf8 = generate.Text(round % 4 == 0 ? 600 : 40, anyUnicode);
         SCOPED_TRACE(testing::Message() << "round " << round);
-        const TKRDynamicString dynamic(utf8.c_str());
+        const TKRDynamicString dynamic = DynamicText(utf8);
         const TKRString255 fixed(dynamic);
         for (const TKRString* text :
              {static_cast<const TKRString*>(&dynamic), static_cast<const TKRString*>(&fixed)}) {
@@ -241,7 +250,9 @@ TEST(RecordTextRoundTrip, TheBigEndianStreamWritesWhatItReads)
                                          else
                                              out.WriteText(*text);
                                      }).code;
-                if (!IsMacText(text->GetCString())) {
+                // A zero byte ends a C string, so a text holding one is refused there.
+                const std::string bytes = TextBytes(*text);
+                if (!IsMacText(bytes) || (cString && HoldsZeroByte(bytes))) {
                     EXPECT_EQ(KRErrBadParameter, raised);
                     EXPECT_EQ(0, out.GetOffset()) << "nothing written";
                     continue;
@@ -258,7 +269,7 @@ TEST(RecordTextRoundTrip, TheBigEndianStreamWritesWhatItReads)
                     in.ReadCString(back);
                 else
                     in.ReadText(back);
-                EXPECT_STREQ(text->GetCString(), back.GetCString());
+                EXPECT_EQ(bytes, TextBytes(back));
                 EXPECT_EQ(written, in.Tell());
             }
         }

@@ -321,6 +321,36 @@ TEST_F(ResourceFileTest, OlderFileMadeCurrentPassesOverTheNewerOne)
     EXPECT_EQ(outer, KRGetCurrentResourceFile());
 }
 
+// The saver puts back the file that was current when it was made, whichever file the
+// scope made current and however the scope ends.
+TEST_F(ResourceFileTest, SavedResourceFileIsCurrentAgainAfterTheScope)
+{
+    TKRResourceFile* input = Open("saved-in.rsrc", Tagged("IN"));
+    TKRResourceFile* output = Open("saved-out.rsrc", Tagged("OUT"));
+    ASSERT_EQ(output, KRGetCurrentResourceFile());
+    {
+        TKRSaveResourceFile saver;
+        KRSetCurrentResourceFile(input);
+        EXPECT_EQ(input, KRGetCurrentResourceFile());
+    }
+    EXPECT_EQ(output, KRGetCurrentResourceFile());
+
+    KRSetCurrentResourceFile(input);
+    KRErr caught = KRNoErr;
+    try {
+        TKRSaveResourceFile saver;
+        KRSetCurrentResourceFile(output);
+        KR_THROW(KRErrBadFormat);
+    } catch (const TKRException& e) {
+        caught = e.GetCode();
+    }
+    EXPECT_EQ(KRErrBadFormat, caught);
+    EXPECT_EQ(input, KRGetCurrentResourceFile());
+    KRSetCurrentResourceFile(output);
+    delete output;
+    delete input;
+}
+
 TEST_F(ResourceFileTest, RecordedListKeepsEveryPathOnce)
 {
     const uint32_t first = KRCountRecordedFiles();

@@ -342,6 +342,30 @@ TEST(PMapRecord, ImportedTextsAreCutToTheirFields)
     EXPECT_EQ(strings.GetCount(), 2u);
 }
 
+// A zero byte is one character of the field like any other.
+TEST(PMapRecord, ImportedTextsWithZeroBytesAreCutToTheirFieldsToo)
+{
+    TPMapResourceRecord record;
+    record.entries.AppendNew();
+    std::string name(1, '\0');
+    for (int i = 0; i < 40; ++i)
+        name += "\xC3\xA9";
+    TKRClassArray<TKRDynamicString> strings;
+    strings.Append(DynamicText(name));
+    strings.Append(DynamicText(std::string(300, '\0')));
+    record.ExchangeStrings(strings, false);
+    EXPECT_EQ(TextBytes(record.entries[0].name), name.substr(0, 61));
+    EXPECT_EQ(TextBytes(record.entries[0].info), std::string(255, '\0'));
+
+    ResourceWriting writing(false);
+    KRWritePMapRecord(*writing, record);
+    const Bytes written = writing.Written();
+    ASSERT_EQ(written.size(), 300u);
+    EXPECT_EQ(Bytes(written.begin() + 12, written.begin() + 15), (Bytes{31, 0, 0x8E}));
+    EXPECT_EQ(written[43], 0x8E);
+    EXPECT_EQ(Bytes(written.begin() + 44, written.end()), Cat({Bytes{255}, Bytes(255, 0)}));
+}
+
 // ---- 'STR#'
 
 TEST(StringListRecord, FixturesReadAndRewriteIdentically)

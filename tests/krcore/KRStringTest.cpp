@@ -1108,6 +1108,48 @@ TEST(StringEncodedText, DecodesThroughTheTranscoder)
     EXPECT_EQ(Text(kept), "kept");
 }
 
+// Counted bytes: a zero byte is a character of the text like any other, and ends an
+// open multi-byte sequence as the end of the text does.
+TEST(StringEncodedText, CountedBytesKeepTheirZeroBytes)
+{
+    using namespace std::string_literals;
+    const struct {
+        int32_t kind;
+        std::string bytes;
+        std::string text;
+        uint32_t chars; // characters before the first zero byte
+    } cases[] = {
+        {KRTranscoderMacRoman, "\0"s, "\0"s, 0},
+        {KRTranscoderMacRoman, "a\0b"s, "a\0b"s, 1},
+        {KRTranscoderMacRoman, "\x8E\0\0\x01"s, "\xC3\xA9\0\0\x01"s, 1},
+        {KRTranscoderWindows1252, "\0\x80"s, "\0\xE2\x82\xAC"s, 0},
+        {KRTranscoderUTF8, "\xC3\xA9\0\xE2\x82\xAC"s, "\xC3\xA9\0\xE2\x82\xAC"s, 1},
+        // A sequence cut by a zero byte is dropped; the zero byte and what follows stay.
+        {KRTranscoderUTF8, "x\xE2\x82\0y"s, "x\0y"s, 1},
+        {KRTranscoderUTF8, "\0\0"s, "\0\0"s, 0},
+        {KRTranscoderMacRoman, ""s, ""s, 0},
+    };
+    for (const auto& c : cases) {
+        TKRCountedPtr<ITranscoder> transcoder;
+        KRNewTranscoder(&transcoder, c.kind);
+        ASSERT_NE(nullptr, transcoder.Get());
+        TKRDynamicString s("old");
+        s.SetEncodedText(c.bytes.data(), uint32_t(c.bytes.size()), transcoder);
+        EXPECT_EQ(Text(s), c.text) << c.kind << " " << c.bytes.size();
+        EXPECT_EQ(s.GetCharCount(), c.chars);
+    }
+    // A fixed string keeps what its capacity holds, zero bytes counted as bytes.
+    TKRCountedPtr<ITranscoder> mac;
+    KRNewMacTranscoder(&mac);
+    const std::string twenty = "\0abcdefghijklmnopqrs"s;
+    TKRString15 fixed("old");
+    fixed.SetEncodedText(twenty.data(), uint32_t(twenty.size()), mac);
+    EXPECT_EQ(Text(fixed), twenty.substr(0, 15));
+    TKRString15 kept("kept");
+    kept.SetEncodedText("a\0b", 3, nullptr);
+    EXPECT_EQ(Text(kept), "kept");
+}
+
 TEST(StringEncodedText, LongTextsDecodeWholeAndEmptyOnesChangeNothing)
 {
     TKRCountedPtr<ITranscoder> transcoder;

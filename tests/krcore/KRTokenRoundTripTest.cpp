@@ -37,15 +37,15 @@ public:
         return std::uniform_int_distribution<uint32_t>(0, n - 1)(fRandom);
     }
 
-    // A character of the system's 16-bit text; U+FFFF is the decoders' "incomplete"
-    // mark and no text holds it.
+    // A character of the system's 16-bit text, the zero character among them; U+FFFF
+    // is the decoders' "incomplete" mark and no text holds it.
     uint16_t Character()
     {
         switch (Below(4)) {
         case 0:
-            return kSpecialBytes[1 + Below(sizeof kSpecialBytes - 1)];
+            return kSpecialBytes[Below(sizeof kSpecialBytes)];
         case 1:
-            return static_cast<uint16_t>(1 + Below(0x7F));
+            return static_cast<uint16_t>(Below(0x80));
         case 2:
             return static_cast<uint16_t>(0x80 + Below(0x800 - 0x80));
         default:
@@ -65,14 +65,14 @@ public:
         return text;
     }
 
-    // Any bytes but zero, which ends every C string.
+    // Any bytes, zero among them.
     std::string ByteText()
     {
         const uint32_t count = Below(10) == 0 ? Below(300) : Below(24);
         std::string text;
         for (uint32_t i = 0; i < count; ++i)
-            text.push_back(
-                static_cast<char>(Below(3) == 0 ? kSpecialBytes[1 + Below(17)] : 1 + Below(255)));
+            text.push_back(static_cast<char>(
+                Below(3) == 0 ? kSpecialBytes[Below(sizeof kSpecialBytes)] : Below(256)));
         return text;
     }
 
@@ -123,12 +123,17 @@ std::string ReadKeyToken(TKRiostream& stream)
 
 // ---- strings
 
+std::string Bytes(const TKRString& text)
+{
+    return std::string(text.GetCString(), text.GetByteLength());
+}
+
 enum class Writer { StringValue, StringValueText, Quoted, Quoted255, StreamText };
 enum class Reader { Word, WordInto, StringValue, StringValueInto, Quoted, StreamText };
 
 void Write(TKRiostream& out, Writer writer, const std::string& text)
 {
-    const TKRDynamicString value(text.c_str());
+    const TKRDynamicString value(text.data(), uint32_t(text.size()));
     switch (writer) {
     case Writer::StringValue:
         KRWriteStringToken(out, Key("Strg"), value, false);
@@ -158,26 +163,29 @@ std::string Read(TKRiostream& in, Reader reader)
     TKRString1023 text("previous");
     switch (reader) {
     case Reader::Word:
-        return KRReadTokenWord(in).GetCString();
+        return Bytes(KRReadTokenWord(in));
     case Reader::WordInto:
-        return KRReadTokenWordInto(in, into).GetCString();
+        return Bytes(KRReadTokenWordInto(in, into));
     case Reader::StringValue:
-        return KRReadTokenString(in).GetCString();
+        return Bytes(KRReadTokenString(in));
     case Reader::StringValueInto:
-        return KRReadTokenStringInto(in, into).GetCString();
+        return Bytes(KRReadTokenStringInto(in, into));
     case Reader::Quoted:
-        return KRReadQuotedString(in, into, false).GetCString();
+        return Bytes(KRReadQuotedString(in, into, false));
     case Reader::StreamText:
         in.ReadText(text);
-        return text.GetCString();
+        return Bytes(text);
     }
     return "";
 }
 
-// What the reader gives of a text the writer wrote whole.
+// What the reader gives of a text the writer wrote whole; the writer of C text takes
+// it up to its first zero byte.
 std::string Expected(Writer writer, Reader reader, const std::string& text)
 {
-    const std::string written = writer == Writer::Quoted255 ? TokenPart(text.substr(0, 256)) : text;
+    std::string written = writer == Writer::Quoted255 ? TokenPart(text.substr(0, 256)) : text;
+    if (writer == Writer::StringValueText)
+        written = written.substr(0, written.find('\0'));
     switch (reader) {
     case Reader::Word:
     case Reader::WordInto:
@@ -244,9 +252,8 @@ TEST(TokenRoundTrip, AnyByteStringThroughTheStringValueOfASingleByteEncoding)
             // The bytes of a file in that encoding, and the text they stand for.
             const std::string bytes = generate.ByteText();
             TKRDynamicString value;
-            if (!bytes.empty())
-                value.SetEncodedText(bytes.c_str(), transcoder.Get());
-            const std::string text = value.GetCString();
+            value.SetEncodedText(bytes.data(), uint32_t(bytes.size()), transcoder.Get());
+            const std::string text = Bytes(value);
             SCOPED_TRACE(testing::Message() << "kind " << kind << " round " << round);
             TKRstrstream out(kind);
             Write(out, Writer::StringValue, text);
@@ -261,17 +268,23 @@ TEST(TokenRoundTrip, AnyByteStringThroughTheStringValueOfASingleByteEncoding)
     }
 }
 
-TEST(TokenRoundTrip, TheEscapeByteIsEscapedToo)
+TEST(TokenRoundTrip, TheEscapeByteAndTheZeroByteAreEscapedToo)
 {
-    // A text ending in 0x01 must not escape its closing quote.
+    using namespace std::string_literals;
+    // A text ending in 0x01 must not escape its closing quote; a zero byte gets the
+    // backslash too, so no reader of C text takes it for the end of the string.
     const struct {
         Writer writer;
-        const char* text;
-        const char* written;
+        std::string text;
+        std::string written;
     } cases[] = {
-        {Writer::Quoted, "a\x01", "Strg \"a\\\x01\"\r\nNext 7\r\n"},
-        {Writer::StringValue, "\x01q\"\\", "Strg \"\\\x01q\\\"\\\\\"\r\nNext 7\r\n"},
-        {Writer::StreamText, "x\x01", "Strg \"x\\\x01\"\r\nNext 7\r\n"},
+        {Writer::Quoted, "a\x01"s, "Strg \"a\\\x01\"\r\nNext 7\r\n"s},
+        {Writer::StringValue, "\x01q\"\\"s, "Strg \"\\\x01q\\\"\\\\\"\r\nNext 7\r\n"s},
+        {Writer::StreamText, "x\x01"s, "Strg \"x\\\x01\"\r\nNext 7\r\n"s},
+        {Writer::Quoted, "\0"s, "Strg \"\\\0\"\r\nNext 7\r\n"s},
+        {Writer::Quoted, "a\0b\0"s, "Strg \"a\\\0b\\\0\"\r\nNext 7\r\n"s},
+        {Writer::StringValue, "\0\x01"s, "Strg \"\\\0\\\x01\"\r\nNext 7\r\n"s},
+        {Writer::StreamText, "\0x"s, "Strg \"\\\0x\"\r\nNext 7\r\n"s},
     };
     for (const auto& c : cases) {
         TKRstrstream out(KRTranscoderUTF8);

@@ -161,37 +161,29 @@ TEST_F(Commands, AnExtraMenuBarIsAddedAndAMissingOneTurnsItselfOff)
 }
 
 // A document window with a menu of its own, from 'MBAR' 130.
-class WindowWithMenus : public KFFakeWindow {
-public:
-    static void Create(TKRCountedPtr<WindowWithMenus>& out)
-    {
-        TKRCountedPtrOut<WindowWithMenus>(&out).AdoptNew(new WindowWithMenus);
-    }
-    void InstallMenuBar(TKRMenuBar* bar) override
-    {
-        ++installs;
-        EXPECT_EQ(KRInstallMenuBarResource(bar, 130, 10000), KRNoErr);
-    }
-    int installs = 0;
-};
-
 TEST_F(Commands, TheFrontDocumentWindowAddsItsMenusBeforeTheExtraBar)
 {
-    TKRCountedPtr<WindowWithMenus> window;
-    WindowWithMenus::Create(window);
+    TKRCountedPtr<KFFakeWindow> window;
+    KFFakeWindow::Create(window);
+    window->SetHasMenuBar(true);
+    window->SetMenuBarID(130);
     window->SetNextResponder(app);
     KFSetFirstResponder(window);
     app->fExtraMenuBarResourceID = 129;
     app->InstallMainMenuBar();
-    EXPECT_EQ(window->installs, 0) << "not a document window";
-    EXPECT_EQ(Main()->Titles(), std::vector<std::string>({"File", "Edit", "Extra"}));
+    EXPECT_EQ(Main()->Titles(), std::vector<std::string>({"File", "Edit", "Extra"}))
+        << "not a document window";
 
-    window->documentWindow = true;
+    window->SetWindowKind(KRWindowKindDocument);
     app->RebuildMainMenuBar();
-    EXPECT_EQ(window->installs, 1);
     EXPECT_EQ(Main()->Titles(), std::vector<std::string>({"File", "Edit", "Window", "Extra"}));
     EXPECT_EQ(bars.Last(KFAuxiliaryMenuBarKind)->Titles(), std::vector<std::string>({"Aux"}))
         << "the window's menus are the main bar's only";
+
+    window->SetHasMenuBar(false);
+    app->RebuildMainMenuBar();
+    EXPECT_EQ(Main()->Titles(), std::vector<std::string>({"File", "Edit", "Extra"}))
+        << "a document window without a menu bar of its own";
     KFSetFirstResponder(app);
     window->Close();
 }
@@ -332,7 +324,7 @@ public:
     static void Create(TKRCountedPtr<TakingWindow>& out)
     {
         TKRCountedPtrOut<TakingWindow>(&out).AdoptNew(new TakingWindow);
-        out->documentWindow = true;
+        out->SetWindowKind(KRWindowKindDocument);
     }
     bool DoCommand(int32_t command) override
     {

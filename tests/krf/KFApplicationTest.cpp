@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+// The system header's macro would rename the parts' GetClassName.
+#undef GetClassName
 
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "KRGlobals.h"
 #include "KRMultiprocessing.h"
 #include "KRPlatformWindow.h"
+#include "KRProgramEntry.h"
 #include "KRString.h"
 #include "KRUIImage.h"
 #include "support/KFFakeWindow.h"
@@ -154,6 +157,12 @@ TEST_F(ApplicationTest, ConstructionDefaults)
     EXPECT_EQ(d.interfaceAnimation, 1);
     EXPECT_EQ(d.desktopGradient, 1);
     EXPECT_EQ(d.dimMode, 0);
+}
+
+TEST_F(ApplicationTest, TheApplicationIsAnOwnerOfKindOneAndKeysShownStatesUnderZero)
+{
+    EXPECT_EQ(app->GetOwnerKind(), 1);
+    EXPECT_EQ(app->GetShownStateKey(), 0);
 }
 
 TEST_F(ApplicationTest, TheWarningClockStartsAtConstruction)
@@ -358,6 +367,13 @@ TEST_F(ApplicationTest, StartUpSetsTheNineInterfaceImageColoursFromTheScheme)
         ASSERT_NE(KRGetUIImageColor(index), nullptr) << index;
         EXPECT_EQ(*KRGetUIImageColor(index), scheme.GetRoleColor(roles[index])) << index;
     }
+}
+
+TEST_F(ApplicationTest, ShutDownServicesReleasesTheRandomKey)
+{
+    KRSetRandomSeed(99);
+    app->ShutDownServices();
+    EXPECT_EQ(KRRandom(), 12345u) << "the seed went with its key";
 }
 
 TEST_F(ApplicationTest, CommandFileTypesAreKeptPerCommand)

@@ -22,13 +22,7 @@ public:
         TKRCountedPtrOut<ClosingWindow>(&out).AdoptNew(new ClosingWindow);
     }
     bool ClosesDocument() override { return closesDocument; }
-    void BringToFront() override
-    {
-        ++broughtToFront;
-        KFFakeWindow::BringToFront();
-    }
     bool closesDocument = true;
-    int32_t broughtToFront = 0;
 };
 
 std::string WindowName(TKFBaseWindow* window)
@@ -156,8 +150,10 @@ TEST_F(Documents, WindowsShowTheNameInTheirTitleTemplates)
     for (const Case& c : cases) {
         TKRCountedPtr<KFFakeWindow> window;
         KFFakeWindow::Create(window);
-        window->SetTitle(TKRDynamicString(c.title));
-        window->SetName(TKRDynamicString("kept"));
+        TKRWindowInfo info;
+        info.name = c.title; // the title: the template of the name
+        info.title = "kept"; // the name
+        window->SetWindowInfo(info);
         document->AddWindow(window);
         EXPECT_EQ(window->GetOwner(), document.Get());
         EXPECT_EQ(window->GetNextResponderPtr(), document.Get()) << "the document follows it";
@@ -430,8 +426,8 @@ TEST_F(Documents, BringingToFrontShowsTheNoticeWhenAskedAndMovesOnlyShownWindows
         ClosingWindow::Create(window);
         document->AddWindow(window);
     }
-    windows[0]->Show(true);
-    windows[2]->Show(true);
+    windows[0]->Show(true, false);
+    windows[2]->Show(true, false);
     document->BringToFront(KFOpenDocumentCommand, nullptr);
     EXPECT_TRUE(alerts.alerts.empty());
     EXPECT_EQ(windows[0]->broughtToFront, 1);

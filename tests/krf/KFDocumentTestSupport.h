@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
-// The system header's macro would rename the file document's DeleteFile.
+// The system header's macros would rename the file document's DeleteFile and the
+// parts' GetClassName.
 #undef DeleteFile
+#undef GetClassName
 
 #include <algorithm>
 #include <functional>

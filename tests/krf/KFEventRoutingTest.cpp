@@ -476,7 +476,7 @@ TEST_F(Routing, TheFrontWindowAnswersFromTheChain)
     EXPECT_EQ(found.Get(), window.Get());
     app->GetFrontWindow(found, true);
     EXPECT_EQ(found.Get(), nullptr) << "not a document window";
-    window->documentWindow = true;
+    window->SetWindowKind(KRWindowKindDocument);
     app->GetFrontWindow(found, true);
     EXPECT_EQ(found.Get(), window.Get());
 

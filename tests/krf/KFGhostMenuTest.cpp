@@ -124,12 +124,12 @@ TEST(GhostMenuEntries, CaptionsKeepMacRomanTextAndRefuseTheRest)
             {255, 255, 20},
             [](TGhostMenuEntryList& entries, const std::vector<std::string>& texts) {
                 for (const std::string& text : texts)
-                    entries.AppendNew()->caption = TKRDynamicString(text.c_str());
+                    entries.AppendNew()->caption = DynamicText(text);
             },
             [](const TGhostMenuEntryList& entries) {
                 std::vector<std::string> texts;
                 for (uint32_t i = 0; i < entries.GetCount(); ++i)
-                    texts.push_back(entries[i].caption.GetCString());
+                    texts.push_back(TextBytes(entries[i].caption));
                 return texts;
             },
             [](TKRResourceStream& s, TGhostMenuEntryList& e) { KFReadGhostMenuEntries(s, e); },

@@ -25,14 +25,6 @@ std::string Replace(std::string text, const std::string& from, const std::string
     return text;
 }
 
-// The leaf part's own tokens of a part, as its section writes them first.
-std::string LeafTokens(TKFLeafPart* part)
-{
-    TKRstrstream out(KRTranscoderUTF8);
-    part->TKFLeafPart::WriteTokens(out);
-    return WrittenText(out);
-}
-
 // A leaf part that logs what reaches it.
 class LoggingPart : public TKFLeafPart {
 public:
@@ -625,20 +617,6 @@ TEST_F(NodePart, ResourcesAndClosingReachTheWholeTree)
 
 // ---- the 'Node' section
 
-std::string Record(const char* className, const std::string& section)
-{
-    return std::string("PCls {\r\nClsN \"") + className + "\"\r\nPExt ''''\r\nRClN \"" + className +
-           "\"\r\n" + section + "}\r\n";
-}
-
-TKRCountedPtr<TKFLeafPart> ReadRecord(const std::string& text)
-{
-    TextInput in(text);
-    TKRCountedPtr<TKFLeafPart> part;
-    KFReadPartFromStream(*in, part);
-    return part;
-}
-
 TEST(NodeSection, ANodeOfThreeKindsOfChildrenWritesAndReadsBack)
 {
     KRStartResourceFiles();
@@ -662,22 +640,23 @@ TEST(NodeSection, ANodeOfThreeKindsOfChildrenWritesAndReadsBack)
     node->AddChild(reference);
     node->AddChild(hidden);
 
-    const std::string leafRecord = Record("TKFLeafPart", "Part {\r\n" + LeafTokens(leaf) + "}\r\n");
-    const std::string imageRecord =
-        Record("TKFImagePart", "Imag {\r\n" + LeafTokens(image) + "ImgT {\r\n}\r\ntile 1\r\n}\r\n");
-    const std::string referenceRecord =
-        Record("TKFNodeReferencePart", "NRef {\r\n" + LeafTokens(reference) +
-                                           "ImgT {\r\n}\r\ntile 0\r\nDynS 0\r\nOtoF 0\r\nCInN 1\r\n"
-                                           "NRes 300\r\nNRrs 0\r\n}\r\n");
-    const std::string expected =
-        Record("TKFNodePart", "Node {\r\n" + LeafTokens(node) +
-                                  "ImgT {\r\n}\r\ntile 0\r\nDynS 0\r\nOtoF 0\r\nChld {\r\n" +
-                                  leafRecord + "}\r\nChld {\r\n" + imageRecord + "}\r\nChld {\r\n" +
-                                  referenceRecord + "}\r\nCInN 1\r\n}\r\n");
+    const std::string leafRecord =
+        KFPartRecord("TKFLeafPart", "Part {\r\n" + KFLeafTokens(leaf) + "}\r\n");
+    const std::string imageRecord = KFPartRecord(
+        "TKFImagePart", "Imag {\r\n" + KFLeafTokens(image) + "ImgT {\r\n}\r\ntile 1\r\n}\r\n");
+    const std::string referenceRecord = KFPartRecord(
+        "TKFNodeReferencePart", "NRef {\r\n" + KFLeafTokens(reference) +
+                                    "ImgT {\r\n}\r\ntile 0\r\nDynS 0\r\nOtoF 0\r\nCInN 1\r\n"
+                                    "NRes 300\r\nNRrs 0\r\n}\r\n");
+    const std::string expected = KFPartRecord(
+        "TKFNodePart", "Node {\r\n" + KFLeafTokens(node) +
+                           "ImgT {\r\n}\r\ntile 0\r\nDynS 0\r\nOtoF 0\r\nChld {\r\n" + leafRecord +
+                           "}\r\nChld {\r\n" + imageRecord + "}\r\nChld {\r\n" + referenceRecord +
+                           "}\r\nCInN 1\r\n}\r\n");
     const std::string written = KFWrittenRecord(node);
     EXPECT_EQ(written, expected);
 
-    TKRCountedPtr<TKFLeafPart> back = ReadRecord(written);
+    TKRCountedPtr<TKFLeafPart> back = KFReadPartRecord(written);
     ASSERT_TRUE(back);
     ASSERT_TRUE(back->IsNodePart());
     auto* backNode = static_cast<TKFNodePart*>(back.Get());
@@ -696,8 +675,8 @@ TEST(NodeSection, ChildBlocksWithoutARecordStillMarkTheChildrenIncluded)
 {
     for (const char* block : {"Chld {\r\n}\r\n", "Chld {\r\nNode {\r\nPIDT 4\r\n}\r\n}\r\n",
                               "Chld {\r\nPCls {\r\nClsN \"TKFLeafPart\"\r\n}\r\n}\r\n"}) {
-        TKRCountedPtr<TKFLeafPart> part = ReadRecord(
-            Record("TKFNodePart", std::string("Node {\r\n") + block + "PIDT 9\r\n}\r\n"));
+        TKRCountedPtr<TKFLeafPart> part = KFReadPartRecord(
+            KFPartRecord("TKFNodePart", std::string("Node {\r\n") + block + "PIDT 9\r\n}\r\n"));
         ASSERT_TRUE(part) << block;
         auto* node = static_cast<TKFNodePart*>(part.Get());
         EXPECT_EQ(node->GetChildCount(), 0) << block;
@@ -712,8 +691,9 @@ TEST(NodeSection, AnErrorInAChildRecordEndsTheWholeRead)
     KFRegistryScope scope; // only the node part is known
     TClassRegister<TKFNodePart> node;
     RaisedError raised = Raised([] {
-        ReadRecord(Record("TKFNodePart", "Node {\r\nChld {\r\n" +
-                                             Record("Unknown", "Part {\r\n}\r\n") + "}\r\n}\r\n"));
+        KFReadPartRecord(KFPartRecord(
+            "TKFNodePart",
+            "Node {\r\nChld {\r\n" + KFPartRecord("Unknown", "Part {\r\n}\r\n") + "}\r\n}\r\n"));
     });
     EXPECT_EQ(raised.code, KFErrPartNotCreated);
 }
@@ -734,7 +714,7 @@ TEST(NodeSection, TheOlderChildrenBlockAfterTheSection)
     b->SetPartID(12);
     const std::string two = KFWrittenRecord(a) + KFWrittenRecord(b);
     TKRCountedPtr<TKFLeafPart> part =
-        ReadRecord(LegacyRecord("Chld {\r\nCCnt 2\r\n" + two + "}\r\n"));
+        KFReadPartRecord(LegacyRecord("Chld {\r\nCCnt 2\r\n" + two + "}\r\n"));
     ASSERT_TRUE(part);
     auto* node = static_cast<TKFNodePart*>(part.Get());
     ASSERT_EQ(node->GetChildCount(), 2);
@@ -756,7 +736,7 @@ TEST(NodeSection, TheOlderChildrenBlockAfterTheSection)
         {header + "Chld {\r\n", KRErrEndOfFile, 378},
     };
     for (const auto& c : cases) {
-        RaisedError raised = Raised([&] { ReadRecord(c.text); });
+        RaisedError raised = Raised([&] { KFReadPartRecord(c.text); });
         EXPECT_EQ(raised.code, c.code) << c.text;
         EXPECT_EQ(raised.line, c.line) << c.text;
         if (c.line) {
@@ -764,7 +744,7 @@ TEST(NodeSection, TheOlderChildrenBlockAfterTheSection)
         }
     }
     // A negative count reads none; another word leaves the rest.
-    TKRCountedPtr<TKFLeafPart> none = ReadRecord(LegacyRecord("Chld {\r\nCCnt -3\r\n}\r\n"));
+    TKRCountedPtr<TKFLeafPart> none = KFReadPartRecord(LegacyRecord("Chld {\r\nCCnt -3\r\n}\r\n"));
     ASSERT_TRUE(none);
     EXPECT_EQ(static_cast<TKFNodePart*>(none.Get())->GetChildCount(), 0);
 }
@@ -785,10 +765,11 @@ std::string NestedNodes(int levels)
 
 TEST(NodeSection, DeeplyNestedRecordsAreAFormatError)
 {
-    EXPECT_EQ(Raised([] { ReadRecord(NestedNodes(10000)); }).code, KRErrBadFormat);
-    EXPECT_EQ(Raised([] { ReadRecord(NestedNodes(KFMaxPartNesting + 1)); }).code, KRErrBadFormat);
+    EXPECT_EQ(Raised([] { KFReadPartRecord(NestedNodes(10000)); }).code, KRErrBadFormat);
+    EXPECT_EQ(Raised([] { KFReadPartRecord(NestedNodes(KFMaxPartNesting + 1)); }).code,
+              KRErrBadFormat);
     // At the limit a tree still reads, every level one child deep.
-    TKRCountedPtr<TKFLeafPart> part = ReadRecord(NestedNodes(KFMaxPartNesting));
+    TKRCountedPtr<TKFLeafPart> part = KFReadPartRecord(NestedNodes(KFMaxPartNesting));
     int depth = 0;
     for (TKFLeafPart* p = part.Get(); p; ++depth) {
         auto* node = static_cast<TKFNodePart*>(p);

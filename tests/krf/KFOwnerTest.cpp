@@ -13,6 +13,7 @@
 #include "KRstrstream.h"
 #include "support/KFFakeWindow.h"
 #include "support/ResourceFileBuilder.h"
+#include "support/StreamTestSupport.h"
 
 namespace {
 
@@ -117,6 +118,13 @@ private:
     IKFApplicationLink* fPrevious;
 };
 
+TEST_F(Owners, EveryOwnerIsOfKindOne)
+{
+    TKRCountedPtr<TKFOwner> owner = NewOwner();
+    EXPECT_EQ(owner->GetOwnerKind(), 1);
+    owner->Disconnect();
+}
+
 TEST_F(Owners, RemovingAWindowAsksTheApplicationFirst)
 {
     Application application;
@@ -157,14 +165,61 @@ TEST_F(Owners, DefaultTextNeverOverwritesButStoringAlwaysDoes)
     window->WriteDefaultPrefs(TKRDynamicString(" {\r\nbnds 9,9,9,9\r\n}"));
     EXPECT_EQ(RecordText(*owner, FourCC("prkw")), " {\r\nbnds 1,2,3,4\r\n}");
 
-    window->bounds = TKRRect(10, 20, 30, 40);
+    window->clientRect = TKRRect(10, 20, 30, 40);
     window->WritePrefs();
     EXPECT_EQ(RecordText(*owner, FourCC("prkw")), " {\r\nbnds 20,10,40,30\r\n}");
-    window->bounds = TKRRect(1, 1, 2, 2);
+    window->clientRect = TKRRect(1, 1, 2, 2);
     window->WritePrefs();
     EXPECT_EQ(RecordText(*owner, FourCC("prkw")), " {\r\nbnds 1,1,2,2\r\n}");
     EXPECT_EQ(owner->CountPrefsRecords(), 1u);
     window->Disconnect();
+    owner->Disconnect();
+}
+
+// Its block breaks off after the bounds, as when a later token cannot be written.
+class FailingWindow : public KFFakeWindow {
+public:
+    void WritePrefTokens(TKRiostream& stream) override
+    {
+        KFFakeWindow::WritePrefTokens(stream);
+        if (failing)
+            throw TKRException(KRErrDiskFull);
+    }
+    bool failing = false;
+};
+
+TEST_F(Owners, AStoreThatRaisesKeepsTheRecordsOldText)
+{
+    TKRCountedPtr<TKFOwner> owner = NewOwner();
+    TKRCountedPtr<FailingWindow> window;
+    TKRCountedPtrOut<FailingWindow>(&window).AdoptNew(new FailingWindow);
+    window->prefsOwner = owner;
+    window->SetPrefsKey(FourCC("prkw"), 0);
+    window->clientRect = TKRRect(10, 20, 30, 40);
+    window->WritePrefs();
+    ASSERT_EQ(RecordText(*owner, FourCC("prkw")), " {\r\nbnds 20,10,40,30\r\n}");
+
+    window->failing = true;
+    window->clientRect = TKRRect(1, 1, 2, 2);
+    EXPECT_EQ(Raised([&] { window->WritePrefs(); }).code, KRErrDiskFull);
+    EXPECT_EQ(RecordText(*owner, FourCC("prkw")), " {\r\nbnds 20,10,40,30\r\n}");
+    EXPECT_EQ(owner->CountPrefsRecords(), 1u);
+    // The owner's block still carries the placement stored before.
+    window->failing = false;
+    window->prefsOwner = nullptr;
+    EXPECT_NE(WriteOwner(*owner).find("prkw {\r\nbnds 20,10,40,30\r\n}"), std::string::npos);
+
+    // A window that never stored and fails its first store leaves no text behind.
+    TKRCountedPtr<FailingWindow> fresh;
+    TKRCountedPtrOut<FailingWindow>(&fresh).AdoptNew(new FailingWindow);
+    fresh->prefsOwner = owner;
+    fresh->SetPrefsKey(FourCC("new "), 0);
+    fresh->failing = true;
+    EXPECT_EQ(Raised([&] { fresh->WritePrefs(); }).code, KRErrDiskFull);
+    EXPECT_EQ(RecordText(*owner, FourCC("new ")), "(empty)");
+    fresh->failing = false;
+    window->Disconnect();
+    fresh->Disconnect();
     owner->Disconnect();
 }
 
@@ -176,12 +231,12 @@ TEST_F(Owners, ReadingFeedsTheWritersTokensAndFallsBackToItsSecondKey)
     writer->WriteDefaultPrefs(TKRDynamicString(" {\r\nxtra { a 1 }\r\nbnds 5,6,7,8\r\n}"));
     TKRCountedPtr<KFFakeWindow> reader = NewWindow(owner, FourCC("prkw"));
     reader->ReadPrefs();
-    EXPECT_EQ(reader->bounds, TKRRect(6, 5, 8, 7));
+    EXPECT_EQ(reader->clientRect, TKRRect(6, 5, 8, 7));
     EXPECT_EQ(reader->prefsReadCount, 1);
 
     TKRCountedPtr<KFFakeWindow> second = NewWindow(owner, FourCC("none"), FourCC("prkw"));
     second->ReadPrefs();
-    EXPECT_EQ(second->bounds, TKRRect(6, 5, 8, 7));
+    EXPECT_EQ(second->clientRect, TKRRect(6, 5, 8, 7));
 
     // Without a key nothing is read, and the hook does not run either.
     TKRCountedPtr<KFFakeWindow> keyless = NewWindow(owner, 0);
@@ -200,7 +255,7 @@ TEST_F(Owners, TheBlockWrittenAndReadBackGivesTheSameRecords)
 {
     TKRCountedPtr<TKFOwner> owner = NewOwner();
     TKRCountedPtr<KFFakeWindow> stored = NewWindow(owner, FourCC("prkw"));
-    stored->bounds = TKRRect(10, 20, 30, 40);
+    stored->clientRect = TKRRect(10, 20, 30, 40);
     TKRCountedPtr<KFFakeWindow> foreign = NewWindow(nullptr, FourCC("frgn"));
     owner->SetDefaultWindowPrefs(foreign, TKRDynamicString(" {\r\nbnds 0,0,1,1\r\n}"));
     // A record whose window failed to store: no text.

@@ -184,8 +184,8 @@ TEST(PartRegistry, TheFrameworkRegistersItsPartClasses)
     std::vector<std::string> names;
     for (uint32_t i = 0; i < all.GetCount(); ++i)
         names.push_back(Text(all[i]->GetClassName()));
-    for (const char* name : {"TKFLEAFPART", "TKFNODEPART", "TKFAUTOUPDATEMEMBERSFINDER",
-                             "TKFIMAGEPART", "TKFNODEREFERENCEPART"})
+    for (const char* name : {"TKFLEAFPART", "TKFNODEPART", "TKFOFFSCREENPART",
+                             "TKFAUTOUPDATEMEMBERSFINDER", "TKFIMAGEPART", "TKFNODEREFERENCEPART"})
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
     EXPECT_EQ(KFGetClassRegistryState().count, static_cast<int32_t>(all.GetCount()));
     EXPECT_EQ(ReadClass("tkfleafpart"), "TKFLeafPart");

@@ -5,6 +5,7 @@
 
 #include "KFDocumentTestSupport.h"
 #include "KRWindowsMenuBehavior.h"
+#include "support/KFFakePlatformWindow.h"
 #include "support/KFFakeWindow.h"
 
 namespace {
@@ -143,7 +144,7 @@ TEST_F(WindowsMenu, StatesOfWindowsDocumentsAndCommandsAlsoWhileMemoryIsLow)
     KFInstalledMemoryBar menus({FixedItems()});
     ActivatedWindow* shown = AddWindow("Shown", true);
     ActivatedWindow* hidden = AddWindow("Hidden", true);
-    shown->Show(true);
+    shown->Show(true, false);
     AddDocument("Notes");
     const auto& items = menus.bar->menus[0].items;
     for (int low = 0; low < 2; ++low) {
@@ -188,9 +189,9 @@ TEST_F(WindowsMenu, RemovingAWindowPurgesItsQueuedEventsAndKeepsTheRestInOrder)
 {
     ActivatedWindow* gone = AddWindow("Gone", true);
     ActivatedWindow* stays = AddWindow("Stays", true);
-    int platformA = 0, platformB = 0;
-    gone->SetPlatformWindow(&platformA);
-    stays->SetPlatformWindow(&platformB);
+    KFFakePlatformWindow platformA, platformB;
+    gone->platformWindow = &platformA;
+    stays->platformWindow = &platformB;
     app->fFrontWindow = gone;
     std::vector<TKREvent*> posted;
     for (void* window : {static_cast<void*>(&platformA), static_cast<void*>(&platformB),

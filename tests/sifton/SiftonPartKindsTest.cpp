@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "KFBaseWindow.h"
 #include "KFLeafPart.h"
 #include "KFPartRegistry.h"
 #include "SiftonRun.h"
 #include "SiftonTestSupport.h"
 #include "TPartReader.h"
+#include "support/KFFakeWindow.h"
 #include "support/KFPartTestSupport.h"
 #include "support/KRStandardErrorCapture.h"
 #include "support/KRStringListBytes.h"
@@ -142,6 +144,40 @@ TEST_F(PartKinds, TheReaderHookHoldsItsFormerValueAfterARunAlsoAFailedOne)
     EXPECT_EQ(KRErrBadFormat, raised);
     EXPECT_EQ(&OtherFactory, g_KFPartReaderFactory);
     g_KFPartReaderFactory = saved;
+}
+
+// A window class the test registers: the tree is closed as windows close, through
+// TryClose, and leaves the list of base windows; any other tree is closed as a part.
+TEST_F(PartKinds, AWindowIsClosedThroughTryCloseAndWrittenBackWithItsTitleIndexed)
+{
+    TClassRegister<KFRegisteredFakeWindow> registration;
+    KFRegisteredFakeWindow::sTryCloseCount = 0;
+    TKRCountedPtr<KFRegisteredFakeWindow> model;
+    KFRegisteredFakeWindow::Create(model);
+    model->SetName(TKRDynamicString("Main"));
+    model->SetPartVersion(1);
+    model->SetStaggers(true);
+    const std::string record = KFWrittenRecord(model);
+    model->Close();
+    ASSERT_NE(std::string::npos, record.find("\r\nTitl \"Main\"\r\n")) << record;
+    ASSERT_NE(std::string::npos, record.find("\r\nStrg 1\r\n")) << record;
+
+    ResourceFileBuilder b;
+    b.Add(::FourCC("Wind"), 128, Raw(record));
+    b.Add(::FourCC("Node"), 129, Raw(Record("TKFLeafPart", "TKFLeafPart", "PIDT 3\r\n")));
+    WriteInput(b);
+    ASSERT_EQ(KRNoErr, SiftonExtractResources(Input().c_str()));
+    EXPECT_EQ(1, KFRegisteredFakeWindow::sTryCloseCount);
+    EXPECT_EQ(0u, TKFBaseWindow::CountWindowList());
+
+    const std::vector<Listed> out = ListResources(Data());
+    ASSERT_EQ(2u, out.size());
+    // The extractor's string values end their line themselves, as every indexed string.
+    std::string indexed = record;
+    indexed.replace(indexed.find("Titl \"Main\""), 11, "Titl 0\r\n");
+    EXPECT_EQ(indexed, TextOf(out[0].data));
+    EXPECT_EQ(StringsFile({Block("Wind", 128, {"Main"}), Block("Node", 129, {})}),
+              KRReadWholeFile(Strings()));
 }
 
 // The companion reader joins the new '.txt' to the new '.dat': the tree loads with its

@@ -212,6 +212,54 @@ TEST_F(RecordKinds, AStringListBecomesIndexesAndABlockOfFiveLines)
               KRReadWholeFile(Strings()));
 }
 
+// Strings of real files hold zero bytes and other control bytes. In the '.txt' a zero
+// byte, a 0x01 (the tokenizer's second escape byte), a quote and a backslash each stand
+// after a backslash, every other byte as it is; the companion reader gives back every
+// byte.
+TEST_F(RecordKinds, ZeroAndControlBytesGoThroughTheStringsFileWhole)
+{
+    using namespace std::string_literals;
+    const std::vector<std::string> strings = {"\0"s, "a\0b"s, "\x01"s, "q\"\\\x02\x7F"s,
+                                              "\r\t{}#$',"s};
+    ResourceFileBuilder b;
+    b.AddNamed(::FourCC("STR#"), 128, "Controls", KRStringListBytes(strings), 0x20);
+    WriteInput(b);
+    ASSERT_EQ(KRNoErr, SiftonExtractResources(Input().c_str()));
+
+    EXPECT_EQ("\xEF\xBB\xBF"
+              "STR {\r\n"
+              "RsID 128\r\n"
+              "Strg \"\\\0\"\r\n"
+              "Strg \"a\\\0b\"\r\n"
+              "Strg \"\\\x01\"\r\n"
+              "Strg \"q\\\"\\\\\x02\x7F\"\r\n"
+              "Strg \"\r\t{}#$',\"\r\n"
+              "}\r\n"s,
+              KRReadWholeFile(Strings()));
+    const std::vector<Listed> out = ListResources(Data());
+    ASSERT_EQ(1u, out.size());
+    EXPECT_EQ(Cat({BE16(5), Index(0), Index(1), Index(2), Index(3), Index(4)}), out[0].data);
+
+    std::unique_ptr<TKRResourceFile> data;
+    ASSERT_NO_FATAL_FAILURE(OpenDataWithStrings(data));
+    TKRResourceHandle* h = nullptr;
+    ASSERT_EQ(KRNoErr, data->GetResource(::FourCC("STR#"), 128, h, true));
+    TStringListResourceRecord back;
+    {
+        TKRResourceStream reading(h, 1);
+        reading >> back;
+    }
+    h->Release();
+    EXPECT_EQ(strings, Texts(back.strings));
+    TKRResourceStream writing(nullptr);
+    writing << back;
+    EXPECT_EQ(KRStringListBytes(strings),
+              Bytes(writing.GetStart(), writing.GetStart() + writing.GetOffset()));
+    TKRDynamicString second;
+    ASSERT_EQ(KRNoErr, data->GetIndexedString(second, 128, 2, true));
+    EXPECT_EQ("a\0b"s, TextBytes(second));
+}
+
 TEST_F(RecordKinds, TipsGiveABlockWithTheIdAloneAndOtherTypesAreCopied)
 {
     ResourceFileBuilder b;

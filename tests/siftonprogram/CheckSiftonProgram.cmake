@@ -1,7 +1,9 @@
 # The real programs under Wine: the README's sample run must print exactly what
 # sample-run.expected holds and write the '.dat' and '.txt' that Sample.dat.expected and
-# Sample.txt.expected hold, and a run with two arguments holding "*" and "?" must get
-# them as typed (two arguments, not the files they match) and end as a usage error.
+# Sample.txt.expected hold, a run with two arguments holding "*" and "?" must get
+# them as typed (two arguments, not the files they match) and end as a usage error, and
+# a run whose '.dat' cannot take its place must name where the error was raised from the
+# project's root, with no folder of the build machine.
 #   cmake -DTOP=<source folder> -DBUILD=<build folder> -DWINE_RUN=<wine-run.sh>
 #         -DPREFIX=<prefix> -P CheckSiftonProgram.cmake
 set(problems "")
@@ -51,6 +53,32 @@ if(NOT out STREQUAL "Wrong number of parameters\n")
 endif()
 if(NOT err STREQUAL "Sifton: usage: one resource file path expected, 2 arguments given (error 0x80010005)\n")
     string(APPEND problems "the usage error's line: ${err}\n")
+endif()
+
+# A folder stands where the '.dat' goes: the run fails midway and leaves the folder, and
+# no strings file or temporary file, behind.
+set(blocked ${BUILD}/sample-blocked)
+file(REMOVE_RECURSE ${blocked})
+file(MAKE_DIRECTORY ${blocked}/Sample.dat)
+file(WRITE ${blocked}/Sample.dat/kept "kept\n")
+file(COPY ${TOP}/samples/Sample.rsr DESTINATION ${blocked})
+execute_process(COMMAND ${WINE_RUN} ${PREFIX} ${BUILD}/sifton/Sifton.exe Sample.rsr
+                WORKING_DIRECTORY ${blocked}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message("${out}${err}")
+string(REPLACE "\r" "" err "${err}")
+if(NOT rc EQUAL 4)
+    string(APPEND problems "the blocked run ended with ${rc}, expected 4\n")
+endif()
+set(where "(krcore|sifton)/[A-Za-z0-9_/]+\\.(cpp|h) line [0-9]+")
+if(NOT err MATCHES "^Sifton: Sample\\.rsr: the extraction failed; the outputs are as they were \\(error 0x[0-9A-F]+, ${where}\\)\n$")
+    string(APPEND problems "the blocked run's line does not name its source from the project's root: ${err}\n")
+endif()
+file(GLOB leftovers RELATIVE ${blocked} ${blocked}/*)
+list(SORT leftovers)
+if(NOT leftovers STREQUAL "Sample.dat;Sample.rsr" OR NOT IS_DIRECTORY ${blocked}/Sample.dat
+   OR NOT EXISTS ${blocked}/Sample.dat/kept)
+    string(APPEND problems "the blocked run left the folder holding: ${leftovers}\n")
 endif()
 
 if(problems)

@@ -69,7 +69,7 @@ public:
         TKFWindow::DrawAttachedPart(part, context, clip);
     }
 
-    // ---- the window side
+    // ---- the window side: what parts use is recorded, the rest does nothing
     void BringToFront() override { ++broughtToFront; }
     TKFResponder* GetFirstResponderPart() override { return firstResponderPart; }
     void SetFirstResponderPart(TKFResponder* responder) override
@@ -77,6 +77,25 @@ public:
         firstResponderPart = responder;
         ++firstResponderPartSets;
     }
+    void Show(bool, bool) override {}
+    void Center(bool, bool) override {}
+    KRErr GetSideBarPart(TKRCountedPtr<IKFPart>&) override { return KRErrInterfaceNotImplemented; }
+    KRErr GetTitleBarPart(TKRCountedPtr<IKFPart>&) override { return KRErrInterfaceNotImplemented; }
+    KRErr AddContentPart(IKFPart*) override { return KRErrInterfaceNotImplemented; }
+    bool TryClose() override { return false; }
+    void GetTitle(TKRString& out) override { out.SetLength(0); }
+    void GetName(TKRString& out) override { out.SetLength(0); }
+    void SetName(const TKRString&) override {}
+    bool GetWindowMenuFlag() override { return false; }
+    void SetWindowMenuFlag(bool) override {}
+    void SetClosesDocument(bool) override {}
+    void GetClientRect(TKRRect& rect) override { GetLocalBounds(rect); }
+    void SetPlatformBounds(const TKRRect&, bool, bool) override {}
+    void SetResizeLimits(const TKRRect&) override {}
+    IKFPart* AsPart() override { return TKFWindow::AsPart(); }
+    void PrepareFirstShow() override {}
+    IKFPart* AsPartAgain() override { return TKFWindow::AsPart(); }
+    void DetachAdornments() override {}
 
     void QueueAttachedPart(TKFLeafPart* part) override { attached.push_back(part); }
     void MarkVisibilityStale() override

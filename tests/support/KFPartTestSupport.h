@@ -8,6 +8,7 @@
 #include "KFPartRegistry.h"
 #include "KRTranscoder.h"
 #include "KRstrstream.h"
+#include "support/StreamTestSupport.h"
 
 // Installs an empty registry for its lifetime; the registrations made meanwhile must
 // end before it does.
@@ -49,4 +50,28 @@ inline std::string KFWrittenRecord(TKFLeafPart* part)
     KFWritePartToStream(out, part);
     return std::string(reinterpret_cast<const char*>(out.GetStart()),
                        static_cast<size_t>(out.GetOffset()));
+}
+
+// The leaf part's own tokens of a part, as every section writes them first.
+inline std::string KFLeafTokens(TKFLeafPart* part)
+{
+    TKRstrstream out(KRTranscoderUTF8);
+    part->TKFLeafPart::WriteTokens(out);
+    return WrittenText(out);
+}
+
+// The record the framework writes for a part of the class, around its section text.
+inline std::string KFPartRecord(const char* className, const std::string& section)
+{
+    return std::string("PCls {\r\nClsN \"") + className + "\"\r\nPExt ''''\r\nRClN \"" + className +
+           "\"\r\n" + section + "}\r\n";
+}
+
+// The part a record's text reads into; null when it yields none.
+inline TKRCountedPtr<TKFLeafPart> KFReadPartRecord(const std::string& text)
+{
+    TextInput in(text);
+    TKRCountedPtr<TKFLeafPart> part;
+    KFReadPartFromStream(*in, part);
+    return part;
 }

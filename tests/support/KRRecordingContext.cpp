@@ -174,13 +174,16 @@ void KRRecordingContext::ScrollRect(const TKRRect& rect, int32_t dx, int32_t dy,
                                     TKRRect& second)
 {
     Record("ScrollRect", rect, dx, dy);
-    TKRGraphicContext::ScrollRect(rect, dx, dy, first, second);
+    first = scrollFirstAnswer;
+    second = scrollSecondAnswer;
 }
 
 bool KRRecordingContext::GetPixelColor(TKRColorRGB16& colour, int32_t x, int32_t y)
 {
     Record("GetPixelColor", x, y);
-    return TKRGraphicContext::GetPixelColor(colour, x, y);
+    if (pixelsAnswer)
+        colour = pixelColour;
+    return pixelsAnswer;
 }
 
 void KRRecordingContext::SetPixelColor(int32_t x, int32_t y, const TKRColorRGB16& colour)

@@ -31,6 +31,12 @@ public:
     int32_t charWidth = 7;
     KRDeviceContext platformHandle = nullptr;
     uint32_t textBoundsAnswer = 0;
+    // The two uncovered strips ScrollRect hands back.
+    TKRRect scrollFirstAnswer = TKRRect(0, 0, 0, 0);
+    TKRRect scrollSecondAnswer = TKRRect(0, 0, 0, 0);
+    // GetPixelColor answers false, or with pixelsAnswer true and pixelColour.
+    bool pixelsAnswer = false;
+    TKRColorRGB16 pixelColour = TKRColorRGB16(0, 0, 0);
     // Called (with the context) when the context is destroyed.
     void (*onDestroy)(KRRecordingContext* context) = nullptr;
 

@@ -1,5 +1,6 @@
-// Seeded texts for round trips of record text: Mac OS Roman texts, and now and then
-// other characters (one beyond 16 bits among them), with the test of which is which.
+// Seeded texts for round trips of record text: Mac OS Roman texts, now and then with a
+// zero byte, and now and then other characters (one beyond 16 bits among them), with
+// the test of which is which.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -33,17 +34,20 @@ inline const std::vector<uint16_t>& MacCharacters()
     return characters;
 }
 
+// The zero byte is Mac OS Roman's too.
 inline bool IsMacText(const std::string& utf8)
 {
     static const std::set<uint16_t> held(MacCharacters().begin(), MacCharacters().end());
     for (size_t p = 0; p < utf8.size();) {
         const uint32_t length = KRUTF8SequenceLength(uint8_t(utf8[p]));
-        if (length == 4 || !held.count(KRDecodeUTF8Char(utf8.c_str() + p)))
+        if (length == 4 || (utf8[p] != 0 && !held.count(KRDecodeUTF8Char(utf8.c_str() + p))))
             return false;
         p += length;
     }
     return true;
 }
+
+inline bool HoldsZeroByte(const std::string& text) { return text.find('\0') != std::string::npos; }
 
 class TextGenerator {
 public:
@@ -55,12 +59,18 @@ public:
     }
 
     // Up to maxChars characters: only Mac OS Roman ones, or with anyUnicode now and
-    // then any other, a character beyond 16 bits among them.
+    // then any other, a character beyond 16 bits among them. One text in four has a
+    // zero byte in place of one of its characters.
     std::string Text(uint32_t maxChars, bool anyUnicode)
     {
         const uint32_t count = Below(maxChars + 1);
+        const uint32_t zeroAt = count != 0 && Below(4) == 0 ? Below(count) : count;
         std::string text;
         for (uint32_t i = 0; i < count; ++i) {
+            if (i == zeroAt) {
+                text.push_back('\0');
+                continue;
+            }
             if (anyUnicode && Below(8) == 0) {
                 if (Below(4) == 0) {
                     text += "\xF0\x9F\x98\x80";
@@ -85,8 +95,9 @@ private:
 
 // Rounds of a record whose text fields are set from generated texts of at most the
 // given lengths: what the record holds after setting (a field may cut a text) comes
-// back unchanged through its writer and reader when it is all Mac OS Roman, and the
-// writer refuses it with KRErrBadParameter otherwise.
+// back unchanged, zero bytes and all, through its writer and reader when it is all Mac
+// OS Roman, and the writer refuses it with KRErrBadParameter otherwise. Zero-terminated
+// fields cannot hold a zero byte: a text with one is refused there too.
 template <class R> struct TextFields {
     const char* name;
     std::vector<uint32_t> maxChars;
@@ -94,6 +105,7 @@ template <class R> struct TextFields {
     std::function<std::vector<std::string>(R&)> get; // R&: some exports share the import's call
     std::function<void(TKRResourceStream&, R&)> read;
     std::function<void(TKRResourceStream&, const R&)> write;
+    bool zeroTerminated = false;
 };
 
 template <class R>
@@ -101,6 +113,8 @@ void ExpectTextFieldsRoundTrip(const TextFields<R>& fields, TextGenerator& gener
 {
     SCOPED_TRACE(fields.name);
     int32_t refused = 0;
+    int32_t zeroRefused = 0;
+    int32_t zeroKept = 0;
     for (int32_t round = 0; round < rounds; ++round) {
         const bool anyUnicode = round % 2 == 1;
         std::vector<std::string> texts;
@@ -110,14 +124,20 @@ void ExpectTextFieldsRoundTrip(const TextFields<R>& fields, TextGenerator& gener
         fields.set(record, texts);
         const std::vector<std::string> held = fields.get(record);
         bool mac = true;
-        for (const std::string& text : held)
+        bool zero = false;
+        for (const std::string& text : held) {
             mac = mac && IsMacText(text);
+            zero = zero || HoldsZeroByte(text);
+        }
 
         ResourceWriting writing(false);
         const RaisedError raised = Raised([&] { fields.write(*writing, record); });
-        if (!mac) {
+        if (!mac || (zero && fields.zeroTerminated)) {
             EXPECT_EQ(KRErrBadParameter, raised.code) << "round " << round;
-            ++refused;
+            if (mac)
+                ++zeroRefused;
+            else
+                ++refused;
             continue;
         }
         ASSERT_EQ(0, raised.code) << "round " << round;
@@ -126,10 +146,13 @@ void ExpectTextFieldsRoundTrip(const TextFields<R>& fields, TextGenerator& gener
         EXPECT_EQ(held, fields.get(back)) << "round " << round;
         if (testing::Test::HasFailure())
             return;
+        zeroKept += zero ? 1 : 0;
     }
-    // Mac OS Roman texts are never refused; some of the others are.
+    // Mac OS Roman texts are never refused for their characters; some of the others
+    // are. Zero bytes came in both kinds of field.
     EXPECT_LE(refused, rounds / 2);
     EXPECT_GT(refused, 0);
+    EXPECT_GT(fields.zeroTerminated ? zeroRefused : zeroKept, 0);
 }
 
 } // namespace records

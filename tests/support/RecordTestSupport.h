@@ -75,12 +75,22 @@ inline Bytes Cat(std::initializer_list<Bytes> parts)
     return all;
 }
 
+// Every byte of the text, zero bytes too, both ways.
+inline TKRDynamicString DynamicText(const std::string& bytes)
+{
+    return TKRDynamicString(bytes.data(), uint32_t(bytes.size()));
+}
+inline std::string TextBytes(const TKRString& text)
+{
+    return std::string(text.GetCString(), text.GetByteLength());
+}
+
 inline TKRCountedPtr<TResourceStrings> MakeStrings(const std::vector<std::string>& texts)
 {
     TKRCountedPtr<TResourceStrings> strings;
     TResourceStrings::Create(strings);
     for (const std::string& text : texts)
-        strings->strings.Append(TKRDynamicString(text.c_str()));
+        strings->strings.Append(DynamicText(text));
     return strings;
 }
 
@@ -88,7 +98,7 @@ inline std::vector<std::string> Texts(const TKRClassArray<TKRDynamicString>& lis
 {
     std::vector<std::string> out;
     for (uint32_t i = 0; i < list.GetCount(); ++i)
-        out.push_back(list[i].GetCString());
+        out.push_back(TextBytes(list[i]));
     return out;
 }
 

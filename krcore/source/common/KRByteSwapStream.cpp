@@ -29,21 +29,19 @@ inline bool HasFourByteLength(const TKRString& text)
     return dynamic_cast<const TKRDynamicString*>(&text) != nullptr;
 }
 
-// True when every byte is below 0x80 (and, unless allowNul, none is 0): text that the
-// record encoder and the single-byte transcoders give back byte for byte. Four bytes at
-// a time.
-inline bool IsPlainAscii(const uint8_t* bytes, uint32_t length, bool allowNul)
+// True when every byte is below 0x80: text that the record encoder and the single-byte
+// transcoders give back byte for byte. Four bytes at a time.
+inline bool IsPlainAscii(const uint8_t* bytes, uint32_t length)
 {
     uint32_t i = 0;
     for (; i + 4 <= length; i += 4) {
         uint32_t word;
         std::memcpy(&word, bytes + i, 4);
-        const uint32_t nul = allowNul ? 0 : (word - 0x01010101u) & ~word;
-        if (((word | nul) & 0x80808080u) != 0)
+        if ((word & 0x80808080u) != 0)
             return false;
     }
     for (; i < length; ++i)
-        if (bytes[i] >= 0x80 || (!allowNul && bytes[i] == 0))
+        if (bytes[i] >= 0x80)
             return false;
     return true;
 }
@@ -211,16 +209,17 @@ TKRiostream& TKRByteSwapStream::ReadText(TKRString& text)
         text.SetText("", 0);
         return *this;
     }
-    // A single-byte transcoder turns each byte into one unit, ASCII into itself: such a
-    // text is taken from the buffer as Read would have taken it, without a copy of the
-    // bytes and a growing array of units. A NUL ends a decoded text, so a text holding
-    // one goes the long way, as does one longer than a one-byte length allows.
+    // A single-byte transcoder turns each byte into one unit, ASCII (a zero byte too)
+    // into itself: such a text is taken from the buffer as Read would have taken it,
+    // without a copy of the bytes and a growing array of units. A zero unit would end
+    // the units, so a text beyond ASCII holding a zero byte goes the long way, as does
+    // one longer than a one-byte length allows.
     ITranscoder* transcoder = GetTranscoder();
     const int32_t kind = transcoder != nullptr ? transcoder->GetEncodingKind() : -1;
     const bool singleByte = kind == KRTranscoderMacRoman || kind == KRTranscoderWindows1252;
     if (singleByte && HasOwnRead()) {
         const uint8_t* bytes = fPosition;
-        if (IsPlainAscii(bytes, length, false)) {
+        if (IsPlainAscii(bytes, length)) {
             TakeBytesInPlace(static_cast<int32_t>(length));
             text.SetText(reinterpret_cast<const char*>(bytes), length);
             return *this;
@@ -235,11 +234,10 @@ TKRiostream& TKRByteSwapStream::ReadText(TKRString& text)
             return *this;
         }
     }
-    std::vector<char> bytes(length + 1);
+    std::vector<char> bytes(length);
     Read(bytes.data(), static_cast<int32_t>(length));
-    bytes[length] = 0;
     if (transcoder != nullptr)
-        text.SetEncodedText(bytes.data(), transcoder);
+        text.SetEncodedText(bytes.data(), length, transcoder);
     return *this;
 }
 
@@ -251,7 +249,7 @@ TKRiostream& TKRByteSwapStream::WriteText(const TKRString& text)
     // never holds more than 255 bytes.
     const uint32_t held = text.GetByteLength();
     const uint8_t* heldBytes = reinterpret_cast<const uint8_t*>(text.GetCString());
-    if ((fourByteLength || held <= 255) && IsPlainAscii(heldBytes, held, true)) {
+    if ((fourByteLength || held <= 255) && IsPlainAscii(heldBytes, held)) {
         const int32_t prefixBytes = fourByteLength ? 4 : 1;
         if (uint8_t* at = TakeRoomInPlace(prefixBytes + static_cast<int32_t>(held))) {
             if (fourByteLength) {
@@ -347,7 +345,7 @@ void TKRByteSwapStream::ReadCString(TKRString& text)
 
 void TKRByteSwapStream::WriteCString(const TKRString& text)
 {
-    const std::string bytes = KREncodeRecordText(text, std::string::npos, GetTranscoder());
+    const std::string bytes = KREncodeRecordCText(text, GetTranscoder());
     Write(bytes.data(), static_cast<int32_t>(bytes.size()));
     WriteByte(0);
 }

@@ -44,7 +44,7 @@ bool ReadItemString(TKRResourceStream& stream, TKRRecordReader& in, TKRString& t
     if (isName && bytes[0] == '\0')
         bytes[0] = ' ';
     if (ITranscoder* transcoder = stream.GetTranscoder())
-        text.SetEncodedText(bytes.c_str(), transcoder);
+        text.SetEncodedText(bytes.data(), length, transcoder);
     else
         text.SetText(bytes.data(), static_cast<uint32_t>(bytes.size()));
     return true;

@@ -1,17 +1,26 @@
 // One pseudo-random sequence per thread, kept in a thread-local value.
+#include <atomic>
+
 #include "KRProgramEntry.h"
 #include "KRThreadLocal.h"
 
 namespace {
 
-// Made on first use; not locked, as the graphics code that uses it runs on one thread.
-TKRLocalStorageKey* g_randomKey = nullptr;
+// Made on first use. Two threads that both find none each make one; the first to
+// store its key wins and the other frees its own, so every thread keeps its seed
+// under the one key.
+std::atomic<TKRLocalStorageKey*> g_randomKey{nullptr};
 
 TKRLocalStorageKey* RandomKey()
 {
-    if (!g_randomKey)
-        g_randomKey = KRNewLocalStorageKey();
-    return g_randomKey;
+    TKRLocalStorageKey* key = g_randomKey.load(std::memory_order_acquire);
+    if (key)
+        return key;
+    TKRLocalStorageKey* made = KRNewLocalStorageKey();
+    if (g_randomKey.compare_exchange_strong(key, made, std::memory_order_acq_rel))
+        return made;
+    KRFreeLocalStorageKey(made);
+    return key;
 }
 
 } // namespace
@@ -34,8 +43,4 @@ void KRSetRandomSeed(uint32_t seed)
     KRSetLocalStorageValue(RandomKey(), reinterpret_cast<void*>(static_cast<uintptr_t>(seed)));
 }
 
-void KRReleaseRandomKey()
-{
-    KRFreeLocalStorageKey(g_randomKey);
-    g_randomKey = nullptr;
-}
+void KRReleaseRandomKey() { KRFreeLocalStorageKey(g_randomKey.exchange(nullptr)); }

@@ -1,6 +1,7 @@
 #include "KRRecordIO.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "KRDynamicString.h"
@@ -33,14 +34,14 @@ uint32_t CodePoint(const char* p, uint32_t length)
     KRThrow(KRErrBadParameter, new TKRDynamicString(message), sourceFile, line);
 }
 
+// Every byte counts, a zero byte among them: 'STR#' strings of real files hold them.
 void Decode(TKRString& text, const std::string& bytes, ITranscoder* transcoder)
 {
-    if (bytes.empty())
-        text.SetText("", 0);
-    else if (transcoder)
-        text.SetEncodedText(bytes.c_str(), transcoder);
+    const uint32_t length = static_cast<uint32_t>(bytes.size());
+    if (transcoder)
+        text.SetEncodedText(bytes.data(), length, transcoder);
     else
-        text.SetText(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        text.SetText(bytes.data(), length);
 }
 
 } // namespace
@@ -198,11 +199,20 @@ void KRWriteRecordString(TKRResourceStream& stream, const TKRString& text)
         stream.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
 }
 
+std::string KREncodeRecordCText(const TKRString& text, ITranscoder* macRoman)
+{
+    if (std::memchr(text.GetCString(), 0, text.GetByteLength()) != nullptr)
+        KR_THROW_MESSAGE(KRErrBadParameter,
+                         new TKRDynamicString("The text holds a zero byte, which would end its "
+                                              "zero-terminated field early."));
+    return KREncodeRecordText(text, std::string::npos, macRoman);
+}
+
 void KRWriteRecordCString(TKRResourceStream& stream, const TKRString& text, bool plainOnly)
 {
     if (!plainOnly && stream.WriteLocalizedString(text, 4))
         return;
-    const std::string bytes = KREncodeRecordText(text, std::string::npos, stream.GetTranscoder());
+    const std::string bytes = KREncodeRecordCText(text, stream.GetTranscoder());
     stream.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
     stream.WriteUChar(0);
 }
@@ -230,9 +240,16 @@ void KRWriteRecordCount16(TKRResourceStream& stream, uint32_t count)
 void KRCutToMacRomanLength(TKRString& text, uint32_t maxBytes)
 {
     // Every character Mac OS Roman holds is one byte; the others are refused when
-    // the text is written.
-    if (text.GetCharCount() > maxBytes)
-        text.TruncateChars(maxBytes);
+    // the text is written. Counted over every byte: the character count stops at a
+    // zero byte, which is a character here like any other.
+    const char* bytes = text.GetCString();
+    uint32_t characters = 0;
+    for (uint32_t i = 0; i < text.GetByteLength(); ++i) {
+        if (KRIsUTF8LeadByte(static_cast<uint8_t>(bytes[i])) && characters++ == maxBytes) {
+            text.SetText(bytes, i);
+            return;
+        }
+    }
 }
 
 const TKRDynamicString& KRImportedString(const TKRStringList& list, uint32_t index)

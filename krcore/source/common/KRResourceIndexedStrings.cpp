@@ -1,6 +1,4 @@
 // The strings of 'STR#' resources: a 16-bit count, then length-prefixed strings.
-#include <string>
-
 #include "KRResourceFileInternal.h"
 #include "KRString.h"
 #include "KRTranscoder.h"
@@ -16,14 +14,9 @@ bool ReadListedString(const uint8_t* p, uint32_t size, int32_t index, TKRString&
         at += 1u + p[at];
     if (at >= size || at + 1u + p[at] > size)
         return false;
-    const std::string bytes(reinterpret_cast<const char*>(p + at + 1), p[at]);
-    if (bytes.empty()) {
-        text.SetText("", 0);
-        return true;
-    }
     TKRCountedPtr<ITranscoder> mac;
     KRNewMacTranscoder(&mac);
-    text.SetEncodedText(bytes.c_str(), mac.Get());
+    text.SetEncodedText(reinterpret_cast<const char*>(p + at + 1), p[at], mac.Get());
     return true;
 }
 

@@ -84,11 +84,8 @@ void TKRResourceStream::ReadCString(TKRString& text)
 
 void TKRResourceStream::WriteCString(const TKRString& text)
 {
-    if (WriteLocalizedString(text, 4))
-        return;
-    const std::string bytes = KREncodeRecordText(text, std::string::npos, GetTranscoder());
-    Write(bytes.data(), static_cast<int32_t>(bytes.size()));
-    WriteByte(0);
+    if (!WriteLocalizedString(text, 4))
+        TKRByteSwapStream::WriteCString(text);
 }
 
 void TKRResourceStream::ReadTextField(int32_t n, TKRString& text)

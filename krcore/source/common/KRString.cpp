@@ -1,6 +1,7 @@
 #include "KRString.h"
 
 #include <cstring>
+#include <string>
 
 #include "KRArray.h"
 #include "KRException.h"
@@ -873,24 +874,62 @@ TKRString1023 KRStringConcat(const TKRString& a, const TKRString& b)
 
 // ---------------------------------------------------------------------------------
 
+namespace {
+
+void AppendUnit(TKRArray<uint16_t>& units, uint16_t unit)
+{
+    if (!units.Append(unit))
+        KR_THROW(KRErrOutOfMemory);
+}
+
+// The units of count bytes through the transcoder. A zero byte, and the end, is fed as
+// the NUL that closes an open sequence, and again until the zero unit comes: the units
+// hold a zero where the bytes do and end with one.
+void DecodeUnits(const char* bytes, uint32_t count, ITranscoder* transcoder,
+                 TKRArray<uint16_t>& units)
+{
+    for (uint32_t i = 0;; ++i) {
+        const uint8_t b = i < count ? static_cast<uint8_t>(bytes[i]) : 0;
+        if (b != 0) {
+            const uint16_t unit = transcoder->DecodeByte(b);
+            if (unit != KRIncompleteSequence)
+                AppendUnit(units, unit);
+            continue;
+        }
+        uint16_t unit = 0;
+        do {
+            unit = transcoder->DecodeByte(0);
+            if (unit != KRIncompleteSequence)
+                AppendUnit(units, unit);
+        } while (unit != 0);
+        if (i >= count)
+            return;
+    }
+}
+
+} // namespace
+
 void TKRString::SetEncodedText(const char* bytes, ITranscoder* transcoder)
 {
     if (!bytes || !transcoder)
         return;
     TKRArray<uint16_t> units;
-    const char* p = bytes;
-    for (;;) {
-        // Once the NUL has been fed, every further feed passes 0 again.
-        const uint8_t b = static_cast<uint8_t>(*p);
-        if (b)
-            ++p;
-        const uint16_t unit = transcoder->DecodeByte(b);
-        if (unit == KRIncompleteSequence)
-            continue;
-        if (!units.Append(unit))
-            KR_THROW(KRErrOutOfMemory);
-        if (unit == 0)
-            break;
-    }
+    DecodeUnits(bytes, static_cast<uint32_t>(std::strlen(bytes)), transcoder, units);
     SetUTF16(units.GetStorage());
+}
+
+void TKRString::SetEncodedText(const char* bytes, uint32_t length, ITranscoder* transcoder)
+{
+    if ((!bytes && length != 0) || !transcoder)
+        return;
+    TKRArray<uint16_t> units;
+    DecodeUnits(bytes, length, transcoder, units);
+    // Every unit but the closing zero, a zero unit as the zero byte it came from.
+    std::string utf8;
+    utf8.reserve(units.GetCount());
+    for (uint32_t i = 0; i + 1 < units.GetCount(); ++i) {
+        char encoded[3];
+        utf8.append(encoded, KREncodeUTF8Char(units[i], encoded));
+    }
+    SetText(utf8.data(), static_cast<uint32_t>(utf8.size()));
 }

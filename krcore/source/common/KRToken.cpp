@@ -17,8 +17,6 @@ bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool EndsWord(char c) { return IsWhite(c) || c == '#' || c == '{' || c == '}' || c == '"'; }
 
-bool IsEscape(char c) { return c == '\\' || c == 1; }
-
 // Any state other than clear ends the text: a stream whose reads fail without
 // reaching its end must not keep a reader going.
 bool ReadByte(TKRiostream& stream, char& c)
@@ -124,6 +122,21 @@ void KRSetTokenUserValue(TKRiostream& stream, uint32_t value)
 
 uint32_t KRGetTokenUserValue(TKRiostream& stream) { return KRGetTokenState(stream)->userValue; }
 
+// ---- quoted strings
+
+void KRWriteEscapedBytes(TKRiostream& stream, const char* bytes, uint32_t count)
+{
+    uint32_t run = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (bytes[i] == '"' || bytes[i] == 0 || KRIsTokenEscape(bytes[i])) {
+            stream.Write(bytes + run, static_cast<int32_t>(i - run));
+            stream.Write("\\", 1);
+            run = i;
+        }
+    }
+    stream.Write(bytes + run, static_cast<int32_t>(count - run));
+}
+
 // ---- reading tokens
 
 bool KRSkipBinaryBlock(TKRiostream& stream)
@@ -179,7 +192,7 @@ TKRTokenRead KRReadTokenWithKind(TKRiostream& stream, char* token, bool keepRaw)
         for (;;) {
             if (!ReadByte(stream, c))
                 return text.EndOfStream();
-            if (IsEscape(c)) {
+            if (KRIsTokenEscape(c)) {
                 if (keepRaw)
                     text.Store(c);
                 if (!ReadByte(stream, c))
@@ -310,11 +323,7 @@ void KRWriteKey(TKRiostream& stream, uint32_t key, bool trim)
     while (length > 0 && all[length - 1] == ' ')
         --length;
     stream.Write("\"", 1);
-    for (int32_t i = 0; i < length; ++i) {
-        if (all[i] == '"' || IsEscape(all[i]))
-            stream.Write("\\", 1);
-        stream.Write(all + i, 1);
-    }
+    KRWriteEscapedBytes(stream, all, static_cast<uint32_t>(length));
     stream.Write("\"", 1);
 }
 
@@ -427,7 +436,7 @@ void KRReadBlockAsText(TKRiostream& stream, uint8_t** text, int32_t* length)
                 if (!ReadByte(stream, c))
                     ThrowAt(KRErrEndOfFile, KRTokenLineCaptureString);
                 captured.Append(c);
-                if (IsEscape(c)) {
+                if (KRIsTokenEscape(c)) {
                     if (!ReadByte(stream, c))
                         ThrowAt(KRErrEndOfFile, KRTokenLineCaptureString);
                     captured.Append(c);
@@ -478,16 +487,12 @@ void KRReadBlockAsText(TKRiostream& stream, uint8_t** text, int32_t* length)
 
 namespace {
 
-// A string is written back quoted, with its quotes and escape bytes escaped, so the
-// copy reads as the same token even when the original text was cut at 255 bytes.
+// A string is written back quoted and escaped, so the copy reads as the same token
+// even when the original text was cut at 255 bytes.
 void WriteQuotedCopy(TKRstrstream& copy, const char* text, int32_t length)
 {
     copy.Write("\"", 1);
-    for (int32_t i = 0; i < length; ++i) {
-        if (text[i] == '"' || IsEscape(text[i]))
-            copy.Write("\\", 1);
-        copy.Write(text + i, 1);
-    }
+    KRWriteEscapedBytes(copy, text, static_cast<uint32_t>(length));
     copy.Write("\"", 1);
 }
 

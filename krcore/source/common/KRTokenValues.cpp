@@ -11,8 +11,6 @@ const char kHexDigits[] = "0123456789ABCDEF";
 
 bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-bool IsEscape(char c) { return c == '\\' || c == 1; }
-
 // Upper-case digits only; -1 for any other byte.
 int32_t HexValue(char c)
 {
@@ -154,14 +152,12 @@ template <class NextChar> uint8_t ReadHexPair(NextChar next)
     return static_cast<uint8_t>((pair[0] << 4) | pair[1]);
 }
 
-// The decoded text replaces the string's; with no transcoder it stays as it was.
-void SetDecoded(TKRiostream& stream, TKRString& value, const char* bytes)
+// The decoded text, zero bytes and all, replaces the string's; with no transcoder it
+// stays as it was.
+void SetDecoded(TKRiostream& stream, TKRString& value, const char* bytes, int32_t length)
 {
-    ITranscoder* transcoder = stream.GetTranscoder();
-    if (transcoder == nullptr)
-        return;
-    value.SetText("", 0);
-    value.SetEncodedText(bytes, transcoder);
+    if (ITranscoder* transcoder = stream.GetTranscoder())
+        value.SetEncodedText(bytes, static_cast<uint32_t>(length), transcoder);
 }
 
 void WriteQuotedBytes(TKRiostream& stream, const TKRString& value, bool convert)
@@ -172,18 +168,8 @@ void WriteQuotedBytes(TKRiostream& stream, const TKRString& value, bool convert)
         value.CopyTransliterated(converted);
         text = &converted;
     }
-    const char* bytes = text->GetCString();
-    uint32_t length = text->GetByteLength();
     stream.Write("\"", 1);
-    uint32_t run = 0;
-    for (uint32_t i = 0; i < length; ++i) {
-        if (bytes[i] == '"' || IsEscape(bytes[i])) {
-            stream.Write(bytes + run, static_cast<int32_t>(i - run));
-            stream.Write("\\", 1);
-            run = i;
-        }
-    }
-    stream.Write(bytes + run, static_cast<int32_t>(length - run));
+    KRWriteEscapedBytes(stream, text->GetCString(), text->GetByteLength());
     stream.Write("\"", 1);
 }
 
@@ -478,17 +464,17 @@ TKRString255 KRReadTokenFileRef(TKRiostream& stream)
 TKRString255 KRReadTokenWord(TKRiostream& stream)
 {
     char token[KRTokenBufferSize];
-    KRReadTokenOrThrow(stream, token, KRTokenLineReadWord);
+    const TKRTokenRead read = KRReadTokenOrThrow(stream, token, KRTokenLineReadWord);
     TKRString255 value;
-    value.SetEncodedText(token, stream.GetTranscoder());
+    SetDecoded(stream, value, token, read.length);
     return value;
 }
 
 TKRString& KRReadTokenWordInto(TKRiostream& stream, TKRString& value)
 {
     char token[KRTokenBufferSize];
-    KRReadTokenOrThrow(stream, token, KRTokenLineReadWordInto);
-    SetDecoded(stream, value, token);
+    const TKRTokenRead read = KRReadTokenOrThrow(stream, token, KRTokenLineReadWordInto);
+    SetDecoded(stream, value, token, read.length);
     return value;
 }
 
@@ -510,14 +496,13 @@ TKRString& KRReadQuotedString(TKRiostream& stream, TKRString& value, bool transl
     TKRTokenBytes text;
     for (;;) {
         char c = NextByte(stream);
-        if (IsEscape(c))
+        if (KRIsTokenEscape(c))
             c = NextByte(stream);
         else if (c == '"')
             break;
         text.Append(c);
     }
-    text.Append(0);
-    SetDecoded(stream, value, text.GetBytes());
+    SetDecoded(stream, value, text.GetBytes(), text.GetLength());
     if (transliterate)
         value.TransliterateIfNeeded();
     return value;

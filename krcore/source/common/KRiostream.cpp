@@ -10,6 +10,7 @@
 #include "KRException.h"
 #include "KRMemMgr.h"
 #include "KRString.h"
+#include "KRTokenInternal.h"
 #include "KRTokenValues.h"
 
 namespace {
@@ -390,13 +391,8 @@ void TKRiostream::ReadQuotedText(TKRString& text)
             kept[count++] = c;
         }
     }
-    kept[count] = 0;
-    if (fTranscoder != nullptr) {
-        if (kept[0] == 0)
-            text.SetText("", 0);
-        else
-            text.SetEncodedText(kept, fTranscoder);
-    }
+    if (fTranscoder != nullptr)
+        text.SetEncodedText(kept, static_cast<uint32_t>(count), fTranscoder);
     if (cut)
         SetFail(KRStreamOutOfRange);
 }
@@ -429,8 +425,8 @@ bool TKRiostream::ReadQuotedLine(TKRString& text, int32_t maxLength)
         }
         bytes.push_back(c);
     }
-    if (fTranscoder != nullptr && !bytes.empty())
-        text.SetEncodedText(bytes.c_str(), fTranscoder);
+    if (fTranscoder != nullptr)
+        text.SetEncodedText(bytes.data(), static_cast<uint32_t>(bytes.size()), fTranscoder);
     return true;
 }
 
@@ -455,12 +451,8 @@ TKRiostream& TKRiostream::ReadLine(TKRString& text, char delimiter)
     // A last line without a line end is still a line, not the end.
     if (AtEnd() && consumed)
         fState &= ~KRStreamEnd;
-    if (fTranscoder != nullptr) {
-        if (bytes.empty())
-            text.SetText("", 0);
-        else
-            text.SetEncodedText(bytes.c_str(), fTranscoder);
-    }
+    if (fTranscoder != nullptr)
+        text.SetEncodedText(bytes.data(), static_cast<uint32_t>(bytes.size()), fTranscoder);
     fLastCount = static_cast<int32_t>(bytes.size()) + (pairConsumed ? 1 : 0);
     return *this;
 }
@@ -468,19 +460,9 @@ TKRiostream& TKRiostream::ReadLine(TKRString& text, char delimiter)
 void TKRiostream::WriteEscapedText(const TKRString& text)
 {
     // The token readers take a backslash or the byte 0x01 as an escape, the text
-    // readers a backslash: a backslash before each encoded quote, backslash and 0x01
-    // (also a trail byte of a double-byte character) reads back through all of them.
-    auto writeEscaped = [this](const char* bytes, uint32_t count) {
-        uint32_t run = 0;
-        for (uint32_t i = 0; i < count; ++i) {
-            if (bytes[i] == '"' || bytes[i] == '\\' || bytes[i] == 1) {
-                Write(bytes + run, static_cast<int32_t>(i - run));
-                Write("\\", 1);
-                run = i;
-            }
-        }
-        Write(bytes + run, static_cast<int32_t>(count - run));
-    };
+    // readers a backslash: a backslash before each encoded quote, backslash, 0x01 and
+    // zero byte (also a trail byte of a double-byte character) reads back through all
+    // of them.
     Write("\"", 1);
     const char* p = text.GetCString();
     const char* end = p + text.GetByteLength();
@@ -493,10 +475,11 @@ void TKRiostream::WriteEscapedText(const TKRString& text)
         }
         if (fTranscoder != nullptr) {
             const TKRArray<uint8_t>& encoded = fTranscoder->EncodeChar(KRDecodeUTF8Char(p));
-            writeEscaped(reinterpret_cast<const char*>(encoded.GetStorage()), encoded.GetCount());
+            KRWriteEscapedBytes(*this, reinterpret_cast<const char*>(encoded.GetStorage()),
+                                encoded.GetCount());
         } else {
             // No encoding to apply: the text's own bytes.
-            writeEscaped(p, length);
+            KRWriteEscapedBytes(*this, p, length);
         }
         p += length;
     }

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+
+#include "CScanConverter.h"
+#include "support/KRScanConverterTestSupport.h"
+
+namespace {
+
+constexpr int64_t kFull = 0x10000;
+constexpr int64_t kOneOver128 = kFull / 128;
+constexpr uint8_t kEvenOdd = 0;
+constexpr uint8_t kNonzero = 1;
+
+KRPolygon Rect(double l, double t, double r, double b) { return KRRectOutline(l, t, r, b); }
+
+std::unique_ptr<CScanConverterBase> NewConverter()
+{
+    return std::unique_ptr<CScanConverterBase>(KRNewScanConverter());
+}
+
+KRCoverageImage Render(const std::vector<KRPolygon>& outlines, uint8_t rule, int32_t w, int32_t h)
+{
+    return KRRenderChecked(KRNewScanConverter, outlines, rule, w, h);
+}
+
+TEST(CScanConverter, IntegerRectangleIsFullInsideAndEmptyOutside)
+{
+    for (uint8_t rule : {kEvenOdd, kNonzero}) {
+        const KRCoverageImage image = Render({Rect(2, 3, 10, 8)}, rule, 16, 12);
+        // Exactly: the areas are all 0 or 1.
+        KRExpectNearAreas(image, {Rect(2, 3, 10, 8)}, 0, "rectangle");
+        // The bottom edge's row 8 sums to nothing and is not reported.
+        EXPECT_EQ(image.rows, std::vector<int32_t>({3, 4, 5, 6, 7}));
+    }
+}
+
+TEST(CScanConverter, HalfPixelRectangleHasHalfBordersAndQuarterCorners)
+{
+    const KRCoverageImage image = Render({Rect(2.5, 3.5, 9.5, 7.5)}, kNonzero, 12, 10);
+    EXPECT_EQ(image.At(2, 3), kFull / 4);
+    EXPECT_EQ(image.At(9, 7), kFull / 4);
+    EXPECT_EQ(image.At(5, 3), kFull / 2);
+    EXPECT_EQ(image.At(2, 5), kFull / 2);
+    EXPECT_EQ(image.At(9, 5), kFull / 2);
+    EXPECT_EQ(image.At(5, 7), kFull / 2);
+    EXPECT_EQ(image.At(5, 5), kFull);
+    // Every pixel exactly: these areas are all whole 16.16 values.
+    KRExpectNearAreas(image, {Rect(2.5, 3.5, 9.5, 7.5)}, 0, "half-pixel rectangle");
+}
+
+TEST(CScanConverter, FloatLinesRoundToTheSameEdges)
+{
+    auto converter = NewConverter();
+    KRCoverageImage floats(12, 10);
+    converter->Begin(kNonzero, 12, 10);
+    const float corners[5][2] = {
+        {2.3f, 3.7f}, {9.1f, 2.2f}, {8.6f, 7.9f}, {1.4f, 6.5f}, {2.3f, 3.7f}};
+    for (int i = 0; i < 4; ++i)
+        converter->AddLine(corners[i][0], corners[i][1], corners[i + 1][0], corners[i + 1][1]);
+    ASSERT_TRUE(converter->Render(&floats, &KRCoverageImage::Collect));
+    KRPolygon outline;
+    for (int i = 0; i < 4; ++i)
+        outline.push_back({KRToFixed(corners[i][0]) / 65536.0, KRToFixed(corners[i][1]) / 65536.0});
+    const KRCoverageImage fixed = Render({outline}, kNonzero, 12, 10);
+    EXPECT_EQ(floats.values, fixed.values);
+    KRExpectNearAreas(fixed, {outline}, kOneOver128, "quadrilateral");
+}
+
+TEST(CScanConverter, FewerThanTwoEdgesRenderNothing)
+{
+    auto converter = NewConverter();
+    KRCoverageImage image(10, 10);
+    converter->Begin(kNonzero, 10, 10);
+    EXPECT_FALSE(converter->Render(&image, &KRCoverageImage::Collect));
+    converter->Begin(kNonzero, 10, 10);
+    EXPECT_TRUE(converter->AddEdge(2 << 16, 1 << 16, 3 << 16, 8 << 16));
+    EXPECT_FALSE(converter->Render(&image, &KRCoverageImage::Collect));
+    EXPECT_TRUE(image.rows.empty());
+    // Edges wholly above or below the rows are not taken.
+    converter->Begin(kNonzero, 10, 10);
+    EXPECT_FALSE(converter->AddEdge(0, -(5 << 16), 4 << 16, -1));
+    EXPECT_FALSE(converter->AddEdge(0, 10 << 16, 4 << 16, 12 << 16));
+    EXPECT_TRUE(converter->AddEdge(0, -(5 << 16), 4 << 16, 0));
+    // The lone edge's rows were cleared: a full shape renders as on a new converter.
+    const KRCoverageImage after =
+        KRRenderOutlines(*converter, {Rect(1, 1, 4, 4)}, kNonzero, 10, 10);
+    EXPECT_EQ(after.values, Render({Rect(1, 1, 4, 4)}, kNonzero, 10, 10).values);
+}
+
+TEST(CScanConverter, AGridWithoutRowsOrColumnsTakesNothing)
+{
+    auto converter = NewConverter();
+    converter->Begin(kNonzero, 10, 0);
+    EXPECT_FALSE(converter->AddEdge(0, -(5 << 16), 4 << 16, 3 << 16));
+    KRCoverageImage none(10, 1);
+    EXPECT_FALSE(converter->Render(&none, &KRCoverageImage::Collect));
+    converter->Begin(kNonzero, 0, 10);
+    KRAddOutline(*converter, Rect(-2, 1, 5, 4));
+    EXPECT_TRUE(converter->Render(&none, &KRCoverageImage::Collect));
+    EXPECT_TRUE(none.rows.empty());
+}
+
+TEST(CScanConverter, EdgesBeyondTheSidesStillCoverTheVisibleColumns)
+{
+    const KRCoverageImage image = Render({Rect(-5.25, 2.5, 20.75, 6)}, kNonzero, 16, 8);
+    for (int32_t x = 0; x < 16; ++x) {
+        ASSERT_EQ(image.At(x, 2), kFull / 2) << x;
+        for (int32_t y = 3; y < 6; ++y)
+            ASSERT_EQ(image.At(x, y), kFull) << x << "," << y;
+        ASSERT_EQ(image.At(x, 6), 0) << x;
+    }
+    // Slanted sides that leave the grid on the left, the right, the top and the bottom.
+    const KRPolygon slanted = {{-30.25, -4.5}, {12.5, 1.75}, {40.125, 14.5}, {6.5, 30.25}, {-3, 9}};
+    KRExpectNearAreas(Render({slanted}, kNonzero, 16, 20), {slanted}, kOneOver128, "slanted");
+}
+
+TEST(CScanConverter, EvenOddLeavesTheInnerOfTwoNestedSquaresUncovered)
+{
+    const std::vector<KRPolygon> nested = {Rect(2, 2, 14, 14), Rect(5, 5, 10, 10)};
+    const KRCoverageImage evenOdd = Render(nested, kEvenOdd, 16, 16);
+    const KRCoverageImage nonzero = Render(nested, kNonzero, 16, 16);
+    for (int32_t y = 6; y < 10; ++y)
+        for (int32_t x = 0; x < 16; ++x) {
+            const bool ring = x >= 2 && x < 14 && !(x >= 5 && x < 10);
+            ASSERT_EQ(evenOdd.At(x, y), ring ? kFull : 0) << x << "," << y;
+            ASSERT_EQ(nonzero.At(x, y), x >= 2 && x < 14 ? kFull : 0) << x << "," << y;
+        }
+    // Outlines of one direction overlap: the inner square's own rows are off by one
+    // whole row there, as the converter's contract says (holes run the other way).
+    for (int32_t x = 5; x < 10; ++x) {
+        EXPECT_EQ(evenOdd.At(x, 5), 2 * kFull) << x;
+        EXPECT_EQ(evenOdd.At(x, 10), -kFull) << x;
+        EXPECT_EQ(nonzero.At(x, 10), 0) << x;
+    }
+}
+
+TEST(CScanConverter, AHoleRunningTheOtherWayIsExactUnderBothRules)
+{
+    const std::vector<KRPolygon> squares = {Rect(2, 2, 14, 14), KRReversed(Rect(5, 5, 10, 10))};
+    std::mt19937 random(0x401E);
+    const std::vector<KRPolygon> shapes = {
+        KRRandomConvexPolygon(random, 60.3, 50.7, 55, 45, 24),
+        KRReversed(KRRandomStarPolygon(random, 58.1, 52.4, 12, 30, 17))};
+    for (uint8_t rule : {kEvenOdd, kNonzero}) {
+        const KRCoverageImage image = Render(squares, rule, 16, 16);
+        for (int32_t y = 0; y < 16; ++y)
+            for (int32_t x = 0; x < 16; ++x) {
+                const bool in =
+                    x >= 2 && x < 14 && y >= 2 && y < 14 && !(x >= 5 && x < 10 && y >= 5 && y < 10);
+                ASSERT_EQ(image.At(x, y), in ? kFull : 0) << x << "," << y;
+            }
+        KRExpectNearAreas(Render(shapes, rule, 120, 110), shapes, kOneOver128, "star hole");
+    }
+}
+
+TEST(CScanConverter, AReusedConverterMatchesANewOne)
+{
+    std::mt19937 random(0x2E05);
+    auto converter = NewConverter();
+    const KRPolygon big = KRRandomStarPolygon(random, 100, 80, 20, 90, 30);
+    const KRPolygon small = KRRandomConvexPolygon(random, 20, 15, 18, 12, 9);
+    const KRPolygon other = KRRandomStarPolygon(random, 60, 40, 10, 50, 12);
+
+    KRRenderOutlines(*converter, {big}, kNonzero, 200, 150);
+    // A pass abandoned after its edges: the next Begin starts clean all the same.
+    converter->Begin(kNonzero, 200, 150);
+    KRAddOutline(*converter, other);
+    struct Step {
+        KRPolygon outline;
+        uint8_t rule;
+        int32_t w, h;
+    } steps[] = {{small, kEvenOdd, 40, 30}, {big, kNonzero, 200, 150}, {other, kEvenOdd, 90, 70}};
+    for (const Step& s : steps) {
+        const KRCoverageImage again = KRRenderOutlines(*converter, {s.outline}, s.rule, s.w, s.h);
+        const KRCoverageImage fresh = Render({s.outline}, s.rule, s.w, s.h);
+        EXPECT_EQ(again.faults, 0);
+        EXPECT_EQ(again.rows, fresh.rows) << s.w;
+        EXPECT_EQ(again.values, fresh.values) << s.w;
+    }
+}
+
+TEST(CScanConverter, SeededClockwisePolygonsMatchTheExactAreas)
+{
+    const std::vector<KRPolygon> polygons = KRSeededTestPolygons(0xC0FE, 24, 200, 256);
+    for (size_t i = 0; i < polygons.size(); ++i)
+        KRExpectNearAreas(Render({polygons[i]}, i % 3 ? kNonzero : kEvenOdd, 200, 256),
+                          {polygons[i]}, kOneOver128, "polygon " + std::to_string(i));
+}
+
+TEST(CScanConverter, EdgesFarLongerOneWayThanTheOtherAreExact)
+{
+    for (const KRNamedPolygon& s : KRFarLongerEdgeShapes())
+        for (uint8_t rule : {kEvenOdd, kNonzero})
+            KRExpectNearAreas(Render({s.polygon}, rule, 200, 128), {s.polygon}, kOneOver128,
+                              s.name);
+}
+
+} // namespace
