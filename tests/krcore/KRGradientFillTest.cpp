@@ -10,6 +10,7 @@
 #include "KRGradientFill.h"
 #include "KRMemMgrInternal.h"
 #include "support/KRMemoryOffscreen.h"
+#include "support/KRPixelTestSupport.h"
 #include "support/KRRecordingContext.h"
 
 namespace {
@@ -52,10 +53,13 @@ struct TFill {
     }
 };
 
+class GradientFill : public krpixeltest::TKRBothLoops {};
+KR_BOTH_LOOPS(GradientFill);
+
 const TKRRect kClip(0, 0, 8, 6), kRect(0, 0, 8, 6);
 const TKRColorRGB16 kFirst(0x1234, 0xABCD, 0xFFFF), kSecond(0xFF00, 0x00FF, 0x8000);
 
-TEST(GradientFill, WeightsAreTheSharesTimes256TruncatedAndColoursTheHighBytes)
+TEST_P(GradientFill, WeightsAreTheSharesTimes256TruncatedAndColoursTheHighBytes)
 {
     const struct {
         float start, end;
@@ -76,7 +80,7 @@ TEST(GradientFill, WeightsAreTheSharesTimes256TruncatedAndColoursTheHighBytes)
     }
 }
 
-TEST(GradientFill, TheVerticalFlagChoosesTheVerticalEffect)
+TEST_P(GradientFill, TheVerticalFlagChoosesTheVerticalEffect)
 {
     for (const bool vertical : {false, true}) {
         TFill fill;
@@ -95,7 +99,7 @@ TEST(GradientFill, TheVerticalFlagChoosesTheVerticalEffect)
     }
 }
 
-TEST(GradientFill, NoTargetNoContextNoDrawing)
+TEST_P(GradientFill, NoTargetNoContextNoDrawing)
 {
     TFill fill;
     fill.context->DetachTargetOffscreen();
@@ -111,7 +115,7 @@ TEST(GradientFill, NoTargetNoContextNoDrawing)
 
 // What the context raises reaches the caller, and the fill itself allocates nothing that
 // the unwinding could leave behind.
-TEST(GradientFill, WhatTheContextRaisesPassesThrough)
+TEST_P(GradientFill, WhatTheContextRaisesPassesThrough)
 {
     TFill fill;
     fill.context->raise = true;
