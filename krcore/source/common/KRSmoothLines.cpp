@@ -79,7 +79,7 @@ void Stepped(const TKRPixelBufferInfo& map, const TKRRect& clip, TKRPoint start,
     const int64_t dx = int64_t(end.x) - start.x;
     const int64_t adx = dx < 0 ? -dx : dx;
     const int64_t xStep = dx <= 0 ? -1 : 1;
-    auto end_ = [&](int64_t x, int64_t y) {
+    auto atEnd = [&](int64_t x, int64_t y) {
         if (uint32_t* p = PixelAt(map, area, x, y))
             shares.End(p);
     };
@@ -92,7 +92,7 @@ void Stepped(const TKRPixelBufferInfo& map, const TKRRect& clip, TKRPoint start,
     int64_t x = start.x, y = start.y;
     if (adx == dy) {
         for (int64_t i = 0; i < dy; ++i)
-            end_(start.x + i * xStep, start.y + i);
+            atEnd(start.x + i * xStep, start.y + i);
         return;
     }
     // A wrap of the 16-bit fraction (the new value not above the old) moves the line
@@ -101,7 +101,7 @@ void Stepped(const TKRPixelBufferInfo& map, const TKRRect& clip, TKRPoint start,
     const int64_t major = xMajor ? adx : dy;
     const uint16_t step = uint16_t(((xMajor ? dy : adx) << 16) / major);
     uint16_t f = 0;
-    end_(x, y);
+    atEnd(x, y);
     for (int64_t i = 1; i < major; ++i) {
         const uint16_t next = uint16_t(f + step);
         const bool wrap = next <= f;
@@ -116,7 +116,7 @@ void Stepped(const TKRPixelBufferInfo& map, const TKRRect& clip, TKRPoint start,
             stepped(x, y, x + xStep, y, f >> 8);
         }
     }
-    end_(end.x, end.y);
+    atEnd(end.x, end.y);
 }
 
 // The colour set outright, the line's pixel keeping its share w and the partner taking
