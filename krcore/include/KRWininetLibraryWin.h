@@ -13,11 +13,10 @@ struct KRWininetLibrary {
                                              const char* bypass, DWORD flags);
     using InternetCloseHandleProc = BOOL(WINAPI*)(void* handle);
     using InternetGetConnectedStateProc = BOOL(WINAPI*)(DWORD* flags, DWORD reserved);
-    using InternetOpenUrlAProc = void*(WINAPI*)(void* session, const char* url,
-                                                const char* headers, DWORD headersLength,
-                                                DWORD flags, DWORD_PTR context);
-    using InternetReadFileProc = BOOL(WINAPI*)(void* file, void* buffer, DWORD count,
-                                               DWORD* read);
+    using InternetOpenUrlAProc = void*(WINAPI*)(void* session, const char* url, const char* headers,
+                                                DWORD headersLength, DWORD flags,
+                                                DWORD_PTR context);
+    using InternetReadFileProc = BOOL(WINAPI*)(void* file, void* buffer, DWORD count, DWORD* read);
 
     KRWininetLibrary() = default;
     KRWininetLibrary(const KRWininetLibrary&) = delete;

@@ -14,15 +14,9 @@
 
 namespace {
 
-std::wstring Wide(const std::string& text)
-{
-    return std::wstring(text.begin(), text.end());
-}
+std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 TKRDynamicString PathText(const std::wstring& path)
 {
@@ -73,7 +67,8 @@ public:
         if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\DllOverrides", 0, nullptr, 0,
                             KEY_SET_VALUE, nullptr, &key, nullptr) == ERROR_SUCCESS) {
             const wchar_t order[] = L"native,builtin";
-            RegSetValueExW(key, fName, 0, REG_SZ, reinterpret_cast<const BYTE*>(order), sizeof order);
+            RegSetValueExW(key, fName, 0, REG_SZ, reinterpret_cast<const BYTE*>(order),
+                           sizeof order);
             RegCloseKey(key);
         }
     }
@@ -185,7 +180,8 @@ TEST_F(Modules, TheFileAskedForLoadsNotAnotherOfItsName)
     ASSERT_TRUE(CopyFileW(KRTestLibraryPath(L"krtest_answer.dll").c_str(), copy.c_str(), TRUE));
     ASSERT_EQ(fDll->Load(PathText(copy)), 0);
     EXPECT_EQ(CallAnswer(*fDll), 42);
-    EXPECT_TRUE(KRSamePath(KRModuleFile(static_cast<HMODULE>(GetModuleHandleW(copy.c_str()))), copy));
+    EXPECT_TRUE(
+        KRSamePath(KRModuleFile(static_cast<HMODULE>(GetModuleHandleW(copy.c_str()))), copy));
 }
 
 TEST_F(Modules, FailuresGiveTheSystemsCodeAndLeaveTheObjectEmpty)

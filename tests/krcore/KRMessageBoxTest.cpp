@@ -65,10 +65,7 @@ const TKRArray<TKRString*>& NoParams()
     return none;
 }
 
-std::string ReadText(const std::string& path)
-{
-    return KRReadWholeFile(path);
-}
+std::string ReadText(const std::string& path) { return KRReadWholeFile(path); }
 
 } // namespace
 
@@ -98,10 +95,17 @@ TEST_F(SystemBoxes, TheSystemsAnswersComeDownToThree)
         int answer;
         int32_t result;
     } cases[] = {
-        {2, IDYES, 0}, {1, IDOK, 0},    {2, IDCANCEL, 1}, {1, IDCANCEL, 1}, {2, IDNO, 2},
-        {2, IDABORT, 2}, {0, IDIGNORE, 2},
+        {2, IDYES, 0},
+        {1, IDOK, 0},
+        {2, IDCANCEL, 1},
+        {1, IDCANCEL, 1},
+        {2, IDNO, 2},
+        {2, IDABORT, 2},
+        {0, IDIGNORE, 2},
         // A box that never came up is no "No": a question with a way out is cancelled.
-        {1, 0, 1}, {2, 0, 1}, {0, 0, 2},
+        {1, 0, 1},
+        {2, 0, 1},
+        {0, 0, 2},
     };
     for (const auto& c : cases) {
         g_answer = c.answer;

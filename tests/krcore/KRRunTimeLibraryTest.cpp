@@ -21,10 +21,7 @@ std::wstring SystemFolder()
     return std::wstring(folder, length) + L"\\";
 }
 
-std::wstring Wide(const std::string& text)
-{
-    return std::wstring(text.begin(), text.end());
-}
+std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 int Attaches()
 {
@@ -63,7 +60,8 @@ TEST(RunTimeLibraries, EachLoaderTakesItsOwnFolder)
     };
     for (const auto& r : refused) {
         HMODULE module = r.load(r.name);
-        EXPECT_EQ(module, nullptr) << (r.name ? std::string(r.name, r.name + wcslen(r.name)) : "null");
+        EXPECT_EQ(module, nullptr)
+            << (r.name ? std::string(r.name, r.name + wcslen(r.name)) : "null");
         if (module)
             FreeLibrary(module);
     }

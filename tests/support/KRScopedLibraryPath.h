@@ -7,7 +7,8 @@
 
 class KRScopedLibraryPath {
 public:
-    KRScopedLibraryPath(const std::wstring& fileName, const std::wstring& path) : fFileName(fileName)
+    KRScopedLibraryPath(const std::wstring& fileName, const std::wstring& path)
+        : fFileName(fileName)
     {
         KRSetRunTimeLibraryPath(fFileName.c_str(), path.c_str());
     }

@@ -89,8 +89,8 @@ KRMessageBoxPresenter KRSetMessageBoxPresenter(KRMessageBoxPresenter presenter)
     return before;
 }
 
-int32_t KRShowMessageBox(int32_t buttonsKind, int32_t iconKind, int32_t,
-                         const TKRString& text, const TKRArray<TKRString*>& params)
+int32_t KRShowMessageBox(int32_t buttonsKind, int32_t iconKind, int32_t, const TKRString& text,
+                         const TKRArray<TKRString*>& params)
 {
     TKRDynamicString shown(text);
     KRSubstituteParams(shown, params);

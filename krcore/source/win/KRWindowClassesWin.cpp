@@ -89,7 +89,8 @@ void ProbeOpenGL(HWND frame)
             using DeleteContext = BOOL(WINAPI*)(HGLRC);
             using ClearColor = void(WINAPI*)(float, float, float, float);
             auto create = reinterpret_cast<CreateContext>(KRGetProcAddress(gl, "wglCreateContext"));
-            auto makeCurrent = reinterpret_cast<MakeCurrent>(KRGetProcAddress(gl, "wglMakeCurrent"));
+            auto makeCurrent =
+                reinterpret_cast<MakeCurrent>(KRGetProcAddress(gl, "wglMakeCurrent"));
             auto remove = reinterpret_cast<DeleteContext>(KRGetProcAddress(gl, "wglDeleteContext"));
             auto clear = reinterpret_cast<ClearColor>(KRGetProcAddress(gl, "glClearColor"));
             if (create && makeCurrent && remove && clear) {

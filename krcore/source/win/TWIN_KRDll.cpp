@@ -102,15 +102,9 @@ BOOL CALLBACK VisitDescription(HMODULE module, LPCWSTR, LPWSTR name, LONG_PTR co
 
 } // namespace
 
-int32_t TWIN_KRDll::LoadAlias4(const TKRString& path, int32_t)
-{
-    return Load(path);
-}
+int32_t TWIN_KRDll::LoadAlias4(const TKRString& path, int32_t) { return Load(path); }
 
-int32_t TWIN_KRDll::UnloadAlias5()
-{
-    return Unload();
-}
+int32_t TWIN_KRDll::UnloadAlias5() { return Unload(); }
 
 int32_t TWIN_KRDll::Load(const TKRString& path)
 {
@@ -162,26 +156,18 @@ int32_t TWIN_KRDll::Unload()
     return 0;
 }
 
-int32_t TWIN_KRDll::LoadAlias8(const TKRString& path)
-{
-    return Load(path);
-}
+int32_t TWIN_KRDll::LoadAlias8(const TKRString& path) { return Load(path); }
 
-int32_t TWIN_KRDll::UnloadAlias9()
-{
-    return Unload();
-}
+int32_t TWIN_KRDll::UnloadAlias9() { return Unload(); }
 
-bool TWIN_KRDll::IsLoaded() const
-{
-    return fModule != nullptr;
-}
+bool TWIN_KRDll::IsLoaded() const { return fModule != nullptr; }
 
 void* TWIN_KRDll::GetFunction(const TKRString& name) const
 {
     if (name.IsEmpty() || !fModule)
         return nullptr;
-    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(fModule), name.GetCString()));
+    return reinterpret_cast<void*>(
+        GetProcAddress(static_cast<HMODULE>(fModule), name.GetCString()));
 }
 
 bool TWIN_KRDll::FindPluginResources(TKRString& formatName, uint8_t& marked,
