@@ -9,7 +9,10 @@ namespace {
 
 inline int32_t Channel(uint32_t p, int shift) { return static_cast<int32_t>((p >> shift) & 0xFF); }
 
-int32_t Luminance(uint32_t p) { return 30 * Channel(p, 16) + 59 * Channel(p, 8) + 11 * Channel(p, 0); }
+int32_t Luminance(uint32_t p)
+{
+    return 30 * Channel(p, 16) + 59 * Channel(p, 8) + 11 * Channel(p, 0);
+}
 
 int32_t ChannelTarget(int mode, int32_t d, int32_t s)
 {

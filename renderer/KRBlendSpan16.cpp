@@ -20,19 +20,8 @@ inline uint16_t MultiplyTarget(uint16_t d, uint16_t s)
     return t;
 }
 
-struct CImage {
-    const uint16_t* p;
-    uint16_t At(int i) const { return p[i]; }
-};
-
-struct CColor {
-    uint16_t c;
-    uint16_t At(int) const { return c; }
-};
-
 template <class Coverage, class Source>
-void BlendNormal(int32_t opacity, uint16_t* dst, const Source& src, const Coverage& cov,
-                 int count)
+void BlendNormal(int32_t opacity, uint16_t* dst, const Source& src, const Coverage& cov, int count)
 {
     for (int i = 0; i < count; ++i) {
         const int32_t w = opacity == kWhole ? cov.Opaque(i) : cov.Weight(i, opacity);
@@ -53,8 +42,8 @@ void BlendMultiply(int32_t opacity, uint16_t* dst, const Source& src, const Cove
 }
 
 template <class Coverage, class Source>
-void Blend(KRBlendMode mode, int32_t opacity, uint16_t* dst, const Source& src,
-           const Coverage& cov, int16_t count)
+void Blend(KRBlendMode mode, int32_t opacity, uint16_t* dst, const Source& src, const Coverage& cov,
+           int16_t count)
 {
     if (opacity == 0 || count <= 0)
         return;
@@ -110,25 +99,25 @@ uint16_t KRMixPixel16(uint16_t d, uint16_t s, int32_t w)
 void KRBlendSpan16Image(KRBlendMode mode, int32_t opacity, uint16_t* dst, const uint16_t* src,
                         const int32_t* coverage, int16_t count)
 {
-    Blend(mode, opacity, dst, CImage{src}, CCoverage16{coverage}, count);
+    Blend(mode, opacity, dst, CImageSource<uint16_t>{src}, CCoverage16{coverage}, count);
 }
 
-void KRBlendSpan16ImageMask8(KRBlendMode mode, int32_t opacity, uint16_t* dst,
-                             const uint16_t* src, const uint8_t* coverage, int16_t count)
+void KRBlendSpan16ImageMask8(KRBlendMode mode, int32_t opacity, uint16_t* dst, const uint16_t* src,
+                             const uint8_t* coverage, int16_t count)
 {
-    Blend(mode, opacity, dst, CImage{src}, CCoverage8{coverage}, count);
+    Blend(mode, opacity, dst, CImageSource<uint16_t>{src}, CCoverage8{coverage}, count);
 }
 
-void KRBlendSpan16ImageTopBit(KRBlendMode mode, int32_t opacity, uint16_t* dst,
-                              const uint16_t* src, int16_t count)
+void KRBlendSpan16ImageTopBit(KRBlendMode mode, int32_t opacity, uint16_t* dst, const uint16_t* src,
+                              int16_t count)
 {
-    Blend(mode, opacity, dst, CImage{src}, CTopBitCoverage{src}, count);
+    Blend(mode, opacity, dst, CImageSource<uint16_t>{src}, CTopBitCoverage{src}, count);
 }
 
 void KRBlendSpan16ColorTopBit(KRBlendMode mode, int32_t opacity, uint16_t* dst,
                               const uint16_t* mask, int16_t count, uint16_t color)
 {
-    Blend(mode, opacity, dst, CColor{color}, CTopBitCoverage{mask}, count);
+    Blend(mode, opacity, dst, CColorSource<uint16_t>{color}, CTopBitCoverage{mask}, count);
 }
 
 void KRBlendSpan16Color(KRBlendMode mode, int32_t opacity, uint16_t* dst, uint16_t color,
@@ -142,7 +131,7 @@ void KRBlendSpan16Color(KRBlendMode mode, int32_t opacity, uint16_t* dst, uint16
             ColorOpaque<false>(dst, color, coverage, count);
         return;
     }
-    Blend(mode, opacity, dst, CColor{color}, CCoverage16{coverage}, count);
+    Blend(mode, opacity, dst, CColorSource<uint16_t>{color}, CCoverage16{coverage}, count);
 }
 
 void KRBlendSpan16ColorMask8(KRBlendMode mode, int32_t opacity, uint16_t* dst, uint16_t color,
@@ -161,17 +150,17 @@ void KRBlendSpan16ColorMask8(KRBlendMode mode, int32_t opacity, uint16_t* dst, u
         }
         return;
     }
-    Blend(mode, opacity, dst, CColor{color}, CCoverage8{coverage}, count);
+    Blend(mode, opacity, dst, CColorSource<uint16_t>{color}, CCoverage8{coverage}, count);
 }
 
 void KRBlendSpan16ColorInverseMask8(KRBlendMode mode, int32_t opacity, uint16_t* dst,
                                     uint16_t color, const uint8_t* mask, int16_t count)
 {
-    Blend(mode, opacity, dst, CColor{color}, CInverseCoverage8{mask}, count);
+    Blend(mode, opacity, dst, CColorSource<uint16_t>{color}, CInverseCoverage8{mask}, count);
 }
 
 void KRBlendSpan16ColorFlat(KRBlendMode mode, int32_t opacity, uint16_t* dst, uint16_t color,
                             int16_t count)
 {
-    Blend(mode, opacity, dst, CColor{color}, CFlatCoverage{}, count);
+    Blend(mode, opacity, dst, CColorSource<uint16_t>{color}, CFlatCoverage{}, count);
 }

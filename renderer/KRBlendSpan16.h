@@ -14,10 +14,10 @@ uint16_t KRMixPixel16(uint16_t d, uint16_t s, int32_t w);
 
 void KRBlendSpan16Image(KRBlendMode mode, int32_t opacity, uint16_t* dst, const uint16_t* src,
                         const int32_t* coverage, int16_t count);
-void KRBlendSpan16ImageMask8(KRBlendMode mode, int32_t opacity, uint16_t* dst,
-                             const uint16_t* src, const uint8_t* coverage, int16_t count);
-void KRBlendSpan16ImageTopBit(KRBlendMode mode, int32_t opacity, uint16_t* dst,
-                              const uint16_t* src, int16_t count);
+void KRBlendSpan16ImageMask8(KRBlendMode mode, int32_t opacity, uint16_t* dst, const uint16_t* src,
+                             const uint8_t* coverage, int16_t count);
+void KRBlendSpan16ImageTopBit(KRBlendMode mode, int32_t opacity, uint16_t* dst, const uint16_t* src,
+                              int16_t count);
 void KRBlendSpan16ColorTopBit(KRBlendMode mode, int32_t opacity, uint16_t* dst,
                               const uint16_t* mask, int16_t count, uint16_t color);
 void KRBlendSpan16Color(KRBlendMode mode, int32_t opacity, uint16_t* dst, uint16_t color,

@@ -12,8 +12,8 @@
 void KRBlendSpan32Image(KRBlendMode mode, int32_t opacity, uint32_t* dst, const uint32_t* src,
                         const int32_t* coverage, int16_t count);
 // A coverage byte per pixel.
-void KRBlendSpan32ImageMask8(KRBlendMode mode, int32_t opacity, uint32_t* dst,
-                             const uint32_t* src, const uint8_t* coverage, int16_t count);
+void KRBlendSpan32ImageMask8(KRBlendMode mode, int32_t opacity, uint32_t* dst, const uint32_t* src,
+                             const uint8_t* coverage, int16_t count);
 // The source's top byte is its transparency (0 opaque).
 void KRBlendSpan32ImageTransparency(KRBlendMode mode, int32_t opacity, uint32_t* dst,
                                     const uint32_t* src, int16_t count);

@@ -21,14 +21,14 @@ inline uint32_t AddedTop(uint32_t p, uint32_t add)
 
 // The opaque path's mix: no rounding term, the top byte kept. 0 < h < 0x8000. A colour
 // of 0x00000000 takes its own form, which moves a channel c by (h c) >> 15 rounded down.
-template <bool kZeroColor>
-inline uint32_t MixInline(uint32_t d, uint32_t color, int32_t h)
+template <bool kZeroColor> inline uint32_t MixInline(uint32_t d, uint32_t color, int32_t h)
 {
     uint32_t r = d & kTop;
     for (int shift = 0; shift < 24; shift += 8) {
         const int32_t dc = static_cast<int32_t>((d >> shift) & 0xFF);
-        const int32_t v = kZeroColor ? dc - ((h * dc) >> 15)
-                                     : dc + (((static_cast<int32_t>((color >> shift) & 0xFF) - dc) * h) >> 15);
+        const int32_t v =
+            kZeroColor ? dc - ((h * dc) >> 15)
+                       : dc + (((static_cast<int32_t>((color >> shift) & 0xFF) - dc) * h) >> 15);
         r |= static_cast<uint32_t>(v) << shift;
     }
     return r;

@@ -12,19 +12,8 @@ namespace {
 // Modes 0 to 17 and 19 (as 0); 18, 20, 21 and the rest draw nothing.
 bool IsNormal(int mode) { return mode == kBlendNormal || mode == kBlendNormalAccumulate; }
 
-struct CImage {
-    const uint32_t* p;
-    uint32_t At(int i) const { return p[i]; }
-};
-
-struct CColor {
-    uint32_t c;
-    uint32_t At(int) const { return c; }
-};
-
 template <class Coverage, class Source>
-void BlendNormal(int32_t opacity, uint32_t* dst, const Source& src, const Coverage& cov,
-                 int count)
+void BlendNormal(int32_t opacity, uint32_t* dst, const Source& src, const Coverage& cov, int count)
 {
     if (opacity == kWhole) {
         for (int i = 0; i < count; ++i) {
@@ -49,7 +38,7 @@ void BlendImage(KRBlendMode mode, int32_t opacity, uint32_t* dst, const uint32_t
     if (opacity == 0 || count <= 0)
         return;
     if (IsNormal(mode))
-        BlendNormal(opacity, dst, CImage{src}, cov, count);
+        BlendNormal(opacity, dst, CImageSource<uint32_t>{src}, cov, count);
     else if (IsTargetMode(mode))
         BlendTargetsOfImage(mode, opacity, dst, src, cov, count);
 }
@@ -61,7 +50,7 @@ void BlendColor(KRBlendMode mode, int32_t opacity, uint32_t* dst, uint32_t color
     if (opacity == 0 || count <= 0)
         return;
     if (IsNormal(mode))
-        BlendNormal(opacity, dst, CColor{color}, cov, count);
+        BlendNormal(opacity, dst, CColorSource<uint32_t>{color}, cov, count);
     else if (IsTargetMode(mode))
         BlendTargetsOfColor(mode, opacity, dst, color, cov, count);
 }
@@ -74,8 +63,8 @@ void KRBlendSpan32Image(KRBlendMode mode, int32_t opacity, uint32_t* dst, const 
     BlendImage(mode, opacity, dst, src, CCoverage16{coverage}, count);
 }
 
-void KRBlendSpan32ImageMask8(KRBlendMode mode, int32_t opacity, uint32_t* dst,
-                             const uint32_t* src, const uint8_t* coverage, int16_t count)
+void KRBlendSpan32ImageMask8(KRBlendMode mode, int32_t opacity, uint32_t* dst, const uint32_t* src,
+                             const uint8_t* coverage, int16_t count)
 {
     BlendImage(mode, opacity, dst, src, CCoverage8{coverage}, count);
 }

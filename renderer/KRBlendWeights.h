@@ -74,4 +74,15 @@ struct CFlatCoverage {
     int32_t Opaque(int) const { return kWhole; }
 };
 
+// The source of a span: a run of pixels, or one colour for every pixel.
+template <class Pixel> struct CImageSource {
+    const Pixel* p;
+    Pixel At(int i) const { return p[i]; }
+};
+
+template <class Pixel> struct CColorSource {
+    Pixel c;
+    Pixel At(int) const { return c; }
+};
+
 } // namespace KRBlend

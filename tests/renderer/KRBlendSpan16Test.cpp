@@ -21,7 +21,8 @@ uint16_t P16(int r, int g, int b, int top = 0)
     return static_cast<uint16_t>((top << 15) | (r << 10) | (g << 5) | b);
 }
 
-const uint16_t kDest[] = {0x0000, 0xFFFF, 0x7FFF, P16(31, 0, 0, 1), P16(16, 8, 1), P16(3, 30, 17, 1)};
+const uint16_t kDest[] = {0x0000,           0xFFFF,        0x7FFF,
+                          P16(31, 0, 0, 1), P16(16, 8, 1), P16(3, 30, 17, 1)};
 const uint16_t kSource[] = {0x0000, 0xFFFF, 0x7FFF, 0x8000, P16(0, 31, 0), P16(20, 5, 12, 1)};
 const int64_t kFixedCoverage[] = {0, 1, 0x8000, 0x10000, -2, 0x10100, 0x20000, 0x90000, INT32_MIN};
 const int64_t kBytes[] = {0, 1, 128, 255};
@@ -35,8 +36,8 @@ struct Variant {
     const char* name;
     Cov kind;
     bool image;
-    bool inlineMix;    // KRBlendSpan16Color's opaque path
-    bool keepsTopBit;  // KRBlendSpan16ColorMask8's byte 255
+    bool inlineMix;   // KRBlendSpan16Color's opaque path
+    bool keepsTopBit; // KRBlendSpan16ColorMask8's byte 255
     // (mode, opacity, dst, src, coverage, count, colour)
     std::function<void(KRBlendMode, int32_t, uint16_t*, const uint16_t*, const void*, int16_t,
                        uint16_t)>
@@ -274,7 +275,8 @@ TEST(KRMixPixel16, EveryChannelPairAtTheKeyWeights)
                 uint16_t want = w >= 0x10000 ? s : d;
                 if (w >= 1 && w < 0x10000) {
                     for (int ch = 0; ch < 3; ++ch) {
-                        const int64_t v = Ch16(d, ch) * 32768 + (Ch16(s, ch) - Ch16(d, ch)) * (w / 2) + 16384;
+                        const int64_t v =
+                            Ch16(d, ch) * 32768 + (Ch16(s, ch) - Ch16(d, ch)) * (w / 2) + 16384;
                         want = WithCh16(want, ch, v < 0 ? 0 : v / 32768);
                     }
                 }

@@ -28,7 +28,7 @@ const uint32_t kDest[] = {0x00000000, 0xFFFFFFFF, 0x64FF0000, 0x00808080,
 const uint32_t kSource[] = {0x00000000, 0xFFFFFFFF, 0xFF000000, 0x0000FF00,
                             0x80C02040, 0x00808080, 0x3C2080F0};
 // Beyond 0 .. 0x10000 the clamped value must decide.
-const int64_t kFixedCoverage[] = {0,  1,        0x8000,  0x10000, -2,        -0x10000,
+const int64_t kFixedCoverage[] = {0,       1,       0x8000,  0x10000,   -2,       -0x10000,
                                   0x10100, 0x20000, 0x90000, INT32_MAX, INT32_MIN};
 const int64_t kByteCoverage[] = {0, 1, 128, 255, 200};
 const int64_t kTransparency[] = {0, 1, 128, 255};
@@ -196,8 +196,8 @@ uint32_t TargetMode(int mode, uint32_t d, uint32_t s, int64_t w, CRandom& random
 
 uint32_t AddTop(uint32_t p, int64_t add) { return WithCh(p, 3, Clamp(Ch(p, 3) + add, 0, 255)); }
 
-uint32_t Expected(const Variant& v, int mode, int64_t opacity, uint32_t d, uint32_t s,
-                  int64_t raw, CRandom& random)
+uint32_t Expected(const Variant& v, int mode, int64_t opacity, uint32_t d, uint32_t s, int64_t raw,
+                  CRandom& random)
 {
     if (opacity == 0)
         return d;
@@ -221,8 +221,7 @@ uint32_t Expected(const Variant& v, int mode, int64_t opacity, uint32_t d, uint3
             out = Mix32(d, s, w.formula);
         }
         if (mode == 19) {
-            const int64_t added =
-                fixed ? ((opaque ? w.opaque : w.formula) * 255) >> 16 : w.byte;
+            const int64_t added = fixed ? ((opaque ? w.opaque : w.formula) * 255) >> 16 : w.byte;
             out = WithCh(out, 3, Ch(AddTop(d, added), 3));
         }
         return out;
@@ -277,7 +276,8 @@ void RunSpan(const Variant& v, int mode, int32_t opacity, const std::vector<Cell
         fixed[kGuards + i] = static_cast<int32_t>(c.raw);
         bytes[kGuards + i] = static_cast<uint8_t>(c.raw);
         // Only the top byte may be read.
-        transparency[kGuards + i] = (static_cast<uint32_t>(c.raw) << 24) | (0x123456u * i & 0xFFFFFF);
+        transparency[kGuards + i] =
+            (static_cast<uint32_t>(c.raw) << 24) | (0x123456u * i & 0xFFFFFF);
     }
     const void* coverage = v.kind == Cov::Fixed ? static_cast<const void*>(&fixed[kGuards])
                            : v.kind == Cov::Transparency
@@ -296,9 +296,8 @@ void RunSpan(const Variant& v, int mode, int32_t opacity, const std::vector<Cell
     for (int i = 0; i < n; ++i) {
         const Cell& c = cells[i];
         const uint32_t want = Expected(v, mode, opacity, c.d, c.s, c.raw, random);
-        ASSERT_EQ(dst[kGuards + i], want)
-            << where << std::hex << " d " << c.d << " s " << c.s << std::dec << " coverage "
-            << c.raw;
+        ASSERT_EQ(dst[kGuards + i], want) << where << std::hex << " d " << c.d << " s " << c.s
+                                          << std::dec << " coverage " << c.raw;
     }
 }
 
@@ -335,7 +334,6 @@ TEST(KRBlendSpan32, EveryVariantModeOpacityAndCoverageAgainstTheChannelFormulas)
                 }
     }
 }
-
 
 // One pixel through a blender, by hand.
 uint32_t Image(int mode, int32_t opacity, uint32_t d, uint32_t s, int32_t c)
@@ -482,8 +480,8 @@ TEST(KRBlendSpan32, PatternGatesPixelsFromTheStartIndex)
                     else if (c > 0)
                         want = Inline32(want, color, c);
                 }
-                ASSERT_EQ(dst[i], want) << std::hex << color << " " << opacity << std::dec
-                                        << " at " << k;
+                ASSERT_EQ(dst[i], want)
+                    << std::hex << color << " " << opacity << std::dec << " at " << k;
             }
         }
     }

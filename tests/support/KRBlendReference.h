@@ -48,7 +48,8 @@ inline uint32_t Mix32(uint32_t d, uint32_t s, int64_t w)
     const int64_t h = w / 2;
     uint32_t r = d;
     for (int c = 0; c < 3; ++c)
-        r = WithCh(r, c, Clamp(Ch(d, c) + FloorDiv((Ch(s, c) - Ch(d, c)) * h + 16384, 32768), 0, 255));
+        r = WithCh(r, c,
+                   Clamp(Ch(d, c) + FloorDiv((Ch(s, c) - Ch(d, c)) * h + 16384, 32768), 0, 255));
     return r;
 }
 
@@ -61,8 +62,9 @@ inline uint16_t Mix16(uint16_t d, uint16_t s, int64_t w)
     const int64_t h = w / 2;
     uint16_t r = d;
     for (int c = 0; c < 3; ++c)
-        r = WithCh16(r, c,
-                     Clamp(Ch16(d, c) + FloorDiv((Ch16(s, c) - Ch16(d, c)) * h + 16384, 32768), 0, 31));
+        r = WithCh16(
+            r, c,
+            Clamp(Ch16(d, c) + FloorDiv((Ch16(s, c) - Ch16(d, c)) * h + 16384, 32768), 0, 31));
     return r;
 }
 
@@ -73,8 +75,9 @@ inline uint32_t Inline32(uint32_t d, uint32_t color, int64_t c)
     uint32_t r = d;
     for (int ch = 0; ch < 3; ++ch) {
         const int64_t dc = Ch(d, ch);
-        r = WithCh(r, ch, color == 0 ? dc - FloorDiv(h * dc, 32768)
-                                     : dc + FloorDiv((Ch(color, ch) - dc) * h, 32768));
+        r = WithCh(r, ch,
+                   color == 0 ? dc - FloorDiv(h * dc, 32768)
+                              : dc + FloorDiv((Ch(color, ch) - dc) * h, 32768));
     }
     return r;
 }
@@ -85,8 +88,9 @@ inline uint16_t Inline16(uint16_t d, uint16_t color, int64_t c)
     uint16_t r = d;
     for (int ch = 0; ch < 3; ++ch) {
         const int64_t dc = Ch16(d, ch);
-        r = WithCh16(r, ch, color == 0 ? dc - FloorDiv(h * dc, 32768)
-                                       : dc + FloorDiv((Ch16(color, ch) - dc) * h, 32768));
+        r = WithCh16(r, ch,
+                     color == 0 ? dc - FloorDiv(h * dc, 32768)
+                                : dc + FloorDiv((Ch16(color, ch) - dc) * h, 32768));
     }
     return r;
 }
