@@ -28,7 +28,8 @@ Exact Composite(uint32_t front, double af, uint32_t back, double ab)
     Exact e{};
     const double a = af + ab * (1.0 - af);
     for (int c = 0; c < 3; ++c)
-        e.channel[c] = a == 0 ? Ch(back, c) : (Ch(front, c) * af + Ch(back, c) * ab * (1.0 - af)) / a;
+        e.channel[c] =
+            a == 0 ? Ch(back, c) : (Ch(front, c) * af + Ch(back, c) * ab * (1.0 - af)) / a;
     e.transparency = 255.0 * (1.0 - a);
     return e;
 }
@@ -96,7 +97,8 @@ TEST(CPixelMap32, CompositingBehindAgainstRealNumbers)
             d[td] = kBack | (uint32_t(td) << 24);
         KRCompositeBehindSpan32Color(opacity, d.data(), kFront, 256);
         for (int td = 0; td < 256; ++td)
-            ExpectWithinTwoSteps(d[td], Composite(kBack, (255 - td) / 255.0, kFront, opacity / 65536.0),
+            ExpectWithinTwoSteps(d[td],
+                                 Composite(kBack, (255 - td) / 255.0, kFront, opacity / 65536.0),
                                  "Color", td, 255, opacity);
     }
 }
@@ -195,7 +197,8 @@ TEST(CPixelMap32, TintFillsAndBlits)
     EXPECT_TRUE(pixels.OutsideIntact());
 
     // The transparent blits, plain and dimmed by one half: red only, opaque pixels only.
-    const uint32_t src[4] = {Px(0, 200, 100, 50), Px(255, 1, 1, 1), Px(128, 255, 255, 255), Px(0, 0, 9, 9)};
+    const uint32_t src[4] = {Px(0, 200, 100, 50), Px(255, 1, 1, 1), Px(128, 255, 255, 255),
+                             Px(0, 0, 9, 9)};
     uint32_t dst[4] = {Px(0, 10, 10, 10), Px(0, 10, 10, 10), Px(0, 0, 0, 0), Px(0, 10, 10, 10)};
     KRBlitRowTransparentDimmed(dst, src, 4, 0.5f);
     EXPECT_EQ(dst[0], Px(0, 100, 100, 50));

@@ -99,7 +99,7 @@ TEST(CPixelMap8, BlurSchedulesMatchPassesByHand)
         return Read(m);
     };
     EXPECT_EQ(run(0), start);
-    EXPECT_EQ(run(0x8000), start);  // below one pixel
+    EXPECT_EQ(run(0x8000), start); // below one pixel
     EXPECT_EQ(run(-0x10000), start);
     EXPECT_EQ(run(0x10000), start); // one partial pass of weight 0
     EXPECT_EQ(run(0x20000), HandPass(start, w, h, 1));

@@ -126,17 +126,20 @@ template <class T, int kDepth> void CopyShifted()
         const int shifts[][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}, {1, 1}, {-1, -1}, {2, -1}};
         for (const auto& s : shifts) {
             TKRTestPixelMap pixels(9, 8, kDepth, topDown, 6);
-            pixels.Fill([](int32_t x, int32_t y) { return Mark(x, y) & (kDepth == 16 ? 0xFFFF : ~0u); });
+            pixels.Fill(
+                [](int32_t x, int32_t y) { return Mark(x, y) & (kDepth == 16 ? 0xFFFF : ~0u); });
             const std::vector<uint32_t> before = pixels.Pixels();
             CPixelMap<T> whole(pixels.Info());
             CPixelMap<T> from(whole, TKRPoint(0, 0), CPixelRect(2, 2, 6, 7));
-            CPixelMap<T> to(whole, TKRPoint(0, 0), CPixelRect(2 + s[1], 2 + s[0], 6 + s[1], 7 + s[0]));
+            CPixelMap<T> to(whole, TKRPoint(0, 0),
+                            CPixelRect(2 + s[1], 2 + s[0], 6 + s[1], 7 + s[0]));
             ASSERT_TRUE(from.Overlaps(to));
             from.CopyTo(to);
             for (int y = 0; y < 8; ++y)
                 for (int x = 0; x < 9; ++x) {
                     const int sx = x - s[0], sy = y - s[1];
-                    const bool inside = x >= 2 + s[0] && x < 7 + s[0] && y >= 2 + s[1] && y < 6 + s[1];
+                    const bool inside =
+                        x >= 2 + s[0] && x < 7 + s[0] && y >= 2 + s[1] && y < 6 + s[1];
                     const uint32_t want = inside ? before[sy * 9 + sx] : before[y * 9 + x];
                     ASSERT_EQ(pixels.Get(x, y), want)
                         << kDepth << " " << topDown << " shift " << s[0] << "," << s[1] << " at "
