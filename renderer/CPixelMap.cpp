@@ -170,6 +170,29 @@ template <class T> void CPixelMapCommon<T>::CopyPixelsTo(CPixelMapCommon& dst) c
     }
 }
 
+template <class T>
+void CPixelMapCommon<T>::TiledRow(int32_t y, int32_t x, int32_t count, T* dst) const
+{
+    if (width <= 0 || height <= 0)
+        return;
+    auto wrap = [](int32_t v, int32_t n) {
+        const int32_t r = v % n;
+        return r < 0 ? r + n : r;
+    };
+    const T* row = Row(wrap(y, height));
+    int32_t from = wrap(x, width), done = 0, firstWhole = -1;
+    while (done < count) {
+        const int32_t piece = width - from < count - done ? width - from : count - done;
+        const bool whole = from == 0 && piece == width;
+        KRCopyBytes(dst + done, whole && firstWhole >= 0 ? dst + firstWhole : row + from,
+                    piece * static_cast<int32_t>(sizeof(T)));
+        if (whole && firstWhole < 0)
+            firstWhole = done;
+        done += piece;
+        from = 0;
+    }
+}
+
 template class CPixelMapCommon<uint8_t>;
 template class CPixelMapCommon<uint16_t>;
 template class CPixelMapCommon<uint32_t>;

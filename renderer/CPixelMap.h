@@ -48,6 +48,9 @@ public:
     void SwapPixels(CPixelMapCommon& other);
 
 protected:
+    // dst[i] = pixel (x + i) mod width of row y mod height; later whole rows come from
+    // the first whole copy in dst. Nothing for an empty map.
+    void TiledRow(int32_t y, int32_t x, int32_t count, T* dst) const;
     // The view's pixels copied into dst, which has this map's size and row step; copes
     // with the two overlapping in either direction.
     void CopyPixelsTo(CPixelMapCommon& dst) const;

@@ -14,12 +14,6 @@ constexpr int kShifts[3] = {10, 5, 0};
 
 inline int32_t Channel(uint16_t p, int shift) { return (p >> shift) & 0x1F; }
 
-inline int32_t Wrap(int32_t v, int32_t n)
-{
-    const int32_t r = v % n;
-    return r < 0 ? r + n : r;
-}
-
 // Over the map through a mask byte: a pixel that holds nothing takes the colour whole.
 inline uint16_t Over(uint16_t d, uint16_t s, int32_t m, int32_t opacity)
 {
@@ -80,20 +74,7 @@ void CPixelMap<uint16_t>::SetTopBits(uint16_t bit)
 
 void CPixelMap<uint16_t>::CopyTiledRow(int16_t y, int16_t x, int16_t count, uint16_t* dst) const
 {
-    if (width <= 0 || height <= 0)
-        return;
-    const uint16_t* row = Row(Wrap(y, height));
-    int32_t from = Wrap(x, width), done = 0, firstWhole = -1;
-    while (done < count) {
-        const int32_t piece = width - from < count - done ? width - from : count - done;
-        const bool whole = from == 0 && piece == width;
-        KRCopyBytes(dst + done, whole && firstWhole >= 0 ? dst + firstWhole : row + from,
-                    piece * 2);
-        if (whole && firstWhole < 0)
-            firstWhole = done;
-        done += piece;
-        from = 0;
-    }
+    TiledRow(y, x, count, dst);
 }
 
 void CPixelMap<uint16_t>::CopyTo(CPixelMap& dst) const { CopyPixelsTo(dst); }

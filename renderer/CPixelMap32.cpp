@@ -10,12 +10,6 @@ namespace {
 
 constexpr uint32_t kGray = 0x8D908F00u; // in memory 0x00, 0x8F, 0x90, 0x8D
 
-inline int32_t Wrap(int32_t v, int32_t n)
-{
-    const int32_t r = v % n;
-    return r < 0 ? r + n : r;
-}
-
 inline int32_t ClampTo(int32_t v, int32_t lo, int32_t hi)
 {
     return v < lo ? lo : (v > hi ? hi : v);
@@ -130,24 +124,7 @@ void CPixelMap<uint32_t>::CompositeColorBehindAll(uint32_t color, int32_t opacit
 
 void CPixelMap<uint32_t>::CopyTiledRow(int32_t y, int32_t x, int32_t count, uint32_t* dst) const
 {
-    if (width <= 0 || height <= 0)
-        return;
-    const uint32_t* row = Row(Wrap(y, height));
-    int32_t from = Wrap(x, width);
-    int32_t done = 0;
-    int32_t firstWhole = -1; // where the first copy of a whole row starts in dst
-    while (done < count) {
-        const int32_t piece = width - from < count - done ? width - from : count - done;
-        if (from == 0 && piece == width && firstWhole >= 0) {
-            KRCopyLongs(dst + done, dst + firstWhole, piece);
-        } else {
-            KRCopyLongs(dst + done, row + from, piece);
-            if (from == 0 && piece == width)
-                firstWhole = done;
-        }
-        done += piece;
-        from = 0;
-    }
+    TiledRow(y, x, count, dst);
 }
 
 void CPixelMap<uint32_t>::CopyTo(CPixelMap& dst) const { CopyPixelsTo(dst); }

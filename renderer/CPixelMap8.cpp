@@ -9,12 +9,6 @@
 
 namespace {
 
-inline int32_t Wrap(int32_t v, int32_t n)
-{
-    const int32_t r = v % n;
-    return r < 0 ? r + n : r;
-}
-
 inline int32_t RoundToFixed(double v) { return static_cast<int32_t>(std::llround(v * 65536.0)); }
 
 // log2 of a 16.16 length in 16.16: whole passes n and the last pass's weight f. False
@@ -49,19 +43,7 @@ void CPixelMap<uint8_t>::Fill(uint8_t value)
 
 void CPixelMap<uint8_t>::CopyTiledRow(int32_t y, int32_t x, int32_t count, uint8_t* dst) const
 {
-    if (width <= 0 || height <= 0)
-        return;
-    const uint8_t* row = Row(Wrap(y, height));
-    int32_t from = Wrap(x, width), done = 0, firstWhole = -1;
-    while (done < count) {
-        const int32_t piece = width - from < count - done ? width - from : count - done;
-        const bool whole = from == 0 && piece == width;
-        KRCopyBytes(dst + done, whole && firstWhole >= 0 ? dst + firstWhole : row + from, piece);
-        if (whole && firstWhole < 0)
-            firstWhole = done;
-        done += piece;
-        from = 0;
-    }
+    TiledRow(y, x, count, dst);
 }
 
 void CPixelMap<uint8_t>::DrawColorThrough(CPixelMap<uint32_t>& dst, uint32_t color,
