@@ -132,16 +132,6 @@ template <class T> bool CPixelMapCommon<T>::Overlaps(const CPixelMapCommon& othe
     return LowestPixel() < other.PastHighestPixel() && other.LowestPixel() < PastHighestPixel();
 }
 
-template <class T> void CPixelMapCommon<T>::SwapPixels(CPixelMapCommon& other)
-{
-    void* b = base;
-    base = other.base;
-    other.base = b;
-    const uint8_t o = ownsPixels;
-    ownsPixels = other.ownsPixels;
-    other.ownsPixels = o;
-}
-
 template <class T> void CPixelMapCommon<T>::CopyPixelsTo(CPixelMapCommon& dst) const
 {
     if (width <= 0 || height <= 0)

@@ -44,8 +44,6 @@ public:
     const uint8_t* PastHighestPixel() const;
     // False when the row steps differ; otherwise whether the pixel ranges overlap.
     bool Overlaps(const CPixelMapCommon& other) const;
-    // Exchanges the pixel blocks (and ownership) of two maps of the same size and layout.
-    void SwapPixels(CPixelMapCommon& other);
 
 protected:
     // dst[i] = pixel (x + i) mod width of row y mod height; later whole rows come from
