@@ -38,6 +38,9 @@ TKROffscreen* KRCreateGlow(TKROffscreen* source, const TKRRect* rect, int32_t ra
 // The same for a rectangle of what the context shows.
 TKROffscreen* KRCreateGlowFromContext(IKRGraphicContext* context, const TKRRect* rect,
                                       int32_t radius, const TKRColorRGB16* colour);
+// A 32-bit offscreen of the mask's size in the colour (0xFFRRGGBB) whose alpha is the
+// mask's coverage blended from 0; null when it cannot be made.
+TKROffscreen* KRNewGlowFromMask(const TKROffscreen* mask, uint32_t colour);
 // The 32-bit source over its own blurred shadow in the colour (0x00RRGGBB), moved by
 // (dx, dy); rect places the source (null: at the origin), the canvas covers both.
 TKROffscreen* KRCreateDropShadow(const TKRPixelBufferInfo* source, const TKRRect* rect,

@@ -217,6 +217,24 @@ TKROffscreen* KRCreateBlurredMask(const TKRPixelBufferInfo* source, const TKRRec
     return mask;
 }
 
+TKROffscreen* KRNewGlowFromMask(const TKROffscreen* mask, uint32_t colour)
+{
+    const TKRPixelBufferInfo* maskMap = mask ? mask->GetPixelMapConst() : nullptr;
+    if (!maskMap)
+        return nullptr;
+    TKROffscreen* glow =
+        Usable(NewOffscreen(maskMap->width, maskMap->height, 32, 0, 0, true, true), 32);
+    if (!glow)
+        return nullptr;
+    TKRPixelBufferInfo* map = glow->GetPixelMap();
+    TKRPixelFX engine;
+    engine.RunOnPixelMap(map, nullptr, 0x00FFFFFF);
+    const TKRRect maskRect(0, 0, maskMap->width, maskMap->height);
+    engine.BlendPixels(map, &maskRect, maskMap, nullptr, colour);
+    engine.RunOnPixelMapColor(map, nullptr, colour);
+    return glow;
+}
+
 TKROffscreen* KRCreateGlow(TKROffscreen* source, const TKRRect* rect, int32_t radius,
                            const TKRColorRGB16* colour)
 {
@@ -225,20 +243,7 @@ TKROffscreen* KRCreateGlow(TKROffscreen* source, const TKRRect* rect, int32_t ra
     TKROffscreen* mask = KRCreateBlurredMask(source->GetPixelMap(), rect, radius, 2);
     if (!mask)
         return nullptr;
-    const TKRPixelBufferInfo* maskMap = mask->GetPixelMapConst();
-    TKROffscreen* glow =
-        Usable(NewOffscreen(maskMap->width, maskMap->height, 32, 0, 0, true, true), 32);
-    if (!glow) {
-        delete mask;
-        return nullptr;
-    }
-    TKRPixelBufferInfo* map = glow->GetPixelMap();
-    TKRPixelFX engine;
-    engine.RunOnPixelMap(map, nullptr, 0x00FFFFFF);
-    const uint32_t c = Colour32(*colour);
-    const TKRRect maskRect(0, 0, maskMap->width, maskMap->height);
-    engine.BlendPixels(map, &maskRect, maskMap, nullptr, c);
-    engine.RunOnPixelMapColor(map, nullptr, c);
+    TKROffscreen* glow = KRNewGlowFromMask(mask, Colour32(*colour));
     delete mask;
     return glow;
 }
