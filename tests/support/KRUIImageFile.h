@@ -53,6 +53,8 @@ public:
             }
     }
 
+    std::string Path(const std::string& name) const { return fFolder / name; }
+
     static const KRGraphicsFactories& Factories()
     {
         static const KRGraphicsFactories factories = {KRNewMemoryOffscreen,

@@ -311,7 +311,13 @@ bool TKRUIImage::ReadInto(TKRResourceHandle* handle, TStorage& storage)
     storage.hasAlpha = channels > 3;
 
     const std::size_t pixelBytes = static_cast<std::size_t>(4 * pixels);
-    void* memory = KRAllocate(pixelBytes);
+    // Memory that runs out is not the end: the pixels can live in an offscreen.
+    void* memory = nullptr;
+    try {
+        memory = KRAllocate(pixelBytes);
+    } catch (const TKRException&) {
+        memory = nullptr;
+    }
     if (memory) {
         storage.buffer = new TKRPixelBufferInfo(memory, static_cast<uint32_t>(4 * width), width,
                                                 height, 32, 32, 4, true, 0);
