@@ -388,3 +388,41 @@ TEST_F(ImageReading, TheCacheSharesImagesByScaleAndBrightnessAndFile)
 }
 
 } // namespace
+
+#include "KRMemMgrInternal.h"
+
+namespace {
+
+// Memory running out anywhere in a load is caught: the loader answers an image or null.
+TEST_F(ImageReading, MemoryRunningOutAnywhereInALoadIsCaught)
+{
+    Bytes runs;
+    Repeat(runs, 48, 90);
+    ResourceFileBuilder b;
+    b.AddNamed(FourCC("UImg"), 1, "{S}2 {T}0", PackedImage(4, 4, 3, runs));
+    fImages.Open(b);
+    uint32_t nth = 1;
+    for (;; ++nth) {
+        bool threw = false;
+        TKRCountedPtr<TKRUIImage> image;
+        KRMemFailAllocationAt(nth);
+        try {
+            KRGetUIImageByID(1, &image, 1.0f, 1.0f, KRNoTintIndex);
+        } catch (...) {
+            threw = true;
+        }
+        const uint32_t counted = KRMemCountedAllocations();
+        KRMemStopFailingAllocations();
+        ASSERT_FALSE(threw) << "allocation " << nth;
+        if (image) {
+            EXPECT_EQ(image->GetBounds(), TKRRect(0, 0, 8, 8)) << nth;
+        }
+        image = nullptr;
+        KRPurgeSharedResources(0, KRPurgeAllTypes, true);
+        if (counted < nth)
+            break; // no allocation failed: every one was tried
+    }
+    EXPECT_GT(nth, 5u);
+}
+
+} // namespace

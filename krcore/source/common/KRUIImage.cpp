@@ -470,16 +470,21 @@ void KRGetUIImageByID(int16_t id, TKRCountedPtr<TKRUIImage>* out, float scale, f
     if (!out)
         return;
     TKRCountedPtrOut<TKRUIImage> cell(out);
-    for (TKRResourceFile* file = KRGetCurrentResourceFile(); file && !out->Get();
-         file = file->GetNext()) {
-        FindCached(id, file->GetRecordIndex(), scale, brightness, out);
-        if (out->Get())
-            break;
-        TKRResourceHandle* handle = nullptr;
-        if (file->GetResourceHere(KRUIImageType, id, handle, false) == KRNoErr && handle) {
-            handle->Release();
-            Construct(id, tintIndex, KRNoRecordIndex, scale, brightness, out);
+    // Nothing raised on the way (memory running out) leaves the loader.
+    try {
+        for (TKRResourceFile* file = KRGetCurrentResourceFile(); file && !out->Get();
+             file = file->GetNext()) {
+            FindCached(id, file->GetRecordIndex(), scale, brightness, out);
+            if (out->Get())
+                break;
+            TKRResourceHandle* handle = nullptr;
+            if (file->GetResourceHere(KRUIImageType, id, handle, false) == KRNoErr && handle) {
+                handle->Release();
+                Construct(id, tintIndex, KRNoRecordIndex, scale, brightness, out);
+            }
         }
+    } catch (const TKRException&) {
+        *out = nullptr;
     }
     if (!out->Get())
         Construct(id, tintIndex, KRNoRecordIndex, 1.0f, 1.0f, out);
@@ -495,16 +500,16 @@ void KRLoadUIImageFromFile(int16_t id, uint32_t fileIndex, TKRCountedPtr<TKRUIIm
         TKRResourceFile* file = nullptr;
         try {
             file = KRReopenRecordedFile(fileIndex, wasOpen);
+            if (file) {
+                FindCached(id, fileIndex, 1.0f, 1.0f, out);
+                if (!out->Get())
+                    Construct(id, KRNoTintIndex, fileIndex, 1.0f, 1.0f, out);
+            }
         } catch (const TKRException&) {
-            file = nullptr;
+            *out = nullptr;
         }
-        if (file) {
-            FindCached(id, fileIndex, 1.0f, 1.0f, out);
-            if (!out->Get())
-                Construct(id, KRNoTintIndex, fileIndex, 1.0f, 1.0f, out);
-            if (!wasOpen)
-                delete file;
-        }
+        if (file && !wasOpen)
+            delete file;
     }
     if (!out->Get())
         KRGetUIImageByID(id, out, 1.0f, 1.0f, KRNoTintIndex);
