@@ -2,6 +2,7 @@
 // roads, drawing into pixel maps, opacity by depth and shadows.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -346,6 +347,38 @@ TEST_F(ImageDrawing, OpacityOfImagesAndShadows)
     delete mask8;
     delete shadow;
     EXPECT_EQ(mask->MakeShadowOffscreen(2, 2, &colour), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ImageTable, AnImageFromAnOffscreenDescriptionIsUncachedAndTinted)
+{
+    const uint32_t index = fBase;
+    const TKRColorRGB16 red(0xFFFF, 0, 0);
+    KRSetUIImageColor(index, &red);
+    // A platform offscreen, whose pixels the platform copy can read.
+    std::unique_ptr<TKROffscreen> description(KRNewOffscreen(3, 2, 32, 0, 0, true, true));
+    ASSERT_NE(description.get(), nullptr);
+    TKRPixelBufferInfo* pixels = description->GetPixelMap();
+    ASSERT_TRUE(pixels && pixels->valid);
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 3; ++x)
+            *pixels->GetPixelAddress32(x, y) = 0xFF3A3A3A;
+    TKRCountedPtr<TKRUIImage> image;
+    KRNewUIImageFromDescription(description.get(), true, &image, index);
+    ASSERT_NE(image.Get(), nullptr);
+    EXPECT_TRUE(image->IsLoaded());
+    EXPECT_EQ(image->GetResourceID(), 0);
+    EXPECT_EQ(image->GetResourceType(), 0u);
+    EXPECT_EQ(image->GetBounds(), TKRRect(0, 0, 3, 2));
+    EXPECT_TRUE(image->HasAlpha());
+    EXPECT_EQ(KRFindSharedResourceList(KRUIImageType), nullptr) << "not cached";
+    ASSERT_NE(image->GetOffscreen(), nullptr);
+    EXPECT_NE(image->GetOffscreen(), description.get()) << "a copy";
+    EXPECT_EQ(PixelAt(image, 2, 1) & 0x00FFFFFFu, 0xFC0000u) << "tinted as after a read";
+    EXPECT_EQ(*pixels->GetPixelAddress32(2, 1), 0xFF3A3A3Au);
 }
 
 } // namespace

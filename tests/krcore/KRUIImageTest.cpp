@@ -106,8 +106,10 @@ TEST_F(ImageReading, PlanesBecomeBlueGreenRedAlphaPixels)
     ResourceFileBuilder b;
     b.Add(FourCC("UImg"), 1, RawImage(2, 2, 3, planes));
     b.Add(FourCC("UImg"), 2, RawImage(2, 2, 4, planes));
-    b.Add(FourCC("UImg"), 3, RawImage(2, 2, 5, planes));
+    b.Add(FourCC("UImg"), 3, RawImage(2, 2, 5, planes), 0x20);
     fImages.Open(b);
+    EXPECT_TRUE(Load(3)->IsPurgeable()) << "attribute 0x20";
+    EXPECT_FALSE(Load(2)->IsPurgeable());
 
     TKRCountedPtr<TKRUIImage> three = Load(1);
     ASSERT_NE(three.Get(), nullptr);
