@@ -72,8 +72,7 @@ void KRFindSharedResource(int16_t id, uint32_t type, TKRCountedPtr<TKRSharedReso
                           TKRResourceFile* file);
 // The same for each file of the calling thread's chain, from its current file on,
 // until one is found.
-void KRFindSharedResourceInChain(int16_t id, uint32_t type,
-                                 TKRCountedPtr<TKRSharedResource>* out);
+void KRFindSharedResourceInChain(int16_t id, uint32_t type, TKRCountedPtr<TKRSharedResource>* out);
 // The cache's list of the type, or null.
 TKRSharedResourceList* KRFindSharedResourceList(uint32_t type);
 // Drops the objects of the type (KRPurgeAllTypes: every type) that only the cache

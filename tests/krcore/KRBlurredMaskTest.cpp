@@ -11,9 +11,9 @@
 
 #include "KRBlurredMask.h"
 #include "KRGraphicContext.h"
-#include "support/KRMemoryOffscreen.h"
 #include "KROffscreen.h"
 #include "KRPixelFX.h"
+#include "support/KRMemoryOffscreen.h"
 #include "support/KRRecordingContext.h"
 #include "support/KRTestPixelMap.h"
 

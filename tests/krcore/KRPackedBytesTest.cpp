@@ -153,8 +153,8 @@ TEST(PackedBytes, ReaderErrorsAndEarlyEnds)
     Bytes block(12, 0xEE);
     EXPECT_EQ(Raised([&] { KRReadBytesPacked(block.data() + 2, *raw, 8, 1, KRByteModeRaw); }).code,
               KRErrEndOfFile);
-    EXPECT_EQ(block, (Bytes{0xEE, 0xEE, 0x10, 0x02, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE,
-                            0xEE}));
+    EXPECT_EQ(block,
+              (Bytes{0xEE, 0xEE, 0x10, 0x02, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}));
 
     // A repeat header with no value byte after it.
     TextInput shortHex("FE");

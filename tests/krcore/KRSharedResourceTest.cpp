@@ -7,8 +7,8 @@
 #include "KRGlobals.h"
 #include "KRMemMgr.h"
 #include "KRResourceFile.h"
-#include "support/KRResourceImageFile.h"
 #include "KRSharedResource.h"
+#include "support/KRResourceImageFile.h"
 #include "support/KRTempFolder.h"
 #include "support/ResourceFileBuilder.h"
 
@@ -48,8 +48,8 @@ protected:
     void TearDown() override { KRReleaseAllSharedResources(); }
 
     // Registered; the caller keeps its own reference only when keep is set.
-    TTestResource* Add(int16_t id, uint32_t type, uint32_t size, bool keep,
-                       bool purgeable = false, uint32_t purgeBytes = 0)
+    TTestResource* Add(int16_t id, uint32_t type, uint32_t size, bool keep, bool purgeable = false,
+                       uint32_t purgeBytes = 0)
     {
         auto* r = new TTestResource(id, type, purgeable, purgeBytes);
         r->Register(size);

@@ -5,9 +5,9 @@
 
 #include "KRTokenValues.h"
 #include "KRUIImageDisplay.h"
+#include "support/KRRecordingContext.h"
 #include "support/KRUIImageBytes.h"
 #include "support/KRUIImageFile.h"
-#include "support/KRRecordingContext.h"
 #include "support/StreamTestSupport.h"
 
 namespace {

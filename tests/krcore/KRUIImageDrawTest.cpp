@@ -69,9 +69,8 @@ TEST_F(ImageTable, SettingAColourRetintsTheImagesOfItsIndexFromTheirFiles)
     b.AddNamed(FourCC("UImg"), 1, tint, GreyImage(2, 2, 58));
     b.AddNamed(FourCC("UImg"), 2, tint + " {TChp}1", GreyImage(2, 2, 128));
     b.Add(FourCC("UImg"), 3, GreyImage(2, 2, 58));
-    b.AddNamed(FourCC("UImg"), 4, tint, RawImage(1, 1, 4, [](int p, int, int) {
-                   return uint8_t(p == 3 ? 100 : 58);
-               }));
+    b.AddNamed(FourCC("UImg"), 4, tint,
+               RawImage(1, 1, 4, [](int p, int, int) { return uint8_t(p == 3 ? 100 : 58); }));
     fImages.Open(b);
     TKRCountedPtr<TKRUIImage> luminance = Load(1), multiply = Load(2), plain = Load(3),
                               alpha = Load(4);
@@ -122,9 +121,9 @@ TEST_F(ImageTable, AReadThatFailsLeavesATintedImageAsItWas)
     Bytes bytes = GreyImage(15, 9, 58);
     bytes.resize(bytes.size() - 1);
     cut.AddNamed(FourCC("UImg"), 1, name, bytes);
-    ASSERT_TRUE(KRWriteWholeFile(fImages.Path("tinted.rsrc"),
-                                 std::string(reinterpret_cast<const char*>(cut.Build().data()),
-                                             cut.Build().size())));
+    ASSERT_TRUE(KRWriteWholeFile(
+        fImages.Path("tinted.rsrc"),
+        std::string(reinterpret_cast<const char*>(cut.Build().data()), cut.Build().size())));
     KRSetUIImageColor(index, &blue);
     EXPECT_TRUE(image->IsLoaded());
     EXPECT_TRUE(image->IsTinted());
@@ -213,13 +212,13 @@ TEST_F(ImageDrawing, TheThreeRoadsReachTheContextWithTheirArguments)
                   "DrawOffscreenBlended(ptr, [0 0 4 4], [10 10 18 16], [0 0 0 0], ptr, false, "
                   "false)",
               }));
-    EXPECT_EQ(context.routines,
-              (std::vector<KRPixelRoutine>{KRGetPixelRoutine(4), KRGetPixelRoutine(2), nullptr,
-                                           nullptr}));
+    EXPECT_EQ(context.routines, (std::vector<KRPixelRoutine>{
+                                    KRGetPixelRoutine(4), KRGetPixelRoutine(2), nullptr, nullptr}));
     EXPECT_NE(context.routines[0], nullptr);
     EXPECT_EQ(context.transparencies, std::vector<float>(4, 0.5f));
 
-    const RaisedError raised = Raised([&] { buffer->Draw(nullptr, dest, src, 0, &half, nullptr, nullptr); });
+    const RaisedError raised =
+        Raised([&] { buffer->Draw(nullptr, dest, src, 0, &half, nullptr, nullptr); });
     EXPECT_EQ(raised.code, KRErrBadParameter);
     EXPECT_EQ(raised.source, "krcore/source/common/KRUIImage");
     EXPECT_EQ(raised.line, 818);

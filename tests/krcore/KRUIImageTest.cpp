@@ -1,8 +1,22 @@
-// The interface images' table of replaceable colours.
+// Interface images: the table of replaceable colours, reading 'UImg' resources, names,
+// scales, malformed resources and the cache.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "KRFixedString.h"
 #include "KRGlobals.h"
+#include "KRMemMgr.h"
+#include "KRMemMgrInternal.h"
+#include "KROffscreen.h"
+#include "KRResourceFile.h"
+#include "KRSharedResource.h"
 #include "KRUIImage.h"
+#include "KRUIImageDisplay.h"
+#include "support/KRUIImageBytes.h"
+#include "support/KRUIImageFile.h"
 
 namespace {
 
@@ -54,19 +68,6 @@ TEST_F(ImageColors, NoColourOrAnIndexTheTableCannotHoldChangesNothing)
 
 // ---- reading 'UImg' resources
 
-#include <functional>
-#include <string>
-#include <vector>
-
-#include "KRFixedString.h"
-#include "KRMemMgr.h"
-#include "KROffscreen.h"
-#include "KRResourceFile.h"
-#include "KRSharedResource.h"
-#include "support/KRUIImageBytes.h"
-#include "support/KRUIImageFile.h"
-#include "KRUIImageDisplay.h"
-
 namespace {
 
 using namespace kruimage;
@@ -99,8 +100,8 @@ protected:
 TEST_F(ImageReading, PlanesBecomeBlueGreenRedAlphaPixels)
 {
     auto planes = [](int p, int x, int y) {
-        const uint8_t values[5] = {uint8_t(10 + x), uint8_t(20 + y), 30,
-                                   uint8_t(x == 0 ? 0 : 255), 99};
+        const uint8_t values[5] = {uint8_t(10 + x), uint8_t(20 + y), 30, uint8_t(x == 0 ? 0 : 255),
+                                   99};
         return values[p];
     };
     ResourceFileBuilder b;
@@ -233,12 +234,9 @@ TEST(ImageNames, FindNameParameter)
         bool found;
         const char* value;
     } cases[] = {
-        {"a {T} 12 b", "{T}", true, "12"},
-        {"{T}3 {S}2", "{S}", true, "2"},
-        {"{T}", "{T}", false, ""},
-        {"{T}    ", "{T}", false, ""},
-        {"plain", "{T}", false, ""},
-        {"{TChp}1", "{T}", false, ""},
+        {"a {T} 12 b", "{T}", true, "12"}, {"{T}3 {S}2", "{S}", true, "2"},
+        {"{T}", "{T}", false, ""},         {"{T}    ", "{T}", false, ""},
+        {"plain", "{T}", false, ""},       {"{TChp}1", "{T}", false, ""},
     };
     for (const auto& c : cases) {
         TKRString255 value("unchanged?");
@@ -320,11 +318,9 @@ TEST_F(ImageReading, PixelsGoToAnOffscreenWhenTheMemoryIsRefused)
     // heap, which the hook refuses.
     static int refused;
     refused = 0;
-    KRSetAllocationHook(
-        [](void*, std::size_t size, void*) -> int32_t {
-            return size >= 160000 && refused++ == 0 ? 2 : 0;
-        },
-        nullptr);
+    KRSetAllocationHook([](void*, std::size_t size,
+                           void*) -> int32_t { return size >= 160000 && refused++ == 0 ? 2 : 0; },
+                        nullptr);
     TKRCountedPtr<TKRUIImage> image = Load(1);
     KRSetAllocationHook(nullptr, nullptr);
     ASSERT_NE(image.Get(), nullptr);
@@ -390,8 +386,6 @@ TEST_F(ImageReading, TheCacheSharesImagesByScaleAndBrightnessAndFile)
 }
 
 } // namespace
-
-#include "KRMemMgrInternal.h"
 
 namespace {
 

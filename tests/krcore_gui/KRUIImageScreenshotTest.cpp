@@ -75,9 +75,8 @@ TEST(UIImagesOnScreen, RawPackedMaskTintsScalesAndAShadow)
     b.AddNamed(FourCC("UImg"), 4, tintName, RawImage(32, 32, 3, ramp));
     b.AddNamed(FourCC("UImg"), 5, tintName + " {TChp}1", RawImage(32, 32, 3, ramp));
     b.AddNamed(FourCC("UImg"), 6, "{S}0.5", RawImage(32, 32, 3, ramp));
-    b.AddNamed(FourCC("UImg"), 7, "{S}-2", RawImage(58, 20, 3, [](int, int x, int) {
-                   return uint8_t(x * 4);
-               }));
+    b.AddNamed(FourCC("UImg"), 7, "{S}-2",
+               RawImage(58, 20, 3, [](int, int x, int) { return uint8_t(x * 4); }));
     b.Add(FourCC("UImg"), 8, RawImage(24, 24, 4, [](int p, int x, int y) {
               const int dx = 2 * x - 23, dy = 2 * y - 23;
               return uint8_t(p == 3 ? (dx * dx + dy * dy <= 529 ? 0 : 255) : p == 2 ? 220 : 60);
@@ -118,8 +117,8 @@ TEST(UIImagesOnScreen, RawPackedMaskTintsScalesAndAShadow)
     delete shadow;
 
     g_canvas = canvas;
-    KRTestWindow window(L"KRUIImageVisual", CanvasProc, WS_EX_TOPMOST, WS_POPUP | WS_VISIBLE,
-                        kLeft, kTop, kWidth, kHeight);
+    KRTestWindow window(L"KRUIImageVisual", CanvasProc, WS_EX_TOPMOST, WS_POPUP | WS_VISIBLE, kLeft,
+                        kTop, kWidth, kHeight);
     ASSERT_TRUE(window.IsRegistered());
     HWND w = window.Get();
     ASSERT_NE(w, nullptr);

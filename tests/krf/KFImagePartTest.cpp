@@ -66,7 +66,10 @@ protected:
     }
 
     // The drawings of the images that reached the context.
-    std::vector<std::string> MaskDrawings() { return fContext->CallsNamed("DrawPixelMapWithColor"); }
+    std::vector<std::string> MaskDrawings()
+    {
+        return fContext->CallsNamed("DrawPixelMapWithColor");
+    }
     std::vector<std::string> ImageDrawings() { return fContext->CallsNamed("DrawOffscreenMasked"); }
 
     KRUIImageFile fImages;

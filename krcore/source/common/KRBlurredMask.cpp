@@ -284,18 +284,18 @@ TKROffscreen* KRCreateDropShadow(const TKRPixelBufferInfo* source, const TKRRect
     const int64_t cw = c[2] - c[0], ch = c[3] - c[1];
     TKROffscreen* image = nullptr;
     if (cw > 0 && ch > 0 && cw <= INT32_MAX && ch <= INT32_MAX)
-        image = Usable(NewOffscreen(static_cast<int32_t>(cw), static_cast<int32_t>(ch), 32, 1, 1,
-                                    true, true),
-                       32);
+        image = Usable(
+            NewOffscreen(static_cast<int32_t>(cw), static_cast<int32_t>(ch), 32, 1, 1, true, true),
+            32);
     if (!image) {
         delete mask;
         return nullptr;
     }
     const TKRRect extent(static_cast<int32_t>(e[0] - c[0]), static_cast<int32_t>(e[1] - c[1]),
                          static_cast<int32_t>(e[2] - c[0]), static_cast<int32_t>(e[3] - c[1]));
-    const TKRRect at(static_cast<int32_t>(place.left - c[0]), static_cast<int32_t>(place.top - c[1]),
-                     static_cast<int32_t>(place.right - c[0]),
-                     static_cast<int32_t>(place.bottom - c[1]));
+    const TKRRect at(
+        static_cast<int32_t>(place.left - c[0]), static_cast<int32_t>(place.top - c[1]),
+        static_cast<int32_t>(place.right - c[0]), static_cast<int32_t>(place.bottom - c[1]));
     TKRPixelFX engine;
     engine.BlendPixels(image->GetPixelMap(), &extent, mask->GetPixelMapConst(), nullptr, colour);
     engine.TransferPixels(image->GetPixelMap(), &at, source, nullptr, false, true);

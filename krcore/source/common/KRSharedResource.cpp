@@ -69,8 +69,7 @@ void KRFindSharedResource(int16_t id, uint32_t type, TKRCountedPtr<TKRSharedReso
     }
 }
 
-void KRFindSharedResourceInChain(int16_t id, uint32_t type,
-                                 TKRCountedPtr<TKRSharedResource>* out)
+void KRFindSharedResourceInChain(int16_t id, uint32_t type, TKRCountedPtr<TKRSharedResource>* out)
 {
     *out = nullptr;
     for (TKRResourceFile* file = KRGetCurrentResourceFile(); file && !out->Get();

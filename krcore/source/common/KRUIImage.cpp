@@ -326,7 +326,8 @@ bool TKRUIImage::ReadInto(TKRResourceHandle* handle, TStorage& storage)
         storage.offscreen = NewOffscreen(width, height);
         if (!storage.offscreen)
             return false;
-        storage.size = storage.offscreen->GetPixelMapConst()->rowBytes * static_cast<uint32_t>(height);
+        storage.size =
+            storage.offscreen->GetPixelMapConst()->rowBytes * static_cast<uint32_t>(height);
     }
 
     std::vector<uint8_t> planes(static_cast<std::size_t>(dataSize));
@@ -414,7 +415,8 @@ void TKRUIImage::ApplyTint(const TKRColorRGB16* colour)
     TKRResourceFile* file = nullptr;
     try {
         file = KRReopenRecordedFile(GetFileIndex(), wasOpen);
-        if (file && file->GetResourceHere(KRUIImageType, GetResourceID(), handle, true) == KRNoErr &&
+        if (file &&
+            file->GetResourceHere(KRUIImageType, GetResourceID(), handle, true) == KRNoErr &&
             handle) {
             ReadImageData(handle);
             handle->Release();

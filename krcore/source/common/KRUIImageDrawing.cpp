@@ -141,7 +141,8 @@ TKROffscreen* TKRUIImage::MakeShadowOffscreen(int32_t radius, int32_t scale,
     if (!mask)
         return nullptr;
     const TKRColorRGB16 black(0, 0, 0);
-    TKROffscreen* shadow = KRNewGlowFromMask(mask, 0xFF000000u | Colour32(colour ? *colour : black));
+    TKROffscreen* shadow =
+        KRNewGlowFromMask(mask, 0xFF000000u | Colour32(colour ? *colour : black));
     delete mask;
     return shadow;
 }
