@@ -275,7 +275,8 @@ TEST_F(ImageReading, MalformedResourcesAreRefused)
     int16_t id = 100;
     for (const Bytes& bytes : bad)
         b.Add(FourCC("UImg"), id++, bytes);
-    b.AddNamed(FourCC("UImg"), id++, "{S}0.01", GreyImage(10, 10, 1)); // rescaled below 1
+    b.AddNamed(FourCC("UImg"), id++, "{S}0.01", GreyImage(10, 10, 1));   // rescaled below 1
+    b.AddNamed(FourCC("UImg"), id++, "{S}100000", GreyImage(10, 10, 1)); // beyond 31 bits
 
     // Every cut of good raw, packed and mask resources.
     Bytes packed;

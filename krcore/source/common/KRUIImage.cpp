@@ -366,7 +366,9 @@ bool TKRUIImage::Rescale(TStorage& storage)
         return true;
     const float w = static_cast<float>(storage.bounds.right) * s + 0.5f;
     const float h = static_cast<float>(storage.bounds.bottom) * s + 0.5f;
-    if (!(w >= 1.0f && h >= 1.0f && w <= 32767.0f && h <= 32767.0f))
+    // Below a pixel there is no image; beyond what pixel memory may hold, no offscreen.
+    if (!(w >= 1.0f && h >= 1.0f) ||
+        !(4.0 * static_cast<double>(w) * static_cast<double>(h) <= double(kLargestBlock)))
         return false;
     const int32_t width = static_cast<int32_t>(w), height = static_cast<int32_t>(h);
     TKROffscreen* scaled = NewOffscreen(width, height);
