@@ -8,7 +8,7 @@ class TKRString;
 
 // Fields may stand outside their ranges; Normalize brings them back.
 struct TKRDateFields {
-    int16_t year; // the full year, such as 2024
+    int16_t year;      // the full year, such as 2024
     int16_t month;     // 1..12
     int16_t day;       // 1..31
     int16_t hour;      // 0..23

@@ -1,9 +1,11 @@
-// Float colours to 16-bit channels and back.
+// Float colours to 16-bit channels and back, and the arithmetic on them.
 #include <gtest/gtest.h>
 
 #include <limits>
 
 #include "KRColorRGB.h"
+#include "KRFloatColor.h"
+#include "KRPixel32.h"
 
 namespace {
 
@@ -56,14 +58,7 @@ TEST(ColorRGB, FromRGB16DividesBy65535)
     EXPECT_EQ(wrong, 0);
 }
 
-} // namespace
-
 // ---- the colour family
-
-#include "KRFloatColor.h"
-#include "KRPixel32.h"
-
-namespace {
 
 TEST(ColorRGB, ToHSLOfGreysAndPrimaries)
 {

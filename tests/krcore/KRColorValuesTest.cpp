@@ -28,10 +28,9 @@ TEST(Pixel32, SetLerpRoundsEachChannel)
         float t;
         uint32_t expected;
     } const cases[] = {
-        {0xFF000000, 0xFFFFFFFF, 0.5f, 0xFF808080}, // 127.5 + 0.5
+        {0xFF000000, 0xFFFFFFFF, 0.5f, 0xFF808080},  // 127.5 + 0.5
         {0x00000000, 0xFF0A1400, 0.25f, 0x40030500}, // 63.75, 2.5, 5.0 (+ 0.5 each)
-        {0x12345678, 0x12345678, 0.3f, 0x12345678},
-        {0x10203040, 0x80706050, 0.0f, 0x10203040},
+        {0x12345678, 0x12345678, 0.3f, 0x12345678},  {0x10203040, 0x80706050, 0.0f, 0x10203040},
         {0x10203040, 0x80706050, 1.0f, 0x80706050},
     };
     for (const auto& c : cases) {
@@ -125,10 +124,10 @@ TEST(IntColor, LerpRoundsHalfUpAndBilerp)
         float t;
         int32_t expected;
     } const cases[] = {
-        {0, 255, 0.5f, 128},  // 127.5 + 0.5
-        {0, 10, 0.24f, 2},    // 2.4 + 0.5
-        {-10, 0, 0.5f, -4},   // −5 + 0.5 truncates toward zero
-        {-10, 0, 0.2f, -7},   // −8 + 0.5
+        {0, 255, 0.5f, 128},   // 127.5 + 0.5
+        {0, 10, 0.24f, 2},     // 2.4 + 0.5
+        {-10, 0, 0.5f, -4},    // −5 + 0.5 truncates toward zero
+        {-10, 0, 0.2f, -7},    // −8 + 0.5
         {100, 200, 2.0f, 300}, // t is not limited
     };
     for (const auto& c : cases) {
@@ -140,8 +139,7 @@ TEST(IntColor, LerpRoundsHalfUpAndBilerp)
         EXPECT_EQ(out.blue, c.expected);
         EXPECT_EQ(out.alpha, c.expected);
     }
-    const TKRIntColor a = {0, 0, 0, 0}, b = {100, 0, 0, 0}, c = {0, 100, 0, 0},
-                      d = {0, 0, 100, 0};
+    const TKRIntColor a = {0, 0, 0, 0}, b = {100, 0, 0, 0}, c = {0, 100, 0, 0}, d = {0, 0, 100, 0};
     const float weights[2] = {0.5f, 0.5f};
     TKRIntColor out;
     out.Bilerp(weights, a, b, c, d);

@@ -13,8 +13,8 @@ namespace {
 
 TKRDateFields Fields(int y, int mo, int d, int h, int mi, int s, int dow = 0)
 {
-    return TKRDateFields{int16_t(y), int16_t(mo), int16_t(d), int16_t(h), int16_t(mi),
-                         int16_t(s), int16_t(dow)};
+    return TKRDateFields{int16_t(y),  int16_t(mo), int16_t(d),  int16_t(h),
+                         int16_t(mi), int16_t(s),  int16_t(dow)};
 }
 
 std::string Text(const TKRDateFields& f)
@@ -80,8 +80,8 @@ TEST(Calendar, LeapYearsAndMonthLengths)
 
     struct {
         int year, month, days;
-    } const months[] = {{1900, 2, 28}, {2000, 2, 29}, {2023, 9, 30}, {2023, 1, 31},
-                        {2023, 4, 30}, {2023, 6, 30}, {2023, 11, 30}, {2023, 12, 31},
+    } const months[] = {{1900, 2, 28},  {2000, 2, 29}, {2023, 9, 30},  {2023, 1, 31},
+                        {2023, 4, 30},  {2023, 6, 30}, {2023, 11, 30}, {2023, 12, 31},
                         {2023, 13, 31}, {2023, 0, 31}};
     for (const auto& c : months)
         EXPECT_EQ(KRDaysInMonth(c.year, c.month), c.days) << c.year << "-" << c.month;

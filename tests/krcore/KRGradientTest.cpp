@@ -14,9 +14,9 @@ const TKRFloatColor kRed = {1, 0, 0, 1}, kGreen = {0, 1, 0, 1}, kBlue = {0, 0, 1
 {
     if (a.Equals(b, 0.0f))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.red << ", " << a.green << ", " << a.blue
-                                         << ", " << a.alpha << ") is not (" << b.red << ", "
-                                         << b.green << ", " << b.blue << ", " << b.alpha << ")";
+    return ::testing::AssertionFailure()
+           << "(" << a.red << ", " << a.green << ", " << a.blue << ", " << a.alpha << ") is not ("
+           << b.red << ", " << b.green << ", " << b.blue << ", " << b.alpha << ")";
 }
 
 TKRFloatColor At(const TKRGradient& g, float x)
@@ -204,8 +204,7 @@ TEST(Gradient, MoveStopStepsBackOffTakenPositions)
         {"free", 0.3f, 0.6f, {0.5f}, 0.6f},
         {"up onto a stop", 0.3f, 0.5f, {0.5f}, 0.5f - 0.001f},
         {"down onto a stop", 0.7f, 0.5f, {0.5f}, 0.5f + 0.001f},
-        {"two taken below the top", 0.9f, 1.0f, {1.0f, 1.0f - 0.001f},
-         (1.0f - 0.001f) - 0.001f},
+        {"two taken below the top", 0.9f, 1.0f, {1.0f, 1.0f - 0.001f}, (1.0f - 0.001f) - 0.001f},
         // Turned at 0: 0.001, 0, then up again past 0.001.
         {"turned at zero", 0.0005f, 0.001f, {0.001f, 0.0f}, 0.001f + 0.001f},
         {"turned at one", 0.9995f, 0.999f, {0.999f, 1.0f}, 0.999f - 0.001f},

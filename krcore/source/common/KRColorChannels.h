@@ -20,4 +20,15 @@ inline uint8_t ByteOf(float c) { return static_cast<uint8_t>(static_cast<int32_t
 
 inline float LerpChannel(float a, float b, float t) { return a + (b - a) * t; }
 
+// a with b and c with d by weights[0], then the two results by weights[1], for any type
+// with a Lerp (a, b, t) that sets it.
+template <class T>
+void TwoWayLerp(T& out, const float weights[2], const T& a, const T& b, const T& c, const T& d)
+{
+    T first, second;
+    first.Lerp(a, b, weights[0]);
+    second.Lerp(c, d, weights[0]);
+    out.Lerp(first, second, weights[1]);
+}
+
 } // namespace krcolor

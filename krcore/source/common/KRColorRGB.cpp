@@ -38,10 +38,7 @@ void TKRColorRGB::Lerp(const TKRColorRGB& a, const TKRColorRGB& b, float t)
 void TKRColorRGB::Bilerp(const float weights[2], const TKRColorRGB& a, const TKRColorRGB& b,
                          const TKRColorRGB& c, const TKRColorRGB& d)
 {
-    TKRColorRGB first, second;
-    first.Lerp(a, b, weights[0]);
-    second.Lerp(c, d, weights[0]);
-    Lerp(first, second, weights[1]);
+    krcolor::TwoWayLerp(*this, weights, a, b, c, d);
 }
 
 bool TKRColorRGB::Equals(const TKRColorRGB& other, float tolerance) const

@@ -1,31 +1,27 @@
 #include "KRDateTime.h"
 
+namespace {
+
+// Whole ranges of field move into next, one at a time.
+void Carry(int16_t& field, int16_t& next, int16_t range)
+{
+    while (field < 0) {
+        field += range;
+        next -= 1;
+    }
+    while (field >= range) {
+        field -= range;
+        next += 1;
+    }
+}
+
+} // namespace
+
 void TKRDateFields::Normalize()
 {
-    while (second < 0) {
-        second += 60;
-        minute -= 1;
-    }
-    while (second >= 60) {
-        second -= 60;
-        minute += 1;
-    }
-    while (minute < 0) {
-        minute += 60;
-        hour -= 1;
-    }
-    while (minute >= 60) {
-        minute -= 60;
-        hour += 1;
-    }
-    while (hour < 0) {
-        hour += 24;
-        day -= 1;
-    }
-    while (hour >= 24) {
-        hour -= 24;
-        day += 1;
-    }
+    Carry(second, minute, 60);
+    Carry(minute, hour, 60);
+    Carry(hour, day, 24);
     KRNormalizeDays(year, month, day);
 }
 

@@ -16,10 +16,7 @@ void TKRFloatColor::Lerp(const TKRFloatColor& a, const TKRFloatColor& b, float t
 void TKRFloatColor::Bilerp(const float weights[2], const TKRFloatColor& a, const TKRFloatColor& b,
                            const TKRFloatColor& c, const TKRFloatColor& d)
 {
-    TKRFloatColor first, second;
-    first.Lerp(a, b, weights[0]);
-    second.Lerp(c, d, weights[0]);
-    Lerp(first, second, weights[1]);
+    krcolor::TwoWayLerp(*this, weights, a, b, c, d);
 }
 
 bool TKRFloatColor::Equals(const TKRFloatColor& other, float tolerance) const

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "KRColorChannels.h"
+
 bool TKRGradientStop::Equals(const TKRGradientStop& other, float tolerance) const
 {
     if (tolerance == 0.0f)
@@ -21,10 +23,7 @@ void TKRGradientStop::Bilerp(const float weights[2], const TKRGradientStop& a,
                              const TKRGradientStop& b, const TKRGradientStop& c,
                              const TKRGradientStop& d)
 {
-    TKRGradientStop first, second;
-    first.Lerp(a, b, weights[0]);
-    second.Lerp(c, d, weights[0]);
-    Lerp(first, second, weights[1]);
+    krcolor::TwoWayLerp(*this, weights, a, b, c, d);
 }
 
 TKRGradient::TKRGradient(bool empty)

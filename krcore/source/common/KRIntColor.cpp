@@ -1,5 +1,7 @@
 #include "KRIntColor.h"
 
+#include "KRColorChannels.h"
+
 namespace {
 
 int32_t LerpChannel(int32_t a, int32_t b, float t)
@@ -21,8 +23,5 @@ void TKRIntColor::Lerp(const TKRIntColor& a, const TKRIntColor& b, float t)
 void TKRIntColor::Bilerp(const float weights[2], const TKRIntColor& a, const TKRIntColor& b,
                          const TKRIntColor& c, const TKRIntColor& d)
 {
-    TKRIntColor first, second;
-    first.Lerp(a, b, weights[0]);
-    second.Lerp(c, d, weights[0]);
-    Lerp(first, second, weights[1]);
+    krcolor::TwoWayLerp(*this, weights, a, b, c, d);
 }
