@@ -239,6 +239,9 @@ TEST(DateTime, ATimeTheSystemRefusesFormatsEmpty)
     text.SetCString("stale");
     refused.FormatDate(text);
     EXPECT_TRUE(text.IsEmpty());
+    TKRDateFields f = Fields(1, 2, 3, 4, 5, 6, 7);
+    refused.GetFields(f);
+    EXPECT_EQ(Text(f), Text(Fields(1, 2, 3, 4, 5, 6, 7))) << "fields left as they were";
 
     // Fields the system cannot convert leave the value as it was.
     TKRDateTime kept = {5, 6};
