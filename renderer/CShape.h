@@ -141,8 +141,9 @@ public:
     bool IsOpen() const { return (flags & KRShapeOpen) != 0; }
     uint8_t CapKind() const { return lineStyle & 0x0F; }
     uint8_t JoinKind() const { return static_cast<uint8_t>(lineStyle >> 4); }
-    // Knots to read: none for an open path without knots.
-    bool HasOutline() const { return records && (count > 0 || !IsOpen()); }
+    // Something to walk: not while count is 0 (a path just begun, whose first record
+    // holds nothing yet, or a lone move-to closed).
+    bool HasOutline() const { return records && count > 0; }
 
     CCurvePoint* records;
     int16_t capacity;

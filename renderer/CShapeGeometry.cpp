@@ -95,7 +95,7 @@ int16_t OffsetKnot(void* user, CCurvePoint*, CFixedPoint* inHandle, CFixedPoint*
 
 int16_t OffsetEnd(void* user, CShape* shape)
 {
-    if (!shape->HasOutline() || shape->count == 0)
+    if (!shape->HasOutline())
         return 0;
     if (shape->IsOpen())
         // No knot hands on the last knot's in-handle: it moves here.

@@ -25,11 +25,10 @@ CStroker::CStroker(CScanConverterBase* converter, CBezierFlattener* flattener, C
                    const CFixedMatrix& transform, const CPixelRect& device)
     : fConverter(converter), fFlattener(flattener), fShape(shape), fTransform(transform),
       fDevice(device), fMinus{0, {0, 0}, {0, 0}}, fPlus{0, {0, 0}, {0, 0}}, fCurrent(0, 0),
-      fPrevious(0, 0), fLength(0), fPreviousLength(0), fDirection(0, 0),
-      fPreviousDirection(0, 0), fOffset(0, 0), fPreviousOffset(0, 0), fNormal(0, 0),
-      fPreviousNormal(0, 0), fAngle(0.0), fPreviousAngle(0.0), fContourStart(0, 0),
-      fPointsSeen(0), fAngleStep(2.0 * kPi / 8.0), fHalfWidth(0.0), fOpen(true), fCap(0),
-      fJoin(0), fMiterLimit(KRFixedOne)
+      fPrevious(0, 0), fLength(0), fPreviousLength(0), fDirection(0, 0), fPreviousDirection(0, 0),
+      fOffset(0, 0), fPreviousOffset(0, 0), fNormal(0, 0), fPreviousNormal(0, 0), fAngle(0.0),
+      fPreviousAngle(0.0), fContourStart(0, 0), fPointsSeen(0), fAngleStep(2.0 * kPi / 8.0),
+      fHalfWidth(0.0), fOpen(true), fCap(0), fJoin(0), fMiterLimit(KRFixedOne)
 {
 }
 
