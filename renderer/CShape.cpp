@@ -152,7 +152,10 @@ void CShape::MoveTo(const CFixedPoint& p)
     AppendKnot(p);
 }
 
-void CShape::LineTo(const CFixedPoint& p)
+// The last knot, if any, starts a segment to p; a null out-handle keeps the one on
+// the knot (a straight segment).
+void CShape::AppendSegment(const CFixedPoint* outHandle, const CFixedPoint& inHandle,
+                           const CFixedPoint& p)
 {
     if (!MakeRoomForKnot())
         return;
@@ -160,23 +163,18 @@ void CShape::LineTo(const CFixedPoint& p)
     if (count > 0) {
         CCurvePoint& last = records[count - 1];
         last.kind = KRCurveKindSegment;
-        last.inHandle = p;
+        if (outHandle)
+            last.outHandle = *outHandle;
+        last.inHandle = inHandle;
     }
     AppendKnot(p);
 }
 
+void CShape::LineTo(const CFixedPoint& p) { AppendSegment(nullptr, p, p); }
+
 void CShape::CurveTo(const CFixedPoint& c1, const CFixedPoint& c2, const CFixedPoint& p)
 {
-    if (!MakeRoomForKnot())
-        return;
-    flags |= KRShapeOpen;
-    if (count > 0) {
-        CCurvePoint& last = records[count - 1];
-        last.kind = KRCurveKindSegment;
-        last.outHandle = c1;
-        last.inHandle = c2;
-    }
-    AppendKnot(p);
+    AppendSegment(&c1, c2, p);
 }
 
 void CShape::ClosePath()

@@ -164,6 +164,8 @@ private:
     bool ResizeRecords(int16_t newCapacity);
     bool MakeRoomForKnot();
     void AppendKnot(const CFixedPoint& p);
+    void AppendSegment(const CFixedPoint* outHandle, const CFixedPoint& inHandle,
+                       const CFixedPoint& p);
     bool SetClosedRecords(int16_t segments);
     void DestroyChildren();
     void CopyClosingKnot()

@@ -6,13 +6,11 @@
 
 #include "CBezierFlattener.h"
 #include "KRMemMgrInternal.h"
+#include "support/KRShapeTestSupport.h"
 
 namespace {
 
-CFixedPoint P(double x, double y)
-{
-    return CFixedPoint(int32_t(std::lround(x * 65536)), int32_t(std::lround(y * 65536)));
-}
+CFixedPoint P(double x, double y) { return KRFixedAt(x, y); }
 
 struct TCubic {
     CFixedPoint p0, p1, p2, p3;

@@ -7,13 +7,11 @@
 #include <vector>
 
 #include "CShape.h"
+#include "support/KRShapeTestSupport.h"
 
 namespace {
 
-CFixedPoint P(double x, double y)
-{
-    return CFixedPoint(int32_t(std::lround(x * 65536)), int32_t(std::lround(y * 65536)));
-}
+CFixedPoint P(double x, double y) { return KRFixedAt(x, y); }
 
 std::string Text(const CFixedPoint& p)
 {
@@ -22,14 +20,7 @@ std::string Text(const CFixedPoint& p)
 
 CShape* Polyline(const std::vector<CFixedPoint>& points, bool closed)
 {
-    CShape* s = new CShape;
-    s->BeginPath();
-    s->MoveTo(points[0]);
-    for (size_t i = 1; i < points.size(); ++i)
-        s->LineTo(points[i]);
-    if (closed)
-        s->EndPath();
-    return s;
+    return KRNewPolyline(points, closed);
 }
 
 struct TLog {

@@ -5,30 +5,19 @@
 #include <vector>
 
 #include "CShape.h"
+#include "support/KRShapeTestSupport.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-CFixedPoint P(double x, double y)
-{
-    return CFixedPoint(int32_t(std::lround(x * 65536)), int32_t(std::lround(y * 65536)));
-}
+CFixedPoint P(double x, double y) { return KRFixedAt(x, y); }
 
 double Px(int32_t v) { return v / 65536.0; }
 
 CShape* Polyline(const std::vector<CFixedPoint>& points, bool closed)
 {
-    CShape* s = new CShape;
-    s->BeginPath();
-    s->MoveTo(points[0]);
-    for (size_t i = 1; i < points.size(); ++i)
-        s->LineTo(points[i]);
-    if (closed)
-        s->EndPath();
-    else
-        s->ComputeBounds();
-    return s;
+    return KRNewPolyline(points, closed);
 }
 
 CFixedRect Rect(double l, double t, double r, double b)

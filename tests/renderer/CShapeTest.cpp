@@ -7,13 +7,11 @@
 
 #include "CShape.h"
 #include "KRMemMgrInternal.h"
+#include "support/KRShapeTestSupport.h"
 
 namespace {
 
-CFixedPoint P(double x, double y)
-{
-    return CFixedPoint(int32_t(std::lround(x * 65536)), int32_t(std::lround(y * 65536)));
-}
+CFixedPoint P(double x, double y) { return KRFixedAt(x, y); }
 
 bool Same(const CCurvePoint& a, const CCurvePoint& b)
 {

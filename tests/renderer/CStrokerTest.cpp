@@ -16,15 +16,13 @@
 #include "support/KREdgeRecorder.h"
 #include "support/KRGuardedPage.h"
 #include "support/KRScanConverterTestSupport.h"
+#include "support/KRShapeTestSupport.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-CFixedPoint P(double x, double y)
-{
-    return CFixedPoint(int32_t(std::lround(x * 65536)), int32_t(std::lround(y * 65536)));
-}
+CFixedPoint P(double x, double y) { return KRFixedAt(x, y); }
 
 KRRecordedEdge E(double x1, double y1, double x2, double y2)
 {
@@ -57,13 +55,7 @@ void Style(CShape& s, const TStyle& style)
 
 CShape* Path(const std::vector<CFixedPoint>& points, bool closed, const TStyle& style = {})
 {
-    CShape* s = new CShape;
-    s->BeginPath();
-    s->MoveTo(points[0]);
-    for (size_t i = 1; i < points.size(); ++i)
-        s->LineTo(points[i]);
-    if (closed)
-        s->EndPath();
+    CShape* s = KRNewPolyline(points, closed);
     Style(*s, style);
     return s;
 }
