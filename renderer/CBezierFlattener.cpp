@@ -128,7 +128,10 @@ int16_t CBezierFlattener::Flatten(const CFixedPoint& p0, const CFixedPoint& p1,
 
 CBezierFlattener* KRSharedBezierFlattener()
 {
-    static CBezierFlattener* shared = new (std::nothrow) CBezierFlattener;
+    // Drawing runs on one thread: no lock.
+    static CBezierFlattener* shared = nullptr;
+    if (!shared)
+        shared = new (std::nothrow) CBezierFlattener;
     if (shared)
         shared->SetDepth(kSharedDepth);
     return shared;

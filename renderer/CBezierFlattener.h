@@ -49,6 +49,6 @@ private:
 };
 
 // The flattener shapes and the fill and stroke routines share: depth 9, made on first
-// use and kept. Null only when it could not be made; one that could not get its
-// buffers tries again at the next call.
+// use and kept. Null while it cannot be made; one that could not get its buffers tries
+// again at the next call.
 CBezierFlattener* KRSharedBezierFlattener();

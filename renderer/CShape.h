@@ -125,6 +125,7 @@ public:
     // stroked root.
     void ComputeBounds();
     void ExtendBoundsByMiters();
+    // Every point and handle of the tree and every bounds move by v.
     void Offset(const CFixedPoint& v);
     // fn sees point, outHandle and inHandle of every knot of the tree.
     void ForEachPoint(void* user, void (*fn)(void* user, CFixedPoint* point));

@@ -95,6 +95,8 @@ int16_t OffsetKnot(void* user, CCurvePoint*, CFixedPoint* inHandle, CFixedPoint*
 
 int16_t OffsetEnd(void* user, CShape* shape)
 {
+    // Every shape's bounds move, not only the root's: a child's would be stale.
+    shape->bounds.Offset(static_cast<TOffsetWalk*>(user)->v);
     if (!shape->HasOutline())
         return 0;
     if (shape->IsOpen())
@@ -199,7 +201,6 @@ void CShape::Offset(const CFixedPoint& v)
     params.end = OffsetEnd;
     TOffsetWalk walk = {v};
     Apply(params, &walk);
-    bounds.Offset(v);
 }
 
 void CShape::ForEachPoint(void* user, void (*fn)(void* user, CFixedPoint* point))

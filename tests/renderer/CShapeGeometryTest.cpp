@@ -165,6 +165,7 @@ TEST(CShapeGeometry, OffsetMovesEveryPointAndHandleOfTheTree)
     const std::vector<CCurvePoint> rootBefore = Records(root);
     const std::vector<CCurvePoint> openBefore(open->records, open->records + open->count);
     const CFixedRect bounds = root.bounds;
+    const CFixedRect childBounds = open->bounds;
 
     const CFixedPoint v = P(3.5, -1.25);
     root.Offset(v);
@@ -183,6 +184,8 @@ TEST(CShapeGeometry, OffsetMovesEveryPointAndHandleOfTheTree)
     }
     EXPECT_EQ(root.bounds.left, bounds.left + v.x);
     EXPECT_EQ(root.bounds.bottom, bounds.bottom + v.y);
+    EXPECT_EQ(open->bounds.left, childBounds.left + v.x) << "the child's bounds move too";
+    EXPECT_EQ(open->bounds.top, childBounds.top + v.y);
     // Recomputed after the move, the bounds are the moved ones: no handle was left
     // behind to pull a miter tip out.
     root.ComputeBounds();
