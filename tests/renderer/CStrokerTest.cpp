@@ -406,4 +406,37 @@ TEST(CStroker, AClosedSquaresStrokeIsARingEitherWayRound)
     }
 }
 
+TEST(CStroker, AStrokedCircleCoversItsRingEitherWayRound)
+{
+    for (bool reversed : {false, true}) {
+        CShape circle;
+        circle.flags = 0;
+        circle.SetOval(CFixedRect(P(10, 10).x, P(10, 10).y, P(50, 50).x, P(50, 50).y));
+        if (reversed)
+            circle.Reverse();
+        circle.strokeWidth = 4 * KRFixedOne;
+        circle.lineStyle = KRLineJoinRound << 4;
+        std::unique_ptr<CScanConverterBase> converter(KRNewScanConverter());
+        converter->Begin(1, 60, 60);
+        CStroker stroker(converter.get(), KRSharedBezierFlattener(), &circle, Identity(),
+                         CPixelRect(0, 0, 60, 60));
+        stroker.Stroke();
+        KRCoverageImage image(60, 60);
+        ASSERT_TRUE(converter->Render(&image, &KRCoverageImage::Collect));
+        double area = 0;
+        for (int32_t y = 0; y < 60; ++y)
+            for (int32_t x = 0; x < 60; ++x) {
+                const int64_t v = image.At(x, y);
+                ASSERT_GE(v, 0) << x << "," << y;
+                ASSERT_LE(v, 0x10000) << x << "," << y;
+                area += v / 65536.0;
+            }
+        // The ring between radii 18 and 22; the centre is left empty.
+        EXPECT_NEAR(area, kPi * (22 * 22 - 18 * 18), 0.01 * kPi * (22 * 22 - 18 * 18))
+            << reversed;
+        EXPECT_EQ(image.At(30, 30), 0);
+        EXPECT_EQ(image.At(30, 10), 0x10000);
+    }
+}
+
 } // namespace
