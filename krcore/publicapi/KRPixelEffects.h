@@ -14,7 +14,7 @@ struct TKRSample16x4 {
     uint32_t high;
 };
 
-// Each channel: (a + 2b + c) >> 2, sums in 16 bits.
+// Each channel: (a + 2b + c) >> 2, exact for every 16-bit value.
 void KRFilterPixel121(TKRSample16x4& out, const TKRSample16x4& a, const TKRSample16x4& b,
                       const TKRSample16x4& c);
 

@@ -17,6 +17,9 @@
 // pixel. It must not touch the maps.
 using KRPixelRoutine = uint32_t (*)(uint32_t a, uint32_t b);
 
+struct TKRPixelEffectParams; // KRGraphicContext.h; the effects' own blocks derive from it
+struct TKRGaussInfo;         // KRGaussianBlur.h
+
 // A packed 8-bit mask: runs of control byte c, then c + 1 literal values (c < 128) or
 // one value repeated 257 - c times (c >= 128). Runs may continue from one row into the
 // next. A value is inverted coverage: 0 draws the full colour, 255 leaves the pixel.
@@ -121,6 +124,45 @@ public:
     static void StretchRowBilinearOver(uint32_t* output, const uint32_t* upper,
                                        const uint32_t* lower, int32_t position, int32_t sourceWidth,
                                        int32_t count, int32_t verticalFraction, int32_t step);
+
+    // Gradients (KRGradientEffects.h). Weights are the existing pixel's share in 256ths
+    // (0 paints the colour, 256 keeps the pixel), colours 0x00RRGGBB; the steppers run
+    // over the whole rectangle, only its pixels inside the map are written. False for a
+    // map that is not 32-bit (the ramp: either map), else true.
+    bool VerticalGradientEffect(TKRPixelEffectParams* params);
+    bool HorizontalGradientEffect(TKRPixelEffectParams* params);
+    bool AlphaRampEffect(TKRPixelEffectParams* params);
+    bool DrawVerticalGradient(TKRPixelBufferInfo* map, const TKRRect* rect, int32_t topWeight,
+                              int32_t bottomWeight, uint32_t topColour, uint32_t bottomColour);
+    bool DrawHorizontalGradient(TKRPixelBufferInfo* map, const TKRRect* rect, int32_t leftWeight,
+                                int32_t rightWeight, uint32_t leftColour, uint32_t rightColour);
+    // Each pixel of dstRect takes the source pixel at the same offset in srcRect mixed
+    // towards the colour, the source's share stepping from start to end down the rows.
+    bool DrawAlphaRamp(TKRPixelBufferInfo* dst, const TKRRect* dstRect,
+                       const TKRPixelBufferInfo* src, const TKRRect* srcRect, int32_t start,
+                       int32_t end, uint32_t colour);
+
+    // One-pixel anti-aliased lines into 32-bit maps (KRSmoothLines.h). The clip (null:
+    // the map) takes end points on its right column and bottom row, but nothing is
+    // written there nor outside the map.
+    bool DrawSmoothLine(TKRPixelBufferInfo* map, const TKRPoint* first, const TKRPoint* second,
+                        uint32_t colour, const TKRRect* clip);
+    bool DrawSmoothLineAt(TKRPixelBufferInfo* map, const TKRPoint* first, const TKRPoint* second,
+                          uint32_t colour, const TKRRect* clip);
+    bool SmoothLineEffect(TKRPixelEffectParams* params);
+    bool SmoothLineEffectEntry(TKRPixelEffectParams* params);
+    // The line clipped to the clip and drawn at an opacity of 0..255.
+    bool DrawLine(TKRPixelBufferInfo* map, const TKRPoint* first, const TKRPoint* second,
+                  uint32_t colour, const TKRRect* clip, int32_t opacity);
+
+    // Binomial approximations of a Gaussian blur, in place (KRGaussianBlur.h).
+    bool GaussianBlur8(TKRPixelBufferInfo* map, const TKRRect* rect, float radius,
+                       TKRGaussInfo* record);
+    bool GaussianBlur32(TKRPixelBufferInfo* map, const TKRRect* rect, float radius,
+                        TKRGaussInfo* record);
+    static bool InitGauss(TKRGaussInfo* record, float radius, int32_t width, int32_t height);
+    static void FreeGauss(TKRGaussInfo* record);
+    static bool SetGaussRadius(TKRGaussInfo* record, float radius, bool horizontal, bool vertical);
 
 private:
     enum class TChannels { all, colour, alpha };

@@ -281,14 +281,14 @@ TEST(KRPixelEffects, FilterPixel121OnBothPaths)
     };
     for (const Path& path : kPaths) {
         for (int i = 0; i < 20000; ++i) {
-            // Mostly the 8.8 sample range, sometimes any 16-bit value (sums wrap).
-            const uint32_t mask = i % 4 ? 0x3FFF3FFF : 0xFFFFFFFF;
+            // Any 16-bit value, and often the top of the 8.8 range, where sums pass 16 bits.
+            const uint32_t mask = i % 4 ? 0xFFFFFFFF : 0xFF00FF00;
             const TKRSample16x4 a{gen() & mask, gen() & mask}, b{gen() & mask, gen() & mask},
                 c{gen() & mask, gen() & mask};
             TKRSample16x4 out;
             path.filter(out, a, b, c);
             for (int n = 0; n < 4; ++n)
-                ASSERT_EQ(lane(out, n), ((lane(a, n) + 2 * lane(b, n) + lane(c, n)) & 0xFFFF) >> 2)
+                ASSERT_EQ(lane(out, n), (lane(a, n) + 2 * lane(b, n) + lane(c, n)) >> 2)
                     << path.name;
         }
     }
@@ -297,6 +297,13 @@ TEST(KRPixelEffects, FilterPixel121OnBothPaths)
                     {0x000C0003, 0x03000030});
     EXPECT_EQ(out.low, 0x00080002u);
     EXPECT_EQ(out.high, 0x02000020u);
+    // A peak of 255 in 8.8 beside zeros: 127, not the 63 of a sum kept to 16 bits.
+    KRBinomialTap64(out, {0, 0}, {0xFF00FF00, 0xFF00FF00}, {0, 0});
+    EXPECT_EQ(out.low, 0x7F807F80u);
+    EXPECT_EQ(out.high, 0x7F807F80u);
+    KRBinomialTap64(out, {0xFFFFFFFF, 0xFFFFFFFF}, {0xFFFFFFFF, 0xFFFFFFFF},
+                    {0xFFFFFFFF, 0xFFFFFFFF});
+    EXPECT_EQ(out.low, 0xFFFFFFFFu);
 }
 
 TEST(KRPixelEffects, Averages)

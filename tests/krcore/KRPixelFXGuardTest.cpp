@@ -9,7 +9,10 @@
 #include <random>
 #include <vector>
 
+#include "KRGaussianBlur.h"
+#include "KRGradientEffects.h"
 #include "KRPixelFX.h"
+#include "KRSmoothLines.h"
 #include "support/KRGuardedPage.h"
 #include "support/KRPixelTestSupport.h"
 
@@ -224,6 +227,70 @@ TEST(PixelFXGuards, RandomCallsTouchNothingOutsideTheirMaps)
         KR_CHECK("KRCopyPixelMap");
         KRFillPixelMap(dst.Info(), colour);
         KR_CHECK("KRFillPixelMap");
+
+        // Gradients, lines and blurs, their weights now and then beyond 0..256.
+        auto weight = [&] { return int32_t(gen() % 280) - 10; };
+        const int32_t w0 = weight(), w1 = weight();
+        fx.DrawVerticalGradient(dst.Info(), dr, w0, w1, colour, ~colour);
+        KR_CHECK("DrawVerticalGradient");
+        fx.DrawHorizontalGradient(dst.Info(), dr, w0, w1, colour, ~colour);
+        KR_CHECK("DrawHorizontalGradient");
+        fx.DrawAlphaRamp(dst.Info(), dr, src.Info(), sr, w0, w1, colour);
+        KR_CHECK("DrawAlphaRamp");
+        TKRGradientEffectParams gradient;
+        gradient.targetMap = dst.Info();
+        gradient.clip = rect(dst);
+        gradient.destination = d;
+        gradient.startWeight = w0;
+        gradient.endWeight = w1;
+        gradient.firstColour = colour;
+        gradient.secondColour = colour >> 3;
+        fx.VerticalGradientEffect(&gradient);
+        KR_CHECK("VerticalGradientEffect");
+        fx.HorizontalGradientEffect(&gradient);
+        KR_CHECK("HorizontalGradientEffect");
+        TKRAlphaRampParams ramp;
+        ramp.targetMap = dst.Info();
+        ramp.clip = gradient.clip;
+        ramp.destination = d;
+        ramp.source = src.Info();
+        ramp.sourceRect = s;
+        ramp.startWeight = w0;
+        ramp.endWeight = w1;
+        fx.AlphaRampEffect(&ramp);
+        KR_CHECK("AlphaRampEffect");
+        auto linePoint = [&](TGuardedMap& m) {
+            return TKRPoint(int32_t(gen() % uint32_t(m.Width() + 5)) - 2,
+                            int32_t(gen() % uint32_t(m.Height() + 5)) - 2);
+        };
+        for (int line = 0; line < 4; ++line) {
+            TKRPoint a = linePoint(dst), b = linePoint(dst);
+            if (line == 1)
+                b.y = a.y;
+            if (line == 2)
+                b.x = a.x;
+            const TKRRect lineClip = rect(dst);
+            const TKRRect* lc = gen() % 3 ? &lineClip : nullptr;
+            fx.DrawSmoothLine(dst.Info(), &a, &b, colour, lc);
+            KR_CHECK("DrawSmoothLine");
+            fx.DrawLine(dst.Info(), &a, &b, colour, lc, int32_t(gen() % 300) - 20);
+            KR_CHECK("DrawLine");
+            KRBlendHorizontalSpan(&a, &b, lc, weight(), colour, dst.Info());
+            KR_CHECK("KRBlendHorizontalSpan");
+            KRBlendVerticalSpan(&a, &b, lc, weight(), colour, dst.Info());
+            KR_CHECK("KRBlendVerticalSpan");
+        }
+        const float radius = float(gen() % 13) / 2.0f - 0.5f;
+        TKRGaussInfo record;
+        const bool ownRecord = gen() % 2 == 0;
+        if (ownRecord)
+            TKRPixelFX::InitGauss(&record, float(gen() % 5), int32_t(gen() % 16),
+                                  int32_t(gen() % 16));
+        fx.GaussianBlur8(dst.Info(), dr, radius, ownRecord ? &record : nullptr);
+        KR_CHECK("GaussianBlur8");
+        fx.GaussianBlur32(dst.Info(), dr, radius, ownRecord ? &record : nullptr);
+        TKRPixelFX::FreeGauss(&record);
+        KR_CHECK("GaussianBlur32");
 
         // The pair clipping leaves a destination inside its bounds.
         const TKRRect srcBounds(0, 0, src.Width(), src.Height());

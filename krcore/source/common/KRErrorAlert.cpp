@@ -9,18 +9,33 @@
 
 namespace {
 
-int32_t WriteToStandardError(const TKRString& text)
+void WriteLine(const char* lead, const TKRString& text)
 {
-    std::fputs("Error alert: ", stderr);
+    std::fputs(lead, stderr);
     const char* bytes = text.GetCString();
     for (uint32_t i = 0; i < text.GetByteLength(); ++i)
         std::fputc(bytes[i] == '\r' ? '\n' : bytes[i], stderr);
     std::fputc('\n', stderr);
+}
+
+int32_t WriteToStandardError(const TKRString& text)
+{
+    WriteLine("Error alert: ", text);
+    std::fflush(stderr);
+    return 0;
+}
+
+// Nobody answers a console run: the box is written down and taken as agreed.
+int32_t AnswerAtOnce(int32_t buttonsKind, int32_t, const TKRString& text)
+{
+    WriteLine("Message box: ", text);
+    std::fputs(buttonsKind == 2 ? "Answered: Yes\n" : "Answered: OK\n", stderr);
     std::fflush(stderr);
     return 0;
 }
 
 KRErrorAlertPresenter g_presenter = nullptr;
+KRMessageBoxPresenter g_boxPresenter = nullptr;
 
 } // namespace
 
@@ -65,4 +80,28 @@ int32_t KRAlertIndexedString3(int16_t listId, int16_t index, const TKRString& fi
         text.Append(third);
     }
     return KRShowErrorAlert(text);
+}
+
+KRMessageBoxPresenter KRSetMessageBoxPresenter(KRMessageBoxPresenter presenter)
+{
+    const KRMessageBoxPresenter before = g_boxPresenter;
+    g_boxPresenter = presenter;
+    return before;
+}
+
+int32_t KRShowMessageBox(int32_t buttonsKind, int32_t iconKind, int32_t, const TKRString& text,
+                         const TKRArray<TKRString*>& params)
+{
+    TKRDynamicString shown(text);
+    KRSubstituteParams(shown, params);
+    return (g_boxPresenter ? g_boxPresenter : AnswerAtOnce)(buttonsKind, iconKind, shown);
+}
+
+int32_t KRAskIndexedString(int32_t buttonsKind, int32_t iconKind, int32_t unused, int16_t listId,
+                           int16_t index, const TKRArray<TKRString*>& params)
+{
+    TKRDynamicString text;
+    if (KRGetIndexedStringCurrent(text, listId, index) != KRNoErr)
+        text.SetLength(0);
+    return KRShowMessageBox(buttonsKind, iconKind, unused, text, params);
 }

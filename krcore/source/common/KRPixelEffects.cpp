@@ -38,14 +38,15 @@ inline uint32_t LerpLane(uint32_t a, uint32_t b, uint16_t f)
     return (a + (product >> 8)) & 0xFFu;
 }
 
+// The sum in 32 bits: 8.8 values near the top of the range would wrap in 16.
 inline uint32_t Filter16(uint32_t a, uint32_t b, uint32_t c)
 {
     uint32_t r = 0;
     for (int half = 0; half < 2; ++half) {
         const int shift = 16 * half;
-        const uint16_t sum = static_cast<uint16_t>(
-            ((a >> shift) & 0xFFFFu) + 2 * ((b >> shift) & 0xFFFFu) + ((c >> shift) & 0xFFFFu));
-        r |= static_cast<uint32_t>(sum >> 2) << shift;
+        const uint32_t sum =
+            ((a >> shift) & 0xFFFFu) + 2 * ((b >> shift) & 0xFFFFu) + ((c >> shift) & 0xFFFFu);
+        r |= (sum >> 2) << shift;
     }
     return r;
 }
@@ -165,8 +166,11 @@ inline void MixTwo(uint32_t* d, const uint32_t* s, __m64 w0, __m64 w1)
 void FilterPixel121(TKRSample16x4& out, const TKRSample16x4& a, const TKRSample16x4& b,
                     const TKRSample16x4& c)
 {
-    const __m64 sum = _mm_add_pi16(_mm_add_pi16(Load64(a), _mm_slli_pi16(Load64(b), 1)), Load64(c));
-    const __m64 r = _mm_srli_pi16(sum, 2);
+    // (a + 2b + c) >> 2 is ((((a + c) >> 1) + b) >> 1); each halving sum is taken as
+    // (x & y) + ((x ^ y) >> 1), which never leaves its 16-bit lane.
+    const __m64 va = Load64(a), vb = Load64(b), vc = Load64(c);
+    const __m64 ac = _mm_add_pi16(_mm_and_si64(va, vc), _mm_srli_pi16(_mm_xor_si64(va, vc), 1));
+    const __m64 r = _mm_add_pi16(_mm_and_si64(ac, vb), _mm_srli_pi16(_mm_xor_si64(ac, vb), 1));
     out.low = static_cast<uint32_t>(_mm_cvtsi64_si32(r));
     out.high = static_cast<uint32_t>(_mm_cvtsi64_si32(_mm_srli_si64(r, 32)));
     _mm_empty();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "KREventLoop.h"
+#include "KRRunTimeLibraryWin.h"
 #include "TWIN_KRPlatformEvent.h"
 #include "TWIN_KRPlatformWindow.h"
 
@@ -81,23 +82,17 @@ void ProbeOpenGL(HWND frame)
     format.cColorBits = 24;
     format.cDepthBits = 32;
     const int chosen = ChoosePixelFormat(dc, &format);
-    wchar_t folder[MAX_PATH];
-    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
-    if (chosen && SetPixelFormat(dc, chosen, &format) && length > 0 && length < MAX_PATH) {
-        const std::wstring path = std::wstring(folder, length) + L"\\opengl32.dll";
-        if (HMODULE gl = LoadLibraryW(path.c_str())) {
+    if (chosen && SetPixelFormat(dc, chosen, &format)) {
+        if (HMODULE gl = KRLoadSystemLibrary(L"opengl32.dll")) {
             using CreateContext = HGLRC(WINAPI*)(HDC);
             using MakeCurrent = BOOL(WINAPI*)(HDC, HGLRC);
             using DeleteContext = BOOL(WINAPI*)(HGLRC);
             using ClearColor = void(WINAPI*)(float, float, float, float);
-            auto create = reinterpret_cast<CreateContext>(
-                reinterpret_cast<void*>(GetProcAddress(gl, "wglCreateContext")));
-            auto makeCurrent = reinterpret_cast<MakeCurrent>(
-                reinterpret_cast<void*>(GetProcAddress(gl, "wglMakeCurrent")));
-            auto remove = reinterpret_cast<DeleteContext>(
-                reinterpret_cast<void*>(GetProcAddress(gl, "wglDeleteContext")));
-            auto clear = reinterpret_cast<ClearColor>(
-                reinterpret_cast<void*>(GetProcAddress(gl, "glClearColor")));
+            auto create = reinterpret_cast<CreateContext>(KRGetProcAddress(gl, "wglCreateContext"));
+            auto makeCurrent =
+                reinterpret_cast<MakeCurrent>(KRGetProcAddress(gl, "wglMakeCurrent"));
+            auto remove = reinterpret_cast<DeleteContext>(KRGetProcAddress(gl, "wglDeleteContext"));
+            auto clear = reinterpret_cast<ClearColor>(KRGetProcAddress(gl, "glClearColor"));
             if (create && makeCurrent && remove && clear) {
                 if (HGLRC context = create(dc)) {
                     makeCurrent(dc, context);

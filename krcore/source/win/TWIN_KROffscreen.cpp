@@ -8,6 +8,7 @@
 #include "KRException.h"
 #include "KRGraphicContext.h"
 #include "KRMemMgr.h"
+#include "KRRunTimeLibraryWin.h"
 
 namespace {
 
@@ -24,13 +25,11 @@ bool OpenDrawDib()
 {
     if (g_drawDib)
         return true;
-    HMODULE library = LoadLibraryW(L"msvfw32.dll");
+    HMODULE library = KRLoadSystemLibrary(L"msvfw32.dll");
     if (!library)
         return false;
-    auto open = reinterpret_cast<DrawDibOpenProc>(
-        reinterpret_cast<void*>(GetProcAddress(library, "DrawDibOpen")));
-    auto draw = reinterpret_cast<DrawDibDrawProc>(
-        reinterpret_cast<void*>(GetProcAddress(library, "DrawDibDraw")));
+    auto open = reinterpret_cast<DrawDibOpenProc>(KRGetProcAddress(library, "DrawDibOpen"));
+    auto draw = reinterpret_cast<DrawDibDrawProc>(KRGetProcAddress(library, "DrawDibDraw"));
     if (!open || !draw)
         return false;
     g_drawDib = open();

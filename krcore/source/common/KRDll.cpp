@@ -1,0 +1,3 @@
+#include "KRDll.h"
+
+TKRDll::~TKRDll() {}

@@ -1,0 +1,5 @@
+/* Needed by needsdependency.dll: loads only when found beside it. */
+int KRTestDependencyValue(void)
+{
+    return 5;
+}
