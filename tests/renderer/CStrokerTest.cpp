@@ -76,6 +76,24 @@ std::unique_ptr<KREdgeRecorder> Stroke(const std::vector<CFixedPoint>& points, b
     return Stroke(*s);
 }
 
+// The stroke rendered by the exact converter (nonzero rule) on a side x side grid.
+KRCoverageImage RenderStroke(CShape& s, int32_t side)
+{
+    KRCoverageImage image(side, side);
+    std::unique_ptr<CScanConverterBase> converter(KRNewScanConverter());
+    if (!converter) {
+        ADD_FAILURE() << "no converter";
+        return image;
+    }
+    converter->Begin(1, uint16_t(side), uint16_t(side));
+    CStroker stroker(converter.get(), KRSharedBezierFlattener(), &s, Identity(),
+                     CPixelRect(0, 0, side, side));
+    stroker.Stroke();
+    EXPECT_TRUE(converter->Render(&image, &KRCoverageImage::Collect));
+    EXPECT_EQ(image.faults, 0);
+    return image;
+}
+
 std::vector<KRRecordedEdge> Sorted(std::vector<KRRecordedEdge> edges)
 {
     std::sort(edges.begin(), edges.end(), [](const KRRecordedEdge& a, const KRRecordedEdge& b) {
@@ -364,16 +382,8 @@ TEST(CStroker, AFullRecordArrayIsReadNoFurtherThanItsLastKnot)
 TEST(CStroker, AFourPixelButtStrokeAlongARowCoversItExactly)
 {
     std::unique_ptr<CShape> s(Path({P(5, 10), P(30, 10)}, false));
-    std::unique_ptr<CScanConverterBase> converter(KRNewScanConverter());
-    ASSERT_NE(converter, nullptr);
-    converter->Begin(1, 40, 20);
-    CStroker stroker(converter.get(), KRSharedBezierFlattener(), s.get(), Identity(),
-                     CPixelRect(0, 0, 20, 40));
-    stroker.Stroke();
-    KRCoverageImage image(40, 20);
-    ASSERT_TRUE(converter->Render(&image, &KRCoverageImage::Collect));
-    EXPECT_EQ(image.faults, 0);
-    for (int32_t y = 0; y < 20; ++y)
+    const KRCoverageImage image = RenderStroke(*s, 40);
+    for (int32_t y = 0; y < 40; ++y)
         for (int32_t x = 0; x < 40; ++x) {
             const bool inside = x >= 5 && x < 30 && y >= 8 && y < 12;
             ASSERT_EQ(image.At(x, y), inside ? 0x10000 : 0) << x << "," << y;
@@ -389,13 +399,7 @@ TEST(CStroker, AClosedSquaresStrokeIsARingEitherWayRound)
         TStyle style;
         style.miterLimit = 2 * KRFixedOne;
         std::unique_ptr<CShape> s(Path(points, true, style));
-        std::unique_ptr<CScanConverterBase> converter(KRNewScanConverter());
-        converter->Begin(1, 40, 40);
-        CStroker stroker(converter.get(), KRSharedBezierFlattener(), s.get(), Identity(),
-                         CPixelRect(0, 0, 40, 40));
-        stroker.Stroke();
-        KRCoverageImage image(40, 40);
-        ASSERT_TRUE(converter->Render(&image, &KRCoverageImage::Collect));
+        const KRCoverageImage image = RenderStroke(*s, 40);
         for (int32_t y = 0; y < 40; ++y)
             for (int32_t x = 0; x < 40; ++x) {
                 const bool outer = x >= 8 && x < 32 && y >= 8 && y < 32;
@@ -416,13 +420,7 @@ TEST(CStroker, AStrokedCircleCoversItsRingEitherWayRound)
             circle.Reverse();
         circle.strokeWidth = 4 * KRFixedOne;
         circle.lineStyle = KRLineJoinRound << 4;
-        std::unique_ptr<CScanConverterBase> converter(KRNewScanConverter());
-        converter->Begin(1, 60, 60);
-        CStroker stroker(converter.get(), KRSharedBezierFlattener(), &circle, Identity(),
-                         CPixelRect(0, 0, 60, 60));
-        stroker.Stroke();
-        KRCoverageImage image(60, 60);
-        ASSERT_TRUE(converter->Render(&image, &KRCoverageImage::Collect));
+        const KRCoverageImage image = RenderStroke(circle, 60);
         double area = 0;
         for (int32_t y = 0; y < 60; ++y)
             for (int32_t x = 0; x < 60; ++x) {
@@ -432,8 +430,7 @@ TEST(CStroker, AStrokedCircleCoversItsRingEitherWayRound)
                 area += v / 65536.0;
             }
         // The ring between radii 18 and 22; the centre is left empty.
-        EXPECT_NEAR(area, kPi * (22 * 22 - 18 * 18), 0.01 * kPi * (22 * 22 - 18 * 18))
-            << reversed;
+        EXPECT_NEAR(area, kPi * (22 * 22 - 18 * 18), 0.01 * kPi * (22 * 22 - 18 * 18)) << reversed;
         EXPECT_EQ(image.At(30, 30), 0);
         EXPECT_EQ(image.At(30, 10), 0x10000);
     }
