@@ -7,6 +7,7 @@
 #include "KFStandardActions.h"
 #include "KFToolTipBehavior.h"
 #include "KFToolbarKeyBehavior.h"
+#include "KFWindow.h"
 #include "KRCursor.h"
 #include "KRException.h"
 #include "KRFile.h"
@@ -399,6 +400,7 @@ void TKFApplication::ShutDownServices()
     // with their subsystems.
     KRDisposeCursors();
     KFClearWindowList();
+    KFClearFrameworkWindowList();
     KRShutDownMenuBars();
     KFClearDocumentList();
     KRShutdownWindows();
