@@ -231,34 +231,35 @@ uint32_t TKFWindow::GetSizeState()
 void TKFWindow::SetGrowState(uint32_t state)
 {
     TKFBaseWindow::SetGrowState(state);
-    if (fPlatformWindow)
-        fPlatformWindow->SetWindowInfo(GetWindowInfo());
+    HandInfoToPlatformWindow();
 }
 
 void TKFWindow::SetWindowInfoFlag(bool flag)
 {
     TKFBaseWindow::SetWindowInfoFlag(flag);
-    if (fPlatformWindow)
-        fPlatformWindow->SetWindowInfo(GetWindowInfo());
+    HandInfoToPlatformWindow();
 }
 
 void TKFWindow::SetName(const TKRString& name)
 {
     TKFBaseWindow::SetName(name);
-    if (fPlatformWindow)
-        fPlatformWindow->SetWindowInfo(GetWindowInfo());
+    HandInfoToPlatformWindow();
 }
 
 void TKFWindow::SetWindowKind(uint32_t kind)
 {
     TKFBaseWindow::SetWindowKind(kind);
-    if (fPlatformWindow)
-        fPlatformWindow->SetWindowInfo(GetWindowInfo());
+    HandInfoToPlatformWindow();
 }
 
 void TKFWindow::SetWindowInfo(const TKRWindowInfo& info)
 {
     TKFBaseWindow::SetWindowInfo(info);
+    HandInfoToPlatformWindow();
+}
+
+void TKFWindow::HandInfoToPlatformWindow()
+{
     if (fPlatformWindow)
         fPlatformWindow->SetWindowInfo(GetWindowInfo());
 }

@@ -227,6 +227,8 @@ private:
     // lists and its platform window goes before the exception passes on.
     void CheckPlatformWindow(int32_t line);
     void Unlist();
+    // The whole record, of which the platform window applies what changed.
+    void HandInfoToPlatformWindow();
     // Up to KFMaxQueuedWorkRounds rounds while parts are queued.
     void RunQueuedWork();
     // The queued parts inside the part's subtree or around it, at once.

@@ -83,69 +83,71 @@ std::string HelpPanelWritten()
     return text;
 }
 
+// CR LF after every line.
+std::string Lines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+// A window-info block of the kind and bounds ('Bnds' lists top, left, bottom, right)
+// with the title's line or lines.
+std::vector<std::string> WindowInfoLines(int kind, const std::vector<std::string>& title,
+                                         const char* bounds)
+{
+    std::vector<std::string> lines = {"WInf {",
+                                      "WndT " + std::to_string(kind),
+                                      "Clos 1",
+                                      "Resz 0",
+                                      "RLim 20,20,32767,32767",
+                                      "Flt 0",
+                                      "Togl 0",
+                                      "Zoom 0",
+                                      "Dock 0",
+                                      "ClkS 0"};
+    lines.insert(lines.end(), title.begin(), title.end());
+    for (const std::string& line :
+         {std::string("Bnds ") + bounds, std::string("SzSt 1"), std::string("Dokd 0"),
+          std::string("GrwS 0"), std::string("IniV 0"), std::string("}")})
+        lines.push_back(line);
+    return lines;
+}
+
+// A window's record as another program writes it: the class, the registered ancestor,
+// the part id, the window-info block, no children, then what the class adds.
+std::string WindowRecord(const char* className, const char* ancestor, const char* section,
+                         int partID, int kind, const char* title, const char* bounds,
+                         const std::vector<std::string>& after)
+{
+    std::vector<std::string> lines = {"PCls {", std::string("ClsN \"") + className + "\"",
+                                      "PExt ''''", std::string("RClN \"") + ancestor + "\"",
+                                      std::string(section) + " {",
+                                      "PIDT " + std::to_string(partID)};
+    for (const std::string& line :
+         WindowInfoLines(kind, {std::string("Titl \"") + title + "\""}, bounds))
+        lines.push_back(line);
+    lines.push_back("CInN 1");
+    lines.insert(lines.end(), after.begin(), after.end());
+    lines.push_back("}");
+    lines.push_back("}");
+    return Lines(lines);
+}
+
 // The main window: a class of the program that wrote the file, read as the window its
 // record names as ancestor, with a title.
 std::string MainWindow()
 {
-    return "PCls {\r\n"
-           "ClsN \"MainWindow\"\r\n"
-           "PExt ''''\r\n"
-           "RClN \"TKFWindow\"\r\n"
-           "Wind {\r\n"
-           "PIDT 2\r\n"
-           "WInf {\r\n"
-           "WndT 3\r\n"
-           "Clos 1\r\n"
-           "Resz 0\r\n"
-           "RLim 20,20,32767,32767\r\n"
-           "Flt 0\r\n"
-           "Togl 0\r\n"
-           "Zoom 0\r\n"
-           "Dock 0\r\n"
-           "ClkS 0\r\n"
-           "Titl \"Sifton sample\"\r\n"
-           "Bnds 40,40,440,340\r\n"
-           "SzSt 1\r\n"
-           "Dokd 0\r\n"
-           "GrwS 0\r\n"
-           "IniV 0\r\n"
-           "}\r\n"
-           "CInN 1\r\n"
-           "}\r\n"
-           "}\r\n";
+    return WindowRecord("MainWindow", "TKFWindow", "Wind", 2, 3, "Sifton sample",
+                        "40,40,440,340", {});
 }
 
 // A question: a dialog whose OK and Cancel are its buttons 1 and 2.
 std::string Question()
 {
-    return "PCls {\r\n"
-           "ClsN \"TKFDialog\"\r\n"
-           "PExt ''''\r\n"
-           "RClN \"TKFDialog\"\r\n"
-           "Dlog {\r\n"
-           "PIDT 3\r\n"
-           "WInf {\r\n"
-           "WndT 2\r\n"
-           "Clos 1\r\n"
-           "Resz 0\r\n"
-           "RLim 20,20,32767,32767\r\n"
-           "Flt 0\r\n"
-           "Togl 0\r\n"
-           "Zoom 0\r\n"
-           "Dock 0\r\n"
-           "ClkS 0\r\n"
-           "Titl \"Go on?\"\r\n"
-           "Bnds 100,100,300,180\r\n"
-           "SzSt 1\r\n"
-           "Dokd 0\r\n"
-           "GrwS 0\r\n"
-           "IniV 0\r\n"
-           "}\r\n"
-           "CInN 1\r\n"
-           "OkID 1\r\n"
-           "CnID 2\r\n"
-           "}\r\n"
-           "}\r\n";
+    return WindowRecord("TKFDialog", "TKFDialog", "Dlog", 3, 2, "Go on?", "100,100,300,180",
+                        {"OkID 1", "CnID 2"});
 }
 
 // A 'STR#' of three strings (the last in Mac OS Roman), a 'TIPS', a picture the
@@ -197,32 +199,13 @@ std::string WindowWritten(const char* className, const char* section, int partID
                                       "tile 0",
                                       "DynS 0",
                                       "OtoF 0",
-                                      "CInN 1",
-                                      "WInf {",
-                                      "WndT " + std::to_string(kind),
-                                      "Clos 1",
-                                      "Resz 0",
-                                      "RLim 20,20,32767,32767",
-                                      "Flt 0",
-                                      "Togl 0",
-                                      "Zoom 0",
-                                      "Dock 0",
-                                      "ClkS 0",
-                                      "Titl 0",
-                                      "",
-                                      std::string("Bnds ") + bounds,
-                                      "SzSt 1",
-                                      "Dokd 0",
-                                      "GrwS 0",
-                                      "IniV 0",
-                                      "}"};
+                                      "CInN 1"};
+    for (const std::string& line : WindowInfoLines(kind, {"Titl 0", ""}, bounds))
+        lines.push_back(line);
     lines.insert(lines.end(), after.begin(), after.end());
     lines.push_back("}");
     lines.push_back("}");
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\r\n";
-    return text;
+    return Lines(lines);
 }
 
 // Sample.dat: the strings as their indexes with name and attributes kept, the tips and
