@@ -53,8 +53,8 @@ public:
 protected:
     void SetUpBackBuffer(const TKRRect& bounds, TKRCountedPtr<IKRGraphicContext>& out) override
     {
-        buffers.emplace_back(KRNewOffscreen(bounds.right - bounds.left,
-                                            bounds.bottom - bounds.top, 32, 0, 0, true, true));
+        buffers.emplace_back(KRNewOffscreen(bounds.right - bounds.left, bounds.bottom - bounds.top,
+                                            32, 0, 0, true, true));
         TKRCountedPtr<TKRGraphicContext> context;
         KRMakeGraphicContext(buffers.back().get(), &context);
         out = context.Get();
@@ -66,7 +66,8 @@ protected:
 int main()
 {
     KRInitPlatform();
-    std::unique_ptr<TKROffscreen> screenBuffer(KRNewOffscreen(kWidth, kHeight, 32, 0, 0, true, true));
+    std::unique_ptr<TKROffscreen> screenBuffer(
+        KRNewOffscreen(kWidth, kHeight, 32, 0, 0, true, true));
     TKRCountedPtr<TKRGraphicContext> screen;
     KRMakeGraphicContext(screenBuffer.get(), &screen);
     if (!screen) {

@@ -218,12 +218,11 @@ TEST_F(WindowMembers, EveryRowAnswersWhatItStores)
          }},
         {"TKFWindow: FindMouseTarget, the node part's search",
          [](KFTestWindow& w) {
-             TKRCountedPtr<KFRecordingPart> part =
-                 KFRecordingPart::Make(&w, TKRRect(5, 5, 25, 25));
+             TKRCountedPtr<KFRecordingPart> part = KFRecordingPart::Make(&w, TKRRect(5, 5, 25, 25));
              TKRPlatformEvent event;
              TKRCountedPtr<TKFLeafPart> fromWindow, fromNode;
-             const bool a = static_cast<IMyKFWindow&>(w).FindMouseTarget(TKRPoint(10, 10), &event,
-                                                                         fromWindow);
+             const bool a =
+                 static_cast<IMyKFWindow&>(w).FindMouseTarget(TKRPoint(10, 10), &event, fromWindow);
              const bool b = w.TKFNodePart::FindMouseTarget(TKRPoint(10, 10), &event, fromNode);
              EXPECT_EQ(a, b);
              EXPECT_EQ(fromWindow.Get(), fromNode.Get());

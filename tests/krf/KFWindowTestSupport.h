@@ -24,8 +24,7 @@ public:
     {
         TKRCountedPtrOut<KFTestWindow>(&out).AdoptNew(new KFTestWindow(info));
     }
-    explicit KFTestWindow(const TKRWindowInfo& info)
-        : TKFWindow(new KFFakePlatformWindow(info))
+    explicit KFTestWindow(const TKRWindowInfo& info) : TKFWindow(new KFFakePlatformWindow(info))
     {
         TKRCountedPtrOut<KRRecordingContext>(&screen).AdoptNew(new KRRecordingContext);
         Platform()->screen = screen;
@@ -54,8 +53,8 @@ protected:
     void SetUpBackBuffer(const TKRRect& bounds, TKRCountedPtr<IKRGraphicContext>& out) override
     {
         backBuffersMade.push_back(bounds);
-        offscreens.emplace_back(new KRMemoryOffscreen(bounds.right - bounds.left,
-                                                      bounds.bottom - bounds.top));
+        offscreens.emplace_back(
+            new KRMemoryOffscreen(bounds.right - bounds.left, bounds.bottom - bounds.top));
         TKRCountedPtrOut<IKRGraphicContext>(&out).AdoptNew(
             new KRPaintingContext(*offscreens.back()));
     }

@@ -48,21 +48,47 @@ std::string WindowRecord(const char* title, const char* bounds, const char* posi
                          const char* size)
 {
     std::string text;
-    for (const std::string& line :
-         {std::string("PCls {"), std::string("ClsN \"TKFWindow\""), std::string("PExt ''''"),
-          std::string("RClN \"TKFWindow\""), std::string("Wind {"), std::string("PIDT 1"),
-          std::string("PPsT ") + position, std::string("PSzT ") + size, std::string("Chld {"),
-          std::string("PCls {"), std::string("ClsN \"TestColourPart\""), std::string("PExt ''''"),
-          std::string("RClN \"TestColourPart\""), std::string("Part {"), std::string("PIDT 5"),
-          std::string("PPsT 20,30"), std::string("PSzT 100,60"), std::string("}"),
-          std::string("}"), std::string("}"), std::string("CInN 1"), std::string("WInf {"),
-          std::string("WndT 2"), std::string("Clos 1"), std::string("Resz 0"),
-          std::string("RLim 20,20,32767,32767"), std::string("Flt 0"), std::string("Togl 0"),
-          std::string("Zoom 0"), std::string("Dock 0"), std::string("ClkS 0"),
-          std::string("Titl \"") + title + "\"", std::string("Bnds ") + bounds,
-          std::string("SzSt 1"), std::string("Dokd 0"), std::string("GrwS 0"),
-          std::string("IniV 0"), std::string("}"), std::string("Frce 0"), std::string("}"),
-          std::string("}")})
+    for (const std::string& line : {std::string("PCls {"),
+                                    std::string("ClsN \"TKFWindow\""),
+                                    std::string("PExt ''''"),
+                                    std::string("RClN \"TKFWindow\""),
+                                    std::string("Wind {"),
+                                    std::string("PIDT 1"),
+                                    std::string("PPsT ") + position,
+                                    std::string("PSzT ") + size,
+                                    std::string("Chld {"),
+                                    std::string("PCls {"),
+                                    std::string("ClsN \"TestColourPart\""),
+                                    std::string("PExt ''''"),
+                                    std::string("RClN \"TestColourPart\""),
+                                    std::string("Part {"),
+                                    std::string("PIDT 5"),
+                                    std::string("PPsT 20,30"),
+                                    std::string("PSzT 100,60"),
+                                    std::string("}"),
+                                    std::string("}"),
+                                    std::string("}"),
+                                    std::string("CInN 1"),
+                                    std::string("WInf {"),
+                                    std::string("WndT 2"),
+                                    std::string("Clos 1"),
+                                    std::string("Resz 0"),
+                                    std::string("RLim 20,20,32767,32767"),
+                                    std::string("Flt 0"),
+                                    std::string("Togl 0"),
+                                    std::string("Zoom 0"),
+                                    std::string("Dock 0"),
+                                    std::string("ClkS 0"),
+                                    std::string("Titl \"") + title + "\"",
+                                    std::string("Bnds ") + bounds,
+                                    std::string("SzSt 1"),
+                                    std::string("Dokd 0"),
+                                    std::string("GrwS 0"),
+                                    std::string("IniV 0"),
+                                    std::string("}"),
+                                    std::string("Frce 0"),
+                                    std::string("}"),
+                                    std::string("}")})
         text += line + "\r\n";
     return text;
 }
@@ -110,10 +136,10 @@ TEST(FrameworkWindowsOnScreen, AWindResourceOpensWithItsTitleItsPartAndAVeiledNe
     KRStartResourceFiles();
     KRTempFolder tmp;
     // 'Bnds' lists top, left, bottom, right.
-    const std::string front = WindowRecord("Framework window", "100,100,300,400", "100,100",
-                                           "300,200");
-    const std::string behind = WindowRecord("Veiled window", "100,460,300,760", "460,100",
-                                            "300,200");
+    const std::string front =
+        WindowRecord("Framework window", "100,100,300,400", "100,100", "300,200");
+    const std::string behind =
+        WindowRecord("Veiled window", "100,460,300,760", "460,100", "300,200");
     ResourceFileBuilder b;
     b.Add(KFCode("Wind"), 128, std::vector<uint8_t>(front.begin(), front.end()));
     b.Add(KFCode("Wind"), 129, std::vector<uint8_t>(behind.begin(), behind.end()));

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "KFWindow.h"
 #include "KFPartRegistry.h"
+#include "KFWindow.h"
 #include "KRResourceFile.h"
 #include "SiftonRun.h"
-#include "TPartReader.h"
 #include "SiftonTestSupport.h"
+#include "TPartReader.h"
 #include "support/KRProcessWindows.h"
 #include "support/KRStringListBytes.h"
 
@@ -121,8 +121,10 @@ std::string WindowRecord(const char* className, const char* ancestor, const char
                          int partID, int kind, const char* title, const char* bounds,
                          const std::vector<std::string>& after)
 {
-    std::vector<std::string> lines = {"PCls {", std::string("ClsN \"") + className + "\"",
-                                      "PExt ''''", std::string("RClN \"") + ancestor + "\"",
+    std::vector<std::string> lines = {"PCls {",
+                                      std::string("ClsN \"") + className + "\"",
+                                      "PExt ''''",
+                                      std::string("RClN \"") + ancestor + "\"",
                                       std::string(section) + " {",
                                       "PIDT " + std::to_string(partID)};
     for (const std::string& line :
@@ -139,8 +141,8 @@ std::string WindowRecord(const char* className, const char* ancestor, const char
 // record names as ancestor, with a title.
 std::string MainWindow()
 {
-    return WindowRecord("MainWindow", "TKFWindow", "Wind", 2, 3, "Sifton sample",
-                        "40,40,440,340", {});
+    return WindowRecord("MainWindow", "TKFWindow", "Wind", 2, 3, "Sifton sample", "40,40,440,340",
+                        {});
 }
 
 // A question: a dialog whose OK and Cancel are its buttons 1 and 2.
@@ -178,8 +180,8 @@ ResourceFileBuilder Sample()
 
 // A window as the extractor writes it: the node part's tokens, then its window-info
 // block with the title as its index (followed by a line end), then what its class adds.
-std::string WindowWritten(const char* className, const char* section, int partID,
-                          int kind, const char* bounds, const std::vector<std::string>& after)
+std::string WindowWritten(const char* className, const char* section, int partID, int kind,
+                          const char* bounds, const std::vector<std::string>& after)
 {
     std::vector<std::string> lines = {"PCls {",
                                       std::string("ClsN \"") + className + "\"",
