@@ -10,6 +10,7 @@
 #include "KFWindowTestSupport.h"
 #include "KRMemMgrInternal.h"
 #include "support/KRProcessWindows.h"
+#include "support/StreamTestSupport.h"
 
 namespace {
 
@@ -253,6 +254,46 @@ TEST_F(FrameworkWindow, TheBackBufferIsDrawnThenCopiedToTheScreen)
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_NE(copies[0].find("[10 10 60 40]"), std::string::npos) << copies[0];
     EXPECT_EQ(window->screen->Count("FillRectWithColor"), 0) << "the screen only takes the copy";
+}
+
+TEST_F(FrameworkWindow, WithoutAScreenContextOrABackBufferTheRedrawsRaiseTheirLines)
+{
+    KFTestWindow* window = Window(TKRRect(0, 0, 300, 200));
+    TKRCountedPtr<KFRecordingPart> part = KFRecordingPart::Make(window, TKRRect(0, 0, 50, 50));
+    window->Platform()->screen = nullptr;
+    window->Platform()->paintArea = TKRRect(0, 0, 10, 10);
+    const RaisedError paint = Raised([&] { window->RedrawBounds(true); });
+    EXPECT_EQ(paint.code, KRErrBadParameter);
+    EXPECT_EQ(paint.line, 1304);
+    EXPECT_EQ(paint.source, "krf/KFWindow");
+    EXPECT_EQ(window->Platform()->paintsBegun, 0) << "nothing begun";
+
+    // The pending region drawn into the back buffer, then no screen to copy it to: the
+    // code comes once and the region is dropped, so the next pass does not raise it.
+    window->RequestBackBuffer(true);
+    part->Invalidate();
+    try {
+        window->RedrawPendingRegion(true, false, kEverything);
+        ADD_FAILURE() << "no screen context";
+    } catch (const TKRException& e) {
+        EXPECT_EQ(e.GetCode(), KRErrBadParameter);
+        EXPECT_EQ(e.GetLine(), 0) << "raised again after the redraw, without its source";
+    }
+    EXPECT_EQ(part->drawn.size(), 1u);
+    EXPECT_FALSE(window->HasPendingRegion());
+    EXPECT_NO_THROW(window->RedrawPendingRegion(true, false, kEverything));
+    window->Platform()->screen = window->screen;
+
+    // A back buffer that cannot be made.
+    window->DropBackBuffer();
+    window->RequestBackBuffer(true);
+    TKRCountedPtr<IKRGraphicContext> context;
+    KRMemFailAllocationAt(1);
+    const RaisedError buffer = Raised([&] { window->GetDrawingContext(context); });
+    KRMemStopFailingAllocations();
+    EXPECT_EQ(buffer.code, KRErrBadParameter);
+    EXPECT_EQ(buffer.line, 901);
+    EXPECT_TRUE(window->IsBackBufferRequested()) << "asked for again next time";
 }
 
 TEST_F(FrameworkWindow, InvalidationCollectsAndValidationTakesOut)
