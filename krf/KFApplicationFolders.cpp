@@ -5,6 +5,7 @@
 #include "KRIdleTimer.h"
 #include "KRPlatformWindow.h"
 #include "KRResourceFile.h"
+#include "KRSharedResource.h"
 #include "KRString.h"
 #include "KRSystemUtilities.h"
 
@@ -180,7 +181,8 @@ void TKFApplication::CloseProgressWindow()
     TKRCountedPtr<TKFBaseWindow> window(fProgressWindow.Get());
     fProgressWindow = nullptr;
     window->Close();
-    // The shared-resource caches are purged here once the graphics layer keeps them.
+    // A long operation is over: what it loaded and nobody uses any more goes.
+    KRPurgeSharedResources(0, KRPurgeAllTypes, true);
 }
 
 void TKFApplication::DismissProgressWindow()

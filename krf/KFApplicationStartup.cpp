@@ -19,6 +19,7 @@
 #include "KRPlatformWindow.h"
 #include "KRProgramEntry.h"
 #include "KRResourceFile.h"
+#include "KRSharedResource.h"
 #include "KRSocket.h"
 #include "KRString.h"
 #include "KRSystemUtilities.h"
@@ -394,10 +395,10 @@ void TKFApplication::Disconnect()
 
 void TKFApplication::ShutDownServices()
 {
-    // The desktop window, the shared-resource cache, the menu parts, the spin
-    // controls, the renderer's caches, the fonts and the print manager join this list
-    // with their subsystems.
+    // The desktop window, the menu parts, the spin controls, the renderer's caches,
+    // the fonts and the print manager join this list with their subsystems.
     KRDisposeCursors();
+    KRReleaseAllSharedResources();
     KFClearWindowList();
     KRShutDownMenuBars();
     KFClearDocumentList();

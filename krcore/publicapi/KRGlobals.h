@@ -69,6 +69,10 @@ struct TKRUIImageColorEntry {
     TKRColorRGB16 color;
 };
 extern TKRValueArray<TKRUIImageColorEntry> g_KRUIImageColors;
+// The shared-resource cache, one list per type (KRSharedResource.h); emptied by
+// KRReleaseAllSharedResources.
+class TKRSharedResourceList;
+extern TKRArray<TKRSharedResourceList*> g_KRSharedResources;
 
 // Default-constructed here; the interface defaults built right after them fill the
 // standard table (KRInterfaceDefaults.h).

@@ -40,12 +40,12 @@ public:
     // The whole image into destRect; nothing without an image.
     void Draw(IKRGraphicContext* context, const TKRRect& destRect, const TKRRect* clip);
     // A source rectangle of the image; a pending id is looked for first. An image and
-    // no context raises KRErrBadParameter.
+    // no context raises KRErrBadParameter (from the image).
     void DrawInRect(IKRGraphicContext* context, const TKRRect& destRect, const TKRRect& srcRect,
                     const TKRRect* clip);
     // The alternate image's opacity when there is one, else the image's; 0 without.
     uint8_t GetOpacityAt(const TKRPoint& point) const;
-    TKROffscreen* MakeShadowOffscreen(int32_t radius, float scale, const TKRColorRGB16& color);
+    TKROffscreen* MakeShadowOffscreen(int32_t radius, int32_t scale, const TKRColorRGB16& color);
     void FlushCaches();
     // Same image objects, transparency and mode; the colour and pending ids are not
     // compared.

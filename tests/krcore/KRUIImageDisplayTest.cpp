@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "KRTokenValues.h"
 #include "KRUIImageDisplay.h"
-#include "support/KRFakeUIImages.h"
 #include "support/KRRecordingContext.h"
+#include "support/KRUIImageBytes.h"
+#include "support/KRUIImageFile.h"
 #include "support/StreamTestSupport.h"
 
 namespace {
@@ -53,35 +55,65 @@ TEST(UIImageDisplay, MissingImagesKeepTheirIds)
     EXPECT_EQ(display.GetOpacityAt(TKRPoint(0, 0)), 0);
 }
 
-TEST(UIImageDisplay, ImagesComeFromTheSourceByTheirIds)
+using namespace kruimage;
+
+// Opaque grey images, one of which (id 2) is transparent at (1, 1), and a mask (40).
+class DisplayImages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResourceFileBuilder b;
+        b.Add(FourCC("UImg"), 12, GreyImage(20, 10, 128));
+        b.Add(FourCC("UImg"), 1, GreyImage(4, 4, 200));
+        b.Add(FourCC("UImg"), 2, RawImage(4, 4, 4, [](int p, int x, int y) {
+                  return uint8_t(p == 3 && x == 1 && y == 1 ? 255 : 0);
+              }));
+        b.Add(FourCC("UImg"), 3, GreyImage(2, 2, 7));
+        fFile = fImages.Open(b);
+    }
+    // A mask of 8 x 8 in a file opened later.
+    void OpenMaskFile()
+    {
+        Bytes runs;
+        Repeat(runs, 64, 0);
+        ResourceFileBuilder b;
+        b.Add(FourCC("UImg"), 40, MaskImage(8, 8, runs));
+        fImages.Open(b, "mask.rsrc");
+    }
+
+    KRUIImageFile fImages;
+    TKRResourceFile* fFile = nullptr;
+};
+
+TEST_F(DisplayImages, ImagesAreLoadedByTheirIds)
 {
-    KRFakeUIImageSource source;
-    KRFakeUIImage* image = source.Add(12, 20, 10);
     TKRUIImageDisplay display;
     Read(display, "Imag 12\r\n");
-    ASSERT_EQ(display.GetImage(), image);
-    EXPECT_EQ(source.lastScale, 1.0f);
-    EXPECT_EQ(source.lastBrightness, 1.0f);
-    EXPECT_EQ(source.lastTint, 0xFFFFFFFFu);
+    TKRUIImage* image = display.GetImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetResourceID(), 12);
+    EXPECT_EQ(image->GetRequestedScale(), 1.0f);
+    EXPECT_EQ(image->GetBrightness(), 1.0f);
+    EXPECT_EQ(image->GetTintIndex(), 0xFFFFFFFFu);
     TKRRect bounds;
     display.GetImageBounds(bounds);
     EXPECT_EQ(bounds, TKRRect(0, 0, 20, 10));
-    // The same id again, at another scale: the image stays and nothing is looked up.
+    // The same id again, at another scale: the image stays.
     display.SetImageID(12, 2, 3.0f, 0.5f);
     EXPECT_EQ(display.GetImage(), image);
-    EXPECT_EQ(source.lookups.size(), 1u);
+    display.GetImageBounds(bounds);
+    EXPECT_EQ(bounds, TKRRect(0, 0, 20, 10));
     display.SetImageID(0, 0, 1.0f, 1.0f);
     EXPECT_FALSE(display.HasImage());
-    EXPECT_EQ(image->GetRefCount(), 1u);
+    EXPECT_EQ(image->GetRefCount(), 1u) << "only the cache holds it";
 }
 
-TEST(UIImageDisplay, APendingImageIsLookedForAgainWhenDrawn)
+TEST_F(DisplayImages, APendingImageIsLookedForAgainWhenDrawn)
 {
-    KRFakeUIImageSource source;
     TKRUIImageDisplay display;
     display.SetImageID(40, 0xFFFFFFFF, 1.0f, 1.0f);
     EXPECT_TRUE(display.IsImagePending());
-    KRFakeUIImage* image = source.Add(40, 8, 8);
+    OpenMaskFile();
     KRRecordingContext context;
     // The whole-image draw does not look again; the rectangle draw does.
     display.Draw(&context, TKRRect(0, 0, 8, 8), nullptr);
@@ -91,33 +123,26 @@ TEST(UIImageDisplay, APendingImageIsLookedForAgainWhenDrawn)
     display.SetColor(TKRColorRGB16(1, 2, 3));
     const TKRRect clip(1, 1, 4, 4);
     display.DrawInRect(&context, TKRRect(0, 0, 16, 16), TKRRect(0, 0, 8, 8), &clip);
-    EXPECT_EQ(display.GetImage(), image);
+    ASSERT_TRUE(display.HasImage());
+    EXPECT_EQ(display.GetImage()->GetResourceID(), 40);
     EXPECT_FALSE(display.IsImagePending());
-    ASSERT_EQ(image->drawings.size(), 1u);
-    const KRFakeUIImage::Drawing& d = image->drawings[0];
-    EXPECT_EQ(d.dest, TKRRect(0, 0, 16, 16));
-    EXPECT_EQ(d.src, TKRRect(0, 0, 8, 8));
-    EXPECT_TRUE(d.clipped);
-    EXPECT_EQ(d.clip, clip);
-    EXPECT_EQ(d.mode, 4u);
-    EXPECT_EQ(d.transparency, 0.25f);
-    EXPECT_EQ(d.color, TKRColorRGB16(1, 2, 3));
-    // The whole image: its bounds are the source.
+    EXPECT_EQ(context.CallsNamed("DrawPixelMapWithColor"),
+              std::vector<std::string>{"DrawPixelMapWithColor(ptr, [0 0 8 8], [0 0 16 16], "
+                                       "rgb(0001,0002,0003), ptr, [1 1 4 4])"});
+    // The whole image: its bounds are the source, and no clip is the all-zero one.
     display.Draw(&context, TKRRect(5, 5, 13, 13), nullptr);
-    ASSERT_EQ(image->drawings.size(), 2u);
-    EXPECT_EQ(image->drawings[1].src, TKRRect(0, 0, 8, 8));
-    EXPECT_FALSE(image->drawings[1].clipped);
-    // An image and no context.
-    EXPECT_EQ(Raised([&] { display.Draw(nullptr, TKRRect(0, 0, 8, 8), nullptr); }).code,
-              KRErrBadParameter);
+    EXPECT_EQ(context.CallsNamed("DrawPixelMapWithColor").back(),
+              "DrawPixelMapWithColor(ptr, [0 0 8 8], [5 5 13 13], rgb(0001,0002,0003), ptr, "
+              "[0 0 0 0])");
+    // An image and no context: the image raises.
+    const RaisedError raised = Raised([&] { display.Draw(nullptr, TKRRect(0, 0, 8, 8), nullptr); });
+    EXPECT_EQ(raised.code, KRErrBadParameter);
+    EXPECT_EQ(raised.source, "krcore/source/common/KRUIImage");
+    EXPECT_EQ(raised.line, 818);
 }
 
-TEST(UIImageDisplay, TheAlternateImageDecidesHits)
+TEST_F(DisplayImages, TheAlternateImageDecidesHits)
 {
-    KRFakeUIImageSource source;
-    source.Add(1, 4, 4);
-    KRFakeUIImage* alternate = source.Add(2, 4, 4);
-    alternate->SetOpacity(1, 1, 0);
     TKRUIImageDisplay display;
     display.SetImageID(1, 0xFFFFFFFF, 1.0f, 1.0f);
     EXPECT_EQ(display.GetOpacityAt(TKRPoint(1, 1)), 255);
@@ -127,12 +152,12 @@ TEST(UIImageDisplay, TheAlternateImageDecidesHits)
     EXPECT_EQ(Written(display), "ImgT {\r\nImag 1\r\nHitT 2\r\n}\r\n");
 }
 
-TEST(UIImageDisplay, CopiesShareTheImagesAndCompareEqual)
+TEST_F(DisplayImages, CopiesShareTheImagesAndCompareEqual)
 {
-    KRFakeUIImageSource source;
-    KRFakeUIImage* image = source.Add(3, 2, 2);
     TKRUIImageDisplay display;
     display.SetImageID(3, 0xFFFFFFFF, 1.0f, 1.0f);
+    TKRUIImage* image = display.GetImage();
+    ASSERT_NE(image, nullptr);
     const uint32_t count = image->GetRefCount();
     TKRUIImageDisplay copy(display);
     EXPECT_EQ(image->GetRefCount(), count + 1);

@@ -27,6 +27,7 @@
 #include "KRMultiprocessing.h"
 #include "KRPlatformWindow.h"
 #include "KRProgramEntry.h"
+#include "KRSharedResource.h"
 #include "KRString.h"
 #include "KRUIImage.h"
 #include "support/KFFakeWindow.h"
@@ -374,6 +375,39 @@ TEST_F(ApplicationTest, ShutDownServicesReleasesTheRandomKey)
     KRSetRandomSeed(99);
     app->ShutDownServices();
     EXPECT_EQ(KRRandom(), 12345u) << "the seed went with its key";
+}
+
+// Two cached objects, one also held here.
+void CacheTwo(TKRCountedPtr<TKRSharedResource>& held)
+{
+    for (int16_t id : {1, 2}) {
+        auto* object = new TKRSharedResource(id, FourCC("tsAP"), false);
+        object->Register(10);
+        if (id == 1)
+            held = object;
+        object->Release();
+    }
+}
+
+TEST_F(ApplicationTest, ClosingTheProgressWindowPurgesAndShutdownReleasesTheCache)
+{
+    KRReleaseAllSharedResources();
+    TKRCountedPtr<TKRSharedResource> held;
+    CacheTwo(held);
+    app->CloseProgressWindow();
+    EXPECT_EQ(KRFindSharedResourceList(FourCC("tsAP"))->GetCount(), 2u) << "no window, no purge";
+
+    TKRCountedPtr<KFFakeWindow> progress;
+    KFFakeWindow::Create(progress);
+    app->SetProgressWindow(progress);
+    app->CloseProgressWindow();
+    EXPECT_EQ(progress->closeCount, 1);
+    ASSERT_EQ(KRFindSharedResourceList(FourCC("tsAP"))->GetCount(), 1u);
+    EXPECT_EQ(KRFindSharedResourceList(FourCC("tsAP"))->GetAt(0), held.Get());
+
+    app->ShutDownServices();
+    EXPECT_EQ(KRFindSharedResourceList(FourCC("tsAP")), nullptr);
+    EXPECT_EQ(held->GetRefCount(), 1u) << "held here, it lives on";
 }
 
 TEST_F(ApplicationTest, CommandFileTypesAreKeptPerCommand)

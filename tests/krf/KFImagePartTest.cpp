@@ -7,10 +7,13 @@
 #include "KRTokenHandlers.h"
 #include "support/KFFakeWindowPart.h"
 #include "support/KFPartTestSupport.h"
-#include "support/KRFakeUIImages.h"
+#include "support/KRUIImageBytes.h"
+#include "support/KRUIImageFile.h"
 #include "support/StreamTestSupport.h"
 
 namespace {
+
+using namespace kruimage;
 
 // An image part that records its clicks.
 class ClickImagePart : public TKFImagePart {
@@ -44,9 +47,32 @@ protected:
         fPart->SetBounds(TKRRect(10, 20, 110, 70), false, false);
         fWindow->passOrder = {fPart.Get()};
         fWindow->MarkVisibilityStale();
+        Bytes full;
+        for (int run = 0; run < 10; ++run)
+            Repeat(full, 129, 0);
+        // A 50 x 25 mask (its colour reaches the context), grey images, and two with a
+        // transparent pixel, at (5, 5) and at (5, 2).
+        ResourceFileBuilder b;
+        b.Add(FourCC("UImg"), 128, MaskImage(50, 25, full));
+        b.Add(FourCC("UImg"), 5, GreyImage(10, 10, 60));
+        b.Add(FourCC("UImg"), 7, GreyImage(32, 32, 60));
+        b.Add(FourCC("UImg"), 3, RawImage(50, 25, 4, [](int p, int x, int y) {
+                  return uint8_t(p == 3 && x == 5 && y == 5 ? 255 : 0);
+              }));
+        b.Add(FourCC("UImg"), 2, RawImage(20, 10, 4, [](int p, int x, int y) {
+                  return uint8_t(p == 3 && x == 5 && y == 2 ? 255 : 0);
+              }));
+        fImages.Open(b);
     }
 
-    KRFakeUIImageSource fImages;
+    // The drawings of the images that reached the context.
+    std::vector<std::string> MaskDrawings()
+    {
+        return fContext->CallsNamed("DrawPixelMapWithColor");
+    }
+    std::vector<std::string> ImageDrawings() { return fContext->CallsNamed("DrawOffscreenMasked"); }
+
+    KRUIImageFile fImages;
     TKRCountedPtr<KFFakeWindowPart> fWindow;
     TKRCountedPtr<KRRecordingContext> fContext;
     TKRCountedPtr<ClickImagePart> fPart;
@@ -54,17 +80,15 @@ protected:
 
 TEST_F(ImagePart, ARecordWithoutColourDrawsWhiteAndWritesNoColour)
 {
-    KRFakeUIImage* image = fImages.Add(128, 50, 25);
     TextInput in("Imag {\r\nImgT {\r\nImag 128\r\n}\r\ntile 0\r\n}\r\n");
     KFReadPart(fPart, *in);
     EXPECT_EQ(fPart->GetImageColor(), TKRColorRGB16(65535, 65535, 65535));
+    fContext->ClearCalls();
     fPart->DrawInContext(fContext, TKRRect(0, 0, 100, 50));
-    ASSERT_EQ(image->drawings.size(), 1u);
-    EXPECT_EQ(image->drawings[0].color, TKRColorRGB16(65535, 65535, 65535));
-    // Scaled into the part's bounds, clipped to the update.
-    EXPECT_EQ(image->drawings[0].dest, TKRRect(0, 0, 100, 50));
-    EXPECT_EQ(image->drawings[0].src, TKRRect(0, 0, 50, 25));
-    EXPECT_EQ(image->drawings[0].clip, TKRRect(0, 0, 100, 50));
+    // White, scaled into the part's bounds, clipped to the update.
+    EXPECT_EQ(MaskDrawings(), std::vector<std::string>{"DrawPixelMapWithColor(ptr, [0 0 50 25], "
+                                                       "[0 0 100 50], rgb(ffff,ffff,ffff), ptr, "
+                                                       "[0 0 100 50])"});
 
     TKRstrstream out(KRTranscoderUTF8);
     KFWritePart(fPart, out);
@@ -83,9 +107,9 @@ TEST_F(ImagePart, ARecordWithoutColourDrawsWhiteAndWritesNoColour)
               std::string::npos)
         << WrittenText(red);
     fPart->DrawInContext(fContext, TKRRect(0, 0, 10, 10));
-    ASSERT_EQ(image->drawings.size(), 2u);
-    EXPECT_EQ(image->drawings[1].color, TKRColorRGB16(65535, 0, 0));
-    EXPECT_EQ(image->drawings[1].clip, TKRRect(0, 0, 10, 10));
+    ASSERT_EQ(MaskDrawings().size(), 2u);
+    EXPECT_EQ(MaskDrawings()[1], "DrawPixelMapWithColor(ptr, [0 0 50 25], [0 0 100 50], "
+                                 "rgb(ffff,0000,0000), ptr, [0 0 10 10])");
 }
 
 TEST_F(ImagePart, APendingImageIdRoundTripsUnchanged)
@@ -110,14 +134,14 @@ TEST_F(ImagePart, APendingImageIdRoundTripsUnchanged)
 
 TEST_F(ImagePart, TheSameImageAgainOnlySetsTheWholeInvalidation)
 {
-    fImages.Add(5, 10, 10);
     fPart->SetImageID(5);
-    EXPECT_EQ(fImages.lookups.size(), 1u);
+    TKRUIImage* image = fPart->GetImageDisplay().GetImage();
+    ASSERT_NE(image, nullptr);
     EXPECT_EQ(fWindow->invalidated.size(), 1u);
     fPart->GetPartInfo().invalidatesWhole = 0;
     fWindow->invalidated.clear();
     fPart->SetImageID(5);
-    EXPECT_EQ(fImages.lookups.size(), 1u);
+    EXPECT_EQ(fPart->GetImageDisplay().GetImage(), image);
     EXPECT_TRUE(fWindow->invalidated.empty());
     EXPECT_EQ(fPart->GetPartInfo().invalidatesWhole, 1);
 
@@ -146,30 +170,33 @@ TEST_F(ImagePart, TheSameImageAgainOnlySetsTheWholeInvalidation)
 
 TEST_F(ImagePart, TilesStartAtTheLocalOriginAndAreClippedToTheUpdate)
 {
-    KRFakeUIImage* image = fImages.Add(7, 32, 32);
     fPart->SetImageID(7);
     fPart->SetTiled(true);
+    fContext->ClearCalls();
     fPart->DrawContent(fContext, TKRRect(0, 0, 100, 20));
-    ASSERT_EQ(image->drawings.size(), 4u);
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(image->drawings[i].dest, TKRRect(32 * i, 0, 32 * (i + 1), 32)) << i;
-        EXPECT_EQ(image->drawings[i].src, TKRRect(0, 0, 32, 32)) << i;
-    }
-    EXPECT_EQ(image->drawings[3].clip, TKRRect(96, 0, 100, 20));
-    EXPECT_EQ(image->drawings[0].clip, TKRRect(0, 0, 32, 20));
+    // Source, destination and clip of each tile.
+    auto tile = [](const char* dest, const char* clip) {
+        return std::string("DrawOffscreenMasked(ptr, [0 0 32 32], ") + dest + ", " + clip +
+               ", ptr, false, false)";
+    };
+    EXPECT_EQ(ImageDrawings(), (std::vector<std::string>{
+                                   tile("[0 0 32 32]", "[0 0 32 20]"),
+                                   tile("[32 0 64 32]", "[32 0 64 20]"),
+                                   tile("[64 0 96 32]", "[64 0 96 20]"),
+                                   tile("[96 0 128 32]", "[96 0 100 20]"),
+                               }));
 
     // An update in the middle: only the tiles it touches.
-    image->drawings.clear();
+    fContext->ClearCalls();
     fPart->DrawContent(fContext, TKRRect(40, 40, 70, 50));
-    ASSERT_EQ(image->drawings.size(), 2u);
-    EXPECT_EQ(image->drawings[0].dest, TKRRect(32, 32, 64, 64));
-    EXPECT_EQ(image->drawings[1].dest, TKRRect(64, 32, 96, 64));
+    EXPECT_EQ(ImageDrawings(), (std::vector<std::string>{
+                                   tile("[32 32 64 64]", "[40 40 64 50]"),
+                                   tile("[64 32 96 64]", "[64 40 70 50]"),
+                               }));
 }
 
 TEST_F(ImagePart, ClicksOnTheImage)
 {
-    KRFakeUIImage* image = fImages.Add(3, 50, 25);
-    image->SetOpacity(5, 5, 0);
     fPart->SetImageID(3);
     fPart->SetWebLink(TKRString255("http://example.invalid/"));
     TKFFlagPair result;
@@ -191,11 +218,13 @@ TEST_F(ImagePart, ClicksOnTheImage)
 TEST_F(ImagePart, PointsMapByTheRatioOfTheSizes)
 {
     // The main image has no size: the alternate image's decides.
-    fImages.Add(1, 0, 0);
-    KRFakeUIImage* alternate = fImages.Add(2, 20, 10);
-    alternate->SetOpacity(5, 2, 0);
+    TKRCountedPtr<TKRUIImage> empty;
+    KRNewUIImageFromDescription(nullptr, false, &empty, 0xFFFFFFFF);
+    ASSERT_NE(empty.Get(), nullptr);
+    TKRUIImageDisplay display(fPart->GetImageDisplay());
+    display.SetImage(empty);
+    fPart->SetImageDisplay(display);
     fPart->SetBounds(TKRRect(0, 0, 40, 20), false, false);
-    fPart->SetImageID(1);
     fPart->SetAlternateImageID(2);
     EXPECT_FALSE(fPart->IsPointInImage(TKRPoint(10, 5))); // (5, 2)
     EXPECT_TRUE(fPart->IsPointInImage(TKRPoint(12, 5)));  // (6, 2)

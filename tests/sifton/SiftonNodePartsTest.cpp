@@ -159,3 +159,42 @@ TEST_F(NodeParts, TheCompanionReaderGivesBackTheLinksOfEveryChild)
 }
 
 } // namespace
+
+#include "KRSharedResource.h"
+#include "support/KRUIImageBytes.h"
+
+namespace {
+
+std::string ImagePart(int id, int imageID)
+{
+    return Header("TKFImagePart", "TKFImagePart") + "Imag {\r\nPIDT " + std::to_string(id) +
+           "\r\nImgT {\r\nImag " + std::to_string(imageID) + "\r\n}\r\ntile 0\r\n}\r\n}\r\n";
+}
+
+// The extractor reads the image parts, which load their images from the file being
+// extracted; the good one and the malformed one both keep their ids.
+TEST_F(NodeParts, ImagePartsKeepTheirImageIdsWhetherTheImagesLoadOrNot)
+{
+    const kruimage::Bytes good = kruimage::GreyImage(4, 4, 100);
+    const kruimage::Bytes malformed = kruimage::Header(0, 4, 4, 2);
+    ResourceFileBuilder b;
+    b.Add(::FourCC("Node"), 128,
+          Raw(Node("TKFNodePart", "TKFNodePart", 1, {ImagePart(2, 700), ImagePart(3, 701)})));
+    b.Add(::FourCC("UImg"), 700, good);
+    b.Add(::FourCC("UImg"), 701, malformed);
+    WriteInput(b);
+    ASSERT_EQ(KRNoErr, SiftonExtractResources(Input().c_str()));
+    KRReleaseAllSharedResources();
+
+    const std::vector<Listed> out = ListResources(Data());
+    ASSERT_EQ(3u, out.size());
+    const std::string text(out[0].data.begin(), out[0].data.end());
+    EXPECT_EQ(1u, Count(text, "ImgT {\r\nImag 700\r\n}\r\n")) << text;
+    EXPECT_EQ(1u, Count(text, "ImgT {\r\nImag 701\r\n}\r\n")) << text;
+    for (const Listed& listed : out)
+        if (listed.type == ::FourCC("UImg")) {
+            EXPECT_EQ(listed.data, listed.id == 700 ? good : malformed) << listed.id;
+        }
+}
+
+} // namespace

@@ -47,6 +47,7 @@ KR_CORE_GLOBAL TKRValueArray<int32_t> g_KRLocalizedFiles;
 KR_CORE_GLOBAL TKRValueArray<TKRRect> g_KRMonitorRects;
 KR_CORE_GLOBAL TKRArray<const TKRString*> g_KREmptyParamArray;
 KR_CORE_GLOBAL TKRValueArray<TKRUIImageColorEntry> g_KRUIImageColors;
+KR_CORE_GLOBAL TKRArray<TKRSharedResourceList*> g_KRSharedResources;
 KR_CORE_GLOBAL TKRTextStyle g_KRDefaultTextStyle;
 KR_CORE_GLOBAL TKRTextStyle g_KRStandardTextStyles[KRStandardTextStyleCount];
 // Fills the table above, so it comes after it.

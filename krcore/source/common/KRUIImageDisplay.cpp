@@ -11,7 +11,7 @@ constexpr uint32_t Key(const char (&text)[5])
            (uint32_t(uint8_t(text[2])) << 8) | uint32_t(uint8_t(text[3]));
 }
 
-constexpr uint32_t kNoTint = 0xFFFFFFFF;
+constexpr uint32_t kNoTint = KRNoTintIndex;
 
 // Points an image slot at the image of an id, or keeps the id pending while no image of
 // it is found; id 0 empties the slot. A slot holding the id's image is left alone.
@@ -26,7 +26,7 @@ void LoadSlot(TKRCountedPtr<TKRUIImage>& image, bool& pending, int16_t& pendingI
         pendingID = 0;
         return;
     }
-    KRGetUIImageByID(id, image, scale, brightness, tintIndex);
+    KRGetUIImageByID(id, &image, scale, brightness, tintIndex);
     pending = !image;
     pendingID = image ? 0 : id;
 }
@@ -132,22 +132,24 @@ void TKRUIImageDisplay::DrawInRect(IKRGraphicContext* context, const TKRRect& de
         SetImageID(fImagePendingID, kNoTint, 1.0f, 1.0f);
     if (!fImage)
         return;
-    if (!context)
-        KR_THROW(KRErrBadParameter);
-    fImage->Draw(context, destRect, srcRect, fMode, fTransparency, clip, fColor);
+    fImage->Draw(context, destRect, srcRect, static_cast<int32_t>(fMode), &fTransparency, clip,
+                 &fColor);
 }
 
 uint8_t TKRUIImageDisplay::GetOpacityAt(const TKRPoint& point) const
 {
+    uint8_t opacity = 0;
     if (fAlternateImage)
-        return fAlternateImage->GetOpacityAt(point);
-    return fImage ? fImage->GetOpacityAt(point) : 0;
+        fAlternateImage->GetOpacityAt(point, opacity);
+    else if (fImage)
+        fImage->GetOpacityAt(point, opacity);
+    return opacity;
 }
 
-TKROffscreen* TKRUIImageDisplay::MakeShadowOffscreen(int32_t radius, float scale,
+TKROffscreen* TKRUIImageDisplay::MakeShadowOffscreen(int32_t radius, int32_t scale,
                                                      const TKRColorRGB16& color)
 {
-    return fImage ? fImage->MakeShadowOffscreen(radius, scale, color) : nullptr;
+    return fImage ? fImage->MakeShadowOffscreen(radius, scale, &color) : nullptr;
 }
 
 void TKRUIImageDisplay::FlushCaches()
