@@ -366,7 +366,7 @@ TEST(PostscriptContext, ImageDataDigitsPaddingAndLineBreaks)
          "FFF000000001001001000000\n"},
         // Rows start rowBytes/2 samples apart, from the first row whatever the top.
         {"two rows", {{4, 9, 9, 8}, {0, 9, 9, 0}, {0, 9, 9, 0}}, 6, TKRRect(0, 5, 1, 7),
-         "00100000000020000000000000\n"},
+         "0010000000" "0020000000" "0000\n"},
         {"columns by index", {{1, 2, 8}, {1, 2, 8}, {1, 2, 8}}, 6, TKRRect(2, 0, 3, 1),
          "002002002000\n"},
         {"empty rectangle", {{1}, {1}, {1}}, 2, TKRRect(0, 0, 0, 4), "\n"},
