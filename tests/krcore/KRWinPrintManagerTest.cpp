@@ -14,6 +14,7 @@
 #include "KRGlobals.h"
 #include "KRPostscriptGraphicContext.h"
 #include "TWIN_KRPrintManager.h"
+#include "support/KRTestWindow.h"
 
 namespace {
 
@@ -523,6 +524,65 @@ TEST_F(WinPrintManager, WithoutAPrinter)
     manager->SetLandscape(false);
     EXPECT_FALSE(manager->IsLandscape());
     EXPECT_FALSE(manager->ReservedHookB(3));
+}
+
+// The hook's two controls, on a window in place of the print dialog.
+bool AddHookControls(HWND host)
+{
+    return CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | BS_AUTOCHECKBOX, 5, 5, 60, 12, host,
+                           reinterpret_cast<HMENU>(1040), GetModuleHandleW(nullptr),
+                           nullptr) != nullptr &&
+           CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | CBS_DROPDOWN, 5, 25, 60, 80, host,
+                           reinterpret_cast<HMENU>(1041), GetModuleHandleW(nullptr),
+                           nullptr) != nullptr;
+}
+
+std::wstring ItemText(HWND dialog, int item)
+{
+    wchar_t text[32] = {};
+    GetDlgItemTextW(dialog, item, text, 32);
+    return text;
+}
+
+TEST_F(WinPrintManager, PrintDialogHookKeepsTheResolutionInRange)
+{
+    TWIN_KRPrintManager* manager = Manager();
+    PRINTDLGW record = {};
+    record.lCustData = reinterpret_cast<LPARAM>(manager);
+    KRTestWindow host(L"KRPrintHookHost", DefWindowProcW, 0, WS_POPUP, 0, 0, 200, 100);
+    HWND dialog = host.Get();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(AddHookControls(dialog));
+    HWND box = GetDlgItem(dialog, 1040);
+    HWND combo = GetDlgItem(dialog, 1041);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(KRPrintDialogHook(dialog, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(&record)), 0u);
+    const std::wstring most = std::to_wstring(manager->GetCappedResolution());
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 1040) == BST_CHECKED, manager->GetPrintToFileFlag());
+    EXPECT_EQ(IsWindowEnabled(combo) != 0, manager->GetPrintToFileFlag());
+    EXPECT_EQ(ItemText(dialog, 1041), most);
+
+    CheckDlgButton(dialog, 1040, BST_CHECKED);
+    KRPrintDialogHook(dialog, WM_COMMAND, MAKEWPARAM(1040, BN_CLICKED), reinterpret_cast<LPARAM>(box));
+    EXPECT_TRUE(IsWindowEnabled(combo));
+    CheckDlgButton(dialog, 1040, BST_UNCHECKED);
+    KRPrintDialogHook(dialog, WM_COMMAND, MAKEWPARAM(1040, BN_CLICKED), reinterpret_cast<LPARAM>(box));
+    EXPECT_FALSE(IsWindowEnabled(combo));
+
+    for (const wchar_t* typed : {L"9999", L"abc", L"0"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(typed)));
+        SetDlgItemTextW(dialog, 1041, typed);
+        KRPrintDialogHook(dialog, WM_COMMAND, MAKEWPARAM(1041, CBN_KILLFOCUS),
+                          reinterpret_cast<LPARAM>(combo));
+        EXPECT_EQ(ItemText(dialog, 1041), most);
+    }
+    if (manager->GetCappedResolution() > 0) {
+        SetDlgItemTextW(dialog, 1041, L"1");
+        KRPrintDialogHook(dialog, WM_COMMAND, MAKEWPARAM(1041, CBN_KILLFOCUS),
+                          reinterpret_cast<LPARAM>(combo));
+        EXPECT_EQ(ItemText(dialog, 1041), L"1");
+    }
 }
 
 TEST_F(WinPrintManager, DefaultDialogsAnswerAtOnce)
