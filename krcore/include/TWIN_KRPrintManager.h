@@ -76,8 +76,7 @@ KRPrinterNames KRPrinterNamesFrom(const void* devNames, size_t size, const wchar
 class TWIN_KRPrintManager;
 
 // The driver's module (null when it is not loaded); device and port as for a new DC.
-HMODULE KRGetPrinterDriver(TWIN_KRPrintManager* manager, std::wstring& device,
-                           std::wstring& port);
+HMODULE KRGetPrinterDriver(TWIN_KRPrintManager* manager, std::wstring& device, std::wstring& port);
 
 // Once per process: whether a default printer exists and its resolution, at most 200.
 struct KRDefaultPrinterProbe {

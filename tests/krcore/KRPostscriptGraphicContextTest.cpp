@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "KRDynamicString.h"
 #include "KRGlobals.h"
 #include "KRPostscriptGraphicContext.h"
-#include "KRDynamicString.h"
 #include "KRTextStyle.h"
 #include "support/KRMemoryPrintManager.h"
 
@@ -91,7 +91,8 @@ TEST(PostscriptContext, ReplacedOperationsWriteTheirText)
          "1 0 0.500008 setrgbcolor "},
         {"SetPenColor small channels", [](auto& c) { c.SetPenColor(TKRColorRGB16(1, 0xDDDD, 0)); },
          "0.000015 0.866667 0 setrgbcolor "},
-        {"FillRectWithColor", [](auto& c) { c.FillRectWithColor(TKRRect(10, 20, 110, 70), kBlack); },
+        {"FillRectWithColor",
+         [](auto& c) { c.FillRectWithColor(TKRRect(10, 20, 110, 70), kBlack); },
          "0 0 0 setrgbcolor\n10 20 100 50 rectfill\n"},
         {"DrawLine", [](auto& c) { c.DrawLine(1, 2, 3, 4); },
          "gsave newpath 1 2 moveto\n3 4 lineto\nclosepath stroke grestore\n"},
@@ -109,7 +110,8 @@ TEST(PostscriptContext, ReplacedOperationsWriteTheirText)
              c.LineBy(-7, -8);
          },
          "-1 2 moveto\n3 -4 lineto\n5 6 rmoveto\n-7 -8 rlineto\n"},
-        {"FrameRect", [](auto& c) { c.FrameRect(TKRRect(1, 2, 11, 22)); }, "1 2 10 20 rectstroke\n"},
+        {"FrameRect", [](auto& c) { c.FrameRect(TKRRect(1, 2, 11, 22)); },
+         "1 2 10 20 rectstroke\n"},
         {"FrameRect negative width", [](auto& c) { c.FrameRect(TKRRect(10, 0, 5, 5)); },
          "10 0 -5 5 rectstroke\n"},
         {"FrameOval rounds its centre down", [](auto& c) { c.FrameOval(TKRRect(-3, -3, 0, 0)); },
@@ -156,7 +158,8 @@ TEST(PostscriptContext, TextInRectByAlignment)
          "gsave 5 30 moveto 1 -1 scale\n(Hi) show grestore\n"},
         {"8", [&](auto& c) { c.DrawTextInRect(rect, Text("Hi"), 8, 0x20); },
          "gsave 5 30 moveto 1 -1 scale\n(Hi) show grestore\n"},
-        {"2 centres on the truncated middle", [&](auto& c) { c.DrawTextInRect(rect, Text("Hi"), 2, 0); },
+        {"2 centres on the truncated middle",
+         [&](auto& c) { c.DrawTextInRect(rect, Text("Hi"), 2, 0); },
          "gsave (Hi) dup stringwidth pop 42 exch 2 div sub 30 moveto 1 -1 scale show grestore\n"},
         {"4 ends at the right edge", [&](auto& c) { c.DrawTextInRect(rect, Text("Hi"), 4, 0); },
          "gsave (Hi) dup stringwidth pop 80 exch sub 30 moveto 1 -1 scale show grestore\n"},
@@ -362,16 +365,30 @@ TEST(PostscriptContext, ImageDataDigitsPaddingAndLineBreaks)
         {"one pixel", {{0}, {16384}, {8192}}, 2, TKRRect(0, 0, 1, 1), "000FFF800000\n"},
         {"full scale", {{65535}, {65535}, {16383}}, 2, TKRRect(0, 0, 1, 1), "FFFFFFFFF000\n"},
         // Above 16384 the value stays at FFF instead of growing a fourth digit.
-        {"over full intensity", {{20000, 4}, {0, 4}, {0, 4}}, 4, TKRRect(0, 0, 2, 1),
+        {"over full intensity",
+         {{20000, 4}, {0, 4}, {0, 4}},
+         4,
+         TKRRect(0, 0, 2, 1),
          "FFF000000001001001000000\n"},
         // Rows start rowBytes/2 samples apart, from the first row whatever the top.
-        {"two rows", {{4, 9, 9, 8}, {0, 9, 9, 0}, {0, 9, 9, 0}}, 6, TKRRect(0, 5, 1, 7),
-         "0010000000" "0020000000" "0000\n"},
-        {"columns by index", {{1, 2, 8}, {1, 2, 8}, {1, 2, 8}}, 6, TKRRect(2, 0, 3, 1),
+        {"two rows",
+         {{4, 9, 9, 8}, {0, 9, 9, 0}, {0, 9, 9, 0}},
+         6,
+         TKRRect(0, 5, 1, 7),
+         "0010000000"
+         "0020000000"
+         "0000\n"},
+        {"columns by index",
+         {{1, 2, 8}, {1, 2, 8}, {1, 2, 8}},
+         6,
+         TKRRect(2, 0, 3, 1),
          "002002002000\n"},
         {"empty rectangle", {{1}, {1}, {1}}, 2, TKRRect(0, 0, 0, 4), "\n"},
         // CMYK pixels end on whole bytes; the 8-digit string is filled.
-        {"cmyk pixel", {{16384}, {0}, {8192}, {16384}}, 2, TKRRect(0, 0, 1, 1),
+        {"cmyk pixel",
+         {{16384}, {0}, {8192}, {16384}},
+         2,
+         TKRRect(0, 0, 1, 1),
          "FFF000800FFF0000\n"},
     };
     for (const Case& test : cases) {
@@ -389,16 +406,17 @@ TEST(PostscriptContext, ImageDataDigitsPaddingAndLineBreaks)
 
 TEST(PostscriptContext, ImageDataBreaksLinesEverySevenOrSixPixels)
 {
-    Planes rgb({std::vector<uint16_t>(8, 0), std::vector<uint16_t>(8, 0),
-                std::vector<uint16_t>(8, 16384)},
-               16);
+    Planes rgb(
+        {std::vector<uint16_t>(8, 0), std::vector<uint16_t>(8, 0), std::vector<uint16_t>(8, 16384)},
+        16);
     // 7 pixels fill a 63-digit line; the 8th and 24 filling digits follow.
     std::string expected;
     for (int i = 0; i < 7; ++i)
         expected += "000000FFF";
     expected += "\n000000FFF" + std::string(24, '0') + "\n";
-    EXPECT_EQ(Drawn([&](auto& c) { c.WriteImageDataRGB(rgb.pointers.data(), TKRRect(0, 0, 8, 1)); }),
-              expected);
+    EXPECT_EQ(
+        Drawn([&](auto& c) { c.WriteImageDataRGB(rgb.pointers.data(), TKRRect(0, 0, 8, 1)); }),
+        expected);
 
     Planes cmyk({std::vector<uint16_t>(7, 16384), std::vector<uint16_t>(7, 0),
                  std::vector<uint16_t>(7, 0), std::vector<uint16_t>(7, 0)},
@@ -407,8 +425,9 @@ TEST(PostscriptContext, ImageDataBreaksLinesEverySevenOrSixPixels)
     for (int i = 0; i < 6; ++i)
         expected += "FFF000000000";
     expected += "\nFFF000000000" + std::string(28, '0') + "\n";
-    EXPECT_EQ(Drawn([&](auto& c) { c.WriteImageDataCMYK(cmyk.pointers.data(), TKRRect(0, 0, 7, 1)); }),
-              expected);
+    EXPECT_EQ(
+        Drawn([&](auto& c) { c.WriteImageDataCMYK(cmyk.pointers.data(), TKRRect(0, 0, 7, 1)); }),
+        expected);
 }
 
 TEST(PostscriptContext, ImageDataCountsBeyondSixteenBits)
@@ -417,12 +436,12 @@ TEST(PostscriptContext, ImageDataCountsBeyondSixteenBits)
     // read outside the planes.
     constexpr int32_t kWidth = 40000;
     std::vector<uint16_t> red(2 * kWidth, 0);
-    red[kWidth - 1] = 16384;   // last column of the first row
-    red[kWidth] = 8192;        // first column of the second row
+    red[kWidth - 1] = 16384; // last column of the first row
+    red[kWidth] = 8192;      // first column of the second row
     Planes planes({red, std::vector<uint16_t>(2 * kWidth, 0), std::vector<uint16_t>(2 * kWidth, 0)},
                   2 * kWidth);
-    const std::string text =
-        Drawn([&](auto& c) { c.WriteImageDataRGB(planes.pointers.data(), TKRRect(0, 0, kWidth, 2)); });
+    const std::string text = Drawn(
+        [&](auto& c) { c.WriteImageDataRGB(planes.pointers.data(), TKRRect(0, 0, kWidth, 2)); });
     std::string digits;
     for (char ch : text)
         if (ch != '\n')

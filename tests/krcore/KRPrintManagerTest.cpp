@@ -4,10 +4,10 @@
 
 #include <functional>
 
+#include "KRDynamicString.h"
 #include "KRException.h"
 #include "KRGraphicContext.h"
 #include "KRPrintManager.h"
-#include "KRDynamicString.h"
 
 namespace {
 

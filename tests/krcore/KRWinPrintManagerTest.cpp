@@ -28,7 +28,7 @@ struct ScriptedEscapes {
     static int Query(HDC, int32_t escape)
     {
         asked.push_back(escape);
-        return escape == KRPostscriptEscape ? postscriptAnswer
+        return escape == KRPostscriptEscape    ? postscriptAnswer
                : escape == KRPatternRectEscape ? patternAnswer
                                                : 0;
     }
@@ -45,7 +45,8 @@ struct ScriptedEscapes {
             EXPECT_GE(block.size(), 2u);
             if (block.size() < 2)
                 continue;
-            const size_t count = static_cast<uint8_t>(block[0]) | static_cast<uint8_t>(block[1]) << 8;
+            const size_t count = static_cast<uint8_t>(block[0]) | static_cast<uint8_t>(block[1])
+                                                                      << 8;
             EXPECT_EQ(count + 2, block.size());
             text += block.substr(2);
         }
@@ -56,7 +57,8 @@ int ScriptedEscapes::postscriptAnswer = 0;
 int ScriptedEscapes::patternAnswer = 0;
 std::vector<int32_t> ScriptedEscapes::asked;
 std::vector<std::string> ScriptedEscapes::blocks;
-const KRPrinterEscapeCalls kScriptedEscapes = {ScriptedEscapes::Query, ScriptedEscapes::PassThrough};
+const KRPrinterEscapeCalls kScriptedEscapes = {ScriptedEscapes::Query,
+                                               ScriptedEscapes::PassThrough};
 
 HGLOBAL NewDevMode(uint32_t fields, int16_t paper, int16_t orientation)
 {
@@ -73,7 +75,8 @@ HGLOBAL NewDevMode(uint32_t fields, int16_t paper, int16_t orientation)
 }
 
 // A device-names record: its header, then driver, device and port.
-std::vector<wchar_t> DevNamesUnits(const wchar_t* driver, const wchar_t* device, const wchar_t* port)
+std::vector<wchar_t> DevNamesUnits(const wchar_t* driver, const wchar_t* device,
+                                   const wchar_t* port)
 {
     std::vector<wchar_t> units(sizeof(DEVNAMES) / sizeof(wchar_t), 0);
     DEVNAMES header = {};
@@ -160,10 +163,7 @@ protected:
             KRNewPrintManager(&fManager);
         return static_cast<TWIN_KRPrintManager*>(fManager.Get());
     }
-    bool SkipWithPrinter()
-    {
-        return KRProbeDefaultPrinter().available;
-    }
+    bool SkipWithPrinter() { return KRProbeDefaultPrinter().available; }
 
     TKRCountedPtr<TKRPrintManager> fManager;
     const KRPrinterEscapeCalls* fEscapesBefore = nullptr;
@@ -564,10 +564,12 @@ TEST_F(WinPrintManager, PrintDialogHookKeepsTheResolutionInRange)
     EXPECT_EQ(ItemText(dialog, 1041), most);
 
     CheckDlgButton(dialog, 1040, BST_CHECKED);
-    KRPrintDialogHook(dialog, WM_COMMAND, MAKEWPARAM(1040, BN_CLICKED), reinterpret_cast<LPARAM>(box));
+    KRPrintDialogHook(dialog, WM_COMMAND, MAKEWPARAM(1040, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(box));
     EXPECT_TRUE(IsWindowEnabled(combo));
     CheckDlgButton(dialog, 1040, BST_UNCHECKED);
-    KRPrintDialogHook(dialog, WM_COMMAND, MAKEWPARAM(1040, BN_CLICKED), reinterpret_cast<LPARAM>(box));
+    KRPrintDialogHook(dialog, WM_COMMAND, MAKEWPARAM(1040, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(box));
     EXPECT_FALSE(IsWindowEnabled(combo));
 
     for (const wchar_t* typed : {L"9999", L"abc", L"0"}) {

@@ -43,8 +43,8 @@ void PutHex3(char* at, uint32_t value)
 } // namespace
 
 TKRPostscriptGraphicContext::TKRPostscriptGraphicContext(TKRPrintManager* manager, int32_t,
-                                                         int32_t paperHeight,
-                                                         uint16_t resolution, uint8_t)
+                                                         int32_t paperHeight, uint16_t resolution,
+                                                         uint8_t)
     : fPaperHeight(paperHeight)
 {
     if (manager == nullptr)
@@ -410,14 +410,14 @@ void TKRPostscriptGraphicContext::BeginImage(const TKRRect& source, const TKRRec
     Text("/DataSource {picstr1 readdata} def\ncurrentdict end beginimage\n");
 }
 
-void TKRPostscriptGraphicContext::BeginImageRGB(const TKRRect& source,
-                                                const TKRRect& destination, bool flip)
+void TKRPostscriptGraphicContext::BeginImageRGB(const TKRRect& source, const TKRRect& destination,
+                                                bool flip)
 {
     BeginImage(source, destination, flip, false);
 }
 
-void TKRPostscriptGraphicContext::BeginImageCMYK(const TKRRect& source,
-                                                 const TKRRect& destination, bool flip)
+void TKRPostscriptGraphicContext::BeginImageCMYK(const TKRRect& source, const TKRRect& destination,
+                                                 bool flip)
 {
     BeginImage(source, destination, flip, true);
 }
@@ -463,7 +463,8 @@ void TKRPostscriptGraphicContext::WriteImageData(const KRSamplePlane* const* pla
     // last one keeps the printer from taking the trailer as data.
     const int64_t stringDigits = 2 * planeCount * width;
     if (stringDigits > 0 && written % stringDigits != 0) {
-        static const char kZeros[] = "0000000000000000000000000000000000000000000000000000000000000000";
+        static const char kZeros[] =
+            "0000000000000000000000000000000000000000000000000000000000000000";
         for (int64_t left = stringDigits - written % stringDigits; left > 0;) {
             const int32_t piece = left < 64 ? static_cast<int32_t>(left) : 64;
             fStream->Write(kZeros, piece);
@@ -494,6 +495,5 @@ void KRNewPostscriptGraphicContext(TKRCountedPtr<IKRGraphicContext>* context,
     if (context == nullptr)
         return;
     TKRCountedPtrOut<IKRGraphicContext> out(context);
-    out.AdoptNew(
-        new TKRPostscriptGraphicContext(manager, pageLeft, paperHeight, resolution, flag));
+    out.AdoptNew(new TKRPostscriptGraphicContext(manager, pageLeft, paperHeight, resolution, flag));
 }

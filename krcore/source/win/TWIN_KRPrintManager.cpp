@@ -17,7 +17,8 @@ static_assert(sizeof(PAGESETUPDLGW) == 84, "the page-setup record");
 
 namespace {
 
-constexpr DWORD kPrintFlags = PD_PAGENUMS | PD_COLLATE | PD_RETURNDC | PD_USEDEVMODECOPIESANDCOLLATE;
+constexpr DWORD kPrintFlags =
+    PD_PAGENUMS | PD_COLLATE | PD_RETURNDC | PD_USEDEVMODECOPIESANDCOLLATE;
 constexpr DWORD kPageSetupFlags = PSD_INHUNDREDTHSOFMILLIMETERS | PSD_DISABLEMARGINS;
 constexpr uint32_t kFloatControlMask = _MCW_EM | _MCW_RC | _MCW_PC | _MCW_IC | _MCW_DN;
 
@@ -29,16 +30,14 @@ struct PaperRow {
 
 // 1/600 inch, portrait; codes without a row are Letter.
 constexpr PaperRow kPapers[] = {
-    {1, 5100, 6600},   {2, 5100, 6600},   {3, 6600, 10200},  {4, 10200, 6600},
-    {5, 5100, 8400},   {6, 3300, 5100},   {7, 4500, 6300},   {8, 7015, 9921},
-    {9, 4960, 7015},   {10, 4960, 7015},  {11, 3496, 4960},  {12, 5905, 8362},
-    {13, 4299, 6070},  {14, 5100, 7800},  {15, 5078, 6496},  {16, 6000, 8400},
-    {17, 6600, 10200}, {18, 5100, 6600},  {19, 2325, 5325},  {20, 2475, 5700},
-    {21, 2700, 6225},  {22, 2700, 6600},  {23, 3000, 6900},  {27, 2598, 5196},
-    {28, 3826, 5409},  {29, 7653, 10818}, {30, 5409, 7653},  {31, 2692, 3826},
-    {32, 2692, 5409},  {33, 5905, 8338},  {34, 4157, 5905},  {35, 4157, 2952},
-    {36, 2598, 5433},  {37, 2325, 4500},  {38, 2175, 3900},  {39, 8925, 6600},
-    {40, 5100, 7200},  {41, 5100, 7800},
+    {1, 5100, 6600},   {2, 5100, 6600},   {3, 6600, 10200}, {4, 10200, 6600}, {5, 5100, 8400},
+    {6, 3300, 5100},   {7, 4500, 6300},   {8, 7015, 9921},  {9, 4960, 7015},  {10, 4960, 7015},
+    {11, 3496, 4960},  {12, 5905, 8362},  {13, 4299, 6070}, {14, 5100, 7800}, {15, 5078, 6496},
+    {16, 6000, 8400},  {17, 6600, 10200}, {18, 5100, 6600}, {19, 2325, 5325}, {20, 2475, 5700},
+    {21, 2700, 6225},  {22, 2700, 6600},  {23, 3000, 6900}, {27, 2598, 5196}, {28, 3826, 5409},
+    {29, 7653, 10818}, {30, 5409, 7653},  {31, 2692, 3826}, {32, 2692, 5409}, {33, 5905, 8338},
+    {34, 4157, 5905},  {35, 4157, 2952},  {36, 2598, 5433}, {37, 2325, 4500}, {38, 2175, 3900},
+    {39, 8925, 6600},  {40, 5100, 7200},  {41, 5100, 7800},
 };
 
 int32_t ClampToInt32(int64_t value)
@@ -263,9 +262,8 @@ KRPrinterNames KRPrinterNamesFrom(const void* devNames, size_t size, const wchar
     names.device = entry.substr(0, first);
     if (first != std::wstring::npos) {
         const size_t second = entry.find(L',', first + 1);
-        names.driver = entry.substr(first + 1, second == std::wstring::npos
-                                                   ? std::wstring::npos
-                                                   : second - first - 1);
+        names.driver = entry.substr(first + 1, second == std::wstring::npos ? std::wstring::npos
+                                                                            : second - first - 1);
         if (second != std::wstring::npos)
             names.port = entry.substr(second + 1);
     }
@@ -316,8 +314,8 @@ UINT_PTR CALLBACK KRPrintDialogHook(HWND dialog, UINT message, WPARAM wParam, LP
     switch (message) {
     case WM_INITDIALOG: {
         const PRINTDLGW* record = reinterpret_cast<const PRINTDLGW*>(lParam);
-        g_hookManager = record ? reinterpret_cast<TWIN_KRPrintManager*>(record->lCustData)
-                               : nullptr;
+        g_hookManager =
+            record ? reinterpret_cast<TWIN_KRPrintManager*>(record->lCustData) : nullptr;
         g_hookDialog = dialog;
         SendDlgItemMessageW(dialog, kComboBox, CB_LIMITTEXT, 4, 0);
         SendDlgItemMessageW(dialog, kComboBox, CB_SETEXTENDEDUI, TRUE, 0);
@@ -385,6 +383,8 @@ TWIN_KRPrintManager::~TWIN_KRPrintManager()
 {
     // The context goes first: its trailer still needs the buffer and the DC.
     fContext = nullptr;
+    if (g_hookManager == this)
+        g_hookManager = nullptr;
     if (fPrint.hDC != nullptr)
         DeleteDC(fPrint.hDC);
     if (fPrint.hDevMode != nullptr)
@@ -401,8 +401,8 @@ void TWIN_KRPrintManager::PrepareDevMode()
         std::wstring device;
         std::wstring port;
         HMODULE driver = KRGetPrinterDriver(this, device, port);
-        using ExtDeviceModeProc = LONG(WINAPI*)(HWND, HANDLE, void*, char*, char*, void*, char*,
-                                                 WORD);
+        using ExtDeviceModeProc =
+            LONG(WINAPI*)(HWND, HANDLE, void*, char*, char*, void*, char*, WORD);
         auto proc = driver ? reinterpret_cast<ExtDeviceModeProc>(
                                  reinterpret_cast<void*>(GetProcAddress(driver, "ExtDeviceMode")))
                            : nullptr;
@@ -678,8 +678,7 @@ void TWIN_KRPrintManager::SendPostscript(const char* text, int32_t count)
     }
 }
 
-TWIN_KRPostscriptStream::TWIN_KRPostscriptStream(TWIN_KRPrintManager* manager)
-    : fManager(manager)
+TWIN_KRPostscriptStream::TWIN_KRPostscriptStream(TWIN_KRPrintManager* manager) : fManager(manager)
 {
     char* buffer = manager ? manager->GetPostscriptBuffer() : nullptr;
     if (buffer == nullptr) {
