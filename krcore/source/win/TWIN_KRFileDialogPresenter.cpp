@@ -57,6 +57,15 @@ void BeginHook(HWND hook, LPARAM param)
         CheckDlgButton(hook, kOptionsBox, state->options ? BST_CHECKED : BST_UNCHECKED);
 }
 
+// The system grows its dialog by our template after our initialisation: centred again
+// once it is laid out, or it would stand off-centre by the template's size.
+void CentreWhenLaidOut(HWND hook, UINT message, LPARAM lParam)
+{
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (message == WM_NOTIFY && header && header->code == static_cast<UINT>(CDN_INITDONE))
+        KRCentreWindowOnScreen(GetParent(hook));
+}
+
 void TakeOptionsTick(HWND hook)
 {
     TWIN_KRFileDialogState* state = StateOf(hook);
@@ -122,6 +131,7 @@ UINT_PTR CALLBACK OpenHook(HWND hook, UINT message, WPARAM wParam, LPARAM lParam
         BeginHook(hook, lParam);
     else if (message == WM_COMMAND && LOWORD(wParam) == kOptionsBox)
         TakeOptionsTick(hook);
+    CentreWhenLaidOut(hook, message, lParam);
     // Help (1038) and 2000 are the system's to handle.
     CommonHookWork(hook, message, wParam, lParam);
     return 0;
@@ -179,6 +189,7 @@ UINT_PTR SaveHookOwn(HWND hook, UINT message, WPARAM wParam, LPARAM lParam)
 UINT_PTR CALLBACK SaveHook(HWND hook, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const UINT_PTR answer = SaveHookOwn(hook, message, wParam, lParam);
+    CentreWhenLaidOut(hook, message, lParam);
     CommonHookWork(hook, message, wParam, lParam);
     return answer;
 }
