@@ -428,3 +428,41 @@ TEST(FileDialogCentring, HalvesRoundDownAlsoWhenNegative)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DefaultFileDialogs, EveryKindIsCancelledAtOnceWithItsLine)
+{
+    IKRFileDialogPresenter* before = KRSetFileDialogPresenter(nullptr);
+    KRTempFolder tmp;
+    TKRCountedPtr<IKRFile> file;
+    KRNewFile(&file);
+    file->SetFullPathName("C:\\docs\\start.txt", false);
+    TKRCountedPtrArray<IKRFile> files;
+    TKRDynamicString folder("untouched");
+    uint32_t type = KRAnyFileType;
+    const std::string written = tmp / "stderr.txt";
+    {
+        KRStandardErrorToFile capture(written);
+        ASSERT_TRUE(capture.Redirected());
+        EXPECT_FALSE(KRChooseFileToOpen(TKRDynamicString("A"), file.Get(), nullptr, type, nullptr,
+                                        nullptr));
+        EXPECT_FALSE(KRChooseFilesToOpen(TKRDynamicString("B"), file.Get(), files, nullptr, type,
+                                         nullptr, nullptr));
+        EXPECT_FALSE(KRChooseFolder(TKRDynamicString("C"), folder));
+        EXPECT_FALSE(KRChooseFileToSave(TKRDynamicString("D"), file.Get(), nullptr, type, nullptr,
+                                        nullptr, nullptr, nullptr));
+    }
+    KRSetFileDialogPresenter(before);
+    EXPECT_EQ(ReadFile(written), "Open file: A\nAnswered: cancelled\n"
+                                 "Open files: B\nAnswered: cancelled\n"
+                                 "Choose folder: C\nAnswered: cancelled\n"
+                                 "Save file: D\nAnswered: cancelled\n");
+    EXPECT_EQ(files.GetCount(), 0u);
+    EXPECT_STREQ(folder.GetCString(), "untouched");
+    TKRDynamicString path;
+    file->GetPathName(path);
+    EXPECT_STREQ(path.GetCString(), "C:\\docs\\start.txt");
+}
+
+} // namespace
