@@ -45,8 +45,8 @@ void KRSplitSelectedFiles(const char* block, uint32_t length,
 
 // Where a window of the size sits centred on the screen; halves rounded down, also when
 // the window is the larger.
-void KRCentredWindowOrigin(int32_t screenWidth, int32_t screenHeight, int32_t width,
-                           int32_t height, int32_t& left, int32_t& top);
+void KRCentredWindowOrigin(int32_t screenWidth, int32_t screenHeight, int32_t width, int32_t height,
+                           int32_t& left, int32_t& top);
 
 // One running dialog.
 class TKRFileDialogState {

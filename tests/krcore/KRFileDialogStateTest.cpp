@@ -111,14 +111,20 @@ TEST_F(FileDialogState, FilterText)
     };
     const std::vector<Case> cases = {
         {"two extensions of one type",
-         [](FileDialogState& t) { t.fTypes.Add(Record(kText, 0, "Text", {"txt", "text"})); },
+         [](FileDialogState& t) {
+             t.fTypes.Add(Record(kText, 0, "Text", {"txt", "text"}));
+         },
          false,
          "Text (*.txt;*.text)|*.txt;*.text|",
          {}},
-        {"one family shows no family entry", [](FileDialogState& t) { t.OneFamily(); }, false,
-         "Text (*.txt)|*.txt|C source (*.c)|*.c|Picture (*.png)|*.png|", {}},
+        {"one family shows no family entry",
+         [](FileDialogState& t) { t.OneFamily(); },
+         false,
+         "Text (*.txt)|*.txt|C source (*.c)|*.c|Picture (*.png)|*.png|",
+         {}},
         {"two families, in the family list's order, only those with types",
-         [](FileDialogState& t) { t.TwoFamilies(); }, false,
+         [](FileDialogState& t) { t.TwoFamilies(); },
+         false,
          "Images (*.png)|*.png|Documents (*.txt;*.c;*.h)|*.txt;*.c;*.h|"
          "Text (*.txt)|*.txt|Picture (*.png)|*.png|C source (*.c;*.h)|*.c;*.h|",
          {kImages, kDocuments}},
@@ -153,8 +159,8 @@ TEST_F(FileDialogState, ManyTypesOfManyLongExtensionsBuildWhole)
         std::vector<std::string> extensions;
         std::string patterns;
         for (int e = 0; e < 20; ++e) {
-            std::string extension = "extension" + std::to_string(t) + "x" + std::to_string(e) +
-                                    std::string(30, 'q');
+            std::string extension =
+                "extension" + std::to_string(t) + "x" + std::to_string(e) + std::string(30, 'q');
             extensions.push_back(extension);
             patterns += (e ? ";*." : "*.") + extension;
         }
@@ -252,10 +258,9 @@ TEST_F(FileDialogState, SelectionIndexesAndReportedEntries)
     }
     // Entries count from 1; the open dialog's past the last one is all readable, and a
     // family's entry in the save dialog gives its family.
-    const Case entries[] = {{&open, 7, KRAnyFileType}, {&open, 6, kept},   {&open, 1, kept},
-                            {&save, 1, kImages},       {&save, 2, kDocuments},
-                            {&save, 3, kText},         {&save, 5, kCode},  {&save, 6, kept},
-                            {&save, 0, kept}};
+    const Case entries[] = {{&open, 7, KRAnyFileType}, {&open, 6, kept},       {&open, 1, kept},
+                            {&save, 1, kImages},       {&save, 2, kDocuments}, {&save, 3, kText},
+                            {&save, 5, kCode},         {&save, 6, kept},       {&save, 0, kept}};
     for (const Case& c : entries) {
         SCOPED_TRACE(c.index);
         c.state->selectedType = kept;
@@ -445,8 +450,8 @@ TEST(DefaultFileDialogs, EveryKindIsCancelledAtOnceWithItsLine)
     {
         KRStandardErrorToFile capture(written);
         ASSERT_TRUE(capture.Redirected());
-        EXPECT_FALSE(KRChooseFileToOpen(TKRDynamicString("A"), file.Get(), nullptr, type, nullptr,
-                                        nullptr));
+        EXPECT_FALSE(
+            KRChooseFileToOpen(TKRDynamicString("A"), file.Get(), nullptr, type, nullptr, nullptr));
         EXPECT_FALSE(KRChooseFilesToOpen(TKRDynamicString("B"), file.Get(), files, nullptr, type,
                                          nullptr, nullptr));
         EXPECT_FALSE(KRChooseFolder(TKRDynamicString("C"), folder));

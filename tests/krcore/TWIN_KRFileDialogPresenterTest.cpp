@@ -306,8 +306,8 @@ TEST_F(SystemFileDialogs, AnInitialNameThatDoesNotFitLeavesTheBoxEmpty)
         file->fName = std::string(c.length - 4, 'n') + ".txt";
         g_seen.clear();
         uint32_t type = kText;
-        EXPECT_FALSE(KRChooseFileToOpen(TKRDynamicString(""), file, &fTypes, type, nullptr,
-                                        nullptr));
+        EXPECT_FALSE(
+            KRChooseFileToOpen(TKRDynamicString(""), file, &fTypes, type, nullptr, nullptr));
         ASSERT_EQ(g_seen.size(), 1u);
         EXPECT_EQ(g_seen[0].name, c.shown ? std::wstring(c.length - 4, L'n') + L".txt" : L"");
     }

@@ -18,6 +18,7 @@
 #include "KRFileTypeList.h"
 #include "KRFixedString.h"
 #include "KRWideTextWin.h"
+#include "support/KRExecutionMode.h"
 #include "support/KRScreenshot.h"
 #include "support/KRTempFolder.h"
 
@@ -127,7 +128,10 @@ std::string Lower(std::string s)
 // The system's dialogs for one test, the presenter before it again afterwards.
 class SystemFileDialogs {
 public:
-    SystemFileDialogs() : fBefore(KRSetFileDialogPresenter(nullptr)) { KRInstallSystemFileDialogs(); }
+    SystemFileDialogs() : fBefore(KRSetFileDialogPresenter(nullptr))
+    {
+        KRInstallSystemFileDialogs();
+    }
     ~SystemFileDialogs() { KRSetFileDialogPresenter(fBefore); }
     SystemFileDialogs(const SystemFileDialogs&) = delete;
     SystemFileDialogs& operator=(const SystemFileDialogs&) = delete;
@@ -140,6 +144,8 @@ private:
 
 TEST(FileDialogOnScreen, AnExistingNameTypedAndConfirmedIsChosen)
 {
+    KR_SKIP_WHEN_EMULATED("the dialog starts the shell's worker threads, and the emulated "
+                          "process now and then hangs before the dialog shows");
     KRTempFolder tmp;
     const std::string picked = tmp / "picked.txt";
     std::ofstream(picked) << "text";

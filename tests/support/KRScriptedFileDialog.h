@@ -77,8 +77,7 @@ public:
             return false;
         uint32_t type = answer.type != 0 ? answer.type : *request.selectedType;
         if (answer.optionsTicked && request.optionProc) {
-            const int32_t verdict =
-                request.optionProc(1, request.types, type, request.optionData);
+            const int32_t verdict = request.optionProc(1, request.types, type, request.optionData);
             shown.back().verdict = verdict;
             if (verdict != 2)
                 return false;

@@ -182,8 +182,8 @@ void KRSplitSelectedFiles(const char* block, uint32_t length,
     }
 }
 
-void KRCentredWindowOrigin(int32_t screenWidth, int32_t screenHeight, int32_t width,
-                           int32_t height, int32_t& left, int32_t& top)
+void KRCentredWindowOrigin(int32_t screenWidth, int32_t screenHeight, int32_t width, int32_t height,
+                           int32_t& left, int32_t& top)
 {
     auto half = [](int64_t d) { return static_cast<int32_t>(d >= 0 ? d / 2 : -((-d + 1) / 2)); };
     left = half(int64_t(screenWidth) - width);
@@ -191,12 +191,8 @@ void KRCentredWindowOrigin(int32_t screenWidth, int32_t screenHeight, int32_t wi
 }
 
 TKRFileDialogState::TKRFileDialogState(const TKRFileDialogRequest& request, bool open)
-    : types(request.types),
-      openMode(open),
-      optionProc(request.optionProc),
-      optionData(request.optionData),
-      nameProc(request.nameProc),
-      nameData(request.nameData),
+    : types(request.types), openMode(open), optionProc(request.optionProc),
+      optionData(request.optionData), nameProc(request.nameProc), nameData(request.nameData),
       selectedType(request.selectedType ? *request.selectedType : KRAnyFileType)
 {
 }

@@ -174,10 +174,9 @@ UINT_PTR SaveHookOwn(HWND hook, UINT message, WPARAM wParam, LPARAM lParam)
     const UINT nameOK = KRFileDialogFileNameOKMessage();
     if (nameOK != 0 && message == nameOK) {
         TWIN_KRFileDialogState* state = StateOf(hook);
-        const int32_t answer =
-            state && state->record.lpstrFile
-                ? state->CheckFileName(Utf8(Narrow(state->record.lpstrFile)))
-                : 0;
+        const int32_t answer = state && state->record.lpstrFile
+                                   ? state->CheckFileName(Utf8(Narrow(state->record.lpstrFile)))
+                                   : 0;
         // The system refuses a name only on a non-zero result here, and refusing on
         // the answer would refuse every name with an extension.
         SetWindowLongPtrW(hook, DWLP_MSGRESULT, 0);
@@ -270,8 +269,7 @@ int CALLBACK KRFolderChooserCallback(HWND window, UINT message, LPARAM, LPARAM)
         // The identifier, not its path: the browser opens there even when the path
         // cannot be told.
         if (g_keptFolder)
-            PostMessageW(window, BFFM_SETSELECTIONW, FALSE,
-                         reinterpret_cast<LPARAM>(g_keptFolder));
+            PostMessageW(window, BFFM_SETSELECTIONW, FALSE, reinterpret_cast<LPARAM>(g_keptFolder));
     }
     return 0;
 }
