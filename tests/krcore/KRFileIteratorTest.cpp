@@ -212,8 +212,8 @@ TEST(FileIterator, AShortcutToAMissingTargetFailsInTimeWithoutAWindow)
     ASSERT_TRUE(KRRunWithTimeout(
         [outcome, link] { outcome->result = KRResolveShortcut(link, outcome->target); }, 20000));
     EXPECT_LT(GetTickCount() - start, 10000u);
-    EXPECT_TRUE(outcome->result < 0 || GetFileAttributesA(outcome->target.c_str()) ==
-                                            INVALID_FILE_ATTRIBUTES)
+    EXPECT_TRUE(outcome->result < 0 ||
+                GetFileAttributesA(outcome->target.c_str()) == INVALID_FILE_ATTRIBUTES)
         << outcome->target;
     EXPECT_EQ(KRCountProcessWindows(), windowsBefore);
 }
