@@ -20,6 +20,7 @@
 #include "KRWideTextWin.h"
 #include "support/KRExecutionMode.h"
 #include "support/KRScreenshot.h"
+#include "support/KRShownDialog.h"
 #include "support/KRTempFolder.h"
 
 namespace {
@@ -36,24 +37,6 @@ struct DialogWatch {
     bool forced = false;
 };
 DialogWatch g_watch;
-
-BOOL CALLBACK FindDialog(HWND window, LPARAM found)
-{
-    wchar_t name[16] = {};
-    if (IsWindowVisible(window) && GetClassNameW(window, name, 16) &&
-        wcscmp(name, L"#32770") == 0) {
-        *reinterpret_cast<HWND*>(found) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND ShownDialog()
-{
-    HWND dialog = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&dialog));
-    return dialog;
-}
 
 struct Search {
     int id;
@@ -80,7 +63,7 @@ HWND Control(HWND dialog, int id)
 
 void CALLBACK Drive(HWND, UINT, UINT_PTR timer, DWORD)
 {
-    HWND dialog = ShownDialog();
+    HWND dialog = KRFindShownDialog();
     HWND options = dialog ? Control(dialog, 1999) : nullptr;
     if (!options)
         return;
@@ -103,7 +86,7 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR timer, DWORD)
 
 void CALLBACK CancelAnyDialog(HWND, UINT, UINT_PTR, DWORD)
 {
-    if (HWND dialog = ShownDialog()) {
+    if (HWND dialog = KRFindShownDialog()) {
         g_watch.forced = true;
         PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     }
