@@ -220,14 +220,31 @@ namespace {
 
 // The four pixels around p, neighbours past the last column or row (and a point outside
 // the map) taken from the nearest pixel inside.
-void ClampedCorners(const CPixelMap<uint32_t>& m, const CFixedPoint& p, uint32_t q[4])
+bool ClampedCorners(const CPixelMap<uint32_t>& m, const CFixedPoint& p, uint32_t q[4])
 {
+    if (m.width <= 0 || m.height <= 0)
+        return false;
     const int32_t ix = ClampTo(p.x >> 16, 0, m.width - 1), iy = ClampTo(p.y >> 16, 0, m.height - 1);
     const int32_t nx = ix + 1 < m.width ? ix + 1 : ix, ny = iy + 1 < m.height ? iy + 1 : iy;
     q[0] = m.Row(iy)[ix];
     q[1] = m.Row(iy)[nx];
     q[2] = m.Row(ny)[ix];
     q[3] = m.Row(ny)[nx];
+    return true;
+}
+
+// out is the pixel itself when the four are one colour (or 0 for an empty map); false
+// then, true when there is something to interpolate.
+bool NeedsMix(const CPixelMap<uint32_t>& m, const CFixedPoint& p, uint32_t q[4], uint32_t& out)
+{
+    out = 0;
+    if (!ClampedCorners(m, p, q))
+        return false;
+    if (q[0] == q[1] && q[0] == q[2] && q[0] == q[3]) {
+        out = q[0];
+        return false;
+    }
+    return true;
 }
 
 // Two bytes at a time (0x00FF00FF lanes), in 32-bit wrapping arithmetic.
@@ -240,13 +257,9 @@ inline uint32_t Lanes(uint32_t a, uint32_t b, uint32_t f)
 
 uint32_t CPixelMap<uint32_t>::SampleClampedCoarse(uint32_t& out, const CFixedPoint& p) const
 {
-    out = 0;
-    if (width <= 0 || height <= 0)
-        return out;
     uint32_t q[4];
-    ClampedCorners(*this, p, q);
-    if (q[0] == q[1] && q[0] == q[2] && q[0] == q[3])
-        return out = q[0];
+    if (!NeedsMix(*this, p, q, out))
+        return out;
     const uint32_t wx = ((p.x & 0xFFFF) >> 8) >> 6, wy = ((p.y & 0xFFFF) >> 8) >> 6;
     for (int shift = 0; shift < 32; shift += 8) {
         auto quarter = [shift](uint32_t v) { return ((v >> shift) & 0xFF) >> 2; };
@@ -259,13 +272,9 @@ uint32_t CPixelMap<uint32_t>::SampleClampedCoarse(uint32_t& out, const CFixedPoi
 
 uint32_t CPixelMap<uint32_t>::SampleClamped(uint32_t& out, const CFixedPoint& p) const
 {
-    out = 0;
-    if (width <= 0 || height <= 0)
-        return out;
     uint32_t q[4];
-    ClampedCorners(*this, p, q);
-    if (q[0] == q[1] && q[0] == q[2] && q[0] == q[3])
-        return out = q[0];
+    if (!NeedsMix(*this, p, q, out))
+        return out;
     const uint32_t fx = (p.x & 0xFFFF) >> 8, fy = (p.y & 0xFFFF) >> 8;
     const uint32_t m = 0x00FF00FFu;
     const uint32_t topRB = Lanes(q[0] & m, q[1] & m, fx),
