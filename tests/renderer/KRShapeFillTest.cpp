@@ -285,6 +285,79 @@ TEST_F(ShapeFill, AStrokedSquareCoversItsRingOnly)
     EXPECT_EQ(map.Changed(), 22 * 22 - 18 * 18);
 }
 
+TEST_F(ShapeFill, SixteenBitFillsAndStrokesTakeTheConvertedColour)
+{
+    std::vector<uint16_t> pixels(20 * 20, 0);
+    TKRPixelBufferInfo info{};
+    info.base = pixels.data();
+    info.rowBytes = 40;
+    info.rowStep = 40;
+    info.width = 20;
+    info.height = 20;
+    info.depth = 16;
+    info.bytesPerPixel = 2;
+    info.topDown = 1;
+    info.valid = 1;
+    CPixelMap<uint16_t> map(&info);
+    auto square = Polygon({KRFixedAt(2, 2), KRFixedAt(10, 2), KRFixedAt(10, 10), KRFixedAt(2, 10)},
+                          true, 0xFFF80800u);
+    KRFillShape16(converter.get(), square.get(), kBlendNormalAccumulate, identity, map,
+                  CPixelRect(0, 0, 20, 20));
+    EXPECT_EQ(pixels[5 * 20 + 5] & 0x7FFF, 0x7C00 | (1 << 5));
+    EXPECT_EQ(pixels[15 * 20 + 15], 0);
+    square->strokeWidth = 2 << 16;
+    square->strokeColor = 0xFF0000F8u;
+    square->miterLimit = 0x20000;
+    KRStrokeShape16(converter.get(), square.get(), kBlendNormalAccumulate, identity, map,
+                    CPixelRect(0, 0, 20, 20));
+    EXPECT_EQ(pixels[5 * 20 + 10] & 0x7FFF, 0x001F);
+    EXPECT_EQ(pixels[5 * 20 + 5] & 0x7FFF, 0x7C00 | (1 << 5));
+}
+
+TEST_F(ShapeFill, FrameBandsQuadCoverageAndTheMaskedFill)
+{
+    TGuardedMap32 map(30, 30, 0x00000000u);
+    CPixelMap<uint32_t> target(&map.info);
+    // A frame of bands 2 px wide and 3 px high around (4, 4)-(24, 20).
+    const CFixedRect frame(KRFixedAt(4, 0).x, KRFixedAt(0, 4).y, KRFixedAt(24, 0).x,
+                           KRFixedAt(0, 20).y);
+    KRFrameRectFixed32(converter.get(), frame, identity, 2 << 16, 3 << 16, 0xFFFFFFFFu,
+                       KRFixedOne, kBlendNormalAccumulate, identity, target,
+                       CPixelRect(0, 0, 30, 30));
+    EXPECT_EQ(map.At(5, 10), 0xFFFFFFFFu);
+    EXPECT_EQ(map.At(22, 10), 0xFFFFFFFFu);
+    EXPECT_EQ(map.At(14, 6), 0xFFFFFFFFu);
+    EXPECT_EQ(map.At(14, 17), 0xFFFFFFFFu);
+    EXPECT_EQ(map.At(14, 10), 0u);
+    EXPECT_EQ(map.At(6, 10), 0u);
+    EXPECT_EQ(map.Changed(0u), 20 * 16 - 16 * 10);
+    // Clearing a quad's coverage out of the top bytes.
+    const CFixedRect quad(KRFixedAt(2, 0).x, KRFixedAt(0, 2).y, KRFixedAt(12, 0).x,
+                          KRFixedAt(0, 12).y);
+    KRClearQuadCoverage32(converter.get(), quad, quad.TopLeft(), quad.TopRight(),
+                          quad.BottomRight(), quad.BottomLeft(), KRFixedOne, identity, target,
+                          CPixelRect(0, 0, 30, 30));
+    EXPECT_EQ(map.At(5, 10), 0x00FFFFFFu);
+    EXPECT_EQ(map.At(14, 6), 0xFFFFFFFFu);
+    // A fill over an 8-bit mask, the row mixed wholly toward the second colour: that
+    // colour where the mask is 0, the fill colour where it is 255.
+    std::vector<uint8_t> bytes(4 * 4, 0);
+    bytes[0] = 255;
+    CPixelMap<uint8_t> mask(4, 4, bytes.data());
+    TGuardedMap32 over(10, 10);
+    CPixelMap<uint32_t> overTarget(&over.info);
+    auto square = Polygon({KRFixedAt(0, 0), KRFixedAt(6, 0), KRFixedAt(6, 6), KRFixedAt(0, 6)},
+                          true, 0xFFFF0000u);
+    KRFillShapeOverMask32(converter.get(), square.get(), kBlendNormal, identity, overTarget,
+                          CPixelRect(0, 0, 10, 10), &mask, CPixelRect(1, 1, 5, 5), 0xFF0000FFu,
+                          KRFixedOne, kBlendNormalAccumulate);
+    EXPECT_EQ(over.At(1, 1) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(over.At(2, 2) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(over.At(0, 0) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(over.At(7, 7), 0xFF000000u);
+    EXPECT_EQ(over.GuardsChanged(), 0);
+}
+
 TEST(ShapeFillFormulas, CoverageAccumulatesByItsFormulas)
 {
     const int32_t coverages[] = {-5, 0, 1, 0x4000, 0x8000, 0xFFFF, 0x10000, 0x30000};
