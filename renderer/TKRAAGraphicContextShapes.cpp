@@ -263,6 +263,8 @@ void TKRAAGraphicContext::FillOvalWithColor(const TKRRect& rect, const TKRColorR
     CFixedRect fixed;
     KRRectToFixedCenters(device, fixed);
     CScanConverterBase* converter = KRSharedScanConverter();
+    if (!converter)
+        return; // the renderer is shut down
     KRSpanColor32Record record{nullptr, KRColorToPixel32(colour), FixedOpacity(), fBlendMode};
     // Region rectangles meet the clip rectangle and the map too.
     const TKRRect limit = MapClip();
