@@ -396,8 +396,11 @@ void TKFApplication::RememberMainWindowBounds()
 
 void TKFApplication::RedrawWindows(bool)
 {
-    // Every framework window of the window list is invalidated here once windows hold
-    // parts; the base windows have nothing to redraw.
+    // No window is excluded from a redraw of all of them, so the flag changes nothing.
+    for (uint32_t i = 0; i < KFCountFrameworkWindows(); ++i) {
+        TKRCountedPtr<TKFWindow> window(KFGetFrameworkWindow(i));
+        window->Invalidate();
+    }
 }
 
 void TKFApplication::GetFrontWindow(TKRCountedPtr<TKFBaseWindow>& out, bool documentOnly)

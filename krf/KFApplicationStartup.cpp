@@ -7,6 +7,7 @@
 #include "KFStandardActions.h"
 #include "KFToolTipBehavior.h"
 #include "KFToolbarKeyBehavior.h"
+#include "KFWindow.h"
 #include "KRCursor.h"
 #include "KRException.h"
 #include "KRFile.h"
@@ -402,6 +403,7 @@ void TKFApplication::ShutDownServices()
     KRDisposeCursors();
     KRReleaseAllSharedResources();
     KFClearWindowList();
+    KFClearFrameworkWindowList();
     KRShutDownMenuBars();
     KRShutDownAARenderer();
     KFClearDocumentList();
