@@ -90,12 +90,13 @@ int main()
         for (int n = 0; n < kind.count; ++n) {
             const int32_t w = 8 + int32_t(Next() % 57), h = 8 + int32_t(Next() % 57);
             const int32_t x = int32_t(Next() % (kSide - w)), y = int32_t(Next() % (kSide - h));
-            kind.items.push_back({TKRRect(x, y, x + w, y + h),
-                                  TKRColorRGB16(uint16_t(Next()), uint16_t(Next()),
-                                                uint16_t(Next()))});
+            kind.items.push_back(
+                {TKRRect(x, y, x + w, y + h),
+                 TKRColorRGB16(uint16_t(Next()), uint16_t(Next()), uint16_t(Next()))});
         }
     const KRGraphicsFactories& platform = KRGetPlatformGraphicsFactories();
-    std::unique_ptr<TKROffscreen> aaTarget(platform.newOffscreen(kSide, kSide, 32, 0, 0, true, true));
+    std::unique_ptr<TKROffscreen> aaTarget(
+        platform.newOffscreen(kSide, kSide, 32, 0, 0, true, true));
     std::unique_ptr<TKROffscreen> gdiTarget(
         platform.newOffscreen(kSide, kSide, 32, 0, 0, true, true));
     if (!aaTarget || !gdiTarget) {

@@ -52,10 +52,7 @@ bool WorkRect(CFixedRect bounds, const CFixedMatrix& transform, int32_t strokeWi
     return true;
 }
 
-uint8_t FillRule(const CShape* shape)
-{
-    return (shape->flags & KRShapeEvenOdd) ? 0 : 1;
-}
+uint8_t FillRule(const CShape* shape) { return (shape->flags & KRShapeEvenOdd) ? 0 : 1; }
 
 bool Start(CScanConverterBase* converter, uint8_t rule, const CPixelRect& R)
 {
@@ -125,8 +122,7 @@ CBezierFlattener* SharedFlattener()
 
 template <class T, class Record>
 void FillShape(CScanConverterBase* converter, CShape* shape, const CFixedMatrix& transform,
-               CPixelMap<T>& target, const CPixelRect& clip, Record& record,
-               KRSpanCallback writer)
+               CPixelMap<T>& target, const CPixelRect& clip, Record& record, KRSpanCallback writer)
 {
     CPixelRect R;
     if (!converter || !shape || !WorkRect(shape->bounds, transform, 0, target, clip, R))
@@ -213,7 +209,10 @@ private:
     int32_t fStroke;
 };
 
-const int32_t* Signed(const uint32_t* coverage) { return reinterpret_cast<const int32_t*>(coverage); }
+const int32_t* Signed(const uint32_t* coverage)
+{
+    return reinterpret_cast<const int32_t*>(coverage);
+}
 
 } // namespace
 
@@ -303,8 +302,7 @@ void KRFillShape16(CScanConverterBase* converter, CShape* shape, KRBlendMode mod
 {
     if (!shape)
         return;
-    KRSpanColor16Record record{nullptr, KRPixel32To16(shape->fillColor), shape->fillOpacity,
-                               mode};
+    KRSpanColor16Record record{nullptr, KRPixel32To16(shape->fillColor), shape->fillOpacity, mode};
     FillShape(converter, shape, transform, target, clip, record, KRSpanColor16);
 }
 
@@ -360,9 +358,9 @@ void KRFillShapeOverMask32(CScanConverterBase* converter, CShape* shape, KRBlend
     if (!Start(converter, FillRule(shape), R))
         return;
     KRAddShapeEdges(converter, flattener, shape, transform, R);
-    KRSpanColorOverMaskRecord record{&view,  shape->fillColor, shape->fillOpacity, mode, mask,
-                                     maskRect, secondColor,    weight,             maskMode,
-                                     buffer};
+    KRSpanColorOverMaskRecord record{
+        &view,       shape->fillColor, shape->fillOpacity, mode,  mask, maskRect,
+        secondColor, weight,           maskMode,           buffer};
     converter->Render(&record, KRSpanColorOverMask32);
 }
 
@@ -382,8 +380,8 @@ void KRFillRectFixed32(CScanConverterBase* converter, const CFixedRect& rect, ui
 }
 
 void KRFrameRectFixed32(CScanConverterBase* converter, const CFixedRect& rect,
-                        const CFixedMatrix& boundsTransform, int32_t bandWidth,
-                        int32_t bandHeight, uint32_t color, int32_t opacity, KRBlendMode mode,
+                        const CFixedMatrix& boundsTransform, int32_t bandWidth, int32_t bandHeight,
+                        uint32_t color, int32_t opacity, KRBlendMode mode,
                         const CFixedMatrix& transform, CPixelMap<uint32_t>& target,
                         const CPixelRect& clip)
 {
@@ -430,10 +428,10 @@ void KRFillQuad32(CScanConverterBase* converter, const CFixedRect& bounds, const
     FillQuad(converter, bounds, p, transform, target, clip, record, KRSpanColor32);
 }
 
-void KRFillQuadMask8(CScanConverterBase* converter, const CFixedRect& bounds,
-                     const CFixedPoint& p1, const CFixedPoint& p2, const CFixedPoint& p3,
-                     const CFixedPoint& p4, int32_t opacity, const CFixedMatrix& transform,
-                     CPixelMap<uint8_t>& target, const CPixelRect& clip)
+void KRFillQuadMask8(CScanConverterBase* converter, const CFixedRect& bounds, const CFixedPoint& p1,
+                     const CFixedPoint& p2, const CFixedPoint& p3, const CFixedPoint& p4,
+                     int32_t opacity, const CFixedMatrix& transform, CPixelMap<uint8_t>& target,
+                     const CPixelRect& clip)
 {
     const CFixedPoint p[4] = {p1, p2, p3, p4};
     KRSpanCoverageRecord record{nullptr, opacity};
@@ -549,8 +547,7 @@ uint8_t KRAddCoverage(uint8_t d, int32_t a)
     return static_cast<uint8_t>(v > 255 ? 255 : v);
 }
 
-void KRAccumulateCoverage8(int32_t opacity, uint8_t* bytes, const int32_t* coverage,
-                           int32_t count)
+void KRAccumulateCoverage8(int32_t opacity, uint8_t* bytes, const int32_t* coverage, int32_t count)
 {
     if (opacity == 0)
         return;

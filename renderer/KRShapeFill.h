@@ -42,8 +42,8 @@ void KRFillRectFixed32(CScanConverterBase* converter, const CFixedRect& rect, ui
                        int32_t opacity, KRBlendMode mode, const CFixedMatrix& transform,
                        CPixelMap<uint32_t>& target, const CPixelRect& clip);
 void KRFrameRectFixed32(CScanConverterBase* converter, const CFixedRect& rect,
-                        const CFixedMatrix& boundsTransform, int32_t bandWidth,
-                        int32_t bandHeight, uint32_t color, int32_t opacity, KRBlendMode mode,
+                        const CFixedMatrix& boundsTransform, int32_t bandWidth, int32_t bandHeight,
+                        uint32_t color, int32_t opacity, KRBlendMode mode,
                         const CFixedMatrix& transform, CPixelMap<uint32_t>& target,
                         const CPixelRect& clip);
 void KRFillEllipse32(CScanConverterBase* converter, const CFixedRect& rect, uint32_t color,
@@ -53,10 +53,10 @@ void KRFillQuad32(CScanConverterBase* converter, const CFixedRect& bounds, const
                   const CFixedPoint& p2, const CFixedPoint& p3, const CFixedPoint& p4,
                   uint32_t color, int32_t opacity, KRBlendMode mode, const CFixedMatrix& transform,
                   CPixelMap<uint32_t>& target, const CPixelRect& clip);
-void KRFillQuadMask8(CScanConverterBase* converter, const CFixedRect& bounds,
-                     const CFixedPoint& p1, const CFixedPoint& p2, const CFixedPoint& p3,
-                     const CFixedPoint& p4, int32_t opacity, const CFixedMatrix& transform,
-                     CPixelMap<uint8_t>& target, const CPixelRect& clip);
+void KRFillQuadMask8(CScanConverterBase* converter, const CFixedRect& bounds, const CFixedPoint& p1,
+                     const CFixedPoint& p2, const CFixedPoint& p3, const CFixedPoint& p4,
+                     int32_t opacity, const CFixedMatrix& transform, CPixelMap<uint8_t>& target,
+                     const CPixelRect& clip);
 void KRClearQuadCoverage32(CScanConverterBase* converter, const CFixedRect& bounds,
                            const CFixedPoint& p1, const CFixedPoint& p2, const CFixedPoint& p3,
                            const CFixedPoint& p4, int32_t opacity, const CFixedMatrix& transform,
@@ -118,8 +118,7 @@ void KRRectCorners(const CFixedRect& r, CFixedPoint& topLeft, CFixedPoint& topRi
 struct TKRColorRGB16;
 uint32_t KRColorToPixel32(const TKRColorRGB16& colour);
 uint16_t KRPixel32To16(uint32_t pixel);
-void KRAccumulateCoverage8(int32_t opacity, uint8_t* bytes, const int32_t* coverage,
-                           int32_t count);
+void KRAccumulateCoverage8(int32_t opacity, uint8_t* bytes, const int32_t* coverage, int32_t count);
 uint8_t KRAddCoverage(uint8_t d, int32_t a);
 void KRClearCoverage32(int32_t opacity, uint32_t* pixels, const int32_t* coverage, int32_t count);
 // The centre of whole pixel v in 16.16, and a rectangle's edges on pixel centres (an

@@ -66,9 +66,9 @@ TKRAAGraphicContext::TKRAAGraphicContext(TKROffscreen* offscreen)
       fBlendMode(kBlendNormalAccumulate), fPenPosition(0, 0), fGlyphFont(nullptr),
       fDeviceOrigin(0, 0)
 {
-    const TKRPoint deviceOrigin = offscreen ? TKRPoint(offscreen->GetDrawingOriginX(),
-                                                       offscreen->GetDrawingOriginY())
-                                            : TKRPoint(0, 0);
+    const TKRPoint deviceOrigin =
+        offscreen ? TKRPoint(offscreen->GetDrawingOriginX(), offscreen->GetDrawingOriginY())
+                  : TKRPoint(0, 0);
     try {
         Init(offscreen ? offscreen->GetPixelMapConst() : nullptr, deviceOrigin);
     } catch (...) {
@@ -173,7 +173,10 @@ void TKRAAGraphicContext::ClipToRect(const TKRRect& rect)
 
 void TKRAAGraphicContext::ClipOutRect(const TKRRect&) {}
 
-void TKRAAGraphicContext::GetClipBounds(TKRRect& bounds) { bounds = Moved(fClipRect, fDeviceOrigin); }
+void TKRAAGraphicContext::GetClipBounds(TKRRect& bounds)
+{
+    bounds = Moved(fClipRect, fDeviceOrigin);
+}
 
 void TKRAAGraphicContext::GetDrawableBounds(TKRRect& bounds) { bounds = fClipRect; }
 
@@ -193,8 +196,8 @@ void TKRAAGraphicContext::SetPen(uint32_t mode, uint32_t pattern, uint32_t width
                                  const TKRColorRGB16& colour)
 {
     StorePenState(mode, pattern, width, colour.red, colour.green, colour.blue);
-    fBlendMode = pattern == KRPenPatternAccumulate ? kBlendAccumulateCoverage
-                                                   : kBlendNormalAccumulate;
+    fBlendMode =
+        pattern == KRPenPatternAccumulate ? kBlendAccumulateCoverage : kBlendNormalAccumulate;
 }
 
 void TKRAAGraphicContext::SetFillColor(const TKRColorRGB16& colour) { fFillColor = colour; }
@@ -330,8 +333,7 @@ void TKRAAGraphicContext::LineBy(int32_t dx, int32_t dy)
 
 bool TKRAAGraphicContext::FastLineRoad()
 {
-    if (fPenWidth != 1 || fPenMode != KRPenModeCopy || fPenPattern != KRPenPatternSolid ||
-        !fTarget)
+    if (fPenWidth != 1 || fPenMode != KRPenModeCopy || fPenPattern != KRPenPatternSolid || !fTarget)
         return false;
     const TKRPixelBufferInfo* map = fTarget->GetPixelMapConst();
     return map && map->depth == 32;

@@ -7,9 +7,9 @@
 
 #include "CScanConverter.h"
 #include "CShape.h"
-#include "support/KREdgeRecorder.h"
 #include "KRColorRGB16.h"
 #include "KRShapeFill.h"
+#include "support/KREdgeRecorder.h"
 #include "support/KRShapeTestSupport.h"
 
 namespace {
@@ -55,8 +55,8 @@ struct TGuardedMap32 {
         int changed = 0;
         for (int32_t y = 0; y < height + 2 * kMargin; ++y)
             for (int32_t x = 0; x < Stride(); ++x) {
-                const bool inside = x >= kMargin && x < kMargin + width && y >= kMargin &&
-                                    y < kMargin + height;
+                const bool inside =
+                    x >= kMargin && x < kMargin + width && y >= kMargin && y < kMargin + height;
                 if (!inside && block[size_t(y) * Stride() + x] != kGuard)
                     ++changed;
             }
@@ -98,8 +98,8 @@ TEST_F(ShapeFill, EmptyBoundsAndAShapeTouchingTheClipsLeftDrawNothing)
     KRFillShape32(converter.get(), &empty, kBlendNormalAccumulate, identity, target,
                   CPixelRect(0, 0, 40, 40));
     // A square from x 2 to 10, ending exactly on the clip's left edge.
-    auto left = Polygon({KRFixedAt(2, 5), KRFixedAt(10, 5), KRFixedAt(10, 15), KRFixedAt(2, 15)},
-                        true);
+    auto left =
+        Polygon({KRFixedAt(2, 5), KRFixedAt(10, 5), KRFixedAt(10, 15), KRFixedAt(2, 15)}, true);
     KRFillShape32(converter.get(), left.get(), kBlendNormalAccumulate, identity, target,
                   CPixelRect(0, 10, 40, 40));
     EXPECT_EQ(map.Changed(), 0);
@@ -130,13 +130,12 @@ TEST_F(ShapeFill, AnEvenOddChildStaysEmptyANonzeroOneFills)
     for (const bool evenOdd : {true, false}) {
         TGuardedMap32 map(30, 30);
         CPixelMap<uint32_t> target(&map.info);
-        auto outer = Polygon({KRFixedAt(2, 2), KRFixedAt(28, 2), KRFixedAt(28, 28),
-                              KRFixedAt(2, 28)},
-                             true);
-        CShape* inner = Polygon({KRFixedAt(10, 10), KRFixedAt(20, 10), KRFixedAt(20, 20),
-                                 KRFixedAt(10, 20)},
-                                true)
-                            .release();
+        auto outer =
+            Polygon({KRFixedAt(2, 2), KRFixedAt(28, 2), KRFixedAt(28, 28), KRFixedAt(2, 28)}, true);
+        CShape* inner =
+            Polygon({KRFixedAt(10, 10), KRFixedAt(20, 10), KRFixedAt(20, 20), KRFixedAt(10, 20)},
+                    true)
+                .release();
         outer->AddChild(inner);
         outer->flags = evenOdd ? KRShapeEvenOdd : 0;
         KRFillShape32(converter.get(), outer.get(), kBlendNormalAccumulate, identity, target,
@@ -162,8 +161,8 @@ TEST_F(ShapeFill, MaskAccumulatesCoverageAndGivesTheOpacitiesBack)
     info.valid = 1;
     info.extra = 16;
     CPixelMap<uint8_t> mask(&info);
-    auto half = Polygon({KRFixedAt(0, 0), KRFixedAt(8, 0), KRFixedAt(8, 0.5), KRFixedAt(0, 0.5)},
-                        true);
+    auto half =
+        Polygon({KRFixedAt(0, 0), KRFixedAt(8, 0), KRFixedAt(8, 0.5), KRFixedAt(0, 0.5)}, true);
     half->fillOpacity = 0x4000;
     half->strokeOpacity = 0x2000;
     KRFillShapeMask8(converter.get(), half.get(), identity, mask, CPixelRect(0, 0, 4, 8));
@@ -183,8 +182,8 @@ TEST_F(ShapeFill, MaskGivesTheOpacitiesBackWhenTheConverterThrows)
 {
     std::vector<uint8_t> bytes(16, 0);
     CPixelMap<uint8_t> mask(4, 4, bytes.data());
-    auto square = Polygon({KRFixedAt(0, 0), KRFixedAt(4, 0), KRFixedAt(4, 4), KRFixedAt(0, 4)},
-                          true);
+    auto square =
+        Polygon({KRFixedAt(0, 0), KRFixedAt(4, 0), KRFixedAt(4, 4), KRFixedAt(0, 4)}, true);
     square->fillOpacity = 0x1234;
     square->strokeOpacity = 0x5678;
     TThrowingConverter throwing;
@@ -200,8 +199,8 @@ TEST(EllipseEdges, SegmentCountsFollowTheLargerRadius)
         double rx, ry;
         size_t segments;
     };
-    const Case cases[] = {{10, 10, 28}, {1000, 1000, 280}, {1200, 1200, 300},
-                          {0.5, 0.5, 8}, {2, 200, 125}};
+    const Case cases[] = {
+        {10, 10, 28}, {1000, 1000, 280}, {1200, 1200, 300}, {0.5, 0.5, 8}, {2, 200, 125}};
     for (const Case& c : cases) {
         KREdgeRecorder recorder;
         const CFixedRect rect(KRFixedAt(0, 0).x, 0, KRFixedAt(2 * c.rx, 0).x,
@@ -243,12 +242,11 @@ TEST_F(ShapeFill, AHugeShapeStaysInsideTheMapWhateverTheClip)
 {
     TGuardedMap32 map(20, 12);
     CPixelMap<uint32_t> target(&map.info);
-    auto huge = Polygon({KRFixedAt(-500, -400), KRFixedAt(900, -300), KRFixedAt(800, 700),
-                         KRFixedAt(-600, 600)},
-                        true);
+    auto huge = Polygon(
+        {KRFixedAt(-500, -400), KRFixedAt(900, -300), KRFixedAt(800, 700), KRFixedAt(-600, 600)},
+        true);
     const CPixelRect unbounded(-30000, -30000, 30000, 30000);
-    KRFillShape32(converter.get(), huge.get(), kBlendNormalAccumulate, identity, target,
-                  unbounded);
+    KRFillShape32(converter.get(), huge.get(), kBlendNormalAccumulate, identity, target, unbounded);
     huge->strokeWidth = 6 << 16;
     huge->strokeColor = 0xFF00FF00u;
     huge->strokeOpacity = KRFixedOne;
@@ -256,8 +254,8 @@ TEST_F(ShapeFill, AHugeShapeStaysInsideTheMapWhateverTheClip)
                     unbounded);
     CFixedRect big(KRFixedAt(-300, 0).x, KRFixedAt(0, -300).y, KRFixedAt(300, 0).x,
                    KRFixedAt(0, 300).y);
-    KRFillEllipse32(converter.get(), big, 0xFFFF0000u, KRFixedOne, kBlendNormalAccumulate,
-                    identity, target, unbounded);
+    KRFillEllipse32(converter.get(), big, 0xFFFF0000u, KRFixedOne, kBlendNormalAccumulate, identity,
+                    target, unbounded);
     KRFillRectFixed32(converter.get(), big, 0xFF0000FFu, KRFixedOne, kBlendNormalAccumulate,
                       identity, target, unbounded);
     EXPECT_EQ(map.GuardsChanged(), 0);
@@ -268,9 +266,8 @@ TEST_F(ShapeFill, AStrokedSquareCoversItsRingOnly)
 {
     TGuardedMap32 map(30, 30);
     CPixelMap<uint32_t> target(&map.info);
-    auto square = Polygon({KRFixedAt(5, 5), KRFixedAt(25, 5), KRFixedAt(25, 25),
-                           KRFixedAt(5, 25)},
-                          true);
+    auto square =
+        Polygon({KRFixedAt(5, 5), KRFixedAt(25, 5), KRFixedAt(25, 25), KRFixedAt(5, 25)}, true);
     square->strokeWidth = 2 << 16;
     square->strokeColor = 0xFFFFFFFFu;
     square->lineStyle = KRLineCapSquare;
@@ -321,9 +318,8 @@ TEST_F(ShapeFill, FrameBandsQuadCoverageAndTheMaskedFill)
     // A frame of bands 2 px wide and 3 px high around (4, 4)-(24, 20).
     const CFixedRect frame(KRFixedAt(4, 0).x, KRFixedAt(0, 4).y, KRFixedAt(24, 0).x,
                            KRFixedAt(0, 20).y);
-    KRFrameRectFixed32(converter.get(), frame, identity, 2 << 16, 3 << 16, 0xFFFFFFFFu,
-                       KRFixedOne, kBlendNormalAccumulate, identity, target,
-                       CPixelRect(0, 0, 30, 30));
+    KRFrameRectFixed32(converter.get(), frame, identity, 2 << 16, 3 << 16, 0xFFFFFFFFu, KRFixedOne,
+                       kBlendNormalAccumulate, identity, target, CPixelRect(0, 0, 30, 30));
     EXPECT_EQ(map.At(5, 10), 0xFFFFFFFFu);
     EXPECT_EQ(map.At(22, 10), 0xFFFFFFFFu);
     EXPECT_EQ(map.At(14, 6), 0xFFFFFFFFu);

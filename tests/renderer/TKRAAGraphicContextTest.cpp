@@ -83,7 +83,8 @@ TEST_F(AAContext, WideStraightLinesFillTheirRectangles)
         context->SetPen(4, 0, 3, kWhite);
         context->MoveTo(c.from.x, c.from.y);
         context->LineTo(c.to.x, c.to.y);
-        EXPECT_EQ(ChangedIn(c.filled), (c.filled.right - c.filled.left) * (c.filled.bottom - c.filled.top));
+        EXPECT_EQ(ChangedIn(c.filled),
+                  (c.filled.right - c.filled.left) * (c.filled.bottom - c.filled.top));
         EXPECT_EQ(Changed(), (c.filled.right - c.filled.left) * (c.filled.bottom - c.filled.top));
         EXPECT_FALSE(context->HasPlatformContext());
     }
@@ -181,8 +182,8 @@ TEST_F(AAContext, AGradientWithADeviceOriginLandsOnItsRectangle)
 {
     context->SetOrigin(TKRPoint(0, 0));
     // Caller (50, 40) is target (10, 10).
-    KRDrawGradient(context, TKRRect(50, 40, 60, 50), TKRRect(50, 40, 60, 50), kWhite, kWhite, 0,
-                   1, true);
+    KRDrawGradient(context, TKRRect(50, 40, 60, 50), TKRRect(50, 40, 60, 50), kWhite, kWhite, 0, 1,
+                   true);
     EXPECT_EQ(ChangedIn(TKRRect(10, 10, 20, 20)), 100);
     EXPECT_EQ(Changed(), 100);
 }
@@ -248,8 +249,8 @@ TEST(AARenderer, HugeShapesThroughARegionBeyondABareMapLeaveTheGuards)
     int changed = 0;
     for (int32_t y = 0; y < kH + 2 * kMargin; ++y)
         for (int32_t x = 0; x < kStride; ++x) {
-            const bool inside = x >= kMargin && x < kMargin + kW && y >= kMargin &&
-                                y < kMargin + kH;
+            const bool inside =
+                x >= kMargin && x < kMargin + kW && y >= kMargin && y < kMargin + kH;
             if (!inside)
                 changed += block[size_t(y) * kStride + x] != kGuard;
         }

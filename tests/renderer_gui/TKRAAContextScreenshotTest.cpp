@@ -123,8 +123,9 @@ TEST(VisualAAContext, TheSceneBesideTheWindowsContextsReachesTheScreen)
                              kTop + (r.top + r.bottom) / 2);
     };
     const uint32_t blue = 0x1E50C8;
-    KRRepaintUntil(window.Get(),
-                   [&] { return centre(kFillCorner, 0) == blue && centre(kFillCorner, 1) == blue; });
+    KRRepaintUntil(window.Get(), [&] {
+        return centre(kFillCorner, 0) == blue && centre(kFillCorner, 1) == blue;
+    });
     const RECT area = {kLeft, kTop, kLeft + 2 * kPanel, kTop + kHeight};
     EXPECT_TRUE(KRSaveScreenRect(KRScreenshotFolder() + L"\\aa-context.bmp", area));
     for (int panel = 0; panel < 2; ++panel) {

@@ -28,7 +28,7 @@ struct TOriginOffscreen : KRMemoryOffscreen {
 };
 
 inline const KRGraphicsFactories kRecordingFactories = {KRNewMemoryOffscreen,
-                                                      KRNewRecordingDeviceContext};
+                                                        KRNewRecordingDeviceContext};
 
 struct AAContext : ::testing::Test {
     TOriginOffscreen offscreen{60, 50, 40, 30};
