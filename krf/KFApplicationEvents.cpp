@@ -382,7 +382,7 @@ void TKFApplication::SetApplicationActive(bool active, bool checkClipboard)
     RestoreArrowCursor(active);
     HideToolTip(active);
     if (fClipboard)
-        fClipboard->SetApplicationActive(active, checkClipboard);
+        fClipboard->HandleApplicationSwitch(active, checkClipboard);
     KRSetMouseCapture(false);
 }
 
