@@ -56,5 +56,9 @@ public:
 };
 
 // The platform's manager, stored in the cell with its one reference; what the cell
-// held is released first.
+// held is released first. An installed factory makes it instead.
 void KRNewPrintManager(TKRCountedPtr<TKRPrintManager>* manager);
+// Tests make their own managers; null puts the platform's back. Answers the one
+// installed before (null for the platform's).
+using KRPrintManagerFactory = void (*)(TKRCountedPtr<TKRPrintManager>* manager);
+KRPrintManagerFactory KRSetPrintManagerFactory(KRPrintManagerFactory factory);

@@ -705,10 +705,25 @@ void TWIN_KRPostscriptStream::Overflow()
     Seek(0, 0);
 }
 
+namespace {
+KRPrintManagerFactory g_printManagerFactory = nullptr;
+} // namespace
+
+KRPrintManagerFactory KRSetPrintManagerFactory(KRPrintManagerFactory factory)
+{
+    const KRPrintManagerFactory before = g_printManagerFactory;
+    g_printManagerFactory = factory;
+    return before;
+}
+
 void KRNewPrintManager(TKRCountedPtr<TKRPrintManager>* manager)
 {
     if (manager == nullptr)
         return;
+    if (g_printManagerFactory) {
+        g_printManagerFactory(manager);
+        return;
+    }
     TKRCountedPtrOut<TKRPrintManager> out(manager);
     out.AdoptNew(new TWIN_KRPrintManager());
 }
