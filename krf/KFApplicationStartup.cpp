@@ -7,6 +7,7 @@
 #include "KFStandardActions.h"
 #include "KFToolTipBehavior.h"
 #include "KFToolbarKeyBehavior.h"
+#include "KRCommandBindingsDB.h"
 #include "KRCursor.h"
 #include "KRException.h"
 #include "KRFile.h"
@@ -401,6 +402,7 @@ void TKFApplication::ShutDownServices()
     KRReleaseAllSharedResources();
     KFClearWindowList();
     KRShutDownMenuBars();
+    KRDeleteCommandBindingsDB();
     KFClearDocumentList();
     KRShutdownWindows();
     KRReleaseSpecialFolderCache();
