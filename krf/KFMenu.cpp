@@ -317,7 +317,8 @@ void TKFMenu::InsertItemInMenu(int16_t menuId, const TKRString& text, int16_t po
         return;
     TKRMenuItemInfo description;
     description.name = text;
-    description.command = command;
+    // 0 is no command, as in the records: such an item answers its item command.
+    description.command = command == 0 ? -1 : command;
     description.isSeparator = KRIsSeparatorText(text) ? 1 : 0;
     TKRCountedPtr<TKFMenu> item;
     TKFMenuBar::CreateFromItem(description, item);

@@ -168,6 +168,9 @@ bool TKFMenu::HandleMenuKey(int16_t key)
     GetHighlightedItem(highlighted);
     if (highlighted && highlighted->HandleMenuKey(key))
         return true;
+    // A leaf has nothing to move through: the key stays with the menu that holds it.
+    if (fItems.GetCount() == 0)
+        return false;
     if (!fShownAsBar) {
         if (highlighted && highlighted->CountItems() > 0) {
             if (key == kKeyLeft) {
