@@ -384,7 +384,7 @@ void TKFApplication::SetApplicationActive(bool active, bool checkClipboard)
     RestoreArrowCursor(active);
     HideToolTip(active);
     if (fClipboard)
-        fClipboard->SetApplicationActive(active, checkClipboard);
+        fClipboard->HandleApplicationSwitch(active, checkClipboard);
     KRSetMouseCapture(false);
 }
 
@@ -398,8 +398,11 @@ void TKFApplication::RememberMainWindowBounds()
 
 void TKFApplication::RedrawWindows(bool)
 {
-    // Every framework window of the window list is invalidated here once windows hold
-    // parts; the base windows have nothing to redraw.
+    // No window is excluded from a redraw of all of them, so the flag changes nothing.
+    for (uint32_t i = 0; i < KFCountFrameworkWindows(); ++i) {
+        TKRCountedPtr<TKFWindow> window(KFGetFrameworkWindow(i));
+        window->Invalidate();
+    }
 }
 
 void TKFApplication::GetFrontWindow(TKRCountedPtr<TKFBaseWindow>& out, bool documentOnly)

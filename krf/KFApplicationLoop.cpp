@@ -1,6 +1,7 @@
 // The event loop, its contexts, the idle work and the deferred actions.
 #include "KFApplication.h"
 #include "KFEventPump.h"
+#include "KFWindow.h"
 #include "KRException.h"
 #include "KRIdleTimer.h"
 #include "KRMenuBar.h"
@@ -100,7 +101,7 @@ void TKFApplication::HandleLoopEvent(TKREvent* event)
         DispatchEvent(static_cast<TKRPlatformEvent*>(event));
     }
     if (kind == 0 || kind == 26) {
-        // Framework windows redraw what they collected here once they draw.
+        KFInvalidateAllWindows();
         Idle();
         fThreadsReady = KRHasReadyThreads();
         KRRunIdleWork();

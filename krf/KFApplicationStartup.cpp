@@ -7,11 +7,13 @@
 #include "KFStandardActions.h"
 #include "KFToolTipBehavior.h"
 #include "KFToolbarKeyBehavior.h"
+#include "KFWindow.h"
 #include "KRCommandBindingsDB.h"
 #include "KRCursor.h"
 #include "KRException.h"
 #include "KRFile.h"
 #include "KRFileTypeList.h"
+#include "KRFont.h"
 #include "KRIdleTimer.h"
 #include "KRMemMgr.h"
 #include "KRMenuBar.h"
@@ -27,6 +29,7 @@
 #include "KRThreadLocal.h"
 #include "KRThreads.h"
 #include "KRWindowsMenuBehavior.h"
+#include "TKRAAGraphicContext.h"
 
 namespace {
 
@@ -396,16 +399,19 @@ void TKFApplication::Disconnect()
 
 void TKFApplication::ShutDownServices()
 {
-    // The desktop window, the menu parts, the spin controls, the renderer's caches,
-    // the fonts and the print manager join this list with their subsystems.
+    // The desktop window, the menu parts, the spin controls and the print manager
+    // join this list with their subsystems.
     KRDisposeCursors();
     KRReleaseAllSharedResources();
     KFClearWindowList();
+    KFClearFrameworkWindowList();
     KRShutDownMenuBars();
     KRDeleteCommandBindingsDB();
+    KRShutDownAARenderer();
     KFClearDocumentList();
     KRShutdownWindows();
     KRReleaseSpecialFolderCache();
+    KRDeleteFontList();
     KFReleaseApplicationFile();
     // Last: nothing draws a random number after it.
     KRReleaseRandomKey();

@@ -79,6 +79,8 @@ void TKFBaseWindow::InitFields()
     fHasFirstResponderID = 0;
     fWindowMenuIndex = -1;
     fWindowMenuShortcut = 0;
+    fWindowFlag = 0;
+    fPlatformAttribute = 0;
     fFirstResponder = nullptr;
     fOwner = KFGetCurrentOwner();
     SetCursorID(-1);
@@ -118,6 +120,10 @@ void TKFBaseWindow::GetLocalContentBounds(TKRRect& out)
 }
 
 void TKFBaseWindow::GetContentBounds(TKRRect& out) { out = fWindowInfo.bounds; }
+
+uint32_t TKFBaseWindow::GetWindowFlag() { return fWindowFlag; }
+
+void TKFBaseWindow::SetWindowFlag(uint32_t flag) { fWindowFlag = flag; }
 
 TKRPoint TKFBaseWindow::GetPlatformSize()
 {
@@ -197,6 +203,8 @@ void TKFBaseWindow::GetOwnerRef(TKRCountedPtr<TKFOwner>& out)
 bool TKFBaseWindow::IsDocumentWindow() { return fWindowInfo.kind == KRWindowKindDocument; }
 
 bool TKFBaseWindow::ActsAsDocumentWindow() { return IsDocumentWindow(); }
+
+void TKFBaseWindow::SetPlatformAttribute(uint32_t attribute) { fPlatformAttribute = attribute; }
 
 void TKFBaseWindow::SetGrowState(uint32_t state) { fWindowInfo.growState = state; }
 

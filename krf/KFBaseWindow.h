@@ -120,6 +120,9 @@ public:
     // The window-info bounds moved to (0, 0).
     virtual void GetLocalContentBounds(TKRRect& out);
     virtual void GetContentBounds(TKRRect& out);
+    // A 32-bit value of the window's own (0 until set).
+    virtual uint32_t GetWindowFlag();
+    virtual void SetWindowFlag(uint32_t flag);
     virtual void GetContentPartRef(TKRCountedPtr<TKFLeafPart>& out) = 0;
     virtual TKFLeafPart* GetContentPartRaw() = 0;
     // Of GetClientRect.
@@ -151,6 +154,8 @@ public:
     // Window kind 3.
     virtual bool IsDocumentWindow();
     virtual bool ActsAsDocumentWindow();
+    // A 32-bit value kept for the platform side (0 until set).
+    virtual void SetPlatformAttribute(uint32_t attribute);
     virtual void SetGrowState(uint32_t state);
     // Keeps a proposed rectangle within the resize limits; the edge that was not
     // dragged stays where it was in the old rectangle.
@@ -361,6 +366,7 @@ public:
         fZoomedPosition = position;
     }
     int32_t GetDrawingErrorCount() const { return fDrawingErrorCount; }
+    uint32_t GetPlatformAttribute() const { return fPlatformAttribute; }
 
     // An operation of windoids being shown: unless the window is being activated it
     // becomes inactive; a window of the windows menu marks the menus dirty.
@@ -431,6 +437,8 @@ private:
     uint8_t fHasFirstResponderID;
     int16_t fWindowMenuIndex;
     uint16_t fWindowMenuShortcut;
+    uint32_t fWindowFlag;
+    uint32_t fPlatformAttribute;
 };
 
 // Empties the list of base windows (framework shutdown).

@@ -3,19 +3,23 @@
 // registrations of one name (the first constructed wins), so rows stay in this one
 // module, constructed top to bottom.
 #include "KFAutoUpdate.h"
+#include "KFDialog.h"
 #include "KFImagePart.h"
 #include "KFLeafPart.h"
 #include "KFNodePart.h"
 #include "KFNodeReferencePart.h"
 #include "KFOffscreenPart.h"
 #include "KFPartRegistry.h"
+#include "KFWindow.h"
 
 namespace {
 
+TClassRegister<TKFDialog> gRegisterDialog;
 TClassRegister<TKFLeafPart> gRegisterLeafPart;
 TClassRegister<TKFNodePart> gRegisterNodePart;
 TClassRegister<TKFOffscreenPart> gRegisterOffscreenPart;
 TClassRegister<TKFAutoUpdateMembersFinder> gRegisterAutoUpdateMembersFinder;
+TClassRegister<TKFWindow> gRegisterWindow;
 TClassRegister<TKFImagePart> gRegisterImagePart;
 TClassRegister<TKFNodeReferencePart> gRegisterNodeReferencePart;
 

@@ -1,6 +1,7 @@
 #include "KFStandardActions.h"
 
 #include "KFApplication.h"
+#include "KFWindow.h"
 #include "KRException.h"
 #include "KRFile.h"
 
@@ -130,4 +131,4 @@ TKFUpdateAction::TKFUpdateAction()
     coalescing = KRCoalesceDropNew;
 }
 
-void TKFUpdateAction::DoIt() { PerformingApplication(this)->RedrawWindows(true); }
+void TKFUpdateAction::DoIt() { KFInvalidateAllWindows(); }

@@ -20,6 +20,10 @@ run() {
 
 finished() { ((rc < 128)) && grep -q '^\[==========\] [0-9]* tests\? from .* ran\.' "$log"; }
 
+# The tests contact nothing but the loopback: no proxy of the machine may carry their
+# requests elsewhere (the system's internet library reads these variables under Wine).
+unset http_proxy https_proxy all_proxy HTTP_PROXY HTTPS_PROXY ALL_PROXY
+
 export KR_EXECUTION_MODE=${KR_EXECUTION_MODE:-$("$here/execution-mode.sh")}
 case $KR_EXECUTION_MODE in
 native | emulated) ;;

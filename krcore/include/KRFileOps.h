@@ -69,5 +69,6 @@ bool KRFolderWalkNext(KRFolderWalk* walk, KRFolderEntry& entry);
 void KRFolderWalkEnd(KRFolderWalk* walk); // null ignored
 // Reads the find data of one path as ReadInfo does; false when nothing is there.
 bool KRFolderFindOne(const std::string& path, KRFolderEntry& entry);
-// The target of a shell shortcut ("lnk"), empty and a negative result on failure.
+// The target of a shell shortcut ("lnk"), empty and a negative result on failure. It
+// never shows the system's search window and gives up on a moved target in seconds.
 int32_t KRResolveShortcut(const std::string& shortcutPath, std::string& target);

@@ -1,5 +1,6 @@
 // WinINet, bound when the internet session first needs it: without the library or any
-// of its five entry points the service reads as offline.
+// of its five entry points the service reads as offline. The status query is looked up
+// too but is not needed: without it downloads go on unchecked.
 #pragma once
 
 #include <windows.h>
@@ -17,6 +18,8 @@ struct KRWininetLibrary {
                                                 DWORD headersLength, DWORD flags,
                                                 DWORD_PTR context);
     using InternetReadFileProc = BOOL(WINAPI*)(void* file, void* buffer, DWORD count, DWORD* read);
+    using HttpQueryInfoAProc = BOOL(WINAPI*)(void* request, DWORD level, void* buffer,
+                                             DWORD* length, DWORD* index);
 
     KRWininetLibrary() = default;
     KRWininetLibrary(const KRWininetLibrary&) = delete;
@@ -33,6 +36,9 @@ struct KRWininetLibrary {
     void* OpenSession() const;
     // The system says it is connected and not offline; false when not usable.
     bool IsConnected() const;
+    // The HTTP status of an opened URL; false when there is no query or the handle is
+    // not an HTTP request.
+    bool QueryStatusCode(void* request, uint32_t& status) const;
 
     HMODULE module = nullptr;
     uint8_t usable = 0;
@@ -41,6 +47,7 @@ struct KRWininetLibrary {
     InternetGetConnectedStateProc InternetGetConnectedState = nullptr;
     InternetOpenUrlAProc InternetOpenUrlA = nullptr;
     InternetReadFileProc InternetReadFile = nullptr;
+    HttpQueryInfoAProc HttpQueryInfoA = nullptr;
 };
 
 // Binds a new record, then frees the one the pointer held, and stores the new one.

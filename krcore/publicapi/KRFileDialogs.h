@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "KRArray.h"
+
 class IKRFile;
 class TKRFileTypeList;
 class TKRString;
@@ -25,6 +27,10 @@ using KRFileDialogNameProc = uint8_t (*)(int32_t phase, const TKRString& name, v
 // One dialog as its presenter gets it.
 struct TKRFileDialogRequest {
     bool save = false;
+    // The open dialog that takes several files: they are appended to files as new file
+    // objects, and the request's file only gives the folder to start in.
+    bool several = false;
+    TKRCountedPtrArray<IKRFile>* files = nullptr;
     const TKRString* prompt = nullptr; // empty gives the dialog its default title
     // In: its folder is where the dialog starts, its name the proposed name. Out: the
     // chosen path, set only when the dialog answers true.
@@ -44,6 +50,8 @@ public:
     // True when a file was chosen and accepted; the request's file and type then
     // hold the choice. A cancelled or failed dialog answers false and changes nothing.
     virtual bool PresentFileDialog(const TKRFileDialogRequest& request) = 0;
+    // True when a folder was chosen; its path, ending in a separator, is then in path.
+    virtual bool PresentFolderChooser(const TKRString& prompt, TKRString& path) = 0;
 
 protected:
     ~IKRFileDialogPresenter() = default;
@@ -63,6 +71,19 @@ bool KRChooseFileToOpen(const TKRString& prompt, IKRFile* file, const TKRFileTyp
 bool KRChooseFileToSave(const TKRString& prompt, IKRFile* file, const TKRFileTypeList* types,
                         uint32_t& selectedType, KRFileDialogOptionProc optionProc, void* optionData,
                         KRFileDialogNameProc nameProc, void* nameData);
+
+// The open dialog that takes several files: the initial file's folder is where it
+// starts; one new file object per chosen file is appended to files.
+bool KRChooseFilesToOpen(const TKRString& prompt, IKRFile* initialFile,
+                         TKRCountedPtrArray<IKRFile>& files, const TKRFileTypeList* types,
+                         uint32_t& selectedType, KRFileDialogOptionProc optionProc,
+                         void* optionData);
+// True when a folder was chosen: path then holds it, ending in a separator.
+bool KRChooseFolder(const TKRString& prompt, TKRString& path);
+
+// The system's file dialogs and folder chooser from now on. Only a graphical program
+// calls this: a console run never waits for a person.
+void KRInstallSystemFileDialogs();
 
 // The open dialog; when a file was chosen, the records of the list that describe it
 // (KRGetFileTypeInfo with the chosen type) are appended to fitting.

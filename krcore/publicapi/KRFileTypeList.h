@@ -43,6 +43,8 @@ TKRFileTypeList* KRGetFileTypeRegistry();
 // The registry and the family list (at shutdown).
 void KRFreeFileTypeRegistry();
 void KRRegisterFileTypeFamily(uint32_t familyType, const TKRString& name);
+// The registered families in registration order; null when none was registered.
+const TKRClassArray<TKRFileTypeFamily>* KRGetFileFamilyList();
 bool KRIsFileTypeFamily(uint32_t type);
 
 // The list is emptied first. No codes gives a copy of the registry. Otherwise, per code in order,

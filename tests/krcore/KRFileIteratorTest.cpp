@@ -7,10 +7,13 @@
 #include <string>
 
 #include "KRFileIterator.h"
+#include "KRFileOps.h"
 #include "KRFileTypeRecord.h"
 #include "support/KRExecutionMode.h"
+#include "support/KRProcessWindows.h"
 #include "support/KRShortcutFile.h"
 #include "support/KRTempFolder.h"
+#include "support/KRWatchdog.h"
 
 namespace {
 
@@ -190,6 +193,29 @@ TEST(FileIterator, ShortcutsFollowedOnlyWhenAsked)
                 KRPathIsSame(path, outside / "target.txt"))
         << path;
     EXPECT_EQ(followed->begin()->second.size, 1u);
+}
+
+TEST(FileIterator, AShortcutToAMissingTargetFailsInTimeWithoutAWindow)
+{
+    KR_SKIP_WHEN_EMULATED("the shell's link object crashes the emulated process later");
+    KRTempFolder tree;
+    const std::string link = tree / "gone.lnk";
+    ASSERT_TRUE(KRWriteShortcut(link, tree / "moved\\gone.txt", false));
+    const int windowsBefore = KRCountProcessWindows();
+    struct Outcome {
+        int32_t result = 0;
+        std::string target;
+    };
+    // Shared with the work, which may outlive this frame when it hangs.
+    auto outcome = std::make_shared<Outcome>();
+    const DWORD start = GetTickCount();
+    ASSERT_TRUE(KRRunWithTimeout(
+        [outcome, link] { outcome->result = KRResolveShortcut(link, outcome->target); }, 20000));
+    EXPECT_LT(GetTickCount() - start, 10000u);
+    EXPECT_TRUE(outcome->result < 0 ||
+                GetFileAttributesA(outcome->target.c_str()) == INVALID_FILE_ATTRIBUTES)
+        << outcome->target;
+    EXPECT_EQ(KRCountProcessWindows(), windowsBefore);
 }
 
 } // namespace

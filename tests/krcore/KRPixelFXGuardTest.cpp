@@ -3,11 +3,8 @@
 // and the packed data sit against a page that may not be touched, at its start or at
 // its end, so a read or write past them faults; the bytes around the pixels (the rest
 // of the page and the row slack) hold a pattern that must survive every call.
-#include <windows.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -16,73 +13,12 @@
 #include "KRGradientEffects.h"
 #include "KRPixelFX.h"
 #include "KRSmoothLines.h"
+#include "support/KRGuardedPage.h"
 #include "support/KRPixelTestSupport.h"
 
 namespace {
 
 constexpr uint8_t kPattern = 0x5C;
-
-// Three pages: no access, read-write, no access.
-class TGuardedPage {
-public:
-    TGuardedPage()
-    {
-        SYSTEM_INFO info;
-        GetSystemInfo(&info);
-        fPage = info.dwPageSize;
-        fBase = static_cast<uint8_t*>(
-            VirtualAlloc(nullptr, 3 * fPage, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
-        DWORD old;
-        if (fBase) {
-            VirtualProtect(fBase, fPage, PAGE_NOACCESS, &old);
-            VirtualProtect(fBase + 2 * fPage, fPage, PAGE_NOACCESS, &old);
-        }
-    }
-    ~TGuardedPage()
-    {
-        if (fBase)
-            VirtualFree(fBase, 0, MEM_RELEASE);
-    }
-    TGuardedPage(const TGuardedPage&) = delete;
-    TGuardedPage& operator=(const TGuardedPage&) = delete;
-
-    bool Ready() const { return fBase != nullptr; }
-    uint8_t* Start() { return fBase + fPage; }
-    size_t Size() const { return fPage; }
-
-private:
-    uint8_t* fBase = nullptr;
-    size_t fPage = 0;
-};
-
-// A touch of a no-access page ends the program at once with a message: left to the
-// system, the fault waits for a debugger that never comes.
-class TFaultReporter {
-public:
-    TFaultReporter() : fHandle(AddVectoredExceptionHandler(1, &TFaultReporter::Handle)) {}
-    ~TFaultReporter()
-    {
-        if (fHandle)
-            RemoveVectoredExceptionHandler(fHandle);
-    }
-    TFaultReporter(const TFaultReporter&) = delete;
-    TFaultReporter& operator=(const TFaultReporter&) = delete;
-
-private:
-    static LONG CALLBACK Handle(EXCEPTION_POINTERS* info)
-    {
-        // The emulated processor reports some of these faults as illegal instructions:
-        // every error code counts.
-        const EXCEPTION_RECORD* r = info->ExceptionRecord;
-        if ((r->ExceptionCode & 0xC0000000u) != 0xC0000000u)
-            return EXCEPTION_CONTINUE_SEARCH;
-        std::printf("[  FAULT   ] PixelFXGuards: exception %08lx at %p\n", r->ExceptionCode,
-                    r->ExceptionAddress);
-        std::fflush(stdout);
-        ExitProcess(3);
-    }
-    void* fHandle;
-};
 
 // A pixel map laid into a guarded page, against its start or its end.
 class TGuardedMap {
@@ -186,7 +122,7 @@ const float kTransparencies[] = {0.0f, 0.0f, 0.25f, 0.5f, 1.0f / 256, 1.0f, 1.5f
 
 TEST(PixelFXGuards, RandomCallsTouchNothingOutsideTheirMaps)
 {
-    const TFaultReporter faults;
+    const TFaultReporter faults("PixelFXGuards");
     TGuardedPage dstPage, srcPage, dataPage;
     ASSERT_TRUE(dstPage.Ready() && srcPage.Ready() && dataPage.Ready());
     std::vector<uint8_t> table(65536);

@@ -109,6 +109,7 @@ TEST(WininetBinding, TheSystemsLibraryIsUsable)
     EXPECT_TRUE(library->usable);
     EXPECT_TRUE(KRSamePath(KRModuleFile(library->module), SystemFolder() + L"wininet.dll"));
     EXPECT_NE(library->InternetReadFile, nullptr);
+    EXPECT_NE(library->HttpQueryInfoA, nullptr);
     void* session = library->OpenSession();
     EXPECT_NE(session, nullptr);
     if (session)
@@ -129,6 +130,7 @@ TEST(WininetBinding, FourOfFiveEntryPointsLeaveItUnusableButLoadedWhileTheRecord
         EXPECT_FALSE(first->usable);
         EXPECT_NE(first->InternetGetConnectedState, nullptr);
         EXPECT_EQ(first->InternetReadFile, nullptr);
+        EXPECT_EQ(first->HttpQueryInfoA, nullptr);
         // The entry points that exist are not called while the binding is unusable.
         EXPECT_EQ(first->OpenSession(), nullptr);
         EXPECT_FALSE(first->IsConnected());

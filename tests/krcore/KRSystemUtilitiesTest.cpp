@@ -15,6 +15,7 @@
 #include "KRSystemUtilities.h"
 #include "KRTestStrings.h"
 #include "support/KRScriptedInput.h"
+#include "support/KRShownDialog.h"
 #include "support/KRStandardErrorCapture.h"
 #include "support/KRTempFolder.h"
 
@@ -227,21 +228,9 @@ struct SystemDialogAnswer {
 };
 SystemDialogAnswer g_dialogAnswer;
 
-BOOL CALLBACK FindDialog(HWND window, LPARAM found)
-{
-    wchar_t name[16] = {};
-    if (IsWindowVisible(window) && GetClassNameW(window, name, 16) &&
-        wcscmp(name, L"#32770") == 0) {
-        *reinterpret_cast<HWND*>(found) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 void CALLBACK AnswerDialog(HWND, UINT, UINT_PTR timer, DWORD)
 {
-    HWND dialog = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&dialog));
+    HWND dialog = KRFindShownDialog();
     if (!dialog)
         return;
     KillTimer(nullptr, timer);

@@ -8,6 +8,7 @@
 #include "KRErrorAlert.h"
 #include "KRFixedString.h"
 #include "support/KRScreenshot.h"
+#include "support/KRShownDialog.h"
 
 namespace {
 
@@ -19,27 +20,9 @@ struct BoxWatch {
 };
 BoxWatch g_watch;
 
-BOOL CALLBACK FindBox(HWND window, LPARAM found)
-{
-    wchar_t name[16] = {};
-    if (IsWindowVisible(window) && GetClassNameW(window, name, 16) &&
-        wcscmp(name, L"#32770") == 0) {
-        *reinterpret_cast<HWND*>(found) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND ShownBox()
-{
-    HWND box = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&box));
-    return box;
-}
-
 void CALLBACK AnswerNo(HWND, UINT, UINT_PTR timer, DWORD)
 {
-    HWND box = ShownBox();
+    HWND box = KRFindShownDialog();
     HWND no = box ? GetDlgItem(box, IDNO) : nullptr;
     if (!no)
         return;
@@ -58,7 +41,7 @@ void CALLBACK AnswerNo(HWND, UINT, UINT_PTR timer, DWORD)
 
 void CALLBACK CloseAnyBox(HWND, UINT, UINT_PTR, DWORD)
 {
-    if (HWND box = ShownBox()) {
+    if (HWND box = KRFindShownDialog()) {
         g_watch.forced = true;
         PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     }

@@ -23,6 +23,7 @@
 #include "KRException.h"
 #include "KRFile.h"
 #include "KRFileTypeList.h"
+#include "KRFont.h"
 #include "KRGlobals.h"
 #include "KRMultiprocessing.h"
 #include "KRPlatformWindow.h"
@@ -30,6 +31,7 @@
 #include "KRSharedResource.h"
 #include "KRString.h"
 #include "KRUIImage.h"
+#include "TKRAAGraphicContext.h"
 #include "support/KFFakeWindow.h"
 #include "support/KFRecordingAlertPresenter.h"
 #include "support/KRScriptedInput.h"
@@ -375,6 +377,32 @@ TEST_F(ApplicationTest, ShutDownServicesReleasesTheRandomKey)
     KRSetRandomSeed(99);
     app->ShutDownServices();
     EXPECT_EQ(KRRandom(), 12345u) << "the seed went with its key";
+}
+
+TEST_F(ApplicationTest, ShutDownServicesShutsTheRendererAndTheFontListDown)
+{
+    uint32_t pixels[4] = {0, 0, 0, 0};
+    TKRPixelBufferInfo info{};
+    info.base = pixels;
+    info.rowBytes = 8;
+    info.rowStep = 8;
+    info.width = 2;
+    info.height = 2;
+    info.depth = 32;
+    info.bytesPerPixel = 4;
+    info.topDown = 1;
+    info.valid = 1;
+    (new TKRAAGraphicContext(&info))->Release();
+    ASSERT_NE(KRSharedScanConverter(), nullptr);
+    // A font list held here as well: the shutdown gives the global's reference back.
+    auto* list = new TFontList;
+    list->AddRef();
+    KRSetFontList(list);
+    const uint32_t before = list->GetRefCount();
+    app->ShutDownServices();
+    EXPECT_EQ(KRSharedScanConverter(), nullptr);
+    EXPECT_EQ(list->GetRefCount(), before - 1);
+    list->Release();
 }
 
 // Two cached objects, one also held here.

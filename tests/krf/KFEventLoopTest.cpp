@@ -24,6 +24,20 @@ namespace {
 using Log = std::vector<std::string>;
 
 // An action that writes its name into the log, then does what the test gives it.
+// An update action that counts its runs.
+class CountedUpdate : public TKFUpdateAction {
+public:
+    explicit CountedUpdate(int& runs) : fRuns(runs) {}
+    void DoIt() override
+    {
+        ++fRuns;
+        TKFUpdateAction::DoIt();
+    }
+
+private:
+    int& fRuns;
+};
+
 class LogAction : public TKFAction {
 public:
     LogAction(const std::string& name, Log& log, int32_t priorityValue = KRDefaultEventPriority,
@@ -116,17 +130,18 @@ TEST_F(EventLoop, CoalescedActionsRunOnceInTheLoop)
     OpenResources(b);
     KFMemoryMenuBar::Factory bars;
     KFRecordingAlertPresenter presenter;
-    TKFUpdateAction* firstUpdate = new TKFUpdateAction;
+    int updates = 0;
+    TKFUpdateAction* firstUpdate = new CountedUpdate(updates);
     Post(new TKFRebuildMenusAction);
     Post(firstUpdate);
     Post(new LogAction("between", log, 64,
                        [&] { log.push_back(bars.Made().empty() ? "no bar yet" : "a bar"); }));
     Post(new TKFRebuildMenusAction);
-    Post(new TKFUpdateAction);
+    Post(new CountedUpdate(updates));
     ASSERT_EQ(app->CountDeferredActions(), 3u);
     EXPECT_EQ(app->GetDeferredAction(0), firstUpdate) << "the first update stays";
     app->RunEventLoop();
-    EXPECT_EQ(app->redraws, std::vector<bool>({true})) << "one update ran";
+    EXPECT_EQ(updates, 1) << "one update ran";
     EXPECT_EQ(log, Log({"between", "no bar yet"})) << "the newer rebuild runs last";
     ASSERT_EQ(bars.Made().size(), 1u) << "one rebuild ran";
     EXPECT_EQ(bars.Made()[0]->built, 1);

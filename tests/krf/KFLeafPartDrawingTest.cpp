@@ -119,10 +119,11 @@ TEST_F(PartDrawing, ContextsComeFromThePlatformWindow)
 TEST_F(PartDrawing, BindingSetsTheOriginAndClipsToTheWindowAndThePart)
 {
     fPart->BindGraphicContext(nullptr); // the drawing context
-    EXPECT_EQ(fBackBuffer->Names(), "SetOrigin ClipToRect ClipToRect");
+    // The window's clip starts afresh.
+    EXPECT_EQ(fBackBuffer->Names(), "SetOrigin ResetClip ClipToRect ClipToRect");
     EXPECT_EQ(fBackBuffer->Calls()[0], "SetOrigin((10 20))");
-    EXPECT_EQ(fBackBuffer->Calls()[1], "ClipToRect([0 0 300 200])");
-    EXPECT_EQ(fBackBuffer->Calls()[2], "ClipToRect([10 20 110 70])");
+    EXPECT_EQ(fBackBuffer->Calls()[2], "ClipToRect([0 0 300 200])");
+    EXPECT_EQ(fBackBuffer->Calls()[3], "ClipToRect([10 20 110 70])");
 }
 
 TEST_F(PartDrawing, DrawInContextErasesThenDrawsInLocalCoordinates)

@@ -266,8 +266,9 @@ TEST_F(Geometry, ConversionsThroughAThreeLevelTree)
     c->LocalToWindowPoint(p);
     EXPECT_EQ(p, TKRPoint(19, 33));
     c->WindowToLocalPoint(p);
+    // The screen has the window's platform window at the root's position.
     c->LocalToScreenPoint(p);
-    EXPECT_EQ(p, TKRPoint(19, 33));
+    EXPECT_EQ(p, TKRPoint(1019, 1033));
     c->ScreenToLocalPoint(p);
     EXPECT_EQ(p, TKRPoint(3, 4));
     c->LocalToParentPoint(p);

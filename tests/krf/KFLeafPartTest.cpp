@@ -596,30 +596,27 @@ TEST_F(LeafPart, BroadcastEnableNeedsSendEnable)
     listener->Release();
 }
 
-TEST_F(LeafPart, BroadcastEnableRelaysUpTheChainThenToTheWindow)
+TEST_F(LeafPart, BroadcastEnableRelaysUpTheChainToTheWindowsFamily)
 {
     TKRCountedPtr<TKFLeafPart> part = Part(fWindow, TKRRect(0, 0, 5, 5));
     part->GetPartInfo().sendsEnable = 1;
     part->GetPartInfo().enableFamily = 77;
+    TKRCountedPtr<TKFLeafPart> member = Part(nullptr, TKRRect(10, 0, 15, 5));
+    member->GetPartInfo().receivesEnable = 1;
+    member->GetPartInfo().enableFamily = 77;
+    fWindow->AddChild(member);
+    TKRCountedPtr<TKFLeafPart> stranger = Part(nullptr, TKRRect(20, 0, 25, 5));
+    stranger->GetPartInfo().receivesEnable = 1;
+    stranger->GetPartInfo().enableFamily = 78;
+    fWindow->AddChild(stranger);
     part->BroadcastEnable(false);
-    // Up the chain (part, window, root), then once more to the window, whose chain ends
-    // at the root again: the record says family 77, disabled.
-    ASSERT_EQ(fRoot->received.size(), 2u);
-    for (const auto& r : fRoot->received) {
-        EXPECT_EQ(r.code, KFPartMessageRelay);
-        EXPECT_FALSE(r.asListener);
-        EXPECT_EQ(r.innerMessage, KFPartMessageEnableFamily);
-        EXPECT_EQ(r.family, 77);
-        EXPECT_EQ(r.enabled, 0);
-    }
-    EXPECT_EQ(fRoot->received[0].sender, part->AsResponder());
-    EXPECT_EQ(fRoot->received[1].sender, part->AsResponder());
-
-    // Taken on the way: nothing more.
-    fRoot->received.clear();
-    fRoot->takesRelay = true;
+    // The window takes the relay and tells its tree: the family's parts follow, the
+    // chain above the window hears nothing.
+    EXPECT_TRUE(fRoot->received.empty());
+    EXPECT_FALSE(member->IsEnabled());
+    EXPECT_TRUE(stranger->IsEnabled());
     part->BroadcastEnable(true);
-    EXPECT_EQ(fRoot->received.size(), 1u);
+    EXPECT_TRUE(member->IsEnabled());
 }
 
 TEST_F(LeafPart, BroadcastEnableWithoutWindowEndsAtTheLastResponderAsListener)
@@ -732,10 +729,12 @@ TEST_F(LeafPart, SentMessagesReachTheChainAndTheListeners)
     part->BroadcastTrackEnd(reinterpret_cast<intptr_t>(&data));
     part->BroadcastValueChanged();
     const uint32_t codes[] = {2, 3, 4, 5};
+    // The window passes a value change on as its own message 9.
+    const uint32_t aboveTheWindow[] = {2, 3, 4, 9};
     ASSERT_EQ(fRoot->received.size(), 4u);
     ASSERT_EQ(listener->received.size(), 4u);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(fRoot->received[i].code, codes[i]);
+        EXPECT_EQ(fRoot->received[i].code, aboveTheWindow[i]);
         EXPECT_EQ(listener->received[i].code, codes[i]);
         EXPECT_EQ(listener->received[i].sender, part->AsResponder());
         EXPECT_EQ(fRoot->received[i].data, i < 3 ? reinterpret_cast<intptr_t>(&data) : 0);

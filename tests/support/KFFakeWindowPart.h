@@ -1,12 +1,18 @@
-// A window for part tests: the root of a tree built by hand. It answers the window
-// lookups with itself, records every rectangle invalidated through it (root
+// A framework window for part tests, the root of a tree built by hand, on a fake
+// platform window it adopts. It records every rectangle invalidated through it (root
 // coordinates) and every part that attached, keeps the stale mark of the visible
 // regions and runs the region pass over the parts listed in passOrder, front first.
-// Its drawing context is a recording context the test hands it, its platform window the
-// one the test hands it (none by default). Its window side records being brought to the
-// front, its redraws of single parts and its first-responder part.
+// Its drawing context is a recording context the test hands it; the platform window
+// its parts see is the one the test hands it (none by default). It records being
+// brought to the front, its redraws of single parts and its first-responder part.
+// A part tree holds its window through its parents, so a window the test never closes
+// is closed after the test: it must leave the lists of windows before the contexts the
+// test handed it are gone.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -14,21 +20,34 @@
 #include "KRGraphicContext.h"
 #include "KRPlatformWindow.h"
 #include "KRRegion.h"
+#include "support/KFFakePlatformWindow.h"
 #include "support/KRRecordingContext.h"
 
 // The recording context stands in for a window's drawing context.
 class KFTestContext : public KRRecordingContext {};
 
-class KFFakeWindowPart : public TKFWindow, public IKFWindow {
+class KFFakeWindowPart : public TKFWindow {
 public:
-    KRErr QueryInterface(const KRInterfaceId& id, void* slot) override
+    KFFakeWindowPart() : TKFWindow(new KFFakePlatformWindow) { Live().push_back(this); }
+    ~KFFakeWindowPart() override
     {
-        return TKFWindow::QueryInterface(id, slot);
+        std::vector<KFFakeWindowPart*>& live = Live();
+        live.erase(std::remove(live.begin(), live.end(), this), live.end());
     }
-    uint32_t AddRef() override { return TKFWindow::AddRef(); }
-    uint32_t Release() override { return TKFWindow::Release(); }
 
-    // A shown window of the size at (0, 0); its first reference goes to out.
+    // Closes every fake window still alive, without the test's contexts.
+    static void CloseAll()
+    {
+        const std::vector<KFFakeWindowPart*> live = Live();
+        for (KFFakeWindowPart* window : live) {
+            TKRCountedPtr<KFFakeWindowPart> held(window);
+            window->context = nullptr;
+            window->platformWindow = nullptr;
+            window->Close();
+        }
+    }
+
+    // A window of the size at (0, 0); its first reference goes to out.
     static void Create(TKRCountedPtr<KFFakeWindowPart>& out, const TKRPoint& size)
     {
         TKRCountedPtrOut<KFFakeWindowPart>(&out).AdoptNew(new KFFakeWindowPart);
@@ -37,21 +56,17 @@ public:
         out->staleMarks = 0;
     }
 
-    TKFWindow* GetWindowPtr() override { return this; }
-    void GetWindow(TKRCountedPtr<TKFLeafPart>& out) override
+    // The platform window the window adopted.
+    KFFakePlatformWindow* Adopted()
     {
-        TKRCountedPtrOut<TKFLeafPart>(&out).Assign(this);
+        return static_cast<KFFakePlatformWindow*>(TKFWindow::GetPlatformWindowPtr());
     }
-    TKFLeafPart* GetBaseWindowPtr() override { return this; }
-    TKFLeafPart* GetTopBaseWindowPtr() override { return this; }
-    void GetBaseWindow(TKRCountedPtr<TKFLeafPart>& out) override
+
+    void InvalidateRect(const TKRRect& rect) override
     {
-        TKRCountedPtrOut<TKFLeafPart>(&out).Assign(this);
+        invalidated.push_back(rect);
+        TKFWindow::InvalidateRect(rect);
     }
-    bool IsVisible() override { return IsShown(); }
-    // A window's visible rectangle is its own rectangle.
-    void GetVisibleRectInRoot(TKRRect& rect) override { GetLocalBounds(rect); }
-    void InvalidateRect(const TKRRect& rect) override { invalidated.push_back(rect); }
     void GetDrawingContext(TKRCountedPtr<IKRGraphicContext>& out) override
     {
         TKRCountedPtrOut<IKRGraphicContext>(&out).Assign(context);
@@ -59,8 +74,11 @@ public:
 
     TKRPlatformWindow* GetPlatformWindowPtr() override { return platformWindow; }
     // Root coordinates.
-    void InvalidateInWindow(const TKRRect& rect) override { invalidatedInWindow.push_back(rect); }
-    IKFWindow* GetWindowInterface() override { return this; }
+    void InvalidateInWindow(const TKRRect& rect) override
+    {
+        invalidatedInWindow.push_back(rect);
+        TKFWindow::InvalidateInWindow(rect);
+    }
     void RedrawPartNow(TKFLeafPart* part) override { redrawn.push_back(part); }
     void DrawAttachedPart(TKFLeafPart* part, IKRGraphicContext* context,
                           const TKRRect& clip) override
@@ -70,7 +88,11 @@ public:
     }
 
     // ---- the window side: what parts use is recorded, the rest does nothing
-    void BringToFront() override { ++broughtToFront; }
+    void BringToFront() override
+    {
+        ++broughtToFront;
+        TKFWindow::BringToFront();
+    }
     TKFResponder* GetFirstResponderPart() override { return firstResponderPart; }
     void SetFirstResponderPart(TKFResponder* responder) override
     {
@@ -79,29 +101,19 @@ public:
     }
     void Show(bool, bool) override {}
     void Center(bool, bool) override {}
-    KRErr GetSideBarPart(TKRCountedPtr<IKFPart>&) override { return KRErrInterfaceNotImplemented; }
-    KRErr GetTitleBarPart(TKRCountedPtr<IKFPart>&) override { return KRErrInterfaceNotImplemented; }
-    KRErr AddContentPart(IKFPart*) override { return KRErrInterfaceNotImplemented; }
     bool TryClose() override { return false; }
-    void GetTitle(TKRString& out) override { out.SetLength(0); }
-    void GetName(TKRString& out) override { out.SetLength(0); }
-    void SetName(const TKRString&) override {}
-    bool GetWindowMenuFlag() override { return false; }
-    void SetWindowMenuFlag(bool) override {}
-    void SetClosesDocument(bool) override {}
-    void GetClientRect(TKRRect& rect) override { GetLocalBounds(rect); }
     void SetPlatformBounds(const TKRRect&, bool, bool) override {}
-    void SetResizeLimits(const TKRRect&) override {}
-    IKFPart* AsPart() override { return TKFWindow::AsPart(); }
-    void PrepareFirstShow() override {}
-    IKFPart* AsPartAgain() override { return TKFWindow::AsPart(); }
-    void DetachAdornments() override {}
 
-    void QueueAttachedPart(TKFLeafPart* part) override { attached.push_back(part); }
+    void QueueAttachedPart(TKFLeafPart* part) override
+    {
+        attached.push_back(part);
+        TKFWindow::QueueAttachedPart(part);
+    }
     void MarkVisibilityStale() override
     {
         stale = true;
         ++staleMarks;
+        TKFWindow::MarkVisibilityStale();
     }
     void RefreshVisibility() override
     {
@@ -129,4 +141,18 @@ public:
     int32_t broughtToFront = 0;
     TKFResponder* firstResponderPart = nullptr;
     int32_t firstResponderPartSets = 0;
+
+private:
+    static std::vector<KFFakeWindowPart*>& Live()
+    {
+        static std::vector<KFFakeWindowPart*> live;
+        return live;
+    }
 };
+
+// Closes the fake windows a test left open when it ends.
+class KFFakeWindowCloser : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo&) override { KFFakeWindowPart::CloseAll(); }
+};
+inline const bool kKFFakeWindowCloserInstalled =
+    (testing::UnitTest::GetInstance()->listeners().Append(new KFFakeWindowCloser), true);

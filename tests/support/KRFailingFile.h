@@ -77,8 +77,10 @@ public:
     void* GetPlatformHandle() override;
     KRErr ReservedE() override;
 
-private:
+protected:
     virtual ~KRFailingFile();
+
+private:
     uint32_t fRefCount = 1;
     TKRCountedPtr<IKRFile> fInner;
 };

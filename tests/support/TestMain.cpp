@@ -3,13 +3,12 @@
 
 #include <windows.h>
 
-#include <tlhelp32.h>
-
 #include <clocale>
 #include <cstdio>
 #include <memory>
 
 #include "KRPlatform.h"
+#include "KRProcessThreads.h"
 #include "KRThreadLocal.h"
 
 namespace {
@@ -71,33 +70,16 @@ private:
     std::unique_ptr<testing::TestEventListener> fInner;
 };
 
-// The threads of this process now.
-int CountThreads()
-{
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return -1;
-    const DWORD self = GetCurrentProcessId();
-    int count = 0;
-    THREADENTRY32 entry;
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-        if (entry.th32OwnerProcessID == self)
-            ++count;
-    CloseHandle(snapshot);
-    return count;
-}
-
 // Under the emulator a thread left alive makes any later raised exception (Wine raises
 // some inside ordinary calls) kill the process, tests away from the one that left it.
 // Naming the suite that leaves one behind points at the real culprit. Counted per
 // suite, not per test: a snapshot of the threads costs about 11 ms under the emulator.
 class LeftoverThreadReporter : public testing::EmptyTestEventListener {
 public:
-    void OnTestSuiteStart(const testing::TestSuite&) override { fBefore = CountThreads(); }
+    void OnTestSuiteStart(const testing::TestSuite&) override { fBefore = KRCountProcessThreads(); }
     void OnTestSuiteEnd(const testing::TestSuite& s) override
     {
-        const int after = CountThreads();
+        const int after = KRCountProcessThreads();
         if (fBefore >= 0 && after > fBefore) {
             std::printf("[ THREADS  ] %s left %d thread(s) alive\n", s.name(), after - fBefore);
             std::fflush(stdout);

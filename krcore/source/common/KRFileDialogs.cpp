@@ -7,16 +7,29 @@
 
 namespace {
 
+void ReportCancelled(const char* kind, const TKRString* prompt)
+{
+    std::fputs(kind, stderr);
+    if (prompt)
+        std::fwrite(prompt->GetCString(), 1, prompt->GetByteLength(), stderr);
+    std::fputs("\nAnswered: cancelled\n", stderr);
+    std::fflush(stderr);
+}
+
 // Answers "cancelled" at once: nobody would see a dialog.
 class TKRCancellingFileDialogPresenter : public IKRFileDialogPresenter {
 public:
     bool PresentFileDialog(const TKRFileDialogRequest& request) override
     {
-        std::fputs(request.save ? "Save file: " : "Open file: ", stderr);
-        if (request.prompt)
-            std::fwrite(request.prompt->GetCString(), 1, request.prompt->GetByteLength(), stderr);
-        std::fputs("\nAnswered: cancelled\n", stderr);
-        std::fflush(stderr);
+        ReportCancelled(request.save      ? "Save file: "
+                        : request.several ? "Open files: "
+                                          : "Open file: ",
+                        request.prompt);
+        return false;
+    }
+    bool PresentFolderChooser(const TKRString& prompt, TKRString&) override
+    {
+        ReportCancelled("Choose folder: ", &prompt);
         return false;
     }
 };
@@ -70,6 +83,28 @@ bool KRChooseFileToSave(const TKRString& prompt, IKRFile* file, const TKRFileTyp
     request.nameProc = nameProc;
     request.nameData = nameData;
     return KRGetFileDialogPresenter()->PresentFileDialog(request);
+}
+
+bool KRChooseFilesToOpen(const TKRString& prompt, IKRFile* initialFile,
+                         TKRCountedPtrArray<IKRFile>& files, const TKRFileTypeList* types,
+                         uint32_t& selectedType, KRFileDialogOptionProc optionProc,
+                         void* optionData)
+{
+    TKRFileDialogRequest request;
+    request.several = true;
+    request.files = &files;
+    request.prompt = &prompt;
+    request.file = initialFile;
+    request.types = types;
+    request.selectedType = &selectedType;
+    request.optionProc = optionProc;
+    request.optionData = optionData;
+    return KRGetFileDialogPresenter()->PresentFileDialog(request);
+}
+
+bool KRChooseFolder(const TKRString& prompt, TKRString& path)
+{
+    return KRGetFileDialogPresenter()->PresentFolderChooser(prompt, path);
 }
 
 bool KRChooseFileToOpenWithTypes(const TKRString& prompt, IKRFile* file,

@@ -107,6 +107,8 @@ void KRRegisterFileTypeFamily(uint32_t familyType, const TKRString& name)
     family->name = name;
 }
 
+const TKRClassArray<TKRFileTypeFamily>* KRGetFileFamilyList() { return g_families; }
+
 bool KRIsFileTypeFamily(uint32_t type)
 {
     if (!g_families)

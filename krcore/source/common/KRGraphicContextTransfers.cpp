@@ -195,8 +195,9 @@ void TKRGraphicContext::ApplyPixelEffect(TKRPixelFX* engine, const TKRRect& clip
         return;
     TKRRect targetBounds(0, 0, 0, 0);
     fTarget->GetBounds(targetBounds);
-    TKRPoint origin(0, 0);
-    GetOrigin(origin);
+    // The stored origin, as the other transfers use: a context's GetOrigin may add a
+    // device origin the target's pixels do not have.
+    const TKRPoint origin = fOrigin;
     TKRRect clip = Translated(clipRect, origin);
     TKRPixelBufferInfo* map = fTarget->GetPixelMap();
     TKRRegionIterator walk(GetClipRegion(false), &clip);

@@ -431,6 +431,7 @@ bool KRFolderFindOne(const std::string& path, KRFolderEntry& entry)
 
 int32_t KRResolveShortcut(const std::string& shortcutPath, std::string& target)
 {
+    constexpr DWORD kShortcutSearchTimeout = 3000;
     target.clear();
     UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     HRESULT hr = CoInitialize(nullptr);
@@ -444,7 +445,9 @@ int32_t KRResolveShortcut(const std::string& shortcutPath, std::string& target)
     if (SUCCEEDED(hr))
         hr = file->Load(Wide(shortcutPath).c_str(), STGM_READ);
     if (SUCCEEDED(hr))
-        hr = link->Resolve(nullptr, SLR_ANY_MATCH);
+        // Never the search window: a walk must not wait for a person. The high word
+        // bounds the search for a moved target, in milliseconds.
+        hr = link->Resolve(nullptr, SLR_ANY_MATCH | SLR_NO_UI | (kShortcutSearchTimeout << 16));
     wchar_t path[MAX_PATH] = L"";
     wchar_t description[MAX_PATH] = L"";
     if (SUCCEEDED(hr))

@@ -5,6 +5,8 @@
 namespace {
 
 constexpr DWORD KRInternetConnectionOffline = 0x20;
+constexpr DWORD KRHttpQueryStatusCode = 19;
+constexpr DWORD KRHttpQueryFlagNumber = 0x20000000;
 
 template <class Proc> Proc Lookup(HMODULE module, const char* name)
 {
@@ -35,6 +37,7 @@ void KRWininetLibrary::Bind()
             Lookup<InternetGetConnectedStateProc>(module, "InternetGetConnectedState");
         InternetOpenUrlA = Lookup<InternetOpenUrlAProc>(module, "InternetOpenUrlA");
         InternetReadFile = Lookup<InternetReadFileProc>(module, "InternetReadFile");
+        HttpQueryInfoA = Lookup<HttpQueryInfoAProc>(module, "HttpQueryInfoA");
         usable = InternetOpenA && InternetCloseHandle && InternetGetConnectedState &&
                  InternetOpenUrlA && InternetReadFile;
     } catch (...) {
@@ -55,6 +58,19 @@ bool KRWininetLibrary::IsConnected() const
         return false;
     DWORD flags = 0;
     return InternetGetConnectedState(&flags, 0) && !(flags & KRInternetConnectionOffline);
+}
+
+bool KRWininetLibrary::QueryStatusCode(void* request, uint32_t& status) const
+{
+    if (!HttpQueryInfoA || !request)
+        return false;
+    DWORD code = 0;
+    DWORD length = sizeof code;
+    if (!HttpQueryInfoA(request, KRHttpQueryStatusCode | KRHttpQueryFlagNumber, &code, &length,
+                        nullptr))
+        return false;
+    status = code;
+    return true;
 }
 
 void KRGetWininetLibrary(TKROwnedPtr<KRWininetLibrary>& library)

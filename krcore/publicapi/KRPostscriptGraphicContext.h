@@ -1,0 +1,89 @@
+// The graphic context of PostScript printers: every drawing operation it replaces turns
+// into PostScript text in the stream the print manager gives it, and the printer's
+// interpreter keeps the graphics state. The base state is never changed, so the
+// getters keep answering the fresh values; everything not replaced draws nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "KRGraphicContext.h"
+
+class TKRiostream;
+class TKRPrintManager;
+
+// One plane of image samples, row after row; 16384 is full intensity.
+struct KRSamplePlane {
+    const uint16_t* samples = nullptr;
+    int32_t rowBytes = 0;
+};
+
+class TKRPostscriptGraphicContext : public TKRGraphicContext {
+public:
+    // Writes the setup text; resolution in dots per inch sizes the registration mark.
+    TKRPostscriptGraphicContext(TKRPrintManager* manager, int32_t pageLeft, int32_t paperHeight,
+                                uint16_t resolution, uint8_t flag);
+    // Closes the setup's dictionary and hands the stream's rest to the printer.
+    ~TKRPostscriptGraphicContext() override;
+
+    // g_KRPostscriptContextInterfaceID fills a TKRCountedPtr<TKRPostscriptGraphicContext>.
+    KRErr QueryInterface(const KRInterfaceId& id, void* slot) override;
+
+    void SetOrigin(const TKRPoint& origin) override;
+    void SetPenColor(const TKRColorRGB16& colour) override;
+    void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
+    void MoveBy(int32_t dx, int32_t dy) override;
+    void MoveTo(int32_t x, int32_t y) override;
+    void LineBy(int32_t dx, int32_t dy) override;
+    void LineTo(int32_t x, int32_t y) override;
+    void FrameRect(const TKRRect& rect) override;
+    void FillRectWithColor(const TKRRect& rect, const TKRColorRGB16& colour) override;
+    void FrameOval(const TKRRect& rect) override;
+    void FillOvalWithColor(const TKRRect& rect, const TKRColorRGB16& colour) override;
+    // start and arc are fractions of a full turn; arc is the sweep.
+    void FrameArc(const TKRRect& rect, float start, float arc) override;
+    void FillArcWithColor(const TKRRect& rect, float start, float arc,
+                          const TKRColorRGB16& colour) override;
+    // Baseline on the bottom edge; 4 right, 2 centred (measured by the printer),
+    // anything else from the left edge.
+    void DrawTextInRect(const TKRRect& rect, const TKRString& text, uint32_t alignment,
+                        uint32_t flags) override;
+    // Scales the printer's current font by the style's size over ten.
+    void SetTextStyle(const TKRTextStyle& style) override;
+    void DrawTextAt(float x, float y, const TKRString& text, uint32_t flags) override;
+    void ReservedAfterTextBounds(uint32_t word) override;
+
+    void SetGray(float level);
+    // A cross with a circle, centred on the point.
+    void DrawRegistrationMark(float x, float y);
+    // Grey steps under the rectangle, grey and colour steps beside it.
+    void DrawColorSwatches(const TKRRect& rect, int32_t gap, int32_t size);
+    // 12-bit image headers; the data follows through the matching writer, then
+    // EndImage. Without flip the first row lands at the destination's bottom.
+    void BeginImageRGB(const TKRRect& source, const TKRRect& destination, bool flip);
+    void BeginImageCMYK(const TKRRect& source, const TKRRect& destination, bool flip);
+    // planes: red, green, blue (cyan, magenta, yellow, black). Rows are padded to whole
+    // bytes, and the data to whole strings of the header, with "0" digits.
+    void WriteImageDataRGB(const KRSamplePlane* const* planes, const TKRRect& rect);
+    void WriteImageDataCMYK(const KRSamplePlane* const* planes, const TKRRect& rect);
+    void EndImage();
+
+private:
+    void Text(const char* text);
+    void Integer(int32_t value);
+    void Real(float value);
+    void Colour(const TKRColorRGB16& colour);
+    void EscapedText(const TKRString& text);
+    void UnitCircleAt(const TKRRect& rect);
+    void ArcPieces(const TKRRect& rect, float start, float arc);
+    void BeginImage(const TKRRect& source, const TKRRect& destination, bool flip, bool cmyk);
+    void WriteImageData(const KRSamplePlane* const* planes, int32_t planeCount,
+                        const TKRRect& rect);
+
+    TKRiostream* fStream = nullptr; // owned
+    int32_t fPaperHeight = 0;
+};
+
+// Releases what the cell held and stores a new context with its one reference.
+void KRNewPostscriptGraphicContext(TKRCountedPtr<IKRGraphicContext>* context,
+                                   TKRPrintManager* manager, int32_t pageLeft, int32_t paperHeight,
+                                   uint16_t resolution, uint8_t flag);

@@ -1,0 +1,129 @@
+// The anti-aliased graphic context: draws into the pixels of a 32-bit offscreen (or bare
+// pixels) itself. Rectangles and one-pixel lines go straight into the pixels through the
+// pixel-effect engine, shapes through the shared scan converter and the span blenders,
+// and other lines through a platform context made on the same offscreen on demand.
+#pragma once
+
+#include <cstdint>
+
+#include "CFixedRect.h"
+#include "CPixelMap.h"
+#include "KRBlendMode.h"
+#include "KRGraphicContext.h"
+
+class CQueue;
+class CScanConverterBase;
+class CShape;
+struct CFixedMatrix;
+
+class TKRAAGraphicContext : public TKRGraphicContext {
+public:
+    explicit TKRAAGraphicContext(TKROffscreen* offscreen);
+    // Bare pixels: no offscreen, so the clip stays unbounded.
+    explicit TKRAAGraphicContext(const TKRPixelBufferInfo* pixels);
+    ~TKRAAGraphicContext() override;
+
+    void SetOrigin(const TKRPoint& origin) override;
+    void GetOrigin(TKRPoint& origin) override;
+    void ResetClip() override;
+    void ClipToRect(const TKRRect& rect) override;
+    void ClipOutRect(const TKRRect& rect) override;
+    void GetClipBounds(TKRRect& bounds) override;
+    void ScrollRect(const TKRRect& rect, int32_t dx, int32_t dy, TKRRect& first,
+                    TKRRect& second) override;
+    bool GetPixelColor(TKRColorRGB16& colour, int32_t x, int32_t y) override;
+    void SetPixelColor(int32_t x, int32_t y, const TKRColorRGB16& colour) override;
+    void SetPen(uint32_t mode, uint32_t pattern, uint32_t width,
+                const TKRColorRGB16& colour) override;
+    void SetFillColor(const TKRColorRGB16& colour) override;
+    void SetBackColor(const TKRColorRGB16& colour) override;
+    void SetPenColor(const TKRColorRGB16& colour) override;
+    void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
+    void MoveBy(int32_t dx, int32_t dy) override;
+    void MoveTo(int32_t x, int32_t y) override;
+    void LineBy(int32_t dx, int32_t dy) override;
+    void LineTo(int32_t x, int32_t y) override;
+    void EraseRect(const TKRRect& rect) override;
+    void InvertRect(const TKRRect& rect) override;
+    void FrameRect(const TKRRect& rect) override;
+    void FillRectWithColor(const TKRRect& rect, const TKRColorRGB16& colour) override;
+    void PaintRect(const TKRRect& rect) override;
+    void ShadeRect(const TKRRect& rect) override;
+    void FrameRoundRect(const TKRRect& rect, int32_t radius) override;
+    void FillRoundRectWithColor(const TKRRect& rect, const TKRColorRGB16& colour,
+                                int32_t radius) override;
+    void PaintRoundRect(const TKRRect& rect, int32_t radius) override;
+    void FrameOval(const TKRRect& rect) override;
+    void FillOvalWithColor(const TKRRect& rect, const TKRColorRGB16& colour) override;
+    void PaintOval(const TKRRect& rect) override;
+    void FrameArc(const TKRRect& rect, float start, float arc) override;
+    void PaintArc(const TKRRect& rect, float start, float arc) override;
+    void FramePolygon(const TKRPolygon& polygon) override;
+    void FillPolygonWithColor(const TKRPolygon& polygon, const TKRColorRGB16& colour) override;
+    void PaintPolygon(const TKRPolygon& polygon) override;
+    void SetTextColor(const TKRColorRGB16& colour) override;
+    void SetTransparency(float transparency) override;
+    float GetTransparency() override;
+    // Null when no platform context can be made on the target.
+    KRDeviceContext GetPlatformHandle() override;
+    void ReservedAfterTextBounds(uint32_t word) override;
+    void DetachTargetOffscreen() override;
+    void GetDrawableBounds(TKRRect& bounds) override;
+
+    virtual void ReservedFirst(uint32_t word);
+    virtual void ReservedSecond(uint32_t first, uint32_t second);
+    virtual void SetDeviceOrigin(const TKRPoint& origin);
+    virtual const TKRPoint* GetDeviceOrigin();
+
+    void SetTransform(float a, float b, float c, float d, float tx, float ty);
+    // The shape road's preparation: false when the rectangle misses the clip.
+    bool PrepareRectShape(CShape& shape, const TKRRect& rect, const TKRColorRGB16& colour,
+                          TKRRect& item, CFixedRect& fixed, bool stroke, TKRRect& work);
+
+    KRBlendMode GetBlendMode() const { return fBlendMode; }
+    const TKRRect& GetClipRect() const { return fClipRect; }
+    bool HasPlatformContext() const { return fPlatform.Get() != nullptr; }
+
+private:
+    void Init(const TKRPixelBufferInfo* pixels, const TKRPoint& deviceOrigin);
+    int32_t FixedOpacity() const;
+    // The clip rectangle met with the pixel map's own rectangle.
+    TKRRect MapClip() const;
+    // A one-pixel line in the plain pen on a 32-bit target: the fast road applies.
+    bool FastLineRoad();
+    // The fast road's line between target points, per clip rectangle.
+    void DrawFastLine(const TKRPoint& a, const TKRPoint& b);
+    // The platform context prepared with the pen and the stored origin; null when none.
+    TKRGraphicContext* PreparePlatform(TKRPoint& savedOrigin);
+    void StrokeShapeInClip(CShape& shape, const TKRRect& work);
+    void FillShapeInClip(CShape& shape, const TKRRect& work);
+
+    CPixelMap<uint32_t>* fPixelMap;
+    TKRRect fClipRect;
+    CFixedMatrix* fTransform;
+    float fOpacity;
+    KRBlendMode fBlendMode;
+    TKRPoint fPenPosition;
+    TKRCountedPtr<TKRGraphicContext> fPlatform;
+    CQueue* fGlyphFont;
+    TKRPoint fDeviceOrigin;
+};
+
+// A new context on the offscreen into the cell; a null cell does nothing.
+void KRNewAAGraphicContext(TKROffscreen* offscreen, TKRCountedPtr<TKRGraphicContext>* context);
+void KRNewAAGraphicContext(TKROffscreen* offscreen, TKRCountedPtr<IKRGraphicContext>* context);
+// The scan converter every context shares; null before the first context.
+CScanConverterBase* KRSharedScanConverter();
+// The slot of the shared glyph font cache.
+CQueue*& KRSharedGlyphFontSlot();
+// Deletes the shared glyph font cache and scan converter and releases the measuring
+// context; the next context makes a new converter.
+void KRShutDownAARenderer();
+
+// Path builders on 16.16 rectangles whose edges lie on pixel centres.
+void KRAddRectPath(CShape& shape, const CFixedRect& r);
+void KRAddRoundRectPath(CShape& shape, const CFixedRect& r, int32_t radius);
+void KRAddOvalPath(CShape& shape, const CFixedRect& r);
+// Clockwise whatever the order of the points.
+void KRAddPolygonPath(const TKRPolygon& polygon, CShape& shape, const TKRPoint& offset);
+void KRAddLinePath(CShape& shape, int32_t x1, int32_t y1, int32_t x2, int32_t y2);

@@ -1,0 +1,351 @@
+// The anti-aliased context's frames and fills of rectangles, rounded rectangles, ovals
+// and polygons, and the path builders that put their geometry into a shape.
+#include <cmath>
+
+#include "CFixedMatrix.h"
+#include "CScanConverterBase.h"
+#include "CShape.h"
+#include "KRFixedMath.h"
+#include "KROffscreen.h"
+#include "KRPixelFX.h"
+#include "KRPolygon.h"
+#include "KRRegion.h"
+#include "KRShapeFill.h"
+#include "TKRAAGraphicContext.h"
+
+namespace {
+
+constexpr double kArc = 0.5522847498307935;
+
+// k x d, rounded to the nearest 1/65536 on its own.
+int32_t ArcTerm(int32_t d) { return static_cast<int32_t>(std::lround(kArc * d)); }
+
+CPixelRect ToPixelRect(const TKRRect& r) { return CPixelRect(r.top, r.left, r.bottom, r.right); }
+
+} // namespace
+
+// ---- path builders
+
+void KRAddRectPath(CShape& shape, const CFixedRect& r)
+{
+    shape.BeginPath();
+    shape.MoveTo(CFixedPoint(r.left, r.top));
+    shape.LineTo(CFixedPoint(r.right, r.top));
+    shape.LineTo(CFixedPoint(r.right, r.bottom));
+    shape.LineTo(CFixedPoint(r.left, r.bottom));
+    shape.EndPath();
+}
+
+void KRAddRoundRectPath(CShape& shape, const CFixedRect& rect, int32_t radius)
+{
+    const int32_t l = rect.left, t = rect.top, r = rect.right, b = rect.bottom, p = radius;
+    shape.BeginPath();
+    shape.MoveTo(CFixedPoint(l + p, t));
+    shape.LineTo(CFixedPoint(r - p, t));
+    shape.CurveTo(CFixedPoint(r - p + ArcTerm(p), t), CFixedPoint(r, t + p + ArcTerm(-p)),
+                  CFixedPoint(r, t + p));
+    shape.LineTo(CFixedPoint(r, b - p));
+    shape.CurveTo(CFixedPoint(r, b - p + ArcTerm(p)), CFixedPoint(r - p + ArcTerm(p), b),
+                  CFixedPoint(r - p, b));
+    shape.LineTo(CFixedPoint(l + p, b));
+    shape.CurveTo(CFixedPoint(l + p + ArcTerm(-p), b), CFixedPoint(l, b - p + ArcTerm(p)),
+                  CFixedPoint(l, b - p));
+    shape.LineTo(CFixedPoint(l, t + p));
+    shape.CurveTo(CFixedPoint(l, t + p + ArcTerm(-p)), CFixedPoint(l + p + ArcTerm(-p), t),
+                  CFixedPoint(l + p, t));
+    shape.EndPath();
+}
+
+void KRAddOvalPath(CShape& shape, const CFixedRect& rect)
+{
+    const int32_t l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
+    const CFixedPoint T((l + r) >> 1, t), Rm(r, (t + b) >> 1), B((l + r) >> 1, b),
+        L(l, (t + b) >> 1);
+    shape.BeginPath();
+    shape.MoveTo(T);
+    shape.CurveTo(CFixedPoint(T.x + ArcTerm(r - T.x), t), CFixedPoint(r, Rm.y + ArcTerm(t - Rm.y)),
+                  Rm);
+    shape.CurveTo(CFixedPoint(r, Rm.y + ArcTerm(b - Rm.y)), CFixedPoint(B.x + ArcTerm(r - B.x), b),
+                  B);
+    shape.CurveTo(CFixedPoint(B.x + ArcTerm(l - B.x), b), CFixedPoint(l, L.y + ArcTerm(b - L.y)),
+                  L);
+    shape.CurveTo(CFixedPoint(l, L.y + ArcTerm(t - L.y)), CFixedPoint(T.x + ArcTerm(l - T.x), t),
+                  T);
+    shape.EndPath();
+}
+
+void KRAddPolygonPath(const TKRPolygon& polygon, CShape& shape, const TKRPoint& offset)
+{
+    const int32_t n = polygon.GetPointCount();
+    const TKRPoint* points = polygon.GetPoints();
+    shape.BeginPath();
+    for (int32_t i = 0; i < n && points; ++i) {
+        const CFixedPoint p(KRFixedPixelCenter(points[i].x + offset.x),
+                            KRFixedPixelCenter(points[i].y + offset.y));
+        if (i == 0)
+            shape.MoveTo(p);
+        else
+            shape.LineTo(p);
+    }
+    shape.EndPath();
+    // The converter covers slanted edges right only for clockwise outlines.
+    shape.SetOrientation(0);
+}
+
+void KRAddLinePath(CShape& shape, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    shape.BeginPath();
+    shape.flags |= KRShapeOpen;
+    shape.MoveTo(CFixedPoint(KRFixedPixelCenter(x1), KRFixedPixelCenter(y1)));
+    shape.LineTo(CFixedPoint(KRFixedPixelCenter(x2), KRFixedPixelCenter(y2)));
+    shape.ComputeBounds();
+}
+
+// ---- the shape road
+
+bool TKRAAGraphicContext::PrepareRectShape(CShape& shape, const TKRRect& rect,
+                                           const TKRColorRGB16& colour, TKRRect& item,
+                                           CFixedRect& fixed, bool stroke, TKRRect& work)
+{
+    const TKRRect device(rect.left + fOrigin.x, rect.top + fOrigin.y, rect.right + fOrigin.x,
+                         rect.bottom + fOrigin.y);
+    const TKRRect limit = MapClip();
+    if (!device.Intersects(limit))
+        return false;
+    work = device;
+    if (stroke) {
+        const int32_t w = static_cast<int32_t>(fPenWidth);
+        work = TKRRect(device.left - w, device.top - w, device.right + w, device.bottom + w);
+    }
+    work.Intersect(limit, true);
+    item = work;
+    KRRectToFixedCenters(device, fixed);
+    if (stroke) {
+        shape.strokeColor = KRColorToPixel32(colour);
+        shape.lineStyle = KRLineCapSquare | (KRLineJoinMiter << 4);
+        shape.strokeWidth = static_cast<int32_t>(fPenWidth << 16);
+        shape.strokeOpacity = FixedOpacity();
+        // Right-angle corners stay square (their miter ratio is 1.41).
+        shape.miterLimit = 0x20000;
+    } else {
+        shape.fillColor = KRColorToPixel32(colour);
+        shape.fillOpacity = FixedOpacity();
+    }
+    return true;
+}
+
+void TKRAAGraphicContext::StrokeShapeInClip(CShape& shape, const TKRRect& work)
+{
+    TKRRect fallback = fClipRect;
+    TKRRegionIterator walk(fClipRegion, &fallback);
+    for (const TKRRect* r = walk.First(); walk.More(); r = walk.Next()) {
+        if (!r)
+            break;
+        TKRRect x = *r;
+        if (!x.Intersect(work, true))
+            continue;
+        KRStrokeShape32(KRSharedScanConverter(), &shape, fBlendMode, *fTransform, *fPixelMap,
+                        ToPixelRect(x));
+    }
+}
+
+void TKRAAGraphicContext::FillShapeInClip(CShape& shape, const TKRRect& work)
+{
+    TKRRect fallback = fClipRect;
+    TKRRegionIterator walk(fClipRegion, &fallback);
+    for (const TKRRect* r = walk.First(); walk.More(); r = walk.Next()) {
+        if (!r)
+            break;
+        TKRRect x = *r;
+        if (!x.Intersect(work, true))
+            continue;
+        KRFillShape32(KRSharedScanConverter(), &shape, fBlendMode, *fTransform, *fPixelMap,
+                      ToPixelRect(x));
+    }
+}
+
+// ---- operations
+
+void TKRAAGraphicContext::FrameRect(const TKRRect& rect)
+{
+    if (fPenWidth == 1) {
+        if (FastLineRoad()) {
+            // Each frame pixel once (a span leaves out its far end), so a frame drawn
+            // below full opacity has one value all round.
+            const int32_t l = rect.left + fOrigin.x, t = rect.top + fOrigin.y;
+            const int32_t r = rect.right + fOrigin.x, b = rect.bottom + fOrigin.y;
+            if (r > l && b > t) {
+                if (r - l == 1) {
+                    DrawFastLine(TKRPoint(l, t), TKRPoint(l, b));
+                } else if (b - t == 1) {
+                    DrawFastLine(TKRPoint(l, t), TKRPoint(r, t));
+                } else {
+                    DrawFastLine(TKRPoint(l, t), TKRPoint(r - 1, t));
+                    DrawFastLine(TKRPoint(r - 1, t), TKRPoint(r - 1, b - 1));
+                    DrawFastLine(TKRPoint(r, b - 1), TKRPoint(l + 1, b - 1));
+                    DrawFastLine(TKRPoint(l, b), TKRPoint(l, t + 1));
+                }
+            }
+            fPenPosition = TKRPoint(rect.left, rect.top);
+            return;
+        }
+        MoveTo(rect.left, rect.top);
+        LineTo(rect.right - 1, rect.top);
+        LineTo(rect.right - 1, rect.bottom - 1);
+        LineTo(rect.left, rect.bottom - 1);
+        LineTo(rect.left, rect.top);
+        return;
+    }
+    CShape shape;
+    TKRRect item(0, 0, 0, 0), work(0, 0, 0, 0);
+    CFixedRect fixed;
+    if (!PrepareRectShape(shape, rect, fPenColor, item, fixed, true, work))
+        return;
+    KRAddRectPath(shape, fixed);
+    StrokeShapeInClip(shape, work);
+}
+
+void TKRAAGraphicContext::FrameRoundRect(const TKRRect& rect, int32_t radius)
+{
+    if (rect.right - rect.left < 2 * radius || rect.bottom - rect.top < 2 * radius) {
+        FrameRect(rect);
+        return;
+    }
+    CShape shape;
+    TKRRect item(0, 0, 0, 0), work(0, 0, 0, 0);
+    CFixedRect fixed;
+    if (!PrepareRectShape(shape, rect, fPenColor, item, fixed, true, work))
+        return;
+    KRAddRoundRectPath(shape, fixed, KRFixedPixelCenter(static_cast<int16_t>(radius)));
+    StrokeShapeInClip(shape, work);
+}
+
+void TKRAAGraphicContext::FillRoundRectWithColor(const TKRRect& rect, const TKRColorRGB16& colour,
+                                                 int32_t radius)
+{
+    if (rect.right - rect.left < 2 * radius || rect.bottom - rect.top < 2 * radius) {
+        FillRectWithColor(rect, colour);
+        return;
+    }
+    CShape shape;
+    TKRRect item(0, 0, 0, 0), work(0, 0, 0, 0);
+    CFixedRect fixed;
+    if (!PrepareRectShape(shape, rect, colour, item, fixed, false, work))
+        return;
+    KRAddRoundRectPath(shape, fixed, KRFixedPixelCenter(static_cast<int16_t>(radius)));
+    FillShapeInClip(shape, work);
+}
+
+void TKRAAGraphicContext::PaintRoundRect(const TKRRect& rect, int32_t radius)
+{
+    FillRoundRectWithColor(rect, fFillColor, radius);
+}
+
+void TKRAAGraphicContext::FrameOval(const TKRRect& rect)
+{
+    if (rect.IsEmpty())
+        return;
+    CShape shape;
+    TKRRect item(0, 0, 0, 0), work(0, 0, 0, 0);
+    CFixedRect fixed;
+    if (!PrepareRectShape(shape, rect, fPenColor, item, fixed, true, work))
+        return;
+    KRAddOvalPath(shape, fixed);
+    StrokeShapeInClip(shape, work);
+}
+
+void TKRAAGraphicContext::FillOvalWithColor(const TKRRect& rect, const TKRColorRGB16& colour)
+{
+    if (rect.IsEmpty() || !fPixelMap)
+        return;
+    TKRRect device = rect;
+    device.Offset(fOrigin.x, fOrigin.y);
+    CFixedRect fixed;
+    KRRectToFixedCenters(device, fixed);
+    CScanConverterBase* converter = KRSharedScanConverter();
+    if (!converter)
+        return; // the renderer is shut down
+    KRSpanColor32Record record{nullptr, KRColorToPixel32(colour), FixedOpacity(), fBlendMode};
+    // Region rectangles meet the clip rectangle and the map too.
+    const TKRRect limit = MapClip();
+    TKRRect fallback = fClipRect;
+    TKRRegionIterator walk(fClipRegion, &fallback);
+    for (const TKRRect* r = walk.First(); walk.More(); r = walk.Next()) {
+        if (!r)
+            break;
+        TKRRect item = *r;
+        if (!item.Intersect(device, true) || !item.Intersect(limit, true))
+            continue;
+        const CPixelRect R = ToPixelRect(item);
+        CPixelMap<uint32_t> view(*fPixelMap, TKRPoint(0, 0), R);
+        if (!converter->Begin(1, static_cast<uint16_t>(R.right - R.left),
+                              static_cast<uint16_t>(R.bottom - R.top)))
+            continue;
+        KRAddEllipseEdges(converter, fixed, *fTransform, R);
+        record.target = &view;
+        converter->Render(&record, KRSpanColor32);
+    }
+}
+
+void TKRAAGraphicContext::PaintOval(const TKRRect& rect) { FillOvalWithColor(rect, fFillColor); }
+
+void TKRAAGraphicContext::FramePolygon(const TKRPolygon& polygon)
+{
+    const int32_t n = polygon.GetPointCount();
+    const TKRPoint* points = polygon.GetPoints();
+    if (fPenWidth == 1) {
+        if (FastLineRoad()) {
+            if (n < 1 || !points)
+                return;
+            auto at = [&](int32_t i) {
+                return TKRPoint(points[i].x + fOrigin.x, points[i].y + fOrigin.y);
+            };
+            for (int32_t i = 0; i + 1 < n; ++i)
+                DrawFastLine(at(i), at(i + 1));
+            DrawFastLine(at(0), at(n - 1));
+            return;
+        }
+        TKRPoint saved(0, 0);
+        if (TKRGraphicContext* platform = PreparePlatform(saved)) {
+            TKRRect fallback = fClipRect;
+            TKRRegionIterator walk(fClipRegion, &fallback);
+            for (const TKRRect* r = walk.First(); walk.More(); r = walk.Next()) {
+                if (!r)
+                    break;
+                platform->ResetClip();
+                platform->ClipToRect(*r);
+                platform->FramePolygon(polygon);
+            }
+            platform->SetOrigin(saved);
+        }
+        return;
+    }
+    TKRRect bounds(0, 0, 0, 0);
+    polygon.GetBounds(bounds);
+    CShape shape;
+    TKRRect item(0, 0, 0, 0), work(0, 0, 0, 0);
+    CFixedRect fixed;
+    if (!PrepareRectShape(shape, bounds, fPenColor, item, fixed, true, work))
+        return;
+    KRAddPolygonPath(polygon, shape, fOrigin);
+    StrokeShapeInClip(shape, work);
+}
+
+void TKRAAGraphicContext::FillPolygonWithColor(const TKRPolygon& polygon,
+                                               const TKRColorRGB16& colour)
+{
+    TKRRect bounds(0, 0, 0, 0);
+    polygon.GetBounds(bounds);
+    CShape shape;
+    TKRRect item(0, 0, 0, 0), work(0, 0, 0, 0);
+    CFixedRect fixed;
+    if (!PrepareRectShape(shape, bounds, colour, item, fixed, false, work))
+        return;
+    KRAddPolygonPath(polygon, shape, fOrigin);
+    FillShapeInClip(shape, work);
+}
+
+void TKRAAGraphicContext::PaintPolygon(const TKRPolygon& polygon)
+{
+    FillPolygonWithColor(polygon, fFillColor);
+}
