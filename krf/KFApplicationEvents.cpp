@@ -1,10 +1,10 @@
 // Platform events routed by kind, activation, the cursor, tool tips and the front
 // window queries.
-#include "KFMenu.h"
 #include "KFApplication.h"
 #include "KFBehavior.h"
 #include "KFLeafPart.h"
 #include "KFMainFrame.h"
+#include "KFMenu.h"
 #include "KFStandardActions.h"
 #include "KFToolTipBehavior.h"
 #include "KFWindow.h"

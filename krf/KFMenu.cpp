@@ -158,8 +158,7 @@ void TKFMenu::InsertItem(TKFMenu* item, int16_t position)
     TakeMenuIDFromPool();
     // A position outside the items would leave holes every walk reads: it appends.
     const uint32_t count = fItems.GetCount();
-    const uint32_t at =
-        position < 0 || uint32_t(position) > count ? count : uint32_t(position);
+    const uint32_t at = position < 0 || uint32_t(position) > count ? count : uint32_t(position);
     if (!fItems.InsertAt(at, item))
         KR_THROW(KRErrOutOfMemory);
     item->AddRef();

@@ -83,8 +83,7 @@ public:
     void GetItem(int16_t position, TKRCountedPtr<TKFMenu>& out) override;
     void Register(bool add) override;
     void PopUp(TKFResponder* owner, const TKRPoint& point, const int32_t* minimumWidth,
-               TKRPlatformEvent* mouseEvent, int32_t updateMode, bool notify,
-               bool post) override;
+               TKRPlatformEvent* mouseEvent, int32_t updateMode, bool notify, bool post) override;
     void HideMenuPart() override;
     void AppendSeparator() override;
     void InsertSeparator(int16_t position) override;
@@ -139,8 +138,8 @@ public:
     void InsertItem(const TKRMenuItemInfo& item, int16_t position) override;
     void CheckItem(int16_t position, bool checked) override;
     void EnableItem(int16_t position, bool enabled) override;
-    void InsertItemInMenu(int16_t menuId, const TKRString& text, int16_t position,
-                          int32_t command, uint8_t flags) override;
+    void InsertItemInMenu(int16_t menuId, const TKRString& text, int16_t position, int32_t command,
+                          uint8_t flags) override;
     void InsertSeparator(int16_t menuId, int16_t position) override;
     void RemoveItem(int16_t menuId, int16_t position) override;
     int16_t CountItems(int16_t menuId) override;

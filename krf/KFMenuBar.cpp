@@ -77,10 +77,7 @@ template <class F> bool Walk(TKFMenu* menu, F f)
 
 TKFMenuBar::TKFMenuBar(bool shownAsBar) : TKFMenu(), fBarOffset(0) { MakeShownAsBar(shownAsBar); }
 
-TKFMenuBar::TKFMenuBar(const TKRMenuItemInfo& description)
-    : TKFMenu(description), fBarOffset(0)
-{
-}
+TKFMenuBar::TKFMenuBar(const TKRMenuItemInfo& description) : TKFMenu(description), fBarOffset(0) {}
 
 void TKFMenuBar::CreateFromItem(const TKRMenuItemInfo& description, TKRCountedPtr<TKFMenu>& out)
 {

@@ -18,8 +18,8 @@ class TKRPlatformEvent;
 class TKFMenuPart : public TKFNodePart {
 public:
     // Makes no part yet: out stays null.
-    static void Create(bool bar, TKFMenu* menu, TKFResponder* owner, uint8_t notify,
-                       uint8_t post, TKRCountedPtr<TKFMenuPart>& out);
+    static void Create(bool bar, TKFMenu* menu, TKFResponder* owner, uint8_t notify, uint8_t post,
+                       TKRCountedPtr<TKFMenuPart>& out);
 
     virtual void RefreshKind() {}
     virtual void ClearMenuLink() {}

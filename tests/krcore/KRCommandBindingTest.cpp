@@ -343,8 +343,8 @@ TEST_F(Bindings, AGroupRecordWhoseEntriesTheBytesCannotHoldIsRefused)
         const char* what;
         Bytes bytes;
     } cases[] = {
-        {"cut inside an entry", Cat({GroupRecord(1, 0, 2, {Entry(1, 0, 'a', 0, 1, 0, 1)}),
-                                     Bytes{}})},
+        {"cut inside an entry",
+         Cat({GroupRecord(1, 0, 2, {Entry(1, 0, 'a', 0, 1, 0, 1)}), Bytes{}})},
         {"negative count", Cat({BE16(1), BE16(0), BE32(2), BE16(0xFFFF)})},
         {"cut in the header", Cat({BE16(1), BE16(0)})},
     };

@@ -204,12 +204,15 @@ TEST_F(Menus, InsertedRecordsDecodeKeyBytesAndSubmenus)
     MenuFile file(builder);
     ASSERT_NE(file.Get(), nullptr);
 
-    const Bytes record = MenuRecord(
-        4, "File",
-        {{"Save", 0x53, 0, 1101}, {"Save As", 0x93, 0, 1102}, {"Save Copy", 0xD3, 0, 1103},
-         {"Save All", 0x13, 0, 1104}, {"No command", 0x53, 0, 0}, {"#", 0, 0, 1105},
-         {"More", 0x1B, 200, 1106}},
-        0);
+    const Bytes record = MenuRecord(4, "File",
+                                    {{"Save", 0x53, 0, 1101},
+                                     {"Save As", 0x93, 0, 1102},
+                                     {"Save Copy", 0xD3, 0, 1103},
+                                     {"Save All", 0x13, 0, 1104},
+                                     {"No command", 0x53, 0, 0},
+                                     {"#", 0, 0, 1105},
+                                     {"More", 0x1B, 200, 1106}},
+                                    0);
     TKRCountedPtr<TKFMenuBar> bar;
     TKRCountedPtrOut<TKFMenuBar>(&bar).AdoptNew(new TKFMenuBar(true));
     ResourceReading reading(record);
@@ -250,7 +253,7 @@ TEST_F(Menus, ItemsWithoutACommandAnswerTheCoreItemCommand)
         int16_t parentId;
         int16_t position;
         int32_t command;
-    } cases[] = {{130, 3, 0x8203}, {5, 3, 0x8503}, {4, 7, 0x8407}, {300, 3, -1},
+    } cases[] = {{130, 3, 0x8203}, {5, 3, 0x8503}, {4, 7, 0x8407},  {300, 3, -1},
                  {-1, 3, -253},    {0, 2, 0x8002}, {255, 1, 0xFF01}};
     for (const Case& c : cases) {
         TKRCountedPtr<TKFMenu> menu = Item("Menu", -1, c.parentId);
@@ -444,9 +447,8 @@ TEST_F(Menus, PopUpModesSetTheStatesTheirWay)
     EXPECT_FALSE(Child(menu, 1)->IsEnabled()) << "the separator stays off";
     EXPECT_TRUE(sub->IsEnabled());
     EXPECT_TRUE(Child(sub, 0)->IsEnabled());
-    EXPECT_EQ(log, (Log{"create notify 1 post 0", "register", "item 0", "item 1",
-                        "item 2", "owner", "width 8", "layout", "background 1", "place 15,25",
-                        "show", "update"}));
+    EXPECT_EQ(log, (Log{"create notify 1 post 0", "register", "item 0", "item 1", "item 2", "owner",
+                        "width 8", "layout", "background 1", "place 15,25", "show", "update"}));
 
     // Mode 1: reset, the owner reports, then the states are shown.
     log.clear();
@@ -501,8 +503,8 @@ TEST_F(Menus, AMainBarShowsItsPaletteMovedByTheBarOffset)
     bar->AppendItem(menu);
     bar->SetBarOffset(6);
     bar->BuildFromResource();
-    EXPECT_EQ(log, (Log{"create notify 8 post 1", "register", "item 0", "owner",
-                        "width 0", "layout", "down 6", "show"}));
+    EXPECT_EQ(log, (Log{"create notify 8 post 1", "register", "item 0", "owner", "width 0",
+                        "layout", "down 6", "show"}));
     EXPECT_TRUE(menu->IsEnabled()) << "a bar's own items are enabled when it opens";
     log.clear();
     bar->RefreshMenuStates();
@@ -556,7 +558,8 @@ public:
 TEST_F(Menus, APartsContextualCMNUMenuPopsUpAndSendsTheChoice)
 {
     ResourceFileBuilder builder;
-    builder.Add(kMenuType, 500, MenuRecord(0, "Context", {{"Cut", 0, 0, 1202}, {"Copy", 0, 0, 1203}}, 0));
+    builder.Add(kMenuType, 500,
+                MenuRecord(0, "Context", {{"Cut", 0, 0, 1202}, {"Copy", 0, 0, 1203}}, 0));
     MenuFile file(builder);
     ASSERT_NE(file.Get(), nullptr);
     Log log;

@@ -75,8 +75,7 @@ public:
     void CreateMenuPart(bool, TKFMenu*, TKFResponder*, uint8_t notify, uint8_t post,
                         TKRCountedPtr<TKFMenuPart>& out) override
     {
-        fLog.push_back("create notify " + std::to_string(notify) + " post " +
-                       std::to_string(post));
+        fLog.push_back("create notify " + std::to_string(notify) + " post " + std::to_string(post));
         TKRCountedPtrOut<TKFMenuPart>(&out).AdoptNew(new KFRecordingMenuPart(fLog));
         lastPart = static_cast<KFRecordingMenuPart*>(out.Get());
     }

@@ -84,9 +84,8 @@ TKRCommandBindingAlias::TKRCommandBindingAlias(TKRCommandBinding& binding)
 {
 }
 
-void TKRCommandBindingAlias::SetKey(uint8_t newShift, uint8_t newShiftOptional,
-                                    uint8_t newControl, uint8_t newAlt, int16_t newKey,
-                                    const TKRString& newName)
+void TKRCommandBindingAlias::SetKey(uint8_t newShift, uint8_t newShiftOptional, uint8_t newControl,
+                                    uint8_t newAlt, int16_t newKey, const TKRString& newName)
 {
     TKRCommandBinding::SetKey(newShift, newShiftOptional, newControl, newAlt, newKey, newName);
     changed = 1;
@@ -117,7 +116,10 @@ TKRCommandBinding* TKRCommandBindingGroup::NewBinding()
     return Appended(bindings, CreateBinding());
 }
 
-void TKRCommandBindingGroup::SortBindings() { KRSortByName(bindings, kSourcePath, kLineNullBinding); }
+void TKRCommandBindingGroup::SortBindings()
+{
+    KRSortByName(bindings, kSourcePath, kLineNullBinding);
+}
 
 TKRCommandBinding* TKRCommandBindingGroupAlias::CreateBinding()
 {
@@ -223,9 +225,9 @@ void TKRCommandBindingGroupRecord::BuildGroup(TKRCommandBindingGroup& group) con
             commandName.SetLength(0);
         TKRCommandBinding* binding = group.NewBinding();
         binding->command = entry.command;
-        binding->SetKey(uint8_t(entry.modifiers & TKRCommandBindingRecord::ShiftBit),
-                        uint8_t((entry.modifiers & TKRCommandBindingRecord::ShiftOptionalBit) ? 1 : 0),
-                        uint8_t(entry.control & 0xFF), uint8_t(entry.alt & 0xFF), entry.key,
-                        commandName);
+        binding->SetKey(
+            uint8_t(entry.modifiers & TKRCommandBindingRecord::ShiftBit),
+            uint8_t((entry.modifiers & TKRCommandBindingRecord::ShiftOptionalBit) ? 1 : 0),
+            uint8_t(entry.control & 0xFF), uint8_t(entry.alt & 0xFF), entry.key, commandName);
     }
 }
