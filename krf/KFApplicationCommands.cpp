@@ -2,7 +2,9 @@
 // menu bar.
 #include "KFApplication.h"
 #include "KFMainFrame.h"
+#include "KFMenu.h"
 #include "KFMenuBarFactory.h"
+#include "KFPartRegistry.h"
 #include "KFStandardActions.h"
 #include "KRException.h"
 #include "KRFile.h"
@@ -17,6 +19,10 @@ namespace {
 
 constexpr int16_t kFirstMenuPosition = 10000;
 constexpr int16_t kAuxiliaryMenuBarResource = 256;
+constexpr uint32_t kNodeType = 0x4E6F6465; // 'Node'
+constexpr int16_t kMenuBarPartResource = 10014;
+
+TKFLeafPart* LeafOf(IKFPart* part) { return dynamic_cast<TKFLeafPart*>(part); }
 
 // Entries of the menu-text list: the templates of Undo and Redo, with something to
 // undo or redo and without.
@@ -189,12 +195,15 @@ void TKFApplication::InvalidateWindowsMenu()
 
 void TKFApplication::CreateMainMenuBar(TKRCountedPtr<TKRMenuBar>& out)
 {
-    // The factory's bar is framework-drawn once a desktop window exists; the bar is
+    // The factory's bar is framework-drawn while a desktop window exists; the bar is
     // always the system's with nativeMenuBarOnly.
-    if (fNativeMenuBarOnly)
+    if (fNativeMenuBarOnly) {
         KRNewMenuBar(true, &out);
-    else
+    } else {
         KFCreateMenuBar(KFMainMenuBarKind, out);
+        if (TKFMenu* old = KFGetFrameworkMainMenu())
+            old->CloseMenuPart(false);
+    }
     KRSetMainMenuBar(out);
 }
 
@@ -266,21 +275,39 @@ void TKFApplication::InstallMenuBarResources(TKRMenuBar* bar)
 
 void TKFApplication::RebuildMainMenuBar()
 {
-    // The accessory part leaves the framework-drawn bar first, and comes back at the
-    // end, once that bar exists.
+    // The accessory part leaves the framework-drawn bar first and comes back at the end.
+    if (fMenuBarFlag && fMenuBarPart)
+        KFRemovePartFromMainMenuBar(LeafOf(fMenuBarPart));
     fRecentMenuDirty = 1;
     InvalidateWindowsMenu();
     TKRCountedPtr<TKRMenuBar> bar;
     CreateMainMenuBar(bar);
     BuildMainMenuBar(bar);
+    if (!fMenuBarFlag || fNativeMenuBarOnly)
+        return;
+    try {
+        if (!fMenuBarPart) {
+            TKRCountedPtr<TKFLeafPart> part;
+            KFLoadPartFromResource(kNodeType, kMenuBarPartResource, &part, false);
+            fMenuBarPart = part.Get();
+        }
+        if (fMenuBarPart)
+            KFAddPartToMainMenuBar(LeafOf(fMenuBarPart), false);
+    } catch (const TKRException&) {
+        // A missing or broken accessory part leaves the bar without it.
+    }
 }
 
 void TKFApplication::PostRebuildMenus() { PostAction(new TKFRebuildMenusAction); }
 
 void TKFApplication::ShutDownMenus()
 {
-    if (fMenuBarFlag)
+    if (fMenuBarFlag && fMenuBarPart) {
+        KFRemovePartFromMainMenuBar(LeafOf(fMenuBarPart));
         fMenuBarPart = nullptr;
+    }
+    if (TKFMenu* framework = KFGetFrameworkMainMenu())
+        framework->CloseMenuPart(true);
     KRSetMainMenuBar(nullptr);
     if (fAuxiliaryMenuBar) {
         KRRegisterMenuBar(fAuxiliaryMenuBar, false);

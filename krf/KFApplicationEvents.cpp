@@ -4,6 +4,7 @@
 #include "KFBehavior.h"
 #include "KFLeafPart.h"
 #include "KFMainFrame.h"
+#include "KFMenu.h"
 #include "KFStandardActions.h"
 #include "KFToolTipBehavior.h"
 #include "KFWindow.h"
@@ -208,10 +209,11 @@ void TKFApplication::HandleKeyEvent(TKRPlatformEvent* event)
     if (event->modifiers.control && first && KFDispatchKeyDown(first, event))
         return;
     if (event->keyCode != 0 || event->character != 0) {
-        if (first && first->IsCommandEnabled(static_cast<int32_t>(event->command)))
-            KFDispatchCommandKey(first, event);
-        // A key no responder took goes to the menus' key equivalents once the menus
-        // have them.
+        const bool handled = first &&
+                             first->IsCommandEnabled(static_cast<int32_t>(event->command)) &&
+                             KFDispatchCommandKey(first, event);
+        if (!handled)
+            KFHandleMenuKeyEquivalent(event);
     }
     if (event->kind != kKindKeyRepeat)
         UpdateCursor();

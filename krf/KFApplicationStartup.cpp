@@ -8,6 +8,7 @@
 #include "KFToolTipBehavior.h"
 #include "KFToolbarKeyBehavior.h"
 #include "KFWindow.h"
+#include "KRCommandBindingsDB.h"
 #include "KRCursor.h"
 #include "KRException.h"
 #include "KRFile.h"
@@ -405,6 +406,7 @@ void TKFApplication::ShutDownServices()
     KFClearWindowList();
     KFClearFrameworkWindowList();
     KRShutDownMenuBars();
+    KRDeleteCommandBindingsDB();
     KRShutDownAARenderer();
     KFClearDocumentList();
     KRShutdownWindows();

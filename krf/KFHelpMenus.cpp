@@ -214,12 +214,17 @@ bool KFReadHelpInfo(IKRFile* file, const TKRString& relativePath, TKRString& ent
 void TKFApplication::BuildUtilityMenu(TKRMenuBar* bar)
 {
     // Only a framework-drawn bar shows the utility menu, under its icon.
-    if (fNativeMenuBarOnly || !bar || !dynamic_cast<TKFMenu*>(bar))
+    if (fNativeMenuBarOnly || !bar || !TKFMenu::FromMenuBar(bar))
         return;
     TKRCountedPtr<TKRMenu> menu = BarMenu(bar, kUtilityMenu);
     if (!menu)
         return;
-    static_cast<void>(kUtilityMenuIcon); // the framework menus take their icon here
+    if (TKFMenu* framework = TKFMenu::FromMenuBar(bar)) {
+        TKRCountedPtr<TKFMenu> utility;
+        framework->FindSubMenu(kUtilityMenu, utility);
+        if (utility)
+            utility->SetIconID(kUtilityMenuIcon);
+    }
     TKRClassArray<TKRDynamicString> entries;
     KRGetUtilityMenuEntries(entries);
     if (entries.GetCount() == 0)

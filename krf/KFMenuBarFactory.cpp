@@ -1,5 +1,7 @@
 #include "KFMenuBarFactory.h"
 
+#include "KFDesktopWindow.h"
+#include "KFMenu.h"
 #include "KRMenuBar.h"
 
 namespace {
@@ -18,8 +20,11 @@ KFMenuBarFactory KFSetMenuBarFactory(KFMenuBarFactory factory)
 void KFCreateMenuBar(int32_t kind, TKRCountedPtr<TKRMenuBar>& out)
 {
     out = nullptr;
+    const bool main = kind == KFMainMenuBarKind;
     if (gFactory)
         gFactory(kind, out);
+    else if (KFGetDesktopWindow())
+        TKRCountedPtrOut<TKRMenuBar>(&out).AdoptNew(new TKFMenuBar(main));
     else
-        KRNewMenuBar(kind == KFMainMenuBarKind, &out);
+        KRNewMenuBar(main, &out);
 }

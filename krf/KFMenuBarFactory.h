@@ -1,7 +1,7 @@
 // The one place the framework makes its menu bars: kind 1 a main menu bar, kind 0 a
-// bar that is never the main one. The factory is replaceable (tests install a bar kept
-// in memory); with none installed the bars are the system's native ones, as they are
-// while there is no desktop window for framework-drawn bars.
+// bar that is never the main one. An installed factory comes first (tests install a
+// bar kept in memory); otherwise the framework draws the bars while a desktop window
+// exists (a main one shown as a bar), and the system's native bars serve without one.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "KFDocumentTestSupport.h"
+#include "KFMenu.h"
 #include "KFStandardActions.h"
 #include "KRStreamBased.h"
 #include "KRTranscoder.h"
@@ -143,6 +144,49 @@ TEST_F(RecentFiles, ChoosingAnItemPostsAnOpenAndOnlyItsOwnItemsCount)
     ASSERT_EQ(KFCountDocuments(), 1u);
     EXPECT_EQ(app->kinds, std::vector<int32_t>({KFReopenRecentCommand}));
     app->keep = nullptr;
+}
+
+// On a framework bar a recent item has no command of its own: it answers the core's
+// item command, never a real command number (position 7 of menu 4 is not Close).
+TEST_F(RecentFiles, OnAFrameworkBarAChosenRecentFileOpens)
+{
+    constexpr int16_t kMenu = 4;
+    TKRCountedPtr<TKFMenuBar> bar;
+    TKRCountedPtrOut<TKFMenuBar>(&bar).AdoptNew(new TKFMenuBar(true));
+    TKRMenuItemInfo file;
+    file.name.SetCString("File");
+    file.menuId = kMenu;
+    TKRCountedPtr<TKFMenu> menu;
+    TKFMenuBar::CreateFromItem(file, menu);
+    for (int32_t i = 0; i < 8; ++i) {
+        TKRMenuItemInfo item;
+        item.name.SetCString("entry");
+        item.command = i == 7 ? KFQuitCommand : 5100 + i;
+        TKRCountedPtr<TKFMenu> made;
+        TKFMenuBar::CreateFromItem(item, made);
+        menu->AppendItem(made);
+    }
+    bar->AppendItem(menu);
+    KRSetMainMenuBar(bar);
+    ASSERT_TRUE(KRWriteWholeFile(tmp / "R.txt", kSignature + "text\r\n"));
+    Add(tmp / "R.txt");
+    app->UpdateRecentFilesMenu();
+    ASSERT_EQ(app->fFirstRecentItem, 7);
+    TKRCountedPtr<TKFMenu> recent;
+    menu->GetItem(7, recent);
+    EXPECT_EQ(recent->GetCommand(), 0x8407);
+    EXPECT_TRUE(recent->IsEnabled());
+
+    recent->PostMenuAction(true);
+    ASSERT_EQ(app->CountDeferredActions(), 1u);
+    app->keep = &held;
+    app->RunDeferredActions(); // the menu action posts the open
+    app->RunDeferredActions();
+    EXPECT_EQ(KFCountDocuments(), 1u);
+    EXPECT_EQ(app->kinds, std::vector<int32_t>({KFReopenRecentCommand}));
+    EXPECT_FALSE(app->fQuitRequested);
+    app->keep = nullptr;
+    KRShutDownMenuBars();
 }
 
 TEST_F(RecentFiles, OpeningADeletedFileTakesItOffTheList)

@@ -1,0 +1,112 @@
+// A menu part that writes the calls a menu makes of it into a log, and a framework
+// menu node that makes such parts, for tests of opening, popping up and highlighting
+// menus before the framework draws them. A desktop stands in while a
+// KFStandInDesktop lives, so that the bar factory and the key handling see one.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "KFDesktopWindow.h"
+#include "KFMenu.h"
+#include "KFMenuPart.h"
+#include "KRCountedPtrHelper.h"
+
+class KFRecordingMenuPart : public TKFMenuPart {
+public:
+    explicit KFRecordingMenuPart(std::vector<std::string>& log) : fLog(log) {}
+
+    void RefreshKind() override { fLog.push_back("refresh kind"); }
+    void ClearMenuLink() override { fLog.push_back("clear menu"); }
+    void CloseWindow() override { fLog.push_back("close"); }
+    void RegisterWithMenuLayer() override { fLog.push_back("register"); }
+    void UnregisterFromMenuLayer() override { fLog.push_back("unregister"); }
+    void DisconnectPart() override { fLog.push_back("disconnect"); }
+    void CreateItemPart(TKFMenu*, int16_t position) override
+    {
+        fLog.push_back("item " + std::to_string(position));
+    }
+    void SetWindowOwner(TKFOwner*) override { fLog.push_back("owner"); }
+    void SetOwnerResponder(TKFResponder*) override { fLog.push_back("owner responder"); }
+    void SetMinimumWidth(int32_t width) override
+    {
+        fLog.push_back("width " + std::to_string(width));
+    }
+    void LayoutItems() override { fLog.push_back("layout"); }
+    void SetDrawsBackground(bool draws) override
+    {
+        fLog.push_back(std::string("background ") + (draws ? "1" : "0"));
+    }
+    void PlaceAt(const TKRPoint& p) override
+    {
+        fLog.push_back("place " + std::to_string(p.x) + "," + std::to_string(p.y));
+    }
+    void ShowPart() override { fLog.push_back("show"); }
+    void RequestUpdate() override { fLog.push_back("update"); }
+    void HideMenu() override { fLog.push_back("hide"); }
+    void InvalidateAll() override { fLog.push_back("invalidate"); }
+    void MoveDown(int32_t dy) override { fLog.push_back("down " + std::to_string(dy)); }
+    void GetHighlightedMenu(TKRCountedPtr<TKFMenu>& out) override { out = highlighted; }
+    void HighlightItemAt(int16_t position) override
+    {
+        fLog.push_back("highlight " + std::to_string(position));
+        highlightedAt = position;
+    }
+
+    TKFMenu* highlighted = nullptr; // what the part answers as its highlighted item
+    int16_t highlightedAt = -1;
+
+private:
+    std::vector<std::string>& fLog;
+};
+
+// A framework menu node whose menu parts record into the log.
+class KFRecordingMenu : public TKFMenuBar {
+public:
+    KFRecordingMenu(std::vector<std::string>& log, bool shownAsBar)
+        : TKFMenuBar(shownAsBar), fLog(log)
+    {
+    }
+    static void Create(std::vector<std::string>& log, bool shownAsBar,
+                       TKRCountedPtr<KFRecordingMenu>& out)
+    {
+        TKRCountedPtrOut<KFRecordingMenu>(&out).AdoptNew(new KFRecordingMenu(log, shownAsBar));
+    }
+    void CreateMenuPart(bool, TKFMenu*, TKFResponder*, uint8_t notify, uint8_t post,
+                        TKRCountedPtr<TKFMenuPart>& out) override
+    {
+        fLog.push_back("create notify " + std::to_string(notify) + " post " + std::to_string(post));
+        TKRCountedPtrOut<TKFMenuPart>(&out).AdoptNew(new KFRecordingMenuPart(fLog));
+        lastPart = static_cast<KFRecordingMenuPart*>(out.Get());
+    }
+    void RefreshItemStates() override
+    {
+        fLog.push_back("refresh items");
+        TKFMenuBar::RefreshItemStates();
+    }
+    void RefreshMenuStates() override
+    {
+        fLog.push_back("refresh menus");
+        TKFMenuBar::RefreshMenuStates();
+    }
+    KFRecordingMenuPart* lastPart = nullptr; // not counted
+
+private:
+    std::vector<std::string>& fLog;
+};
+
+// A desktop for the framework's menus to see; nothing may use it as a window.
+class KFStandInDesktop {
+public:
+    KFStandInDesktop()
+        : fBefore(KFSetDesktopWindowStandIn(reinterpret_cast<TKFDesktopWindow*>(&fMarker)))
+    {
+    }
+    ~KFStandInDesktop() { KFSetDesktopWindowStandIn(fBefore); }
+    KFStandInDesktop(const KFStandInDesktop&) = delete;
+    KFStandInDesktop& operator=(const KFStandInDesktop&) = delete;
+
+private:
+    int fMarker = 0;
+    TKFDesktopWindow* fBefore;
+};
