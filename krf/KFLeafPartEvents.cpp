@@ -140,8 +140,7 @@ namespace {
 // only for the menu, on every path out.
 class TKFMenuFileScope {
 public:
-    explicit TKFMenuFileScope(int32_t fileReference)
-        : fSaved(KRGetCurrentResourceFile()), fOpened(nullptr)
+    explicit TKFMenuFileScope(int32_t fileReference) : fOpened(nullptr)
     {
         if (fileReference == -1)
             return;
@@ -160,16 +159,13 @@ public:
         delete fOpened;
         fOpened = nullptr;
     }
-    ~TKFMenuFileScope()
-    {
-        CloseOpened();
-        KRSetCurrentResourceFile(fSaved);
-    }
+    // The file opened for the menu closes before the saved one is current again.
+    ~TKFMenuFileScope() { CloseOpened(); }
     TKFMenuFileScope(const TKFMenuFileScope&) = delete;
     TKFMenuFileScope& operator=(const TKFMenuFileScope&) = delete;
 
 private:
-    TKRResourceFile* fSaved;
+    TKRSaveResourceFile fRestore;
     TKRResourceFile* fOpened;
 };
 
