@@ -6,8 +6,8 @@
 #include "KFMouseAction.h"
 #include "KRErrorText.h"
 #include "KRException.h"
-#include "KRMenuBar.h"
 #include "KRFixedString.h"
+#include "KRMenuBar.h"
 
 namespace {
 

@@ -124,8 +124,7 @@ TKFMouseAction::TKFMouseAction(int32_t command, TKFActionResponder* owner, bool 
       fPinToPart(pinToPart), fTrackBeforeThreshold(0), fScroller(scroller), fPhase(kBegin),
       fFirstPoint(0, 0), fPreviousPoint(0, 0), fCurrentPoint(0, 0), fHighlightFirstPoint(0, 0),
       fHighlightPreviousPoint(0, 0), fHighlightCurrentPoint(0, 0), fThreshold(0, 0),
-      fThresholdPassed(0), fHighlightShown(0), fHideCursor(0), fUsePerpetualMouse(0),
-      fAutoScroll(1)
+      fThresholdPassed(0), fHighlightShown(0), fHideCursor(0), fUsePerpetualMouse(0), fAutoScroll(1)
 {
 }
 
@@ -142,8 +141,8 @@ void TKFMouseAction::Dispatch()
     const bool hidCursor = fHideCursor != 0;
     TKFMouseAction* result = nullptr;
     if (TKFApplication* application = KFGetApplication())
-        result = application->TrackMouseAction(fInitialPoint, KFDragThresholdX, KFDragThresholdY,
-                                               this);
+        result =
+            application->TrackMouseAction(fInitialPoint, KFDragThresholdX, KFDragThresholdY, this);
     if (result) {
         if (TKFActionResponder* owner = result->GetOwner())
             owner->PerformAction(result);
@@ -290,8 +289,8 @@ bool TKFMouseAction::IsMouseUp() { return !KRIsStillDown(); }
 
 void TKFMouseAction::TrackConstrain(int32_t, const TKRPoint&, const TKRPoint&, TKRPoint&, bool) {}
 
-void TKFMouseAction::TrackFeedback(int32_t, const TKRPoint&, const TKRPoint&, const TKRPoint&,
-                                   bool, bool)
+void TKFMouseAction::TrackFeedback(int32_t, const TKRPoint&, const TKRPoint&, const TKRPoint&, bool,
+                                   bool)
 {
 }
 
@@ -355,7 +354,7 @@ void TKFMouseAction::ConvertPointsFrom(TKFLeafPart* from)
 {
     if (from && from == fTrackedPart)
         return;
-    TKRPoint* points[] = {&fFirstPoint,          &fPreviousPoint,         &fCurrentPoint,
+    TKRPoint* points[] = {&fFirstPoint,          &fPreviousPoint,          &fCurrentPoint,
                           &fHighlightFirstPoint, &fHighlightPreviousPoint, &fHighlightCurrentPoint};
     for (TKRPoint* point : points) {
         if (from)
@@ -383,8 +382,8 @@ void TKFMouseAction::SetHighlight(bool moved, bool on)
         }
     } else {
         // Undrawn exactly where it was drawn.
-        TrackFeedback(fPhase, fHighlightFirstPoint, fHighlightPreviousPoint,
-                      fHighlightCurrentPoint, moved, false);
+        TrackFeedback(fPhase, fHighlightFirstPoint, fHighlightPreviousPoint, fHighlightCurrentPoint,
+                      moved, false);
     }
     fHighlightShown = on;
 }

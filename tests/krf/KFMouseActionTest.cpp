@@ -175,9 +175,8 @@ TEST_F(MouseTracking, AClickWithoutMovingEndsAtThePreviousPointAndAnswersTheHitT
     TestDrag* drag = new TestDrag("d", log, a, TKRPoint(10, 10));
     EXPECT_EQ(Track(drag), drag);
     EXPECT_EQ(Take(), TestLog({"d track 0 10,10 10,10 10,10 moved", "d draw 0 10,10",
-                               "d undraw 1 10,10", "d track 1 10,10 10,10 10,10",
-                               "d draw 1 10,10", "d undraw 2 10,10",
-                               "d track 2 10,10 10,10 10,10 moved"}));
+                               "d undraw 1 10,10", "d track 1 10,10 10,10 10,10", "d draw 1 10,10",
+                               "d undraw 2 10,10", "d track 2 10,10 10,10 10,10 moved"}));
     EXPECT_FALSE(drag->IsThresholdPassed());
     EXPECT_EQ(drag->GetThreshold(), TKRPoint(1, 1));
     EXPECT_EQ(drag->trackingSeen, std::vector<bool>({true, true, true}));
@@ -219,8 +218,8 @@ TEST_F(MouseTracking, TheEndStepAnswersTheHitTestOnTheLastPoint)
         } else {
             EXPECT_EQ(result, nullptr);
             EXPECT_EQ(steps.back(), "d deleted") << "the driver lets the dropped action go";
-            EXPECT_EQ(steps[steps.size() - 2], "d track 2 10,10 " + P(c.current) + " " +
-                                                   P(c.current) + " moved");
+            EXPECT_EQ(steps[steps.size() - 2],
+                      "d track 2 10,10 " + P(c.current) + " " + P(c.current) + " moved");
         }
     }
 }

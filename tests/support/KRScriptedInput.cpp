@@ -7,8 +7,7 @@ KRScriptedInput* g_script = nullptr;
 }
 
 KRScriptedInput::KRScriptedInput()
-    : fSource{ButtonDown, Position, Modifiers, LeadByte, KeyState, KeyboardLayout,
-               MoveCursor},
+    : fSource{ButtonDown, Position, Modifiers, LeadByte, KeyState, KeyboardLayout, MoveCursor},
       fOldSource(nullptr), fKeyQueue{PeekKey, RemoveKey}, fOldKeyQueue(nullptr), fOldTick(nullptr),
       fOuter(g_script)
 {
