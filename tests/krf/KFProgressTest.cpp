@@ -47,6 +47,9 @@ public:
     }
 };
 
+// For the whole run: a registration that goes leaves its entry in the table.
+const TClassRegister<ValuePart> g_valuePartRegistration;
+
 class Progress : public ApplicationTest {
 protected:
     void SetUp() override
@@ -72,8 +75,6 @@ protected:
               std::vector<uint8_t>(record.begin(), record.end()));
         OpenResources(b);
     }
-
-    TClassRegister<ValuePart> fRegistration;
 };
 
 TEST_F(Progress, TheWindowIsLoadedOnceShownAtTheFirstDisplayAndHiddenWithoutTheFinalValue)
