@@ -325,13 +325,6 @@ void TKFApplication::HookSlot145(int32_t, int32_t) {}
 
 void TKFApplication::HookSlot147(TKRCountedPtr<IKRUnknown>&, IKRUnknown*) {}
 
-// ---- mouse tracking: not built yet
-
-TKFMouseAction* TKFApplication::TrackMouseAction(const TKRPoint&, int32_t, int32_t, TKFMouseAction*)
-{
-    KR_THROW(KRErrNotImplemented);
-}
-
 // ---- fonts, companion file, colours, versions and texts
 
 bool TKFApplication::GetInterfaceFontFile(TKRCountedPtr<IKRFile>& out, int32_t index)

@@ -12,8 +12,8 @@
 // (program file, folders, progress window), KFApplicationDocuments.cpp (file types,
 // file dialogs, creating and opening documents), KFApplicationMessages.cpp (messages
 // and error reports), KFApplicationLoop.cpp (event loop and deferred actions),
-// KFApplicationEvents.cpp (routing by kind) and KFApplicationCommands.cpp (commands
-// and the main menu bar).
+// KFApplicationEvents.cpp (routing by kind), KFApplicationTracking.cpp (the mouse-tracking
+// driver) and KFApplicationCommands.cpp (commands and the main menu bar).
 #pragma once
 
 #include <cstdint>

@@ -1,16 +1,19 @@
 #include "KFDesktopWindow.h"
 
 namespace {
+TKRCountedPtr<TKFWindow>* g_desktop = nullptr;
+}
 
-TKFDesktopWindow* gDesktop = nullptr;
+TKFWindow* KFGetDesktopWindow() { return g_desktop ? g_desktop->Get() : nullptr; }
 
-} // namespace
+void KFGetDesktopWindowRef(TKRCountedPtr<TKFWindow>& out) { out = KFGetDesktopWindow(); }
 
-TKFDesktopWindow* KFGetDesktopWindow() { return gDesktop; }
-
-TKFDesktopWindow* KFSetDesktopWindowStandIn(TKFDesktopWindow* desktop)
+void KFSetDesktopWindow(TKFWindow* window)
 {
-    TKFDesktopWindow* before = gDesktop;
-    gDesktop = desktop;
-    return before;
+    if (!g_desktop) {
+        if (!window)
+            return;
+        g_desktop = new TKRCountedPtr<TKFWindow>;
+    }
+    *g_desktop = window;
 }

@@ -1,10 +1,11 @@
-// The desktop window in which the framework draws its windoids and menus. Until it
-// exists the accessor answers null, so every menu bar is the platform's; tests of the
-// framework bars stand a desktop in with KFSetDesktopWindowStandIn.
+// The desktop window: the one framework window that holds the layers of every other
+// window of the program.
 #pragma once
 
-class TKFDesktopWindow;
+#include "KFWindow.h"
 
-TKFDesktopWindow* KFGetDesktopWindow();
-// Answers the desktop before; null takes it away.
-TKFDesktopWindow* KFSetDesktopWindowStandIn(TKFDesktopWindow* desktop);
+// The desktop window, or null before there is one; takes no reference.
+TKFWindow* KFGetDesktopWindow();
+void KFGetDesktopWindowRef(TKRCountedPtr<TKFWindow>& out);
+// Holds a reference to the window (null lets it go).
+void KFSetDesktopWindow(TKFWindow* window);

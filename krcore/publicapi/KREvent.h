@@ -133,6 +133,8 @@ struct KRInputSource {
     int16_t (*getKeyState)(int32_t virtualKey);
     // The keyboard layout of the calling thread; its low word is the language id.
     uint32_t (*getKeyboardLayout)();
+    // Where KRSetCursorPosition moves the cursor (screen coordinates).
+    void (*setCursorPosition)(const TKRPoint& where);
 };
 // Answers the source installed before; null puts the platform back.
 const KRInputSource* KRSetInputSource(const KRInputSource* source);
@@ -142,6 +144,9 @@ KRModifierState KRInputModifierState();
 bool KRInputIsLeadByte(uint8_t byte);
 int16_t KRInputKeyState(int32_t virtualKey);
 uint32_t KRInputKeyboardLayout();
+// A button held and no button-up message waiting; a source's own button state when
+// it has one. Mouse-tracking loops poll it.
+bool KRIsStillDown();
 
 // Polls while a mouse button is down until the mouse leaves the tolerance around
 // *where, a modifier other than the mouse buttons changes, or timeout ticks pass

@@ -187,6 +187,10 @@ struct TKRPoint;
 struct KRModifierState;
 bool KRIsMouseButtonDown(); // left, right or middle
 void KRGetMousePosition(TKRPoint* where);
+// The system's cursor position, whatever the input source (screen coordinates).
+void KRPlatformSetCursorPosition(const TKRPoint& where);
+// A button down and no left, right or middle button-up message waiting (not removed).
+bool KRPlatformIsStillDown();
 // The global modifier record, refreshed from the keyboard by this call.
 KRModifierState* KRGetModifierState();
 // GetKeyState: the key when the current message was posted (top bit down, bit 0

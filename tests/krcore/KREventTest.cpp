@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "KRCursor.h"
 #include "KRDynamicString.h"
 #include "KREvent.h"
 #include "KRFile.h"
@@ -268,6 +269,31 @@ TEST(MouseWait, TheTimeOutCountsTicksAndZeroMeansNone)
             EXPECT_EQ(in.buttonReads, c.polls + 1);
         }
     }
+}
+
+TEST(MouseWait, AScriptedSourceGivesTheStillDownStateAndTakesTheCursorMoves)
+{
+    POINT before = {0, 0};
+    ASSERT_TRUE(GetCursorPos(&before));
+    {
+        KRScriptedInput in;
+        in.buttons = {true, false};
+        EXPECT_TRUE(KRIsStillDown());
+        EXPECT_FALSE(KRIsStillDown());
+        EXPECT_EQ(in.buttonReads, 2);
+        const TKRPoint target(before.x + 7, before.y + 9);
+        KRSetCursorPosition(target);
+        EXPECT_EQ(in.cursorMoves, std::vector<TKRPoint>({target}));
+        POINT after = {0, 0};
+        ASSERT_TRUE(GetCursorPos(&after));
+        EXPECT_EQ(after.x, before.x) << "a scripted warp leaves the system cursor";
+        EXPECT_EQ(after.y, before.y);
+    }
+    // Without the script the system's cursor moves.
+    KRSetCursorPosition(TKRPoint(23, 29));
+    TKRPoint where(0, 0);
+    KRGetMousePosition(&where);
+    EXPECT_EQ(where, TKRPoint(23, 29));
 }
 
 // ---- double-byte composition

@@ -11,6 +11,7 @@
 #include "KFMenu.h"
 #include "KFMenuPart.h"
 #include "KRCountedPtrHelper.h"
+#include "support/KFFakeWindowPart.h"
 
 class KFRecordingMenuPart : public TKFMenuPart {
 public:
@@ -95,18 +96,20 @@ private:
     std::vector<std::string>& fLog;
 };
 
-// A desktop for the framework's menus to see; nothing may use it as a window.
+// A desktop for the framework's menus to see: a fake window, held while this lives.
 class KFStandInDesktop {
 public:
     KFStandInDesktop()
-        : fBefore(KFSetDesktopWindowStandIn(reinterpret_cast<TKFDesktopWindow*>(&fMarker)))
     {
+        KFGetDesktopWindowRef(fBefore);
+        KFFakeWindowPart::Create(fDesktop, TKRPoint(800, 600));
+        KFSetDesktopWindow(fDesktop);
     }
-    ~KFStandInDesktop() { KFSetDesktopWindowStandIn(fBefore); }
+    ~KFStandInDesktop() { KFSetDesktopWindow(fBefore); }
     KFStandInDesktop(const KFStandInDesktop&) = delete;
     KFStandInDesktop& operator=(const KFStandInDesktop&) = delete;
 
 private:
-    int fMarker = 0;
-    TKFDesktopWindow* fBefore;
+    TKRCountedPtr<TKFWindow> fBefore;
+    TKRCountedPtr<KFFakeWindowPart> fDesktop;
 };

@@ -7,7 +7,7 @@ KRScriptedInput* g_script = nullptr;
 }
 
 KRScriptedInput::KRScriptedInput()
-    : fSource{ButtonDown, Position, Modifiers, LeadByte, KeyState, KeyboardLayout},
+    : fSource{ButtonDown, Position, Modifiers, LeadByte, KeyState, KeyboardLayout, MoveCursor},
       fOldSource(nullptr), fKeyQueue{PeekKey, RemoveKey}, fOldKeyQueue(nullptr), fOldTick(nullptr),
       fOuter(g_script)
 {
@@ -62,6 +62,8 @@ int16_t KRScriptedInput::KeyState(int32_t virtualKey)
 }
 
 uint32_t KRScriptedInput::KeyboardLayout() { return g_script->keyboardLayout; }
+
+void KRScriptedInput::MoveCursor(const TKRPoint& where) { g_script->cursorMoves.push_back(where); }
 
 bool KRScriptedInput::PeekKey(KRKeyMessage& key)
 {

@@ -35,6 +35,8 @@ public:
     uint32_t keyboardLayout = 0x04090409;
     // The keyboard messages waiting, oldest first.
     std::deque<KRKeyMessage> keyQueue;
+    // Every KRSetCursorPosition, in order; the system cursor stays where it is.
+    std::vector<TKRPoint> cursorMoves;
 
     int buttonReads = 0;
     int positionReads = 0;
@@ -49,6 +51,7 @@ private:
     static bool LeadByte(uint8_t byte);
     static int16_t KeyState(int32_t virtualKey);
     static uint32_t KeyboardLayout();
+    static void MoveCursor(const TKRPoint& where);
     static bool PeekKey(KRKeyMessage& key);
     static void RemoveKey();
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "KRArray.h"
+#include "KRCursor.h"
 #include "KRException.h"
 #include "KRFile.h"
 #include "KRIdleTimer.h"
@@ -172,6 +173,21 @@ uint32_t KRInputKeyboardLayout()
     if (g_inputSource && g_inputSource->getKeyboardLayout)
         return g_inputSource->getKeyboardLayout();
     return KRPlatformGetKeyboardLayout();
+}
+
+bool KRIsStillDown()
+{
+    if (g_inputSource && g_inputSource->isMouseButtonDown)
+        return g_inputSource->isMouseButtonDown();
+    return KRPlatformIsStillDown();
+}
+
+void KRSetCursorPosition(const TKRPoint& where)
+{
+    if (g_inputSource && g_inputSource->setCursorPosition)
+        g_inputSource->setCursorPosition(where);
+    else
+        KRPlatformSetCursorPosition(where);
 }
 
 bool KRWaitForMouseChange(TKRPoint* where, KRModifierState* modifiers, uint32_t timeout,

@@ -15,6 +15,14 @@ uint8_t Down(int key) { return (GetAsyncKeyState(key) & 0x8000) ? 1 : 0; }
 
 bool KRIsMouseButtonDown() { return Down(VK_LBUTTON) || Down(VK_RBUTTON) || Down(VK_MBUTTON); }
 
+bool KRPlatformIsStillDown()
+{
+    if (!KRIsMouseButtonDown())
+        return false;
+    MSG msg;
+    return !PeekMessageW(&msg, nullptr, WM_LBUTTONUP, WM_MBUTTONUP, PM_NOREMOVE);
+}
+
 void KRGetMousePosition(TKRPoint* where)
 {
     POINT p = {0, 0};

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "KRErrors.h"
+#include "KRPlatform.h"
 #include "KRException.h"
 #include "KRRect.h"
 #include "KRResourceFile.h"
@@ -103,6 +104,6 @@ TKRCursor* KRNewCursor(int32_t id)
     }
 }
 
-void KRSetCursorPosition(const TKRPoint& where) { SetCursorPos(where.x, where.y); }
+void KRPlatformSetCursorPosition(const TKRPoint& where) { SetCursorPos(where.x, where.y); }
 
 const KRCursorSystemCalls& KRSystemCursorCalls() { return g_systemCalls; }
