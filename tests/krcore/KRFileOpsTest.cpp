@@ -349,6 +349,7 @@ TEST(Volumes, DriveKinds)
 
 TEST(Volumes, MatchPath)
 {
+    KR_SKIP_WHEN_EMULATED("the volume query crashes the emulated process now and then");
     std::unique_ptr<TKRVolume> v(KRNewVolume());
     ASSERT_EQ(v->MatchPath("c:\\windows\\"), KRNoErr);
     EXPECT_EQ(v->rootPath, "C:\\");

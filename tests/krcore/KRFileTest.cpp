@@ -521,14 +521,19 @@ TEST(File, CreateWithParents)
     EXPECT_NE(nodrive->CreateWithParents(), KRNoErr);
 }
 
-TEST(File, VolumeFreeSpaceApplicationFolderAndFileTypes)
+TEST(File, VolumeFreeSpace)
 {
-    KRTempFolder tmp;
+    KR_SKIP_WHEN_EMULATED("the volume query crashes the emulated process now and then");
     TKRCountedPtr<IKRFile> f = NewFile("C:\\windows\\x.txt");
     uint64_t free = 0;
     EXPECT_EQ(f->GetVolumeFreeSpace(free), KRNoErr);
     EXPECT_GT(free, 0u);
+}
 
+TEST(File, ApplicationFolderAndFileTypes)
+{
+    KRTempFolder tmp;
+    TKRCountedPtr<IKRFile> f = NewFile("C:\\windows\\x.txt");
     TKRDynamicString folder;
     KRGetApplicationFolderPath(folder);
     std::string path = Str(folder);
