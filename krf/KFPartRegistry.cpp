@@ -104,6 +104,16 @@ TClassRegistry::TClassRegistry(bool enabled) : fEnabled(enabled)
 
 TClassRegistry::~TClassRegistry()
 {
+    // A registration that goes takes its entry with it: a later lookup would reach it.
+    if (gState->table) {
+        for (uint32_t b = 0; b < kBucketCount; ++b) {
+            TKRArray<TClassRegistry*>& bucket = gState->table->buckets[b];
+            for (uint32_t i = bucket.GetCount(); i-- > 0;) {
+                if (bucket[i] == this)
+                    bucket.RemoveElements(i, 1);
+            }
+        }
+    }
     if (--gState->count == 0)
         FreeTable();
 }

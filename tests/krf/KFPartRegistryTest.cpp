@@ -67,6 +67,21 @@ TEST(PartRegistry, TheCreatedPartReadsItsBlockFromTheStream)
     EXPECT_EQ(in.Rest(), "\r\nrest");
 }
 
+TEST(PartRegistry, ARegistrationThatGoesLeavesNoEntry)
+{
+    KFRegistryScope scope;
+    TClassRegister<BetaPart> stays(TKRString255("Stays"), true);
+    {
+        TClassRegister<AlphaPart> goes;
+        EXPECT_EQ(ReadClass("TestAlphaPart"), "TestAlphaPart");
+    }
+    TKRArray<TClassRegistry*> found;
+    KFFindClassRegistrations(TKRString255("TestAlphaPart"), found);
+    EXPECT_EQ(found.GetCount(), 0u);
+    EXPECT_EQ(ReadClass("TestAlphaPart"), "");
+    EXPECT_EQ(ReadClass("Stays"), "TestBetaPart");
+}
+
 TEST(PartRegistry, AmongRegistrationsOfOneNameTheFirstWins)
 {
     KFRegistryScope scope;
