@@ -84,12 +84,12 @@ void UpdateNameBox(HWND hook)
     if (!state)
         return;
     HWND dialog = GetParent(hook);
-    wchar_t spec[511] = {};
-    SendMessageW(dialog, CDM_GETSPEC, 510, reinterpret_cast<LPARAM>(spec));
+    wchar_t typedName[511] = {};
+    SendMessageW(dialog, CDM_GETSPEC, 510, reinterpret_cast<LPARAM>(typedName));
     TKRDynamicString extension;
     KRGetFileTypeExtension(state->types, state->selectedType, extension);
     TKRDynamicString name;
-    if (!KRFileNameWithExtension(Utf8(Narrow(spec)), extension, name))
+    if (!KRFileNameWithExtension(Utf8(Narrow(typedName)), extension, name))
         return;
     const std::wstring units = Wide(name);
     SendMessageW(dialog, CDM_SETCONTROLTEXT, kNameBox, reinterpret_cast<LPARAM>(units.c_str()));
