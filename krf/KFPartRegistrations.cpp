@@ -10,6 +10,7 @@
 #include "KFNodeReferencePart.h"
 #include "KFOffscreenPart.h"
 #include "KFPartRegistry.h"
+#include "KFScalableImagePart.h"
 #include "KFWindow.h"
 
 namespace {
@@ -21,6 +22,7 @@ TClassRegister<TKFOffscreenPart> gRegisterOffscreenPart;
 TClassRegister<TKFAutoUpdateMembersFinder> gRegisterAutoUpdateMembersFinder;
 TClassRegister<TKFWindow> gRegisterWindow;
 TClassRegister<TKFImagePart> gRegisterImagePart;
+TClassRegister<TKFScalableImagePart> gRegisterScalableImagePart;
 TClassRegister<TKFNodeReferencePart> gRegisterNodeReferencePart;
 
 } // namespace
