@@ -4,6 +4,7 @@
 // module, constructed top to bottom.
 #include "KFAutoUpdate.h"
 #include "KFDialog.h"
+#include "KFImageControlPart.h"
 #include "KFImagePart.h"
 #include "KFLeafPart.h"
 #include "KFNodePart.h"
@@ -22,6 +23,7 @@ TClassRegister<TKFOffscreenPart> gRegisterOffscreenPart;
 TClassRegister<TKFAutoUpdateMembersFinder> gRegisterAutoUpdateMembersFinder;
 TClassRegister<TKFWindow> gRegisterWindow;
 TClassRegister<TKFImagePart> gRegisterImagePart;
+TClassRegister<TKFImageControlPart> gRegisterImageControlPart;
 TClassRegister<TKFScalableImagePart> gRegisterScalableImagePart;
 TClassRegister<TKFNodeReferencePart> gRegisterNodeReferencePart;
 
