@@ -63,18 +63,6 @@ std::string Frame()
            Slice("10,11,11,21", "1101") + Slice("11,11,21,21", "0101") + "}\r\n";
 }
 
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    const BOOL ok = ::WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr);
-    CloseHandle(h);
-    return ok && written == bytes.size();
-}
-
 } // namespace
 
 int main()
@@ -90,7 +78,8 @@ int main()
           RawImage(21, 21, [](int p, int x, int y) { return uint8_t(p * 80 + x * 3 + y); }));
     b.Add(FourCC("Body"), 100, std::vector<uint8_t>(frame.begin(), frame.end()));
     const std::string path = krbench::TempPath("krbench_body.rsrc");
-    if (!WriteFile(path, b.Build())) {
+    const std::vector<uint8_t> bytes = b.Build();
+    if (!krbench::WriteWholeFile(path, bytes.data(), bytes.size())) {
         std::printf("cannot write %s\n", path.c_str());
         return 1;
     }
