@@ -199,6 +199,39 @@ TEST_F(ImageControl, AnEqualStateIsSilentAndANotifiedChangeIsReported)
     EXPECT_TRUE(fChain->Take().empty()) << "no notify";
 }
 
+// Records the values a bound control hands it.
+class BoundMember : public TKFLeafPart {
+public:
+    static void Create(TKRCountedPtr<BoundMember>& out)
+    {
+        TKRCountedPtrOut<BoundMember>(&out).AdoptNew(new BoundMember);
+    }
+    uint8_t HandleMessage(uint32_t code, TKFResponder* sender, intptr_t data) override
+    {
+        if (code == KFPartMessageAutoUpdateValue) {
+            const auto* value = reinterpret_cast<const TKFTypedValue*>(data);
+            values.push_back(Code4(value->type) + " " + std::to_string(value->value));
+            return 1;
+        }
+        return TKFLeafPart::HandleMessage(code, sender, data);
+    }
+    std::vector<std::string> values;
+};
+
+TEST_F(ImageControl, ANotifiedChangeReachesTheBoundPartsUntilDisconnected)
+{
+    TKRCountedPtr<BoundMember> member;
+    BoundMember::Create(member);
+    fPart->AddProceduralMember(member);
+    fPart->SetStateValue(3, false, false);
+    EXPECT_TRUE(member->values.empty()) << "not notified";
+    fPart->SetStateValue(4, false, true);
+    EXPECT_EQ(member->values, Log({"in32 4"}));
+    fPart->Disconnect();
+    fPart->SetStateValue(1, false, true);
+    EXPECT_EQ(member->values.size(), 1u) << "the binding went with the connections";
+}
+
 TEST_F(ImageControl, EnableMessagesFollowTheMovesIntoAndOutOfPressed)
 {
     struct Case {
