@@ -4,12 +4,14 @@
 // module, constructed top to bottom.
 #include "KFAutoUpdate.h"
 #include "KFDialog.h"
+#include "KFImageControlPart.h"
 #include "KFImagePart.h"
 #include "KFLeafPart.h"
 #include "KFNodePart.h"
 #include "KFNodeReferencePart.h"
 #include "KFOffscreenPart.h"
 #include "KFPartRegistry.h"
+#include "KFScalableImagePart.h"
 #include "KFWindow.h"
 
 namespace {
@@ -21,6 +23,8 @@ TClassRegister<TKFOffscreenPart> gRegisterOffscreenPart;
 TClassRegister<TKFAutoUpdateMembersFinder> gRegisterAutoUpdateMembersFinder;
 TClassRegister<TKFWindow> gRegisterWindow;
 TClassRegister<TKFImagePart> gRegisterImagePart;
+TClassRegister<TKFImageControlPart> gRegisterImageControlPart;
+TClassRegister<TKFScalableImagePart> gRegisterScalableImagePart;
 TClassRegister<TKFNodeReferencePart> gRegisterNodeReferencePart;
 
 } // namespace
