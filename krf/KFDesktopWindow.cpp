@@ -126,9 +126,9 @@ void TKFDesktopWindow::CreateLayers()
         fLayers[index] = layer.Get();
     }
     TKRCountedPtr<TKFDialogLayerPart> dialogs;
-    TKFDialogLayerPart::Create(
-        0, info, origin, size, static_cast<TKFActivationLayerPart*>(fLayers[KFLayerFloating].Get()),
-        dialogs);
+    TKFDialogLayerPart::Create(0, info, origin, size,
+                               static_cast<TKFActivationLayerPart*>(fLayers[KFLayerFloating].Get()),
+                               dialogs);
     fLayers[KFLayerDialog] = dialogs.Get();
     TKRCountedPtr<TKFMenuLayerPart> menus;
     TKFMenuLayerPart::Create(0, info, origin, size, menus);
@@ -216,8 +216,8 @@ void TKFDesktopWindow::PlaceStrips(const TKRRect& local)
     TKRRect image;
     if (fLeftStrip) {
         fLeftStrip->GetImageDisplay().GetImageBounds(image);
-        fLeftStrip->SetBounds(TKRRect(local.left, local.top, local.left + Width(image), local.bottom),
-                              true, false);
+        fLeftStrip->SetBounds(
+            TKRRect(local.left, local.top, local.left + Width(image), local.bottom), true, false);
     }
     if (fRightStrip) {
         fRightStrip->GetImageDisplay().GetImageBounds(image);

@@ -179,8 +179,7 @@ private:
     TKFLayerPart* RequireLayer(int32_t index, int32_t line);
     void MakeMonitorContexts(const TKRArray<TKRRect>& monitors,
                              TKRCountedPtr<IKRGraphicContext>& out);
-    TKROffscreen* NewOffscreen(int32_t width, int32_t height, int32_t nullLine,
-                               int32_t pixelsLine);
+    TKROffscreen* NewOffscreen(int32_t width, int32_t height, int32_t nullLine, int32_t pixelsLine);
 
     TKRCountedPtr<TKFLayerPart> fLayers[KFLayerCount];
     uint8_t fDimBehindModal;

@@ -52,9 +52,9 @@ TKROffscreen* TKFDesktopWindow::NewOffscreen(int32_t width, int32_t height, int3
                                              int32_t pixelsLine)
 {
     const KRGraphicsFactories& factories = KRGetGraphicsFactories();
-    TKROffscreen* offscreen =
-        factories.newOffscreen ? factories.newOffscreen(width, height, kDepth, 0, 0, true, true)
-                               : nullptr;
+    TKROffscreen* offscreen = factories.newOffscreen
+                                  ? factories.newOffscreen(width, height, kDepth, 0, 0, true, true)
+                                  : nullptr;
     if (!offscreen)
         KRThrow(KRErrBadParameter, KFDesktopWindowSourcePath, nullLine);
     if (!offscreen->GetBits()) {
@@ -88,9 +88,9 @@ void TKFDesktopWindow::GetDesktopDrawingContext(TKRCountedPtr<IKRGraphicContext>
             KRNewCollectionGraphicContext(&collection);
             for (uint32_t i = 0; i < monitors.GetCount(); ++i) {
                 const TKRRect& monitor = monitors[i];
-                TKROffscreen* offscreen = NewOffscreen(
-                    monitor.right - monitor.left, monitor.bottom - monitor.top,
-                    KFDesktopLineMonitorOffscreen, KFDesktopLineMonitorPixels);
+                TKROffscreen* offscreen =
+                    NewOffscreen(monitor.right - monitor.left, monitor.bottom - monitor.top,
+                                 KFDesktopLineMonitorOffscreen, KFDesktopLineMonitorPixels);
                 made.Append(offscreen);
                 TKRCountedPtr<TKRGraphicContext> one;
                 KRNewAAGraphicContext(offscreen, &one);
@@ -109,7 +109,8 @@ void TKFDesktopWindow::ReleaseDrawingContext()
     if (fDrawingContext) {
         // The back buffer draws through the context: it goes with it.
         const TKFWindowBackBuffer* buffer = GetBackBuffer();
-        if (buffer && buffer->GetContext() == static_cast<IKRGraphicContext*>(fDrawingContext.Get())) {
+        if (buffer &&
+            buffer->GetContext() == static_cast<IKRGraphicContext*>(fDrawingContext.Get())) {
             DropBackBuffer();
             RequestBackBuffer(true);
         }

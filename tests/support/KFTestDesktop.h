@@ -1,5 +1,6 @@
 // A desktop window for tests: a real TKFDesktopWindow on a fake platform window whose
-// client rectangle (screen coordinates) is the desktop's. KFStandInDesktop makes one
+// client rectangle (screen coordinates) is the desktop's and whose screen context
+// records. KFStandInDesktop makes one
 // the process-wide desktop while it lives and closes it afterwards; KFScopedMonitors
 // gives the platform layer a monitor list of the test's and takes it away again.
 #pragma once
@@ -9,12 +10,27 @@
 #include "KFDesktopWindow.h"
 #include "KRPlatformWindow.h"
 #include "support/KFFakePlatformWindow.h"
+#include "support/KRRecordingContext.h"
+
+// The desktop's platform window: its screen is a recording context of its own.
+class KFFakeDesktopPlatformWindow : public KFFakePlatformWindow {
+public:
+    explicit KFFakeDesktopPlatformWindow(const TKRWindowInfo& info) : KFFakePlatformWindow(info)
+    {
+        TKRCountedPtrOut<KRRecordingContext>(&fScreen).AdoptNew(new KRRecordingContext);
+        screen = fScreen.Get();
+    }
+    KRRecordingContext* Screen() const { return fScreen.Get(); }
+
+private:
+    TKRCountedPtr<KRRecordingContext> fScreen;
+};
 
 inline KFFakePlatformWindow* KFNewFakeDesktopPlatformWindow(const TKRRect& client)
 {
     TKRWindowInfo info;
     info.bounds = client;
-    return new KFFakePlatformWindow(info);
+    return new KFFakeDesktopPlatformWindow(info);
 }
 
 // A desktop of the options over the client rectangle; its first reference goes to out.
@@ -31,8 +47,7 @@ inline KFFakePlatformWindow* KFFakePlatformOf(TKFDesktopWindow* desktop)
 
 class KFStandInDesktop {
 public:
-    explicit KFStandInDesktop(const TKRRect& client = TKRRect(0, 0, 800, 600),
-                              uint32_t options = 0)
+    explicit KFStandInDesktop(const TKRRect& client = TKRRect(0, 0, 800, 600), uint32_t options = 0)
     {
         KFGetDesktopWindowRef(fBefore);
         KFCreateTestDesktop(fDesktop, client, options);
