@@ -7,6 +7,7 @@
 #include "KFDesktopBackgrounds.h"
 #include "KFLayerPart.h"
 #include "KFStandardActions.h"
+#include "KFWindoidPart.h"
 #include "KREvent.h"
 #include "KRException.h"
 #include "KRPlatform.h"
@@ -34,6 +35,13 @@ bool HoldsChild(TKFNodePart* node, TKFLeafPart* part)
         if (children[i] == part)
             return true;
     return false;
+}
+
+// A windoid keeps the layer it lives in.
+void TellWindoidItsLayer(TKFLeafPart* window, TKFNodePart* layer)
+{
+    if (auto* windoid = dynamic_cast<TKFWindoidPart*>(window))
+        windoid->SetLayerPart(layer);
 }
 
 void RemoveIfChild(TKFNodePart* node, TKFLeafPart* part)
@@ -284,7 +292,9 @@ void TKFDesktopWindow::AddWindowToLayer(int32_t index, TKFLeafPart* window)
 {
     if (index == -1)
         return;
-    RequireLayer(index, KFDesktopLineAddToLayer)->AddWindow(window, false);
+    TKFLayerPart* layer = RequireLayer(index, KFDesktopLineAddToLayer);
+    layer->AddWindow(window, false);
+    TellWindoidItsLayer(window, layer);
 }
 
 void TKFDesktopWindow::RemoveWindowFromLayer(int32_t index, TKFLeafPart* window)
@@ -297,6 +307,7 @@ void TKFDesktopWindow::RemoveWindowFromLayer(int32_t index, TKFLeafPart* window)
         if (window->GetParentLeafPtr())
             window->RemoveFromParent();
     }
+    TellWindoidItsLayer(window, nullptr);
 }
 
 void TKFDesktopWindow::RemoveWindow(TKFLeafPart* window)
