@@ -542,3 +542,44 @@ TEST_F(DesktopDrawing, TheWindowsBackBufferIsTheDesktopContext)
     EXPECT_FALSE(desktop->HasBackBuffer()) << "the buffer goes with the context it draws into";
     EXPECT_TRUE(desktop->IsBackBufferRequested());
 }
+
+TEST_F(DesktopDrawing, TheColourSchemeHandsTheDisplayOptionsToTheDesktop)
+{
+    KFScopedMonitors screens{TKRRect(0, 0, 800, 600)};
+    KFStandInDesktop stand(TKRRect(0, 0, 800, 600), 0);
+    struct {
+        const char* name;
+        uint8_t gradient;
+        uint8_t dim;
+        uint8_t fullScreen;
+    } const cases[] = {
+        {"gradient and dimming", 1, 1, 0},
+        {"plain, main monitor", 0, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->fDisplayOptions.desktopGradient = c.gradient;
+        app->fDisplayOptions.dimMode = c.dim;
+        app->fWindowSettings.fullScreen = c.fullScreen;
+        app->SetColorScheme();
+        TKFLeafPart* background = stand->GetChildren()[0];
+        EXPECT_EQ(background == stand->GetGradientBackground(), c.gradient != 0);
+        EXPECT_EQ(background == stand->GetSolidBackground(), c.gradient == 0);
+        EXPECT_EQ(stand->GetLeftStrip(), nullptr) << "the gradient option alone";
+        EXPECT_EQ(stand->DimsBehindModal(), c.dim != 0);
+        EXPECT_EQ(stand->UsesMainMonitorOnly(), c.fullScreen != 0);
+    }
+    app->DropQueued();
+}
+
+TEST_F(DesktopDrawing, SwitchingTheDesktopModeFitsTheDesktopToItsContent)
+{
+    KFScopedMonitors screens{TKRRect(0, 0, 800, 600)};
+    KFStandInDesktop stand(TKRRect(0, 0, 800, 600), 0);
+    KFFakePlatformOf(stand.Get())->client = TKRRect(0, 0, 700, 500);
+    app->SetDesktopMode(app->fDesktopMode == 0, TKRRect(50, 50, 690, 530));
+    TKRRect bounds;
+    stand->GetLayer(KFLayerDocument)->GetBoundsInParent(bounds);
+    EXPECT_EQ(bounds, TKRRect(0, 0, 700, 500));
+    app->DropQueued();
+}

@@ -120,12 +120,12 @@ TEST(DesktopOnScreen, AModalDialogVeilsTheLayersBelowIt)
     TKRCountedPtr<TKFDesktopWindow> desktop;
     TKFDesktopWindow::Create(KRNewPlatformWindow(info), desktop, 0x7);
     ASSERT_TRUE(desktop);
-    auto document = ColourWindoid(desktop, KFWindoidKindDocument, TKRRect(20, 20, 260, 200),
-                                  kDocumentColour);
-    auto floating = ColourWindoid(desktop, KFWindoidKindFloating, TKRRect(300, 40, 440, 160),
-                                  kFloatingColour);
-    auto dialog = ColourWindoid(desktop, KFWindoidKindDialog, TKRRect(180, 220, 420, 360),
-                                kDialogColour);
+    auto document =
+        ColourWindoid(desktop, KFWindoidKindDocument, TKRRect(20, 20, 260, 200), kDocumentColour);
+    auto floating =
+        ColourWindoid(desktop, KFWindoidKindFloating, TKRRect(300, 40, 440, 160), kFloatingColour);
+    auto dialog =
+        ColourWindoid(desktop, KFWindoidKindDialog, TKRRect(180, 220, 420, 360), kDialogColour);
     desktop->SetModalDialogoid(dialog);
     desktop->Show(true, true);
 
