@@ -3,6 +3,7 @@
 #include "KFCode.h"
 #include "KRGlobals.h"
 #include "KRTokenValues.h"
+#include "kflayout/KFLayoutLeaf.h"
 
 // {4F0E08B6-BCCA-43A9-997B-C621071E059D}
 const KRInterfaceId g_KFWindoidInterfaceID =
@@ -15,7 +16,18 @@ TKFWindoidPart::TKFWindoidPart(const TKRWindowInfo& info, int32_t kind) : TKFBas
     Initialise(kind);
 }
 
-TKFWindoidPart::~TKFWindoidPart() { fLayer = nullptr; }
+TKFWindoidPart::~TKFWindoidPart()
+{
+    LeaveLayoutLeaf();
+    fLayer = nullptr;
+}
+
+void TKFWindoidPart::LeaveLayoutLeaf()
+{
+    if (fLayoutLeaf)
+        fLayoutLeaf->DetachWindow(this);
+    fLayoutLeaf = nullptr;
+}
 
 void TKFWindoidPart::Initialise(int32_t kind)
 {
@@ -139,6 +151,7 @@ IKFPart* TKFWindoidPart::AsPartAgain() { return AsPart(); }
 
 void TKFWindoidPart::Disconnect()
 {
+    LeaveLayoutLeaf();
     TKFBaseWindow::Disconnect();
     fLayer = nullptr;
 }
