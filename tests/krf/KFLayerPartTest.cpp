@@ -176,6 +176,12 @@ TEST_F(Layers, MovingAWindowToTheFrontActivatesItAndDeactivatesTheOldFront)
     EXPECT_TRUE(other->IsActive());
     EXPECT_FALSE(only->IsActive());
     EXPECT_EQ(Layer(2)->GetLastChildPtr(), other.Get());
+
+    auto third = NamedWindoid::Make("third", log, 2, TKRRect(0, 0, 100, 100));
+    Layer(2)->AddWindow(third, true);
+    EXPECT_EQ(Layer(2)->GetLastChildPtr(), third.Get()) << "added in front";
+    EXPECT_TRUE(third->IsActive());
+    EXPECT_FALSE(other->IsActive());
 }
 
 TEST_F(Layers, PlainAddChildLeavesAnActivationLayerAsItWas)
