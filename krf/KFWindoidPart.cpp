@@ -1,13 +1,8 @@
 #include "KFWindoidPart.h"
 
 #include "KFCode.h"
-#include "KRGlobals.h"
 #include "KRTokenValues.h"
 #include "kflayout/KFLayoutLeaf.h"
-
-// {4F0E08B6-BCCA-43A9-997B-C621071E059D}
-const KRInterfaceId g_KFWindoidInterfaceID =
-    KRMakeInterfaceId(0x4F0E08B6, 0xBCCA, 0x43A9, 0x99, 0x7B, 0xC6, 0x21, 0x07, 0x1E, 0x05, 0x9D);
 
 TKFWindoidPart::TKFWindoidPart(int32_t kind) { Initialise(kind); }
 

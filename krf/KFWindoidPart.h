@@ -10,11 +10,9 @@
 #include <cstdint>
 
 #include "KFBaseWindow.h"
+#include "KFPartGlobals.h"
 
 class TKFLayoutLeaf;
-
-// Answered by a windoid with itself; parts ask for it to learn whether a part is one.
-extern const KRInterfaceId g_KFWindoidInterfaceID;
 
 // The kinds of windoid; the kind chooses the desktop layer.
 enum : int32_t {
