@@ -1,6 +1,9 @@
 // The application's commands, their enabling, the Undo and Redo texts and the main
 // menu bar.
 #include "KFApplication.h"
+
+#include "KFCode.h"
+#include "KFDesktopWindow.h"
 #include "KFMainFrame.h"
 #include "KFMenu.h"
 #include "KFMenuBarFactory.h"
@@ -14,6 +17,8 @@
 #include "KRResourceFile.h"
 #include "KRString.h"
 #include "KRWindowsMenuBehavior.h"
+#include "kflayout/KFBinaryLayout.h"
+#include "kflayout/KFLayoutLeaf.h"
 
 namespace {
 
@@ -152,9 +157,12 @@ bool TKFApplication::DoCommand(int32_t command)
 void TKFApplication::DoUpdateCommands()
 {
     const bool lowMemory = fLowMemoryInterval > 0;
+    TKFDesktopWindow* desktop = KFGetDesktopWindow();
+    const bool modal = desktop && desktop->GetModalPart();
     TKFActionResponder::DoUpdateCommands();
-    // Here a modal part of the desktop window keeps the application's commands off,
-    // once the desktop window exists.
+    // A modal dialog keeps every application command off.
+    if (modal)
+        return;
     if (!lowMemory) {
         const int32_t commands[] = {KFAboutCommand, KFDismissProgressCommand,
                                     KFResetPreferencesCommand, KFNewDocumentCommand,
@@ -227,6 +235,23 @@ void TKFApplication::InstallMenuBarResource(int16_t resourceID)
 {
     if (fAuxiliaryMenuBar)
         InstallMenuBarOrRaise(fAuxiliaryMenuBar, resourceID);
+}
+
+void TKFApplication::BuildDesktopLayout(TKRCountedPtr<TKFLayoutElement>& out)
+{
+    TKRCountedPtr<TKFLayoutElement> element;
+    KFNewBinaryLayout(element, nullptr);
+    TKFBinaryLayout* layout = static_cast<TKFBinaryLayout*>(element.Get());
+    layout->SetLayoutID(KFCode("Appl"));
+    layout->SetOrientation(KFLayoutTop);
+    KFNewLayoutLeaf(fMenuBarLayout, layout, nullptr);
+    fMenuBarLayout->SetLayoutID(KFCode("MBar"));
+    layout->SetMainChild(fMenuBarLayout);
+    TKRCountedPtr<TKFLayoutElement> rest;
+    HookSlot147(rest, layout);
+    if (rest)
+        layout->SetSlaveChild(rest);
+    out = layout;
 }
 
 void TKFApplication::BuildMainMenuBar(TKRMenuBar* bar)
