@@ -177,7 +177,7 @@ TKFDragAndDropAction::TKFDragAndDropAction(TKFDropCandidate* candidate, TKRPlatf
 {
     if (!candidate)
         KRThrow(KRErrBadParameter, KFDragDropSourcePath, 90);
-    TKRCountedPtr<TKFWindow> desktop;
+    TKRCountedPtr<TKFDesktopWindow> desktop;
     KFGetDesktopWindowRef(desktop);
     if (!desktop)
         KRThrow(KRErrBadParameter, KFDragDropSourcePath, 102);
@@ -224,11 +224,6 @@ void TKFDragAndDropAction::SetDropAreaHighlight(TKFDropArea* area, bool on)
         area->DropAreaHighlight(on);
 }
 
-void TKFDragAndDropAction::FindWindowUnder(const TKRPoint&, TKRCountedPtr<TKFLeafPart>& out)
-{
-    out = nullptr;
-}
-
 void TKFDragAndDropAction::BeginDrag(const TKRPoint& current)
 {
     fLastPoint = current;
@@ -247,7 +242,8 @@ void TKFDragAndDropAction::ContinueDrag(const TKRPoint& anchor, const TKRPoint& 
     }
     const bool copy = CopyKeyDown();
     TKRCountedPtr<TKFLeafPart> window;
-    FindWindowUnder(current, window);
+    if (TKFDesktopWindow* desktop = KFGetDesktopWindow())
+        desktop->FindWindowAt(current, window, true);
 
     TKRArray<uint32_t> flavors;
     int32_t windowPhase = 2;

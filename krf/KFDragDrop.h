@@ -135,10 +135,6 @@ public:
     TKFDropArea* GetCurrentDropArea() const { return fCurrentDropArea.Get(); }
     uint32_t GetFlavor() const { return fFlavor; }
 
-protected:
-    // The frontmost shown window under the screen point, or null.
-    virtual void FindWindowUnder(const TKRPoint& screenPoint, TKRCountedPtr<TKFLeafPart>& out);
-
 private:
     void BeginDrag(const TKRPoint& current);
     void ContinueDrag(const TKRPoint& anchor, const TKRPoint& current, bool moved);

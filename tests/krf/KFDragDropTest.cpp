@@ -21,6 +21,7 @@
 #include "KRUIImageDisplay.h"
 #include "TWIN_KRCursor.h"
 #include "support/KFFakeWindowPart.h"
+#include "support/KFTestDesktop.h"
 #include "support/KRRecordingContext.h"
 #include "support/KRScriptedInput.h"
 
@@ -341,30 +342,22 @@ private:
     TestLog& fLog;
 };
 
-// The windows under the mouse are the test's, front first.
-class WindowsDrag : public TKFDragAndDropAction {
+// A real desktop on a fake platform window whose drawing context is the test's.
+class RecordingDesktop : public TKFDesktopWindow {
 public:
-    WindowsDrag(std::vector<DragWindow*> windows, TKFDropCandidate* candidate,
-                TKRPlatformEvent* event, const TKRRect& startBounds, const TKRRect& tolerance,
-                bool visible)
-        : TKFDragAndDropAction(candidate, event, startBounds, tolerance, visible), fWindows(windows)
+    RecordingDesktop(const TKRRect& client, IKRGraphicContext* context)
+        : TKFDesktopWindow(KFNewFakeDesktopPlatformWindow(client), 0), fContext(context)
     {
     }
-
-protected:
-    void FindWindowUnder(const TKRPoint& screenPoint, TKRCountedPtr<TKFLeafPart>& out) override
+    void GetDrawingContext(TKRCountedPtr<IKRGraphicContext>& out) override
     {
-        out = nullptr;
-        for (DragWindow* window : fWindows) {
-            if (window->Adopted()->client.Contains(screenPoint)) {
-                out = window;
-                return;
-            }
-        }
+        TKRCountedPtrOut<IKRGraphicContext>(&out).Assign(fContext);
     }
+    // Before the test's context goes.
+    void Forget() { fContext = nullptr; }
 
 private:
-    std::vector<DragWindow*> fWindows;
+    IKRGraphicContext* fContext;
 };
 
 // The drag's cursors, each a 'CURS' resource of the application.
@@ -406,13 +399,13 @@ protected:
         g_cursorSets = &cursorSets;
         cursorsBefore = KRSetCursorSystemCalls(&g_recordingCursorCalls);
 
-        KFFakeWindowPart::Create(desktop, TKRPoint(1000, 800));
-        desktop->Adopted()->client = TKRRect(20, 10, 1020, 810);
-        desktop->context = &desktopContext;
-        desktop->Adopted()->screen = &screenContext;
+        TKRCountedPtrOut<RecordingDesktop>(&desktop).AdoptNew(
+            new RecordingDesktop(TKRRect(20, 10, 1020, 810), &desktopContext));
         KFSetDesktopWindow(desktop);
         DragWindow::Create(a, "A", log, TKRRect(100, 100, 400, 400));
         DragWindow::Create(b, "B", log, TKRRect(500, 100, 800, 400));
+        desktop->AddWindowToLayer(KFLayerDocument, a);
+        desktop->AddWindowToLayer(KFLayerDocument, b);
         TKRCountedPtrOut<LoggingCandidate>(&candidate).AdoptNew(new LoggingCandidate(log));
         candidate->SetDelegate(&delegate);
         delegate.fFlavors.Append(KFCode("text"));
@@ -425,10 +418,11 @@ protected:
         a->area = nullptr;
         b->area = nullptr;
         candidate = nullptr;
+        desktop->RemoveWindow(a);
+        desktop->RemoveWindow(b);
         a->Close();
         b->Close();
-        desktop->context = nullptr;
-        desktop->Adopted()->screen = nullptr;
+        desktop->Forget();
         desktop->Close();
         a = b = nullptr;
         desktop = nullptr;
@@ -446,8 +440,8 @@ protected:
         input.buttons.push_back(false);
         input.positions = points;
         input.buttonReads = input.positionReads = input.modifierReads = 0;
-        WindowsDrag* drag = new WindowsDrag({a.Get(), b.Get()}, candidate, &event, startBounds,
-                                            kTolerance, visible);
+        TKFDragAndDropAction* drag =
+            new TKFDragAndDropAction(candidate, &event, startBounds, kTolerance, visible);
         EXPECT_EQ(candidate->GetParentLeafPtr(), desktop.Get());
         // The driver deletes the action when the button goes up.
         try {
@@ -504,8 +498,7 @@ protected:
     LoggingDelegate delegate{log};
     TKRPlatformEvent event;
     KRRecordingContext desktopContext;
-    KRRecordingContext screenContext;
-    TKRCountedPtr<KFFakeWindowPart> desktop;
+    TKRCountedPtr<RecordingDesktop> desktop;
     TKRCountedPtr<DragWindow> a;
     TKRCountedPtr<DragWindow> b;
     TKRCountedPtr<LoggingCandidate> candidate;
