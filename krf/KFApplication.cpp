@@ -397,6 +397,7 @@ void TKFApplication::SetColorScheme()
         if (fWindowSettings.fullScreen)
             options |= KFDesktopMainMonitorOnly;
         desktop->SetOptions(options);
+        desktop->ApplyLayout();
         desktop->InvalidateAll();
     }
     SetDesktopMode(fWindowSettings.fullScreen != 0, fWindowSettings.mainWindowBounds);

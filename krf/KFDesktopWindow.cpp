@@ -100,6 +100,7 @@ TKFDesktopWindow::~TKFDesktopWindow()
     fGradientBackground = nullptr;
     fSolidBackground = nullptr;
     fModalPart = nullptr;
+    fLayout.SetRootElement(nullptr);
     for (TKRCountedPtr<TKFLayerPart>& layer : fLayers)
         layer = nullptr;
 }
@@ -457,6 +458,7 @@ void TKFDesktopWindow::Resized(const TKRPoint& newSize)
         fSolidBackground->SetBounds(local, true, false);
     if (fGradientBackground)
         fGradientBackground->SetBounds(local, true, false);
+    ApplyLayout();
     PlaceStrips(local);
     if (application)
         application->PostRebuildMenus();

@@ -17,6 +17,7 @@
 
 #include "KFWindow.h"
 #include "KRArray.h"
+#include "kflayout/KFLayout.h"
 
 class TKFActivationLayerPart;
 class TKFDesktopGradientPart;
@@ -91,6 +92,12 @@ public:
 
     // ---- options and layout
     void SetOptions(uint32_t options);
+    // Kept, and laid out at once into the work area.
+    void SetLayout(TKFLayoutElement* layout);
+    // The layout laid out again into the work area; nothing without one.
+    void ApplyLayout();
+    // The holder windoids are placed through.
+    TKFLayout& GetLayoutHolder() { return fLayout; }
 
     // ---- geometry (local coordinates unless said otherwise)
     // The main monitor with option 0x8, else the local bounds.
@@ -182,6 +189,7 @@ private:
     TKROffscreen* NewOffscreen(int32_t width, int32_t height, int32_t nullLine, int32_t pixelsLine);
 
     TKRCountedPtr<TKFLayerPart> fLayers[KFLayerCount];
+    TKFLayout fLayout;
     uint8_t fDimBehindModal;
     uint8_t fMainMonitorWorkArea;
     TKRCountedPtr<TKFLeafPart> fModalPart;

@@ -3,6 +3,7 @@
 // under a point.
 #include "KFDesktopWindow.h"
 
+#include "KFCode.h"
 #include "KFLayerPart.h"
 #include "KFMenu.h"
 #include "KFMenuPart.h"
@@ -25,7 +26,34 @@ void TKFDesktopWindow::GetWorkArea(TKRRect& out)
         GetLocalBounds(out);
 }
 
-void TKFDesktopWindow::GetDocumentArea(TKRRect& out) { out = TKRRect(0, 0, 0, 0); }
+void TKFDesktopWindow::GetDocumentArea(TKRRect& out)
+{
+    fLayout.GetBoundsForID(KFCode("DocL"), out);
+    if (out.IsEmpty()) {
+        out = TKRRect(0, 0, 0, 0);
+        return;
+    }
+    RootToLocalRect(out);
+}
+
+void TKFDesktopWindow::SetLayout(TKFLayoutElement* layout)
+{
+    fLayout.SetRootElement(layout);
+    ApplyLayout();
+}
+
+void TKFDesktopWindow::ApplyLayout()
+{
+    // Held: laying out may reach code that replaces the layout.
+    TKRCountedPtr<TKFLayoutElement> root(fLayout.GetRootElement());
+    if (!root)
+        return;
+    TKRRect area;
+    GetWorkArea(area);
+    LocalToRootRect(area);
+    root->SetLayoutBounds(area, false);
+    root->LayoutChildren();
+}
 
 void TKFDesktopWindow::GetScreenBounds(TKRRect& out, bool belowMenuBar)
 {

@@ -11,9 +11,12 @@
 #include "KFLayerPart.h"
 #include "KFTestApplication.h"
 #include "KFTestChain.h"
+#include "KFWindoidPart.h"
 #include "KRCollectionGraphicContext.h"
 #include "KRException.h"
 #include "KRGlobals.h"
+#include "kflayout/KFBinaryLayout.h"
+#include "kflayout/KFLayoutLeaf.h"
 #include "support/KFTestDesktop.h"
 #include "support/KRMemoryOffscreen.h"
 #include "support/KRUIImageBytes.h"
@@ -76,6 +79,15 @@ TKROffscreen* NoPixels(int32_t w, int32_t h, uint32_t, int32_t, int32_t, bool, b
 {
     return new BitlessOffscreen(w, h);
 }
+
+// The desktop is the process-wide one while this lives.
+class KFStandInDesktopScope {
+public:
+    explicit KFStandInDesktopScope(TKFDesktopWindow* desktop) { KFSetDesktopWindow(desktop); }
+    ~KFStandInDesktopScope() { KFSetDesktopWindow(nullptr); }
+    KFStandInDesktopScope(const KFStandInDesktopScope&) = delete;
+    KFStandInDesktopScope& operator=(const KFStandInDesktopScope&) = delete;
+};
 
 class DesktopWindow : public testing::Test {
 protected:
@@ -582,4 +594,55 @@ TEST_F(DesktopDrawing, SwitchingTheDesktopModeFitsTheDesktopToItsContent)
     stand->GetLayer(KFLayerDocument)->GetBoundsInParent(bounds);
     EXPECT_EQ(bounds, TKRRect(0, 0, 700, 500));
     app->DropQueued();
+}
+
+TEST_F(DesktopWindow, TheLayoutsDocumentAreaFollowsTheWorkArea)
+{
+    Make(0, TKRRect(100, 50, 900, 650));
+    TKRRect area(1, 1, 1, 1);
+    desktop->GetDocumentArea(area);
+    EXPECT_EQ(area, TKRRect(0, 0, 0, 0)) << "no layout yet";
+
+    TKRCountedPtr<TKFLayoutElement> root, bar, documents;
+    KFNewBinaryLayout(root, nullptr);
+    auto* appl = static_cast<TKFBinaryLayout*>(root.Get());
+    appl->SetLayoutID(KFCode("Appl"));
+    appl->SetOrientation(KFLayoutTop);
+    KFNewLayoutLeaf(bar, root, nullptr);
+    bar->SetLayoutID(KFCode("MBar"));
+    KFNewLayoutLeaf(documents, root, nullptr);
+    documents->SetLayoutID(KFCode("DocL"));
+    appl->SetMainChild(bar);
+    appl->SetSlaveChild(documents);
+    TKRWindowInfo info;
+    info.bounds = TKRRect(0, 0, 200, 24);
+    TKRCountedPtr<TKFWindoidPart> barWindoid;
+    TKFWindoidPart::Create(barWindoid, info, KFWindoidKindTool);
+    barWindoid->SetLayoutBinID(KFCode("MBar"));
+    desktop->AddWindoid(KFWindoidKindTool, barWindoid);
+    desktop->SetLayout(root);
+    EXPECT_TRUE(desktop->GetLayoutHolder().CanAttachWindow(barWindoid));
+    desktop->GetLayoutHolder().AttachWindowToLayout(barWindoid);
+    desktop->ApplyLayout();
+
+    desktop->GetDocumentArea(area);
+    EXPECT_EQ(area, TKRRect(0, 24, 800, 600)) << "below the bar's pane";
+    desktop->GetDocumentLayoutBounds(area);
+    EXPECT_EQ(area, TKRRect(0, 24, 800, 600));
+    TKRRect screen;
+    KFStandInDesktopScope scope(desktop);
+    EXPECT_TRUE(KFGetDocumentLayerBounds(screen, 3));
+    EXPECT_EQ(screen, TKRRect(100, 74, 900, 650));
+
+    desktop->Resized(TKRPoint(700, 500));
+    desktop->GetDocumentArea(area);
+    EXPECT_EQ(area, TKRRect(0, 24, 700, 500)) << "laid out again after a resize";
+
+    KFScopedMonitors smaller{TKRRect(100, 50, 740, 530)};
+    desktop->Resized(TKRPoint(700, 500));
+    desktop->SetOptions(0x8);
+    desktop->ApplyLayout();
+    desktop->GetDocumentArea(area);
+    EXPECT_EQ(area, TKRRect(0, 24, 640, 480)) << "the main monitor with option 0x8";
+    desktop->GetLayoutHolder().DetachWindowFromLayout(barWindoid);
 }
