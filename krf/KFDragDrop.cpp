@@ -176,11 +176,11 @@ TKFDragAndDropAction::TKFDragAndDropAction(TKFDropCandidate* candidate, TKRPlatf
       fHoverDeadline(0), fHoverRect(kNoRect)
 {
     if (!candidate)
-        KRThrow(KRErrBadParameter, KFDragDropSourcePath, 90);
+        KRThrow(KRErrBadParameter, KFDragDropSourcePath, KFDragDropLineNoCandidate);
     TKRCountedPtr<TKFDesktopWindow> desktop;
     KFGetDesktopWindowRef(desktop);
     if (!desktop)
-        KRThrow(KRErrBadParameter, KFDragDropSourcePath, 102);
+        KRThrow(KRErrBadParameter, KFDragDropSourcePath, KFDragDropLineNoDesktop);
     candidate->SetShown(startVisible, false);
     desktop->AddChild(candidate);
     TKRRect bounds = startBounds;

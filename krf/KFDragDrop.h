@@ -22,6 +22,8 @@ class TKRUIImageDisplay;
 
 // Where the drag-and-drop action raises its errors from.
 constexpr const char* KFDragDropSourcePath = "krf/KFDragDrop";
+constexpr int32_t KFDragDropLineNoCandidate = 90;
+constexpr int32_t KFDragDropLineNoDesktop = 102;
 
 // The cursors of a drag, 'CURS' resources of the program (the arrow is the system's).
 constexpr int32_t KFCursorDragCopy = 10032;        // over an accepting drop area, copy key down
