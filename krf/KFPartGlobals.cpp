@@ -22,3 +22,5 @@ const KRInterfaceId g_KFWindowInterfaceID =
     KRMakeInterfaceId(0x93E35DF2, 0x0A63, 0x45D9, 0x9C, 0x21, 0x8A, 0x75, 0x75, 0xD2, 0x34, 0xD1);
 
 const TKRColorRGB16 g_KFImagePartDefaultColor = {65535, 65535, 65535};
+
+const TKRColorRGB16 g_KFFramePartDefaultColor = {0, 0, 0};
