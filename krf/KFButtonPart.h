@@ -77,8 +77,7 @@ private:
 class TKFButtonMouseAction : public TKFMouseAction {
 public:
     // The point is the button-down point in the button's coordinates.
-    TKFButtonMouseAction(TKFButtonPart* button, const TKRPoint& point, bool sticky,
-                         bool toggleOff);
+    TKFButtonMouseAction(TKFButtonPart* button, const TKRPoint& point, bool sticky, bool toggleOff);
     ~TKFButtonMouseAction() override;
 
     TKFMouseAction* TrackMouse(int32_t phase, TKRPoint& first, TKRPoint& previous,

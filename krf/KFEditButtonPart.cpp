@@ -35,9 +35,8 @@ void TKFEditButtonPart::DrawContent(IKRGraphicContext* context, const TKRRect& u
         fOffscreenBounds = bounds;
         const KRGraphicsFactories& factories = KRGetGraphicsFactories();
         if (factories.newOffscreen)
-            fValueOffscreen = factories.newOffscreen(bounds.right - bounds.left,
-                                                     bounds.bottom - bounds.top, 32, 0, 0, true,
-                                                     true);
+            fValueOffscreen = factories.newOffscreen(
+                bounds.right - bounds.left, bounds.bottom - bounds.top, 32, 0, 0, true, true);
         if (fValueOffscreen)
             KRMakeGraphicContext(fValueOffscreen.Get(), &fOffscreenContext);
     }
@@ -80,8 +79,7 @@ void TKFEditButtonPart::DropOffscreen()
 
 // ---- the tracking
 
-TKFEditButtonMouseAction::TKFEditButtonMouseAction(TKFEditButtonPart* button,
-                                                   const TKRPoint& point)
+TKFEditButtonMouseAction::TKFEditButtonMouseAction(TKFEditButtonPart* button, const TKRPoint& point)
     : TKFMouseAction(0, button, false, false, button, button, nullptr, &point, false),
       fButton(button), fInside(0), fValue(0), fBounds(0, 0, 0, 0)
 {

@@ -68,8 +68,8 @@ void TKFFramePart::DrawContent(IKRGraphicContext* context, const TKRRect& update
     } else {
         const int32_t right = r.right - 1;
         const int32_t bottom = r.bottom - 1;
-        const TKRPoint corners[4] = {{r.left, bottom}, {right, bottom}, {right, r.top},
-                                     {r.left, r.top}};
+        const TKRPoint corners[4] = {
+            {r.left, bottom}, {right, bottom}, {right, r.top}, {r.left, r.top}};
         context->MoveTo(r.left, r.top);
         for (int side = 0; side < 4; ++side) {
             if (fFrameKind & (1 << side))

@@ -34,7 +34,7 @@ TIconCache& Cache()
 }
 
 constexpr uint32_t kIconKeys[TKFIconButtonPart::kIconCount] = {KFCode("IcOn"), KFCode("IcOf"),
-                                                                KFCode("HIOn"), KFCode("HIOf")};
+                                                               KFCode("HIOn"), KFCode("HIOf")};
 
 // 'ButF': 2 sticky, 4 toggle-off.
 constexpr int32_t kStickyFlag = 2;
@@ -142,8 +142,8 @@ void TKFIconButtonPart::SetSlot(int32_t place, int16_t id, bool keep)
     slot = {id, static_cast<uint8_t>(keep), icon};
 }
 
-void TKFIconButtonPart::SetIconIDs(int16_t on, int16_t off, int16_t pressedOn,
-                                   int16_t pressedOff, bool keep)
+void TKFIconButtonPart::SetIconIDs(int16_t on, int16_t off, int16_t pressedOn, int16_t pressedOff,
+                                   bool keep)
 {
     const int16_t ids[kIconCount] = {on, off, pressedOn, pressedOff};
     SetIcons(ids, keep);
