@@ -16,16 +16,21 @@
 #include "KFOffscreenPart.h"
 #include "KFPartRegistry.h"
 #include "KFRectPart.h"
+#include "KFStaticTextPart.h"
+#include "KFTextButtonPart.h"
 #include "KFWindow.h"
 
 namespace {
 
 TClassRegister<TKFButtonPart> gRegisterButtonPart;
 TClassRegister<TKFDialog> gRegisterDialog;
+TClassRegister<TKFDialogButtonPart> gRegisterDialogButtonPart;
 TClassRegister<TKFIconButtonPart> gRegisterIconButtonPart;
 TClassRegister<TKFLeafPart> gRegisterLeafPart;
 TClassRegister<TKFNodePart> gRegisterNodePart;
 TClassRegister<TKFOffscreenPart> gRegisterOffscreenPart;
+TClassRegister<TKFStaticTextPart> gRegisterStaticTextPart;
+TClassRegister<TKFTextButtonPart> gRegisterTextButtonPart;
 TClassRegister<TKFAutoUpdateMembersFinder> gRegisterAutoUpdateMembersFinder;
 TClassRegister<TKFEditButtonPart> gRegisterEditButtonPart;
 TClassRegister<TKFLinePart> gRegisterLinePart;
