@@ -76,9 +76,10 @@ public:
             return;
         // The pending area is drawn into the test's context, which stands in for the
         // screen as well.
+        IKRGraphicContext* screen = Adopted()->screen;
         Adopted()->screen = context;
         TKFWindow::AddUpdateRect(rect);
-        Adopted()->screen = nullptr;
+        Adopted()->screen = screen;
     }
     void GetDrawingContext(TKRCountedPtr<IKRGraphicContext>& out) override
     {
