@@ -7,131 +7,13 @@
 #include <vector>
 
 #include "KFButtonPart.h"
+#include "KFButtonTestSupport.h"
 #include "KFIconButtonPart.h"
-#include "KFTestApplication.h"
 #include "KRException.h"
-#include "KRGlobals.h"
-#include "support/KFFakeWindowPart.h"
-#include "support/KFScriptedPump.h"
 
 namespace {
 
-using Log = std::vector<std::string>;
-
-// Records every message the responders it listens to send: the code, and the id a
-// dialog button sends with message 51.
-class MessageLog : public TKFResponder {
-public:
-    static void Create(TKRCountedPtr<MessageLog>& out)
-    {
-        TKRCountedPtrOut<MessageLog>(&out).AdoptNew(new MessageLog);
-    }
-    using TKFResponder::HandleMessage;
-    uint8_t HandleMessage(uint32_t code, TKFResponder*, intptr_t) override
-    {
-        codes.push_back(code);
-        return 0;
-    }
-    std::vector<uint32_t> codes;
-};
-
-// A button of the class that logs the look it is drawn in and its value when on, with
-// the scripted tick.
-template <class Base> class LookButton : public Base {
-public:
-    LookButton(Log& log, const uint32_t& now) : fLog(log), fNow(now) {}
-    void DrawContent(IKRGraphicContext* context, const TKRRect& update) override
-    {
-        Base::DrawContent(context, update);
-        uint8_t on = 0;
-        this->GetValue(&on, KFValueTypeBool);
-        fLog.push_back(std::string(this->IsPressed() ? "pressed" : "normal") + (on ? " on" : ""));
-        ticks.push_back(fNow);
-    }
-    std::vector<uint32_t> ticks;
-
-private:
-    Log& fLog;
-    const uint32_t& fNow;
-};
-
-// A window at (100, 50) on the screen with a button at (30, 20), 100 x 80: a screen point
-// (130 + x, 70 + y) is the button's (x, y).
-class ButtonClicks : public ApplicationTest {
-protected:
-    void SetUp() override
-    {
-        ApplicationTest::SetUp();
-        KFFakeWindowPart::Create(fWindow, TKRPoint(300, 200));
-        fWindow->Adopted()->client = TKRRect(100, 50, 400, 250);
-        TKRCountedPtrOut<KRRecordingContext>(&fContext).AdoptNew(new KRRecordingContext);
-        fWindow->context = fContext;
-        // The application's redraws draw the pending area into the same context.
-        fWindow->Adopted()->screen = fContext;
-        MessageLog::Create(fListener);
-    }
-    void TearDown() override
-    {
-        fWindow->Close();
-        fWindow = nullptr;
-        ApplicationTest::TearDown();
-    }
-
-    template <class Base> TKRCountedPtr<LookButton<Base>> Button()
-    {
-        TKRCountedPtr<LookButton<Base>> button;
-        TKRCountedPtrOut<LookButton<Base>>(&button).AdoptNew(
-            new LookButton<Base>(fLog, fPump.input.now));
-        fWindow->AddChild(button);
-        button->SetBounds(TKRRect(30, 20, 130, 100), false, false);
-        button->AddListener(fListener);
-        fWindow->passOrder = {button.Get()};
-        fWindow->MarkVisibilityStale();
-        return button;
-    }
-
-    // Presses at (10, 10) of the part, moves through the screen points with the button
-    // held and lets go after the last; the loop runs the tracking the click posted. What
-    // is still invalid afterwards is drawn, as the next pass of the loop would.
-    void Click(TKFLeafPart* part, const std::vector<TKRPoint>& screenPoints)
-    {
-        fPump.input.buttons.assign(screenPoints.size(), true);
-        fPump.input.buttonReads = 0;
-        fPump.input.positions = screenPoints;
-        TKFFlagPair result;
-        part->DispatchMouseDown(result, TKRPoint(10, 10), nullptr);
-        EXPECT_TRUE(result.IsHandled());
-        EXPECT_TRUE(result.GetSecond()) << "consumed";
-        EXPECT_EQ(app->CountDeferredActions(), 1u) << "the tracking is posted";
-        app->RunEventLoop();
-        EXPECT_EQ(app->CountDeferredActions(), 0u);
-        EXPECT_EQ(fPump.input.buttonReads, int(screenPoints.size()) + 1);
-        fWindow->RedrawPendingRegion(true, false, g_KRInvertedRect);
-    }
-    Log TakeLog()
-    {
-        Log taken = fLog;
-        fLog.clear();
-        return taken;
-    }
-    int Count(uint32_t code) const
-    {
-        int n = 0;
-        for (uint32_t c : fListener->codes)
-            n += c == code;
-        return n;
-    }
-
-    KFScriptedPump fPump;
-    TKRCountedPtr<KFFakeWindowPart> fWindow;
-    TKRCountedPtr<KRRecordingContext> fContext;
-    TKRCountedPtr<MessageLog> fListener;
-    Log fLog;
-};
-
-const TKRPoint kInside(140, 80);
-const TKRPoint kInsideToo(150, 90);
-const TKRPoint kOutside(400, 80);
+using namespace kfbuttontest;
 
 TEST_F(ButtonClicks, EachCrossingRedrawsOnceAndAReleaseInsideActivatesOnce)
 {
@@ -158,8 +40,9 @@ TEST_F(ButtonClicks, AnnouncingButtonsSend126BeforeTheValueChange)
     TKRCountedPtr<LookButton<TKFButtonPart>> button = Button<TKFButtonPart>();
     button->SetSendsActivation(true);
     Click(button, {kInside});
-    EXPECT_EQ(fListener->codes,
-              std::vector<uint32_t>({KFPartMessageButtonActivating, KFPartMessageValueChanged}));
+    const std::vector<uint32_t> both = {KFPartMessageButtonActivating, KFPartMessageValueChanged};
+    EXPECT_EQ(fListener->codes, both);
+    EXPECT_EQ(fChain->codes, both) << "up the chain as well";
 }
 
 struct StickyCase {
