@@ -8,6 +8,7 @@
 #include "KFEditButtonPart.h"
 #include "KFFramePart.h"
 #include "KFIconButtonPart.h"
+#include "KFImageControlPart.h"
 #include "KFImagePart.h"
 #include "KFLeafPart.h"
 #include "KFLinePart.h"
@@ -16,6 +17,7 @@
 #include "KFOffscreenPart.h"
 #include "KFPartRegistry.h"
 #include "KFRectPart.h"
+#include "KFScalableImagePart.h"
 #include "KFStaticTextPart.h"
 #include "KFTextButtonPart.h"
 #include "KFWindow.h"
@@ -37,6 +39,8 @@ TClassRegister<TKFLinePart> gRegisterLinePart;
 TClassRegister<TKFRectPart> gRegisterRectPart;
 TClassRegister<TKFWindow> gRegisterWindow;
 TClassRegister<TKFImagePart> gRegisterImagePart;
+TClassRegister<TKFImageControlPart> gRegisterImageControlPart;
+TClassRegister<TKFScalableImagePart> gRegisterScalableImagePart;
 TClassRegister<TKFNodeReferencePart> gRegisterNodeReferencePart;
 TClassRegister<TKFFramePart> gRegisterFramePart;
 
