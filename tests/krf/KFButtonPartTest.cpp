@@ -1,6 +1,6 @@
 // The button part's clicks through the application's event loop, the mouse read from a
 // script: the pressed look per crossing, the sticky outcomes, the activation messages,
-// the flash that a click by another part makes, and a tracking action without a button.
+// the flash that a click by another part makes, and tracking actions without a button.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +8,7 @@
 
 #include "KFButtonPart.h"
 #include "KFButtonTestSupport.h"
+#include "KFEditButtonPart.h"
 #include "KFIconButtonPart.h"
 #include "KRException.h"
 
@@ -119,18 +120,25 @@ TEST_F(ButtonClicks, AValueChangeFromAnotherPartFlashesTheButtonForTwelveTicks)
     EXPECT_TRUE(fListener->codes.empty());
 }
 
-TEST(ButtonMouseAction, TrackingWithoutAButtonIsABadParameterOfTheButtonSource)
+TEST(ButtonMouseActions, TrackingWithoutAButtonIsABadParameterOfTheButtonsSource)
 {
-    TKFButtonMouseAction action(nullptr, TKRPoint(0, 0), false, false);
-    TKRPoint first(0, 0), previous(0, 0), current(0, 0);
-    try {
-        action.TrackMouse(TKFMouseAction::kBegin, first, previous, current, false);
-        ADD_FAILURE() << "no exception";
-    } catch (const TKRException& e) {
-        EXPECT_EQ(e.GetCode(), KRErrBadParameter);
-        ASSERT_NE(e.GetSourceFile(), nullptr);
-        EXPECT_STREQ(e.GetSourceFile(), "krf/KFButtonPart");
-        EXPECT_GT(e.GetLine(), 0);
+    TKFButtonMouseAction button(nullptr, TKRPoint(0, 0), false, false);
+    TKFEditButtonMouseAction edit(nullptr, TKRPoint(0, 0));
+    const struct {
+        TKFMouseAction* action;
+        const char* source;
+    } cases[] = {{&button, "krf/KFButtonPart"}, {&edit, "krf/KFEditButtonPart"}};
+    for (const auto& c : cases) {
+        TKRPoint first(0, 0), previous(0, 0), current(0, 0);
+        try {
+            c.action->TrackMouse(TKFMouseAction::kBegin, first, previous, current, false);
+            ADD_FAILURE() << c.source << ": no exception";
+        } catch (const TKRException& e) {
+            EXPECT_EQ(e.GetCode(), KRErrBadParameter);
+            ASSERT_NE(e.GetSourceFile(), nullptr);
+            EXPECT_STREQ(e.GetSourceFile(), c.source);
+            EXPECT_GT(e.GetLine(), 0);
+        }
     }
 }
 

@@ -18,11 +18,8 @@
 #include "KFSchemeColor.h"
 #include "KFStaticTextPart.h"
 #include "KFTextButtonPart.h"
-#include "KRResourceFile.h"
 #include "support/KFButtonResources.h"
 #include "support/KFPartTestSupport.h"
-#include "support/KRResourceImageFile.h"
-#include "support/KRTempFolder.h"
 
 namespace {
 
@@ -52,19 +49,7 @@ template <class T> TKRCountedPtr<TKFLeafPart> Made()
 // load.
 class ControlSections : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        KRStartResourceFiles();
-        ResourceFileBuilder b;
-        kfbutton::AddButtonResources(b);
-        fFile = KROpenResourceImage(fTmp / "buttons.rsrc", b.Build());
-        ASSERT_NE(fFile, nullptr);
-    }
-    void TearDown() override
-    {
-        delete fFile;
-        KRStartResourceFiles();
-    }
+    void SetUp() override { ASSERT_TRUE(fResources.IsOpen()); }
 
     // The record of the class around the section: its key, the leaf tokens of the
     // part, the tokens given (and, for a frame, the node's before them).
@@ -79,8 +64,7 @@ protected:
                             key + " {\r\n" + KFLeafTokens(part) + node + own + "}\r\n");
     }
 
-    KRTempFolder fTmp;
-    TKRResourceFile* fFile = nullptr;
+    kfbutton::ResourceFile fResources;
 };
 
 struct DefaultCase {

@@ -10,7 +10,6 @@
 #include "KFCode.h"
 #include "KFEditButtonPart.h"
 #include "KFSchemeColor.h"
-#include "KRException.h"
 #include "support/KRPixelCanvas.h"
 
 namespace {
@@ -119,20 +118,6 @@ TEST_F(EditButtonClicks, AReleaseInsideReportsTrueAndThenOpensTheEditor)
     Click(button, {kInside, kOutside});
     EXPECT_EQ(button->editors, 1) << "released outside";
     EXPECT_TRUE(fChain->codes.empty());
-}
-
-TEST(EditButtonMouseAction, TrackingWithoutAButtonIsABadParameterOfTheEditButtonSource)
-{
-    TKFEditButtonMouseAction action(nullptr, TKRPoint(0, 0));
-    TKRPoint first(0, 0), previous(0, 0), current(0, 0);
-    try {
-        action.TrackMouse(TKFMouseAction::kBegin, first, previous, current, false);
-        ADD_FAILURE() << "no exception";
-    } catch (const TKRException& e) {
-        EXPECT_EQ(e.GetCode(), KRErrBadParameter);
-        ASSERT_NE(e.GetSourceFile(), nullptr);
-        EXPECT_STREQ(e.GetSourceFile(), "krf/KFEditButtonPart");
-    }
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 #include "KFIconButtonPart.h"
 #include "KFTestApplication.h"
 #include "KRMemMgr.h"
-#include "KRResourceFile.h"
 #include "support/KFButtonResources.h"
 #include "support/KFPartTestSupport.h"
 #include "support/KRPixelCanvas.h"
@@ -27,11 +26,7 @@ class IconButtons : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        KRStartResourceFiles();
-        ResourceFileBuilder b;
-        kfbutton::AddButtonResources(b);
-        fFile = KROpenResourceImage(fTmp / "icons.rsrc", b.Build());
-        ASSERT_NE(fFile, nullptr);
+        ASSERT_TRUE(fResources.IsOpen());
         fCachedBefore = TKFIconButtonPart::CountCachedIcons();
         TKFIconButtonPart::Create(fButton);
     }
@@ -39,8 +34,6 @@ protected:
     {
         fButton = nullptr;
         EXPECT_EQ(TKFIconButtonPart::CountCachedIcons(), fCachedBefore) << "a test left icons";
-        delete fFile;
-        KRStartResourceFiles();
     }
     TKFIconButtonPart::IconEntry Entry(TKRColorIcon* icon)
     {
@@ -49,8 +42,7 @@ protected:
         return entry;
     }
 
-    KRTempFolder fTmp;
-    TKRResourceFile* fFile = nullptr;
+    kfbutton::ResourceFile fResources;
     uint32_t fCachedBefore = 0;
     TKRCountedPtr<TKFIconButtonPart> fButton;
 };
@@ -80,12 +72,12 @@ TEST_F(IconButtons, FourPlacesOfOneIdShareOneEntryThatGoesWithTheButton)
 
 TEST_F(IconButtons, AKeptEntryOutlivesItsUsersAndKeepIsNeverTakenBack)
 {
-    const int16_t ids[4] = {130, 0, 0, 0};
+    const int16_t ids[4] = {kfbutton::kKeptIconID, 0, 0, 0};
     fButton->SetIcons(ids, true);
     TKRColorIcon* icon = fButton->GetIcon(TKFIconButtonPart::kIconOn);
     ASSERT_NE(icon, nullptr);
     EXPECT_TRUE(Entry(icon).keep);
-    EXPECT_EQ(TKFIconButtonPart::AcquireIcon(130, false), icon);
+    EXPECT_EQ(TKFIconButtonPart::AcquireIcon(kfbutton::kKeptIconID, false), icon);
     EXPECT_TRUE(Entry(icon).keep);
     TKFIconButtonPart::ReleaseIcon(icon);
     fButton = nullptr;
@@ -93,9 +85,10 @@ TEST_F(IconButtons, AKeptEntryOutlivesItsUsersAndKeepIsNeverTakenBack)
     ASSERT_TRUE(TKFIconButtonPart::GetIconEntry(icon, entry));
     EXPECT_EQ(entry.useCount, 0);
     // A kept icon is handed out again from its entry.
-    EXPECT_EQ(TKFIconButtonPart::AcquireIcon(130, false), icon);
+    EXPECT_EQ(TKFIconButtonPart::AcquireIcon(kfbutton::kKeptIconID, false), icon);
     TKFIconButtonPart::ReleaseIcon(icon);
-    fCachedBefore += 1; // the kept entry stays for the rest of the program
+    // The kept entry stays for the rest of the program.
+    fCachedBefore = TKFIconButtonPart::CountCachedIcons();
 }
 
 TEST_F(IconButtons, AnIconWhoseResourceDidNotLoadIsFreedWhenReleased)

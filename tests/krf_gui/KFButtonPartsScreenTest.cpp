@@ -19,13 +19,10 @@
 #include "KFStaticTextPart.h"
 #include "KFTextButtonPart.h"
 #include "KFWindow.h"
-#include "KRResourceFile.h"
 #include "KRSharedResource.h"
 #include "support/KFButtonResources.h"
 #include "support/KFWindowPump.h"
-#include "support/KRResourceImageFile.h"
 #include "support/KRScreenshot.h"
-#include "support/KRTempFolder.h"
 
 namespace {
 
@@ -64,12 +61,8 @@ uint32_t Pixel(const TKRColorRGB16& c)
 
 TEST(ButtonPartsOnScreen, LabelsButtonsAndDecorationsShowTheirLooks)
 {
-    KRStartResourceFiles();
-    KRTempFolder tmp;
-    ResourceFileBuilder b;
-    kfbutton::AddButtonResources(b);
-    TKRResourceFile* file = KROpenResourceImage(tmp / "buttons.rsrc", b.Build());
-    ASSERT_NE(file, nullptr);
+    kfbutton::ResourceFile resources;
+    ASSERT_TRUE(resources.IsOpen());
 
     // Images are drawn only into an offscreen: the back-buffered window of the image
     // parts' screen test, by its registered name.
@@ -182,7 +175,6 @@ TEST(ButtonPartsOnScreen, LabelsButtonsAndDecorationsShowTheirLooks)
     sides = nullptr;
     shadowed = nullptr;
     KRReleaseAllSharedResources();
-    delete file;
     MSG m;
     while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
     }

@@ -1,15 +1,20 @@
 // The resources the button parts load, for tests: the text button's face ('Body' 10005)
-// and focus ring ('Body' 10004) over flat-colour 'UImg' images, and four 'CICN' icons.
+// and focus ring ('Body' 10004) over flat-colour 'UImg' images, and five 'CICN' icons.
 // Both faces are 60 x 20 at their natural size and stretch with the part. The face's
 // one slice leaves a border of 2 pixels, where the focus ring, drawn first, shows; the
 // ring's "off" image is wholly transparent.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "KRResourceFile.h"
 #include "support/KRColorIconBytes.h"
+#include "support/KRResourceImageFile.h"
+#include "support/KRTempFolder.h"
 #include "support/KRUIImageBytes.h"
 #include "support/ResourceFileBuilder.h"
 
@@ -30,6 +35,8 @@ constexpr int16_t kIconIDs[4] = {128, 129, 130, 131};
 constexpr Colour kIconColours[4] = {
     {0x20, 0xC0, 0x40}, {0xC0, 0x20, 0x20}, {0x10, 0x60, 0x20}, {0x60, 0x10, 0x10}};
 constexpr int32_t kIconSize = 16;
+// One more icon, for tests that keep its cache entry for the rest of the program.
+constexpr int16_t kKeptIconID = 132;
 
 constexpr int16_t kFaceID = 10005;
 constexpr int16_t kFocusID = 10004;
@@ -76,6 +83,33 @@ inline void AddButtonResources(ResourceFileBuilder& b)
         b.Add(FourCC("CICN"), kIconIDs[i],
               FlatIconBytes(kIconSize, kIconSize, c.red, c.green, c.blue));
     }
+    b.Add(FourCC("CICN"), kKeptIconID, FlatIconBytes(kIconSize, kIconSize, 0x80, 0x80, 0x80));
 }
+
+// The resources above in a file of a folder of its own, the current file from the
+// start of the chain while the object lives.
+class ResourceFile {
+public:
+    ResourceFile()
+    {
+        KRStartResourceFiles();
+        ResourceFileBuilder b;
+        AddButtonResources(b);
+        fFile = KROpenResourceImage(fFolder / "buttons.rsrc", b.Build());
+        EXPECT_NE(fFile, nullptr);
+    }
+    ~ResourceFile()
+    {
+        delete fFile;
+        KRStartResourceFiles();
+    }
+    ResourceFile(const ResourceFile&) = delete;
+    ResourceFile& operator=(const ResourceFile&) = delete;
+    bool IsOpen() const { return fFile != nullptr; }
+
+private:
+    KRTempFolder fFolder;
+    TKRResourceFile* fFile = nullptr;
+};
 
 } // namespace kfbutton
