@@ -10,7 +10,9 @@
 #include "KFCode.h"
 #include "KFEditButtonPart.h"
 #include "KFSchemeColor.h"
+#include "support/KRMemoryOffscreen.h"
 #include "support/KRPixelCanvas.h"
+#include "support/KRRecordingContext.h"
 
 namespace {
 
@@ -74,8 +76,29 @@ TEST(EditButtonLook, RaisedWhenEnabledAndSunkenWhenPressed)
     }
 }
 
+// Memory offscreens that count their deletions, with recording contexts on them.
+class CountedOffscreen : public KRMemoryOffscreen {
+public:
+    CountedOffscreen(int32_t width, int32_t height, uint32_t depth)
+        : KRMemoryOffscreen(width, height, depth)
+    {
+    }
+    ~CountedOffscreen() override { ++deleted; }
+    static inline int deleted = 0;
+};
+
+TKROffscreen* NewCountedOffscreen(int32_t width, int32_t height, uint32_t depth, int32_t, int32_t,
+                                  bool, bool)
+{
+    return new CountedOffscreen(width, height, depth);
+}
+
+const KRGraphicsFactories kCountingFactories = {NewCountedOffscreen, KRNewRecordingDeviceContext};
+
 TEST(EditButtonLook, TheBufferIsMadeAtTheFirstDrawingAndTheValueDrawnThen)
 {
+    const KRGraphicsFactories* before = KRSetGraphicsFactories(&kCountingFactories);
+    CountedOffscreen::deleted = 0;
     TKRCountedPtr<CountingEditButton> button;
     TKRCountedPtrOut<CountingEditButton>(&button).AdoptNew(new CountingEditButton);
     button->SetSize(TKRPoint(30, 12), false, false);
@@ -96,6 +119,8 @@ TEST(EditButtonLook, TheBufferIsMadeAtTheFirstDrawingAndTheValueDrawnThen)
     button->Disconnect();
     EXPECT_EQ(button->GetValueOffscreen(), nullptr);
     EXPECT_EQ(button->GetOffscreenContext(), nullptr);
+    EXPECT_EQ(CountedOffscreen::deleted, 1) << "the buffer is freed, not only forgotten";
+    KRSetGraphicsFactories(before);
 }
 
 class EditButtonClicks : public ButtonClicks {};
