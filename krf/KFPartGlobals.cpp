@@ -25,3 +25,5 @@ const KRInterfaceId g_KFWindoidInterfaceID =
     KRMakeInterfaceId(0x4F0E08B6, 0xBCCA, 0x43A9, 0x99, 0x7B, 0xC6, 0x21, 0x07, 0x1E, 0x05, 0x9D);
 
 const TKRColorRGB16 g_KFImagePartDefaultColor = {65535, 65535, 65535};
+
+const TKRColorRGB16 g_KFFramePartDefaultColor = {0, 0, 0};

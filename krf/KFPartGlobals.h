@@ -23,3 +23,6 @@ extern const KRInterfaceId g_KFWindoidInterfaceID;
 
 // An image part's tint starts white; 'gcol' is written only when it differs.
 extern const TKRColorRGB16 g_KFImagePartDefaultColor;
+
+// A frame part's pen colour starts black.
+extern const TKRColorRGB16 g_KFFramePartDefaultColor;

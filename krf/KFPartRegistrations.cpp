@@ -3,28 +3,45 @@
 // registrations of one name (the first constructed wins), so rows stay in this one
 // module, constructed top to bottom.
 #include "KFAutoUpdate.h"
+#include "KFButtonPart.h"
 #include "KFDialog.h"
+#include "KFEditButtonPart.h"
+#include "KFFramePart.h"
+#include "KFIconButtonPart.h"
 #include "KFImageControlPart.h"
 #include "KFImagePart.h"
 #include "KFLeafPart.h"
+#include "KFLinePart.h"
 #include "KFNodePart.h"
 #include "KFNodeReferencePart.h"
 #include "KFOffscreenPart.h"
 #include "KFPartRegistry.h"
+#include "KFRectPart.h"
 #include "KFScalableImagePart.h"
+#include "KFStaticTextPart.h"
+#include "KFTextButtonPart.h"
 #include "KFWindow.h"
 
 namespace {
 
+TClassRegister<TKFButtonPart> gRegisterButtonPart;
 TClassRegister<TKFDialog> gRegisterDialog;
+TClassRegister<TKFDialogButtonPart> gRegisterDialogButtonPart;
+TClassRegister<TKFIconButtonPart> gRegisterIconButtonPart;
 TClassRegister<TKFLeafPart> gRegisterLeafPart;
 TClassRegister<TKFNodePart> gRegisterNodePart;
 TClassRegister<TKFOffscreenPart> gRegisterOffscreenPart;
+TClassRegister<TKFStaticTextPart> gRegisterStaticTextPart;
+TClassRegister<TKFTextButtonPart> gRegisterTextButtonPart;
 TClassRegister<TKFAutoUpdateMembersFinder> gRegisterAutoUpdateMembersFinder;
+TClassRegister<TKFEditButtonPart> gRegisterEditButtonPart;
+TClassRegister<TKFLinePart> gRegisterLinePart;
+TClassRegister<TKFRectPart> gRegisterRectPart;
 TClassRegister<TKFWindow> gRegisterWindow;
 TClassRegister<TKFImagePart> gRegisterImagePart;
 TClassRegister<TKFImageControlPart> gRegisterImageControlPart;
 TClassRegister<TKFScalableImagePart> gRegisterScalableImagePart;
 TClassRegister<TKFNodeReferencePart> gRegisterNodeReferencePart;
+TClassRegister<TKFFramePart> gRegisterFramePart;
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "KRGraphicContext.h"
 #include "KRRect.h"
 #include "KRResourceFile.h"
+#include "support/KRColorIconBytes.h"
 #include "support/KRMemoryOffscreen.h"
 #include "support/KRRecordingContext.h"
 #include "support/KRResourceImageFile.h"
@@ -15,25 +16,6 @@
 #include "support/ResourceFileBuilder.h"
 
 namespace {
-
-// The header (a word not used, width, height, channel count), then the red, green, blue
-// and mask planes, one byte per pixel each.
-struct TIconPlanes {
-    int32_t width, height, channels;
-    std::vector<uint8_t> red, green, blue, mask;
-};
-
-std::vector<uint8_t> IconBytes(const TIconPlanes& p)
-{
-    std::vector<uint8_t> bytes(16);
-    PutBE32(bytes, 0, 0xDEADBEEF);
-    PutBE32(bytes, 4, uint32_t(p.width));
-    PutBE32(bytes, 8, uint32_t(p.height));
-    PutBE32(bytes, 12, uint32_t(p.channels));
-    for (const auto* plane : {&p.red, &p.green, &p.blue, &p.mask})
-        bytes.insert(bytes.end(), plane->begin(), plane->end());
-    return bytes;
-}
 
 const TIconPlanes kTwoByTwo = {
     2, 2, 4, {10, 20, 30, 40}, {50, 60, 70, 80}, {90, 100, 110, 120}, {0, 255, 1, 254}};

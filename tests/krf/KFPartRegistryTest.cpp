@@ -205,6 +205,12 @@ TEST(PartRegistry, TheFrameworkRegistersItsPartClasses)
     EXPECT_EQ(KFGetClassRegistryState().count, static_cast<int32_t>(all.GetCount()));
     EXPECT_EQ(ReadClass("tkfleafpart"), "TKFLeafPart");
     EXPECT_EQ(DefaultClass("TKFLeafPart", true), "TKFLeafPart");
+
+    // The value and button controls and the decoration parts, each under its own name.
+    for (const char* name :
+         {"TKFButtonPart", "TKFDialogButtonPart", "TKFIconButtonPart", "TKFStaticTextPart",
+          "TKFTextButtonPart", "TKFEditButtonPart", "TKFLinePart", "TKFRectPart", "TKFFramePart"})
+        EXPECT_EQ(DefaultClass(name, true), name);
 }
 
 // The 16 bytes of an identifier from its registry text: the first three fields

@@ -5,6 +5,8 @@
 // Its drawing context is a recording context the test hands it; the platform window
 // its parts see is the one the test hands it (none by default). It records being
 // brought to the front, its redraws of single parts and its first-responder part.
+// It records every AddUpdateRect; the unset rectangle makes it draw what is invalid at
+// once into the test's context, as a window draws its pending area.
 // A part tree holds its window through its parents, so a window the test never closes
 // is closed after the test: it must leave the lists of windows before the contexts the
 // test handed it are gone.
@@ -67,6 +69,18 @@ public:
         invalidated.push_back(rect);
         TKFWindow::InvalidateRect(rect);
     }
+    void AddUpdateRect(const TKRRect& rect) override
+    {
+        updateRects.push_back(rect);
+        if (!context)
+            return;
+        // The pending area is drawn into the test's context, which stands in for the
+        // screen as well.
+        IKRGraphicContext* screen = Adopted()->screen;
+        Adopted()->screen = context;
+        TKFWindow::AddUpdateRect(rect);
+        Adopted()->screen = screen;
+    }
     void GetDrawingContext(TKRCountedPtr<IKRGraphicContext>& out) override
     {
         TKRCountedPtrOut<IKRGraphicContext>(&out).Assign(context);
@@ -128,6 +142,7 @@ public:
     }
 
     std::vector<TKRRect> invalidated;
+    std::vector<TKRRect> updateRects;
     std::vector<TKFLeafPart*> attached;
     std::vector<TKFLeafPart*> passOrder; // front first
     bool stale = false;

@@ -81,10 +81,18 @@ inline Bytes MaskImage(int32_t w, int32_t h, const Bytes& runs)
     return out;
 }
 
+// An opaque image of one colour.
+inline Bytes FlatImage(int32_t w, int32_t h, uint8_t red, uint8_t green, uint8_t blue)
+{
+    return RawImage(w, h, 3, [=](int plane, int, int) {
+        return plane == 0 ? red : plane == 1 ? green : blue;
+    });
+}
+
 // A grey opaque image of one level.
 inline Bytes GreyImage(int32_t w, int32_t h, uint8_t level)
 {
-    return RawImage(w, h, 3, [=](int, int, int) { return level; });
+    return FlatImage(w, h, level, level, level);
 }
 
 } // namespace kruimage
