@@ -10,6 +10,7 @@
 #include "KFNodeReferencePart.h"
 #include "KFOffscreenPart.h"
 #include "KFPartRegistry.h"
+#include "KFScrollPart.h"
 #include "KFWindow.h"
 
 namespace {
@@ -19,6 +20,7 @@ TClassRegister<TKFLeafPart> gRegisterLeafPart;
 TClassRegister<TKFNodePart> gRegisterNodePart;
 TClassRegister<TKFOffscreenPart> gRegisterOffscreenPart;
 TClassRegister<TKFAutoUpdateMembersFinder> gRegisterAutoUpdateMembersFinder;
+TClassRegister<TKFScrollPart> gRegisterScrollPart;
 TClassRegister<TKFWindow> gRegisterWindow;
 TClassRegister<TKFImagePart> gRegisterImagePart;
 TClassRegister<TKFNodeReferencePart> gRegisterNodeReferencePart;
