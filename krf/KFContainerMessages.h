@@ -14,9 +14,9 @@
 class TKFScalableImage;
 
 enum : uint32_t {
-    KFPartMessageRevealRect = 8,       // data: KFRevealRequest, may be null
-    KFPartMessageWindowControl = 10,   // data: KFWindowControlRecord
-    KFPartMessageFrameImageChange = 46, // data: KFFrameChangeRecord
+    KFPartMessageRevealRect = 8,                  // data: KFRevealRequest, may be null
+    KFPartMessageWindowControl = 10,              // data: KFWindowControlRecord
+    KFPartMessageFrameImageChange = 46,           // data: KFFrameChangeRecord
     KFPartMessageScrollBarTrack = KFCode("sbtk"), // data: the scroll bar
 };
 // Message 15 carries a KFScrollInfo between a scroll part and its bars.

@@ -280,8 +280,7 @@ void TKFScrollPart::RevealRect(const KFRevealRequest& request)
     if (!fLockVertical && (rect.top < view.top || rect.bottom > view.bottom))
         offset.y = RevealStart(view.top, view.bottom, rect.top, rect.bottom, request.verticalEnd);
     if (!fLockHorizontal && (rect.left < view.left || rect.right > view.right))
-        offset.x =
-            RevealStart(view.left, view.right, rect.left, rect.right, request.horizontalEnd);
+        offset.x = RevealStart(view.left, view.right, rect.left, rect.right, request.horizontalEnd);
     if (offset == fScrollOffset)
         return;
     ResetVisibleRect();
@@ -295,8 +294,7 @@ void TKFScrollPart::CenterContent(bool reportUpdate)
     GetSize(size);
     const TKRRect& c = fContentBounds;
     const TKRPoint target((c.right - c.left - size.x) / 2, (c.bottom - c.top - size.y) / 2);
-    ScrollBy(TKRPoint(target.x - fScrollOffset.x, target.y - fScrollOffset.y), reportUpdate,
-             false);
+    ScrollBy(TKRPoint(target.x - fScrollOffset.x, target.y - fScrollOffset.y), reportUpdate, false);
 }
 
 void TKFScrollPart::GetAutoScrollDelta(const TKRPoint& point, TKRPoint& delta)
