@@ -12,6 +12,7 @@
 #include "KFPartRegistry.h"
 #include "KFScalableImagePart.h"
 #include "KFScrollPart.h"
+#include "KFScrollbarPart.h"
 #include "KFWindow.h"
 
 namespace {
@@ -22,6 +23,7 @@ TClassRegister<TKFNodePart> gRegisterNodePart;
 TClassRegister<TKFOffscreenPart> gRegisterOffscreenPart;
 TClassRegister<TKFAutoUpdateMembersFinder> gRegisterAutoUpdateMembersFinder;
 TClassRegister<TKFScrollPart> gRegisterScrollPart;
+TClassRegister<TKFScrollbarPart> gRegisterScrollbarPart;
 TClassRegister<TKFWindow> gRegisterWindow;
 TClassRegister<TKFImagePart> gRegisterImagePart;
 TClassRegister<TKFScalableImagePart> gRegisterScalableImagePart;
