@@ -150,8 +150,7 @@ void TKFScrollbarPart::UpdateThumbLength()
 
 void TKFScrollbarPart::SetBounds(const TKRRect& bounds, bool invalidate, bool notify)
 {
-    const int32_t length =
-        IsVertical() ? bounds.bottom - bounds.top : bounds.right - bounds.left;
+    const int32_t length = IsVertical() ? bounds.bottom - bounds.top : bounds.right - bounds.left;
     const int32_t track = length - 2 * fArrowSize;
     fThumbLength = fMinimum < fMaximum ? ThumbFor(track, fPageStep, fMaximum - fMinimum) : track;
     if (fFixedThumb || fThumbLength < KFScrollbarMinimumThumb)
@@ -263,7 +262,7 @@ bool TKFScrollbarPart::HasCursorAt(const TKRPoint& point, TKRPlatformEvent*)
 void TKFScrollbarPart::MouseEntered(const TKRPoint& point, TKRPlatformEvent*)
 {
     KRSetCursorShape(HitTestZone(point) == KFScrollBarZoneThumb ? KFScrollbarThumbCursorID
-                                                            : KRCursorArrow);
+                                                                : KRCursorArrow);
 }
 
 void TKFScrollbarPart::MouseMoved(const TKRPoint& point, TKRPlatformEvent* event)
@@ -410,8 +409,7 @@ void TKFScrollbarPart::ApplyScrollInfo(const KFScrollInfo& info, TKFResponder* s
     // Relayed to the other bound parts, so that several bars can share one scroller.
     TKRCountedPtrArray<TKFLeafPart> excluded;
     TKRCountedPtr<IKFPart> senderPart;
-    if (sender && sender->QueryInterface(g_KFPartInterfaceID, &senderPart) == KRNoErr &&
-        senderPart)
+    if (sender && sender->QueryInterface(g_KFPartInterfaceID, &senderPart) == KRNoErr && senderPart)
         if (!excluded.Append(TKFLeafPart::FromPart(senderPart.Get())))
             KR_THROW(KRErrOutOfMemory);
     SendState(&excluded);
@@ -654,8 +652,7 @@ TKFMouseAction* TKFScrollBarAction::TrackMouse(int32_t phase, TKRPoint& first, T
     bool changed = false;
     if (phase == kBegin) {
         fStartValue = fCurrentValue = bar->GetIntValue();
-        const int32_t grab =
-            bar->GetThumbPosition() + 1 + bar->GetThumbLength() / 2 - Along(first);
+        const int32_t grab = bar->GetThumbPosition() + 1 + bar->GetThumbLength() / 2 - Along(first);
         fGrabOffset = fVertical ? TKRPoint(0, grab) : TKRPoint(grab, 0);
     } else if (phase == kContinue) {
         const uint32_t now = KRCurrentTick();
