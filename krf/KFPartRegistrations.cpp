@@ -2,6 +2,7 @@
 // 'Node', 'Dlog' and 'Wind' resources name them. The order decides between
 // registrations of one name (the first constructed wins), so rows stay in this one
 // module, constructed top to bottom.
+#include "KFAutoCenteringPart.h"
 #include "KFAutoUpdate.h"
 #include "KFDialog.h"
 #include "KFImagePart.h"
@@ -14,6 +15,7 @@
 #include "KFScrollPart.h"
 #include "KFScrollbarPart.h"
 #include "KFWindow.h"
+#include "KFWindowControllerPart.h"
 
 namespace {
 
@@ -26,6 +28,8 @@ TClassRegister<TKFScrollPart> gRegisterScrollPart;
 TClassRegister<TKFScrollbarPart> gRegisterScrollbarPart;
 TClassRegister<TKFWindow> gRegisterWindow;
 TClassRegister<TKFImagePart> gRegisterImagePart;
+TClassRegister<TKFAutoCenteringPart> gRegisterAutoCenteringPart;
+TClassRegister<TKFWindowControllerPart> gRegisterWindowControllerPart;
 TClassRegister<TKFScalableImagePart> gRegisterScalableImagePart;
 TClassRegister<TKFNodeReferencePart> gRegisterNodeReferencePart;
 
