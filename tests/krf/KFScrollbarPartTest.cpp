@@ -12,6 +12,7 @@
 #include "KFTestApplication.h"
 #include "support/KFFakeWindowPart.h"
 #include "support/KFPartTestSupport.h"
+#include "support/KFScrollbarArtwork.h"
 #include "support/KRScriptedInput.h"
 #include "support/KRUIImageBytes.h"
 #include "support/KRUIImageFile.h"
@@ -19,45 +20,6 @@
 namespace {
 
 using namespace kruimage;
-
-Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
-// sticks: left, right, top and bottom, '1' or '0'.
-std::string Slice(const char* rect, const char* sticks, int function)
-{
-    return std::string("Slce {\r\nRect ") + rect + "\r\nCstr {\r\nSLft " + sticks[0] + "\r\nSRig " +
-           sticks[1] + "\r\nSTop " + sticks[2] + "\r\nSBot " + sticks[3] + "\r\n}\r\nFunc " +
-           std::to_string(function) + "\r\n}\r\n";
-}
-
-// The three state images of one 'UImg', then the slices.
-std::string Body(int image, const std::string& slices)
-{
-    const std::string i = std::to_string(image);
-    return "Body {\r\nBImg {\r\nImag " + i + "\r\n}\r\nAImg {\r\nImag " + i +
-           "\r\n}\r\nCImg {\r\nImag " + i + "\r\n}\r\n" + slices + "}\r\n";
-}
-
-// Artwork of 16 x 64 (vertical) and 64 x 16 (horizontal): arrows whose first is the
-// arrow-size slice, 20 pixels long, a track that stretches and a thumb of 16 x 16.
-void AddArtwork(ResourceFileBuilder& b)
-{
-    b.Add(FourCC("UImg"), 1, GreyImage(16, 64, 90));
-    b.Add(FourCC("UImg"), 2, GreyImage(64, 16, 90));
-    b.Add(FourCC("UImg"), 3, GreyImage(16, 16, 40));
-    b.Add(FourCC("Body"), KFScrollbarVerticalArrowsBody,
-          Text(Body(1, Slice("0,0,16,20", "1010", 6) + Slice("0,44,16,64", "1001", 16))));
-    b.Add(FourCC("Body"), KFScrollbarHorizontalArrowsBody,
-          Text(Body(2, Slice("0,0,20,16", "1010", 6) + Slice("44,0,64,16", "0110", 8))));
-    b.Add(FourCC("Body"), KFScrollbarVerticalTrackBody,
-          Text(Body(1, Slice("0,0,16,64", "1111", 1))));
-    b.Add(FourCC("Body"), KFScrollbarHorizontalTrackBody,
-          Text(Body(2, Slice("0,0,64,16", "1111", 1))));
-    b.Add(FourCC("Body"), KFScrollbarVerticalThumbBody,
-          Text(Body(3, Slice("0,0,16,16", "1111", 1))));
-    b.Add(FourCC("Body"), KFScrollbarHorizontalThumbBody,
-          Text(Body(3, Slice("0,0,16,16", "1111", 1))));
-}
 
 // A bound part and listener that logs the 'sinf' records, 'sbtk' and message 5 it gets.
 class Recorder : public TKFLeafPart {
@@ -90,7 +52,7 @@ protected:
         ApplicationTest::SetUp();
         images.reset(new KRUIImageFile);
         ResourceFileBuilder b;
-        AddArtwork(b);
+        KFAddScrollbarArtwork(b);
         images->Open(b);
         KFFakeWindowPart::Create(window, TKRPoint(400, 300));
         window->Adopted()->client = TKRRect(100, 50, 500, 350);

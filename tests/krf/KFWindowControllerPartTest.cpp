@@ -13,6 +13,7 @@
 #include "KRGlobals.h"
 #include "support/KFFakeWindowPart.h"
 #include "support/KFPartTestSupport.h"
+#include "support/KFScrollbarArtwork.h"
 #include "support/KRPaintingContext.h"
 #include "support/KRUIImageBytes.h"
 #include "support/KRUIImageFile.h"
@@ -161,21 +162,13 @@ TEST_F(AutoCentering, BordIsWrittenUnsignedAfterTheNodesTokens)
 
 // ---- the window controller
 
-Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
-std::string Slice(const char* rect, const char* sticks, int function)
-{
-    return std::string("Slce {\r\nRect ") + rect + "\r\nCstr {\r\nSLft " + sticks[0] + "\r\nSRig " +
-           sticks[1] + "\r\nSTop " + sticks[2] + "\r\nSBot " + sticks[3] + "\r\n}\r\nFunc " +
-           std::to_string(function) + "\r\n}\r\n";
-}
-
 // A frame of 100 x 40 whose content lies 4 pixels in at the sides and the bottom and 12
 // below the top; its areas do not overlap.
-const std::string kFrame = "Body {\r\nTLof -4,-12\r\nBRof 4,4\r\nBImg {\r\nImag 1\r\n}\r\n" +
-                           Slice("0,0,10,10", "1010", 0x44) + Slice("10,0,20,10", "1010", 0x06) +
-                           Slice("20,10,80,30", "1111", 0x01) + Slice("20,0,80,10", "1110", 0x20) +
-                           Slice("90,0,100,10", "0110", 0x200) + "}\r\n";
+const std::string kFrame =
+    "Body {\r\nTLof -4,-12\r\nBRof 4,4\r\nBImg {\r\nImag 1\r\n}\r\n" +
+    KFBodySlice("0,0,10,10", "1010", 0x44) + KFBodySlice("10,0,20,10", "1010", 0x06) +
+    KFBodySlice("20,10,80,30", "1111", 0x01) + KFBodySlice("20,0,80,10", "1110", 0x20) +
+    KFBodySlice("90,0,100,10", "0110", 0x200) + "}\r\n";
 
 // Keeps the window-control requests that reach it.
 class RequestRecorder : public TKFNodePart {
@@ -201,7 +194,7 @@ protected:
         images.reset(new KRUIImageFile);
         ResourceFileBuilder b;
         b.Add(FourCC("UImg"), 1, GreyImage(100, 40, 120));
-        b.Add(FourCC("Body"), 500, Text(kFrame));
+        b.Add(FourCC("Body"), 500, KFResourceText(kFrame));
         images->Open(b);
         KFFakeWindowPart::Create(window, TKRPoint(400, 300));
         window->Adopted()->client = TKRRect(100, 50, 500, 350);
