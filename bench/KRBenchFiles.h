@@ -29,6 +29,20 @@ inline TKRCountedPtr<IKRFile> FileOn(const std::string& path)
     return file;
 }
 
+// The bytes as the whole of a new file (an old one is replaced); false when they could
+// not all be written.
+inline bool WriteWholeFile(const std::string& path, const void* bytes, size_t size)
+{
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const BOOL ok = WriteFile(h, bytes, DWORD(size), &written, nullptr);
+    CloseHandle(h);
+    return ok && written == size;
+}
+
 inline TKRResourceFile* OpenResourceFile(const std::string& path, bool writable)
 {
     return new TKRResourceFile(FileOn(path), writable, false);

@@ -70,18 +70,6 @@ std::string Image(uint32_t count)
     return b;
 }
 
-bool WriteFile(const std::string& path, const std::string& bytes)
-{
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    const BOOL ok = ::WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr);
-    CloseHandle(h);
-    return ok && written == bytes.size();
-}
-
 } // namespace
 
 int main()
@@ -91,7 +79,8 @@ int main()
     const std::string path = krbench::TempPath("krbench_list.rsrc");
 
     for (uint32_t count : {2048u, 8192u, 32768u}) {
-        if (!WriteFile(path, Image(count))) {
+        const std::string image = Image(count);
+        if (!krbench::WriteWholeFile(path, image.data(), image.size())) {
             std::printf("cannot write %s\n", path.c_str());
             return 1;
         }

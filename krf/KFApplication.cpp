@@ -323,7 +323,7 @@ void TKFApplication::HookSlot144() {}
 
 void TKFApplication::HookSlot145(int32_t, int32_t) {}
 
-void TKFApplication::HookSlot147(TKRCountedPtr<IKRUnknown>&, IKRUnknown*) {}
+void TKFApplication::HookSlot147(TKRCountedPtr<TKFLayoutElement>&, TKFBinaryLayout*) {}
 
 // ---- fonts, companion file, colours, versions and texts
 

@@ -34,8 +34,10 @@
 #include "KRRect.h"
 #include "KRStreamBased.h"
 #include "KRVersion.h"
+#include "kflayout/KFLayoutElement.h"
 
 class IKFPart;
+class TKFBinaryLayout;
 class IKRFile;
 class IMyKFWindow;
 class TKFLeafPart;
@@ -308,7 +310,9 @@ public:
     virtual void HookSlot144();
     virtual void HookSlot145(int32_t a, int32_t b);
     virtual void InstallMenuBarResources(TKRMenuBar* bar);
-    virtual void HookSlot147(TKRCountedPtr<IKRUnknown>& outElement, IKRUnknown* layout);
+    // The element that fills the rest of the desktop layout below the menu bar (out
+    // stays null in the framework); its parent is the layout.
+    virtual void HookSlot147(TKRCountedPtr<TKFLayoutElement>& outElement, TKFBinaryLayout* layout);
 
     // ---- the application's stream-based side: the preferences block
     void ReadToken(uint32_t key, TKRiostream& stream) override;
@@ -374,6 +378,10 @@ public:
     void ShowClockWindow(bool show);
     // The menus of the 'MBAR' into the auxiliary menu bar, menu i before 10000 + i.
     void InstallMenuBarResource(int16_t resourceID);
+    // The desktop's default pane layout: 'Appl', the menu bar's leaf 'MBar' (kept as
+    // the menu-bar layout) along the top, below it what HookSlot147 gives.
+    void BuildDesktopLayout(TKRCountedPtr<TKFLayoutElement>& out);
+    TKFLayoutElement* GetMenuBarLayout() const { return fMenuBarLayout.Get(); }
 
     // ---- program file, folders and the progress window
     void GetApplicationFileRef(TKRCountedPtr<IKRFile>& out);
@@ -501,7 +509,7 @@ protected:
     TKRCountedPtr<TKFBaseWindow> fClockWindow;
     uint8_t fMenuBarFlag;
     TKRCountedPtr<IKFPart> fMenuBarPart;
-    TKRCountedPtr<IKRUnknown> fMenuBarLayout;
+    TKRCountedPtr<TKFLayoutElement> fMenuBarLayout;
     uint16_t fNextUtilityCommand;
     uint16_t fNextWebCommand;
     uint16_t fNextHelpCommand;

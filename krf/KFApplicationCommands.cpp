@@ -1,6 +1,7 @@
 // The application's commands, their enabling, the Undo and Redo texts and the main
 // menu bar.
 #include "KFApplication.h"
+#include "KFCode.h"
 #include "KFMainFrame.h"
 #include "KFMenu.h"
 #include "KFMenuBarFactory.h"
@@ -14,6 +15,8 @@
 #include "KRResourceFile.h"
 #include "KRString.h"
 #include "KRWindowsMenuBehavior.h"
+#include "kflayout/KFBinaryLayout.h"
+#include "kflayout/KFLayoutLeaf.h"
 
 namespace {
 
@@ -227,6 +230,23 @@ void TKFApplication::InstallMenuBarResource(int16_t resourceID)
 {
     if (fAuxiliaryMenuBar)
         InstallMenuBarOrRaise(fAuxiliaryMenuBar, resourceID);
+}
+
+void TKFApplication::BuildDesktopLayout(TKRCountedPtr<TKFLayoutElement>& out)
+{
+    TKRCountedPtr<TKFLayoutElement> element;
+    KFNewBinaryLayout(element, nullptr);
+    TKFBinaryLayout* layout = static_cast<TKFBinaryLayout*>(element.Get());
+    layout->SetLayoutID(KFCode("Appl"));
+    layout->SetOrientation(KFLayoutTop);
+    KFNewLayoutLeaf(fMenuBarLayout, layout, nullptr);
+    fMenuBarLayout->SetLayoutID(KFCode("MBar"));
+    layout->SetMainChild(fMenuBarLayout);
+    TKRCountedPtr<TKFLayoutElement> rest;
+    HookSlot147(rest, layout);
+    if (rest)
+        layout->SetSlaveChild(rest);
+    out = layout;
 }
 
 void TKFApplication::BuildMainMenuBar(TKRMenuBar* bar)

@@ -20,5 +20,8 @@ const KRInterfaceId g_KFLayoutLeafInterfaceID =
 // {93E35DF2-0A63-45D9-9C21-8A7575D234D1}
 const KRInterfaceId g_KFWindowInterfaceID =
     KRMakeInterfaceId(0x93E35DF2, 0x0A63, 0x45D9, 0x9C, 0x21, 0x8A, 0x75, 0x75, 0xD2, 0x34, 0xD1);
+// {4F0E08B6-BCCA-43A9-997B-C621071E059D}
+const KRInterfaceId g_KFWindoidInterfaceID =
+    KRMakeInterfaceId(0x4F0E08B6, 0xBCCA, 0x43A9, 0x99, 0x7B, 0xC6, 0x21, 0x07, 0x1E, 0x05, 0x9D);
 
 const TKRColorRGB16 g_KFImagePartDefaultColor = {65535, 65535, 65535};

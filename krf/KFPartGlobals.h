@@ -18,6 +18,8 @@ extern const KRInterfaceId g_KFLayoutLeafInterfaceID;
 // Answered by a base window with its IKFWindow side; the extractor asks for it to close
 // the windows it loads.
 extern const KRInterfaceId g_KFWindowInterfaceID;
+// Answered by a windoid with itself; parts ask for it to learn whether a part is one.
+extern const KRInterfaceId g_KFWindoidInterfaceID;
 
 // An image part's tint starts white; 'gcol' is written only when it differs.
 extern const TKRColorRGB16 g_KFImagePartDefaultColor;

@@ -5,6 +5,7 @@
 #include "KFAutoCenteringPart.h"
 #include "KFAutoUpdate.h"
 #include "KFDialog.h"
+#include "KFImageControlPart.h"
 #include "KFImagePart.h"
 #include "KFLeafPart.h"
 #include "KFNodePart.h"
@@ -28,6 +29,7 @@ TClassRegister<TKFScrollPart> gRegisterScrollPart;
 TClassRegister<TKFScrollbarPart> gRegisterScrollbarPart;
 TClassRegister<TKFWindow> gRegisterWindow;
 TClassRegister<TKFImagePart> gRegisterImagePart;
+TClassRegister<TKFImageControlPart> gRegisterImageControlPart;
 TClassRegister<TKFAutoCenteringPart> gRegisterAutoCenteringPart;
 TClassRegister<TKFWindowControllerPart> gRegisterWindowControllerPart;
 TClassRegister<TKFScalableImagePart> gRegisterScalableImagePart;

@@ -421,15 +421,9 @@ void KFLoadPartFromResource(uint32_t type, int16_t id, TKRCountedPtr<TKFLeafPart
     if (found != KRNoErr || !handle)
         return;
     TKFHandleRelease release(handle);
-    // A buffer of length 0 would be read up to its first zero byte: an empty resource
-    // reads from an empty text instead.
-    char empty = 0;
-    void* bytes = &empty;
+    void* bytes = nullptr;
     int32_t length = 0;
-    if (handle->GetSize() > 0 && handle->GetData()) {
-        bytes = handle->GetData();
-        length = static_cast<int32_t>(handle->GetSize());
-    }
+    KRGetResourceTextBuffer(handle, bytes, length);
     if (TResourceStrings* strings = handle->GetLocalizedStrings()) {
         TKRLocalizedTextResourceStream stream(strings, bytes, length);
         KFReadPartFromStream(stream, *out);

@@ -4,6 +4,7 @@
 #include "KFLeafPart.h"
 #include "KRGraphicContext.h"
 #include "KRResourceFile.h"
+#include "KRResourceStream.h"
 #include "KRTokenValues.h"
 #include "KRTranscoder.h"
 #include "KRstrstream.h"
@@ -136,14 +137,9 @@ void TKFScalableImage::LoadFromResource(int16_t id)
     if (KRGetResource(KFCode("Body"), id, handle, true) == KRNoErr && handle) {
         THandleRelease release(handle);
         fSlices.SetCount(0);
-        // A buffer of length 0 would be read up to its first zero byte.
-        char empty = 0;
-        void* bytes = &empty;
+        void* bytes = nullptr;
         int32_t length = 0;
-        if (handle->GetSize() > 0 && handle->GetData()) {
-            bytes = handle->GetData();
-            length = static_cast<int32_t>(handle->GetSize());
-        }
+        KRGetResourceTextBuffer(handle, bytes, length);
         TKRstrstreamFromBuffer stream(bytes, length, KRTranscoderMacRoman, 1);
         KRReadStreamBasedToken(*this, stream);
         for (uint32_t i = 0; i < fSlices.GetCount(); ++i)

@@ -73,5 +73,10 @@ private:
     TResourceStrings* fStrings;
 };
 
+// The buffer a token-text reader of the handle's data reads in place: the data, or for
+// an empty resource an empty text of its own (a buffer of length 0 would be read up to
+// its first zero byte). The handle keeps the data alive.
+void KRGetResourceTextBuffer(TKRResourceHandle* handle, void*& bytes, int32_t& length);
+
 // The 'Strg' entries of a list of strings.
 void KRWriteStringTokens(TKRiostream& tokenStream, const TResourceStrings& strings);

@@ -233,6 +233,7 @@ TEST(PartGlobals, IdentifiersInMemoryOrder)
         {g_KFPrintTargetInterfaceID, "{CD74B6B0-FC24-11D2-A4EE-0060973D5267}"},
         {g_KFLayoutLeafInterfaceID, "{4817EFD0-4D37-456F-B47C-6CD920569DC2}"},
         {g_KFWindowInterfaceID, "{93E35DF2-0A63-45D9-9C21-8A7575D234D1}"},
+        {g_KFWindoidInterfaceID, "{4F0E08B6-BCCA-43A9-997B-C621071E059D}"},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> bytes(16);

@@ -15,6 +15,7 @@
 #include "KREventLoop.h"
 #include "KRPlatformWindow.h"
 #include "KRResourceFile.h"
+#include "support/KFWindowPump.h"
 #include "support/KRResourceImageFile.h"
 #include "support/KRScreenshot.h"
 #include "support/KRTempFolder.h"
@@ -93,44 +94,6 @@ std::string WindowRecord(const char* title, const char* bounds, const char* posi
     return text;
 }
 
-struct Pump {
-    int ticks = 0;
-    bool done = false;
-    bool running = false;
-    std::vector<TKFWindow*> windows;
-};
-
-// As the application routes them: window events to their framework window, and every
-// timer tick redraws what is pending. The first ticks invalidate the windows again, as
-// the X server maps them a while after they are shown.
-void Route(TKREvent* event, void* userData)
-{
-    auto* pump = static_cast<Pump*>(userData);
-    auto* platformEvent = static_cast<TKRPlatformEvent*>(event);
-    if (IMyKFWindow* window =
-            KFFindWindowOfPlatformWindow(static_cast<TKRPlatformWindow*>(event->window)))
-        window->HandlePlatformEvent(platformEvent);
-    if (event->kind == 0) {
-        if (++pump->ticks < 10)
-            for (TKFWindow* window : pump->windows)
-                window->Invalidate();
-        KFInvalidateAllWindows();
-        pump->done = pump->ticks >= 20;
-    }
-}
-
-uint32_t Channel(uint32_t pixel, int shift) { return (pixel >> shift) & 0xFF; }
-
-bool Near(uint32_t a, uint32_t b)
-{
-    for (int shift : {0, 8, 16}) {
-        const int d = int(Channel(a, shift)) - int(Channel(b, shift));
-        if (d > 8 || d < -8)
-            return false;
-    }
-    return true;
-}
-
 TEST(FrameworkWindowsOnScreen, AWindResourceOpensWithItsTitleItsPartAndAVeiledNeighbour)
 {
     KRStartResourceFiles();
@@ -157,12 +120,12 @@ TEST(FrameworkWindowsOnScreen, AWindResourceOpensWithItsTitleItsPartAndAVeiledNe
     window->Show(true, true);
     veiled->Show(true, false);
 
-    Pump pump;
+    KFWindowPump pump;
     pump.windows = {window, veiled};
     HWND handle = static_cast<HWND>(window->GetPlatformWindowPtr()->GetNativeHandle());
     ASSERT_NE(handle, nullptr);
     SetTimer(handle, 1, 100, nullptr);
-    KRRunEventLoopUntil(Route, &pump, &pump.done, &pump.running, nullptr);
+    KRRunEventLoopUntil(KFRouteWindowEvent, &pump, &pump.done, &pump.running, nullptr);
     KillTimer(handle, 1);
 
     const RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
@@ -194,7 +157,7 @@ TEST(FrameworkWindowsOnScreen, AWindResourceOpensWithItsTitleItsPartAndAVeiledNe
     // The veil covers the other window's part: the Windows context fills it opaque.
     const uint32_t underVeil = KRScreenPixel(460 + 70, 100 + 60);
     EXPECT_NE(underVeil, kPartColour);
-    EXPECT_TRUE(Near(underVeil, 0xDDDDDD)) << std::hex << underVeil;
+    EXPECT_TRUE(KRNearColor(underVeil, 0xDDDDDD)) << std::hex << underVeil;
 
     window->Close();
     veiled->Close();

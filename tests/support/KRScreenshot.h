@@ -14,6 +14,16 @@ std::wstring KRScreenshotFolder();
 bool KRSaveScreenRect(const std::wstring& path, const RECT& area);
 // 0x00RRGGBB of a screen pixel; 0xFFFFFFFF when it cannot be read.
 uint32_t KRScreenPixel(int x, int y);
+// Whether two 0x00RRGGBB colours differ by at most the tolerance in each channel.
+inline bool KRNearColor(uint32_t a, uint32_t b, int tolerance = 8)
+{
+    for (int shift : {0, 8, 16}) {
+        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+        if (d > tolerance || d < -tolerance)
+            return false;
+    }
+    return true;
+}
 // A system colour as 0x00RRGGBB.
 inline uint32_t KRColorRGB(COLORREF c)
 {

@@ -2,6 +2,7 @@
 
 #include "KRException.h"
 #include "KRResourceFile.h"
+#include "KRResourceStream.h"
 #include "KRTokenHandlers.h"
 #include "KRTokenValues.h"
 #include "KRTranscoder.h"
@@ -213,14 +214,9 @@ KRErr TKRColorScheme::LoadFromResource(int16_t id)
     TKRColorScheme read(*this);
     KRErr result = KRNoErr;
     try {
-        // A length of 0 would make the stream read up to a NUL of its own.
-        char empty = 0;
-        void* bytes = &empty;
+        void* bytes = nullptr;
         int32_t length = 0;
-        if (handle->GetSize() > 0 && handle->GetData()) {
-            bytes = handle->GetData();
-            length = static_cast<int32_t>(handle->GetSize());
-        }
+        KRGetResourceTextBuffer(handle, bytes, length);
         TKRstrstreamFromBuffer stream(bytes, length, KRTranscoderMacRoman, 1);
         read.ReadAll(stream);
     } catch (const TKRException& e) {

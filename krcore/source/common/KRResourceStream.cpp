@@ -172,3 +172,15 @@ void TKRLocalizedTextResourceStream::WriteStringTokens(TKRiostream& tokenStream)
     if (fStrings)
         KRWriteStringTokens(tokenStream, *fStrings);
 }
+
+void KRGetResourceTextBuffer(TKRResourceHandle* handle, void*& bytes, int32_t& length)
+{
+    // Only ever read.
+    static char empty = 0;
+    bytes = &empty;
+    length = 0;
+    if (handle && handle->GetSize() > 0 && handle->GetData()) {
+        bytes = handle->GetData();
+        length = static_cast<int32_t>(handle->GetSize());
+    }
+}
