@@ -116,34 +116,35 @@ void TKFScrollPart::GetEnclosingScroller(TKRCountedPtr<TKFLeafPart>& out, bool)
 
 // ---- coordinates: the offset shifts the part's own system
 
-void TKFScrollPart::LocalToParentRect(TKRRect& rect)
+TKRPoint TKFScrollPart::ParentShift()
 {
     TKRPoint position;
     GetPosition(position);
-    rect.Offset(position.x - fScrollOffset.x, position.y - fScrollOffset.y);
+    return TKRPoint(position.x - fScrollOffset.x, position.y - fScrollOffset.y);
+}
+
+void TKFScrollPart::LocalToParentRect(TKRRect& rect)
+{
+    const TKRPoint shift = ParentShift();
+    rect.Offset(shift.x, shift.y);
 }
 
 void TKFScrollPart::LocalToParentPoint(TKRPoint& point)
 {
-    TKRPoint position;
-    GetPosition(position);
-    point.x += position.x - fScrollOffset.x;
-    point.y += position.y - fScrollOffset.y;
+    const TKRPoint shift = ParentShift();
+    point = TKRPoint(point.x + shift.x, point.y + shift.y);
 }
 
 void TKFScrollPart::ParentToLocalRect(TKRRect& rect)
 {
-    TKRPoint position;
-    GetPosition(position);
-    rect.Offset(fScrollOffset.x - position.x, fScrollOffset.y - position.y);
+    const TKRPoint shift = ParentShift();
+    rect.Offset(-shift.x, -shift.y);
 }
 
 void TKFScrollPart::ParentToLocalPoint(TKRPoint& point)
 {
-    TKRPoint position;
-    GetPosition(position);
-    point.x += fScrollOffset.x - position.x;
-    point.y += fScrollOffset.y - position.y;
+    const TKRPoint shift = ParentShift();
+    point = TKRPoint(point.x - shift.x, point.y - shift.y);
 }
 
 void TKFScrollPart::GetVisibleRectInRoot(TKRRect& rect)

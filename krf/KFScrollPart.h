@@ -128,6 +128,8 @@ private:
     // as (0, 0) meanwhile.
     void InvalidateUnshifted();
     void ApplyScrollInfo(const KFScrollInfo& info);
+    // Position less offset: what takes a local point to the parent.
+    TKRPoint ParentShift();
     bool HandScrolling() const;
 
     TKRPoint fScrollIncrement;

@@ -21,6 +21,7 @@
 #include "TKRAAGraphicContext.h"
 #include "support/KFPartTestSupport.h"
 #include "support/KFScrollbarArtwork.h"
+#include "support/KFWindowPump.h"
 #include "support/KRResourceImageFile.h"
 #include "support/KRScreenshot.h"
 #include "support/KRTempFolder.h"
@@ -58,39 +59,6 @@ std::string WindowRecord()
 // The frame: a dark drag area over the whole window with a title strip on top.
 const std::string kFrame = KFBodyText(20, KFBodySlice("0,0,260,200", "1111", 0x01) +
                                               KFBodySlice("0,0,260,20", "1110", 0x20));
-
-struct Pump {
-    int ticks = 0;
-    bool done = false;
-    bool running = false;
-    TKFWindow* window = nullptr;
-};
-
-void Route(TKREvent* event, void* userData)
-{
-    auto* pump = static_cast<Pump*>(userData);
-    auto* platformEvent = static_cast<TKRPlatformEvent*>(event);
-    if (IMyKFWindow* window =
-            KFFindWindowOfPlatformWindow(static_cast<TKRPlatformWindow*>(event->window)))
-        window->HandlePlatformEvent(platformEvent);
-    if (event->kind == 0) {
-        // The X server maps the window a while after it is shown.
-        if (++pump->ticks < 10)
-            pump->window->Invalidate();
-        KFInvalidateAllWindows();
-        pump->done = pump->ticks >= 20;
-    }
-}
-
-bool Near(uint32_t a, uint32_t b)
-{
-    for (int shift : {0, 8, 16}) {
-        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
-        if (d > 8 || d < -8)
-            return false;
-    }
-    return true;
-}
 
 template <class T> TKRCountedPtr<T> Read(const char* className, const std::string& section)
 {
@@ -149,12 +117,12 @@ TEST(ScrollPartOnScreen, ContentLargerThanTheViewScrolledInAControllerFrame)
     EXPECT_EQ(scroll->GetScrollOffset(), TKRPoint(320, 120));
     EXPECT_EQ(vertical->GetIntValue(), 120);
 
-    Pump pump;
-    pump.window = frameWindow;
+    KFWindowPump pump;
+    pump.windows = {frameWindow};
     HWND handle = static_cast<HWND>(frameWindow->GetPlatformWindowPtr()->GetNativeHandle());
     ASSERT_NE(handle, nullptr);
     SetTimer(handle, 1, 100, nullptr);
-    KRRunEventLoopUntil(Route, &pump, &pump.done, &pump.running, nullptr);
+    KRRunEventLoopUntil(KFRouteWindowEvent, &pump, &pump.done, &pump.running, nullptr);
     KillTimer(handle, 1);
 
     // The window's parts drawn as a back buffer would hold them (images blend into a
@@ -196,18 +164,18 @@ TEST(ScrollPartOnScreen, ContentLargerThanTheViewScrolledInAControllerFrame)
     auto at = [&](int x, int y) { return KRScreenPixel(origin.x + x, origin.y + y); };
     // The view's top left shows content (320, 120): the second quarter; its bottom
     // right content (519, 239): the fourth.
-    EXPECT_TRUE(Near(at(12, 32), QuarterPart::kColours[1])) << std::hex << at(12, 32);
-    EXPECT_TRUE(Near(at(208, 148), QuarterPart::kColours[3])) << std::hex << at(208, 148);
+    EXPECT_TRUE(KRNearColor(at(12, 32), QuarterPart::kColours[1])) << std::hex << at(12, 32);
+    EXPECT_TRUE(KRNearColor(at(208, 148), QuarterPart::kColours[3])) << std::hex << at(208, 148);
     // The frame around the view, and the bars' thumbs where their values put them: the
     // vertical one, 80 x 120 / 400 = 24 long, at 20 + 120 x (80 - 24) / 280 = 44; the
     // horizontal one, 160 x 200 / 600 = 53 long, at 20 + 320 x (160 - 53) / 400 = 105.
     EXPECT_EQ(vertical->GetThumbLength(), 24);
     EXPECT_EQ(vertical->GetThumbPosition(), 44);
     EXPECT_EQ(horizontal->GetThumbPosition(), 105);
-    EXPECT_TRUE(Near(at(5, 100), 0x303030)) << std::hex << at(5, 100);
-    EXPECT_TRUE(Near(at(222, 30 + 44 + 5), 0x3C3C3C)) << std::hex << at(222, 79);
-    EXPECT_TRUE(Near(at(10 + 105 + 5, 162), 0x3C3C3C)) << std::hex << at(120, 162);
-    EXPECT_TRUE(Near(at(222, 30 + 100), 0xC8C8C8)) << std::hex << at(222, 130);
+    EXPECT_TRUE(KRNearColor(at(5, 100), 0x303030)) << std::hex << at(5, 100);
+    EXPECT_TRUE(KRNearColor(at(222, 30 + 44 + 5), 0x3C3C3C)) << std::hex << at(222, 79);
+    EXPECT_TRUE(KRNearColor(at(10 + 105 + 5, 162), 0x3C3C3C)) << std::hex << at(120, 162);
+    EXPECT_TRUE(KRNearColor(at(222, 30 + 100), 0xC8C8C8)) << std::hex << at(222, 130);
 
     frameWindow->Close();
     made = nullptr;
