@@ -189,6 +189,9 @@ void TKFNodePart::InsertChild(TKFLeafPart* part, TKFLeafPart* afterPart)
 
 void TKFNodePart::RemoveChild(TKFLeafPart* part)
 {
+    // The child's parent link may hold this node's last reference (never while the node
+    // is being destroyed, when there is none left to take).
+    TKRCountedPtr<TKFLeafPart> self(GetRefCount() > 0 ? this : nullptr);
     ChildWillBeRemoved(part);
     const int32_t at = part ? IndexOf(part) : -1;
     if (at >= 0) {
