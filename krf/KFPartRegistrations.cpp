@@ -2,6 +2,7 @@
 // 'Node', 'Dlog' and 'Wind' resources name them. The order decides between
 // registrations of one name (the first constructed wins), so rows stay in this one
 // module, constructed top to bottom.
+#include "KFAutoCenteringPart.h"
 #include "KFAutoUpdate.h"
 #include "KFButtonPart.h"
 #include "KFDialog.h"
@@ -18,9 +19,12 @@
 #include "KFPartRegistry.h"
 #include "KFRectPart.h"
 #include "KFScalableImagePart.h"
+#include "KFScrollPart.h"
+#include "KFScrollbarPart.h"
 #include "KFStaticTextPart.h"
 #include "KFTextButtonPart.h"
 #include "KFWindow.h"
+#include "KFWindowControllerPart.h"
 
 namespace {
 
@@ -37,9 +41,13 @@ TClassRegister<TKFAutoUpdateMembersFinder> gRegisterAutoUpdateMembersFinder;
 TClassRegister<TKFEditButtonPart> gRegisterEditButtonPart;
 TClassRegister<TKFLinePart> gRegisterLinePart;
 TClassRegister<TKFRectPart> gRegisterRectPart;
+TClassRegister<TKFScrollPart> gRegisterScrollPart;
+TClassRegister<TKFScrollbarPart> gRegisterScrollbarPart;
 TClassRegister<TKFWindow> gRegisterWindow;
 TClassRegister<TKFImagePart> gRegisterImagePart;
 TClassRegister<TKFImageControlPart> gRegisterImageControlPart;
+TClassRegister<TKFAutoCenteringPart> gRegisterAutoCenteringPart;
+TClassRegister<TKFWindowControllerPart> gRegisterWindowControllerPart;
 TClassRegister<TKFScalableImagePart> gRegisterScalableImagePart;
 TClassRegister<TKFNodeReferencePart> gRegisterNodeReferencePart;
 TClassRegister<TKFFramePart> gRegisterFramePart;
