@@ -73,6 +73,52 @@ int64_t WordWidth(const std::vector<uint16_t>& chars, const std::vector<int32_t>
     return sum;
 }
 
+// Where rectangle text breaks a line: x is 16.16 from the line's start. A word that
+// does not fit goes to the next line, unless it is half the width or more wide: such
+// a word is broken where a character does not fit.
+struct TWrapRule {
+    const std::vector<uint16_t>& chars;
+    const std::vector<int32_t>& widths;
+    int64_t width16;
+    int64_t half16;
+
+    // Whether character i starts a new line; scanned is where the last measured word
+    // ended.
+    bool Wraps(size_t i, int64_t x, size_t& scanned) const
+    {
+        if (i > scanned) {
+            size_t end = i;
+            const int64_t word = WordWidth(chars, widths, i, end);
+            scanned = end;
+            return x + word > width16 && (word < half16 || x + widths[i] > width16);
+        }
+        return x + widths[i] > width16;
+    }
+    // The inked width of the line that starts at from: up to a line break or to where
+    // the rule breaks it, spaces at its end not counted.
+    int64_t LineWidth(size_t from, size_t scanned, uint16_t lineBreak) const
+    {
+        int64_t x = 0, inked = 0;
+        for (size_t i = from; i < chars.size(); ++i) {
+            const uint16_t c = chars[i];
+            if (c == lineBreak)
+                break;
+            if (c == 13 || c == 10) {
+                x += widths[i];
+                continue;
+            }
+            if (Skipped(c))
+                continue;
+            if (Wraps(i, x, scanned) && i > from)
+                break;
+            x += widths[i];
+            if (c != 32)
+                inked = x;
+        }
+        return inked;
+    }
+};
+
 int32_t Fixed(int32_t pixels) { return static_cast<int32_t>(static_cast<uint32_t>(pixels) << 16); }
 
 CPixelRect ToPixelRect(const TKRRect& r) { return CPixelRect(r.top, r.left, r.bottom, r.right); }
@@ -399,8 +445,8 @@ void TKRAAGraphicContext::DrawTextInRect(const TKRRect& rect, const TKRString& t
     const std::vector<int32_t> widths = Widths(font, chars, size16);
     const uint32_t colour = KRColorToPixel32(fTextColor);
     const int32_t opacity = FixedOpacity();
-    const int64_t right16 = static_cast<int64_t>(r.right) << 16;
-    const int64_t halfWidth16 = (static_cast<int64_t>(width) << 16) / 2;
+    const TWrapRule rule{chars, widths, static_cast<int64_t>(width) << 16,
+                         (static_cast<int64_t>(width) << 16) / 2};
     const int32_t startAlong = along;
     ForEachTextClip(&r, [&](const CPixelRect& clip) {
         size_t line = 0;
@@ -408,14 +454,24 @@ void TKRAAGraphicContext::DrawTextInRect(const TKRRect& rect, const TKRString& t
         if (!vertical) {
             CFixedPoint pen(Fixed(r.left + lineAlong), Fixed(r.top + offY));
             size_t scanned = 0;
+            // Each line of several is aligned by its own width, also a line the wrap
+            // made: by the width of the whole paragraph it would start outside the box.
+            auto startLine = [&](size_t from, bool first) {
+                if (single)
+                    return;
+                const float lw = static_cast<float>(rule.LineWidth(from, scanned, lineBreak)) /
+                                 65536.0f;
+                lineAlong = first ? AlignedOffset(alignment, width, lw, lineAlong)
+                                  : LineOffset(alignment, width, lw, lineAlong);
+                pen.x = Fixed(r.left + lineAlong);
+            };
+            startLine(0, true);
             for (size_t i = 0; i < chars.size(); ++i) {
                 const uint16_t c = chars[i];
                 if (!single && c == lineBreak) {
                     ++line;
-                    if (line < lineWidths.size())
-                        lineAlong = LineOffset(alignment, width, lineWidths[line], lineAlong);
                     pen.y += Fixed(lineStep);
-                    pen.x = Fixed(r.left + lineAlong);
+                    startLine(i + 1, false);
                     continue;
                 }
                 if (c == 13 || c == 10) {
@@ -426,31 +482,23 @@ void TKRAAGraphicContext::DrawTextInRect(const TKRRect& rect, const TKRString& t
                 }
                 if (Skipped(c))
                     continue;
-                if (!single) {
-                    bool wrap;
-                    if (i > scanned) {
-                        size_t end = i;
-                        const int64_t word = WordWidth(chars, widths, i, end);
-                        scanned = end;
-                        // A word of half the width or more is broken inside instead.
-                        wrap = pen.x + word > right16 &&
-                               (word < halfWidth16 || pen.x + widths[i] > right16);
-                    } else {
-                        wrap = pen.x + widths[i] > right16;
+                if (!single &&
+                    rule.Wraps(i, static_cast<int64_t>(pen.x) - Fixed(r.left + lineAlong), scanned)) {
+                    const int32_t nextBaseline = pen.y + Fixed(lineStep);
+                    const bool down = static_cast<int64_t>(nextBaseline) - Fixed(a) <
+                                      static_cast<int64_t>(r.bottom) << 16;
+                    if (down)
+                        pen.y = nextBaseline;
+                    if (c == 32) {
+                        // The spaces where the line breaks are not drawn.
+                        while (i + 1 < chars.size() && chars[i + 1] == 32)
+                            ++i;
+                        if (down)
+                            startLine(i + 1, false);
+                        continue;
                     }
-                    if (wrap) {
-                        const int32_t nextBaseline = pen.y + Fixed(lineStep);
-                        if (static_cast<int64_t>(nextBaseline) - Fixed(a) <
-                            static_cast<int64_t>(r.bottom) << 16) {
-                            pen.y = nextBaseline;
-                            pen.x = Fixed(r.left + lineAlong);
-                        }
-                        if (c == 32) {
-                            while (i + 1 < chars.size() && chars[i + 1] == 32)
-                                ++i;
-                            continue;
-                        }
-                    }
+                    if (down)
+                        startLine(i, false);
                 }
                 font->DrawChar(*fPixelMap, c, size16, pen, colour, opacity, fBlendMode, &clip);
             }

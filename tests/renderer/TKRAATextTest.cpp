@@ -272,6 +272,10 @@ TEST_F(AAText, LinesOfARectangle)
         {"AAAA AA", 1, 0, TKRRect(10, 10, 50, 50), {{21, Ink({{10, 34}})}, {36, Ink({{10, 22}})}}},
         // The spaces where the line wraps are not drawn on the next.
         {"AAA  A", 1, 0, TKRRect(10, 10, 28, 50), {{21, Ink({{10, 28}})}, {36, Ink({{10, 16}})}}},
+        // Wrapped lines are aligned each by its own width, the space at the wrap not
+        // counted.
+        {"AAAA AA", 4, 0, TKRRect(10, 10, 50, 50), {{21, Ink({{26, 50}})}, {36, Ink({{38, 50}})}}},
+        {"AAAA AA", 2, 0, TKRRect(10, 10, 50, 50), {{21, Ink({{18, 42}})}, {36, Ink({{24, 36}})}}},
         // A word of half the width or more is broken inside.
         {"A MMM", 1, 0, TKRRect(10, 10, 40, 50),
          {{21, Ink({{10, 16}, {22, 34}})}, {15, Ink({{22, 34}})}, {30, Ink({{10, 34}})}}},
