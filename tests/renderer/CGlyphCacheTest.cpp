@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -113,6 +114,33 @@ TEST_F(GlyphCache, MissingAndFailedGlyphs)
     EXPECT_NE(font->GetGlyph('Z'), nullptr);
     EXPECT_TRUE(font->IsGlyphEmpty('Z'));
     EXPECT_EQ(font->GetKerning('A', 'A'), 0);
+}
+
+TEST_F(GlyphCache, InkBoundsHoldTheOutlinesArea)
+{
+    // A right triangle fills half its box: the ink bounds are the box scaled by the
+    // square root of a half about its centre.
+    KRScriptedGlyph triangle;
+    triangle.contours.push_back({{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}});
+    triangle.advance = 1.0f;
+    outlines.Set('V', triangle);
+    CFont* font = Font();
+    EXPECT_NEAR(font->GetGlyphArea('V'), 0.5f, 1e-4f);
+    CFixedRect ink;
+    font->GetGlyphInkBounds('V', ink);
+    const double half = 0.5 * std::sqrt(0.5);
+    EXPECT_NEAR(ink.left / 65536.0, 0.5 - half, 1e-3);
+    EXPECT_NEAR(ink.right / 65536.0, 0.5 + half, 1e-3);
+    EXPECT_NEAR(ink.top / 65536.0, -0.5 - half, 1e-3);
+    EXPECT_NEAR(ink.bottom / 65536.0, -0.5 + half, 1e-3);
+    // A square's ink is its box; a glyph without contours has none.
+    CFixedRect square, box;
+    font->GetGlyphInkBounds('A', square);
+    font->GetGlyphBounds('A', box);
+    EXPECT_EQ(square.left, box.left);
+    EXPECT_EQ(square.bottom, box.bottom);
+    font->GetGlyphInkBounds('Z', square);
+    EXPECT_TRUE(square.IsEmpty());
 }
 
 TEST_F(GlyphCache, AContourLeftOpenWhenTheWalkEndsIsDropped)
