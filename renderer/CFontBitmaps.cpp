@@ -131,8 +131,8 @@ CGlyphBitmap* CFont::RenderGlyphBitmap(uint16_t code, int32_t size, int32_t phas
 }
 
 void CFont::DrawCharFromBitmap(CPixelMap<uint32_t>& target, uint16_t code, int32_t size,
-                               CFixedPoint& pen, uint32_t colour, int32_t opacity,
-                               KRBlendMode mode, const CPixelRect* clip)
+                               CFixedPoint& pen, uint32_t colour, int32_t opacity, KRBlendMode mode,
+                               const CPixelRect* clip)
 {
     if (code == 32) {
         if (CGlyph* glyph = GetGlyph(code))

@@ -46,8 +46,8 @@ int32_t KRGlyphMoveTo(const TKRFloatPoint& point, int32_t, void* data)
     return 0;
 }
 
-int32_t KRGlyphCubicTo(const TKRFloatPoint& c1, const TKRFloatPoint& c2,
-                       const TKRFloatPoint& point, void* data)
+int32_t KRGlyphCubicTo(const TKRFloatPoint& c1, const TKRFloatPoint& c2, const TKRFloatPoint& point,
+                       void* data)
 {
     OutlineBuild& b = Build(data);
     b.at = point;
@@ -111,8 +111,7 @@ void KRInsertContour(CQueue& list, CShape* contour, int depth)
     contour->SetOrientation(depth);
 }
 
-CGlyph::CGlyph()
-    : owner(nullptr), loaded(0), metrics{0, 0, 0, 0}, bounds(), inkBounds(), area(0.0f)
+CGlyph::CGlyph() : owner(nullptr), loaded(0), metrics{0, 0, 0, 0}, bounds(), inkBounds(), area(0.0f)
 {
     bounds.SetEmpty();
     inkBounds.SetEmpty();

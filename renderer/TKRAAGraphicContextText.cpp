@@ -64,8 +64,8 @@ std::vector<int32_t> Widths(CFont* font, const std::vector<uint16_t>& chars, int
 }
 
 // The word starting at i runs to the next space or the end; end receives where it ends.
-int64_t WordWidth(const std::vector<uint16_t>& chars, const std::vector<int32_t>& widths,
-                  size_t i, size_t& end)
+int64_t WordWidth(const std::vector<uint16_t>& chars, const std::vector<int32_t>& widths, size_t i,
+                  size_t& end)
 {
     int64_t sum = 0;
     for (end = i; end < chars.size() && chars[end] != 32; ++end)
@@ -459,8 +459,8 @@ void TKRAAGraphicContext::DrawTextInRect(const TKRRect& rect, const TKRString& t
             auto startLine = [&](size_t from, bool first) {
                 if (single)
                     return;
-                const float lw = static_cast<float>(rule.LineWidth(from, scanned, lineBreak)) /
-                                 65536.0f;
+                const float lw =
+                    static_cast<float>(rule.LineWidth(from, scanned, lineBreak)) / 65536.0f;
                 lineAlong = first ? AlignedOffset(alignment, width, lw, lineAlong)
                                   : LineOffset(alignment, width, lw, lineAlong);
                 pen.x = Fixed(r.left + lineAlong);
@@ -483,7 +483,8 @@ void TKRAAGraphicContext::DrawTextInRect(const TKRRect& rect, const TKRString& t
                 if (Skipped(c))
                     continue;
                 if (!single &&
-                    rule.Wraps(i, static_cast<int64_t>(pen.x) - Fixed(r.left + lineAlong), scanned)) {
+                    rule.Wraps(i, static_cast<int64_t>(pen.x) - Fixed(r.left + lineAlong),
+                               scanned)) {
                     const int32_t nextBaseline = pen.y + Fixed(lineStep);
                     const bool down = static_cast<int64_t>(nextBaseline) - Fixed(a) <
                                       static_cast<int64_t>(r.bottom) << 16;

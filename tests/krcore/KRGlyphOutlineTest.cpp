@@ -115,8 +115,7 @@ std::vector<std::string> WalkOf(NativeOutline& outline, float scale = 1.0f, int 
 {
     Walk walk;
     walk.stopLineAt = stopLineAt;
-    const uint32_t n =
-        size == UINT32_MAX ? static_cast<uint32_t>(outline.Bytes().size()) : size;
+    const uint32_t n = size == UINT32_MAX ? static_cast<uint32_t>(outline.Bytes().size()) : size;
     KRWalkNativeOutline(outline.Bytes().data(), n, scale, Procs(), &walk);
     return walk.calls;
 }
@@ -299,8 +298,8 @@ int32_t ThrowingReader(uint16_t, TKRFont& font, const KRGlyphOutlineProcs&, floa
     g_seen = font.GetOutlineSettings();
     throw std::runtime_error("reader");
 }
-int32_t AnsweringReader(uint16_t character, TKRFont& font, const KRGlyphOutlineProcs& procs,
-                        float*, void* data)
+int32_t AnsweringReader(uint16_t character, TKRFont& font, const KRGlyphOutlineProcs& procs, float*,
+                        void* data)
 {
     g_seen = font.GetOutlineSettings();
     procs.close(data);

@@ -34,7 +34,10 @@ struct GlyphCache : ::testing::Test {
     CPixelMap<uint32_t> target{CPixelRect(0, 0, 50, 60)};
 
     void SetUp() override { target.Fill(kBack); }
-    CFont* Font() { return registry.FindOrCreateFont(TKRTextStyle(TKRString63("Fake Sans"), 12, 0)); }
+    CFont* Font()
+    {
+        return registry.FindOrCreateFont(TKRTextStyle(TKRString63("Fake Sans"), 12, 0));
+    }
     uint32_t At(int32_t x, int32_t y) const { return target.Row(y)[x]; }
     // Pixels unlike the background inside r, and in all.
     int Changed(const CPixelRect& r) const
@@ -377,7 +380,8 @@ TEST_F(GlyphCache, OneFontPerPlatformFont)
     KRAddScriptedFaces(fonts.List(), {alternate}, "");
     CFont* plain = Font();
     // Face bits the search ignores find the same font, and so does another case.
-    CFont* ignoredBits = registry.FindOrCreateFont(TKRTextStyle(TKRString63("fake sans"), 30, 0x0004));
+    CFont* ignoredBits =
+        registry.FindOrCreateFont(TKRTextStyle(TKRString63("fake sans"), 30, 0x0004));
     EXPECT_EQ(ignoredBits, plain);
     // A substitute found under its alternate name shares the font made for it.
     CFont* byAlternate = registry.FindOrCreateFont(TKRTextStyle(TKRString63("Other Face"), 12, 0));
@@ -386,7 +390,8 @@ TEST_F(GlyphCache, OneFontPerPlatformFont)
     const int findsBefore = fonts.FindCalls();
     EXPECT_EQ(registry.FindOrCreateFont(TKRTextStyle(TKRString63("Other Face"), 12, 0)),
               byAlternate);
-    EXPECT_EQ(registry.FindOrCreateFont(TKRTextStyle(TKRString63("Real Face"), 12, 0)), byAlternate);
+    EXPECT_EQ(registry.FindOrCreateFont(TKRTextStyle(TKRString63("Real Face"), 12, 0)),
+              byAlternate);
     EXPECT_EQ(fonts.FindCalls(), findsBefore + 1);
     int n = 0;
     for (CQueue* f = registry.GetFonts().First(); f != &registry.GetFonts(); f = f->next)

@@ -172,12 +172,12 @@ TEST_F(AAText, WrappedHeights)
         uint32_t flags;
         uint32_t height;
     } cases[] = {
-        {"MM", 10, 0, 45},         // each wider than the width: the first line stays empty
-        {"MMMMMMMM", 1, 2, 15},    // one line whatever the text
-        {"AA AA", 20, 0, 30},      // the second word goes to the next line
+        {"MM", 10, 0, 45},      // each wider than the width: the first line stays empty
+        {"MMMMMMMM", 1, 2, 15}, // one line whatever the text
+        {"AA AA", 20, 0, 30},   // the second word goes to the next line
         {"AA AA", 30, 0, 15},
-        {"A\rA", 100, 0, 30},      // the line break
-        {"A\nA", 100, 0, 15},      // a line feed is no line break
+        {"A\rA", 100, 0, 30},            // the line break
+        {"A\nA", 100, 0, 15},            // a line feed is no line break
         {"A\x02\x03\x02\x03", 6, 0, 15}, // codes 2 and 3 are never measured
         {"", 10, 0, 15},
     };
@@ -208,7 +208,10 @@ TEST_F(AAText, BaselineTextAndItsErasedRectangle)
     ExpectInkExactly(TKRRect(10, 18, 34, 33), 0xFF00FF00u);
     // A line break goes down a line step and back; code 10 and 2 do not draw.
     offscreen.Fill32(kBlack);
-    context->DrawTextAt(10, 20, TKRDynamicString("\x02" "A\rA"), 0);
+    context->DrawTextAt(10, 20,
+                        TKRDynamicString("\x02"
+                                         "A\rA"),
+                        0);
     EXPECT_EQ(Row(17), Ink({{10, 16}}));
     EXPECT_EQ(Row(32), Ink({{10, 16}}));
     EXPECT_EQ(Changed(), 72);
@@ -266,7 +269,10 @@ TEST_F(AAText, LinesOfARectangle)
         {"A\nA", 1, 0, TKRRect(10, 10, 40, 50), {{21, Ink({{10, 22}})}, {36, Ink({})}}},
         // Centred along and across: one line, then two.
         {"AA", 2, 2 | 4, TKRRect(10, 10, 40, 35), {{21, Ink({{19, 31}})}, {20, Ink({})}}},
-        {"A\rAA", 2, 4, TKRRect(10, 10, 40, 50),
+        {"A\rAA",
+         2,
+         4,
+         TKRRect(10, 10, 40, 50),
          {{26, Ink({{22, 28}})}, {41, Ink({{19, 31}})}, {20, Ink({})}}},
         // A word that does not fit goes to the next line.
         {"AAAA AA", 1, 0, TKRRect(10, 10, 50, 50), {{21, Ink({{10, 34}})}, {36, Ink({{10, 22}})}}},
@@ -277,7 +283,10 @@ TEST_F(AAText, LinesOfARectangle)
         {"AAAA AA", 4, 0, TKRRect(10, 10, 50, 50), {{21, Ink({{26, 50}})}, {36, Ink({{38, 50}})}}},
         {"AAAA AA", 2, 0, TKRRect(10, 10, 50, 50), {{21, Ink({{18, 42}})}, {36, Ink({{24, 36}})}}},
         // A word of half the width or more is broken inside.
-        {"A MMM", 1, 0, TKRRect(10, 10, 40, 50),
+        {"A MMM",
+         1,
+         0,
+         TKRRect(10, 10, 40, 50),
          {{21, Ink({{10, 16}, {22, 34}})}, {15, Ink({{22, 34}})}, {30, Ink({{10, 34}})}}},
     };
     for (const auto& c : cases) {

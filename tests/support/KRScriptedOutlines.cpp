@@ -66,7 +66,10 @@ KRScriptedOutlines::~KRScriptedOutlines()
     g_glyphs.clear();
 }
 
-void KRScriptedOutlines::Set(uint16_t code, const KRScriptedGlyph& glyph) { g_glyphs[code] = glyph; }
+void KRScriptedOutlines::Set(uint16_t code, const KRScriptedGlyph& glyph)
+{
+    g_glyphs[code] = glyph;
+}
 
 void KRScriptedOutlines::SetAnswer(int32_t answer) { g_answer = answer; }
 

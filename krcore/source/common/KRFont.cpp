@@ -112,8 +112,7 @@ int32_t TKRFont::GetGlyphOutline(const KRGlyphOutlineProcs& procs, uint16_t char
         return 0;
     // The routines are the font's only while the walk runs, also when it throws.
     struct Settings {
-        explicit Settings(KRGlyphOutlineProcs& held, const KRGlyphOutlineProcs& procs)
-            : fHeld(held)
+        explicit Settings(KRGlyphOutlineProcs& held, const KRGlyphOutlineProcs& procs) : fHeld(held)
         {
             fHeld = procs;
         }

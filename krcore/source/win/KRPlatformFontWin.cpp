@@ -239,10 +239,7 @@ uint32_t ReadLong(const uint8_t* p)
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-uint16_t ReadWord(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
+uint16_t ReadWord(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 // A FIXED is its fraction word, then its signed whole part: one 16.16 value.
 TKRFloatPoint ReadPoint(const uint8_t* p, float scale)
@@ -255,8 +252,8 @@ TKRFloatPoint ReadPoint(const uint8_t* p, float scale)
 bool SamePoint(const TKRFloatPoint& a, const TKRFloatPoint& b) { return a.x == b.x && a.y == b.y; }
 
 // One polygon of cb bytes; false when it was stopped or broken off.
-bool WalkPolygon(const uint8_t* polygon, uint32_t cb, float scale,
-                 const KRGlyphOutlineProcs& procs, void* data)
+bool WalkPolygon(const uint8_t* polygon, uint32_t cb, float scale, const KRGlyphOutlineProcs& procs,
+                 void* data)
 {
     const TKRFloatPoint start = ReadPoint(polygon + 8, scale);
     TKRFloatPoint last = start;
