@@ -3,7 +3,7 @@
 #include <new>
 
 #include "CFixedMatrix.h"
-#include "CQueue.h"
+#include "CFontRegistry.h"
 #include "CScanConverter.h"
 #include "KRErrors.h"
 #include "KRException.h"
@@ -16,7 +16,15 @@
 namespace {
 
 CScanConverterBase* g_sharedConverter = nullptr;
-CQueue* g_sharedGlyphFonts = nullptr;
+CFontRegistry* g_sharedGlyphFonts = nullptr;
+
+// The platform's factories make the measuring context through this maker.
+const bool g_makerInstalled = [] {
+    KRSetAAContextMaker([](TKROffscreen* offscreen, TKRCountedPtr<TKRGraphicContext>* context) {
+        KRNewAAGraphicContext(offscreen, context);
+    });
+    return true;
+}();
 
 constexpr int32_t kUnboundedLow = -2147483647;
 constexpr int32_t kUnboundedHigh = 2147483647;
@@ -32,7 +40,7 @@ TKRRect Moved(const TKRRect& r, const TKRPoint& by)
 
 CScanConverterBase* KRSharedScanConverter() { return g_sharedConverter; }
 
-CQueue*& KRSharedGlyphFontSlot() { return g_sharedGlyphFonts; }
+CFontRegistry*& KRSharedGlyphFontSlot() { return g_sharedGlyphFonts; }
 
 void KRShutDownAARenderer()
 {

@@ -6,12 +6,14 @@
 
 #include <cstdint>
 
+#include "CFixedPoint.h"
 #include "CFixedRect.h"
 #include "CPixelMap.h"
 #include "KRBlendMode.h"
 #include "KRGraphicContext.h"
 
-class CQueue;
+class CFont;
+class CFontRegistry;
 class CScanConverterBase;
 class CShape;
 struct CFixedMatrix;
@@ -62,6 +64,19 @@ public:
     void FillPolygonWithColor(const TKRPolygon& polygon, const TKRColorRGB16& colour) override;
     void PaintPolygon(const TKRPolygon& polygon) override;
     void SetTextColor(const TKRColorRGB16& colour) override;
+    // An equal style keeps the cached glyph font; another drops it and the font
+    // information.
+    void SetTextStyle(const TKRTextStyle& style) override;
+    // Rounded up to whole pixels in single precision.
+    uint32_t GetTextWidth(const TKRString& text) override;
+    // The glyph advances times the size, in 16.16 pixels.
+    float GetTextWidthF(const TKRString& text) override;
+    void DrawTextInRect(const TKRRect& rect, const TKRString& text, uint32_t alignment,
+                        uint32_t flags) override;
+    void DrawTextAt(float x, float y, const TKRString& text, uint32_t flags) override;
+    // The height of the text wrapped to the width, measured in the style.
+    uint32_t GetTextBounds(const TKRString& text, const TKRTextStyle& style, uint32_t maxWidth,
+                           uint32_t flags) override;
     void SetTransparency(float transparency) override;
     float GetTransparency() override;
     // Null when no platform context can be made on the target.
@@ -76,6 +91,11 @@ public:
     virtual const TKRPoint* GetDeviceOrigin();
 
     void SetTransform(float a, float b, float c, float d, float tx, float ty);
+    // The glyph font of the text style, else of "Arial", else of the default font; null
+    // only when the font list has no fonts.
+    CFont* GetGlyphFont();
+    // Points, one pixel per em.
+    uint16_t GetTextSize() const { return fTextStyle.GetSize(); }
     // The shape road's preparation: false when the rectangle misses the clip.
     bool PrepareRectShape(CShape& shape, const TKRRect& rect, const TKRColorRGB16& colour,
                           TKRRect& item, CFixedRect& fixed, bool stroke, TKRRect& work);
@@ -97,6 +117,12 @@ private:
     TKRGraphicContext* PreparePlatform(TKRPoint& savedOrigin);
     void StrokeShapeInClip(CShape& shape, const TKRRect& work);
     void FillShapeInClip(CShape& shape, const TKRRect& work);
+    // A character turned a quarter turn (32 clockwise, else the other way) at the pen,
+    // which moves along the turned advance.
+    void DrawTurnedChar(CFont* font, uint16_t code, int32_t size16, CFixedPoint& pen, bool turn32,
+                        const CPixelRect& clip, uint32_t colour);
+    // Each clip rectangle met with the map and, when given, with within.
+    template <class Fn> void ForEachTextClip(const TKRRect* within, Fn fn);
 
     CPixelMap<uint32_t>* fPixelMap;
     TKRRect fClipRect;
@@ -105,7 +131,7 @@ private:
     KRBlendMode fBlendMode;
     TKRPoint fPenPosition;
     TKRCountedPtr<TKRGraphicContext> fPlatform;
-    CQueue* fGlyphFont;
+    CFont* fGlyphFont; // the registry's
     TKRPoint fDeviceOrigin;
 };
 
@@ -114,9 +140,9 @@ void KRNewAAGraphicContext(TKROffscreen* offscreen, TKRCountedPtr<TKRGraphicCont
 void KRNewAAGraphicContext(TKROffscreen* offscreen, TKRCountedPtr<IKRGraphicContext>* context);
 // The scan converter every context shares; null before the first context.
 CScanConverterBase* KRSharedScanConverter();
-// The slot of the shared glyph font cache.
-CQueue*& KRSharedGlyphFontSlot();
-// Deletes the shared glyph font cache and scan converter and releases the measuring
+// The slot of the shared glyph font registry, made by the first text operation.
+CFontRegistry*& KRSharedGlyphFontSlot();
+// Deletes the shared glyph font registry and scan converter and releases the measuring
 // context; the next context makes a new converter.
 void KRShutDownAARenderer();
 

@@ -70,9 +70,9 @@ public:
     // A new font with this one's fields (as TKRFont::CopyFields copies them).
     virtual void Clone(TKRCountedPtr<IKRFont>* clone) = 0;
     virtual void CopyFrom(const TKRFont& other) = 0;
-    // Walks the outline of the character through the routines; advance receives the
-    // glyph's advance in its second and third element. The last routine's answer; 0
-    // for a font that is not TrueType.
+    // Walks the outline of the character through the routines (the outline reader's,
+    // see KRSetGlyphOutlineReader); advance receives the glyph's advance in its second
+    // and third element. The reader's answer; 0 for a font that is not TrueType.
     virtual int32_t GetGlyphOutline(const KRGlyphOutlineProcs& procs, uint16_t character,
                                     float* advance, void* data) = 0;
 
@@ -86,6 +86,22 @@ using KRFontMetricsReader = KRErr (*)(const KRFontDescription& font, KRFontMetri
 // Installs a reader (null: the system's) and answers the one installed before (null
 // when it was the system's).
 KRFontMetricsReader KRSetFontMetricsReader(KRFontMetricsReader reader);
+
+// Walks the character's outline of a TrueType font through the routines, in points of
+// the font's size (y up), and puts the advance into advance[1] and advance[2]. 0; 0 at
+// once for a font of another kind; KRErrOutOfMemory when no screen device context can
+// be had. Replaceable so that tests can answer for the system.
+using KRGlyphOutlineReader = int32_t (*)(uint16_t character, TKRFont& font,
+                                         const KRGlyphOutlineProcs& procs, float* advance,
+                                         void* data);
+// Installs a reader (null: the system's) and answers the one installed before (null
+// when it was the system's).
+KRGlyphOutlineReader KRSetGlyphOutlineReader(KRGlyphOutlineReader reader);
+// The system's reader: the outline of the em-sized font (GetOutlineTextMetricsW's em
+// square, else 2048 units) scaled to the size. Every polygon the walk finishes is
+// closed, with a line back to its start when it ends elsewhere.
+int32_t KRGetGlyphOutline(uint16_t character, TKRFont& font, const KRGlyphOutlineProcs& procs,
+                          float* advance, void* data);
 
 // Counted without interlocking: fonts live on the interface thread.
 class TKRFont : public TKRCountedObject, public IKRFont {
@@ -142,6 +158,8 @@ public:
     uint32_t GetSixthWord() const { return fSixthWord; }
     void SetSixthWord(uint32_t value) { fSixthWord = value; }
     bool HasKerningTable() const { return fKerning != nullptr; }
+    // The routines of the walk that runs; all null between walks.
+    const KRGlyphOutlineProcs& GetOutlineSettings() const { return fOutline; }
 
 private:
     TKRDynamicString fName;

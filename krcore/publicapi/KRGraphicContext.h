@@ -347,15 +347,26 @@ extern TKRStandardFontInfoCache g_KRStandardFontInfoCache;
 // the style's size: true when they were read, else the record is left as it was.
 bool KRComputeFontInfo(const TKRTextStyle& style, TKRFontInfo& info);
 
-// The factories the common code makes offscreens and contexts on devices with: a new
-// offscreen (null when memory runs out) and a context on a device, stored in the cell.
-// The platform's are the defaults; tests install their own. A member left null makes
-// nothing: no context on a device, no measuring context.
+// The factories the common code makes offscreens and contexts with: a new offscreen
+// (null when memory runs out), a context on a device and an anti-aliased context on a
+// 32-bit offscreen, each stored in the cell. The platform's are the defaults; tests
+// install their own. A member left null makes nothing: no context on a device, no
+// measuring context.
 struct KRGraphicsFactories {
     TKROffscreen* (*newOffscreen)(int32_t width, int32_t height, uint32_t depth, int32_t originX,
                                   int32_t originY, bool topDown, bool dibSection);
     void (*newDeviceContext)(KRDeviceContext device, TKRCountedPtr<TKRGraphicContext>* context);
+    void (*newAAContext)(TKROffscreen* offscreen,
+                         TKRCountedPtr<TKRGraphicContext>* context) = nullptr;
 };
+// The anti-aliased contexts live in the renderer, which the core does not link: the
+// renderer installs its maker, and the platform's factories make contexts through it
+// (none before it is installed).
+using KRAAContextMaker = void (*)(TKROffscreen* offscreen,
+                                  TKRCountedPtr<TKRGraphicContext>* context);
+void KRSetAAContextMaker(KRAAContextMaker maker);
+// Through the installed maker; the cell stays as it was without one.
+void KRNewInstalledAAContext(TKROffscreen* offscreen, TKRCountedPtr<TKRGraphicContext>* context);
 // Installs factories (null: the platform's again) and answers those installed before
 // (null when they were the platform's).
 const KRGraphicsFactories* KRSetGraphicsFactories(const KRGraphicsFactories* factories);
@@ -377,8 +388,8 @@ void KRGetScreenGraphicContext(TKRCountedPtr<IKRGraphicContext>* context);
 // targeting the offscreen.
 void KRMakeGraphicContext(TKROffscreen* offscreen, TKRCountedPtr<TKRGraphicContext>* context);
 
-// The shared measuring context on a 5 x 5 32-bit offscreen, made on first use and kept;
-// false when it cannot be made.
+// The shared measuring context, an anti-aliased context (the factories') on their 5 x 5
+// 32-bit offscreen, made on first use and kept; false when it cannot be made.
 bool KRGetMeasuringContext();
 // Gives the measuring context and its offscreen back (at shutdown).
 void KRReleaseMeasuringContext();

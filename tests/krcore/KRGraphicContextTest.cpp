@@ -549,8 +549,17 @@ TEST(GraphicContext, TheOriginAndClipSaverHandsItsRegionBack)
 
 // ---- contexts on offscreens and the measuring context
 
-const KRGraphicsFactories kTestFactories = {KRNewMemoryOffscreen, KRNewRecordingDeviceContext};
-const KRGraphicsFactories kNoFactories = {nullptr, nullptr};
+// The core makes no anti-aliased context itself: a recording one plays it here.
+void NewRecordingAAContext(TKROffscreen* offscreen, TKRCountedPtr<TKRGraphicContext>* context)
+{
+    KRNewRecordingDeviceContext(offscreen, context);
+    if (context->Get())
+        context->Get()->SetTargetOffscreen(offscreen);
+}
+
+const KRGraphicsFactories kTestFactories = {KRNewMemoryOffscreen, KRNewRecordingDeviceContext,
+                                            NewRecordingAAContext};
+const KRGraphicsFactories kNoFactories = {nullptr, nullptr, nullptr};
 
 class Factories : public testing::Test {
 protected:
@@ -636,6 +645,23 @@ TEST_F(Factories, MeasuringWithoutAContextOfOnesOwn)
               std::vector<std::string>{"GetTextBounds(\"ab\", " + Rec::Text(style) + ", 7, 0)"});
     // One context for all of them.
     EXPECT_EQ(KRLastRecordingDeviceContext(), measuring);
+}
+
+TEST_F(Factories, TheMeasuringContextIsTheFactoriesAntiAliasedOne)
+{
+    // Without the member none is made, though the other two could make a context.
+    const KRGraphicsFactories noAntiAliased = {KRNewMemoryOffscreen, KRNewRecordingDeviceContext,
+                                               nullptr};
+    KRSetGraphicsFactories(&noAntiAliased);
+    EXPECT_FALSE(KRGetMeasuringContext());
+    // Made through the installed maker; none is installed in the core alone.
+    const KRGraphicsFactories installed = {KRNewMemoryOffscreen, KRNewRecordingDeviceContext,
+                                           KRNewInstalledAAContext};
+    KRSetGraphicsFactories(&installed);
+    EXPECT_FALSE(KRGetMeasuringContext());
+    KRSetAAContextMaker(NewRecordingAAContext);
+    EXPECT_TRUE(KRGetMeasuringContext());
+    KRSetAAContextMaker(nullptr);
 }
 
 TEST_F(Factories, NoMeasuringContextMeasuresNothing)

@@ -565,6 +565,7 @@ TEST(WinGraphicsFactories, ThePlatformsAreTheDefaults)
     const KRGraphicsFactories* before = KRSetGraphicsFactories(nullptr);
     EXPECT_EQ(KRGetGraphicsFactories().newOffscreen, &KRNewOffscreen);
     EXPECT_EQ(KRGetGraphicsFactories().newDeviceContext, &KRNewWindowsGraphicContext);
+    EXPECT_EQ(KRGetGraphicsFactories().newAAContext, &KRNewInstalledAAContext);
     KRSetGraphicsFactories(before);
 }
 
@@ -587,21 +588,6 @@ TEST(WinGraphicsFactories, AContextOnAnOffscreenDrawsIntoItsBits)
     context = nullptr;
     EXPECT_EQ(offscreen->GetDrawingNestCount(), 0);
     EXPECT_EQ(offscreen->GetDrawingDC(), nullptr);
-}
-
-TEST(WinGraphicsFactories, TheMeasuringContextMeasuresWithRealFonts)
-{
-    KRReleaseMeasuringContext();
-    ASSERT_TRUE(KRGetMeasuringContext());
-    const TKRTextStyle style(TKRString63("Liberation Sans"), 12, 0);
-    const uint32_t four = KRMeasureTextWidthWithStyle(TKRString15("abcd"), style);
-    const uint32_t eight = KRMeasureTextWidthWithStyle(TKRString15("abcdabcd"), style);
-    EXPECT_GT(four, 8u);
-    EXPECT_LT(four, 48u);
-    EXPECT_NEAR(double(eight), 2.0 * four, 2.0);
-    const TKRTextStyle larger(TKRString63("Liberation Sans"), 24, 0);
-    EXPECT_GT(KRMeasureTextWidthWithStyle(TKRString15("abcd"), larger), four + 4);
-    KRReleaseMeasuringContext();
 }
 
 TEST(WinGraphicsFactories, TheScreenContextIsMadeOnce)

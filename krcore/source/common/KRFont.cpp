@@ -9,6 +9,7 @@
 namespace {
 
 KRFontMetricsReader g_metricsReader = nullptr;
+KRGlyphOutlineReader g_outlineReader = nullptr;
 KRFontEnumerator g_enumerator = nullptr;
 TFontList* g_fontList = nullptr;
 // Set while a family-code search runs.
@@ -20,6 +21,13 @@ KRFontMetricsReader KRSetFontMetricsReader(KRFontMetricsReader reader)
 {
     const KRFontMetricsReader before = g_metricsReader;
     g_metricsReader = reader;
+    return before;
+}
+
+KRGlyphOutlineReader KRSetGlyphOutlineReader(KRGlyphOutlineReader reader)
+{
+    const KRGlyphOutlineReader before = g_outlineReader;
+    g_outlineReader = reader;
     return before;
 }
 
@@ -100,15 +108,19 @@ void TKRFont::CopyFrom(const TKRFont& other) { CopyFields(other); }
 int32_t TKRFont::GetGlyphOutline(const KRGlyphOutlineProcs& procs, uint16_t character,
                                  float* advance, void* data)
 {
-    (void)character;
-    (void)advance;
-    (void)data;
-    fOutline = procs;
-    // The outline reader comes with the glyph cache; until then no font has an
-    // outline, as fonts that are not TrueType never have one, and nothing is called.
-    const int32_t result = 0;
-    fOutline = KRGlyphOutlineProcs();
-    return result;
+    if (fKind != KRFontKindTrueType)
+        return 0;
+    // The routines are the font's only while the walk runs, also when it throws.
+    struct Settings {
+        explicit Settings(KRGlyphOutlineProcs& held, const KRGlyphOutlineProcs& procs) : fHeld(held)
+        {
+            fHeld = procs;
+        }
+        ~Settings() { fHeld = KRGlyphOutlineProcs(); }
+        KRGlyphOutlineProcs& fHeld;
+    } settings(fOutline, procs);
+    const KRGlyphOutlineReader reader = g_outlineReader ? g_outlineReader : KRGetGlyphOutline;
+    return reader(character, *this, fOutline, advance, data);
 }
 
 float TKRFont::GetKerning(uint16_t first, uint16_t second)

@@ -363,6 +363,7 @@ bool KRComputeFontInfo(const TKRTextStyle& style, TKRFontInfo& info)
 namespace {
 
 const KRGraphicsFactories* g_factories = nullptr;
+KRAAContextMaker g_aaContextMaker = nullptr;
 
 TKROffscreen* g_measuringOffscreen = nullptr;
 TKRCountedPtr<TKRGraphicContext>* g_measuringContext = nullptr;
@@ -379,6 +380,14 @@ const KRGraphicsFactories* KRSetGraphicsFactories(const KRGraphicsFactories* fac
 const KRGraphicsFactories& KRGetGraphicsFactories()
 {
     return g_factories ? *g_factories : KRGetPlatformGraphicsFactories();
+}
+
+void KRSetAAContextMaker(KRAAContextMaker maker) { g_aaContextMaker = maker; }
+
+void KRNewInstalledAAContext(TKROffscreen* offscreen, TKRCountedPtr<TKRGraphicContext>* context)
+{
+    if (g_aaContextMaker)
+        g_aaContextMaker(offscreen, context);
 }
 
 void KRMakeGraphicContext(TKROffscreen* offscreen, TKRCountedPtr<TKRGraphicContext>* context)
@@ -406,14 +415,14 @@ bool KRGetMeasuringContext()
     if (g_measuringContext)
         return true;
     const KRGraphicsFactories& factories = KRGetGraphicsFactories();
-    if (!factories.newOffscreen)
+    if (!factories.newOffscreen || !factories.newAAContext)
         return false;
     TKROffscreen* offscreen = factories.newOffscreen(5, 5, 32, 0, 0, true, true);
     if (!offscreen)
         return false;
     auto* context = new TKRCountedPtr<TKRGraphicContext>;
     try {
-        KRMakeGraphicContext(offscreen, context);
+        factories.newAAContext(offscreen, context);
     } catch (...) {
         delete context;
         delete offscreen;

@@ -51,6 +51,7 @@ void KRGetScreenGraphicContext(TKRCountedPtr<IKRGraphicContext>* context)
 
 const KRGraphicsFactories& KRGetPlatformGraphicsFactories()
 {
-    static const KRGraphicsFactories kWindows = {KRNewOffscreen, KRNewWindowsGraphicContext};
+    static const KRGraphicsFactories kWindows = {KRNewOffscreen, KRNewWindowsGraphicContext,
+                                                 KRNewInstalledAAContext};
     return kWindows;
 }
