@@ -95,7 +95,12 @@ TEST(Utilities, TicksAreSixteenMilliseconds)
     // Within one tick of the millisecond count divided by 16.
     int32_t ticks = static_cast<int32_t>(t1 - t0);
     EXPECT_LE(std::abs(ticks - static_cast<int32_t>(ms / 16)), 1);
-    EXPECT_EQ(KRGetTickCount(), KRGetMilliseconds() >> 4);
+    // The two clocks are one: a millisecond read between two tick reads lies in their span
+    // (reads on either side of a tick edge differ by one).
+    uint32_t before = KRGetTickCount();
+    uint32_t now = KRGetMilliseconds() >> 4;
+    uint32_t after = KRGetTickCount();
+    EXPECT_LE(now - before, after - before);
 }
 
 TEST(Utilities, LaunchMissingFile)
