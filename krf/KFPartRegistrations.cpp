@@ -4,6 +4,7 @@
 // module, constructed top to bottom.
 #include "KFAutoUpdate.h"
 #include "KFDialog.h"
+#include "KFDockAreaNodePart.h"
 #include "KFImageControlPart.h"
 #include "KFImagePart.h"
 #include "KFLeafPart.h"
@@ -12,6 +13,7 @@
 #include "KFOffscreenPart.h"
 #include "KFPartRegistry.h"
 #include "KFScalableImagePart.h"
+#include "KFToolbarDrawer.h"
 #include "KFWindow.h"
 
 namespace {
@@ -26,5 +28,7 @@ TClassRegister<TKFImagePart> gRegisterImagePart;
 TClassRegister<TKFImageControlPart> gRegisterImageControlPart;
 TClassRegister<TKFScalableImagePart> gRegisterScalableImagePart;
 TClassRegister<TKFNodeReferencePart> gRegisterNodeReferencePart;
+TClassRegister<TKFDockAreaNodePart> gRegisterDockAreaNodePart;
+TClassRegister<TKFDockablePart> gRegisterDockablePart;
 
 } // namespace
