@@ -13,6 +13,7 @@
 #include "KFOffscreenPart.h"
 #include "KFPartRegistry.h"
 #include "KFScalableImagePart.h"
+#include "KFToolbarDockArea.h"
 #include "KFToolbarDrawer.h"
 #include "KFWindow.h"
 
@@ -30,5 +31,6 @@ TClassRegister<TKFScalableImagePart> gRegisterScalableImagePart;
 TClassRegister<TKFNodeReferencePart> gRegisterNodeReferencePart;
 TClassRegister<TKFDockAreaNodePart> gRegisterDockAreaNodePart;
 TClassRegister<TKFDockablePart> gRegisterDockablePart;
+TClassRegister<TKFToolbarDockArea> gRegisterToolbarDockArea;
 
 } // namespace
