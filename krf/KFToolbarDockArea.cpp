@@ -73,12 +73,6 @@ void PushParts(const std::vector<TSortedPart>& parts, Side nearSide, Side farSid
     }
 }
 
-void RequireDesktop(int32_t line)
-{
-    if (!KFGetDesktopWindow())
-        Raise(line);
-}
-
 } // namespace
 
 const char TKFToolbarDockArea::kClassName[] = "TKFToolbarDockArea";

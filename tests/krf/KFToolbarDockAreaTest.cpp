@@ -35,7 +35,7 @@ public:
     uint32_t AddRef() override { return 1; }
     uint32_t Release() override { return 1; }
     void Dock(IKFDockAreaPart*, const TKRPoint&, const TKRPoint&) override {}
-    void Undock(const TKRPoint*, const TKRPoint&) override {}
+    void Undock(const TKRPoint*, const TKRPoint*) override {}
     void SetDockPosition(const TKRPoint& position) override { positions.push_back(position); }
     std::vector<TKRPoint> positions;
 };
