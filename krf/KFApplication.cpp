@@ -1,6 +1,7 @@
 #include "KFApplication.h"
 
 #include "KFCode.h"
+#include "KFDesktopWindow.h"
 #include "KFLeafPart.h"
 #include "KFMainFrame.h"
 #include "KFPreferenceServices.h"
@@ -387,8 +388,18 @@ void TKFApplication::SetColorScheme()
 {
     KRSetMonitorMask(fWindowSettings.monitorMask);
     KRSetSplitWideMonitors(fWindowSettings.splitWideDisplays != 0);
-    // The desktop window takes its gradient, dimming and full-screen options here once
-    // it exists.
+    if (TKFDesktopWindow* desktop = KFGetDesktopWindow()) {
+        uint32_t options = 0;
+        if (fDisplayOptions.desktopGradient)
+            options |= KFDesktopGradientBackground;
+        if (fDisplayOptions.dimMode)
+            options |= KFDesktopDimBehindModal;
+        if (fWindowSettings.fullScreen)
+            options |= KFDesktopMainMonitorOnly;
+        desktop->SetOptions(options);
+        desktop->ApplyLayout();
+        desktop->InvalidateAll();
+    }
     SetDesktopMode(fWindowSettings.fullScreen != 0, fWindowSettings.mainWindowBounds);
     PostRebuildMenus();
     if (KFGetClockSwitch())
@@ -403,8 +414,12 @@ void TKFApplication::SetDesktopMode(bool mode, const TKRRect& bounds)
     if ((fDesktopMode != 0) == mode)
         return;
     fDesktopMode = mode;
-    // The desktop window is resized to its content here once it exists.
     KFSetMainFrameMode(mode, bounds);
+    if (TKFDesktopWindow* desktop = KFGetDesktopWindow()) {
+        TKRRect content;
+        desktop->GetContentBounds(content);
+        desktop->Resized(TKRPoint(content.right - content.left, content.bottom - content.top));
+    }
 }
 
 void TKFApplication::GetVersionNumber(TKRVersion& out)

@@ -1,7 +1,9 @@
 // The application's commands, their enabling, the Undo and Redo texts and the main
 // menu bar.
 #include "KFApplication.h"
+
 #include "KFCode.h"
+#include "KFDesktopWindow.h"
 #include "KFMainFrame.h"
 #include "KFMenu.h"
 #include "KFMenuBarFactory.h"
@@ -155,9 +157,12 @@ bool TKFApplication::DoCommand(int32_t command)
 void TKFApplication::DoUpdateCommands()
 {
     const bool lowMemory = fLowMemoryInterval > 0;
+    TKFDesktopWindow* desktop = KFGetDesktopWindow();
+    const bool modal = desktop && desktop->GetModalPart();
     TKFActionResponder::DoUpdateCommands();
-    // Here a modal part of the desktop window keeps the application's commands off,
-    // once the desktop window exists.
+    // A modal dialog keeps every application command off.
+    if (modal)
+        return;
     if (!lowMemory) {
         const int32_t commands[] = {KFAboutCommand, KFDismissProgressCommand,
                                     KFResetPreferencesCommand, KFNewDocumentCommand,

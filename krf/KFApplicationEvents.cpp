@@ -2,6 +2,7 @@
 // window queries.
 #include "KFApplication.h"
 #include "KFBehavior.h"
+#include "KFDesktopWindow.h"
 #include "KFLeafPart.h"
 #include "KFMainFrame.h"
 #include "KFMenu.h"
@@ -17,6 +18,9 @@
 #include "KRSystemUtilities.h"
 
 namespace {
+
+// What the desktop window hears when the application goes to the background.
+constexpr uint32_t kDeactivatedMessage = 63;
 
 // The event kinds the application tells apart.
 enum : uint32_t {
@@ -373,9 +377,11 @@ void TKFApplication::RestoreArrowCursor(bool flag)
 
 void TKFApplication::HandleActivationEvent(TKRPlatformEvent* event)
 {
-    // On activation the framework-drawn menu bar redraws, and on deactivation the
-    // desktop window is told, once both exist.
+    // On activation the framework-drawn menu bar redraws once it exists.
     SetApplicationActive(event->kind == kKindActivated, event->keyCode != 0);
+    if (event->kind == kKindDeactivated)
+        if (TKFDesktopWindow* desktop = KFGetDesktopWindow())
+            desktop->ListenerMessage(kDeactivatedMessage, desktop->AsResponder(), 0);
 }
 
 void TKFApplication::SetApplicationActive(bool active, bool checkClipboard)

@@ -3,6 +3,7 @@
 
 #include "KFAlert.h"
 #include "KFApplication.h"
+#include "KFDesktopWindow.h"
 #include "KFPreferenceServices.h"
 #include "KFStandardActions.h"
 #include "KFToolTipBehavior.h"
@@ -399,8 +400,10 @@ void TKFApplication::Disconnect()
 
 void TKFApplication::ShutDownServices()
 {
-    // The desktop window, the menu parts, the spin controls and the print manager
-    // join this list with their subsystems.
+    // The menu parts, the spin controls and the print manager join this list with
+    // their subsystems.
+    if (fDesktopMode)
+        KFCloseDesktopWindow();
     KRDisposeCursors();
     KRReleaseAllSharedResources();
     KFClearWindowList();

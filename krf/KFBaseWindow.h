@@ -395,6 +395,9 @@ private:
     void InitFields();
     // The window's rectangle (GetClientRect) in its own coordinates.
     TKRRect LocalWindowRect();
+    // The area PlaceWindow keeps the window in (screen coordinates); false when, with a
+    // desktop, both corners already lie on its monitors.
+    bool ChoosePlacementArea(bool documentArea, TKRRect& area);
     // The part's parent coordinates for a point of the screen.
     TKRPoint ScreenToParent(const TKRPoint& screenPoint);
     // The responder the first responder role goes to: the recorded one or the window.

@@ -3,9 +3,11 @@
 // veil over a highlighted window that is not the active one.
 #include "KFBaseWindow.h"
 
+#include "KFDesktopWindow.h"
 #include "KRColorScheme.h"
 #include "KRException.h"
 #include "KRGlobals.h"
+#include "KRPlatformWindow.h"
 
 namespace {
 
@@ -65,5 +67,10 @@ void TKFBaseWindow::DrawVeil(IKRGraphicContext* context, const TKRRect& update)
 
 void KFGetDesktopDrawingContext(TKRCountedPtr<IKRGraphicContext>& out)
 {
-    KRGetScreenGraphicContext(&out);
+    out = nullptr;
+    TKFDesktopWindow* desktop = KFGetDesktopWindow();
+    if (TKRPlatformWindow* platform = desktop ? desktop->GetPlatformWindowPtr() : nullptr)
+        platform->GetGraphicContext(out);
+    if (!out)
+        KRGetScreenGraphicContext(&out);
 }

@@ -1,9 +1,12 @@
 // Where base windows go: the screen area, first placement, centring, staggering,
-// zooming, the default positions and the resize limits. Until the desktop window
-// exists every window is placed on the platform's screen area; the desktop window's
-// layers will come in through KFGetDocumentLayerBounds.
+// zooming, the default positions and the resize limits. With a desktop window windows
+// are placed within its document area and its monitors; without one on the platform's
+// screen area.
 #include "KFBaseWindow.h"
 
+#include <initializer_list>
+
+#include "KFDesktopWindow.h"
 #include "KRPlatformWindow.h"
 
 namespace {
@@ -37,6 +40,24 @@ TStaggerState& Stagger()
 }
 
 int32_t Width(const TKRRect& r) { return r.right - r.left; }
+
+bool IsUsable(const TKRRect& r) { return r.right >= r.left && r.bottom >= r.top; }
+
+// The desktop's monitor under the screen point, within the desktop; not usable when
+// none holds it.
+TKRRect MonitorWithin(TKFDesktopWindow* desktop, const TKRPoint& point, const TKRRect& desktopRect)
+{
+    TKRRect monitor;
+    desktop->GetBestScreenRect(monitor, point);
+    if (IsUsable(monitor))
+        monitor.Intersect(desktopRect, false);
+    return monitor;
+}
+
+bool Holds(const TKRRect& monitor, const TKRPoint& point)
+{
+    return IsUsable(monitor) && monitor.Contains(point);
+}
 int32_t Height(const TKRRect& r) { return r.bottom - r.top; }
 
 // One axis of PlaceWindow: the new start of a window from origin of the given extent.
@@ -78,9 +99,17 @@ void LimitExtent(int32_t& low, int32_t& high, int32_t oldHigh, int32_t extent)
 
 bool KFGetDocumentLayerBounds(TKRRect& bounds, uint32_t windowKind)
 {
-    // The desktop window's document layer joins here.
-    KRGetScreenBounds(bounds, windowKind == KRWindowKindFloating);
-    return false;
+    TKFDesktopWindow* desktop = KFGetDesktopWindow();
+    if (!desktop) {
+        KRGetScreenBounds(bounds, windowKind == KRWindowKindFloating);
+        return false;
+    }
+    desktop->GetDocumentArea(bounds);
+    // Without a layout the desktop has no document area: its work area stands in.
+    if (bounds.IsEmpty())
+        desktop->GetWorkArea(bounds);
+    desktop->LocalToScreenRect(bounds);
+    return true;
 }
 
 void KFGetDocumentArea(TKRRect& area, uint32_t windowKind)
@@ -98,7 +127,15 @@ void KFGetDocumentArea(TKRRect& area, uint32_t windowKind)
 
 void TKFBaseWindow::GetAvailableScreenArea(TKRRect& area)
 {
-    KRGetScreenBounds(area, fWindowInfo.kind == KRWindowKindFloating);
+    TKFDesktopWindow* desktop = KFGetDesktopWindow();
+    if (!desktop) {
+        KRGetScreenBounds(area, fWindowInfo.kind == KRWindowKindFloating);
+        return;
+    }
+    desktop->GetScreenBounds(area, false);
+    TKRRect layer;
+    KFGetDocumentLayerBounds(layer, fWindowInfo.kind);
+    area.top = layer.top;
 }
 
 TKRPoint TKFBaseWindow::ScreenToParent(const TKRPoint& screenPoint)
@@ -142,10 +179,11 @@ void TKFBaseWindow::Center(bool horizontally, bool vertically)
     SetPosition(ScreenToParent(topLeft), false, false);
 }
 
-void TKFBaseWindow::PlaceWindow(bool wholeWindow, bool fit, bool)
+void TKFBaseWindow::PlaceWindow(bool wholeWindow, bool fit, bool documentArea)
 {
     TKRRect reveal;
-    GetAvailableScreenArea(reveal);
+    if (!ChoosePlacementArea(documentArea, reveal))
+        return;
     reveal.Inset(kRevealInset, kRevealInset);
     const TKRPoint origin = GetPlatformOrigin();
     const TKRPoint size = GetPlatformSize();
@@ -165,9 +203,63 @@ void TKFBaseWindow::PlaceWindow(bool wholeWindow, bool fit, bool)
                           true, true);
 }
 
+bool TKFBaseWindow::ChoosePlacementArea(bool documentArea, TKRRect& area)
+{
+    TKFDesktopWindow* desktop = KFGetDesktopWindow();
+    if (!desktop) {
+        GetAvailableScreenArea(area);
+        return true;
+    }
+    TKRRect window;
+    GetClientRect(window);
+    const TKRPoint topLeft(window.left, window.top);
+    const TKRPoint bottomRight(window.right, window.bottom);
+    TKRRect desktopRect;
+    desktop->GetScreenBounds(desktopRect, false);
+    TKRRect topLeftMonitor = MonitorWithin(desktop, topLeft, desktopRect);
+    TKRRect bottomRightMonitor = MonitorWithin(desktop, bottomRight, desktopRect);
+    TKRRect document;
+    if (documentArea) {
+        KFGetDocumentArea(document, fWindowInfo.kind);
+        const TKRPoint corner(document.left, document.top);
+        for (TKRRect* monitor : {&topLeftMonitor, &bottomRightMonitor}) {
+            if (Holds(*monitor, corner)) {
+                monitor->left = corner.x;
+                monitor->top = corner.y;
+            }
+        }
+    }
+    const bool topLeftOut = !Holds(topLeftMonitor, topLeft);
+    const bool bottomRightOut = !Holds(bottomRightMonitor, bottomRight);
+    if (!topLeftOut && !bottomRightOut)
+        return false;
+    if (!topLeftOut)
+        area = topLeftMonitor;
+    else if (!bottomRightOut)
+        area = bottomRightMonitor;
+    else if (documentArea)
+        area = document;
+    else
+        KFGetDocumentLayerBounds(area, fWindowInfo.kind);
+    return true;
+}
+
 void TKFBaseWindow::StaggerWindow()
 {
     TKRPoint point = TakeNextStaggerPoint();
+    ScreenToLocalPoint(point);
+    MoveBy(point, true, false);
+    TKFDesktopWindow* desktop = KFGetDesktopWindow();
+    if (!desktop)
+        return;
+    TKRRect desktopRect;
+    desktop->GetScreenBounds(desktopRect, false);
+    TKRRect window;
+    GetLocalBounds(window);
+    LocalToScreenRect(window);
+    if (desktopRect.Contains(TKRPoint(window.right, window.bottom)))
+        return;
+    point = StartNewStaggerColumn();
     ScreenToLocalPoint(point);
     MoveBy(point, true, false);
 }
@@ -270,7 +362,19 @@ void TKFBaseWindow::ConstrainRect(const TKRRect& oldRect, TKRRect& newRect)
 TKRPoint TKFBaseWindow::TakeNextStaggerPoint()
 {
     TStaggerState& state = Stagger();
-    const TKRPoint point = state.current;
+    TKFDesktopWindow* desktop = KFGetDesktopWindow();
+    if (!state.hasOrigin && desktop) {
+        TKRRect area;
+        KFGetDocumentArea(area, 0);
+        TKRPoint origin(area.left, area.top);
+        desktop->ScreenToLocalPoint(origin);
+        state.origin = origin;
+        state.current = origin;
+        state.hasOrigin = true;
+    }
+    TKRPoint point = state.current;
+    if (desktop)
+        desktop->LocalToScreenPoint(point);
     state.current.x += state.step.x;
     state.current.y += state.step.y;
     return point;
@@ -297,4 +401,8 @@ void TKFBaseWindow::SetStaggerState(const TKRPoint& origin, const TKRPoint& curr
     state.origin = origin;
     state.current = current;
     state.step = step;
+    if (TKFDesktopWindow* desktop = KFGetDesktopWindow()) {
+        desktop->ScreenToLocalPoint(state.origin);
+        desktop->ScreenToLocalPoint(state.current);
+    }
 }

@@ -1,7 +1,7 @@
 // The part that shows an open framework menu. Until the framework draws its menus this
-// is a stand-in: the calls the menus make of a menu part and of the desktop's menu
-// layer, each doing nothing, and a factory that makes no part, so that a menu opens
-// only where a caller (a test) makes the part itself.
+// is a stand-in: the calls the menus and the desktop's menu layer make of a menu part,
+// each doing nothing, and a factory that makes no part, so that a menu opens only
+// where a caller (a test) makes the part itself.
 #pragma once
 
 #include <cstdint>
@@ -45,7 +45,18 @@ public:
     virtual void HighlightItemAt(int16_t) {}
     // Whether the child is one of the part's item parts.
     virtual bool IsItemPart(TKFLeafPart*) { return false; }
+
+    // ---- what the menu layer asks of an open menu
+    // Hides a shown menu (its owner hears of it) and removes the highlight.
+    virtual void CloseMenu() {}
+    virtual void CloseSubmenu() {}
+    // Whether the screen point lies over one of the menu's visible items.
+    virtual bool TrackPoint(const TKRPoint&) { return false; }
+    // Told when the mouse goes up over the menu; null when none.
+    virtual TKFResponder* GetOwnerResponder() { return nullptr; }
+    // The menu the part shows; null when none.
+    virtual void GetMenu(TKRCountedPtr<TKFMenu>& out) { out = nullptr; }
 };
 
-// The desktop menu layer's key handling of an open menu: nothing takes a key yet.
+// The key handling of the desktop's menu layer; false without a desktop.
 bool KFMenuLayerDispatchCommandKey(TKRPlatformEvent* event);

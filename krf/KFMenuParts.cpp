@@ -1,6 +1,8 @@
 // The menus' side of their menu parts: opening, closing, popping up, the main bar's
 // palette and the parts that stand in it beside the menu titles.
 #include "KFApplication.h"
+#include "KFDesktopWindow.h"
+#include "KFLayerPart.h"
 #include "KFMenu.h"
 #include "KFMenuPart.h"
 #include "KRException.h"
@@ -50,7 +52,12 @@ void TKFMenuPart::Create(bool, TKFMenu*, TKFResponder*, uint8_t, uint8_t,
     out = nullptr;
 }
 
-bool KFMenuLayerDispatchCommandKey(TKRPlatformEvent*) { return false; }
+bool KFMenuLayerDispatchCommandKey(TKRPlatformEvent* event)
+{
+    TKFDesktopWindow* desktop = KFGetDesktopWindow();
+    TKFMenuLayerPart* layer = desktop ? desktop->GetMenuLayerPtr() : nullptr;
+    return layer && layer->DispatchCommandKey(event);
+}
 
 void TKFMenu::GetMenuPart(TKRCountedPtr<TKFMenuPart>& out) { out = fMenuPart.Get(); }
 

@@ -15,6 +15,7 @@
 #include "KRMenuBar.h"
 #include "support/KFFakeWindow.h"
 #include "support/KFMemoryMenuBar.h"
+#include "support/KFTestDesktop.h"
 #include "support/KRMenuRecordBytes.h"
 #include "support/KRStringListBytes.h"
 #include "support/RecordTestSupport.h"
@@ -219,6 +220,20 @@ TEST_F(Commands, EnablingRulesOfTheApplication)
     app->Idle();
     EXPECT_FALSE(bar->Enabled(1036)) << "Quit while a deferred action runs another pass";
     EXPECT_TRUE(bar->Enabled(1001));
+
+    app->fDeferredDepth = 0;
+    KFStandInDesktop desktop;
+    TKRCountedPtr<TKFLeafPart> modal;
+    TKFLeafPart::Create(modal);
+    desktop->SetModalPart(modal);
+    app->SetMenusDirty();
+    app->Idle();
+    for (int32_t c : {1001, 1010, 1036, 1039})
+        EXPECT_FALSE(bar->Enabled(c)) << "while modal: " << c;
+    desktop->ClearModalPart();
+    app->SetMenusDirty();
+    app->Idle();
+    EXPECT_TRUE(bar->Enabled(1039));
 }
 
 std::string CommandText(int32_t command)

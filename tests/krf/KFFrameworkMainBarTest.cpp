@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "KFLayerPart.h"
 #include "KFMenu.h"
 #include "KFMenuBarFactory.h"
 #include "KFTestApplication.h"
@@ -111,6 +112,22 @@ TEST_F(FrameworkMainBar, TheMainBarShowsItsPaletteAndTheUtilityIcon)
     ASSERT_NE(fileMenu, nullptr);
     EXPECT_EQ(fileMenu->GetMnemonicCharacter(), 'F');
     EXPECT_EQ(fileMenu->GetIconID(), -1) << "only the utility menu takes the icon";
+}
+
+TEST_F(FrameworkMainBar, TheDesktopsScreenBoundsStartBelowTheBar)
+{
+    KFStandInDesktop desktop(TKRRect(100, 0, 900, 600));
+    app->InstallMainMenuBar();
+    KFRecordingMenuPart* palette = Main()->lastPart;
+    ASSERT_NE(palette, nullptr);
+    palette->SetBounds(TKRRect(0, 0, 800, 22), false, false);
+    desktop->GetLayer(6)->AddWindow(palette, false);
+    TKRRect bounds;
+    desktop->GetScreenBounds(bounds, true);
+    EXPECT_EQ(bounds, TKRRect(100, 22, 900, 600));
+    desktop->GetScreenBounds(bounds, false);
+    EXPECT_EQ(bounds, TKRRect(100, 0, 900, 600));
+    desktop->GetLayer(6)->RemoveWindow(palette);
 }
 
 TEST_F(FrameworkMainBar, PartsStandBesideTheTitlesInThePalette)

@@ -15,6 +15,7 @@
 #include "KRCursor.h"
 #include "support/KFFakeWindowPart.h"
 #include "support/KFRecordingAlertPresenter.h"
+#include "support/KFTestDesktop.h"
 #include "support/KRScriptedInput.h"
 #include "support/KRStringListBytes.h"
 
@@ -354,11 +355,9 @@ TEST_F(MouseTracking, ThePerpetualMouseAreaIsTheDesktopInsetByFive)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TKRCountedPtr<KFFakeWindowPart> desktop;
-        if (!c.desktop.IsEmpty()) {
-            KFFakeWindowPart::Create(desktop, TKRPoint(10, 10));
-            desktop->Adopted()->client = c.desktop;
-        }
+        TKRCountedPtr<TKFDesktopWindow> desktop;
+        if (!c.desktop.IsEmpty())
+            KFCreateTestDesktop(desktop, c.desktop);
         KFSetDesktopWindow(desktop);
         TKRCountedPtr<IKFPerpetualMouse> mouse;
         KFCreatePerpetualMouse(mouse);
@@ -368,6 +367,8 @@ TEST_F(MouseTracking, ThePerpetualMouseAreaIsTheDesktopInsetByFive)
         EXPECT_EQ(static_cast<TKFPerpetualMouse*>(mouse.Get())->GetCore().bounds, c.area);
         mouse->StopTracking();
         KFSetDesktopWindow(nullptr);
+        if (desktop)
+            desktop->Close();
     }
 }
 

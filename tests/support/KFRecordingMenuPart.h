@@ -1,7 +1,8 @@
 // A menu part that writes the calls a menu makes of it into a log, and a framework
 // menu node that makes such parts, for tests of opening, popping up and highlighting
 // menus before the framework draws them. A desktop stands in while a
-// KFStandInDesktop lives, so that the bar factory and the key handling see one.
+// KFStandInDesktop (support/KFTestDesktop.h) lives, so that the bar factory and the key
+// handling see one.
 #pragma once
 
 #include <string>
@@ -11,7 +12,7 @@
 #include "KFMenu.h"
 #include "KFMenuPart.h"
 #include "KRCountedPtrHelper.h"
-#include "support/KFFakeWindowPart.h"
+#include "support/KFTestDesktop.h"
 
 class KFRecordingMenuPart : public TKFMenuPart {
 public:
@@ -94,22 +95,4 @@ public:
 
 private:
     std::vector<std::string>& fLog;
-};
-
-// A desktop for the framework's menus to see: a fake window, held while this lives.
-class KFStandInDesktop {
-public:
-    KFStandInDesktop()
-    {
-        KFGetDesktopWindowRef(fBefore);
-        KFFakeWindowPart::Create(fDesktop, TKRPoint(800, 600));
-        KFSetDesktopWindow(fDesktop);
-    }
-    ~KFStandInDesktop() { KFSetDesktopWindow(fBefore); }
-    KFStandInDesktop(const KFStandInDesktop&) = delete;
-    KFStandInDesktop& operator=(const KFStandInDesktop&) = delete;
-
-private:
-    TKRCountedPtr<TKFWindow> fBefore;
-    TKRCountedPtr<KFFakeWindowPart> fDesktop;
 };

@@ -20,6 +20,7 @@
 #include "kflayout/KFLayoutLeaf.h"
 #include "kflayout/KFLayoutSizer.h"
 #include "support/KFFakeWindowPart.h"
+#include "support/KFTestDesktop.h"
 
 namespace {
 
@@ -91,10 +92,14 @@ struct Split {
     TKRCountedPtr<TKFLayoutElement> slave;
 };
 
-// The desktop the layout draws on: a framework window that counts the update
-// rectangles it is given.
-class CountingDesktop : public KFFakeWindowPart {
+// The desktop the layout draws on: a desktop window that counts the update rectangles
+// it is given.
+class CountingDesktop : public TKFDesktopWindow {
 public:
+    explicit CountingDesktop(const TKRPoint& size)
+        : TKFDesktopWindow(KFNewFakeDesktopPlatformWindow(TKRRect(0, 0, size.x, size.y)), 0)
+    {
+    }
     void AddUpdateRect(const TKRRect& rect) override { updates.push_back(rect); }
     std::vector<TKRRect> updates;
 };
@@ -103,7 +108,7 @@ class Layout : public testing::Test {
 protected:
     void TearDown() override
     {
-        KFSetDesktopWindow(nullptr);
+        KFCloseDesktopWindow();
         KFFakeWindowPart::CloseAll();
         KFClearWindowList();
     }
@@ -111,8 +116,7 @@ protected:
     CountingDesktop* InstallDesktop(const TKRPoint& size)
     {
         TKRCountedPtr<CountingDesktop> desktop;
-        TKRCountedPtrOut<CountingDesktop>(&desktop).AdoptNew(new CountingDesktop);
-        desktop->SetSize(size, false, false);
+        TKRCountedPtrOut<CountingDesktop>(&desktop).AdoptNew(new CountingDesktop(size));
         KFSetDesktopWindow(desktop);
         return desktop.Get();
     }
