@@ -2,6 +2,7 @@
 // 'Node', 'Dlog' and 'Wind' resources name them. The order decides between
 // registrations of one name (the first constructed wins), so rows stay in this one
 // module, constructed top to bottom.
+#include "KFAutoCenteringPart.h"
 #include "KFAutoUpdate.h"
 #include "KFDialog.h"
 #include "KFImageControlPart.h"
@@ -12,7 +13,10 @@
 #include "KFOffscreenPart.h"
 #include "KFPartRegistry.h"
 #include "KFScalableImagePart.h"
+#include "KFScrollPart.h"
+#include "KFScrollbarPart.h"
 #include "KFWindow.h"
+#include "KFWindowControllerPart.h"
 
 namespace {
 
@@ -21,9 +25,13 @@ TClassRegister<TKFLeafPart> gRegisterLeafPart;
 TClassRegister<TKFNodePart> gRegisterNodePart;
 TClassRegister<TKFOffscreenPart> gRegisterOffscreenPart;
 TClassRegister<TKFAutoUpdateMembersFinder> gRegisterAutoUpdateMembersFinder;
+TClassRegister<TKFScrollPart> gRegisterScrollPart;
+TClassRegister<TKFScrollbarPart> gRegisterScrollbarPart;
 TClassRegister<TKFWindow> gRegisterWindow;
 TClassRegister<TKFImagePart> gRegisterImagePart;
 TClassRegister<TKFImageControlPart> gRegisterImageControlPart;
+TClassRegister<TKFAutoCenteringPart> gRegisterAutoCenteringPart;
+TClassRegister<TKFWindowControllerPart> gRegisterWindowControllerPart;
 TClassRegister<TKFScalableImagePart> gRegisterScalableImagePart;
 TClassRegister<TKFNodeReferencePart> gRegisterNodeReferencePart;
 
