@@ -15,6 +15,7 @@
 #include "KFScalableImagePart.h"
 #include "KFScrollPart.h"
 #include "KFScrollbarPart.h"
+#include "KFWindoidPart.h"
 #include "KFWindow.h"
 #include "KFWindowControllerPart.h"
 
@@ -34,5 +35,6 @@ TClassRegister<TKFAutoCenteringPart> gRegisterAutoCenteringPart;
 TClassRegister<TKFWindowControllerPart> gRegisterWindowControllerPart;
 TClassRegister<TKFScalableImagePart> gRegisterScalableImagePart;
 TClassRegister<TKFNodeReferencePart> gRegisterNodeReferencePart;
+TClassRegister<TKFWindoidPart> gRegisterWindoidPart;
 
 } // namespace
