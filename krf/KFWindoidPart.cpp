@@ -552,16 +552,6 @@ void TKFWindoidPart::GetClientRectOf(TKRRect& rect)
         GetClientRect(rect);
 }
 
-void TKFWindoidPart::ResizeStarted() { NotifyListeners(KFWindoidResizeStartedMessage, this, 0); }
-
-void TKFWindoidPart::Resized(const TKRPoint&)
-{
-    FitToChildren(false);
-    // The user placed it: its position flags no longer apply.
-    SetActivePositionFlags(0);
-    NotifyListeners(KFWindoidResizedMessage, this, 0);
-}
-
 void TKFWindoidPart::OpenWindow() {}
 
 // ---- kinds and display states
@@ -712,17 +702,6 @@ void TKFWindoidPart::ApplyStateBackground(int32_t state)
 }
 
 // ---- IKFWindow
-
-void TKFWindoidPart::Show(bool show, bool activate)
-{
-    if (show && !IsFirstShowPrepared()) {
-        PrepareFirstShow();
-        SetFirstShowPrepared(true);
-    }
-    SetShown(show, true);
-    if (show && activate)
-        BringToFront();
-}
 
 void TKFWindoidPart::BringToFront()
 {

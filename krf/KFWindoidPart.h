@@ -27,6 +27,8 @@ enum : int32_t {
     KFWindoidLineNoContent = 512,
     KFWindoidLineContentWithoutController = 889,
     KFWindoidLineNoBackground = 1394,
+    KFWindoidLineAttach = 2784,
+    KFWindoidLineDetach = 2805,
 };
 
 // The kinds of windoid; the kind chooses the desktop layer.
@@ -59,9 +61,36 @@ enum : int32_t {
     KFWindoidStateDocked = 3,
 };
 
-// What a windoid tells its listeners while it is sized (sender: the windoid).
+// What a windoid tells its listeners while it is sized or moved (sender: the windoid).
 constexpr uint32_t KFWindoidResizeStartedMessage = 100;
 constexpr uint32_t KFWindoidResizedMessage = 101;
+constexpr uint32_t KFWindoidMoveStartedMessage = 102;
+constexpr uint32_t KFWindoidMovedMessage = 103;
+
+// Part message 10: an adornment asks its windoid to change (data: KFWindoidRequest).
+constexpr uint32_t KFWindoidRequestMessage = 10;
+enum : int32_t {
+    KFWindoidRequestResize = 0,
+    KFWindoidRequestMinimize = 1,
+    KFWindoidRequestMaximize = 2,
+    KFWindoidRequestNormal = 3,
+    KFWindoidRequestClose = 4,
+    KFWindoidRequestDrag = 5,
+};
+// The edges of a resize request.
+enum : uint32_t {
+    KFWindoidEdgeTop = 1,
+    KFWindoidEdgeBottom = 2,
+    KFWindoidEdgeLeft = 4,
+    KFWindoidEdgeRight = 8,
+};
+class TKRPlatformEvent;
+struct KFWindoidRequest {
+    int32_t request;
+    uint32_t edges;
+    TKRPoint screenPoint;
+    TKRPlatformEvent* mouseDown;
+};
 
 class TKFWindoidPart : public TKFBaseWindow {
 public:
@@ -91,6 +120,11 @@ public:
     virtual void AddContentPart(TKFLeafPart* part, bool relayout);
     virtual bool IsFrontInLayer();
     virtual void SetDisplayState(int32_t state);
+    // Docked at the side into the desktop layout's element of its bin id.
+    virtual void AttachToDesktop(int32_t side);
+    // Out of the layout, a floating windoid in its normal state again.
+    virtual void DetachFromDesktop();
+    // Moves it between the desktop's layers; without a desktop the kind stays.
     virtual void SetKind(int32_t kind);
     // Registers the windoid with its layer again and lets its children place themselves.
     virtual void RefreshKind();
@@ -98,6 +132,11 @@ public:
     virtual bool HasOption(int32_t option);
     virtual void SetOption(int32_t option);
     virtual void ClearOption(int32_t option);
+    // Whether the desktop layout has a free element for its bin id.
+    virtual bool HasDesktopBin();
+    // The side (1 top, 2 left, 3 bottom, 4 right) a screen rectangle is near enough
+    // to dock at, 0 for none.
+    virtual int32_t FindDockSide(const TKRRect& rect);
     virtual bool IsMovable();
     virtual bool KeepsOnScreen();
     virtual void SetKeepsOnScreen(bool flag);
@@ -106,6 +145,8 @@ public:
     virtual void SetShadowed(bool flag);
     // The adornments and the controller that exist, appended to list.
     virtual void CollectAdornments(TKRCountedPtrArray<TKFLeafPart>& list);
+    // Moves a proposed client rectangle (never resizes it) into the allowed one.
+    virtual void ConstrainDragRect(TKRRect& rect, const TKRRect& allowed, bool flag);
     // The leaf's constraint on the split of its pane (in and out); drawers keep it at
     // their minimum.
     virtual void OnDocked(int32_t orientation, int32_t& split);
@@ -200,6 +241,9 @@ public:
     // Tell the listeners; the pane layout calls them around a drag of its split.
     void ResizeStarted() override;
     void Resized(const TKRPoint& newSize) override;
+    void MoveStarted() override;
+    void Moved(const TKRPoint& newPosition) override;
+    void ToggleShown() override;
     // A windoid shows itself when it is read, not when its document opens.
     void OpenWindow() override;
     void EnterNormalState() override;
@@ -222,7 +266,9 @@ public:
     IKFPart* AsPartAgain() override;
     void DetachAdornments() override;
 
-    // ---- the responder side
+    // ---- the responder side: 7, 10, 12
+    using TKFBaseWindow::HandleMessage;
+    uint8_t HandleMessage(uint32_t code, TKFResponder* sender, intptr_t data) override;
     // The leaf lets go of the windoid; the layer, the background and the adornments go.
     void Disconnect() override;
 
@@ -237,6 +283,7 @@ private:
     void ResetAdornmentOptions();
     void ClearDockedFlag();
     void RemoveAdornments();
+    void HandleRequest(const KFWindoidRequest& request);
     void TakeOverFoundController(TKFLeafPart* found);
     void TakeOverFoundContent(TKFLeafPart* found);
     // Puts replacement into the windoid's own list where old is, and takes old out.
