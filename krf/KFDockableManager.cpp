@@ -135,16 +135,14 @@ IKFPart* TKFDockableManager::FindContentPart(int32_t partID)
 // The panel's content leaves the window, or comes back as its content.
 void TKFDockableManager::TakeContentOut()
 {
-    TKFLeafPart* content = ContentPart();
-    if (content && fWindow && content->GetParentPtr() == static_cast<IKFPart*>(fWindow.Get()))
-        content->RemoveFromParent();
+    if (fWindow)
+        fWindow->SetContentNode(nullptr);
 }
 
 void TKFDockableManager::PutContentBack()
 {
-    TKFLeafPart* content = ContentPart();
-    if (content && fWindow)
-        fWindow->AddChild(content);
+    if (fWindow)
+        fWindow->SetContentNode(ContentPart());
 }
 
 void TKFDockableManager::SetVisible(bool visible)

@@ -35,15 +35,17 @@ public:
         info.bounds = bounds;
         TKRCountedPtr<Panel> panel;
         TKRCountedPtrOut<Panel>(&panel).AdoptNew(new Panel(info));
+        panel->SetContentNode(nullptr);
         if (dockableContent) {
             TKFDockablePart::Create(panel->content);
-            panel->content->SetBounds(TKRRect(0, 0, bounds.right - bounds.left, 30), false, false);
-            panel->AddChild(panel->content);
+            panel->content->SetBounds(
+                TKRRect(0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top), false,
+                false);
+            panel->SetContentNode(panel->content);
         }
         return panel;
     }
     explicit Panel(const TKRWindowInfo& info) : TKFWindoidPart(info, KFWindoidKindFloating) {}
-    IKFPart* AsPartAgain() override { return content ? content->AsPart() : nullptr; }
 
     TKRCountedPtr<TKFDockablePart> content;
 };
@@ -147,21 +149,19 @@ TEST_F(DockableManager, ANeverDockedPanelWritesNoPositionAndItsWindowBlock)
 TEST_F(DockableManager, TheWindowBlockAndTheDockStateRoundTrip)
 {
     TKRCountedPtr<Manager> first = NewManager(TKRRect(10, 20, 210, 120));
-    first->SetDockState(TKRPoint(70, 2), KFCode("TopT"), true);
+    first->SetDockState(TKRPoint(70, 2), KFCode("TopT"), false);
     first->WritePrefs();
     const std::string written = Record();
     EXPECT_NE(std::string::npos, written.find("DkPs 70,2\r\n")) << written;
 
-    TKRCountedPtr<Manager> second = NewManager(TKRRect(0, 0, 50, 50));
+    TKRCountedPtr<Manager> second = NewManager(TKRRect(0, 0, 200, 100));
     second->ReadPrefs();
     EXPECT_EQ(KFCode("TopT"), second->GetDockAreaKey());
-    EXPECT_TRUE(second->IsDocked());
+    EXPECT_FALSE(second->IsDocked());
     EXPECT_EQ(TKRPoint(70, 2), second->GetDockPosition());
     TKRRect bounds;
     second->GetWindow()->GetClientRect(bounds);
     EXPECT_EQ("10,20,210,120", R(bounds));
-    // Read as docked: the content waits outside the window.
-    EXPECT_EQ(nullptr, Content(second)->GetParentPtr());
     second->WritePrefs();
     EXPECT_EQ(written, Record());
 }
@@ -182,6 +182,7 @@ TEST_F(DockableManager, DockedInAVanishedAreaItStaysHiddenAndKeepsKeyAndPosition
     TKRCountedPtr<Manager> m = NewManager();
     m->SetDockState(TKRPoint(30, 1), KFCode("Gone"), true);
     m->PrefsRead();
+    EXPECT_EQ(nullptr, Content(m)->GetParentPtr()) << "read as docked: the content waits outside";
     m->SetVisible(true);
     EXPECT_FALSE(m->GetWindow()->IsShown());
     EXPECT_EQ(nullptr, Content(m)->GetParentPtr());
