@@ -42,5 +42,6 @@ TClassRegister<TKFWindoidPart> gRegisterWindoidPart;
 TClassRegister<TKFDockAreaNodePart> gRegisterDockAreaNodePart;
 TClassRegister<TKFDockablePart> gRegisterDockablePart;
 TClassRegister<TKFToolbarDockArea> gRegisterToolbarDockArea;
+TClassRegister<TKFToolbarDrawer> gRegisterToolbarDrawer;
 
 } // namespace
