@@ -26,6 +26,17 @@ std::string R(const TKRRect& r)
            "," + std::to_string(r.bottom);
 }
 
+// A dockable part that counts how often it is closed.
+class CountingDockable : public TKFDockablePart {
+public:
+    void Close() override
+    {
+        ++closes;
+        TKFDockablePart::Close();
+    }
+    int closes = 0;
+};
+
 // A floating panel whose content is a dockable part.
 class Panel : public TKFWindoidPart {
 public:
@@ -37,7 +48,7 @@ public:
         TKRCountedPtrOut<Panel>(&panel).AdoptNew(new Panel(info));
         panel->SetContentNode(nullptr);
         if (dockableContent) {
-            TKFDockablePart::Create(panel->content);
+            TKRCountedPtrOut<TKFDockablePart>(&panel->content).AdoptNew(new CountingDockable);
             panel->content->SetBounds(
                 TKRRect(0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top), false,
                 false);
@@ -390,4 +401,26 @@ TEST_F(DockableManagerEditor, TheMenuOfPanelsIsOrderedByNameWithUnnamedOnesAsQue
     brushes = nullptr;
     EXPECT_EQ(3u, KFCountOfferedDockablePanels());
     EXPECT_EQ(tools.Get(), KFGetOfferedDockablePanel(1));
+}
+
+TEST_F(DockableManager, DestructionClosesTheWindowAndAContentThatLiesNowhere)
+{
+    for (bool docked : {false, true}) {
+        SCOPED_TRACE(docked);
+        TKRCountedPtr<Manager> m = NewManager();
+        m->SetVisible(true);
+        TKRCountedPtr<TKFWindoidPart> window(m->GetWindow());
+        TKRCountedPtr<TKFLeafPart> content(Content(m));
+        if (docked) {
+            m->SetDockState(TKRPoint(), KFCode("Gone"), true);
+            m->PrefsRead();
+            ASSERT_EQ(nullptr, content->GetParentPtr());
+        }
+        managers.clear();
+        m = nullptr;
+        EXPECT_FALSE(window->IsShown()) << "the window was closed";
+        // Closed once: with the window while it is there, else on its own.
+        EXPECT_EQ(1, static_cast<CountingDockable*>(content.Get())->closes);
+        desktop->RemoveWindoidFromItsLayer(window);
+    }
 }
