@@ -393,3 +393,41 @@ TEST_F(ToolbarArea, NullDockablesRaiseAndTheClassAnswersItself)
     ASSERT_EQ(KRNoErr, area->QueryInterface(g_KFToolbarDockAreaClassID, &self));
     EXPECT_EQ(area.Get(), self.Get());
 }
+
+TEST(ToolbarAreaWithoutDesktop, WhatNeedsTheDesktopRaisesWithItsLine)
+{
+    TKRCountedPtr<TKFDesktopWindow> before;
+    KFGetDesktopWindowRef(before);
+    KFSetDesktopWindow(nullptr);
+    TKRCountedPtr<TKFToolbarDockArea> area;
+    TKFToolbarDockArea::Create(area);
+    area->SetBounds(TKRRect(0, 0, 400, 35), false, false);
+    std::vector<TKRCountedPtr<TKFDockablePart>> parts(2);
+    for (auto& p : parts) {
+        TKFDockablePart::Create(p);
+        p->SetBounds(TKRRect(0, 0, 100, 30), false, false);
+    }
+    RaisedError arrange = Raised([&] {
+        area->HandleDockDrag(parts[0], TKRPoint(0, 0), TKRPoint(), false);
+        area->HandleDockDrag(parts[1], TKRPoint(50, 0), TKRPoint(), false);
+        area->ArrangeLine(0, 0, true, nullptr);
+    });
+    area->SetRelayoutDesktop(true);
+    RaisedError remove = Raised([&] { area->RemoveDockedPart(parts[1], nullptr); });
+    RaisedError dock =
+        Raised([&] { area->HandleDockDrag(parts[1], TKRPoint(0, 0), TKRPoint(), false); });
+    KFSetDesktopWindow(before);
+    EXPECT_EQ(741, arrange.line);
+    EXPECT_EQ(0, remove.code) << "the line count stays 1: no relayout";
+    EXPECT_EQ(469, dock.line);
+    area->RemoveDockedPart(parts[0], nullptr);
+    RaisedError normalize = Raised([&] {
+        KFSetDesktopWindow(nullptr);
+        area->RemoveDockedPart(parts[1], nullptr);
+    });
+    KFSetDesktopWindow(before);
+    EXPECT_EQ(554, normalize.line);
+    for (auto& p : parts)
+        p->Disconnect();
+    area->Disconnect();
+}

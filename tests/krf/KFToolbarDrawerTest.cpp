@@ -272,3 +272,19 @@ TEST(ToolbarDrawerAlone, TheEditorsBuildBindsTheDckAChildWhenRead)
         area->Disconnect();
     }
 }
+
+TEST_F(ToolbarDrawer, WithTheRelayoutFlagTheDesktopFollowsTheLineCount)
+{
+    topArea->SetRelayoutDesktop(true);
+    TKRCountedPtr<TKFDockablePart> part;
+    TKFDockablePart::Create(part);
+    part->SetBounds(TKRRect(0, 0, 100, 30), false, false);
+    TKRPoint onScreen(10, 5);
+    topArea->LocalToScreenPoint(onScreen);
+    topArea->HandleDockDrag(part, onScreen, TKRPoint(), false);
+    // The top pane is as deep as the drawer's lines.
+    EXPECT_EQ(35, root->GetSplit(0));
+    topArea->RemoveDockedPart(part, nullptr);
+    EXPECT_EQ(0, root->GetSplit(0));
+    part->Disconnect();
+}
