@@ -9,7 +9,9 @@
 #include "KFPartDragger.h"
 #include "KFWindoidPart.h"
 #include "KRException.h"
+#include "KFTestApplication.h"
 #include "support/KFTestDesktop.h"
+#include "support/KRRecordingContext.h"
 
 namespace {
 
@@ -149,6 +151,115 @@ TEST_F(DesktopDraggers, TheMouseIsPinnedInsideTheScreen)
     EXPECT_EQ(current, TKRPoint(799, 599));
     EXPECT_EQ(dragger.GetNewBounds(), TKRRect(799, 599, 849, 639));
     desktop->GetLayer(KFLayerTool)->RemoveWindow(part);
+}
+
+} // namespace
+
+namespace {
+
+class WindoidSizing : public ApplicationTest {
+protected:
+    void SetUp() override
+    {
+        ApplicationTest::SetUp();
+        // Actions posted by the windoid go up to the application's queue.
+        desktop->SetNextResponder(app);
+        TKRWindowInfo info;
+        info.bounds = TKRRect(100, 100, 300, 200);
+        info.resizable = 1;
+        TKFWindoidPart::Create(windoid, info, KFWindoidKindFloating);
+        windoid->SetHasTitleBar(false);
+        windoid->RefreshKind();
+        windoid->Show(true, false);
+    }
+    void TearDown() override
+    {
+        desktop->RemoveWindoidFromItsLayer(windoid);
+        windoid->Close();
+        desktop->SetNextResponder(nullptr);
+        windoid = nullptr;
+        ApplicationTest::TearDown();
+        KFClearWindowList();
+    }
+    TKRRect Client()
+    {
+        TKRRect client;
+        windoid->GetClientRect(client);
+        return client;
+    }
+    KFScopedMonitors monitors{TKRRect(0, 0, 800, 600)};
+    KFStandInDesktop desktop;
+    TKRCountedPtr<TKFWindoidPart> windoid;
+};
+
+TEST_F(WindoidSizing, WithoutLiveDraggingAnOutlineFollowsAndTheWindoidReturnsAtItsNewSize)
+{
+    app->GetDisplayOptions().liveDrag = 0;
+    KRRecordingContext* screen =
+        static_cast<KFFakeDesktopPlatformWindow*>(KFFakePlatformOf(desktop.Get()))->Screen();
+    {
+        TKFWindoidSizer sizer(windoid, TKRPoint(200, 100), 2 | 8, false);
+        TKRPoint first(300, 200), previous = first, current = first;
+        sizer.TrackMouse(TKFMouseAction::kBegin, first, previous, current, false);
+        EXPECT_TRUE(sizer.IsOutlineMode());
+        EXPECT_FALSE(windoid->IsShown());
+        EXPECT_EQ(sizer.GetOutlineFrame(), TKRRect(100, 100, 300, 200));
+        current = TKRPoint(330, 220);
+        sizer.TrackMouse(TKFMouseAction::kContinue, first, previous, current, true);
+        sizer.TrackFeedback(TKFMouseAction::kContinue, first, previous, current, true, true);
+        sizer.TrackMouse(TKFMouseAction::kEnd, first, previous, current, true);
+        sizer.MarkFinished();
+
+        const std::vector<std::string> frames = screen->CallsNamed("FrameRect");
+        ASSERT_EQ(frames.size(), 2u);
+        EXPECT_EQ(frames[0], "FrameRect([100 100 330 220])");
+        EXPECT_EQ(frames[1], "FrameRect([100 100 300 200])");
+        const std::vector<std::string> pens = screen->CallsNamed("SetPen");
+        ASSERT_FALSE(pens.empty());
+        EXPECT_EQ(pens[0].rfind("SetPen(3, 1, 2, ", 0), 0u) << pens[0];
+        EXPECT_FALSE(windoid->IsShown());
+    }
+    EXPECT_TRUE(windoid->IsShown());
+    EXPECT_EQ(Client(), TKRRect(100, 100, 330, 220));
+}
+
+TEST_F(WindoidSizing, RequestsToDragOrResizeAreRefusedWhenTheStateForbidsThem)
+{
+    // Maximized: no drag; not resizable: no sizer; both still handled.
+    windoid->SetDisplayState(KFWindoidStateMaximized);
+    const TKRRect maximized = Client();
+    KFWindoidRequest drag{KFWindoidRequestDrag, 0, TKRPoint(120, 120), nullptr};
+    EXPECT_EQ(windoid->HandleMessage(KFWindoidRequestMessage, windoid,
+                                     reinterpret_cast<intptr_t>(&drag)),
+              1);
+    EXPECT_EQ(app->CountDeferredActions(), 0u);
+    EXPECT_EQ(Client(), maximized);
+
+    windoid->SetDisplayState(KFWindoidStateNormal);
+    EXPECT_EQ(windoid->HandleMessage(KFWindoidRequestMessage, windoid,
+                                     reinterpret_cast<intptr_t>(&drag)),
+              1);
+    EXPECT_EQ(app->CountDeferredActions(), 1u);
+}
+
+TEST_F(WindoidSizing, ADecorationDragsFromItsBackgroundOnlyWithAlt)
+{
+    windoid->SetKind(KFWindoidKindDecoration);
+    TKRPlatformEvent plain;
+    TKFFlagPair result;
+    windoid->HandleMouseDown(result, TKRPoint(50, 50), &plain);
+    EXPECT_FALSE(result.IsHandled());
+    EXPECT_EQ(app->CountDeferredActions(), 0u);
+
+    TKRPlatformEvent withAlt;
+    withAlt.modifiers.alt = 1;
+    windoid->HandleMouseDown(result, TKRPoint(50, 50), &withAlt);
+    EXPECT_TRUE(result.IsHandled());
+    EXPECT_EQ(app->CountDeferredActions(), 1u);
+
+    windoid->SetContentMoveMode(0);
+    windoid->HandleMouseDown(result, TKRPoint(50, 50), &withAlt);
+    EXPECT_FALSE(result.IsHandled());
 }
 
 } // namespace
