@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "KFDesktopWindow.h"
+#include "KFPartDragger.h"
+#include "KFScalableImage.h"
 #include "KFWindoidAdornments.h"
 #include "KFWindoidPart.h"
 #include "KRException.h"
@@ -103,7 +105,16 @@ void TKFWindoidPart::HandleRequest(const KFWindoidRequest& request)
 {
     TKRPoint point = request.screenPoint;
     ScreenToLocalPoint(point);
+    TKFMouseAction* action = nullptr;
     switch (request.request) {
+    case KFWindoidRequestResize:
+        if (GetWindowInfo().resizable)
+            action = new TKFWindoidSizer(this, point, static_cast<uint16_t>(request.edges), false);
+        break;
+    case KFWindoidRequestDrag:
+        if (fDisplayState != KFWindoidStateMaximized)
+            action = CreateDragger(point);
+        break;
     case KFWindoidRequestMinimize:
         SetDisplayState(KFWindoidStateMinimized);
         break;
@@ -120,6 +131,39 @@ void TKFWindoidPart::HandleRequest(const KFWindoidRequest& request)
     default:
         break;
     }
+    if (action)
+        PostAction(action);
+}
+
+TKFMouseAction* TKFWindoidPart::CreateDragger(const TKRPoint& point)
+{
+    return new TKFPartDragger(this, point, true);
+}
+
+// ---- clicks
+
+void TKFWindoidPart::HandleMouseDown(TKFFlagPair& result, const TKRPoint& point,
+                                     TKRPlatformEvent* event)
+{
+    result = TKFFlagPair(false, false);
+    if (IsClosing())
+        return;
+    TKFBaseWindow::HandleMouseDown(result, point, event);
+    if (result.IsHandled() || fContentMoveMode == 0)
+        return;
+    TKRRect area;
+    if (fContent)
+        fContent->GetBoundsInParent(area);
+    else
+        GetLocalBounds(area);
+    if (fCurrentBackground)
+        fCurrentBackground->AddOffsets(area);
+    const bool alt = event && event->modifiers.alt;
+    const bool byMode = fContentMoveMode == 1 && fKind != KFWindoidKindDecoration;
+    if (!area.Contains(point) || !(byMode || alt))
+        return;
+    PostAction(CreateDragger(point));
+    result = TKFFlagPair(true, true);
 }
 
 // ---- docking

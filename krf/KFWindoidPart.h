@@ -13,6 +13,7 @@
 
 class TKFFrameAdornment;
 class TKFLayoutLeaf;
+class TKFMouseAction;
 class TKFResizerAdornment;
 class TKFScalableImage;
 class TKFShadowAdornment;
@@ -153,6 +154,8 @@ public:
     // The windoid's height for sides 1 and 3, its width otherwise.
     virtual int32_t GetEdgeInset(int32_t side);
     virtual void Redraw(const TKRRect& rect);
+    // The mouse action that drags the windoid from a local point.
+    virtual TKFMouseAction* CreateDragger(const TKRPoint& point);
     // Takes the adornments out and puts those that apply back, then fits the windoid
     // around its children.
     virtual void LayoutAdornments();
@@ -220,6 +223,9 @@ public:
 
     // ---- other node and part operations
     bool ContainsPoint(const TKRPoint& localPoint) override;
+    // On the content background: a drag, as the content-move mode ('ACMv') allows.
+    void HandleMouseDown(TKFFlagPair& result, const TKRPoint& point,
+                         TKRPlatformEvent* event) override;
     void ResizeChildren(const TKRRect& oldBounds, const TKRRect& newBounds,
                         bool invalidate) override;
     void SetBounds(const TKRRect& bounds, bool invalidate, bool notify) override;
