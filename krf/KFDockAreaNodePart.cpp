@@ -1,6 +1,10 @@
 #include "KFDockAreaNodePart.h"
 
+#include "KFApplication.h"
 #include "KFDesktopWindow.h"
+#include "KFDockableManager.h"
+#include "KFToolbarDockArea.h"
+#include "KFWindoidPart.h"
 #include "KRArray.h"
 #include "KRException.h"
 #include "KRGlobals.h"
@@ -88,13 +92,24 @@ bool TKFDockAreaNodePart::HasLeftDockZone(const TKRPoint& point)
     return !near.Contains(point);
 }
 
+TKFDockedPartDragger* TKFDockAreaNodePart::CreateDockedPartDragger(TKFDockInfo* info,
+                                                                   const TKRPoint& pressPoint)
+{
+    return new TKFDockedPartDragger(info, pressPoint, this);
+}
+
 TKFDockInfo* TKFDockAreaNodePart::FindDockedPartAt(const TKRPoint&) { return nullptr; }
 
 void TKFDockAreaNodePart::HandleMouseDown(TKFFlagPair& result, const TKRPoint& point,
                                           TKRPlatformEvent* event)
 {
-    // The press on a docked part starts no drag of its own here.
-    FindDockedPartAt(point);
+    if (TKFDockInfo* info = FindDockedPartAt(point)) {
+        TKRPoint press = point;
+        TKFLeafPart::FromPart(info->dockable->AsPart())->ParentToLocalPoint(press);
+        PostAction(CreateDockedPartDragger(info, press));
+        result = TKFFlagPair(true, true);
+        return;
+    }
     TKFNodePart::HandleMouseDown(result, point, event);
 }
 
@@ -130,6 +145,79 @@ void TKFDockAreaNodePart::FindDockTarget(IKRUnknown* docking, const TKRRect&, co
 {
     OfferSelfAsDockTarget(docking, point, target, KFDockAreaNodePartSourcePath,
                           KFDockAreaNodePartLineFindDockArea);
+}
+
+// ---- dragging a docked part
+
+namespace {
+
+// Checked before the part dragger is made of the info's part.
+TKFLeafPart* DockedPartOf(TKFDockInfo* info, TKFDockAreaNodePart* area)
+{
+    if (!info || !area || !info->dockable)
+        KRThrow(KRErrBadParameter, KFDockAreaNodePartSourcePath, KFDockAreaNodePartLineDragger);
+    return TKFLeafPart::FromPart(info->dockable->AsPart());
+}
+
+bool IsVerticalArea(TKFDockAreaNodePart* area)
+{
+    TKRRect local;
+    area->GetLocalBounds(local);
+    return local.right - local.left < local.bottom - local.top;
+}
+
+} // namespace
+
+TKFDockedPartDragger::TKFDockedPartDragger(TKFDockInfo* info, const TKRPoint& pressPoint,
+                                           TKFDockAreaNodePart* area)
+    : TKFPartDragger(DockedPartOf(info, area), pressPoint, false), fInfo(info), fArea(area),
+      fPressPoint(pressPoint), fVerticalArea(IsVerticalArea(area)), fTornOff(0)
+{
+}
+
+void TKFDockedPartDragger::SnapToLine(const TKRPoint&, const TKRPoint&, TKRPoint&) {}
+
+bool TKFDockedPartDragger::IsMouseUp() { return fTornOff || TKFPartDragger::IsMouseUp(); }
+
+TKFMouseAction* TKFDockedPartDragger::TrackMouse(int32_t phase, TKRPoint& first, TKRPoint& previous,
+                                                 TKRPoint& current, bool moved)
+{
+    if (fTornOff)
+        return this;
+    if (phase == kContinue && moved && fArea->HasLeftDockZone(current)) {
+        TearOff(current);
+        return this;
+    }
+    SnapToLine(first, previous, current);
+    return TKFPartDragger::TrackMouse(phase, first, previous, current, moved);
+}
+
+void TKFDockedPartDragger::TearOff(const TKRPoint& current)
+{
+    // The manager is read first: undocking removes the info.
+    IKFDockableManager* manager = fInfo ? fInfo->dockable->GetDockableManager() : nullptr;
+    if (!manager)
+        KRThrow(KRErrBadParameter, KFDockAreaNodePartSourcePath, KFDockAreaNodePartLineNoManager);
+    TKRPoint screen = current;
+    fArea->LocalToScreenPoint(screen);
+    manager->Undock(&screen, &fPressPoint);
+    TKRCountedPtr<TKFDockableManager> object;
+    manager->QueryInterface(g_KFDockableManagerClassID, &object);
+    if (!object)
+        KRThrow(KRErrBadParameter, KFDockAreaNodePartSourcePath,
+                KFDockAreaNodePartLineNoManagerObject);
+    TKFWindoidPart* window = object->GetWindow();
+    if (!window)
+        KRThrow(KRErrBadParameter, KFDockAreaNodePartSourcePath, KFDockAreaNodePartLineNoWindow);
+    TKRPoint inWindow = screen;
+    window->ScreenToLocalPoint(inWindow);
+    TKFMouseAction* dragger = window->CreateDragger(inWindow);
+    if (TKFApplication* application = KFGetApplication())
+        application->PostAction(dragger);
+    else
+        window->PostAction(dragger);
+    fTornOff = 1;
+    fInfo = nullptr;
 }
 
 IKFDockAreaPart* KFFindRegisteredDockArea(uint32_t key)

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "KFNodePart.h"
+#include "KFPartDragger.h"
 
 class IKFDockAreaPart;
 class IKFDockableManager;
@@ -14,6 +15,10 @@ struct TKFDockInfo;
 
 // Where the dock areas' errors are raised from.
 constexpr const char* KFDockAreaNodePartSourcePath = "krf/KFDockAreaNodePart";
+constexpr int32_t KFDockAreaNodePartLineDragger = 31;
+constexpr int32_t KFDockAreaNodePartLineNoManager = 89;
+constexpr int32_t KFDockAreaNodePartLineNoManagerObject = 98;
+constexpr int32_t KFDockAreaNodePartLineNoWindow = 101;
 constexpr int32_t KFDockAreaNodePartLineHasLeftDockZone = 131;
 constexpr int32_t KFDockAreaNodePartLineFindDockArea = 231;
 
@@ -56,6 +61,9 @@ protected:
 extern const KRInterfaceId g_KFDockablePartInterfaceID;
 extern const KRInterfaceId g_KFDockAreaPartInterfaceID;
 
+class TKFDockAreaNodePart;
+class TKFDockedPartDragger;
+
 class TKFDockAreaNodePart : public TKFNodePart, public IKFDockAreaPart {
 public:
     static const char kClassName[];
@@ -75,6 +83,9 @@ public:
     // Whether a point (area coordinates) dragged out of the area tears its part off:
     // on the desktop below the main bar and more than the margin outside the area.
     virtual bool HasLeftDockZone(const TKRPoint& point);
+    // The drag of a docked part, pressed at a point in the part's coordinates.
+    virtual TKFDockedPartDragger* CreateDockedPartDragger(TKFDockInfo* info,
+                                                          const TKRPoint& pressPoint);
     // The docked part under the point; none in a plain area.
     virtual TKFDockInfo* FindDockedPartAt(const TKRPoint& point);
 
@@ -93,6 +104,7 @@ public:
     // not search its children.
     void FindDockTarget(IKRUnknown* docking, const TKRRect& rect, const TKRPoint& point,
                         TKRCountedPtr<IKRUnknown>& target) override;
+    // A press on a docked part starts its drag inside the area.
     void HandleMouseDown(TKFFlagPair& result, const TKRPoint& point,
                          TKRPlatformEvent* event) override;
     void Disconnect() override;
@@ -107,6 +119,35 @@ private:
     void LeaveAreaList();
 
     uint32_t fAreaKey;
+};
+
+// Moves a docked part inside its area; once the mouse leaves the area's zone the part
+// is torn off: its manager undocks the panel under the mouse and the panel's own
+// dragger goes on.
+class TKFDockedPartDragger : public TKFPartDragger {
+public:
+    TKFDockedPartDragger(TKFDockInfo* info, const TKRPoint& pressPoint, TKFDockAreaNodePart* area);
+
+    // Keeps the current point (area coordinates) where the part may go; nothing here.
+    virtual void SnapToLine(const TKRPoint& anchor, const TKRPoint& previous, TKRPoint& current);
+
+    TKFMouseAction* TrackMouse(int32_t phase, TKRPoint& first, TKRPoint& previous,
+                               TKRPoint& current, bool moved) override;
+    // Released as soon as the part is torn off.
+    bool IsMouseUp() override;
+
+    bool IsTornOff() const { return fTornOff != 0; }
+    TKFDockInfo* GetInfo() const { return fInfo; }
+
+protected:
+    TKFDockInfo* fInfo;
+    TKRCountedPtr<TKFDockAreaNodePart> fArea;
+    TKRPoint fPressPoint;
+    uint8_t fVerticalArea;
+    uint8_t fTornOff;
+
+private:
+    void TearOff(const TKRPoint& current);
 };
 
 // The first listed area with the key; 0 finds nothing.

@@ -368,7 +368,7 @@ uint32_t TKFToolbarDockArea::AddInfo(uint32_t lineIndex, IKFDockablePart* dockab
 }
 
 void TKFToolbarDockArea::HandleDockDrag(IKFDockablePart* dockable, const TKRPoint& screenPoint,
-                                        const TKRPoint&, bool)
+                                        const TKRPoint& anchor, bool startDrag)
 {
     if (!dockable)
         Raise(KFToolbarDockAreaLineDockDrag);
@@ -381,11 +381,16 @@ void TKFToolbarDockArea::HandleDockDrag(IKFDockablePart* dockable, const TKRPoin
     int32_t& across = horizontal ? drop.y : drop.x;
     const int32_t line = SnapToLine(across);
     const uint32_t lineIndex = FindArrayLine(line, true);
-    AddInfo(lineIndex, dockable, rotate);
+    const uint32_t infoIndex = AddInfo(lineIndex, dockable, rotate);
     part->SetPosition(drop, true, true);
     part->Invalidate();
     if (fRelayoutDesktop)
         RelayoutDesktop(KFToolbarDockAreaLineDockDragRelayout);
+    if (startDrag) {
+        // The user goes on dragging inside the area; a turned part turns its anchor.
+        const TKRPoint press = rotate ? TKRPoint(anchor.y, anchor.x) : anchor;
+        PostAction(new TKFDockedToolbarDragger(&fLines[lineIndex][infoIndex], press, this));
+    }
 }
 
 void TKFToolbarDockArea::RemoveDockedPart(IKFDockablePart* dockable, TKRPoint* anchor)
@@ -480,6 +485,12 @@ TKFDockInfo* TKFToolbarDockArea::FindDockedPartAt(const TKRPoint& point)
     return nullptr;
 }
 
+TKFDockedPartDragger* TKFToolbarDockArea::CreateDockedPartDragger(TKFDockInfo* info,
+                                                                  const TKRPoint& pressPoint)
+{
+    return new TKFDockedToolbarDragger(info, pressPoint, this);
+}
+
 void TKFToolbarDockArea::FindDockTarget(IKRUnknown* docking, const TKRRect&, const TKRPoint& point,
                                         TKRCountedPtr<IKRUnknown>& target)
 {
@@ -529,4 +540,44 @@ void TKFToolbarDockArea::DrawContent(IKRGraphicContext* context, const TKRRect& 
     context->SetPenColor(pen);
     context->SetFillColor(fill);
     context->SetBackColor(back);
+}
+
+// ---- dragging a docked toolbar
+
+TKFDockedToolbarDragger::TKFDockedToolbarDragger(TKFDockInfo* info, const TKRPoint& pressPoint,
+                                                 TKFToolbarDockArea* area)
+    : TKFDockedPartDragger(info, pressPoint, area), fToolbarArea(area), fCurrentLine(0)
+{
+    if (!info->dockable)
+        Raise(KFToolbarDockAreaLineDragger);
+    TKRPoint snap = pressPoint;
+    PartOf(info->dockable.Get())->LocalToParentPoint(snap);
+    fSnapPoint.reset(new TKRPoint(snap));
+    const int32_t across = fVerticalArea ? snap.x : snap.y;
+    fCurrentLine = static_cast<int32_t>(across / static_cast<double>(KFDockLineThickness));
+}
+
+void TKFDockedToolbarDragger::SnapToLine(const TKRPoint&, const TKRPoint&, TKRPoint& current)
+{
+    if (!fSnapPoint)
+        Raise(KFToolbarDockAreaLineSnap);
+    int32_t& across = fVerticalArea ? current.x : current.y;
+    int32_t& snapAcross = fVerticalArea ? fSnapPoint->x : fSnapPoint->y;
+    int32_t line = static_cast<int32_t>(across / static_cast<double>(KFDockLineThickness));
+    if (line > fToolbarArea->GetLineCount() - 1)
+        line = fToolbarArea->GetLineCount() - 1;
+    if (line < 0)
+        line = 0;
+    snapAcross += (line - fCurrentLine) * KFDockLineThickness;
+    across = snapAcross;
+    fCurrentLine = line;
+}
+
+TKFMouseAction* TKFDockedToolbarDragger::TrackMouse(int32_t phase, TKRPoint& first,
+                                                    TKRPoint& previous, TKRPoint& current,
+                                                    bool moved)
+{
+    if (phase == kEnd && !IsTornOff())
+        fToolbarArea->FinishDockedDrag(fInfo);
+    return TKFDockedPartDragger::TrackMouse(phase, first, previous, current, moved);
 }

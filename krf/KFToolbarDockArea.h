@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "KFDockAreaNodePart.h"
 #include "KRClassArray.h"
@@ -17,6 +18,8 @@ constexpr int32_t KFToolbarDockAreaLineDockDrag = 403;
 constexpr int32_t KFToolbarDockAreaLineDockDragRelayout = 469;
 constexpr int32_t KFToolbarDockAreaLineNormalize = 554;
 constexpr int32_t KFToolbarDockAreaLineArrange = 741;
+constexpr int32_t KFToolbarDockAreaLineDragger = 852;
+constexpr int32_t KFToolbarDockAreaLineSnap = 877;
 
 constexpr int32_t KFDockLineThickness = 35;
 
@@ -89,6 +92,8 @@ public:
     // Also outside the 35-pixel band on the area's inner side.
     bool HasLeftDockZone(const TKRPoint& point) override;
     TKFDockInfo* FindDockedPartAt(const TKRPoint& point) override;
+    TKFDockedPartDragger* CreateDockedPartDragger(TKFDockInfo* info,
+                                                  const TKRPoint& pressPoint) override;
 
     // ---- the part's own
     void FindDockTarget(IKRUnknown* docking, const TKRRect& rect, const TKRPoint& point,
@@ -108,4 +113,23 @@ private:
     int32_t fLineCount;
     uint8_t fRelayoutDesktop;
     int32_t fDesktopSide;
+};
+
+// A docked toolbar follows the mouse along its line and jumps from line to line, only
+// onto lines that exist; at the end the area takes it into the line it reached.
+class TKFDockedToolbarDragger : public TKFDockedPartDragger {
+public:
+    TKFDockedToolbarDragger(TKFDockInfo* info, const TKRPoint& pressPoint,
+                            TKFToolbarDockArea* area);
+
+    void SnapToLine(const TKRPoint& anchor, const TKRPoint& previous, TKRPoint& current) override;
+    TKFMouseAction* TrackMouse(int32_t phase, TKRPoint& first, TKRPoint& previous,
+                               TKRPoint& current, bool moved) override;
+
+    int32_t GetCurrentLine() const { return fCurrentLine; }
+
+private:
+    std::unique_ptr<TKRPoint> fSnapPoint;
+    TKRCountedPtr<TKFToolbarDockArea> fToolbarArea;
+    int32_t fCurrentLine;
 };

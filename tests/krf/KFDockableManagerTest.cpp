@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -423,4 +424,53 @@ TEST_F(DockableManager, DestructionClosesTheWindowAndAContentThatLiesNowhere)
         EXPECT_EQ(1, static_cast<CountingDockable*>(content.Get())->closes);
         desktop->RemoveWindoidFromItsLayer(window);
     }
+}
+
+TEST_F(DockableManager, DraggedPastTheBandAndMarginTheDockedPanelTearsOff)
+{
+    TKRCountedPtr<TKFToolbarDockArea> top = NewArea(KFCode("TopT"), TKRRect(0, 0, 800, 35), 1);
+    TKRCountedPtr<Manager> m = NewManager(TKRRect(100, 100, 300, 200));
+    m->SetVisible(true);
+    m->Dock(top, TKRPoint(50, 5), TKRPoint(5, 5));
+    TKFDockInfo* info = top->FindInfo(m->GetDockable());
+    ASSERT_NE(nullptr, info);
+    std::unique_ptr<TKFDockedPartDragger> dragger(
+        top->CreateDockedPartDragger(info, TKRPoint(5, 5)));
+    TKRPoint first(55, 5), previous = first, current = first;
+    dragger->TrackMouse(TKFMouseAction::kBegin, first, previous, current, false);
+    current = TKRPoint(55, 69); // inside the band
+    dragger->TrackMouse(TKFMouseAction::kContinue, first, previous, current, true);
+    EXPECT_FALSE(dragger->IsTornOff());
+    EXPECT_TRUE(m->IsDocked());
+    current = TKRPoint(400, 300);
+    dragger->TrackMouse(TKFMouseAction::kContinue, first, previous, current, true);
+    EXPECT_TRUE(dragger->IsTornOff());
+    EXPECT_TRUE(dragger->IsMouseUp());
+    EXPECT_EQ(nullptr, dragger->GetInfo());
+    EXPECT_FALSE(m->IsDocked());
+    EXPECT_TRUE(m->GetWindow()->IsShown());
+    TKRPoint grabbed(5, 5);
+    Content(m)->LocalToScreenPoint(grabbed);
+    EXPECT_EQ(TKRPoint(400, 300), grabbed) << "the grabbed spot stays under the mouse";
+    EXPECT_EQ(0, top->GetLineCount());
+}
+
+TEST_F(DockableManager, ATearOffWithoutAManagerRaises)
+{
+    TKRCountedPtr<TKFToolbarDockArea> top = NewArea(KFCode("TopT"), TKRRect(0, 0, 800, 35), 1);
+    TKRCountedPtr<TKFDockablePart> loose;
+    TKFDockablePart::Create(loose);
+    loose->SetBounds(TKRRect(0, 0, 100, 30), false, false);
+    top->HandleDockDrag(loose, TKRPoint(0, 0), TKRPoint(), false);
+    std::unique_ptr<TKFDockedPartDragger> dragger(
+        top->CreateDockedPartDragger(top->FindInfo(loose), TKRPoint(5, 5)));
+    TKRPoint first(5, 5), previous = first, current = first;
+    dragger->TrackMouse(TKFMouseAction::kBegin, first, previous, current, false);
+    current = TKRPoint(400, 300);
+    RaisedError raised = Raised(
+        [&] { dragger->TrackMouse(TKFMouseAction::kContinue, first, previous, current, true); });
+    EXPECT_EQ("krf/KFDockAreaNodePart", raised.source);
+    EXPECT_EQ(89, raised.line);
+    top->RemoveDockedPart(loose, nullptr);
+    loose->Disconnect();
 }

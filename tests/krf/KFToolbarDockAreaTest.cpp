@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -430,4 +431,65 @@ TEST(ToolbarAreaWithoutDesktop, WhatNeedsTheDesktopRaisesWithItsLine)
     for (auto& p : parts)
         p->Disconnect();
     area->Disconnect();
+}
+
+namespace {
+
+// One begin step at the first point, then a step with feedback to each point.
+void DragThrough(TKFDockedPartDragger& dragger, const TKRPoint& from,
+                 const std::vector<TKRPoint>& to)
+{
+    TKRPoint first = from, previous = from, current = from;
+    dragger.TrackMouse(TKFMouseAction::kBegin, first, previous, current, false);
+    for (const TKRPoint& p : to) {
+        current = p;
+        dragger.TrackMouse(TKFMouseAction::kContinue, first, previous, current, true);
+        dragger.TrackFeedback(TKFMouseAction::kContinue, first, previous, current, true, true);
+        previous = current;
+    }
+}
+
+} // namespace
+
+TEST_F(ToolbarArea, ADockedDragMovesByWholeLinesAndStopsAtTheLast)
+{
+    TKRCountedPtr<TKFToolbarDockArea> a = NewArea(TKRRect(0, 0, 800, 70), 1);
+    TKFDockablePart* moved = Dock(a, 100, 30, 0, 0);
+    Dock(a, 100, 30, 300, 40);
+    std::unique_ptr<TKFDockedPartDragger> dragger(
+        a->CreateDockedPartDragger(a->FindInfo(moved), TKRPoint(10, 10)));
+    auto* toolbar = dynamic_cast<TKFDockedToolbarDragger*>(dragger.get());
+    ASSERT_NE(nullptr, toolbar);
+    DragThrough(*dragger, TKRPoint(10, 10), {TKRPoint(60, 30)});
+    EXPECT_EQ("50,0,150,30", R(BoundsOf(moved))) << "free along, held across";
+    DragThrough(*dragger, TKRPoint(10, 10), {TKRPoint(60, 30), TKRPoint(60, 40)});
+    EXPECT_EQ("50,35,150,65", R(BoundsOf(moved)));
+    DragThrough(*dragger, TKRPoint(10, 10), {TKRPoint(60, 40), TKRPoint(70, 95)});
+    EXPECT_EQ("60,35,160,65", R(BoundsOf(moved))) << "no line below the last";
+    EXPECT_EQ(1, toolbar->GetCurrentLine());
+    EXPECT_FALSE(dragger->IsTornOff());
+
+    TKRPoint first(10, 10), previous(70, 95), current(70, 95);
+    dragger->TrackMouse(TKFMouseAction::kEnd, first, previous, current, true);
+    uint32_t line = 99;
+    ASSERT_NE(nullptr, a->FindInfo(moved, &line));
+    EXPECT_EQ(1u, line) << "the info follows the part to its line";
+    EXPECT_EQ(1, a->GetLineCount()) << "line 0 emptied: the rest moves up";
+    EXPECT_EQ(0, BoundsOf(moved).top);
+}
+
+TEST_F(ToolbarArea, APressOnADockedPartStartsItsDragAndElsewhereNot)
+{
+    TKFDockablePart* part = Dock(area, 100, 30, 10, 0);
+    (void)part;
+    TKFFlagPair result;
+    area->HandleMouseDown(result, TKRPoint(50, 10), nullptr);
+    EXPECT_TRUE(result.IsHandled());
+    area->HandleMouseDown(result, TKRPoint(300, 10), nullptr);
+    EXPECT_FALSE(result.IsHandled());
+    EXPECT_EQ(nullptr, area->FindDockedPartAt(TKRPoint(10, 10))) << "the grip edge is outside";
+    EXPECT_NE(nullptr, area->FindDockedPartAt(TKRPoint(11, 1)));
+    RaisedError raised = Raised([&] { TKFDockedPartDragger(nullptr, TKRPoint(), area); });
+    EXPECT_EQ("krf/KFDockAreaNodePart", raised.source);
+    EXPECT_EQ(31, raised.line);
 }
