@@ -6,6 +6,7 @@
 #include "KFAutoUpdate.h"
 #include "KFButtonPart.h"
 #include "KFDialog.h"
+#include "KFDockAreaNodePart.h"
 #include "KFEditButtonPart.h"
 #include "KFFramePart.h"
 #include "KFIconButtonPart.h"
@@ -23,6 +24,9 @@
 #include "KFScrollbarPart.h"
 #include "KFStaticTextPart.h"
 #include "KFTextButtonPart.h"
+#include "KFToolbarDockArea.h"
+#include "KFToolbarDrawer.h"
+#include "KFWindoidPart.h"
 #include "KFWindow.h"
 #include "KFWindowControllerPart.h"
 
@@ -51,5 +55,10 @@ TClassRegister<TKFWindowControllerPart> gRegisterWindowControllerPart;
 TClassRegister<TKFScalableImagePart> gRegisterScalableImagePart;
 TClassRegister<TKFNodeReferencePart> gRegisterNodeReferencePart;
 TClassRegister<TKFFramePart> gRegisterFramePart;
+TClassRegister<TKFWindoidPart> gRegisterWindoidPart;
+TClassRegister<TKFToolbarDrawer> gRegisterToolbarDrawer;
+TClassRegister<TKFDockablePart> gRegisterDockablePart;
+TClassRegister<TKFDockAreaNodePart> gRegisterDockAreaNodePart;
+TClassRegister<TKFToolbarDockArea> gRegisterToolbarDockArea;
 
 } // namespace

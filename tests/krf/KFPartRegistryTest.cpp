@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "KFDockableManager.h"
 #include "KFPartGlobals.h"
 #include "KFPartRegistry.h"
+#include "KFToolbarDockArea.h"
 #include "KRGlobals.h"
 #include "support/KFPartTestSupport.h"
 #include "support/StreamTestSupport.h"
@@ -240,6 +242,10 @@ TEST(PartGlobals, IdentifiersInMemoryOrder)
         {g_KFLayoutLeafInterfaceID, "{4817EFD0-4D37-456F-B47C-6CD920569DC2}"},
         {g_KFWindowInterfaceID, "{93E35DF2-0A63-45D9-9C21-8A7575D234D1}"},
         {g_KFWindoidInterfaceID, "{4F0E08B6-BCCA-43A9-997B-C621071E059D}"},
+        {g_KFDockablePartInterfaceID, "{0479E5B9-16F4-429B-BF32-2E07F1A17ABB}"},
+        {g_KFToolbarDockAreaClassID, "{7BB41409-0010-4346-8821-6B14857C96D2}"},
+        {g_KFDockableManagerClassID, "{269E7D1F-A85B-4D37-87F3-AF14B1E68E0D}"},
+        {g_KFDockableManagerInterfaceID, "{17D9937B-1D4E-4FB9-8EAC-E2C89383897F}"},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> bytes(16);
