@@ -2,6 +2,7 @@
 // 'Node', 'Dlog' and 'Wind' resources name them. The order decides between
 // registrations of one name (the first constructed wins), so rows stay in this one
 // module, constructed top to bottom.
+#include "KFAutoCenteringPart.h"
 #include "KFAutoUpdate.h"
 #include "KFButtonPart.h"
 #include "KFDialog.h"
@@ -20,7 +21,11 @@
 #include "KFScalableImagePart.h"
 #include "KFStaticTextPart.h"
 #include "KFTextButtonPart.h"
+#include "KFScrollPart.h"
+#include "KFScrollbarPart.h"
+#include "KFWindoidPart.h"
 #include "KFWindow.h"
+#include "KFWindowControllerPart.h"
 
 namespace {
 
@@ -37,11 +42,16 @@ TClassRegister<TKFAutoUpdateMembersFinder> gRegisterAutoUpdateMembersFinder;
 TClassRegister<TKFEditButtonPart> gRegisterEditButtonPart;
 TClassRegister<TKFLinePart> gRegisterLinePart;
 TClassRegister<TKFRectPart> gRegisterRectPart;
+TClassRegister<TKFScrollPart> gRegisterScrollPart;
+TClassRegister<TKFScrollbarPart> gRegisterScrollbarPart;
 TClassRegister<TKFWindow> gRegisterWindow;
 TClassRegister<TKFImagePart> gRegisterImagePart;
 TClassRegister<TKFImageControlPart> gRegisterImageControlPart;
+TClassRegister<TKFAutoCenteringPart> gRegisterAutoCenteringPart;
+TClassRegister<TKFWindowControllerPart> gRegisterWindowControllerPart;
 TClassRegister<TKFScalableImagePart> gRegisterScalableImagePart;
 TClassRegister<TKFNodeReferencePart> gRegisterNodeReferencePart;
 TClassRegister<TKFFramePart> gRegisterFramePart;
+TClassRegister<TKFWindoidPart> gRegisterWindoidPart;
 
 } // namespace

@@ -135,6 +135,8 @@ struct KRInputSource {
     uint32_t (*getKeyboardLayout)();
     // Where KRSetCursorPosition moves the cursor (screen coordinates).
     void (*setCursorPosition)(const TKRPoint& where);
+    // Whether a key is down now (Caps Lock: whether it is toggled on).
+    bool (*isKeyDown)(uint16_t virtualKey);
 };
 // Answers the source installed before; null puts the platform back.
 const KRInputSource* KRSetInputSource(const KRInputSource* source);
@@ -144,6 +146,9 @@ KRModifierState KRInputModifierState();
 bool KRInputIsLeadByte(uint8_t byte);
 int16_t KRInputKeyState(int32_t virtualKey);
 uint32_t KRInputKeyboardLayout();
+// A key down now, whatever message is being handled; for Caps Lock (20) whether its
+// light is on. A source's own answer when it has one.
+bool KRIsKeyDown(uint16_t virtualKey);
 // A button held and no button-up message waiting; a source's own button state when
 // it has one. Mouse-tracking loops poll it.
 bool KRIsStillDown();

@@ -196,6 +196,8 @@ KRModifierState* KRGetModifierState();
 // GetKeyState: the key when the current message was posted (top bit down, bit 0
 // toggled).
 int16_t KRPlatformGetKeyState(int32_t virtualKey);
+// GetAsyncKeyState's down bit; for Caps Lock GetKeyState's toggle bit.
+bool KRPlatformIsKeyDown(uint16_t virtualKey);
 // The calling thread's keyboard layout handle as a number; its low word is the
 // layout's language id.
 uint32_t KRPlatformGetKeyboardLayout();

@@ -296,6 +296,34 @@ TEST(MouseWait, AScriptedSourceGivesTheStillDownStateAndTakesTheCursorMoves)
     EXPECT_EQ(where, TKRPoint(23, 29));
 }
 
+TEST(KeysDown, AScriptDrivesTheKeyAndTheSystemAnswersCapsLockByItsLight)
+{
+    {
+        KRScriptedInput in;
+        in.keysDown = {32};
+        EXPECT_TRUE(KRIsKeyDown(32));
+        EXPECT_FALSE(KRIsKeyDown(13));
+        in.keysDown.clear();
+        EXPECT_FALSE(KRIsKeyDown(32));
+    }
+    // Without the script: Caps Lock reads its toggle state, which the thread's
+    // keyboard state sets without the key being held; space is not held.
+    BYTE saved[256];
+    ASSERT_TRUE(GetKeyboardState(saved));
+    BYTE state[256];
+    std::memcpy(state, saved, sizeof state);
+    state[VK_CAPITAL] = 0x01;
+    ASSERT_TRUE(SetKeyboardState(state));
+    const bool light = KRIsKeyDown(VK_CAPITAL);
+    state[VK_CAPITAL] = 0x00;
+    ASSERT_TRUE(SetKeyboardState(state));
+    const bool dark = KRIsKeyDown(VK_CAPITAL);
+    SetKeyboardState(saved);
+    EXPECT_TRUE(light);
+    EXPECT_FALSE(dark);
+    EXPECT_FALSE(KRIsKeyDown(VK_SPACE));
+}
+
 // ---- double-byte composition
 
 TEST(DoubleByte, ALeadByteWaitsForItsTrailByte)

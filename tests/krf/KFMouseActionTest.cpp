@@ -86,7 +86,11 @@ public:
         log.push_back("scroll " + P(delta) + (reportUpdate || updateBars ? " flags" : ""));
         return true;
     }
-    void UpdateScrollBars() override { log.push_back("bars"); }
+    bool UpdateScrollBars() override
+    {
+        log.push_back("bars");
+        return false;
+    }
     void GetAutoScrollDelta(const TKRPoint& point, TKRPoint& delta) override
     {
         log.push_back("delta for " + P(point));
@@ -305,6 +309,8 @@ TEST_F(MouseTracking, AutoscrollingOnlyWhileThePointMoves)
     input.positions = {TKRPoint(130, 80), TKRPoint(130, 230), TKRPoint(130, 230),
                        TKRPoint(130, 230), TKRPoint(140, 80)};
     TestDrag* drag = new TestDrag("d", log, inner, TKRPoint(10, 10), nullptr, scroller);
+    // Only what the drag asks of the scroller from here on.
+    scroller->log.clear();
     EXPECT_EQ(Track(drag), drag);
     // Local (10, 160) is (30, 180) in the root and the scroller.
     EXPECT_EQ(scroller->log, TestLog({"delta for 30,180", "scroll 0,10", "bars"}));

@@ -7,7 +7,8 @@ KRScriptedInput* g_script = nullptr;
 }
 
 KRScriptedInput::KRScriptedInput()
-    : fSource{ButtonDown, Position, Modifiers, LeadByte, KeyState, KeyboardLayout, MoveCursor},
+    : fSource{ButtonDown, Position,       Modifiers,  LeadByte,
+              KeyState,   KeyboardLayout, MoveCursor, KeyDown},
       fOldSource(nullptr), fKeyQueue{PeekKey, RemoveKey}, fOldKeyQueue(nullptr), fOldTick(nullptr),
       fOuter(g_script)
 {
@@ -64,6 +65,11 @@ int16_t KRScriptedInput::KeyState(int32_t virtualKey)
 uint32_t KRScriptedInput::KeyboardLayout() { return g_script->keyboardLayout; }
 
 void KRScriptedInput::MoveCursor(const TKRPoint& where) { g_script->cursorMoves.push_back(where); }
+
+bool KRScriptedInput::KeyDown(uint16_t virtualKey)
+{
+    return g_script->keysDown.count(virtualKey) != 0;
+}
 
 bool KRScriptedInput::PeekKey(KRKeyMessage& key)
 {

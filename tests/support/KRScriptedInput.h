@@ -29,7 +29,8 @@ public:
     std::vector<TKRPoint> positions;
     std::vector<KRModifierState> modifiers;
     std::set<uint8_t> leadBytes;
-    // Keys that GetKeyState reports down; every other key is up and untoggled.
+    // Keys that GetKeyState and KRIsKeyDown report down; every other key is up and
+    // untoggled.
     std::set<int32_t> keysDown;
     // The keyboard layout (US English unless a test sets another).
     uint32_t keyboardLayout = 0x04090409;
@@ -52,6 +53,7 @@ private:
     static int16_t KeyState(int32_t virtualKey);
     static uint32_t KeyboardLayout();
     static void MoveCursor(const TKRPoint& where);
+    static bool KeyDown(uint16_t virtualKey);
     static bool PeekKey(KRKeyMessage& key);
     static void RemoveKey();
 

@@ -168,6 +168,13 @@ int16_t KRInputKeyState(int32_t virtualKey)
     return KRPlatformGetKeyState(virtualKey);
 }
 
+bool KRIsKeyDown(uint16_t virtualKey)
+{
+    if (g_inputSource && g_inputSource->isKeyDown)
+        return g_inputSource->isKeyDown(virtualKey);
+    return KRPlatformIsKeyDown(virtualKey);
+}
+
 uint32_t KRInputKeyboardLayout()
 {
     if (g_inputSource && g_inputSource->getKeyboardLayout)

@@ -51,6 +51,13 @@ KRModifierState* KRGetModifierState()
 
 int16_t KRPlatformGetKeyState(int32_t virtualKey) { return GetKeyState(virtualKey); }
 
+bool KRPlatformIsKeyDown(uint16_t virtualKey)
+{
+    if (virtualKey == VK_CAPITAL)
+        return (GetKeyState(VK_CAPITAL) & 1) != 0;
+    return Down(virtualKey) != 0;
+}
+
 uint32_t KRPlatformGetKeyboardLayout()
 {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(GetKeyboardLayout(0)));
