@@ -21,6 +21,7 @@
 #include "KFScalableImagePart.h"
 #include "KFStaticTextPart.h"
 #include "KFTextButtonPart.h"
+#include "KFToolTipWindow.h"
 #include "KFScrollPart.h"
 #include "KFScrollbarPart.h"
 #include "KFWindoidPart.h"
@@ -53,5 +54,13 @@ TClassRegister<TKFScalableImagePart> gRegisterScalableImagePart;
 TClassRegister<TKFNodeReferencePart> gRegisterNodeReferencePart;
 TClassRegister<TKFFramePart> gRegisterFramePart;
 TClassRegister<TKFWindoidPart> gRegisterWindoidPart;
+// The tip's own class only while the tip behaviour loads its window; a plain windoid
+// everywhere else.
+TClassRegister<TKFToolTipWindow> gRegisterToolTipWindow(false);
+TClassRegister<TKFWindoidPart> gRegisterToolTipAsWindoid(TKFToolTipWindow::kClassName, true);
 
 } // namespace
+
+TClassRegistry& KFToolTipWindowRegistration() { return gRegisterToolTipWindow; }
+
+TClassRegistry& KFToolTipAsWindoidRegistration() { return gRegisterToolTipAsWindoid; }
