@@ -15,6 +15,7 @@ namespace {
 
 // Left, right and middle button down.
 bool IsButtonPress(uint32_t kind) { return kind >= 1 && kind <= 3; }
+constexpr uint32_t kKindPaint = 22;
 
 } // namespace
 
@@ -178,6 +179,15 @@ void TShowBackBufferWindow::Update(const TKRRect& rect)
 
 bool TShowBackBufferWindow::HandlePlatformEvent(TKRPlatformEvent* event)
 {
+    // A paint left unanswered comes back at once, for ever: the system's update area
+    // is taken, and the buffer shown in it again.
+    if (event && event->kind == kKindPaint && fPlatformWindow) {
+        TKRRect area;
+        fPlatformWindow->BeginPaint(area);
+        CopyFromBuffer();
+        fPlatformWindow->EndPaint();
+        return false;
+    }
     TKFDesktopWindow* desktop = KFGetDesktopWindow();
     if (!event || !desktop || !IsButtonPress(event->kind))
         return false;

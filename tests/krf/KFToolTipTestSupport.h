@@ -1,38 +1,17 @@
-// The tool-tip window's resource for tests: 'Wind' 1600, a tip window of 100 x 20
-// whose 'TTxt' label fills it, and a fixture that stands up a desktop, scripted input
+// A fixture for tool-tip tests: the tip window's resource, a desktop, scripted input
 // and a part in the document layer to ask tips for.
 #pragma once
 
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "KFDesktopWindow.h"
 #include "KFTestApplication.h"
 #include "KFToolTipBehavior.h"
 #include "KFToolTipWindow.h"
-#include "support/KFPartTestSupport.h"
 #include "support/KFTestDesktop.h"
+#include "support/KFToolTipResources.h"
 #include "support/KRScriptedInput.h"
-
-inline std::string KFToolTipWindowRecord()
-{
-    TKRCountedPtr<TKFToolTipWindow> window;
-    TKFToolTipWindow::Create(window);
-    window->SetBounds(TKRRect(0, 0, 100, 20), false, false);
-    TKRCountedPtr<TKFStaticTextPart> text;
-    TKFStaticTextPart::Create(text);
-    text->SetPartID(KFToolTipTextPartID);
-    text->SetBounds(TKRRect(0, 0, 100, 20), false, false);
-    window->AddContentPart(text, false);
-    const std::string record = KFWrittenRecord(window);
-    window->Close();
-    return record;
-}
-
-inline void KFAddToolTipWindow(ResourceFileBuilder& b, const std::string& record)
-{
-    b.Add(KFCode("Wind"), KFToolTipWindowID, std::vector<uint8_t>(record.begin(), record.end()));
-}
 
 // A desktop of 800 x 600 at the screen's origin with a tip part at (200, 100) to (300, 140)
 // in its document layer; the mouse rests inside the part unless a test moves it.

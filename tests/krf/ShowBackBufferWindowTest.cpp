@@ -217,7 +217,7 @@ TEST_F(BackBufferWindow, PressesReachTheDesktopAtTheSameScreenPointAndAreNotTake
     struct {
         uint32_t kind;
         bool forwarded;
-    } cases[] = {{1, true}, {2, true}, {3, true}, {4, false}, {14, false}};
+    } cases[] = {{1, true}, {2, true}, {3, true}, {4, false}, {14, false}, {22, false}};
     for (const auto& c : cases) {
         TKRPlatformEvent press;
         press.kind = c.kind;
@@ -227,6 +227,10 @@ TEST_F(BackBufferWindow, PressesReachTheDesktopAtTheSameScreenPointAndAreNotTake
         EXPECT_EQ(press.where, c.forwarded ? TKRPoint(50, 150) : TKRPoint(-1, -1)) << c.kind;
     }
     EXPECT_EQ(log, std::vector<std::string>({"50,50"})) << "the left press reaches the part";
+    // The paint is answered: the system's update area is taken, or it would come back
+    // at once for ever.
+    EXPECT_EQ(platform->paintsBegun, 1);
+    EXPECT_EQ(platform->paintsEnded, 1);
 
     TKRPoint point(150, 200);
     Object()->ScreenToLocalPoint(point);
