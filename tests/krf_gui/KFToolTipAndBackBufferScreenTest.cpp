@@ -185,8 +185,7 @@ TEST_F(OnScreen, ATipUnderAPart)
         TKRRect tip;
         behavior.GetTipWindow()->GetClientRect(tip);
         EXPECT_GE(tip.top, partOnScreen.bottom) << "below the part";
-        EXPECT_LT(tip.left, partOnScreen.right) << "under it";
-        EXPECT_GT(tip.right, partOnScreen.left) << "under it";
+        EXPECT_EQ(tip.left + tip.right, partOnScreen.left + partOnScreen.right) << "centred under it";
     }
 }
 

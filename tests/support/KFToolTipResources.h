@@ -1,5 +1,5 @@
 // The tool-tip window's resource for tests: 'Wind' 1600, a tip window of the menu kind,
-// 100 x 20, whose 'TTxt' label fills it.
+// 100 x 20, that leaves its placement to the behaviour, whose 'TTxt' label fills it.
 #pragma once
 
 #include <string>
@@ -15,6 +15,8 @@ inline std::string KFToolTipWindowRecord()
     TKRCountedPtr<TKFToolTipWindow> window;
     TKFToolTipWindow::Create(window);
     window->SetKind(KFWindoidKindMenu);
+    // The behaviour places the tip: its first show must not place it again.
+    window->SetForcesPlacement(false);
     window->SetBounds(TKRRect(0, 0, 100, 20), false, false);
     TKRCountedPtr<TKFStaticTextPart> text;
     TKFStaticTextPart::Create(text);
