@@ -1,11 +1,9 @@
 #include "KFEditorBuild.h"
 
 namespace {
+bool g_editorBuild = false;
+}
 
-bool gEditorBuild = false;
+bool KFIsEditorBuild() { return g_editorBuild; }
 
-} // namespace
-
-bool KFIsEditorBuild() { return gEditorBuild; }
-
-void KFSetEditorBuild(bool editor) { gEditorBuild = editor; }
+void KFSetEditorBuild(bool editor) { g_editorBuild = editor; }

@@ -24,6 +24,7 @@
 #include "KFScrollbarPart.h"
 #include "KFStaticTextPart.h"
 #include "KFTextButtonPart.h"
+#include "KFToolTipWindow.h"
 #include "KFToolbarDockArea.h"
 #include "KFToolbarDrawer.h"
 #include "KFWindoidPart.h"
@@ -55,6 +56,10 @@ TClassRegister<TKFWindowControllerPart> gRegisterWindowControllerPart;
 TClassRegister<TKFScalableImagePart> gRegisterScalableImagePart;
 TClassRegister<TKFNodeReferencePart> gRegisterNodeReferencePart;
 TClassRegister<TKFFramePart> gRegisterFramePart;
+// The tip's own class only while the tip behaviour loads its window; a plain windoid
+// everywhere else.
+TClassRegister<TKFToolTipWindow> gRegisterToolTipWindow(false);
+TClassRegister<TKFWindoidPart> gRegisterToolTipAsWindoid(TKFToolTipWindow::kClassName, true);
 TClassRegister<TKFWindoidPart> gRegisterWindoidPart;
 TClassRegister<TKFToolbarDrawer> gRegisterToolbarDrawer;
 TClassRegister<TKFDockablePart> gRegisterDockablePart;
@@ -62,3 +67,7 @@ TClassRegister<TKFDockAreaNodePart> gRegisterDockAreaNodePart;
 TClassRegister<TKFToolbarDockArea> gRegisterToolbarDockArea;
 
 } // namespace
+
+TClassRegistry& KFToolTipWindowRegistration() { return gRegisterToolTipWindow; }
+
+TClassRegistry& KFToolTipAsWindoidRegistration() { return gRegisterToolTipAsWindoid; }

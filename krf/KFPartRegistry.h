@@ -136,6 +136,12 @@ public:
         SetUpperCasedName(name);
         Register(this);
     }
+    // The same for a static registration, which makes no string object.
+    TClassRegister(const char* name, bool enabled) : TClassRegistry(enabled)
+    {
+        SetUpperCasedName(name);
+        Register(this);
+    }
 
     void CreatePart(TKRiostream& stream, TKRCountedPtr<TKFLeafPart>* out) override
     {

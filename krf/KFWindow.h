@@ -77,7 +77,7 @@ public:
     void ReleaseExtraReference();
     // The rectangle of the buffer into the same rectangle of the target, the buffer's
     // origin at (0, 0) meanwhile; nothing without a context.
-    void CopyInto(IKRGraphicContext* target, const TKRRect& rect);
+    void CopyInto(IKRGraphicContext* target, const TKRRect& rect) const;
 
 private:
     TKRCountedPtr<IKRGraphicContext> fContext;

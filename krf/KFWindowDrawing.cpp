@@ -52,7 +52,7 @@ void TKFWindowBackBuffer::ReleaseExtraReference()
     fHoldsExtra = false;
 }
 
-void TKFWindowBackBuffer::CopyInto(IKRGraphicContext* target, const TKRRect& rect)
+void TKFWindowBackBuffer::CopyInto(IKRGraphicContext* target, const TKRRect& rect) const
 {
     if (!fContext || !target)
         return;

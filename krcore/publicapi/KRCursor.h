@@ -6,6 +6,7 @@
 
 class TKRResourceStream;
 struct TKRPoint;
+struct TKRRect;
 
 // One cursor made from a 'CURS' resource: made on first request and kept in the
 // cursor list for the rest of the run.
@@ -72,6 +73,9 @@ enum : int32_t {
 void KRSetCursorShape(int32_t kind);
 // Screen coordinates.
 void KRSetCursorPosition(const TKRPoint& where);
+// The mouse position (through the input source, so scripted in tests) and the
+// rectangle of the system cursor's size from it, both in screen coordinates.
+void KRGetCursorRect(TKRRect& rect, TKRPoint& point);
 
 // Hiding nests: only the first hide and the matching last show reach the system.
 void KRHideCursor();

@@ -12,7 +12,6 @@
 #include "KFCode.h"
 #include "KFStandardActions.h"
 #include "KFTestApplication.h"
-#include "KFToolTipBehavior.h"
 #include "KRCharacterTable.h"
 #include "KRColorScheme.h"
 #include "KRException.h"
@@ -324,45 +323,7 @@ TEST_F(Presentation, TheLanguageDialogPresetsTheFirstLanguageAndKeepsTheChoice)
     EXPECT_EQ(KFText(chosen), "FR");
 }
 
-// ---- tool tips
-
-TEST_F(Presentation, ToolTipsReachTheTipBehaviourOnlyWhileTheyAreOn)
-{
-    auto* behavior = new TKFToolTipBehavior;
-    app->AddBehavior(behavior);
-    TKRCountedPtr<LanguagePopup> part;
-    TKRCountedPtrOut<LanguagePopup>(&part).AdoptNew(new LanguagePopup);
-    const TKRPoint where(120, 45);
-
-    app->fWindowSettings.showToolTips = 0;
-    app->ShowToolTip(TKRDynamicString("Tip"), 500, part, where, true);
-    EXPECT_FALSE(behavior->IsTipPending());
-    EXPECT_FALSE(behavior->IsTipShown());
-    EXPECT_EQ(behavior->GetTipPart(), nullptr);
-
-    app->fWindowSettings.showToolTips = 1;
-    app->ShowToolTip(TKRDynamicString("Tip"), 500, part, where, false);
-    EXPECT_TRUE(behavior->IsTipPending());
-    EXPECT_FALSE(behavior->IsTipShown()) << "shown at its idle time";
-    EXPECT_EQ(KFText(behavior->GetTipText()), "Tip");
-    EXPECT_EQ(behavior->GetTipStartTick(), 500u);
-    EXPECT_EQ(behavior->GetTipPart(), part.Get());
-    EXPECT_EQ(behavior->GetTipLocation().x, 120);
-    EXPECT_EQ(behavior->GetTipLocation().y, 45);
-
-    app->ShowToolTip(TKRDynamicString("Now"), 470, part, where, true);
-    EXPECT_TRUE(behavior->IsTipShown()) << "at once";
-
-    app->HideToolTip(true);
-    EXPECT_FALSE(behavior->IsTipShown());
-    EXPECT_EQ(behavior->GetTipPart(), nullptr);
-    EXPECT_TRUE(behavior->IsDelayRestarted());
-
-    app->RemoveBehavior(behavior);
-    delete behavior;
-    app->ShowToolTip(TKRDynamicString("Tip"), 500, part, where, true); // no behaviour: nothing
-    app->HideToolTip(false);
-}
+// The tool-tip requests are tested with the tip behaviour (KFToolTipTest.cpp).
 
 // ---- colours, monitors and fonts
 

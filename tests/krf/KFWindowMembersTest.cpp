@@ -1,7 +1,8 @@
 // The small members of the window-information record, the base window, the framework
 // window and the dialog: one row per operation, each setting or reading what the
 // operation stores or answers. Rows of the classes that later issues build (windoids,
-// adornments, dialogoids, the back-buffer window, menus) join the table with them.
+// adornments, dialogoids, menus) join the table with them; the back-buffer window's are
+// its own case below.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +11,8 @@
 #include "KFDialog.h"
 #include "KFTestApplication.h"
 #include "KFWindowTestSupport.h"
+#include "ShowBackBufferWindow.h"
+#include "support/KFFakePlatformWindow.h"
 #include "support/KFFakeWindow.h"
 
 namespace {
@@ -263,6 +266,25 @@ TEST_F(WindowMembers, TheDialogsFlags)
     EXPECT_EQ(dialog->GetOKID(), 0);
     EXPECT_EQ(dialog->GetCancelID(), 0);
     dialog->Close();
+}
+
+// The back-buffer window's small members: the counted object's references, the buffer
+// rectangle, the shown flag and the uncounted platform window.
+TEST(BackBufferWindowMembers, CountingBoundsFlagAndPlatformWindow)
+{
+    KFFakePlatformWindow* platform = new KFFakePlatformWindow(TKRWindowInfo());
+    TKRCountedPtr<IShowBackBufferWindow> window;
+    TShowBackBufferWindow::Create(window, TKRWindowInfo(), platform);
+    auto* object = static_cast<TShowBackBufferWindow*>(window.Get());
+    EXPECT_EQ(window->AddRef(), 2u);
+    EXPECT_EQ(object->GetRefCount(), 2u);
+    EXPECT_EQ(window->Release(), 1u);
+    EXPECT_EQ(window->GetPlatformWindow(), platform);
+    EXPECT_EQ(object->GetRefCount(), 1u) << "the platform window is not counted";
+    TKRRect bounds(5, 5, 9, 9);
+    window->GetBounds(bounds);
+    EXPECT_EQ(bounds, TKRRect(0, 0, 0, 0));
+    EXPECT_FALSE(window->IsVisible());
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // it, keeps its client rectangle (screen coordinates, its top-left corner the client
 // origin), visibility, title and window-info record, records the rectangles
 // invalidated and validated on it, the paints begun and ended and where in the z-order
-// it was put, and answers a paint area the test sets.
+// it was put and where it was moved in its parent, and answers a paint area the test sets.
 #pragma once
 
 #include <cstdint>
@@ -85,7 +85,7 @@ public:
     void MoveToBack() override { zOrder.push_back("back"); }
     void MoveBehind(void*) override { zOrder.push_back("behind"); }
     void BringToTop() override { zOrder.push_back("top"); }
-    void MoveInParent(const TKRRect&) override {}
+    void MoveInParent(const TKRRect& rect) override { moves.push_back(rect); }
 
     std::vector<TKRRect> invalidated;
     std::vector<TKRRect> validated;
@@ -95,6 +95,7 @@ public:
     int32_t activations = 0;
     std::string title;
     std::vector<std::string> zOrder;
+    std::vector<TKRRect> moves; // MoveInParent's screen rectangles
     TKRRect paintArea = TKRRect(0, 0, 0, 0);
     int32_t paintsBegun = 0;
     int32_t paintsEnded = 0;
