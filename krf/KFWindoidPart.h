@@ -117,6 +117,10 @@ uint32_t KFGetCurrentRoom();
 // Maximizes the document windoids of the current room around front (null: the
 // frontmost shown one of the document layer), or restores them all.
 void KFSetDocumentsMaximized(bool maximize, TKFWindoidPart* front);
+// 'MxDc': the rooms whose documents are maximized, in table order (a count of 0 for
+// none); reading (the key was read) marks each room read as maximized.
+void KFWriteMaximizedRooms(TKRiostream& stream);
+void KFReadMaximizedRooms(TKRiostream& stream);
 
 class TKFWindoidPart : public TKFBaseWindow {
 public:

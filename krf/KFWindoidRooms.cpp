@@ -6,6 +6,7 @@
 #include "KFLayerPart.h"
 #include "KFWindoidPart.h"
 #include "KRException.h"
+#include "KRTokenArray.h"
 
 namespace {
 
@@ -83,7 +84,8 @@ void KFSetRoomMaximized(uint32_t room, bool maximized)
         record->maximized = maximized;
         return;
     }
-    RoomTable().Append(TKFRoomRecord{room, nullptr, static_cast<uint8_t>(maximized)});
+    if (!RoomTable().Append(TKFRoomRecord{room, nullptr, static_cast<uint8_t>(maximized)}))
+        KR_THROW(KRErrOutOfMemory);
 }
 
 void KFSetRoomFrontDocument(uint32_t room, TKFWindoidPart* windoid)
@@ -92,11 +94,29 @@ void KFSetRoomFrontDocument(uint32_t room, TKFWindoidPart* windoid)
         record->frontDocument = windoid;
         return;
     }
-    if (windoid)
-        RoomTable().Append(TKFRoomRecord{room, windoid, 0});
+    if (windoid && !RoomTable().Append(TKFRoomRecord{room, windoid, 0}))
+        KR_THROW(KRErrOutOfMemory);
 }
 
 void KFClearRoomTable() { RoomTable().SetCount(0); }
+
+void KFWriteMaximizedRooms(TKRiostream& stream)
+{
+    TKRValueArray<uint32_t> rooms;
+    const TKRValueArray<TKFRoomRecord>& table = RoomTable();
+    for (uint32_t i = 0; i < table.GetCount(); ++i)
+        if (table[i].maximized && !rooms.Append(table[i].room))
+            KR_THROW(KRErrOutOfMemory);
+    KRWriteTokenArray(stream, KFCode("MxDc"), rooms, false);
+}
+
+void KFReadMaximizedRooms(TKRiostream& stream)
+{
+    TKRValueArray<uint32_t> rooms;
+    KRReadTokenArray(stream, rooms, false);
+    for (uint32_t i = 0; i < rooms.GetCount(); ++i)
+        KFSetRoomMaximized(rooms[i], true);
+}
 
 // A windoid that goes must not be left in any record.
 void KFForgetRoomFrontDocument(TKFWindoidPart* windoid)
