@@ -148,6 +148,28 @@ TKFMouseAction* TKFWindoidPart::CreateDragger(const TKRPoint& point)
 
 // ---- clicks
 
+void TKFWindoidPart::DispatchMouseDown(TKFFlagPair& result, const TKRPoint& point,
+                                       TKRPlatformEvent* event)
+{
+    // A windoid whose responders refuse command 1 swallows the click.
+    if (!IsCommandEnabled(1)) {
+        result = TKFFlagPair(true, false);
+        return;
+    }
+    bool broughtForward = false;
+    if (fContent && GetWindowInfo().clickS && fContent->IsVisible()) {
+        TKRRect content;
+        fContent->GetBoundsInParent(content);
+        if (content.Contains(point)) {
+            BringToFront();
+            broughtForward = true;
+        }
+    }
+    TKFNodePart::DispatchMouseDown(result, point, event);
+    if (!broughtForward && result.IsHandled() && result.GetSecond())
+        BringToFront();
+}
+
 void TKFWindoidPart::HandleMouseDown(TKFFlagPair& result, const TKRPoint& point,
                                      TKRPlatformEvent* event)
 {

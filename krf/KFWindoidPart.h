@@ -256,6 +256,10 @@ public:
 
     // ---- other node and part operations
     bool ContainsPoint(const TKRPoint& localPoint) override;
+    // Brought to the front before the click with 'ClkS', else when a part took and
+    // tracked it.
+    void DispatchMouseDown(TKFFlagPair& result, const TKRPoint& point,
+                           TKRPlatformEvent* event) override;
     // On the content background: a drag, as the content-move mode ('ACMv') allows.
     void HandleMouseDown(TKFFlagPair& result, const TKRPoint& point,
                          TKRPlatformEvent* event) override;
