@@ -22,6 +22,10 @@ bool Near(int32_t a, int32_t b) { return std::fabs(static_cast<double>(a) - b) <
 void TKFWindoidPart::Show(bool show, bool activate)
 {
     const bool wasActive = IsActive();
+    const bool document = ActsAsDocumentWindow();
+    if (document && (show || IsShown()))
+        if (RoomShown* entry = FindRoomShown(KFGetCurrentRoom()))
+            entry->shown = 0;
     if (show && !IsFirstShowPrepared()) {
         PrepareFirstShow();
         SetFirstShowPrepared(true);
@@ -39,6 +43,8 @@ void TKFWindoidPart::Show(bool show, bool activate)
     }
     if (show)
         NoteShownAsWindoid(activate);
+    if (show && document && KFAreDocumentsMaximized())
+        KFSetDocumentsMaximized(true, this);
 }
 
 void TKFWindoidPart::ToggleShown()
@@ -142,6 +148,28 @@ TKFMouseAction* TKFWindoidPart::CreateDragger(const TKRPoint& point)
 
 // ---- clicks
 
+void TKFWindoidPart::DispatchMouseDown(TKFFlagPair& result, const TKRPoint& point,
+                                       TKRPlatformEvent* event)
+{
+    // A windoid whose responders refuse command 1 swallows the click.
+    if (!IsCommandEnabled(1)) {
+        result = TKFFlagPair(true, false);
+        return;
+    }
+    bool broughtForward = false;
+    if (fContent && GetWindowInfo().clickS && fContent->IsVisible()) {
+        TKRRect content;
+        fContent->GetBoundsInParent(content);
+        if (content.Contains(point)) {
+            BringToFront();
+            broughtForward = true;
+        }
+    }
+    TKFNodePart::DispatchMouseDown(result, point, event);
+    if (!broughtForward && result.IsHandled() && result.GetSecond())
+        BringToFront();
+}
+
 void TKFWindoidPart::HandleMouseDown(TKFFlagPair& result, const TKRPoint& point,
                                      TKRPlatformEvent* event)
 {
@@ -161,6 +189,8 @@ void TKFWindoidPart::HandleMouseDown(TKFFlagPair& result, const TKRPoint& point,
     const bool alt = event && event->modifiers.alt;
     const bool byMode = fContentMoveMode == 1 && fKind != KFWindoidKindDecoration;
     if (!area.Contains(point) || !(byMode || alt))
+        return;
+    if (ActsAsDocumentWindow() && KFAreDocumentsMaximized())
         return;
     PostAction(CreateDragger(point));
     result = TKFFlagPair(true, true);

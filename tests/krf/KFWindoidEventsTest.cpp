@@ -201,4 +201,50 @@ TEST_F(WindoidEvents, HidingAnActiveWindoidActivatesItsLayer)
     desktop->RemoveWindoidFromItsLayer(back);
 }
 
+// A windoid whose responders refuse command 1.
+class RefusingWindoid : public TKFWindoidPart {
+public:
+    explicit RefusingWindoid(const TKRWindowInfo& info) : TKFWindoidPart(info, 4) {}
+    bool IsCommandEnabled(int32_t command) override { return command != 1; }
+};
+
+TEST_F(WindoidEvents, AClickBringsItForwardOnlyWithClickThroughOrWhenTaken)
+{
+    KFStandInDesktop desktop;
+    TKRWindowInfo info;
+    info.bounds = TKRRect(0, 0, 100, 100);
+    TKRCountedPtr<TKFWindoidPart> back;
+    TKFWindoidPart::Create(back, info, 4);
+    TKRCountedPtr<TKFWindoidPart> front = NewWindoid(TKRRect(50, 50, 150, 150), 4);
+    for (TKFWindoidPart* w : {back.Get(), front.Get()}) {
+        w->RefreshKind();
+        w->Show(true, true);
+    }
+    ASSERT_TRUE(front->IsFrontInLayer());
+    // No drag on the background, so nothing takes the click.
+    back->SetContentMoveMode(0);
+
+    TKFFlagPair result;
+    back->DispatchMouseDown(result, TKRPoint(20, 20), nullptr);
+    EXPECT_FALSE(result.IsHandled());
+    EXPECT_FALSE(back->IsFrontInLayer());
+
+    info.clickS = 1;
+    back->SetWindowInfo(info);
+    back->DispatchMouseDown(result, TKRPoint(20, 20), nullptr);
+    EXPECT_TRUE(back->IsFrontInLayer());
+
+    TKRCountedPtr<RefusingWindoid> refusing;
+    TKRCountedPtrOut<RefusingWindoid>(&refusing).AdoptNew(new RefusingWindoid(info));
+    refusing->RefreshKind();
+    refusing->Show(true, false);
+    back->BringToFront();
+    refusing->DispatchMouseDown(result, TKRPoint(20, 20), nullptr);
+    EXPECT_TRUE(result.IsHandled());
+    EXPECT_FALSE(result.GetSecond());
+    EXPECT_FALSE(refusing->IsFrontInLayer());
+    for (TKFWindoidPart* w : {back.Get(), front.Get(), static_cast<TKFWindoidPart*>(refusing.Get())})
+        desktop->RemoveWindoidFromItsLayer(w);
+}
+
 } // namespace
