@@ -377,9 +377,10 @@ TEST_F(Layers, TheVeilCoversTheUpdateOnlyWhileModalWithTheDimOption)
         Layer(5)->DrawContent(context, TKRRect(10, 20, 30, 40));
         const std::vector<std::string> veils = context->CallsNamed("FillRectWithTransparency");
         ASSERT_EQ(static_cast<int>(veils.size()), c.veils);
-        if (c.veils)
+        if (c.veils) {
             EXPECT_EQ(veils[0],
                       "FillRectWithTransparency([10 20 30 40], rgb(0000,0000,0000), 0.5)");
+        }
         EXPECT_EQ(Layer(5)->HasCursorAt(TKRPoint(5, 5), nullptr), c.modal)
             << "the cursor is left alone while modal";
         desktop->ClearModalPart();
