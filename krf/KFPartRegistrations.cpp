@@ -23,6 +23,7 @@
 #include "KFScrollbarPart.h"
 #include "KFStaticTextPart.h"
 #include "KFTextButtonPart.h"
+#include "KFWindoidPart.h"
 #include "KFWindow.h"
 #include "KFWindowControllerPart.h"
 
@@ -51,5 +52,6 @@ TClassRegister<TKFWindowControllerPart> gRegisterWindowControllerPart;
 TClassRegister<TKFScalableImagePart> gRegisterScalableImagePart;
 TClassRegister<TKFNodeReferencePart> gRegisterNodeReferencePart;
 TClassRegister<TKFFramePart> gRegisterFramePart;
+TClassRegister<TKFWindoidPart> gRegisterWindoidPart;
 
 } // namespace

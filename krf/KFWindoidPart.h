@@ -1,18 +1,35 @@
 // The windoid: a window the framework draws itself, a part in one of the desktop
-// window's layers rather than a window of the operating system. This is the windoid's
-// first form: its kind, the layer the desktop put it into, its place in the desktop's
-// pane layout (the layout bin id 'BnID' and the leaf that holds it) and the hooks the
-// layout calls while a pane is sized. It has no adornments and no content part of its
-// own yet: its own tree is its content, and its client rectangle is its bounds on the
-// screen.
+// window's layers rather than a window of the operating system. Its own children are
+// a controller part (the background artwork, id 31), a content part (id 30) that holds
+// the windoid's parts, and the adornments around them; seen from outside, its children
+// are the content's. Its kind chooses the adornments and the desktop layer.
 #pragma once
 
 #include <cstdint>
 
 #include "KFBaseWindow.h"
 #include "KFPartGlobals.h"
+#include "KRArray.h"
 
+class TKFFrameAdornment;
 class TKFLayoutLeaf;
+class TKFResizerAdornment;
+class TKFScalableImage;
+class TKFShadowAdornment;
+class TKFSideBarAdornment;
+class TKFTitleBarAdornment;
+class TKFWindowControllerPart;
+
+// Where the windoid's errors are raised from, and the lines they name.
+constexpr const char* KFWindoidPartSourcePath = "krf/KFWindoidPart";
+enum : int32_t {
+    KFWindoidLineNoController = 509,
+    KFWindoidLineNoContent = 512,
+    KFWindoidLineContentWithoutController = 889,
+    KFWindoidLineNoBackground = 1394,
+    KFWindoidLineAttach = 2784,
+    KFWindoidLineDetach = 2805,
+};
 
 // The kinds of windoid; the kind chooses the desktop layer.
 enum : int32_t {
@@ -26,15 +43,63 @@ enum : int32_t {
     KFWindoidKindMenu = 6,
 };
 
-// What a windoid tells its listeners while it is sized (sender: the windoid).
+// The stream code of a kind: '****' for a number outside the kinds.
+uint32_t KFWindoidKindToCode(int32_t kind);
+// The kind of a code: 2 for a code that names none.
+int32_t KFWindoidCodeToKind(uint32_t code);
+
+// The part ids of the default content and controller.
+constexpr int32_t KFWindoidContentID = 30;
+constexpr int32_t KFWindoidControllerID = 31;
+
+// The display states.
+enum : int32_t {
+    KFWindoidStateNone = -1,
+    KFWindoidStateNormal = 0,
+    KFWindoidStateMaximized = 1,
+    KFWindoidStateMinimized = 2,
+    KFWindoidStateDocked = 3,
+};
+
+// What a windoid tells its listeners while it is sized or moved (sender: the windoid).
 constexpr uint32_t KFWindoidResizeStartedMessage = 100;
 constexpr uint32_t KFWindoidResizedMessage = 101;
+constexpr uint32_t KFWindoidMoveStartedMessage = 102;
+constexpr uint32_t KFWindoidMovedMessage = 103;
+
+// Part message 10: an adornment asks its windoid to change (data: KFWindoidRequest).
+constexpr uint32_t KFWindoidRequestMessage = 10;
+enum : int32_t {
+    KFWindoidRequestResize = 0,
+    KFWindoidRequestMinimize = 1,
+    KFWindoidRequestMaximize = 2,
+    KFWindoidRequestNormal = 3,
+    KFWindoidRequestClose = 4,
+    KFWindoidRequestDrag = 5,
+};
+// The edges of a resize request.
+enum : uint32_t {
+    KFWindoidEdgeTop = 1,
+    KFWindoidEdgeBottom = 2,
+    KFWindoidEdgeLeft = 4,
+    KFWindoidEdgeRight = 8,
+};
+class TKRPlatformEvent;
+struct KFWindoidRequest {
+    int32_t request;
+    uint32_t edges;
+    TKRPoint screenPoint;
+    TKRPlatformEvent* mouseDown;
+};
 
 class TKFWindoidPart : public TKFBaseWindow {
 public:
+    static const char kClassName[];
+
     // A hidden windoid of the kind.
     explicit TKFWindoidPart(int32_t kind);
-    // The same with the record copied in (the part takes the record's bounds).
+    // The same with the record copied in (the part takes the record's bounds), in its
+    // normal display state.
     TKFWindoidPart(const TKRWindowInfo& info, int32_t kind);
     // Leaves the layout leaf that holds it, if any: the leaf must not point at a
     // windoid that is gone.
@@ -46,8 +111,89 @@ public:
 
     // ---- IKRUnknown
     KRErr QueryInterface(const KRInterfaceId& id, void* slot) override;
+    const char* GetClassName() override;
+
+    // ---- added operations, in slot order
+    // Into the windoid's own list, in front of afterPart (the windoid itself: at the
+    // back; not a child: at the front).
+    virtual void AddContentPartAt(TKFLeafPart* part, TKFLeafPart* afterPart, bool relayout);
+    virtual void AddContentPart(TKFLeafPart* part, bool relayout);
+    virtual bool IsFrontInLayer();
+    virtual void SetDisplayState(int32_t state);
+    // Docked at the side into the desktop layout's element of its bin id.
+    virtual void AttachToDesktop(int32_t side);
+    // Out of the layout, a floating windoid in its normal state again.
+    virtual void DetachFromDesktop();
+    // Moves it between the desktop's layers; without a desktop the kind stays.
+    virtual void SetKind(int32_t kind);
+    // Registers the windoid with its layer again and lets its children place themselves.
+    virtual void RefreshKind();
+    // Dock option 1..4 (top, left, bottom, right).
+    virtual bool HasOption(int32_t option);
+    virtual void SetOption(int32_t option);
+    virtual void ClearOption(int32_t option);
+    // Whether the desktop layout has a free element for its bin id.
+    virtual bool HasDesktopBin();
+    // The side (1 top, 2 left, 3 bottom, 4 right) a screen rectangle is near enough
+    // to dock at, 0 for none.
+    virtual int32_t FindDockSide(const TKRRect& rect);
+    virtual bool IsMovable();
+    virtual bool KeepsOnScreen();
+    virtual void SetKeepsOnScreen(bool flag);
+    virtual bool KeepsWhollyInside();
+    virtual void SetKeepsWhollyInside(bool flag);
+    virtual void SetShadowed(bool flag);
+    // The adornments and the controller that exist, appended to list.
+    virtual void CollectAdornments(TKRCountedPtrArray<TKFLeafPart>& list);
+    // Moves a proposed client rectangle (never resizes it) into the allowed one.
+    virtual void ConstrainDragRect(TKRRect& rect, const TKRRect& allowed, bool flag);
+    // The leaf's constraint on the split of its pane (in and out); drawers keep it at
+    // their minimum.
+    virtual void OnDocked(int32_t orientation, int32_t& split);
+    // The windoid's height for sides 1 and 3, its width otherwise.
+    virtual int32_t GetEdgeInset(int32_t side);
+    virtual void Redraw(const TKRRect& rect);
+    // Takes the adornments out and puts those that apply back, then fits the windoid
+    // around its children.
+    virtual void LayoutAdornments();
 
     int32_t GetKind() const { return fKind; }
+    int32_t GetDisplayState() const { return fDisplayState; }
+
+    // ---- the adornment options
+    bool HasTitleBar() const { return fHasTitleBar != 0; }
+    bool HasSideBar() const { return fHasSideBar != 0; }
+    bool HasFrame() const { return fHasFrame != 0; }
+    bool HasShadow() const { return fHasShadow != 0; }
+    void SetHasTitleBar(bool flag);
+    void SetHasSideBar(bool flag);
+    void SetHasFrame(bool flag);
+    void SetAdornmentLayout(bool flag) { fAdornmentLayout = flag; }
+    void GetTitleBar(TKRCountedPtr<TKFTitleBarAdornment>& out);
+    void GetResizer(TKRCountedPtr<TKFResizerAdornment>& out);
+    void GetFrame(TKRCountedPtr<TKFFrameAdornment>& out);
+    void GetShadow(TKRCountedPtr<TKFShadowAdornment>& out);
+    TKFSideBarAdornment* GetSideBar() const { return fSideBar.Get(); }
+
+    // ---- content, controller and backgrounds
+    TKFNodePart* GetContent() const { return fContent.Get(); }
+    TKFWindowControllerPart* GetController() const { return fController.Get(); }
+    // Makes a node part without a parent the content; null lets the content go.
+    void SetContentNode(TKFLeafPart* part);
+    // Every child fitted again (relayoutAdornments) and the windoid made the union of
+    // its children, the children staying where they are on the screen.
+    void FitToChildren(bool relayoutAdornments);
+    // Loads the state's background and lets the controller and content take it.
+    void ApplyStateBackground(int32_t state);
+    // 'NorB', 'MaxB', 'MinB', 'DokB' by display state.
+    uint16_t GetBackgroundID(int32_t state) const { return fBackgroundIDs[state]; }
+    void SetBackgroundID(int32_t state, uint16_t id) { fBackgroundIDs[state] = id; }
+    TKFScalableImage* GetCurrentBackground() const { return fCurrentBackground.Get(); }
+    uint32_t GetContentMoveMode() const { return fContentMoveMode; }
+    void SetContentMoveMode(uint32_t mode) { fContentMoveMode = mode; }
+    uint16_t GetDockOptions() const { return fDockOptions; }
+    const TKRRect& GetNormalBounds() const { return fNormalBounds; }
+    const TKRRect& GetSavedResizeLimits() const { return fSavedResizeLimits; }
 
     // ---- the desktop layer; the desktop window sets and clears it
     void SetLayerPart(TKFNodePart* layer);
@@ -61,13 +207,24 @@ public:
     // link, when it attaches the windoid or lets it go.
     TKFLayoutLeaf* GetLayoutLeaf() const { return fLayoutLeaf; }
     void SetLayoutLeaf(TKFLayoutLeaf* leaf) { fLayoutLeaf = leaf; }
-    // The leaf's constraint on the split of its pane (in and out); drawers keep it at
-    // their minimum.
-    virtual void OnDocked(int32_t orientation, int32_t& split);
-    // The windoid's height for sides 1 and 3, its width otherwise.
-    virtual int32_t GetEdgeInset(int32_t side);
     // The rectangle the leaf gives it, in root coordinates.
     virtual void SetBoundsFromLayout(const TKRRect& rootRect);
+
+    // ---- the node part's child list, passed to the content while there is one
+    void AddChild(TKFLeafPart* part) override;
+    void InsertChild(TKFLeafPart* part, TKFLeafPart* afterPart) override;
+    void RemoveChild(TKFLeafPart* part) override;
+    TKRCountedPtrArray<TKFLeafPart>& GetChildren() override;
+    // The windoid's own list: controller, content and adornments.
+    TKRCountedPtrArray<TKFLeafPart>& GetOwnChildren() { return TKFNodePart::GetChildren(); }
+
+    // ---- other node and part operations
+    bool ContainsPoint(const TKRPoint& localPoint) override;
+    void ResizeChildren(const TKRRect& oldBounds, const TKRRect& newBounds,
+                        bool invalidate) override;
+    void SetBounds(const TKRRect& bounds, bool invalidate, bool notify) override;
+    void SwapOrientation() override;
+    void ReadSubParts(TKRiostream& stream) override;
 
     // ---- the base window's operations
     int32_t GetContentOriginH() override;
@@ -78,37 +235,91 @@ public:
     bool ActsAsDocumentWindow() override;
     bool IsDocumentKind() override;
     bool MayClose() override;
+    void SetName(const TKRString& name) override;
+    void SetWindowInfo(const TKRWindowInfo& info) override;
+    void GetClientRectOf(TKRRect& rect) override;
     // Tell the listeners; the pane layout calls them around a drag of its split.
     void ResizeStarted() override;
     void Resized(const TKRPoint& newSize) override;
+    void MoveStarted() override;
+    void Moved(const TKRPoint& newPosition) override;
+    void ToggleShown() override;
     // A windoid shows itself when it is read, not when its document opens.
     void OpenWindow() override;
+    void EnterNormalState() override;
+    void EnterMaximizedState() override;
+    void EnterMinimizedState() override;
 
     // ---- IKFWindow
     void Show(bool show, bool activate) override;
     // To the front of its layer, unless it is closing.
     void BringToFront() override;
-    // The windoid's bounds in screen coordinates.
+    // The content's bounds in screen coordinates (the windoid's without a content).
     void GetClientRect(TKRRect& rect) override;
-    // In screen coordinates; a rectangle whose right or bottom lies before its left
-    // or top is first made well-formed.
+    // In screen coordinates, for the content: the adornments land around it. A
+    // rectangle whose right or bottom lies before its left or top is first made
+    // well-formed.
     void SetPlatformBounds(const TKRRect& rect, bool invalidate, bool notify) override;
+    KRErr AddContentPart(IKFPart* part) override;
+    KRErr GetSideBarPart(TKRCountedPtr<IKFPart>& out) override;
+    KRErr GetTitleBarPart(TKRCountedPtr<IKFPart>& out) override;
     IKFPart* AsPartAgain() override;
+    void DetachAdornments() override;
 
-    // ---- the responder side
-    // The leaf lets go of the windoid and the layer goes.
+    // ---- the responder side: 7, 10, 12
+    using TKFBaseWindow::HandleMessage;
+    uint8_t HandleMessage(uint32_t code, TKFResponder* sender, intptr_t data) override;
+    // The leaf lets go of the windoid; the layer, the background and the adornments go.
     void Disconnect() override;
 
-    // ---- the stream side: 'BnID' joins the 'Wind' section
+    // ---- the stream side: the windoid's tokens join the 'Wind' section
     void ReadToken(uint32_t key, TKRiostream& stream) override;
     void WriteTokens(TKRiostream& stream) override;
 
 private:
     void Initialise(int32_t kind);
     void LeaveLayoutLeaf();
+    // The four adornment options as the kind has them.
+    void ResetAdornmentOptions();
+    void ClearDockedFlag();
+    void RemoveAdornments();
+    void HandleRequest(const KFWindoidRequest& request);
+    void TakeOverFoundController(TKFLeafPart* found);
+    void TakeOverFoundContent(TKFLeafPart* found);
+    // Puts replacement into the windoid's own list where old is, and takes old out.
+    void ReplaceOwnChild(TKFLeafPart* old, TKFLeafPart* replacement);
 
     int32_t fKind;
+    TKRCountedPtr<TKFTitleBarAdornment> fTitleBar;
+    TKRCountedPtr<TKFSideBarAdornment> fSideBar;
+    TKRCountedPtr<TKFResizerAdornment> fResizer;
+    TKRCountedPtr<TKFFrameAdornment> fFrame;
+    TKRCountedPtr<TKFShadowAdornment> fShadow;
+    uint16_t fAdornmentLayout;
+    uint8_t fHasTitleBar;
+    uint8_t fHasSideBar;
+    uint8_t fHasFrame;
+    uint8_t fHasShadow;
+    uint16_t fBackgroundIDs[4];
+    uint16_t fDockOptions;
+    uint32_t fContentMoveMode;
+    uint8_t fShownBeforeStateChange;
+    uint8_t fKeepsOnScreen;
+    uint8_t fKeepsWhollyInside;
+    uint8_t fRenderingOffscreen;
+    int32_t fDisplayState;
+    TKRRect fSavedResizeLimits;
+    TKRRect fNormalBounds;
+    int32_t fDockSide;
+    int32_t fActive;
+    TKRCountedPtr<TKFScalableImage> fBackgrounds[4];
+    TKRCountedPtr<TKFScalableImage> fCurrentBackground;
+    TKRCountedPtr<TKFNodePart> fContent;
+    TKRCountedPtr<TKFWindowControllerPart> fController;
     TKRCountedPtr<TKFNodePart> fLayer;
     uint32_t fLayoutBinID;
     TKFLayoutLeaf* fLayoutLeaf;
+    int32_t fContentID;
+    int32_t fControllerID;
+    int32_t fStreamVersion;
 };

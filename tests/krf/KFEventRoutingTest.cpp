@@ -464,6 +464,9 @@ TEST_F(Routing, KindsWithoutAFrameworkWindowGoToTheOtherEvents)
 
 TEST_F(Routing, TheFrontWindowAnswersFromTheChain)
 {
+    // Windows that earlier tests released without closing may still be listed: a
+    // windoid's own parts point back at it, so only closing frees it.
+    KFClearWindowList();
     TKRCountedPtr<TKFBaseWindow> found;
     app->GetFrontWindow(found, false);
     EXPECT_EQ(found.Get(), nullptr) << "no window on the way";

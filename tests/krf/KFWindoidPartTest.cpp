@@ -43,13 +43,6 @@ std::string Written(TKFWindoidPart* windoid)
     return WrittenText(out);
 }
 
-std::string BaseWindowWritten(TKFWindoidPart* windoid)
-{
-    TKRstrstream out(KRTranscoderUTF8);
-    windoid->TKFBaseWindow::WriteTokens(out);
-    return WrittenText(out);
-}
-
 class WindoidPart : public testing::Test {
 protected:
     void TearDown() override { KFClearWindowList(); }
@@ -63,10 +56,11 @@ TEST_F(WindoidPart, AnswersItsInterfaceWithItselfAndStartsHidden)
     EXPECT_TRUE(windoid->IsDocumentWindow());
     EXPECT_FALSE(windoid->IsShown());
 
+    const uint32_t before = windoid->GetRefCount();
     TKRCountedPtr<TKFWindoidPart> asked;
     ASSERT_EQ(windoid->QueryInterface(g_KFWindoidInterfaceID, &asked), KRNoErr);
     EXPECT_EQ(asked.Get(), windoid.Get());
-    EXPECT_EQ(windoid->GetRefCount(), 2u);
+    EXPECT_EQ(windoid->GetRefCount(), before + 1);
 
     // A window that is not a windoid does not answer it.
     TKRCountedPtr<KFFakeWindow> window;
@@ -170,11 +164,11 @@ TEST_F(WindoidPart, PlatformBoundsAreMadeWellFormedAndTakenFromTheScreen)
 TEST_F(WindoidPart, BinIDIsWrittenAfterTheBaseWindowOnlyWhenSetAndReadBack)
 {
     TKRCountedPtr<TKFWindoidPart> windoid = NewWindoid(TKRRect(0, 0, 10, 10));
-    const std::string base = BaseWindowWritten(windoid.Get());
-    EXPECT_EQ(Written(windoid.Get()), base);
+    const std::string before = Written(windoid.Get());
+    EXPECT_EQ(before.find("BnID"), std::string::npos);
 
     windoid->SetLayoutBinID(KFCode("MBar"));
-    EXPECT_EQ(Written(windoid.Get()), base + "BnID MBar\r\n");
+    EXPECT_EQ(Written(windoid.Get()), before + "BnID MBar\r\n");
 
     TKRCountedPtr<TKFWindoidPart> read = NewWindoid(TKRRect(0, 0, 10, 10));
     TextInput in(" {\r\nBnID DocL\r\n}\r\n");

@@ -314,6 +314,10 @@ TEST_F(Layout, AWindoidFreedFirstLeavesItsLeafEmpty)
     TKRCountedPtr<TKFLayoutElement> leaf;
     KFNewLayoutLeaf(leaf, nullptr, windoid);
     ASSERT_EQ(leaf->GetWindow(), windoid.Get());
+    // Its content and controller point back at it; without them it goes with its last
+    // reference, still in the leaf.
+    while (windoid->GetOwnChildren().GetCount())
+        windoid->TKFNodePart::RemoveChild(windoid->GetOwnChildren()[0]);
     windoid = nullptr;
     ASSERT_EQ(log, std::vector<std::string>{"gone"});
     EXPECT_EQ(leaf->GetWindow(), nullptr);

@@ -1,0 +1,212 @@
+// The windoid among the desktop's layers: showing and hiding, its adornments'
+// requests, docking at the desktop's sides and the rectangle it may be dragged to.
+#include <cmath>
+
+#include "KFDesktopWindow.h"
+#include "KFWindoidAdornments.h"
+#include "KFWindoidPart.h"
+#include "KRException.h"
+
+namespace {
+
+constexpr double kDockDistance = 40.0;
+
+bool Near(int32_t a, int32_t b) { return std::fabs(static_cast<double>(a) - b) < kDockDistance; }
+
+} // namespace
+
+// ---- showing
+
+void TKFWindoidPart::Show(bool show, bool activate)
+{
+    const bool wasActive = IsActive();
+    if (show && !IsFirstShowPrepared()) {
+        PrepareFirstShow();
+        SetFirstShowPrepared(true);
+    }
+    TKFNodePart::SetShown(show, false);
+    if (!show) {
+        if (activate)
+            TKFNodePart::SetWindowActive(false);
+        // The layer hands the activation on to the windoid now in front.
+        if (wasActive)
+            if (TKFLeafPart* layer = GetParentLeafPtr())
+                layer->SetWindowActive(true);
+    } else if (activate) {
+        BringToFront();
+    }
+    if (show)
+        NoteShownAsWindoid(activate);
+}
+
+void TKFWindoidPart::ToggleShown()
+{
+    if (fKind == KFWindoidKindDocument || !IsShown())
+        Show(true, true);
+    else
+        Show(false, true);
+}
+
+// ---- sizing and moving
+
+void TKFWindoidPart::ResizeStarted()
+{
+    if (fShadow)
+        fShadow->SetShown(false, false);
+    NotifyListeners(KFWindoidResizeStartedMessage, this, 0);
+}
+
+void TKFWindoidPart::Resized(const TKRPoint&)
+{
+    FitToChildren(false);
+    // The user placed it: its position flags no longer apply.
+    SetActivePositionFlags(0);
+    NotifyListeners(KFWindoidResizedMessage, this, 0);
+}
+
+void TKFWindoidPart::MoveStarted() { NotifyListeners(KFWindoidMoveStartedMessage, this, 0); }
+
+void TKFWindoidPart::Moved(const TKRPoint& newPosition)
+{
+    NotifyListeners(KFWindoidMovedMessage, this, 0);
+    TKFBaseWindow::Moved(newPosition);
+    SetActivePositionFlags(0);
+}
+
+// ---- messages
+
+uint8_t TKFWindoidPart::HandleMessage(uint32_t code, TKFResponder* sender, intptr_t data)
+{
+    switch (code) {
+    case KFFrontWindowMessage:
+        if (data)
+            *reinterpret_cast<TKRCountedPtr<TKFBaseWindow>*>(data) = this;
+        return 1;
+    case KFWindoidRequestMessage:
+        if (data)
+            HandleRequest(*reinterpret_cast<const KFWindoidRequest*>(data));
+        return 1;
+    case KFFrontDocumentWindowMessage:
+        if (!data)
+            return fKind == KFWindoidKindDocument;
+        *reinterpret_cast<TKRCountedPtr<TKFBaseWindow>*>(data) = nullptr;
+        if (fKind != KFWindoidKindDocument)
+            return 0;
+        *reinterpret_cast<TKRCountedPtr<TKFBaseWindow>*>(data) = this;
+        return 1;
+    default:
+        return TKFBaseWindow::HandleMessage(code, sender, data);
+    }
+}
+
+void TKFWindoidPart::HandleRequest(const KFWindoidRequest& request)
+{
+    TKRPoint point = request.screenPoint;
+    ScreenToLocalPoint(point);
+    switch (request.request) {
+    case KFWindoidRequestMinimize:
+        SetDisplayState(KFWindoidStateMinimized);
+        break;
+    case KFWindoidRequestMaximize:
+        SetDisplayState(KFWindoidStateMaximized);
+        break;
+    case KFWindoidRequestNormal:
+        SetDisplayState(KFWindoidStateNormal);
+        break;
+    case KFWindoidRequestClose:
+        if (CanClose())
+            PostCloseAction();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- docking
+
+bool TKFWindoidPart::HasDesktopBin()
+{
+    TKFDesktopWindow* desktop = KFGetDesktopWindow();
+    return desktop && !fLayoutLeaf && fLayoutBinID &&
+           desktop->GetLayoutHolder().CanAttachWindow(this);
+}
+
+int32_t TKFWindoidPart::FindDockSide(const TKRRect& rect)
+{
+    TKFDesktopWindow* desktop = KFGetDesktopWindow();
+    if (!desktop)
+        return 0;
+    TKRRect area;
+    desktop->GetClientRect(area);
+    int32_t side = 0;
+    if (HasOption(1) && Near(rect.top, area.top))
+        side = 1;
+    else if (HasOption(2) && Near(rect.left, area.left))
+        side = 2;
+    else if (HasOption(3) && Near(rect.bottom, area.bottom))
+        side = 3;
+    else if (HasOption(4) && Near(rect.right, area.right))
+        side = 4;
+    if (side && side != fDockSide && !HasDesktopBin())
+        side = 0;
+    return side;
+}
+
+void TKFWindoidPart::AttachToDesktop(int32_t side)
+{
+    TKFDesktopWindow* desktop = KFGetDesktopWindow();
+    if (!desktop)
+        KRThrow(KRErrBadParameter, KFWindoidPartSourcePath, KFWindoidLineAttach);
+    TKRWindowInfo info = GetWindowInfo();
+    info.docked = 1;
+    TKFBaseWindow::SetWindowInfo(info);
+    fDockSide = side;
+    SetHasFrame(false);
+    SetDisplayState(KFWindoidStateDocked);
+    SetKind(KFWindoidKindDocked);
+    TKFLayout& layout = desktop->GetLayoutHolder();
+    if (layout.CanAttachWindow(this))
+        layout.AttachWindowToLayout(this);
+    desktop->ApplyLayout();
+}
+
+void TKFWindoidPart::DetachFromDesktop()
+{
+    TKFDesktopWindow* desktop = KFGetDesktopWindow();
+    if (!desktop)
+        KRThrow(KRErrBadParameter, KFWindoidPartSourcePath, KFWindoidLineDetach);
+    desktop->GetLayoutHolder().DetachWindowFromLayout(this);
+    desktop->ApplyLayout();
+    fShownBeforeStateChange = IsShown();
+    fDockSide = 0;
+    SetConstraints(TKFConstraints());
+    SetKind(KFWindoidKindFloating);
+    SetHasFrame(true);
+    SetDisplayState(KFWindoidStateNormal);
+}
+
+void TKFWindoidPart::ConstrainDragRect(TKRRect& rect, const TKRRect& allowed, bool)
+{
+    TKRRect area = allowed;
+    if (fHasTitleBar && fTitleBar) {
+        TKRPoint size;
+        fTitleBar->GetSize(size);
+        area.top += size.y;
+    }
+    TKRPoint shift(0, 0);
+    if (rect.left > area.right)
+        shift.x = area.right - rect.left;
+    else if (rect.left < area.left)
+        shift.x = area.left - rect.left;
+    if (rect.top > area.bottom)
+        shift.y = area.bottom - rect.top;
+    else if (rect.top < area.top)
+        shift.y = area.top - rect.top;
+    rect.Offset(shift.x, shift.y);
+    if (!fKeepsWhollyInside)
+        return;
+    if (rect.right > area.right)
+        rect.Offset(area.right - rect.right, 0);
+    if (rect.bottom > area.bottom)
+        rect.Offset(0, area.bottom - rect.bottom);
+}
