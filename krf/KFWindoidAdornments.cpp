@@ -1,5 +1,8 @@
 #include "KFWindoidAdornments.h"
 
+#include "KFResponder.h"
+#include "KFWindoidPart.h"
+
 namespace {
 
 template <class T> void AdoptNewAdornment(TKRCountedPtr<T>& out)
@@ -9,7 +12,44 @@ template <class T> void AdoptNewAdornment(TKRCountedPtr<T>& out)
 
 } // namespace
 
-TKFWindoidAdornment::TKFWindoidAdornment() { SetPersistent(false); }
+TKFWindoidAdornment::TKFWindoidAdornment(uint32_t mouseOptions)
+{
+    // The windoid makes its adornments again itself, so none goes into a part stream.
+    SetPersistent(false);
+    if (mouseOptions & kInvalidatesWhole)
+        SetInvalidatesWhole(true);
+    if (mouseOptions & kTakesMouse)
+        SetCoverMode(1);
+}
+
+void TKFWindoidAdornment::SendWindoidRequest(int32_t request, uint32_t edges,
+                                             const TKRPoint& localPoint,
+                                             TKRPlatformEvent* mouseDown)
+{
+    KFWindoidRequest record{request, edges, localPoint, mouseDown};
+    LocalToScreenPoint(record.screenPoint);
+    KFPassMessageToNext(this, KFWindoidRequestMessage, this, reinterpret_cast<intptr_t>(&record));
+}
+
+const char TKFTitleBarAdornment::kClassName[] = "TKFTitleBarAdornment";
+const char TKFSideBarAdornment::kClassName[] = "TKFSideBarAdornment";
+const char TKFResizerAdornment::kClassName[] = "TKFResizerAdornment";
+const char TKFShadowAdornment::kClassName[] = "TKFShadowAdornment";
+const char TKFFrameAdornment::kClassName[] = "TKFFrameAdornment";
+
+TKFTitleBarAdornment::TKFTitleBarAdornment() : TKFWindoidAdornment(kInvalidatesWhole | kTakesMouse)
+{
+}
+
+TKFSideBarAdornment::TKFSideBarAdornment() : TKFWindoidAdornment(kInvalidatesWhole | kTakesMouse)
+{
+}
+
+TKFResizerAdornment::TKFResizerAdornment() : TKFWindoidAdornment(kTakesMouse) {}
+
+TKFShadowAdornment::TKFShadowAdornment() : TKFWindoidAdornment(0) {}
+
+TKFFrameAdornment::TKFFrameAdornment() : TKFWindoidAdornment(0) {}
 
 bool TKFWindoidAdornment::ParentBoundsChanged(const TKRRect&, const TKRRect&, bool)
 {
