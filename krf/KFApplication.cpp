@@ -290,7 +290,7 @@ bool TKFApplication::CanStartUp() { return true; }
 
 void TKFApplication::HandleCoreNotification(int32_t, int32_t& result) { result = 0; }
 
-int32_t TKFApplication::GetShownStateKey() { return 0; }
+int32_t TKFApplication::GetCurrentRoom() { return 0; }
 
 void TKFApplication::HookSlot122() {}
 

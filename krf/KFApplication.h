@@ -282,8 +282,8 @@ public:
     // 0, or 8 (strict), 9 or 10 (lenient) when the address space runs short.
     virtual int32_t CheckMemory(bool strict);
     virtual void HandleCoreNotification(int32_t value, int32_t& result);
-    // The key under which windoids record whether they are shown; 0.
-    virtual int32_t GetShownStateKey();
+    // The workspace documents are shown in, and maximized per; 0 in the base.
+    virtual int32_t GetCurrentRoom();
     virtual void HookSlot122();
     virtual void HookSlot123();
     virtual void CreateMainMenuBar(TKRCountedPtr<TKRMenuBar>& out);

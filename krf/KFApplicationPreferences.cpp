@@ -6,6 +6,7 @@
 #include "KFCode.h"
 #include "KFFileHandler.h"
 #include "KFPreferenceServices.h"
+#include "KFWindoidPart.h"
 #include "KRException.h"
 #include "KRFile.h"
 #include "KRFileInfo.h"
@@ -227,7 +228,7 @@ void TKFApplication::WriteTokens(TKRiostream& stream)
     KRWriteBoolToken(stream, KFCode("UIAn"), fDisplayOptions.interfaceAnimation);
     KRWriteBoolToken(stream, KFCode("DPGr"), fDisplayOptions.desktopGradient);
     KRWriteBoolToken(stream, KFCode("DMod"), fDisplayOptions.dimMode);
-    KFWriteMarkedWindoidKinds(stream);
+    KFWriteMaximizedRooms(stream);
     KRWriteBoolToken(stream, KFCode("RWPs"), WindowSettingsOption(*this) != fStateOption);
 }
 
@@ -300,7 +301,7 @@ void TKFApplication::ReadToken(uint32_t key, TKRiostream& stream)
         fDisplayOptions.dimMode = KRReadTokenBool(stream);
         break;
     case KFCode("MxDc"):
-        KFReadMarkedWindoidKinds(stream);
+        KFReadMaximizedRooms(stream);
         break;
     case KFCode("RWPs"):
         // Placements saved under another option word do not fit this one.

@@ -278,7 +278,7 @@ void TKFBaseWindow::EnterMaximizedState() {}
 
 void TKFBaseWindow::EnterMinimizedState() {}
 
-void TKFBaseWindow::MaximizeInDesktop() {}
+void TKFBaseWindow::MaximizeInDesktop(TKFBaseWindow*) {}
 
 TKFLeafPart* TKFBaseWindow::GetButtonBarPart() { return nullptr; }
 

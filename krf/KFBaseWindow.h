@@ -212,7 +212,7 @@ public:
     virtual void EnterNormalState();
     virtual void EnterMaximizedState();
     virtual void EnterMinimizedState();
-    virtual void MaximizeInDesktop();
+    virtual void MaximizeInDesktop(TKFBaseWindow* front);
     // Null: only dialogoids have a button bar.
     virtual TKFLeafPart* GetButtonBarPart();
     virtual void GetClientRectOf(TKRRect& rect);

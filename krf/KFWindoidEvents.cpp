@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "KFDesktopWindow.h"
+#include "KFPartDragger.h"
+#include "KFScalableImage.h"
 #include "KFWindoidAdornments.h"
 #include "KFWindoidPart.h"
 #include "KRException.h"
@@ -20,6 +22,10 @@ bool Near(int32_t a, int32_t b) { return std::fabs(static_cast<double>(a) - b) <
 void TKFWindoidPart::Show(bool show, bool activate)
 {
     const bool wasActive = IsActive();
+    const bool document = ActsAsDocumentWindow();
+    if (document && (show || IsShown()))
+        if (RoomShown* entry = FindRoomShown(KFGetCurrentRoom()))
+            entry->shown = 0;
     if (show && !IsFirstShowPrepared()) {
         PrepareFirstShow();
         SetFirstShowPrepared(true);
@@ -37,6 +43,8 @@ void TKFWindoidPart::Show(bool show, bool activate)
     }
     if (show)
         NoteShownAsWindoid(activate);
+    if (show && document && KFAreDocumentsMaximized())
+        KFSetDocumentsMaximized(true, this);
 }
 
 void TKFWindoidPart::ToggleShown()
@@ -103,7 +111,16 @@ void TKFWindoidPart::HandleRequest(const KFWindoidRequest& request)
 {
     TKRPoint point = request.screenPoint;
     ScreenToLocalPoint(point);
+    TKFMouseAction* action = nullptr;
     switch (request.request) {
+    case KFWindoidRequestResize:
+        if (GetWindowInfo().resizable)
+            action = new TKFWindoidSizer(this, point, static_cast<uint16_t>(request.edges), false);
+        break;
+    case KFWindoidRequestDrag:
+        if (fDisplayState != KFWindoidStateMaximized)
+            action = CreateDragger(point);
+        break;
     case KFWindoidRequestMinimize:
         SetDisplayState(KFWindoidStateMinimized);
         break;
@@ -120,6 +137,41 @@ void TKFWindoidPart::HandleRequest(const KFWindoidRequest& request)
     default:
         break;
     }
+    if (action)
+        PostAction(action);
+}
+
+TKFMouseAction* TKFWindoidPart::CreateDragger(const TKRPoint& point)
+{
+    return new TKFPartDragger(this, point, true);
+}
+
+// ---- clicks
+
+void TKFWindoidPart::HandleMouseDown(TKFFlagPair& result, const TKRPoint& point,
+                                     TKRPlatformEvent* event)
+{
+    result = TKFFlagPair(false, false);
+    if (IsClosing())
+        return;
+    TKFBaseWindow::HandleMouseDown(result, point, event);
+    if (result.IsHandled() || fContentMoveMode == 0)
+        return;
+    TKRRect area;
+    if (fContent)
+        fContent->GetBoundsInParent(area);
+    else
+        GetLocalBounds(area);
+    if (fCurrentBackground)
+        fCurrentBackground->AddOffsets(area);
+    const bool alt = event && event->modifiers.alt;
+    const bool byMode = fContentMoveMode == 1 && fKind != KFWindoidKindDecoration;
+    if (!area.Contains(point) || !(byMode || alt))
+        return;
+    if (ActsAsDocumentWindow() && KFAreDocumentsMaximized())
+        return;
+    PostAction(CreateDragger(point));
+    result = TKFFlagPair(true, true);
 }
 
 // ---- docking

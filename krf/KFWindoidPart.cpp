@@ -85,6 +85,7 @@ TKFWindoidPart::TKFWindoidPart(const TKRWindowInfo& info, int32_t kind) : TKFBas
 
 TKFWindoidPart::~TKFWindoidPart()
 {
+    KFForgetRoomFrontDocument(this);
     LeaveLayoutLeaf();
     fLayer = nullptr;
     fController = nullptr;
@@ -612,6 +613,10 @@ void TKFWindoidPart::EnterNormalState()
     if (fNormalBounds.right >= fNormalBounds.left && fNormalBounds.bottom >= fNormalBounds.top)
         SetPlatformBounds(fNormalBounds, true, true);
     LayoutAdornments();
+    if (ActsAsDocumentWindow() && WasShownInRoom(KFGetCurrentRoom())) {
+        Show(true, true);
+        return;
+    }
     if ((fShownBeforeStateChange != 0) != IsShown())
         Show(fShownBeforeStateChange != 0, true);
 }

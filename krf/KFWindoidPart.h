@@ -13,6 +13,7 @@
 
 class TKFFrameAdornment;
 class TKFLayoutLeaf;
+class TKFMouseAction;
 class TKFResizerAdornment;
 class TKFScalableImage;
 class TKFShadowAdornment;
@@ -27,6 +28,9 @@ enum : int32_t {
     KFWindoidLineNoContent = 512,
     KFWindoidLineContentWithoutController = 889,
     KFWindoidLineNoBackground = 1394,
+    KFWindoidLineNoDocumentLayer = 1891,
+    KFWindoidLineNullInDocumentLayer = 1898,
+    KFWindoidLineMaximizeWithoutDesktop = 2677,
     KFWindoidLineAttach = 2784,
     KFWindoidLineDetach = 2805,
 };
@@ -92,6 +96,32 @@ struct KFWindoidRequest {
     TKRPlatformEvent* mouseDown;
 };
 
+class TKFWindoidPart;
+
+// ---- rooms: per room whether documents are maximized and which is the front one
+struct TKFRoomRecord {
+    uint32_t room;
+    TKFWindoidPart* frontDocument; // not counted; cleared when it goes
+    uint8_t maximized;
+};
+TKFRoomRecord* KFFindRoomRecord(uint32_t room);
+TKFWindoidPart* KFGetRoomFrontDocument(uint32_t room);
+// For the application's current room.
+bool KFAreDocumentsMaximized();
+void KFSetRoomMaximized(uint32_t room, bool maximized);
+void KFSetRoomFrontDocument(uint32_t room, TKFWindoidPart* windoid);
+void KFClearRoomTable();
+// Takes the windoid out of every record that names it.
+void KFForgetRoomFrontDocument(TKFWindoidPart* windoid);
+uint32_t KFGetCurrentRoom();
+// Maximizes the document windoids of the current room around front (null: the
+// frontmost shown one of the document layer), or restores them all.
+void KFSetDocumentsMaximized(bool maximize, TKFWindoidPart* front);
+// 'MxDc': the rooms whose documents are maximized, in table order (a count of 0 for
+// none); reading (the key was read) marks each room read as maximized.
+void KFWriteMaximizedRooms(TKRiostream& stream);
+void KFReadMaximizedRooms(TKRiostream& stream);
+
 class TKFWindoidPart : public TKFBaseWindow {
 public:
     static const char kClassName[];
@@ -153,6 +183,8 @@ public:
     // The windoid's height for sides 1 and 3, its width otherwise.
     virtual int32_t GetEdgeInset(int32_t side);
     virtual void Redraw(const TKRRect& rect);
+    // The mouse action that drags the windoid from a local point.
+    virtual TKFMouseAction* CreateDragger(const TKRPoint& point);
     // Takes the adornments out and puts those that apply back, then fits the windoid
     // around its children.
     virtual void LayoutAdornments();
@@ -195,6 +227,10 @@ public:
     const TKRRect& GetNormalBounds() const { return fNormalBounds; }
     const TKRRect& GetSavedResizeLimits() const { return fSavedResizeLimits; }
 
+    // ---- whether it was shown in a room when another document took its place
+    bool WasShownInRoom(uint32_t room);
+    void SetShownInRoom(uint32_t room, bool shown);
+
     // ---- the desktop layer; the desktop window sets and clears it
     void SetLayerPart(TKFNodePart* layer);
     TKFNodePart* GetLayerPart() const { return fLayer.Get(); }
@@ -220,6 +256,9 @@ public:
 
     // ---- other node and part operations
     bool ContainsPoint(const TKRPoint& localPoint) override;
+    // On the content background: a drag, as the content-move mode ('ACMv') allows.
+    void HandleMouseDown(TKFFlagPair& result, const TKRPoint& point,
+                         TKRPlatformEvent* event) override;
     void ResizeChildren(const TKRRect& oldBounds, const TKRRect& newBounds,
                         bool invalidate) override;
     void SetBounds(const TKRRect& bounds, bool invalidate, bool notify) override;
@@ -249,6 +288,10 @@ public:
     void EnterNormalState() override;
     void EnterMaximizedState() override;
     void EnterMinimizedState() override;
+    // The front fills the desktop's 'DocL' element; every other document hides.
+    void MaximizeInDesktop(TKFBaseWindow* front) override;
+    // Leaves its layer; a closed front document hands its place on to the next.
+    void DoClose() override;
 
     // ---- IKFWindow
     void Show(bool show, bool activate) override;
@@ -277,6 +320,11 @@ public:
     void WriteTokens(TKRiostream& stream) override;
 
 private:
+    struct RoomShown {
+        uint32_t room;
+        uint8_t shown;
+    };
+
     void Initialise(int32_t kind);
     void LeaveLayoutLeaf();
     // The four adornment options as the kind has them.
@@ -284,6 +332,7 @@ private:
     void ClearDockedFlag();
     void RemoveAdornments();
     void HandleRequest(const KFWindoidRequest& request);
+    RoomShown* FindRoomShown(uint32_t room);
     void TakeOverFoundController(TKFLeafPart* found);
     void TakeOverFoundContent(TKFLeafPart* found);
     // Puts replacement into the windoid's own list where old is, and takes old out.
@@ -310,6 +359,7 @@ private:
     int32_t fDisplayState;
     TKRRect fSavedResizeLimits;
     TKRRect fNormalBounds;
+    TKRValueArray<RoomShown> fRoomsShown;
     int32_t fDockSide;
     int32_t fActive;
     TKRCountedPtr<TKFScalableImage> fBackgrounds[4];

@@ -3,18 +3,9 @@
 #include "KFApplication.h"
 #include "KFBaseWindow.h"
 #include "KFDocument.h"
+#include "KFWindoidPart.h"
 #include "KRMenuBar.h"
 #include "KRString.h"
-
-namespace {
-
-bool gDocumentLayerMode = true;
-
-} // namespace
-
-bool KFGetDocumentLayerMode() { return gDocumentLayerMode; }
-
-void KFSetDocumentLayerMode(bool on, TKFBaseWindow*) { gDocumentLayerMode = on; }
 
 void TKRWindowsMenuBehavior::Rebuild()
 {
@@ -75,7 +66,7 @@ void TKRWindowsMenuBehavior::UpdateCommands()
                                 KFWindowsMenuCommand6, KFWindowsMenuCommand7};
     for (int32_t command : commands)
         KREnableCommand(command, !lowMemory);
-    KRSetCommandState(KFDocumentLayerCommand, !lowMemory, KFGetDocumentLayerMode());
+    KRSetCommandState(KFDocumentLayerCommand, !lowMemory, KFAreDocumentsMaximized());
 }
 
 bool TKRWindowsMenuBehavior::DoCommand(int32_t command)
@@ -93,7 +84,7 @@ bool TKRWindowsMenuBehavior::DoCommand(int32_t command)
         }
     }
     if (command == KFDocumentLayerCommand) {
-        KFSetDocumentLayerMode(!KFGetDocumentLayerMode(), nullptr);
+        KFSetDocumentsMaximized(!KFAreDocumentsMaximized(), nullptr);
         return true;
     }
     return TKFBehavior::DoCommand(command);

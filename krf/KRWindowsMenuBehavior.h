@@ -22,10 +22,7 @@ enum : int32_t {
     KFDocumentLayerCommand = 1069,
 };
 
-// Whether document windows stand in their own layer. The windoids keep this mode of
-// the application's window kind; until they exist it is one switch, on at start.
-bool KFGetDocumentLayerMode();
-void KFSetDocumentLayerMode(bool on, TKFBaseWindow* window);
+// Command 1069 maximizes the current room's document windoids, or restores them.
 
 class TKRWindowsMenuBehavior : public TKFBehavior {
 public:

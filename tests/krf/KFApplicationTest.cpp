@@ -165,7 +165,7 @@ TEST_F(ApplicationTest, ConstructionDefaults)
 TEST_F(ApplicationTest, TheApplicationIsAnOwnerOfKindOneAndKeysShownStatesUnderZero)
 {
     EXPECT_EQ(app->GetOwnerKind(), 1);
-    EXPECT_EQ(app->GetShownStateKey(), 0);
+    EXPECT_EQ(app->GetCurrentRoom(), 0);
 }
 
 TEST_F(ApplicationTest, TheWarningClockStartsAtConstruction)

@@ -15,6 +15,7 @@
 #include "KFFileHandler.h"
 #include "KFPreferenceServices.h"
 #include "KFTestApplication.h"
+#include "KFWindoidPart.h"
 #include "KRColorScheme.h"
 #include "KRGlobals.h"
 #include "KRStreamBased.h"
@@ -57,7 +58,11 @@ public:
     }
 };
 
-const uint32_t kMarkedKinds[] = {KFCode("docu"), KFCode("flot"), KFCode("tool")};
+bool RoomMaximized(uint32_t room)
+{
+    const TKFRoomRecord* record = KFFindRoomRecord(room);
+    return record && record->maximized;
+}
 
 class Preferences : public ApplicationTest {
 protected:
@@ -73,8 +78,7 @@ protected:
     void TearDown() override
     {
         KFSetApplicationFile(nullptr);
-        for (uint32_t kind : kMarkedKinds)
-            KFMarkWindoidKind(kind, false);
+        KFClearRoomTable();
         KFSetWindowPlacementSwitch(true);
         g_KRColorScheme = TKRColorScheme();
         SetFileAttributesA(PriorPath().c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -192,10 +196,10 @@ TEST_F(Preferences, AFixedStateWritesItsTextAndAFreshApplicationReadsItBackKeyBy
     AddRecent("C:\\Work\\b.txt", KFCode("NOTE"));
     AddRecent("C:\\Work\\a.txt", KFCode("TEXT"));
     SetFixedSettings(*app);
-    KFMarkWindoidKind(KFCode("docu"), true);
-    KFMarkWindoidKind(KFCode("tool"), true);
-    KFMarkWindoidKind(KFCode("flot"), true);
-    KFMarkWindoidKind(KFCode("tool"), false);
+    KFSetRoomMaximized(KFCode("docu"), true);
+    KFSetRoomMaximized(KFCode("tool"), true);
+    KFSetRoomMaximized(KFCode("flot"), true);
+    KFSetRoomMaximized(KFCode("tool"), false);
     // The option word changed since it was loaded.
     app->fStateOption = app->fWindowSettings.monitorMask + 1;
     g_KRColorScheme = ChangedScheme();
@@ -227,8 +231,7 @@ TEST_F(Preferences, AFixedStateWritesItsTextAndAFreshApplicationReadsItBackKeyBy
                                  "}\r\n";
     EXPECT_EQ(text, expected);
 
-    for (uint32_t kind : kMarkedKinds)
-        KFMarkWindoidKind(kind, false);
+    KFClearRoomTable();
     ReplaceApplication();
     g_KRColorScheme = TKRColorScheme();
     Read(*app, text);
@@ -255,9 +258,9 @@ TEST_F(Preferences, AFixedStateWritesItsTextAndAFreshApplicationReadsItBackKeyBy
     EXPECT_EQ(display.interfaceAnimation, 1);
     EXPECT_EQ(display.desktopGradient, 0);
     EXPECT_EQ(display.dimMode, 1);
-    EXPECT_TRUE(KFIsWindoidKindMarked(KFCode("docu")));
-    EXPECT_TRUE(KFIsWindoidKindMarked(KFCode("flot")));
-    EXPECT_FALSE(KFIsWindoidKindMarked(KFCode("tool")));
+    EXPECT_TRUE(RoomMaximized(KFCode("docu")));
+    EXPECT_TRUE(RoomMaximized(KFCode("flot")));
+    EXPECT_FALSE(RoomMaximized(KFCode("tool")));
     EXPECT_FALSE(KFGetWindowPlacementSwitch()) << "placements of another option word";
     EXPECT_EQ(app->fStateOption, app->fWindowSettings.monitorMask);
 

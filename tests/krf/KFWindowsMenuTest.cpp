@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "KFDocumentTestSupport.h"
+#include "KFWindoidPart.h"
 #include "KRWindowsMenuBehavior.h"
 #include "support/KFFakePlatformWindow.h"
 #include "support/KFFakeWindow.h"
+#include "support/KFTestDesktop.h"
 
 namespace {
 
@@ -161,7 +163,7 @@ TEST_F(WindowsMenu, StatesOfWindowsDocumentsAndCommandsAlsoWhileMemoryIsLow)
         EXPECT_FALSE(items[10].checked) << "no front document window";
         for (size_t k = 0; k < 6; ++k)
             EXPECT_EQ(items[k].enabled, !low) << items[k].text;
-        EXPECT_EQ(items[5].checked, KFGetDocumentLayerMode());
+        EXPECT_EQ(items[5].checked, KFAreDocumentsMaximized());
     }
     app->fLowMemoryInterval = 0;
 }
@@ -176,10 +178,16 @@ TEST_F(WindowsMenu, ChoosingAGeneratedItemActivatesItsWindowAndGoesNoFurther)
     EXPECT_EQ(two->activated, 1);
     EXPECT_EQ(windows[0]->activated, 0);
 
-    const bool before = KFGetDocumentLayerMode();
-    EXPECT_TRUE(behavior->DoCommand(KFDocumentLayerCommand));
-    EXPECT_NE(KFGetDocumentLayerMode(), before);
-    KFSetDocumentLayerMode(before, nullptr);
+    {
+        // Maximizing looks for the front document in the desktop's document layer.
+        KFStandInDesktop desktop;
+        ASSERT_FALSE(KFAreDocumentsMaximized());
+        EXPECT_TRUE(behavior->DoCommand(KFDocumentLayerCommand));
+        EXPECT_TRUE(KFAreDocumentsMaximized());
+        EXPECT_TRUE(behavior->DoCommand(KFDocumentLayerCommand));
+        EXPECT_FALSE(KFAreDocumentsMaximized());
+        KFClearRoomTable();
+    }
 
     // A fixed item goes on to the application, which does not know it.
     EXPECT_FALSE(behavior->DoCommand(1061));
