@@ -23,6 +23,7 @@
 #include "KFScrollbarPart.h"
 #include "KFStaticTextPart.h"
 #include "KFTextButtonPart.h"
+#include "KFWindoidAdornments.h"
 #include "KFWindoidPart.h"
 #include "KFWindow.h"
 #include "KFWindowControllerPart.h"
@@ -47,6 +48,8 @@ TClassRegister<TKFScrollbarPart> gRegisterScrollbarPart;
 TClassRegister<TKFWindow> gRegisterWindow;
 TClassRegister<TKFImagePart> gRegisterImagePart;
 TClassRegister<TKFImageControlPart> gRegisterImageControlPart;
+TClassRegister<TKFTitleBarIconAdornment> gRegisterTitleBarIconAdornment;
+TClassRegister<TKFTitleBarAdornment> gRegisterTitleBarAdornment;
 TClassRegister<TKFAutoCenteringPart> gRegisterAutoCenteringPart;
 TClassRegister<TKFWindowControllerPart> gRegisterWindowControllerPart;
 TClassRegister<TKFScalableImagePart> gRegisterScalableImagePart;

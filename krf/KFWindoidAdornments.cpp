@@ -32,14 +32,12 @@ void TKFWindoidAdornment::SendWindoidRequest(int32_t request, uint32_t edges,
 }
 
 const char TKFTitleBarAdornment::kClassName[] = "TKFTitleBarAdornment";
+const char TKFTitleBarIconAdornment::kClassName[] = "TKFTitleBarIconAdornment";
 const char TKFSideBarAdornment::kClassName[] = "TKFSideBarAdornment";
 const char TKFResizerAdornment::kClassName[] = "TKFResizerAdornment";
 const char TKFShadowAdornment::kClassName[] = "TKFShadowAdornment";
 const char TKFFrameAdornment::kClassName[] = "TKFFrameAdornment";
 
-TKFTitleBarAdornment::TKFTitleBarAdornment() : TKFWindoidAdornment(kInvalidatesWhole | kTakesMouse)
-{
-}
 
 TKFSideBarAdornment::TKFSideBarAdornment() : TKFWindoidAdornment(kInvalidatesWhole | kTakesMouse)
 {
@@ -56,12 +54,6 @@ bool TKFWindoidAdornment::ParentBoundsChanged(const TKRRect&, const TKRRect&, bo
     return false;
 }
 
-void TKFTitleBarAdornment::Create(TKRCountedPtr<TKFTitleBarAdornment>& out)
-{
-    AdoptNewAdornment(out);
-}
-
-void TKFTitleBarAdornment::UpdateLayout() { ++fLayoutUpdates; }
 
 void TKFSideBarAdornment::Create(TKRCountedPtr<TKFSideBarAdornment>& out)
 {
