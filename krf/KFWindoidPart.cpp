@@ -156,7 +156,9 @@ void TKFWindoidPart::Initialise(int32_t kind)
     fAdornmentLayout = 1;
     ResetAdornmentOptions();
     SetAcceptsFirstResponder(false);
-    TKFTitleBarAdornment::Create(fTitleBar);
+    TKRCountedPtr<TKFTitleBarIconAdornment> titleBar;
+    TKFTitleBarIconAdornment::Create(titleBar);
+    fTitleBar = titleBar.Get();
     TKFSideBarAdornment::Create(fSideBar);
     TKFResizerAdornment::Create(fResizer);
     TKFFrameAdornment::Create(fFrame);
