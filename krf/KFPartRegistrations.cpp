@@ -50,6 +50,7 @@ TClassRegister<TKFImagePart> gRegisterImagePart;
 TClassRegister<TKFImageControlPart> gRegisterImageControlPart;
 TClassRegister<TKFTitleBarIconAdornment> gRegisterTitleBarIconAdornment;
 TClassRegister<TKFTitleBarAdornment> gRegisterTitleBarAdornment;
+TClassRegister<TKFSideBarAdornment> gRegisterSideBarAdornment;
 TClassRegister<TKFAutoCenteringPart> gRegisterAutoCenteringPart;
 TClassRegister<TKFWindowControllerPart> gRegisterWindowControllerPart;
 TClassRegister<TKFScalableImagePart> gRegisterScalableImagePart;

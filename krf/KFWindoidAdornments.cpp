@@ -39,9 +39,6 @@ const char TKFShadowAdornment::kClassName[] = "TKFShadowAdornment";
 const char TKFFrameAdornment::kClassName[] = "TKFFrameAdornment";
 
 
-TKFSideBarAdornment::TKFSideBarAdornment() : TKFWindoidAdornment(kInvalidatesWhole | kTakesMouse)
-{
-}
 
 TKFResizerAdornment::TKFResizerAdornment() : TKFWindoidAdornment(kTakesMouse) {}
 
@@ -55,10 +52,6 @@ bool TKFWindoidAdornment::ParentBoundsChanged(const TKRRect&, const TKRRect&, bo
 }
 
 
-void TKFSideBarAdornment::Create(TKRCountedPtr<TKFSideBarAdornment>& out)
-{
-    AdoptNewAdornment(out);
-}
 
 void TKFResizerAdornment::Create(TKRCountedPtr<TKFResizerAdornment>& out)
 {

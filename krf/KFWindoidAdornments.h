@@ -183,11 +183,30 @@ private:
     TKRRect fCloseRect;
 };
 
+// A strip along the left of the content with a rounded tab.
 class TKFSideBarAdornment : public TKFWindoidAdornment {
 public:
     static const char kClassName[];
+    static constexpr int32_t kWidth = 15;
+    static constexpr int32_t kTabRadius = 14;
     TKFSideBarAdornment();
     static void Create(TKRCountedPtr<TKFSideBarAdornment>& out);
+    const char* GetClassName() override;
+
+    void DrawContent(IKRGraphicContext* context, const TKRRect& update) override;
+    // Left of the client rectangle, as high as it; the windoid's layout of the bar.
+    bool ParentBoundsChanged(const TKRRect& oldParentBounds, const TKRRect& newParentBounds,
+                             bool invalidate) override;
+    // The tab reaches past the bar, so only it counts as covered.
+    void AddCoverage(TKRRegion& opaque, TKRRegion& covered) override;
+    void HandleMouseDown(TKFFlagPair& result, const TKRPoint& point,
+                         TKRPlatformEvent* event) override;
+
+    // Local; reaching half the bar's height until the first layout.
+    TKRRect GetTabRect();
+
+private:
+    int32_t fLaidOutHeight = 0;
 };
 
 class TKFResizerAdornment : public TKFWindoidAdornment {
