@@ -51,6 +51,7 @@ TClassRegister<TKFImageControlPart> gRegisterImageControlPart;
 TClassRegister<TKFTitleBarIconAdornment> gRegisterTitleBarIconAdornment;
 TClassRegister<TKFTitleBarAdornment> gRegisterTitleBarAdornment;
 TClassRegister<TKFSideBarAdornment> gRegisterSideBarAdornment;
+TClassRegister<TKFResizerAdornment> gRegisterResizerAdornment;
 TClassRegister<TKFAutoCenteringPart> gRegisterAutoCenteringPart;
 TClassRegister<TKFWindowControllerPart> gRegisterWindowControllerPart;
 TClassRegister<TKFScalableImagePart> gRegisterScalableImagePart;

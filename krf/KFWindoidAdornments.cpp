@@ -40,7 +40,6 @@ const char TKFFrameAdornment::kClassName[] = "TKFFrameAdornment";
 
 
 
-TKFResizerAdornment::TKFResizerAdornment() : TKFWindoidAdornment(kTakesMouse) {}
 
 TKFShadowAdornment::TKFShadowAdornment() : TKFWindoidAdornment(0) {}
 
@@ -53,10 +52,6 @@ bool TKFWindoidAdornment::ParentBoundsChanged(const TKRRect&, const TKRRect&, bo
 
 
 
-void TKFResizerAdornment::Create(TKRCountedPtr<TKFResizerAdornment>& out)
-{
-    AdoptNewAdornment(out);
-}
 
 void TKFFrameAdornment::Create(TKRCountedPtr<TKFFrameAdornment>& out) { AdoptNewAdornment(out); }
 

@@ -209,11 +209,23 @@ private:
     int32_t fLaidOutHeight = 0;
 };
 
+// The round grip over the content's lower right corner.
 class TKFResizerAdornment : public TKFWindoidAdornment {
 public:
     static const char kClassName[];
+    static constexpr int32_t kSize = 20;
+    static constexpr int32_t kCursorID = 10021;
     TKFResizerAdornment();
     static void Create(TKRCountedPtr<TKFResizerAdornment>& out);
+    const char* GetClassName() override;
+
+    void DrawContent(IKRGraphicContext* context, const TKRRect& update) override;
+    // Over the client's corner, or the button bar's where the window has one.
+    bool ParentBoundsChanged(const TKRRect& oldParentBounds, const TKRRect& newParentBounds,
+                             bool invalidate) override;
+    void HandleMouseDown(TKFFlagPair& result, const TKRPoint& point,
+                         TKRPlatformEvent* event) override;
+    int32_t GetCursorAt(const TKRPoint& point, int32_t& cursorID) override;
 };
 
 class TKFFrameAdornment : public TKFWindoidAdornment {
