@@ -52,6 +52,7 @@ TClassRegister<TKFTitleBarIconAdornment> gRegisterTitleBarIconAdornment;
 TClassRegister<TKFTitleBarAdornment> gRegisterTitleBarAdornment;
 TClassRegister<TKFSideBarAdornment> gRegisterSideBarAdornment;
 TClassRegister<TKFResizerAdornment> gRegisterResizerAdornment;
+TClassRegister<TKFFrameAdornment> gRegisterFrameAdornment;
 TClassRegister<TKFAutoCenteringPart> gRegisterAutoCenteringPart;
 TClassRegister<TKFWindowControllerPart> gRegisterWindowControllerPart;
 TClassRegister<TKFScalableImagePart> gRegisterScalableImagePart;

@@ -43,7 +43,6 @@ const char TKFFrameAdornment::kClassName[] = "TKFFrameAdornment";
 
 TKFShadowAdornment::TKFShadowAdornment() : TKFWindoidAdornment(0) {}
 
-TKFFrameAdornment::TKFFrameAdornment() : TKFWindoidAdornment(0) {}
 
 bool TKFWindoidAdornment::ParentBoundsChanged(const TKRRect&, const TKRRect&, bool)
 {
@@ -53,7 +52,6 @@ bool TKFWindoidAdornment::ParentBoundsChanged(const TKRRect&, const TKRRect&, bo
 
 
 
-void TKFFrameAdornment::Create(TKRCountedPtr<TKFFrameAdornment>& out) { AdoptNewAdornment(out); }
 
 void TKFShadowAdornment::Create(TKRCountedPtr<TKFShadowAdornment>& out)
 {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "KFFramePart.h"
 #include "KFMouseAction.h"
 #include "KFNodePart.h"
 #include "KRPixelBufferInfo.h"
@@ -228,11 +229,21 @@ public:
     int32_t GetCursorAt(const TKRPoint& point, int32_t& cursorID) override;
 };
 
-class TKFFrameAdornment : public TKFWindoidAdornment {
+// A one-pixel frame round the content, with the frame part's defaults.
+class TKFFrameAdornment : public TKFFramePart {
 public:
     static const char kClassName[];
+    static constexpr int32_t kStripe = 3; // what a change of the right or bottom edge redraws
     TKFFrameAdornment();
     static void Create(TKRCountedPtr<TKFFrameAdornment>& out);
+    const char* GetClassName() override;
+
+    // One pixel outside the client rectangle all round.
+    bool ParentBoundsChanged(const TKRRect& oldParentBounds, const TKRRect& newParentBounds,
+                             bool invalidate) override;
+    // The children are not laid out again; a frame that keeps its corner redraws only
+    // the strips its right and bottom edges left or took.
+    void SetBounds(const TKRRect& bounds, bool invalidate, bool notify) override;
 };
 
 class TKFShadowAdornment : public TKFWindoidAdornment {

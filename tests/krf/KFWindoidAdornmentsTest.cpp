@@ -34,16 +34,16 @@ public:
 
 struct OptionCase {
     const char* name;
-    std::function<TKRCountedPtr<TKFWindoidAdornment>()> make;
+    std::function<TKRCountedPtr<TKFLeafPart>()> make;
     bool invalidatesWhole;
     int32_t targetMode;
 };
 
-template <class T> TKRCountedPtr<TKFWindoidAdornment> Make()
+template <class T> TKRCountedPtr<TKFLeafPart> Make()
 {
     TKRCountedPtr<T> made;
     T::Create(made);
-    return TKRCountedPtr<TKFWindoidAdornment>(made.Get());
+    return TKRCountedPtr<TKFLeafPart>(made.Get());
 }
 
 class WindoidAdornments : public testing::Test {
@@ -58,10 +58,10 @@ TEST_F(WindoidAdornments, EachClassSetsItsMouseOptionsAndNoneIsWritable)
         {"side bar", Make<TKFSideBarAdornment>, true, 1},
         {"resizer", Make<TKFResizerAdornment>, false, 1},
         {"shadow", Make<TKFShadowAdornment>, false, 0},
-        {"frame", Make<TKFFrameAdornment>, false, 0},
+        {"frame", Make<TKFFrameAdornment>, true, 0}, // the frame part's own whole redraw
     };
     for (const OptionCase& c : cases) {
-        TKRCountedPtr<TKFWindoidAdornment> adornment = c.make();
+        TKRCountedPtr<TKFLeafPart> adornment = c.make();
         ASSERT_NE(adornment.Get(), nullptr) << c.name;
         EXPECT_EQ(adornment->GetPartInfo().invalidatesWhole != 0, c.invalidatesWhole) << c.name;
         EXPECT_EQ(adornment->GetCoverMode(), c.targetMode) << c.name;
@@ -84,9 +84,9 @@ TEST_F(WindoidAdornments, ANodeWritesItsOtherChildrenButNoAdornment)
     TKRCountedPtr<TKFNodePart> plain;
     TKFNodePart::Create(plain);
     node->AddChild(plain);
-    TKRCountedPtr<TKFWindoidAdornment> bar = Make<TKFTitleBarAdornment>();
+    TKRCountedPtr<TKFLeafPart> bar = Make<TKFTitleBarAdornment>();
     node->AddChild(bar);
-    TKRCountedPtr<TKFWindoidAdornment> frame = Make<TKFFrameAdornment>();
+    TKRCountedPtr<TKFLeafPart> frame = Make<TKFFrameAdornment>();
     node->AddChild(frame);
 
     const std::string written = KFWrittenRecord(node);
@@ -98,7 +98,8 @@ TEST_F(WindoidAdornments, ARequestReachesTheParentWithTheScreenPointAndTheEvent)
 {
     TKRCountedPtr<RequestCatcher> catcher;
     TKRCountedPtrOut<RequestCatcher>(&catcher).AdoptNew(new RequestCatcher);
-    TKRCountedPtr<TKFWindoidAdornment> box = Make<TKFResizerAdornment>();
+    TKRCountedPtr<TKFResizerAdornment> box;
+    TKFResizerAdornment::Create(box);
     catcher->AddChild(box);
     box->SetBounds(TKRRect(30, 40, 50, 60), false, false);
 
