@@ -1,7 +1,9 @@
 #include "KFWindoidAdornments.h"
 
 #include "KFResponder.h"
+#include "KFSchemeColor.h"
 #include "KFWindoidPart.h"
+#include "KRColorScheme.h"
 
 namespace {
 
@@ -12,6 +14,14 @@ template <class T> void AdoptNewAdornment(TKRCountedPtr<T>& out)
 
 } // namespace
 
+TKFWindoidPart* KFWindoidOf(TKFLeafPart* part)
+{
+    TKRCountedPtr<TKFWindoidPart> windoid;
+    if (!part || part->QueryInterface(g_KFWindoidInterfaceID, &windoid) != KRNoErr)
+        return nullptr;
+    return windoid.Get();
+}
+
 TKFWindoidAdornment::TKFWindoidAdornment(uint32_t mouseOptions)
 {
     // The windoid makes its adornments again itself, so none goes into a part stream.
@@ -20,6 +30,11 @@ TKFWindoidAdornment::TKFWindoidAdornment(uint32_t mouseOptions)
         SetInvalidatesWhole(true);
     if (mouseOptions & kTakesMouse)
         SetCoverMode(1);
+}
+
+const TKRColorRGB16& TKFWindoidAdornment::SchemeColour(uint32_t roleCode)
+{
+    return KFSchemeRoleColor(KRColorRoleFromCode(roleCode));
 }
 
 void TKFWindoidAdornment::SendWindoidRequest(int32_t request, uint32_t edges,
@@ -38,22 +53,11 @@ const char TKFResizerAdornment::kClassName[] = "TKFResizerAdornment";
 const char TKFShadowAdornment::kClassName[] = "TKFShadowAdornment";
 const char TKFFrameAdornment::kClassName[] = "TKFFrameAdornment";
 
-
-
-
 TKFShadowAdornment::TKFShadowAdornment() : TKFWindoidAdornment(0) {}
-
 
 bool TKFWindoidAdornment::ParentBoundsChanged(const TKRRect&, const TKRRect&, bool)
 {
     return false;
 }
 
-
-
-
-
-void TKFShadowAdornment::Create(TKRCountedPtr<TKFShadowAdornment>& out)
-{
-    AdoptNewAdornment(out);
-}
+void TKFShadowAdornment::Create(TKRCountedPtr<TKFShadowAdornment>& out) { AdoptNewAdornment(out); }

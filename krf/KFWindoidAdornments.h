@@ -16,6 +16,9 @@
 class TKRPlatformEvent;
 class TKFWindoidPart;
 
+// The windoid a part is, or null; not counted, the caller holds the part.
+TKFWindoidPart* KFWindoidOf(TKFLeafPart* part);
+
 class TKFWindoidAdornment : public TKFNodePart {
 public:
     // Which of the two mouse options a class of adornment sets.
@@ -28,6 +31,8 @@ public:
     // screen coordinates; the event is only lent for the call.
     void SendWindoidRequest(int32_t request, uint32_t edges, const TKRPoint& localPoint,
                             TKRPlatformEvent* mouseDown);
+    // The current scheme's colour of a role code such as 'BkDa'.
+    static const TKRColorRGB16& SchemeColour(uint32_t roleCode);
     // An adornment of this form does not place itself: it keeps its bounds.
     bool ParentBoundsChanged(const TKRRect& oldParentBounds, const TKRRect& newParentBounds,
                              bool invalidate) override;

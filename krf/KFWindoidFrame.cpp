@@ -18,10 +18,8 @@ const char* TKFFrameAdornment::GetClassName() { return kClassName; }
 bool TKFFrameAdornment::ParentBoundsChanged(const TKRRect& oldParentBounds,
                                             const TKRRect& newParentBounds, bool invalidate)
 {
-    TKFLeafPart* window = GetTopBaseWindowPtr();
-    TKRCountedPtr<TKFWindoidPart> windoid;
-    if (!window || window->QueryInterface(g_KFWindoidInterfaceID, &windoid) != KRNoErr ||
-        !windoid)
+    TKFWindoidPart* windoid = KFWindoidOf(GetTopBaseWindowPtr());
+    if (!windoid)
         return false;
     TKRRect client;
     windoid->GetClientRect(client);

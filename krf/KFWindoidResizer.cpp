@@ -1,22 +1,9 @@
 // The windoid's resize box: a grip that asks the windoid to follow the mouse with its
 // bottom and right edges.
-#include "KFSchemeColor.h"
+#include "KFCode.h"
 #include "KFWindoidAdornments.h"
 #include "KFWindoidPart.h"
-#include "KRColorScheme.h"
 #include "KRGraphicContext.h"
-
-namespace {
-
-const TKRColorRGB16& RoleColour(const char (&code)[5])
-{
-    const uint32_t key = static_cast<uint32_t>(code[0]) << 24 |
-                         static_cast<uint32_t>(code[1]) << 16 |
-                         static_cast<uint32_t>(code[2]) << 8 | static_cast<uint32_t>(code[3]);
-    return KFSchemeRoleColor(KRColorRoleFromCode(key));
-}
-
-} // namespace
 
 TKFResizerAdornment::TKFResizerAdornment() : TKFWindoidAdornment(kTakesMouse) {}
 
@@ -30,10 +17,8 @@ const char* TKFResizerAdornment::GetClassName() { return kClassName; }
 bool TKFResizerAdornment::ParentBoundsChanged(const TKRRect& oldParentBounds,
                                               const TKRRect& newParentBounds, bool invalidate)
 {
-    TKFLeafPart* window = GetTopBaseWindowPtr();
-    TKRCountedPtr<TKFWindoidPart> windoid;
-    if (!window || window->QueryInterface(g_KFWindoidInterfaceID, &windoid) != KRNoErr ||
-        !windoid)
+    TKFWindoidPart* windoid = KFWindoidOf(GetTopBaseWindowPtr());
+    if (!windoid)
         return false;
     TKRRect reference;
     TKRPoint offset(9, 9);
@@ -58,8 +43,8 @@ void TKFResizerAdornment::DrawContent(IKRGraphicContext* context, const TKRRect&
     grip.right -= 1;
     grip.bottom -= 1;
     TKRSaveColors savedColours(context);
-    const TKRColorRGB16& pen = RoleColour("MADa");
-    const TKRColorRGB16& light = RoleColour("CtVL");
+    const TKRColorRGB16& pen = SchemeColour(KFCode("MADa"));
+    const TKRColorRGB16& light = SchemeColour(KFCode("CtVL"));
     context->SetPenColor(pen);
     const float transparency = context->GetTransparency();
     context->SetTransparency(0.5f);

@@ -1,28 +1,13 @@
 // The windoid's side bar: a strip left of the content whose tab reaches over it.
 #include <algorithm>
 
-#include "KFSchemeColor.h"
+#include "KFCode.h"
 #include "KFWindoidAdornments.h"
 #include "KFWindoidPart.h"
-#include "KRColorScheme.h"
 #include "KRGraphicContext.h"
 #include "KRRegion.h"
 
-namespace {
-
-const TKRColorRGB16& RoleColour(const char (&code)[5])
-{
-    const uint32_t key = static_cast<uint32_t>(code[0]) << 24 |
-                         static_cast<uint32_t>(code[1]) << 16 |
-                         static_cast<uint32_t>(code[2]) << 8 | static_cast<uint32_t>(code[3]);
-    return KFSchemeRoleColor(KRColorRoleFromCode(key));
-}
-
-} // namespace
-
-TKFSideBarAdornment::TKFSideBarAdornment() : TKFWindoidAdornment(kInvalidatesWhole | kTakesMouse)
-{
-}
+TKFSideBarAdornment::TKFSideBarAdornment() : TKFWindoidAdornment(kInvalidatesWhole | kTakesMouse) {}
 
 void TKFSideBarAdornment::Create(TKRCountedPtr<TKFSideBarAdornment>& out)
 {
@@ -45,11 +30,9 @@ TKRRect TKFSideBarAdornment::GetTabRect()
 bool TKFSideBarAdornment::ParentBoundsChanged(const TKRRect& oldParentBounds,
                                               const TKRRect& newParentBounds, bool invalidate)
 {
-    TKFLeafPart* window = GetTopBaseWindowPtr();
-    TKRCountedPtr<TKFWindoidPart> windoid;
     // Without a windoid around it the bar keeps its bounds.
-    if (!window || window->QueryInterface(g_KFWindoidInterfaceID, &windoid) != KRNoErr ||
-        !windoid)
+    TKFWindoidPart* windoid = KFWindoidOf(GetTopBaseWindowPtr());
+    if (!windoid)
         return false;
     TKRRect client;
     windoid->GetClientRect(client);
@@ -64,8 +47,9 @@ bool TKFSideBarAdornment::ParentBoundsChanged(const TKRRect& oldParentBounds,
 void TKFSideBarAdornment::DrawContent(IKRGraphicContext* context, const TKRRect&)
 {
     const TKRRect tab = GetTabRect();
-    const TKRColorRGB16& fill = CanBeTarget() ? RoleColour("MjAc") : RoleColour("MALi");
-    context->SetPen(4, 0, 1, RoleColour("MADa"));
+    const TKRColorRGB16& fill =
+        CanBeTarget() ? SchemeColour(KFCode("MjAc")) : SchemeColour(KFCode("MALi"));
+    context->SetPen(4, 0, 1, SchemeColour(KFCode("MADa")));
     context->FillRoundRectWithColor(tab, fill, kTabRadius);
     context->FrameRoundRect(tab, kTabRadius);
     TKRRect local;
@@ -85,8 +69,7 @@ void TKFSideBarAdornment::AddCoverage(TKRRegion&, TKRRegion& covered)
         covered.UnionRect(tab);
 }
 
-void TKFSideBarAdornment::HandleMouseDown(TKFFlagPair& result, const TKRPoint&,
-                                          TKRPlatformEvent*)
+void TKFSideBarAdornment::HandleMouseDown(TKFFlagPair& result, const TKRPoint&, TKRPlatformEvent*)
 {
     result = TKFFlagPair(true, true);
 }

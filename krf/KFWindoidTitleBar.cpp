@@ -3,15 +3,14 @@
 #include <memory>
 #include <new>
 
-#include "KFSchemeColor.h"
-#include "KRFixedString.h"
+#include "KFCode.h"
 #include "KFWindoidAdornments.h"
 #include "KFWindoidPart.h"
 #include "KRBlurredMask.h"
-#include "KRColorScheme.h"
 #include "KRCursor.h"
 #include "KREvent.h"
 #include "KRException.h"
+#include "KRFixedString.h"
 #include "KRGraphicContext.h"
 #include "KROffscreen.h"
 #include "KRPixelFX.h"
@@ -36,14 +35,6 @@ TKRRect UnionStart()
     TKRRect rect;
     rect.SetUnionStart();
     return rect;
-}
-
-const TKRColorRGB16& RoleColour(const char (&code)[5])
-{
-    const uint32_t key = static_cast<uint32_t>(code[0]) << 24 |
-                         static_cast<uint32_t>(code[1]) << 16 |
-                         static_cast<uint32_t>(code[2]) << 8 | static_cast<uint32_t>(code[3]);
-    return KFSchemeRoleColor(KRColorRoleFromCode(key));
 }
 
 TKRRect CentredOn(int32_t width, int32_t height, const TKRRect& on)
@@ -86,9 +77,9 @@ using OwnedOffscreen = std::unique_ptr<TKROffscreen, OffscreenDeleter>;
 
 TKFTitleBarAdornment::TKFTitleBarAdornment()
     : TKFWindoidAdornment(kInvalidatesWhole | kTakesMouse), fTitleShown(1),
-      fTitleRect(UnionStart()), fBarHeight(kBarHeight), fCloseBoxShown(1),
-      fCloseRect(UnionStart()), fClosePressed(0), fCloseImage(nullptr),
-      fPressedCloseImage(nullptr), fCloseHovered(0), fTitleHovered(0), fAccessory(nullptr)
+      fTitleRect(UnionStart()), fBarHeight(kBarHeight), fCloseBoxShown(1), fCloseRect(UnionStart()),
+      fClosePressed(0), fCloseImage(nullptr), fPressedCloseImage(nullptr), fCloseHovered(0),
+      fTitleHovered(0), fAccessory(nullptr)
 {
     fCloseImage = NewImageDisplay(kCloseImageID, kInactiveTransparency, kLineNoCloseImage);
     try {
@@ -122,11 +113,10 @@ TKFWindoidPart* TKFTitleBarAdornment::EnclosingWindoid(int32_t line)
     TKFLeafPart* window = GetTopBaseWindowPtr();
     if (!window)
         return nullptr;
-    TKRCountedPtr<TKFWindoidPart> windoid;
-    if (window->QueryInterface(g_KFWindoidInterfaceID, &windoid) != KRNoErr || !windoid)
+    TKFWindoidPart* windoid = KFWindoidOf(window);
+    if (!windoid)
         KRThrow(KRErrBadParameter, kSourcePath, line);
-    // The window holds the windoid; the bar is its child for as long as it is drawn.
-    return windoid.Get();
+    return windoid;
 }
 
 bool TKFTitleBarAdornment::ParentBoundsChanged(const TKRRect& oldParentBounds,
@@ -144,9 +134,9 @@ bool TKFTitleBarAdornment::ParentBoundsChanged(const TKRRect& oldParentBounds,
             windoid->GetClientRect(reference);
             windoid->ScreenToLocalRect(reference);
         }
-        SetBounds(TKRRect(reference.left, reference.top - fBarHeight, reference.right,
-                          reference.top),
-                  invalidate, true);
+        SetBounds(
+            TKRRect(reference.left, reference.top - fBarHeight, reference.right, reference.top),
+            invalidate, true);
     }
     const bool result =
         TKFNodePart::ParentBoundsChanged(oldParentBounds, newParentBounds, invalidate);
@@ -184,8 +174,7 @@ void TKFTitleBarAdornment::MeasureTitle()
         return;
     TKRString255 title;
     static_cast<TKFBaseWindow*>(window)->CopyName(title);
-    TKRCountedPtr<TKFWindoidPart> windoid;
-    window->QueryInterface(g_KFWindoidInterfaceID, &windoid);
+    TKFWindoidPart* windoid = KFWindoidOf(window);
     const int32_t kind = windoid ? windoid->GetKind() : KFWindoidKindNone;
     TKRRect local;
     GetLocalBounds(local);
@@ -269,17 +258,17 @@ void TKFTitleBarAdornment::DrawBar(IKRGraphicContext* context, const TKRRect& up
     TKRString255 title;
     windoid->CopyName(title);
 
-    context->SetPenColor(RoleColour("BkVD"));
+    context->SetPenColor(SchemeColour(KFCode("BkVD")));
     TKRRect local;
     GetLocalBounds(local);
     // Reaching below the bar, only the upper corners show rounded.
     TKRRect background = local;
     background.bottom += fBarHeight + 1;
     if (windoid->GetDisplayState() == KFWindoidStateMaximized) {
-        context->FillRectWithColor(background, RoleColour("BkDa"));
+        context->FillRectWithColor(background, SchemeColour(KFCode("BkDa")));
         context->FrameRect(background);
     } else {
-        context->FillRoundRectWithColor(background, RoleColour("BkDa"), kCornerRadius);
+        context->FillRoundRectWithColor(background, SchemeColour(KFCode("BkDa")), kCornerRadius);
         TKRRect outline = background;
         outline.right -= 1;
         outline.bottom -= 1;
@@ -400,10 +389,8 @@ void TKFTitleBarAdornment::HandleBarMouseDown(TKFFlagPair& result, const TKRPoin
         PostAction(new TKFWindowCloseTracker(this, point));
     } else if (event && event->clickCount == 2) {
         handled = false;
-        TKFLeafPart* window = GetTopBaseWindowPtr();
-        TKRCountedPtr<TKFWindoidPart> windoid;
-        if (window && window->QueryInterface(g_KFWindoidInterfaceID, &windoid) == KRNoErr &&
-            windoid && windoid->ActsAsDocumentWindow()) {
+        TKFWindoidPart* windoid = KFWindoidOf(GetTopBaseWindowPtr());
+        if (windoid && windoid->ActsAsDocumentWindow()) {
             KFSetDocumentsMaximized(!KFAreDocumentsMaximized(), nullptr);
             handled = true;
         }
@@ -477,11 +464,8 @@ void TKFTitleBarIconAdornment::SetIcon(const TKRPixelBufferInfo* icon)
     TKRRect local;
     GetLocalBounds(local);
     ParentBoundsChanged(local, local, true);
-    if (TKFLeafPart* parent = GetParentLeafPtr()) {
-        TKRCountedPtr<TKFWindoidPart> windoid;
-        if (parent->QueryInterface(g_KFWindoidInterfaceID, &windoid) == KRNoErr && windoid)
-            windoid->FitToChildren(false);
-    }
+    if (TKFWindoidPart* windoid = KFWindoidOf(GetParentLeafPtr()))
+        windoid->FitToChildren(false);
     if (fIcon)
         InvalidateRect(IconRect());
 }

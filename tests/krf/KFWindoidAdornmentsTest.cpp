@@ -5,11 +5,11 @@
 #include <functional>
 #include <string>
 
+#include "KFBaseWindow.h"
+#include "KFCode.h"
 #include "KFNodePart.h"
 #include "KFWindoidAdornments.h"
 #include "KFWindoidPart.h"
-#include "KFBaseWindow.h"
-#include "KFCode.h"
 #include "support/KFPartTestSupport.h"
 #include "support/StreamTestSupport.h"
 

@@ -40,8 +40,8 @@ TEST_F(Frame, IsRegisteredAndLiesOnePixelRoundTheContentUnderTheDialogsTitleBar)
     windoid->ScreenToLocalRect(client);
     TKRRect bounds;
     frame->GetBoundsInParent(bounds);
-    EXPECT_EQ(bounds, TKRRect(client.left - 1, client.top - 1, client.right + 1,
-                              client.bottom + 1));
+    EXPECT_EQ(bounds,
+              TKRRect(client.left - 1, client.top - 1, client.right + 1, client.bottom + 1));
 
     TKRCountedPtr<TKFTitleBarAdornment> bar;
     windoid->GetTitleBar(bar);

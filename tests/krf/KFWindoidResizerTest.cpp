@@ -56,8 +56,8 @@ TEST_F(Resizer, SitsOverTheClientsCornerOrTheButtonBarsWithItsOwnOffset)
     windoid->ScreenToLocalRect(client);
     TKRRect bounds;
     box->GetBoundsInParent(bounds);
-    EXPECT_EQ(bounds, TKRRect(client.right - 11, client.bottom - 11, client.right + 9,
-                              client.bottom + 9));
+    EXPECT_EQ(bounds,
+              TKRRect(client.right - 11, client.bottom - 11, client.right + 9, client.bottom + 9));
 
     TKFNodePart::Create(windoid->buttonBar);
     windoid->buttonBar->SetBounds(TKRRect(10, 40, 190, 65), false, false);

@@ -42,9 +42,9 @@ public:
         TKRRect destination;
         float transparency;
     };
-    void DrawOffscreenBlended(TKROffscreen* source, const TKRRect& srcRect,
-                              const TKRRect& dstRect, const TKRRect& clipRect, TKRPixelFX* engine,
-                              bool blitFlag, bool effectFlag) override
+    void DrawOffscreenBlended(TKROffscreen* source, const TKRRect& srcRect, const TKRRect& dstRect,
+                              const TKRRect& clipRect, TKRPixelFX* engine, bool blitFlag,
+                              bool effectFlag) override
     {
         blends.push_back({dstRect, engine ? engine->transparency : -1.0f});
         KRRecordingContext::DrawOffscreenBlended(source, srcRect, dstRect, clipRect, engine,
@@ -172,8 +172,8 @@ TEST_F(TitleBar, ALongTitleIsShortenedToTheRoomBeforeTheRightEdge)
     // The drawn title is the shortened one, so it fits too.
     TKRString255 text("A title far too long for a bar two hundred wide");
     TKRRect titleRect, closeRect;
-    bar->LayoutTitle(fContext.Get(), KFWindoidKindFloating, text, TKRRect(0, 0, 200, 23),
-                     titleRect, closeRect);
+    bar->LayoutTitle(fContext.Get(), KFWindoidKindFloating, text, TKRRect(0, 0, 200, 23), titleRect,
+                     closeRect);
     EXPECT_LT(text.GetCharCount(), 47u);
     EXPECT_EQ(titleRect.right - titleRect.left,
               static_cast<int32_t>(text.GetCharCount()) * fContext->charWidth);
@@ -282,7 +282,8 @@ TEST(TitleBarGlow, AlphaAboveFiveIsStrengthenedAndTheColourKept)
     } cases[] = {{0, 0}, {5, 5}, {6, 176}, {100, 205}, {250, 250}, {255, 251}};
     for (const auto& c : cases) {
         const uint32_t pixel = c.alpha << 24 | 0x123456u;
-        EXPECT_EQ(TKFTitleBarAdornment::StrengthenGlowPixel(pixel), c.strengthened << 24 | 0x123456u)
+        EXPECT_EQ(TKFTitleBarAdornment::StrengthenGlowPixel(pixel),
+                  c.strengthened << 24 | 0x123456u)
             << c.alpha;
     }
 }
@@ -523,8 +524,7 @@ TEST(TitleBarOutsideWindoids, DrawingOrPlacingInAnotherWindowIsABadParameter)
     } cases[] = {
         {"drawn", [&] { bar->DrawContent(&context, TKRRect(0, 0, 10, 10)); }, 596},
         {"placed",
-         [&] { bar->ParentBoundsChanged(TKRRect(0, 0, 9, 9), TKRRect(0, 0, 9, 9), false); },
-         794},
+         [&] { bar->ParentBoundsChanged(TKRRect(0, 0, 9, 9), TKRRect(0, 0, 9, 9), false); }, 794},
     };
     for (const auto& c : cases) {
         try {
