@@ -1,8 +1,8 @@
 // The parts a windoid wears around its content: title bar, side bar, resize box,
 // frame and drop shadow. They are never written with the windoid, each class chooses
-// its mouse options, and a click becomes a request that the windoid carries out. The
-// title bars are whole; the other classes are still first forms that keep whatever
-// bounds they are given and hold the few members the windoid calls.
+// its mouse options, and a click becomes a request that the windoid carries out. Each
+// places itself from the windoid's client rectangle; the shadow is still a first form
+// that keeps whatever bounds it is given and holds the few members the windoid calls.
 #pragma once
 
 #include <cstdint>
