@@ -27,6 +27,7 @@
 #include "KFToolTipWindow.h"
 #include "KFToolbarDockArea.h"
 #include "KFToolbarDrawer.h"
+#include "KFWindoidAdornments.h"
 #include "KFWindoidPart.h"
 #include "KFWindow.h"
 #include "KFWindowControllerPart.h"
@@ -51,6 +52,11 @@ TClassRegister<TKFScrollbarPart> gRegisterScrollbarPart;
 TClassRegister<TKFWindow> gRegisterWindow;
 TClassRegister<TKFImagePart> gRegisterImagePart;
 TClassRegister<TKFImageControlPart> gRegisterImageControlPart;
+TClassRegister<TKFTitleBarIconAdornment> gRegisterTitleBarIconAdornment;
+TClassRegister<TKFTitleBarAdornment> gRegisterTitleBarAdornment;
+TClassRegister<TKFSideBarAdornment> gRegisterSideBarAdornment;
+TClassRegister<TKFResizerAdornment> gRegisterResizerAdornment;
+TClassRegister<TKFFrameAdornment> gRegisterFrameAdornment;
 TClassRegister<TKFAutoCenteringPart> gRegisterAutoCenteringPart;
 TClassRegister<TKFWindowControllerPart> gRegisterWindowControllerPart;
 TClassRegister<TKFScalableImagePart> gRegisterScalableImagePart;

@@ -1,56 +1,260 @@
 // The parts a windoid wears around its content: title bar, side bar, resize box,
-// frame and drop shadow. These are their first forms: node parts that are never
-// written with the windoid, keep whatever bounds they are given and hold the few
-// members the windoid calls; drawing and clicks come with the adornments themselves.
+// frame and drop shadow. They are never written with the windoid, each class chooses
+// its mouse options, and a click becomes a request that the windoid carries out. Each
+// places itself from the windoid's client rectangle; the shadow is still a first form
+// that keeps whatever bounds it is given and holds the few members the windoid calls.
 #pragma once
 
 #include <cstdint>
 
+#include "KFFramePart.h"
+#include "KFMouseAction.h"
 #include "KFNodePart.h"
+#include "KRPixelBufferInfo.h"
+#include "KRUIImageDisplay.h"
+
+class TKRPlatformEvent;
+class TKFWindoidPart;
+
+// The windoid a part is, or null; not counted, the caller holds the part.
+TKFWindoidPart* KFWindoidOf(TKFLeafPart* part);
 
 class TKFWindoidAdornment : public TKFNodePart {
 public:
-    TKFWindoidAdornment();
+    // Which of the two mouse options a class of adornment sets.
+    enum : uint32_t {
+        kInvalidatesWhole = 1, // 'MInv': redrawn whole as the mouse comes and goes
+        kTakesMouse = 2,       // target mode 1
+    };
+    explicit TKFWindoidAdornment(uint32_t mouseOptions = 0);
+    // Asks the windoid (the next responder) to act: the point is local and goes out in
+    // screen coordinates; the event is only lent for the call.
+    void SendWindoidRequest(int32_t request, uint32_t edges, const TKRPoint& localPoint,
+                            TKRPlatformEvent* mouseDown);
+    // The current scheme's colour of a role code such as 'BkDa'.
+    static const TKRColorRGB16& SchemeColour(uint32_t roleCode);
     // An adornment of this form does not place itself: it keeps its bounds.
     bool ParentBoundsChanged(const TKRRect& oldParentBounds, const TKRRect& newParentBounds,
                              bool invalidate) override;
 };
 
-class TKFTitleBarAdornment : public TKFWindoidAdornment {
+// What a title bar lets others set: a part placed right of the title.
+class IKFTitleBarAdornment : public IKRUnknown {
 public:
+    // Not counted: the caller keeps the part alive. Null only clears the field.
+    virtual void SetAccessoryPart(IKFPart* part) = 0;
+
+protected:
+    ~IKFTitleBarAdornment() = default;
+};
+
+// The icon of a title bar that has one.
+class IKFTitleBarIconAdornment : public IKRUnknown {
+public:
+    // A 32-bit pixel map, neither counted nor owned; null takes the icon away.
+    virtual void SetIcon(const TKRPixelBufferInfo* icon) = 0;
+
+protected:
+    ~IKFTitleBarIconAdornment() = default;
+};
+
+class TKFTitleBarAdornment : public TKFWindoidAdornment, public IKFTitleBarAdornment {
+public:
+    static const char kClassName[];
+    static constexpr int32_t kBarHeight = 23;
+    static constexpr int16_t kCloseImageID = 10100;
+    static constexpr int16_t kPressedCloseImageID = 10101;
+    static constexpr int32_t kTitleTextStyle = 3;
+    static constexpr uint32_t kTruncationFlags = 0x20;
+
+    TKFTitleBarAdornment();
+    ~TKFTitleBarAdornment() override;
     static void Create(TKRCountedPtr<TKFTitleBarAdornment>& out);
 
-    bool HasCloseBox() const { return fHasCloseBox != 0; }
-    void SetHasCloseBox(bool flag) { fHasCloseBox = flag; }
+    KRErr QueryInterface(const KRInterfaceId& id, void* slot) override;
+    uint32_t AddRef() override { return TKFNodePart::AddRef(); }
+    uint32_t Release() override { return TKFNodePart::Release(); }
+    const char* GetClassName() override;
+
+    void DrawContent(IKRGraphicContext* context, const TKRRect& update) override;
+    // Sits directly above the client rectangle (or the frame), as wide as it.
+    bool ParentBoundsChanged(const TKRRect& oldParentBounds, const TKRRect& newParentBounds,
+                             bool invalidate) override;
+    bool HasCursorAt(const TKRPoint& point, TKRPlatformEvent* event) override;
+    void HandleMouseDown(TKFFlagPair& result, const TKRPoint& point,
+                         TKRPlatformEvent* event) override;
+    void MouseEntered(const TKRPoint& point, TKRPlatformEvent* event) override;
+    void MouseMoved(const TKRPoint& point, TKRPlatformEvent* event) override;
+    void MouseExited(TKRPlatformEvent* event) override;
+
+    void SetAccessoryPart(IKFPart* part) override;
+
+    // Lays the close box and the title out in bounds; a title too wide is shortened
+    // in place. The kind is handed on for subclasses.
+    virtual void LayoutTitle(IKRGraphicContext* context, int32_t kind, TKRString& title,
+                             const TKRRect& bounds, TKRRect& titleRect, TKRRect& closeRect);
+
+    // Measures the title again and places the accessory part after it.
+    void UpdateLayout();
+    void MeasureTitle();
+    // Flushing redraws the pending update area at once.
+    void SetClosePressed(bool pressed, bool flush);
+    void UpdateHover(const TKRPoint& point);
+
+    bool HasCloseBox() const { return fCloseBoxShown != 0; }
+    void SetHasCloseBox(bool flag) { fCloseBoxShown = flag; }
     bool IsTitleShown() const { return fTitleShown != 0; }
     void SetTitleShown(bool flag) { fTitleShown = flag; }
-    // Measures the title again; counted so that a caller can see it happen.
-    virtual void UpdateLayout();
-    uint32_t CountLayoutUpdates() const { return fLayoutUpdates; }
+    bool IsClosePressed() const { return fClosePressed != 0; }
+    bool IsCloseHovered() const { return fCloseHovered != 0; }
+    bool IsTitleHovered() const { return fTitleHovered != 0; }
+    const TKRRect& GetTitleRect() const { return fTitleRect; }
+    const TKRRect& GetCloseRect() const { return fCloseRect; }
+    TKRUIImageDisplay& GetCloseImage() { return *fCloseImage; }
+    TKRUIImageDisplay& GetPressedCloseImage() { return *fPressedCloseImage; }
+    IKFPart* GetAccessoryPart() const { return fAccessory; }
+
+    // The glow's alpha made stronger: above 5, a + (250 - a) * 0.7; colour kept.
+    static uint32_t StrengthenGlowPixel(uint32_t pixel);
+
+protected:
+    // The windoid that encloses the bar, or null; another window is a bad state
+    // raised with the line given.
+    TKFWindoidPart* EnclosingWindoid(int32_t line);
+    // The bar's own drawing, before a subclass adds to it.
+    void DrawBar(IKRGraphicContext* context, const TKRRect& update);
+    void HandleBarMouseDown(TKFFlagPair& result, const TKRPoint& point, TKRPlatformEvent* event);
 
 private:
-    uint8_t fHasCloseBox = 0;
-    uint8_t fTitleShown = 0;
-    uint32_t fLayoutUpdates = 0;
+    void DrawTitle(IKRGraphicContext* context, const TKRRect& update, const TKRString& title,
+                   int32_t kind);
+
+    uint8_t fTitleShown;
+    TKRRect fTitleRect;
+    int32_t fBarHeight;
+    uint8_t fCloseBoxShown;
+    TKRRect fCloseRect;
+    uint8_t fClosePressed;
+    TKRUIImageDisplay* fCloseImage;
+    TKRUIImageDisplay* fPressedCloseImage;
+    uint8_t fCloseHovered;
+    uint8_t fTitleHovered;
+    IKFPart* fAccessory;
 };
 
+class TKFTitleBarIconAdornment : public IKFTitleBarIconAdornment, public TKFTitleBarAdornment {
+public:
+    static const char kClassName[];
+    static constexpr int32_t kIconDrop = 3; // the icon hangs this far below the bar's top
+
+    TKFTitleBarIconAdornment();
+    static void Create(TKRCountedPtr<TKFTitleBarIconAdornment>& out);
+
+    KRErr QueryInterface(const KRInterfaceId& id, void* slot) override
+    {
+        return TKFTitleBarAdornment::QueryInterface(id, slot);
+    }
+    uint32_t AddRef() override { return TKFTitleBarAdornment::AddRef(); }
+    uint32_t Release() override { return TKFTitleBarAdornment::Release(); }
+    const char* GetClassName() override;
+
+    void DrawContent(IKRGraphicContext* context, const TKRRect& update) override;
+    void LayoutTitle(IKRGraphicContext* context, int32_t kind, TKRString& title,
+                     const TKRRect& bounds, TKRRect& titleRect, TKRRect& closeRect) override;
+    void HandleMouseDown(TKFFlagPair& result, const TKRPoint& point,
+                         TKRPlatformEvent* event) override;
+
+    void SetIcon(const TKRPixelBufferInfo* icon) override;
+    const TKRPixelBufferInfo* GetIcon() const { return fIcon; }
+
+private:
+    TKRRect IconRect() const;
+
+    const TKRPixelBufferInfo* fIcon;
+};
+
+// Follows a press on the close box: pressed while the mouse is inside, a close
+// request when it is let go there.
+class TKFWindowCloseTracker : public TKFMouseAction {
+public:
+    static constexpr int32_t kCommand = 3201;
+    TKFWindowCloseTracker(TKFTitleBarAdornment* bar, const TKRPoint& point);
+    TKFMouseAction* TrackMouse(int32_t phase, TKRPoint& first, TKRPoint& previous,
+                               TKRPoint& current, bool moved) override;
+    bool IsInside() const { return fInside != 0; }
+
+private:
+    TKFTitleBarAdornment* fBar;
+    uint8_t fInside;
+    TKRRect fCloseRect;
+};
+
+// A strip along the left of the content with a rounded tab.
 class TKFSideBarAdornment : public TKFWindoidAdornment {
 public:
+    static const char kClassName[];
+    static constexpr int32_t kWidth = 15;
+    static constexpr int32_t kTabRadius = 14;
+    TKFSideBarAdornment();
     static void Create(TKRCountedPtr<TKFSideBarAdornment>& out);
+    const char* GetClassName() override;
+
+    void DrawContent(IKRGraphicContext* context, const TKRRect& update) override;
+    // Left of the client rectangle, as high as it; the windoid's layout of the bar.
+    bool ParentBoundsChanged(const TKRRect& oldParentBounds, const TKRRect& newParentBounds,
+                             bool invalidate) override;
+    // The tab reaches past the bar, so only it counts as covered.
+    void AddCoverage(TKRRegion& opaque, TKRRegion& covered) override;
+    void HandleMouseDown(TKFFlagPair& result, const TKRPoint& point,
+                         TKRPlatformEvent* event) override;
+
+    // Local; reaching half the bar's height until the first layout.
+    TKRRect GetTabRect();
+
+private:
+    int32_t fLaidOutHeight = 0;
 };
 
+// The round grip over the content's lower right corner.
 class TKFResizerAdornment : public TKFWindoidAdornment {
 public:
+    static const char kClassName[];
+    static constexpr int32_t kSize = 20;
+    static constexpr int32_t kCursorID = 10021;
+    TKFResizerAdornment();
     static void Create(TKRCountedPtr<TKFResizerAdornment>& out);
+    const char* GetClassName() override;
+
+    void DrawContent(IKRGraphicContext* context, const TKRRect& update) override;
+    // Over the client's corner, or the button bar's where the window has one.
+    bool ParentBoundsChanged(const TKRRect& oldParentBounds, const TKRRect& newParentBounds,
+                             bool invalidate) override;
+    void HandleMouseDown(TKFFlagPair& result, const TKRPoint& point,
+                         TKRPlatformEvent* event) override;
+    int32_t GetCursorAt(const TKRPoint& point, int32_t& cursorID) override;
 };
 
-class TKFFrameAdornment : public TKFWindoidAdornment {
+// A one-pixel frame round the content, with the frame part's defaults.
+class TKFFrameAdornment : public TKFFramePart {
 public:
+    static const char kClassName[];
+    static constexpr int32_t kStripe = 3; // what a change of the right or bottom edge redraws
+    TKFFrameAdornment();
     static void Create(TKRCountedPtr<TKFFrameAdornment>& out);
+    const char* GetClassName() override;
+
+    // One pixel outside the client rectangle all round.
+    bool ParentBoundsChanged(const TKRRect& oldParentBounds, const TKRRect& newParentBounds,
+                             bool invalidate) override;
+    // The children are not laid out again; a frame that keeps its corner redraws only
+    // the strips its right and bottom edges left or took.
+    void SetBounds(const TKRRect& bounds, bool invalidate, bool notify) override;
 };
 
 class TKFShadowAdornment : public TKFWindoidAdornment {
 public:
+    static const char kClassName[];
+    TKFShadowAdornment();
     static void Create(TKRCountedPtr<TKFShadowAdornment>& out);
 
     // 'OptB' of the windoid's section.

@@ -156,7 +156,9 @@ void TKFWindoidPart::Initialise(int32_t kind)
     fAdornmentLayout = 1;
     ResetAdornmentOptions();
     SetAcceptsFirstResponder(false);
-    TKFTitleBarAdornment::Create(fTitleBar);
+    TKRCountedPtr<TKFTitleBarIconAdornment> titleBar;
+    TKFTitleBarIconAdornment::Create(titleBar);
+    fTitleBar = titleBar.Get();
     TKFSideBarAdornment::Create(fSideBar);
     TKFResizerAdornment::Create(fResizer);
     TKFFrameAdornment::Create(fFrame);
@@ -391,9 +393,15 @@ void TKFWindoidPart::FitToChildren(bool relayoutAdornments)
     TKRRect bounds = united;
     if (TKFLeafPart* parent = GetParentLeafPtr())
         parent->ScreenToLocalRect(bounds);
-    else
-        bounds = TKRRect(united.left - window.left, united.top - window.top,
-                         united.right - window.left, united.bottom - window.top);
+    else {
+        // Without a parent the union moves the windoid from where it is now.
+        TKRRect inParent;
+        GetBoundsInParent(inParent);
+        bounds = TKRRect(inParent.left + united.left - window.left,
+                         inParent.top + united.top - window.top,
+                         inParent.left + united.right - window.left,
+                         inParent.top + united.bottom - window.top);
+    }
     // The window's own limits must not bend the union.
     const TKRRect limits = GetWindowInfo().resizeLimits;
     TKFBaseWindow::SetResizeLimits(TKRRect(20, 20, 0x7FFF, 0x7FFF));

@@ -95,11 +95,19 @@ TEST(DesktopPlacement, StaggerPointsMoveWithTheDesktopAndStartAColumnAtItsEdge)
     KFFakePlatformOf(desktop.Get())->client = TKRRect(100, 50, 900, 650);
     auto windoid = DocumentWindoid(desktop.Get(), TKRRect(0, 0, 100, 100));
     TKFBaseWindow::SetStaggerState(TKRPoint(300, 100), TKRPoint(400, 200), TKRPoint(10, 10));
+    // The stagger point takes the window's corner, its title bar's above the content.
+    auto windowRect = [&] {
+        TKRRect rect;
+        windoid->GetLocalBounds(rect);
+        windoid->LocalToScreenRect(rect);
+        return rect;
+    };
     windoid->StaggerWindow();
-    EXPECT_EQ(ClientRectOf(windoid), TKRRect(400, 200, 500, 300));
+    EXPECT_EQ(windowRect(), TKRRect(400, 200, 500, 323));
+    EXPECT_EQ(ClientRectOf(windoid), TKRRect(400, 223, 500, 323));
     TKFBaseWindow::SetStaggerState(TKRPoint(300, 100), TKRPoint(850, 600), TKRPoint(10, 10));
     windoid->StaggerWindow();
-    EXPECT_EQ(ClientRectOf(windoid), TKRRect(310, 100, 410, 200))
+    EXPECT_EQ(windowRect(), TKRRect(310, 100, 410, 223))
         << "past the desktop's corner: a new column right of the last one's origin";
     TKFBaseWindow::SetStaggerState(TKRPoint(0, 0), TKRPoint(0, 0), TKRPoint(10, 10));
 }

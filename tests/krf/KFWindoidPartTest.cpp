@@ -72,7 +72,9 @@ TEST_F(WindoidPart, AnswersItsInterfaceWithItselfAndStartsHidden)
 
 TEST_F(WindoidPart, EdgeInsetIsTheHeightForTopAndBottomTheWidthOtherwise)
 {
-    TKRCountedPtr<TKFWindoidPart> windoid = NewWindoid(TKRRect(10, 20, 130, 70));
+    // No adornments: the windoid is its content.
+    TKRCountedPtr<TKFWindoidPart> windoid =
+        NewWindoid(TKRRect(10, 20, 130, 70), KFWindoidKindDecoration);
     const struct {
         int32_t side;
         int32_t inset;
@@ -90,7 +92,8 @@ TEST_F(WindoidPart, TakesTheLayoutsRectangleInRootCoordinates)
     TKFNodePart::Create(layer);
     layer->SetBounds(TKRRect(30, 40, 800, 600), false, false);
     root->AddChild(layer);
-    TKRCountedPtr<TKFWindoidPart> windoid = NewWindoid(TKRRect(0, 0, 10, 10));
+    TKRCountedPtr<TKFWindoidPart> windoid =
+        NewWindoid(TKRRect(0, 0, 10, 10), KFWindoidKindDecoration);
     layer->AddChild(windoid);
 
     windoid->SetBoundsFromLayout(TKRRect(100, 50, 400, 90));
@@ -147,7 +150,8 @@ TEST_F(WindoidPart, PlatformBoundsAreMadeWellFormedAndTakenFromTheScreen)
     TKRCountedPtr<TKFNodePart> layer;
     TKFNodePart::Create(layer);
     layer->SetBounds(TKRRect(0, 0, 800, 600), false, false);
-    TKRCountedPtr<TKFWindoidPart> windoid = NewWindoid(TKRRect(0, 0, 10, 10));
+    TKRCountedPtr<TKFWindoidPart> windoid =
+        NewWindoid(TKRRect(0, 0, 10, 10), KFWindoidKindDecoration);
     layer->AddChild(windoid);
 
     // The left edge moves onto the right one; the window's minimum width then holds.
