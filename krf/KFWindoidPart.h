@@ -24,6 +24,7 @@ class TKFWindowControllerPart;
 // Where the windoid's errors are raised from, and the lines they name.
 constexpr const char* KFWindoidPartSourcePath = "krf/KFWindoidPart";
 enum : int32_t {
+    KFWindoidLineNoDesktop = 408,
     KFWindoidLineNoController = 509,
     KFWindoidLineNoContent = 512,
     KFWindoidLineContentWithoutController = 889,
