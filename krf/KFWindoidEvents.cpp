@@ -1,7 +1,8 @@
-// The windoid among the desktop's layers: showing and hiding, its adornments'
+// The windoid among the desktop's layers: showing, hiding and activation, its adornments'
 // requests, docking at the desktop's sides and the rectangle it may be dragged to.
 #include <cmath>
 
+#include "KFApplication.h"
 #include "KFDesktopWindow.h"
 #include "KFPartDragger.h"
 #include "KFScalableImage.h"
@@ -45,6 +46,21 @@ void TKFWindoidPart::Show(bool show, bool activate)
         NoteShownAsWindoid(activate);
     if (show && document && KFAreDocumentsMaximized())
         KFSetDocumentsMaximized(true, this);
+}
+
+void TKFWindoidPart::SetActiveState(bool active)
+{
+    const bool wasActive = fActive != 0;
+    if (active != IsActive())
+        Invalidate();
+    fActive = active ? 1 : 0;
+    if (fCurrentBackground)
+        fCurrentBackground->SetState(fActive);
+    TKFBaseWindow::SetActiveState(active);
+    if (active && !wasActive && fKind == KFWindoidKindDocument)
+        if (TKFApplication* application = KFGetApplication())
+            if (application->RebuildsMenusOnDocumentActivation())
+                application->PostRebuildMenus();
 }
 
 void TKFWindoidPart::ToggleShown()

@@ -302,6 +302,9 @@ public:
     void Show(bool show, bool activate) override;
     // To the front of its layer, unless it is closing.
     void BringToFront() override;
+    // The background takes the active look; a document made active may have the
+    // application rebuild its menus.
+    void SetActiveState(bool active) override;
     // The content's bounds in screen coordinates (the windoid's without a content).
     void GetClientRect(TKRRect& rect) override;
     // In screen coordinates, for the content: the adornments land around it. A
