@@ -48,6 +48,20 @@ void TKFWindoidPart::Show(bool show, bool activate)
         KFSetDocumentsMaximized(true, this);
 }
 
+void TKFWindoidPart::PrepareFirstShow()
+{
+    TKFBaseWindow::PrepareFirstShow();
+    TKRRect local;
+    GetLocalBounds(local);
+    if (fShadow)
+        fShadow->ParentBoundsChanged(local, local, true);
+    // The placement above may have moved it: the adornments follow.
+    TKRRect bounds;
+    GetBoundsInParent(bounds);
+    SetBounds(bounds, true, true);
+    LayoutAdornments();
+}
+
 void TKFWindoidPart::SetActiveState(bool active)
 {
     const bool wasActive = fActive != 0;

@@ -302,6 +302,8 @@ public:
     void Show(bool show, bool activate) override;
     // To the front of its layer, unless it is closing.
     void BringToFront() override;
+    // The base window's placement, then the shadow and the adornments fitted to it.
+    void PrepareFirstShow() override;
     // The background takes the active look; a document made active may have the
     // application rebuild its menus.
     void SetActiveState(bool active) override;

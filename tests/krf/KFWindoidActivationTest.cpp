@@ -5,6 +5,7 @@
 #include "KFScalableImage.h"
 #include "KFStandardActions.h"
 #include "KFTestApplication.h"
+#include "KFWindoidAdornments.h"
 #include "KFWindoidPart.h"
 #include "support/KFButtonResources.h"
 #include "support/KFTestDesktop.h"
@@ -87,4 +88,44 @@ TEST_F(WindoidActivation, OnlyADocumentBecomingActiveRebuildsTheMenusAndOnlyWhen
         app->DropQueued();
         windoid->Close();
     }
+}
+
+TEST_F(WindoidActivation, TheFirstShowPlacesItAndLaysTheAdornmentsOutOnce)
+{
+    KFScopedMonitors monitors{TKRRect(0, 0, 800, 600)};
+    KFStandInDesktop desktop;
+    TKRCountedPtr<TKFWindoidPart> windoid = NewWindoid(KFWindoidKindFloating);
+    windoid->RefreshKind();
+    windoid->SetCenters(true, false);
+    TKRCountedPtr<TKFTitleBarAdornment> bar;
+    windoid->GetTitleBar(bar);
+    ASSERT_NE(bar, nullptr);
+    auto wearsBar = [&] {
+        TKRCountedPtrArray<TKFLeafPart>& own = windoid->GetOwnChildren();
+        for (uint32_t i = 0; i < own.GetCount(); ++i)
+            if (own[i] == bar.Get())
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(wearsBar());
+    windoid->RemoveChild(bar);
+    ASSERT_FALSE(wearsBar());
+    TKRRect before;
+    windoid->GetBoundsInParent(before);
+
+    windoid->Show(true, true);
+    EXPECT_TRUE(wearsBar()) << "laid out again";
+    TKRRect after;
+    windoid->GetBoundsInParent(after);
+    EXPECT_EQ(after.left, (800 - (before.right - before.left)) / 2) << "centred by the base window";
+    EXPECT_EQ(after.top, before.top);
+
+    windoid->RemoveChild(bar);
+    windoid->SetPosition(TKRPoint(before.left, before.top), false, false);
+    windoid->Show(false, true);
+    windoid->Show(true, true);
+    EXPECT_FALSE(wearsBar()) << "prepared only before the first showing";
+    windoid->GetBoundsInParent(after);
+    EXPECT_EQ(after.left, before.left);
+    windoid->Close();
 }
