@@ -20,6 +20,8 @@ class TKFShadowAdornment;
 class TKFSideBarAdornment;
 class TKFTitleBarAdornment;
 class TKFWindowControllerPart;
+class TKROffscreen;
+class TKRRegion;
 
 // Where the windoid's errors are raised from, and the lines they name.
 constexpr const char* KFWindoidPartSourcePath = "krf/KFWindoidPart";
@@ -34,6 +36,9 @@ enum : int32_t {
     KFWindoidLineMaximizeWithoutDesktop = 2677,
     KFWindoidLineAttach = 2784,
     KFWindoidLineDetach = 2805,
+    KFWindoidLineNoOffscreen = 2994,
+    KFWindoidLineOffscreenInvalid = 2995,
+    KFWindoidLineNoOffscreenContext = 3007,
 };
 
 // The kinds of windoid; the kind chooses the desktop layer.
@@ -216,6 +221,10 @@ public:
     // Every child fitted again (relayoutAdornments) and the windoid made the union of
     // its children, the children staying where they are on the screen.
     void FitToChildren(bool relayoutAdornments);
+    // The windoid drawn into a new 32-bit offscreen, which the caller owns; with
+    // silhouette, without its shadow and with its content a solid block. Null when it
+    // could not be drawn; the windoid is left as it was either way.
+    TKROffscreen* RenderToOffscreen(bool silhouette);
     // Loads the state's background and lets the controller and content take it.
     void ApplyStateBackground(int32_t state);
     // 'NorB', 'MaxB', 'MinB', 'DokB' by display state.
@@ -268,6 +277,8 @@ public:
                         bool invalidate) override;
     void SetBounds(const TKRRect& bounds, bool invalidate, bool notify) override;
     void SwapOrientation() override;
+    // While it renders itself offscreen it covers nothing.
+    void ComputeVisibleRect(TKRRegion& opaque, TKRRegion& covered) override;
     void ReadSubParts(TKRiostream& stream) override;
 
     // ---- the base window's operations
@@ -347,6 +358,8 @@ private:
     void TakeOverFoundContent(TKFLeafPart* found);
     // Puts replacement into the windoid's own list where old is, and takes old out.
     void ReplaceOwnChild(TKFLeafPart* old, TKFLeafPart* replacement);
+    // RenderToOffscreen's drawing; the offscreen is handed out as soon as it exists.
+    void DrawIntoOffscreen(bool silhouette, TKROffscreen*& offscreen);
 
     int32_t fKind;
     TKRCountedPtr<TKFTitleBarAdornment> fTitleBar;
