@@ -459,6 +459,10 @@ public:
     TKFColorSettings& GetColorSettings() { return fColorSettings; }
     TKFDisplayOptions& GetDisplayOptions() { return fDisplayOptions; }
     bool IsStarted() const { return fStarted != 0; }
+    // Whether a document windoid made active has the menus rebuilt; off unless a
+    // program asks for it.
+    bool RebuildsMenusOnDocumentActivation() const { return fRebuildMenusOnActivation != 0; }
+    void SetRebuildsMenusOnDocumentActivation(bool flag) { fRebuildMenusOnActivation = flag; }
     bool IsDesktopMode() const { return fDesktopMode != 0; }
     bool IsNativeMenuBarOnly() const { return fNativeMenuBarOnly != 0; }
     int32_t GetLowMemoryInterval() const { return fLowMemoryInterval; }
@@ -540,6 +544,7 @@ protected:
     uint8_t fLowMemoryAlertShown;
     uint8_t fStarted;
     uint8_t fPreferencesWereReset;
+    uint8_t fRebuildMenusOnActivation;
     class TKFEventLoopContext* fEventLoopContext;
     TKRAsyncQueue* fMainThreadQueue;
     // The code of the exception that ended the last StartUp.

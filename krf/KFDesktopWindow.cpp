@@ -1,6 +1,5 @@
 // The desktop window's construction, options and backgrounds, its layers and the
-// windows in them, the modal state, clicks, platform events and the process-wide
-// desktop pointer.
+// windows in them, the modal state, clicks and platform events.
 #include "KFDesktopWindow.h"
 
 #include "KFApplication.h"
@@ -23,8 +22,6 @@ enum : uint32_t {
 constexpr float kGradientStart = 0.4f;
 constexpr float kGradientEnd = 0.9f;
 constexpr float kVeilTransparency = 0.5f;
-
-TKRCountedPtr<TKFDesktopWindow>* g_desktop = nullptr;
 
 int32_t Width(const TKRRect& r) { return r.right - r.left; }
 
@@ -51,30 +48,6 @@ void RemoveIfChild(TKFNodePart* node, TKFLeafPart* part)
 }
 
 } // namespace
-
-// ---- the process-wide pointer
-
-TKFDesktopWindow* KFGetDesktopWindow() { return g_desktop ? g_desktop->Get() : nullptr; }
-
-void KFGetDesktopWindowRef(TKRCountedPtr<TKFDesktopWindow>& out) { out = KFGetDesktopWindow(); }
-
-void KFSetDesktopWindow(TKFDesktopWindow* desktop)
-{
-    if (!g_desktop) {
-        if (!desktop)
-            return;
-        g_desktop = new TKRCountedPtr<TKFDesktopWindow>;
-    }
-    *g_desktop = desktop;
-}
-
-void KFCloseDesktopWindow()
-{
-    TKRCountedPtr<TKFDesktopWindow> desktop(KFGetDesktopWindow());
-    KFSetDesktopWindow(nullptr);
-    if (desktop)
-        desktop->Close();
-}
 
 // ---- construction
 

@@ -208,5 +208,10 @@ TKFDesktopWindow* KFGetDesktopWindow();
 void KFGetDesktopWindowRef(TKRCountedPtr<TKFDesktopWindow>& out);
 // Holds a reference to the desktop (null lets it go).
 void KFSetDesktopWindow(TKFDesktopWindow* desktop);
+// Makes the desktop on the platform window (which it owns from then on) with the
+// application's display options (mainMonitorOnly: its work area is the main monitor),
+// shows it and makes it the process-wide desktop; out gets a reference.
+void KFCreateDesktopWindow(TKRPlatformWindow* platformWindow,
+                           TKRCountedPtr<TKFDesktopWindow>& out, bool mainMonitorOnly);
 // Closes the desktop window and lets it go.
 void KFCloseDesktopWindow();

@@ -1,17 +1,25 @@
-// The windoid among the desktop's layers: showing and hiding, its adornments'
-// requests, docking at the desktop's sides and the rectangle it may be dragged to.
+// The windoid among the desktop's layers: showing, hiding and activation, its adornments'
+// requests, docking at the desktop's sides, the rectangle it may be dragged to and its
+// picture in an offscreen.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "KFApplication.h"
 #include "KFDesktopWindow.h"
 #include "KFPartDragger.h"
 #include "KFScalableImage.h"
 #include "KFWindoidAdornments.h"
 #include "KFWindoidPart.h"
 #include "KRException.h"
+#include "KROffscreen.h"
+#include "KRRegion.h"
+#include "TKRAAGraphicContext.h"
 
 namespace {
 
 constexpr double kDockDistance = 40.0;
+constexpr uint32_t kOffscreenDepth = 32;
 
 bool Near(int32_t a, int32_t b) { return std::fabs(static_cast<double>(a) - b) < kDockDistance; }
 
@@ -45,6 +53,35 @@ void TKFWindoidPart::Show(bool show, bool activate)
         NoteShownAsWindoid(activate);
     if (show && document && KFAreDocumentsMaximized())
         KFSetDocumentsMaximized(true, this);
+}
+
+void TKFWindoidPart::PrepareFirstShow()
+{
+    TKFBaseWindow::PrepareFirstShow();
+    TKRRect local;
+    GetLocalBounds(local);
+    if (fShadow)
+        fShadow->ParentBoundsChanged(local, local, true);
+    // The placement above may have moved it: the adornments follow.
+    TKRRect bounds;
+    GetBoundsInParent(bounds);
+    SetBounds(bounds, true, true);
+    LayoutAdornments();
+}
+
+void TKFWindoidPart::SetActiveState(bool active)
+{
+    const bool wasActive = fActive != 0;
+    if (active != IsActive())
+        Invalidate();
+    fActive = active ? 1 : 0;
+    if (fCurrentBackground)
+        fCurrentBackground->SetState(fActive);
+    TKFBaseWindow::SetActiveState(active);
+    if (active && !wasActive && fKind == KFWindoidKindDocument)
+        if (TKFApplication* application = KFGetApplication())
+            if (application->RebuildsMenusOnDocumentActivation())
+                application->PostRebuildMenus();
 }
 
 void TKFWindoidPart::ToggleShown()
@@ -283,4 +320,126 @@ void TKFWindoidPart::ConstrainDragRect(TKRRect& rect, const TKRRect& allowed, bo
         rect.Offset(area.right - rect.right, 0);
     if (rect.bottom > area.bottom)
         rect.Offset(0, area.bottom - rect.bottom);
+}
+
+// ---- offscreen pictures
+
+void TKFWindoidPart::ComputeVisibleRect(TKRRegion& opaque, TKRRegion& covered)
+{
+    if (!fRenderingOffscreen) {
+        TKFBaseWindow::ComputeVisibleRect(opaque, covered);
+        return;
+    }
+    // Its parts still get their regions, but it hides nothing of the windows around it.
+    TKRRegion scratchOpaque;
+    TKRRegion scratchCovered;
+    TKFBaseWindow::ComputeVisibleRect(scratchOpaque, scratchCovered);
+}
+
+TKROffscreen* TKFWindoidPart::RenderToOffscreen(bool silhouette)
+{
+    const bool hideShadow = silhouette && fShadow;
+    const bool shadowShown = hideShadow && fShadow->IsShown();
+    const bool contentShown = fContent && fContent->IsShown();
+    const uint8_t wasRendering = fRenderingOffscreen;
+    fRenderingOffscreen = 1;
+    TKFDesktopWindow* desktop = KFGetDesktopWindow();
+    TKRRegion pending;
+    TKRPoint origin;
+    GetPosition(origin);
+    TKROffscreen* offscreen = nullptr;
+    bool failed = false;
+    try {
+        if (desktop)
+            desktop->GetPendingRegion(pending);
+        DrawIntoOffscreen(silhouette, offscreen);
+    } catch (...) {
+        failed = true;
+    }
+    // Put back on every way out: a failed picture must not leave the windoid at the
+    // corner of its layer or without its content.
+    try {
+        SetPosition(origin, false, true);
+        if (desktop)
+            desktop->SetPendingRegion(pending);
+        if (hideShadow)
+            fShadow->SetShown(shadowShown, false);
+        if (silhouette && fContent)
+            fContent->SetShown(contentShown, false);
+    } catch (...) {
+        failed = true;
+    }
+    fRenderingOffscreen = wasRendering;
+    if (TKFWindow* window = GetWindowPtr())
+        window->MarkVisibilityStale();
+    if (failed) {
+        delete offscreen;
+        return nullptr;
+    }
+    return offscreen;
+}
+
+void TKFWindoidPart::DrawIntoOffscreen(bool silhouette, TKROffscreen*& offscreen)
+{
+    TKRRect area;
+    if (silhouette && fShadow) {
+        area = TKRRect(0x7FFFFFFF, 0x7FFFFFFF, static_cast<int32_t>(0x80000000),
+                       static_cast<int32_t>(0x80000000));
+        TKRCountedPtrArray<TKFLeafPart>& own = GetOwnChildren();
+        for (uint32_t i = 0; i < own.GetCount(); ++i) {
+            if (own[i] == fShadow.Get())
+                continue;
+            TKRRect child;
+            own[i]->GetBoundsInParent(child);
+            area.left = std::min(area.left, child.left);
+            area.top = std::min(area.top, child.top);
+            area.right = std::max(area.right, child.right);
+            area.bottom = std::max(area.bottom, child.bottom);
+        }
+    } else {
+        GetLocalBounds(area);
+    }
+    SetPosition(TKRPoint(0, 0), false, true);
+    TKRRect inRoot;
+    GetBoundsInRoot(inRoot);
+    const TKRPoint rootOrigin(inRoot.left, inRoot.top);
+
+    const KRGraphicsFactories& factories = KRGetGraphicsFactories();
+    offscreen = factories.newOffscreen
+                    ? factories.newOffscreen(area.right - area.left, area.bottom - area.top,
+                                             kOffscreenDepth, area.left, area.top, true, true)
+                    : nullptr;
+    if (!offscreen)
+        KRThrow(KRErrBadParameter, KFWindoidPartSourcePath, KFWindoidLineNoOffscreen);
+    if (!offscreen->GetBits())
+        KRThrow(KRErrBadParameter, KFWindoidPartSourcePath, KFWindoidLineOffscreenInvalid);
+    TKRCountedPtr<TKRGraphicContext> context;
+    KRNewAAGraphicContext(offscreen, &context);
+    if (!context)
+        KRThrow(KRErrBadParameter, KFWindoidPartSourcePath, KFWindoidLineNoOffscreenContext);
+    if (rootOrigin.x || rootOrigin.y)
+        if (auto* aa = dynamic_cast<TKRAAGraphicContext*>(context.Get()))
+            aa->SetDeviceOrigin(
+                TKRPoint(rootOrigin.x + area.left, rootOrigin.y + area.top));
+    // Fully transparent where nothing draws.
+    std::memset(offscreen->GetBits(), 0,
+                static_cast<size_t>(offscreen->GetRowBytes()) *
+                    static_cast<size_t>(offscreen->GetHeight()));
+
+    if (silhouette && fShadow)
+        fShadow->SetShown(false, false);
+    TKRRegion scratchOpaque;
+    TKRRegion scratchCovered;
+    ComputeVisibleRect(scratchOpaque, scratchCovered);
+    if (TKFWindow* window = GetWindowPtr())
+        window->ClearVisibilityStale();
+    if (silhouette && fContent) {
+        TKRRect block;
+        fContent->GetBoundsInRoot(block);
+        context->SetPen(KRPenModeCopy, KRPenPatternAccumulate, 1, TKRColorRGB16(0, 0, 0));
+        context->PaintRect(block);
+        fContent->SetShown(false, false);
+    }
+    DrawInContext(context, area);
+    context->DetachTargetOffscreen();
 }

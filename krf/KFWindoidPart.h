@@ -20,10 +20,13 @@ class TKFShadowAdornment;
 class TKFSideBarAdornment;
 class TKFTitleBarAdornment;
 class TKFWindowControllerPart;
+class TKROffscreen;
+class TKRRegion;
 
 // Where the windoid's errors are raised from, and the lines they name.
 constexpr const char* KFWindoidPartSourcePath = "krf/KFWindoidPart";
 enum : int32_t {
+    KFWindoidLineNoDesktop = 408,
     KFWindoidLineNoController = 509,
     KFWindoidLineNoContent = 512,
     KFWindoidLineContentWithoutController = 889,
@@ -33,6 +36,9 @@ enum : int32_t {
     KFWindoidLineMaximizeWithoutDesktop = 2677,
     KFWindoidLineAttach = 2784,
     KFWindoidLineDetach = 2805,
+    KFWindoidLineNoOffscreen = 2994,
+    KFWindoidLineOffscreenInvalid = 2995,
+    KFWindoidLineNoOffscreenContext = 3007,
 };
 
 // The kinds of windoid; the kind chooses the desktop layer.
@@ -215,6 +221,10 @@ public:
     // Every child fitted again (relayoutAdornments) and the windoid made the union of
     // its children, the children staying where they are on the screen.
     void FitToChildren(bool relayoutAdornments);
+    // The windoid drawn into a new 32-bit offscreen, which the caller owns; with
+    // silhouette, without its shadow and with its content a solid block. Null when it
+    // could not be drawn; the windoid is left as it was either way.
+    TKROffscreen* RenderToOffscreen(bool silhouette);
     // Loads the state's background and lets the controller and content take it.
     void ApplyStateBackground(int32_t state);
     // 'NorB', 'MaxB', 'MinB', 'DokB' by display state.
@@ -267,6 +277,8 @@ public:
                         bool invalidate) override;
     void SetBounds(const TKRRect& bounds, bool invalidate, bool notify) override;
     void SwapOrientation() override;
+    // While it renders itself offscreen it covers nothing.
+    void ComputeVisibleRect(TKRRegion& opaque, TKRRegion& covered) override;
     void ReadSubParts(TKRiostream& stream) override;
 
     // ---- the base window's operations
@@ -301,6 +313,11 @@ public:
     void Show(bool show, bool activate) override;
     // To the front of its layer, unless it is closing.
     void BringToFront() override;
+    // The base window's placement, then the shadow and the adornments fitted to it.
+    void PrepareFirstShow() override;
+    // The background takes the active look; a document made active may have the
+    // application rebuild its menus.
+    void SetActiveState(bool active) override;
     // The content's bounds in screen coordinates (the windoid's without a content).
     void GetClientRect(TKRRect& rect) override;
     // In screen coordinates, for the content: the adornments land around it. A
@@ -341,6 +358,8 @@ private:
     void TakeOverFoundContent(TKFLeafPart* found);
     // Puts replacement into the windoid's own list where old is, and takes old out.
     void ReplaceOwnChild(TKFLeafPart* old, TKFLeafPart* replacement);
+    // RenderToOffscreen's drawing; the offscreen is handed out as soon as it exists.
+    void DrawIntoOffscreen(bool silhouette, TKROffscreen*& offscreen);
 
     int32_t fKind;
     TKRCountedPtr<TKFTitleBarAdornment> fTitleBar;

@@ -150,6 +150,8 @@ public:
     bool HasDeferredUpdates() const { return fDeferredUpdates != 0; }
     void SetDeferredUpdates(bool deferred) { fDeferredUpdates = deferred; }
     bool IsVisibilityStale() const { return fVisibilityStale != 0; }
+    // For a caller that has just computed the visible rectangles itself.
+    void ClearVisibilityStale() { fVisibilityStale = 0; }
     bool HasBackBuffer() const { return fBackBuffer != nullptr; }
     const TKFWindowBackBuffer* GetBackBuffer() const { return fBackBuffer; }
     // The next drawing makes a back buffer (the desktop window asks for one).

@@ -646,3 +646,50 @@ TEST_F(DesktopWindow, TheLayoutsDocumentAreaFollowsTheWorkArea)
     EXPECT_EQ(area, TKRRect(0, 24, 640, 480)) << "the main monitor with option 0x8";
     desktop->GetLayoutHolder().DetachWindowFromLayout(barWindoid);
 }
+
+TEST_F(DesktopDrawing, CreatingTheDesktopTakesTheDisplayOptionsAndShowsIt)
+{
+    KFScopedMonitors screens{TKRRect(0, 0, 800, 600)};
+    ResourceFileBuilder b;
+    b.Add(FourCC("UImg"), 13100, GreyImage(16, 16, 90));
+    b.Add(FourCC("UImg"), 13102, GreyImage(30, 8, 40));
+    b.Add(FourCC("UImg"), 13103, GreyImage(20, 8, 40));
+    memory.Open(b);
+    struct {
+        const char* name;
+        uint8_t gradient;
+        uint8_t dim;
+        bool mainMonitorOnly;
+    } const cases[] = {
+        {"gradient, strips", 1, 0, false},
+        {"plain, dimming, main monitor", 0, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->fDisplayOptions.desktopGradient = c.gradient;
+        app->fDisplayOptions.dimMode = c.dim;
+        TestLog log;
+        TKRCountedPtr<LoggingResponder> focus = LoggingResponder::Make("focus", log);
+        KFSetFirstResponder(focus.Get());
+        auto* platform = KFNewFakeDesktopPlatformWindow(TKRRect(0, 0, 800, 600));
+        KFCreateDesktopWindow(platform, desktop, c.mainMonitorOnly);
+        ASSERT_NE(desktop, nullptr);
+        EXPECT_EQ(KFGetDesktopWindow(), desktop.Get());
+        EXPECT_EQ(desktop->GetPlatformWindowPtr(), platform);
+        EXPECT_EQ(desktop->GetNextResponderPtr(), app.Get());
+        EXPECT_EQ(KFGetFirstResponderPtr(), app.Get()) << "the root again";
+        EXPECT_TRUE(platform->IsVisible());
+        EXPECT_TRUE(desktop->HasBackBuffer()) << "drawn at once, through its back buffer";
+        EXPECT_EQ(desktop->GetChildren()[0] == desktop->GetGradientBackground(), c.gradient != 0);
+        EXPECT_EQ(desktop->GetLeftStrip() != nullptr, c.gradient != 0) << "1 and 2 go together";
+        EXPECT_EQ(desktop->DimsBehindModal(), c.dim != 0);
+        EXPECT_EQ(desktop->UsesMainMonitorOnly(), c.mainMonitorOnly);
+
+        TKRCountedPtr<TKFDesktopWindow> held(desktop);
+        KFCloseDesktopWindow();
+        EXPECT_EQ(KFGetDesktopWindow(), nullptr);
+        EXPECT_TRUE(held->IsClosing());
+        desktop = nullptr;
+    }
+    app->DropQueued();
+}

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "KFCode.h"
+#include "KFDesktopScreen.h"
 #include "KFDesktopWindow.h"
 #include "KFWindoidPart.h"
 #include "KREventLoop.h"
@@ -23,30 +24,12 @@
 
 namespace {
 
+using namespace kfscreen;
+
 constexpr uint32_t kDocumentColour = 0x2060C0;
 constexpr uint32_t kFloatingColour = 0x40C040;
 constexpr uint32_t kDialogColour = 0xC02020;
 const TKRRect kDesktopOnScreen(40, 40, 680, 520);
-
-TKRColorRGB16 Colour16(uint32_t rgb)
-{
-    auto c = [&](int shift) { return static_cast<uint16_t>(((rgb >> shift) & 0xFF) * 0x101); };
-    return TKRColorRGB16(c(16), c(8), c(0));
-}
-
-// A part that fills itself with one colour.
-class ColourPart : public TKFLeafPart {
-public:
-    explicit ColourPart(uint32_t rgb) : fColour(Colour16(rgb)) {}
-    void DrawContent(IKRGraphicContext* context, const TKRRect& update) override
-    {
-        if (context)
-            context->FillRectWithColor(update, fColour);
-    }
-
-private:
-    TKRColorRGB16 fColour;
-};
 
 // A shown windoid of the kind at the desktop rectangle, filled with the colour.
 TKRCountedPtr<TKFWindoidPart> ColourWindoid(TKFDesktopWindow* desktop, int32_t kind,
@@ -64,43 +47,6 @@ TKRCountedPtr<TKFWindoidPart> ColourWindoid(TKFDesktopWindow* desktop, int32_t k
     desktop->AddWindoid(kind, windoid);
     windoid->SetShown(true, true);
     return windoid;
-}
-
-struct Pump {
-    int ticks = 0;
-    bool done = false;
-    bool running = false;
-    TKFDesktopWindow* desktop = nullptr;
-};
-
-// Window events to their framework window; every tick redraws what is pending, the
-// first ticks the whole desktop again, as the X server maps it a while after it is
-// shown.
-void Route(TKREvent* event, void* userData)
-{
-    auto* pump = static_cast<Pump*>(userData);
-    if (IMyKFWindow* window =
-            KFFindWindowOfPlatformWindow(static_cast<TKRPlatformWindow*>(event->window)))
-        window->HandlePlatformEvent(static_cast<TKRPlatformEvent*>(event));
-    if (event->kind == 0) {
-        if (++pump->ticks < 10)
-            pump->desktop->Invalidate();
-        KFInvalidateAllWindows();
-        pump->done = pump->ticks >= 20;
-    }
-}
-
-uint32_t Channel(uint32_t pixel, int shift) { return (pixel >> shift) & 0xFF; }
-
-// Each channel of the pixel within 8 of the colour's, scaled by the share.
-bool NearScaled(uint32_t pixel, uint32_t colour, double share)
-{
-    for (int shift : {0, 8, 16}) {
-        const int d = int(Channel(pixel, shift)) - int(Channel(colour, shift) * share + 0.5);
-        if (d > 8 || d < -8)
-            return false;
-    }
-    return true;
 }
 
 TEST(DesktopOnScreen, AModalDialogVeilsTheLayersBelowIt)
