@@ -47,6 +47,11 @@ public:
         info.bounds = bounds;
         TKRCountedPtr<Panel> panel;
         TKRCountedPtrOut<Panel>(&panel).AdoptNew(new Panel(info));
+        // Like the framework's dockable panels (toolbar windoids): no title bar, side bar
+        // or frame, so the content that takes the old one's place at (0, 0) is the client.
+        panel->SetHasTitleBar(false);
+        panel->SetHasSideBar(false);
+        panel->SetHasFrame(false);
         panel->SetContentNode(nullptr);
         if (dockableContent) {
             TKRCountedPtrOut<TKFDockablePart>(&panel->content).AdoptNew(new CountingDockable);

@@ -223,15 +223,20 @@ TEST_F(WindoidEvents, AClickBringsItForwardOnlyWithClickThroughOrWhenTaken)
     ASSERT_TRUE(front->IsFrontInLayer());
     // No drag on the background, so nothing takes the click.
     back->SetContentMoveMode(0);
+    // A point on the background: inside the content, clear of the title bar above it.
+    TKRRect client;
+    back->GetClientRect(client);
+    back->ScreenToLocalRect(client);
+    const TKRPoint onBackground(client.left + 20, client.top + 20);
 
     TKFFlagPair result;
-    back->DispatchMouseDown(result, TKRPoint(20, 20), nullptr);
+    back->DispatchMouseDown(result, onBackground, nullptr);
     EXPECT_FALSE(result.IsHandled());
     EXPECT_FALSE(back->IsFrontInLayer());
 
     info.clickS = 1;
     back->SetWindowInfo(info);
-    back->DispatchMouseDown(result, TKRPoint(20, 20), nullptr);
+    back->DispatchMouseDown(result, onBackground, nullptr);
     EXPECT_TRUE(back->IsFrontInLayer());
 
     TKRCountedPtr<RefusingWindoid> refusing;

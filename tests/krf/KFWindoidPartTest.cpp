@@ -8,6 +8,7 @@
 
 #include "KFCode.h"
 #include "KFNodePart.h"
+#include "KFWindoidAdornments.h"
 #include "KFWindoidPart.h"
 #include "support/KFFakeWindow.h"
 #include "support/StreamTestSupport.h"
@@ -68,6 +69,25 @@ TEST_F(WindoidPart, AnswersItsInterfaceWithItselfAndStartsHidden)
     TKRCountedPtr<TKFWindoidPart> none;
     EXPECT_NE(window->QueryInterface(g_KFWindoidInterfaceID, &none), KRNoErr);
     EXPECT_EQ(none.Get(), nullptr);
+}
+
+TEST_F(WindoidPart, ARecordsBoundsAreTheClientWithTheTitleBarAboveIt)
+{
+    TKRCountedPtr<TKFWindoidPart> windoid =
+        NewWindoid(TKRRect(100, 100, 300, 200), KFWindoidKindFloating);
+    // In the windoid's parent's coordinates (it has no parent yet).
+    TKRRect window, content, bar;
+    windoid->GetBoundsInParent(window);
+    TKFLeafPart::FromPart(windoid->AsPartAgain())->GetBoundsInParent(content);
+    TKRCountedPtr<TKFTitleBarAdornment> titleBar;
+    windoid->GetTitleBar(titleBar);
+    ASSERT_TRUE(titleBar);
+    titleBar->GetBoundsInParent(bar);
+    EXPECT_EQ(TKRRect(100, 100, 300, 200),
+              TKRRect(window.left + content.left, window.top + content.top,
+                      window.left + content.right, window.top + content.bottom));
+    EXPECT_EQ(content.top, bar.bottom) << "the title bar stands above the client";
+    EXPECT_EQ(0, bar.top) << "the windoid grows upwards round its title bar";
 }
 
 TEST_F(WindoidPart, EdgeInsetIsTheHeightForTopAndBottomTheWidthOtherwise)
