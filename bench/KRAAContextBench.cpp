@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "KRBenchContexts.h"
 #include "KRBenchTiming.h"
 #include "KRGraphicContext.h"
 #include "KROffscreen.h"
@@ -94,27 +95,16 @@ int main()
                 {TKRRect(x, y, x + w, y + h),
                  TKRColorRGB16(uint16_t(Next()), uint16_t(Next()), uint16_t(Next()))});
         }
-    const KRGraphicsFactories& platform = KRGetPlatformGraphicsFactories();
-    std::unique_ptr<TKROffscreen> aaTarget(
-        platform.newOffscreen(kSide, kSide, 32, 0, 0, true, true));
-    std::unique_ptr<TKROffscreen> gdiTarget(
-        platform.newOffscreen(kSide, kSide, 32, 0, 0, true, true));
-    if (!aaTarget || !gdiTarget) {
-        std::printf("no offscreens\n");
+    krbench::ContextPair contexts;
+    if (!contexts.Make(kSide, kSide))
         return 1;
-    }
-    TKRCountedPtr<TKRGraphicContext> aa, gdi;
-    KRNewAAGraphicContext(aaTarget.get(), &aa);
-    KRMakeGraphicContext(gdiTarget.get(), &gdi);
-    if (!aa.Get() || !gdi.Get()) {
-        std::printf("no contexts\n");
-        return 1;
-    }
+    TKRGraphicContext* aa = contexts.aa.Get();
+    TKRGraphicContext* gdi = contexts.gdi.Get();
     std::vector<double> times[4][2];
     for (int run = 0; run < kRuns; ++run)
         for (int k = 0; k < 4; ++k) {
-            times[k][0].push_back(Time(aa.Get(), kinds[k]));
-            times[k][1].push_back(Time(gdi.Get(), kinds[k]));
+            times[k][0].push_back(Time(aa, kinds[k]));
+            times[k][1].push_back(Time(gdi, kinds[k]));
         }
     std::printf("%d x %d pixels of 32 bits, shapes 8 to 64 px, median of %d runs\n", kSide, kSide,
                 kRuns);
@@ -123,7 +113,5 @@ int main()
         const double a = krbench::Median(times[k][0]), g = krbench::Median(times[k][1]);
         std::printf("%-22s %12.2f %12.2f %8.2f\n", kinds[k].name, a, g, a / g);
     }
-    aa = nullptr;
-    gdi = nullptr;
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "KRBenchContexts.h"
 #include "KRBenchTiming.h"
 #include "KRDynamicString.h"
 #include "KRFixedString.h"
@@ -69,36 +70,25 @@ double Measure(TKRGraphicContext* c, const std::vector<TKRDynamicString>& lines,
 int main()
 {
     const std::vector<TKRDynamicString> lines = Lines();
-    const KRGraphicsFactories& platform = KRGetPlatformGraphicsFactories();
-    std::unique_ptr<TKROffscreen> aaTarget(
-        platform.newOffscreen(kWidth, kHeight, 32, 0, 0, true, true));
-    std::unique_ptr<TKROffscreen> gdiTarget(
-        platform.newOffscreen(kWidth, kHeight, 32, 0, 0, true, true));
-    if (!aaTarget || !gdiTarget) {
-        std::printf("no offscreens\n");
+    krbench::ContextPair contexts;
+    if (!contexts.Make(kWidth, kHeight))
         return 1;
-    }
-    TKRCountedPtr<TKRGraphicContext> aa, gdi;
-    KRNewAAGraphicContext(aaTarget.get(), &aa);
-    KRMakeGraphicContext(gdiTarget.get(), &gdi);
-    if (!aa.Get() || !gdi.Get()) {
-        std::printf("no contexts\n");
-        return 1;
-    }
+    TKRGraphicContext* aa = contexts.aa.Get();
+    TKRGraphicContext* gdi = contexts.gdi.Get();
     const TKRTextStyle style(TKRString63("Liberation Sans"), 12, 0);
-    for (TKRGraphicContext* c : {aa.Get(), gdi.Get()}) {
+    for (TKRGraphicContext* c : {aa, gdi}) {
         c->SetTextStyle(style);
         c->SetTextColor(TKRColorRGB16(0, 0, 0));
     }
     uint64_t widths[2] = {0, 0};
-    const double firstDraw = Draw(aa.Get(), lines);
-    const double firstMeasure = Measure(aa.Get(), lines, widths[0]);
+    const double firstDraw = Draw(aa, lines);
+    const double firstMeasure = Measure(aa, lines, widths[0]);
     std::vector<double> draw[2], measure[2];
     for (int run = 0; run < kRuns; ++run) {
-        draw[0].push_back(Draw(aa.Get(), lines));
-        draw[1].push_back(Draw(gdi.Get(), lines));
-        measure[0].push_back(Measure(aa.Get(), lines, widths[0]));
-        measure[1].push_back(Measure(gdi.Get(), lines, widths[1]));
+        draw[0].push_back(Draw(aa, lines));
+        draw[1].push_back(Draw(gdi, lines));
+        measure[0].push_back(Measure(aa, lines, widths[0]));
+        measure[1].push_back(Measure(gdi, lines, widths[1]));
     }
     const double glyphs = double(kLines) * kColumns;
     std::printf("%d lines of %d characters, Liberation Sans 12 px, %d x %d x 32, median of %d\n",
@@ -117,8 +107,8 @@ int main()
     std::printf("widths per run: aa %llu, gdi %llu\n",
                 (unsigned long long)(widths[0] / (kRuns + 1)),
                 (unsigned long long)(widths[1] / kRuns));
-    aa = nullptr;
-    gdi = nullptr;
+    contexts.aa = nullptr;
+    contexts.gdi = nullptr;
     KRShutDownAARenderer();
     return 0;
 }
