@@ -1,0 +1,5 @@
+#include "KFToolbarPart.h"
+
+void KFSelectGlobalCommand(int32_t, bool)
+{
+}
