@@ -10,7 +10,7 @@
 #include "KFToolbarPart.h"
 #include "KRCommandBindingsDB.h"
 #include "KRException.h"
-#include "KRMenuBar.h"
+#include "support/KFKnownCommandsBar.h"
 #include "support/KRMemoryOffscreen.h"
 #include "support/KRRecordingContext.h"
 #include "support/KRScriptedInput.h"
@@ -54,22 +54,6 @@ public:
     std::vector<int32_t> commands;
     bool answer = true;
     bool throws = false;
-};
-
-// A menu bar that knows some commands and their enabled state.
-class CommandBar : public TKRMenuBar {
-public:
-    bool IsCommandEnabled(int32_t command, bool& exists) override
-    {
-        for (const auto& c : known)
-            if (c.first == command) {
-                exists = true;
-                return c.second;
-            }
-        exists = false;
-        return false;
-    }
-    std::vector<std::pair<int32_t, bool>> known;
 };
 
 class TestToolbar : public TKFToolbarPart {
@@ -270,8 +254,7 @@ TEST_F(ToolSelection, ToolbarNamesMatchUpToAnEndOrAColon)
 
 TEST_F(ToolSelection, TheRefreshEnablesWhatWasReportedAndClickToolsFollowTheMenus)
 {
-    CommandBar menus;
-    KRRegisterMenuBar(&menus, true);
+    KFKnownCommandsBar menus;
     menus.known = {{500, true}, {501, false}};
     TKRCountedPtr<TestToolbar> bar = TestToolbar::Make(true);
     bar->Add(1);                   // mode tool
@@ -322,7 +305,6 @@ TEST_F(ToolSelection, TheRefreshEnablesWhatWasReportedAndClickToolsFollowTheMenu
     KFEndToolbarsStatusUpdate();
     EXPECT_EQ(bar->Tool(0)->marked, 1);
     EXPECT_TRUE(bar->Tool(0)->IsEnabled());
-    KRRegisterMenuBar(&menus, false);
 }
 
 TEST_F(ToolSelection, BindingChangesRefreshKeysAndAToolbarFreedWithoutDisconnectIsNotCalled)
