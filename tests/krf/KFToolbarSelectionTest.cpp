@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "KFDragDrop.h"
 #include "KFToolbarPart.h"
 #include "KRCommandBindingsDB.h"
 #include "KRException.h"
@@ -14,6 +15,7 @@
 #include "support/KRMemoryOffscreen.h"
 #include "support/KRRecordingContext.h"
 #include "support/KRScriptedInput.h"
+#include "support/KFTestDesktop.h"
 #include "support/KRUIImageBytes.h"
 #include "support/KRUIImageFile.h"
 
@@ -458,6 +460,100 @@ TEST_F(ClickAction, LeavingTheToolsWithoutADragSourceDragsNothing)
     EXPECT_EQ(action.GetTrackedTool(), nullptr);
     action.DoIt();
     EXPECT_TRUE(recipient->commands.empty());
+}
+
+// Makes a drop candidate for a tool's command when asked, and answers two-value
+// requests as told.
+class DragHandler : public IKFResponderHandler {
+public:
+    KRErr QueryInterface(const KRInterfaceId&, void*) override { return KRErrNoInterface; }
+    uint32_t AddRef() override { return 1; }
+    uint32_t Release() override { return 1; }
+    uint8_t HandleMessage(uint32_t, IKFResponder*, intptr_t) override { return 0; }
+    bool DoCommand(int32_t) override { return false; }
+    void DoUpdateCommands() override {}
+    bool HandleCommandKey(TKRPlatformEvent*) override { return false; }
+    void HandleKeyUp(TKRPlatformEvent*) override {}
+    bool HandleTwoValueRequest(int32_t, int32_t) override { return twoValues; }
+    bool RequestToolPart(TKRCountedPtr<IKFPart>& part, int32_t command,
+                         IKFToolbarPart* toolbar) override
+    {
+        asked.push_back(command);
+        askedBy = toolbar;
+        if (!makes)
+            return false;
+        TKRCountedPtr<TKFDropCandidate> candidate;
+        KFNewDropCandidate(candidate);
+        candidate->SetDrawFrame(true);
+        made = candidate.Get();
+        part = candidate->AsPart();
+        return true;
+    }
+    void UnusedSlot() override {}
+    void FirstResponderChanged(bool) override {}
+
+    bool makes = true;
+    bool twoValues = false;
+    std::vector<int32_t> asked;
+    IKFToolbarPart* askedBy = nullptr;
+    TKFDropCandidate* made = nullptr;
+};
+
+TEST_F(ClickAction, DraggingAToolOffStartsADragOfTheSourcesCandidate)
+{
+    KFStandInDesktop desktop;
+    DragHandler handler;
+    TKRCountedPtr<Asked> source = Asked::Make();
+    source->SetHandler(&handler);
+    bar->SetSecondLinkedPart(source.Get());
+
+    TToolSelectAction action(bar, bar->Inside(2));
+    Press(action, bar->Inside(2), {});
+    TKRPoint away(500, 500), previous = away, current = away, anchor = bar->Inside(2);
+    TKFMouseAction* drag =
+        action.TrackMouse(TKFMouseAction::kContinue, anchor, previous, current, true);
+    ASSERT_NE(drag, &action);
+    auto* dragAction = dynamic_cast<TKFDragAndDropAction*>(drag);
+    ASSERT_NE(dragAction, nullptr);
+    EXPECT_EQ(handler.asked, std::vector<int32_t>({2}));
+    EXPECT_EQ(handler.askedBy, static_cast<IKFToolbarPart*>(bar.Get()));
+    EXPECT_EQ(dragAction->GetCandidate(), handler.made);
+    EXPECT_FALSE(handler.made->DrawsFrame()) << "no frame while dragged";
+    TKRRect bounds;
+    handler.made->GetBoundsInRoot(bounds);
+    EXPECT_EQ(bounds.right - bounds.left, 20) << "the tool's image";
+    delete dragAction;
+
+    handler.makes = false;
+    TToolSelectAction without(bar, bar->Inside(2));
+    Press(without, bar->Inside(2), {});
+    EXPECT_EQ(without.TrackMouse(TKFMouseAction::kContinue, anchor, previous, current, true),
+              &without)
+        << "no candidate: no drag";
+    bar->SetSecondLinkedPart(nullptr);
+    source->SetHandler(nullptr);
+}
+
+TEST_F(ToolSelection, TwoValueRequestsAskTheHandlerFirst)
+{
+    DragHandler handler;
+    TKRCountedPtr<Asked> responder = Asked::Make();
+    responder->answer = false;
+    EXPECT_FALSE(KFDispatchTwoValueRequest(responder, 1, 2)) << "no handler: the responder's";
+    responder->SetHandler(&handler);
+    handler.twoValues = true;
+    EXPECT_TRUE(KFDispatchTwoValueRequest(responder, 3, 4));
+    EXPECT_EQ(responder->requests.size(), 1u) << "the handler agreed";
+    handler.twoValues = false;
+    EXPECT_FALSE(KFDispatchTwoValueRequest(responder, 5, 6));
+    EXPECT_EQ(responder->requests.size(), 2u);
+
+    TKRCountedPtr<IKFPart> part;
+    handler.makes = false;
+    EXPECT_FALSE(responder->MakeToolDropCandidate(part, 7, nullptr));
+    responder->SetHandler(nullptr);
+    EXPECT_FALSE(responder->MakeToolDropCandidate(part, 7, nullptr)) << "no handler";
+    EXPECT_EQ(handler.asked, std::vector<int32_t>({7}));
 }
 
 // ---- looks
