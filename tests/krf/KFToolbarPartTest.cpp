@@ -455,6 +455,21 @@ TEST_F(Toolbar, QueryInterfaceAnswersBothInterfacesAndPassesTheRest)
     EXPECT_NE(bar->QueryInterface(unknown, &none), KRNoErr);
 }
 
+TEST_F(Toolbar, TheRegisteredClassMakesAnActiveToolbar)
+{
+    TKRCountedPtr<TKFLeafPart> made;
+    KFCreateDefaultPart(TKRString255("TKFToolbarPart"), 0, &made, true);
+    ASSERT_TRUE(made);
+    EXPECT_STREQ(made->GetClassName(), "TKFToolbarPart");
+    auto* bar = static_cast<TKFToolbarPart*>(made.Get());
+    EXPECT_TRUE(bar->IsActive());
+    ASSERT_EQ(KFActiveToolbars().GetCount(), 1u);
+    EXPECT_EQ(KFActiveToolbars()[0], bar);
+    made->Disconnect();
+    made = nullptr;
+    EXPECT_EQ(KFActiveToolbars().GetCount(), 0u) << "destroyed: out of the list";
+}
+
 // The toolbar's tokens as the writer puts them after the image control's.
 const char kDefaultTokens[] = "Chop 0\r\nHorL 1\r\nGlob 0\r\nCpkt 0\r\nTint 4294967295\r\n"
                               "Scal 1\r\nCCof 1\r\nTlRc ''''\r\nTBAR 0\r\n";
