@@ -408,4 +408,15 @@ TEST_F(WindoidShadow, ReadsOptimizedBlurAndIgnoresTheRadius)
     EXPECT_EQ(made->GetPartID(), 77) << "the tokens after 'BluR' are still read";
 }
 
+TEST_F(WindoidShadow, AWrittenWindoidHoldsNoAdornment)
+{
+    TKRCountedPtr<TKFTitleBarAdornment> bar;
+    windoid->GetTitleBar(bar);
+    ASSERT_EQ(bar->GetParentLeafPtr(), windoid.Get());
+    shadow->SetOptimizedBlur(false);
+    const std::string written = KFWrittenRecord(windoid);
+    EXPECT_EQ(written.find("Adornment"), std::string::npos) << written;
+    EXPECT_NE(written.find("OptB 0"), std::string::npos) << "the windoid writes the option";
+}
+
 } // namespace
