@@ -750,6 +750,8 @@ bool TTopTool::ShowFlyout(TKFToolbarPart* toolbar, IKRGraphicContext*, const TKR
     TKRPlatformEvent event;
     event.where = point;
     event.globalWhere = mouse;
+    event.clickCount = 1;
+    event.modifiers.leftButton = 1;
     fPopUpMenu->PopUp(this, corner, nullptr, &event, 0, true, false);
     return true;
 }
