@@ -429,6 +429,114 @@ TEST_F(Toolbar, TipsNameTheKeyAndTheSpaceKeysName)
     window->Close();
 }
 
+// ---- messages to the chain
+
+// Writes down the part messages that reach it; answers a part lookup with its part.
+class ChainEnd : public TKFResponder {
+public:
+    static TKRCountedPtr<ChainEnd> Make()
+    {
+        TKRCountedPtr<ChainEnd> r;
+        TKRCountedPtrOut<ChainEnd>(&r).AdoptNew(new ChainEnd);
+        return r;
+    }
+    uint8_t HandleMessage(uint32_t code, TKFResponder*, intptr_t data) override
+    {
+        if (code == KFPartMessageLookUpParts) {
+            auto* locate = reinterpret_cast<KFPartLookupRecord*>(data);
+            lookedUp.push_back((*locate->ids)[0]);
+            if (answer)
+                locate->found->Append(answer.Get());
+            locate->handled = 1;
+            return 1;
+        }
+        // The unlink message's data points at a value that lives for the call only.
+        messages.push_back({code, code == KFPartMessageToolUnlinked
+                                      ? intptr_t(*reinterpret_cast<const int32_t*>(data))
+                                      : data});
+        return 1;
+    }
+    std::vector<std::pair<uint32_t, intptr_t>> messages;
+    std::vector<int32_t> lookedUp;
+    TKRCountedPtr<TKFLeafPart> answer;
+};
+
+TEST_F(Toolbar, TheMouseOverToolIsReportedWhenItChangesAndWhenTheMouseLeaves)
+{
+    TKRCountedPtr<TestToolbar> bar = Plain({{1, 2}});
+    TKRCountedPtr<ChainEnd> chain = ChainEnd::Make();
+    bar->SetNextResponder(chain.Get());
+    bar->SetToolsEnabled(true);
+    TTopTool* first = ToolAt(bar, 0, 0);
+    TTopTool* second = ToolAt(bar, 0, 1);
+    bar->MouseEntered(TKRPoint(5, 5), nullptr);
+    bar->MouseMoved(TKRPoint(6, 6), nullptr);
+    bar->MouseMoved(TKRPoint(30, 5), nullptr);
+    bar->MouseMoved(TKRPoint(22, 5), nullptr);
+    bar->MouseExited(nullptr);
+    using Message = std::pair<uint32_t, intptr_t>;
+    const auto tool = [](TTopTool* t) { return reinterpret_cast<intptr_t>(t); };
+    EXPECT_EQ(chain->messages,
+              std::vector<Message>({{KFPartMessageToolMouseOver, tool(first)},
+                                    {KFPartMessageToolMouseOver, tool(second)},
+                                    {KFPartMessageToolMouseOver, 0},
+                                    {KFPartMessageToolMouseLeft, tool(first)}}))
+        << "the gap between the tools is no tool; the selected tool goes with the leaving";
+    EXPECT_EQ(bar->GetMouseOverTool(), nullptr);
+    bar->SetNextResponder(nullptr);
+}
+
+TEST_F(Toolbar, TheRecipientIsLookedUpByItsIdAndAReplacedLinkIsTold)
+{
+    TKRCountedPtr<TestToolbar> bar = Plain({{1}});
+    TKRCountedPtr<ChainEnd> chain = ChainEnd::Make();
+    bar->SetNextResponder(chain.Get());
+    TKRCountedPtr<TKFLeafPart> target;
+    TKFLeafPart::Create(target);
+    target->SetPartID(int32_t(KFCode("Paln")));
+    chain->answer = target;
+
+    EXPECT_EQ(bar->GetToolRecipient(), nullptr) << "no id: nothing asked";
+    EXPECT_TRUE(chain->lookedUp.empty());
+    bar->SetToolRecipientID(KFCode("Paln"));
+    EXPECT_EQ(bar->GetToolRecipient(), target->AsInterface());
+    EXPECT_EQ(bar->GetToolRecipient(), target->AsInterface());
+    EXPECT_EQ(chain->lookedUp, std::vector<int32_t>({int32_t(KFCode("Paln"))})) << "once";
+
+    // The old link hears 29 with 0 (the recipient) or 1 (the drag source).
+    TKRCountedPtr<ChainEnd> old = ChainEnd::Make();
+    bar->SetFirstLinkedPart(old.Get());
+    bar->SetSecondLinkedPart(old.Get());
+    bar->SetFirstLinkedPart(nullptr);
+    bar->SetSecondLinkedPart(nullptr);
+    using Message = std::pair<uint32_t, intptr_t>;
+    EXPECT_EQ(old->messages, std::vector<Message>({{KFPartMessageToolUnlinked, 0},
+                                                    {KFPartMessageToolUnlinked, 1}}));
+    EXPECT_EQ(bar->GetSecondLinkedPart(), nullptr);
+    bar->SetNextResponder(nullptr);
+}
+
+TEST_F(Toolbar, ABigMultiItemToolDrawsItsPopUpMark)
+{
+    TKRCountedPtr<TestToolbar> bar = TestToolbar::Make(false);
+    bar->LoadTools(kFlyoutBar);
+    bar->SetToolsEnabled(true);
+    KRMemoryOffscreen target(200, 60);
+    TKRCountedPtr<TKRGraphicContext> context;
+    KRMakeGraphicContext(&target, &context);
+    auto* recording = static_cast<KRRecordingContext*>(context.Get());
+    bar->DrawContent(context, TKRRect(0, 0, 200, 60));
+    const TTopTool* multi = ToolAt(bar, 0, 1);
+    const TKRRect& f = multi->frame;
+    // Each of the four passes ends with it, so the last lies over the image.
+    ASSERT_EQ(recording->Count("FramePolygon"), 4) << "only the multi-item tool";
+    const std::string corner =
+        "(" + std::to_string(f.right - 5) + " " + std::to_string(f.bottom - 5) + ")";
+    for (const std::string& mark : recording->CallsNamed("FramePolygon"))
+        EXPECT_NE(mark.find(corner), std::string::npos) << mark;
+    EXPECT_EQ(recording->Count("SetPenColor"), 4);
+}
+
 // ---- interfaces and tokens
 
 TEST_F(Toolbar, QueryInterfaceAnswersBothInterfacesAndPassesTheRest)
