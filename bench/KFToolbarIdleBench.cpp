@@ -133,8 +133,7 @@ int main()
                 const int32_t command = kFirstCommand + t * kToolsPerBar + i;
                 // Half send a menu command (one the pass may not enable), half are modes.
                 const int32_t click = i % 2 ? kFirstCommand + 100 + t * kToolsPerBar + i : -1;
-                toolbars[t]->AddTool(command, 4, ids, 0, TKRString255(), click, false, false,
-                                     -1);
+                toolbars[t]->AddTool(command, 4, ids, 0, TKRString255(), click, false, false, -1);
             }
         }
         if (toolbars[0]->CountTools() != kToolsPerBar || KFActiveToolbars().GetCount() != 4) {

@@ -83,8 +83,7 @@ void KFSelectGlobalCommand(int32_t command, bool redraw)
             list[i]->SelectCommand(0, redraw, 0);
 }
 
-bool KFFindToolbarKey(uint16_t key, bool control, bool alt, int32_t& command,
-                      int32_t& clickCommand)
+bool KFFindToolbarKey(uint16_t key, bool control, bool alt, int32_t& command, int32_t& clickCommand)
 {
     TKRArray<TKFToolbarPart*>& list = KFActiveToolbars();
     for (uint32_t i = 0; i < list.GetCount(); ++i)

@@ -13,8 +13,8 @@
 #include "KRMenuBar.h"
 #include "KRResourceFile.h"
 #include "KRResourceStream.h"
-#include "KRToolbarRecords.h"
 #include "KRTokenValues.h"
+#include "KRToolbarRecords.h"
 
 const KRInterfaceId g_KFToolbarPartInterfaceID =
     KRMakeInterfaceId(0x3DA372B9, 0x887D, 0x46EE, 0x92, 0x8E, 0xDF, 0xDA, 0xC9, 0xF3, 0xB5, 0x11);

@@ -223,8 +223,8 @@ void TTopTool::AddItem(int32_t command, int32_t kind, const TKRUIImageDisplay* c
                 item->control = binding->control;
                 item->alt = binding->alt;
             }
-    TKRUIImageDisplay* slots[6] = {&item->normal,   &item->mouseOver,   &item->disabled,
-                                   &item->on,       &item->onMouseOver, &item->disabledOn};
+    TKRUIImageDisplay* slots[6] = {&item->normal, &item->mouseOver,   &item->disabled,
+                                   &item->on,     &item->onMouseOver, &item->disabledOn};
     for (int i = 0; i < 6; ++i)
         if (displays[i])
             *slots[i] = *displays[i];
@@ -519,13 +519,12 @@ void TTopTool::Draw(IKRGraphicContext* context, const TKRRect& update, const TTo
         else if (pass == KFToolPassBackground)
             DrawDisplay(context, it.normal, imageRect, f, update,
                         IsDisabledState(state) ? 0.7f : 0.0f);
-        else if (pass == KFToolPassGlow &&
-                 (state == KFToolStateOverOn || state == KFToolStateOn))
+        else if (pass == KFToolPassGlow && (state == KFToolStateOverOn || state == KFToolStateOn))
             DrawDisplay(context, it.pressedGlow, pressedGlowRect, f, update, own);
         else if (pass == KFToolPassImage && it.mouseOver.HasImage()) {
             TKRRect centred = SizeRect(it.mouseOver);
             centred.CenterOn(imageRect);
-            const float t = state <= KFToolStateOn ? 0.0f
+            const float t = state <= KFToolStateOn       ? 0.0f
                             : state == KFToolStateNormal ? 0.4f
                                                          : 0.7f;
             DrawDisplay(context, it.mouseOver, centred, f, update, t);
@@ -535,7 +534,7 @@ void TTopTool::Draw(IKRGraphicContext* context, const TKRRect& update, const TTo
         if (pass == KFToolPassGlow && (state == KFToolStateOverOn || state == KFToolStateOn))
             DrawDisplay(context, it.pressedGlow, pressedGlowRect, f, update, own);
         else if (pass == KFToolPassImage) {
-            const float t = state <= KFToolStateOn ? 0.0f
+            const float t = state <= KFToolStateOn       ? 0.0f
                             : state == KFToolStateNormal ? 0.5f
                                                          : 0.85f;
             DrawDisplay(context, it.normal, imageRect, f, update, t);
@@ -743,7 +742,7 @@ bool TTopTool::ShowFlyout(TKFToolbarPart* toolbar, IKRGraphicContext*, const TKR
     TKRPoint mouse = point;
     toolbar->LocalToScreenPoint(mouse);
     TKRPoint corner = toolbar->GetColumns() == 1 ? TKRPoint(frame.right, frame.top)
-                                                  : TKRPoint(frame.left, frame.bottom);
+                                                 : TKRPoint(frame.left, frame.bottom);
     toolbar->LocalToScreenPoint(corner);
     fPopUpToolbar = toolbar;
     // Tracking follows the mouse that opened the pop-up; its choice comes back as 41.

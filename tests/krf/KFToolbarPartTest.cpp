@@ -23,13 +23,13 @@ namespace {
 
 using namespace kruimage;
 
-constexpr int16_t kTool = 100;      // 20 x 20 grey
-constexpr int16_t kBigOver = 101;   // 24 x 24 grey
-constexpr int16_t kSmall = 102;     // 10 x 10 grey
-constexpr int16_t kInner = 103;     // 20 x 20, opaque only in (5, 5, 15, 15)
-constexpr int16_t kBlack = 104;     // 20 x 20 black
-constexpr int16_t kMissing = 999;   // no such image
-constexpr int16_t kNoShape = 105;   // 20 x 20 grey, a second source image
+constexpr int16_t kTool = 100;    // 20 x 20 grey
+constexpr int16_t kBigOver = 101; // 24 x 24 grey
+constexpr int16_t kSmall = 102;   // 10 x 10 grey
+constexpr int16_t kInner = 103;   // 20 x 20, opaque only in (5, 5, 15, 15)
+constexpr int16_t kBlack = 104;   // 20 x 20 black
+constexpr int16_t kMissing = 999; // no such image
+constexpr int16_t kNoShape = 105; // 20 x 20 grey, a second source image
 
 // One entry of a 'TBAR' record: command, name, key, click command, always enabled,
 // kind, then the kind's values (shadow flag and image ids).
@@ -154,8 +154,9 @@ protected:
         b.Add(FourCC("TBAR"), kEmptyFlyoutBar,
               Tbar("Nothing", 0, {Marker(-2), Mode(5, kMissing), Marker(-3)}));
         b.Add(FourCC("TBAR"), kFlyoutBar,
-              Tbar("Flyout", 0, {Mode(1, kTool), Marker(-2), Mode(10, kTool), Mode(11, kTool),
-                                 Marker(-3), Mode(2, kTool)}));
+              Tbar("Flyout", 0,
+                   {Mode(1, kTool), Marker(-2), Mode(10, kTool), Mode(11, kTool), Marker(-3),
+                    Mode(2, kTool)}));
         b.Add(FourCC("TBAR"), kUnloadableBar,
               Tbar("Part", 1, {Mode(20, kMissing), {21, "Cut", 'x', 0x7F01, 1, 4, {kTool}}}));
         // Every kind once: 0 with its shadow flag and six ids, 3 with two, the others
@@ -360,8 +361,9 @@ TEST_F(Toolbar, OnlyABigMultiItemToolsCornerOpensItsPopUp)
     EXPECT_EQ(found.Get(), tool);
     EXPECT_FALSE(hit);
 
-    EXPECT_THROW(bar->HitTestTool(TKRPoint(multi->frame.left, multi->frame.top), found, true, nullptr),
-                 TKRException);
+    EXPECT_THROW(
+        bar->HitTestTool(TKRPoint(multi->frame.left, multi->frame.top), found, true, nullptr),
+        TKRException);
 }
 
 TEST_F(Toolbar, AnImageToolsTransparentMarginCatchesNothing)
@@ -476,11 +478,10 @@ TEST_F(Toolbar, TheMouseOverToolIsReportedWhenItChangesAndWhenTheMouseLeaves)
     bar->MouseExited(nullptr);
     using Message = std::pair<uint32_t, intptr_t>;
     const auto tool = [](TTopTool* t) { return reinterpret_cast<intptr_t>(t); };
-    EXPECT_EQ(chain->messages,
-              std::vector<Message>({{KFPartMessageToolMouseOver, tool(first)},
-                                    {KFPartMessageToolMouseOver, tool(second)},
-                                    {KFPartMessageToolMouseOver, 0},
-                                    {KFPartMessageToolMouseLeft, tool(first)}}))
+    EXPECT_EQ(chain->messages, std::vector<Message>({{KFPartMessageToolMouseOver, tool(first)},
+                                                     {KFPartMessageToolMouseOver, tool(second)},
+                                                     {KFPartMessageToolMouseOver, 0},
+                                                     {KFPartMessageToolMouseLeft, tool(first)}}))
         << "the gap between the tools is no tool; the selected tool goes with the leaving";
     EXPECT_EQ(bar->GetMouseOverTool(), nullptr);
     bar->SetNextResponder(nullptr);
@@ -510,8 +511,8 @@ TEST_F(Toolbar, TheRecipientIsLookedUpByItsIdAndAReplacedLinkIsTold)
     bar->SetFirstLinkedPart(nullptr);
     bar->SetSecondLinkedPart(nullptr);
     using Message = std::pair<uint32_t, intptr_t>;
-    EXPECT_EQ(old->messages, std::vector<Message>({{KFPartMessageToolUnlinked, 0},
-                                                    {KFPartMessageToolUnlinked, 1}}));
+    EXPECT_EQ(old->messages, std::vector<Message>(
+                                 {{KFPartMessageToolUnlinked, 0}, {KFPartMessageToolUnlinked, 1}}));
     EXPECT_EQ(bar->GetSecondLinkedPart(), nullptr);
     bar->SetNextResponder(nullptr);
 }

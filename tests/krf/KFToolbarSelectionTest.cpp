@@ -12,10 +12,10 @@
 #include "KRCommandBindingsDB.h"
 #include "KRException.h"
 #include "support/KFKnownCommandsBar.h"
+#include "support/KFTestDesktop.h"
 #include "support/KRMemoryOffscreen.h"
 #include "support/KRRecordingContext.h"
 #include "support/KRScriptedInput.h"
-#include "support/KFTestDesktop.h"
 #include "support/KRUIImageBytes.h"
 #include "support/KRUIImageFile.h"
 
@@ -99,7 +99,10 @@ public:
                     return (*GetGroups()[g])[t];
         return nullptr;
     }
-    TKRPoint Inside(uint32_t index) { return TKRPoint(Tool(index)->frame.left + 5, Tool(index)->frame.top + 5); }
+    TKRPoint Inside(uint32_t index)
+    {
+        return TKRPoint(Tool(index)->frame.left + 5, Tool(index)->frame.top + 5);
+    }
     int invalidations = 0;
     int flyouts = 0;
     bool flyoutShows = false;
@@ -239,9 +242,10 @@ TEST_F(ToolSelection, ToolbarNamesMatchUpToAnEndOrAColon)
         bool match;
     };
     const Case cases[] = {
-        {"Tools", "Tools", true},       {"Tools", "Tool", true},  {"", "Paint", true},
-        {"Paint:Brushes", "Paint:", true}, {"Paint:x", "Paint:y", true}, {"Paint", "Print", false},
-        {"Ab:c", "Ax", false},           {"Tools", "tools", false},
+        {"Tools", "Tools", true},     {"Tools", "Tool", true},
+        {"", "Paint", true},          {"Paint:Brushes", "Paint:", true},
+        {"Paint:x", "Paint:y", true}, {"Paint", "Print", false},
+        {"Ab:c", "Ax", false},        {"Tools", "tools", false},
     };
     for (const Case& c : cases) {
         TKRString255 a, b;
@@ -259,10 +263,10 @@ TEST_F(ToolSelection, TheRefreshEnablesWhatWasReportedAndClickToolsFollowTheMenu
     KFKnownCommandsBar menus;
     menus.known = {{500, true}, {501, false}};
     TKRCountedPtr<TestToolbar> bar = TestToolbar::Make(true);
-    bar->Add(1);                   // mode tool
-    bar->Add(2, 500);              // click tool of an enabled menu command
-    bar->Add(3, 501);              // click tool of a disabled one
-    bar->Add(4, 501, true);        // always enabled
+    bar->Add(1);            // mode tool
+    bar->Add(2, 500);       // click tool of an enabled menu command
+    bar->Add(3, 501);       // click tool of a disabled one
+    bar->Add(4, 501, true); // always enabled
     struct Case {
         std::vector<int32_t> reported;
         std::vector<bool> enabled;
@@ -369,10 +373,12 @@ protected:
         ToolSelection::TearDown();
     }
     // Begin (moved, as the driver reports it) at the point, then a step at each tick.
-    TKFMouseAction* Press(TToolSelectAction& action, TKRPoint at, const std::vector<uint32_t>& ticks)
+    TKFMouseAction* Press(TToolSelectAction& action, TKRPoint at,
+                          const std::vector<uint32_t>& ticks)
     {
         TKRPoint anchor = at, previous = at, current = at;
-        TKFMouseAction* kept = action.TrackMouse(TKFMouseAction::kBegin, anchor, previous, current, true);
+        TKFMouseAction* kept =
+            action.TrackMouse(TKFMouseAction::kBegin, anchor, previous, current, true);
         for (uint32_t tick : ticks) {
             input.now = tick;
             kept = action.TrackMouse(TKFMouseAction::kContinue, anchor, previous, current, false);
@@ -456,7 +462,8 @@ TEST_F(ClickAction, LeavingTheToolsWithoutADragSourceDragsNothing)
     TToolSelectAction action(bar, bar->Inside(2));
     Press(action, bar->Inside(2), {});
     TKRPoint away(500, 500), previous = away, current = away, anchor = bar->Inside(2);
-    EXPECT_EQ(action.TrackMouse(TKFMouseAction::kContinue, anchor, previous, current, true), &action);
+    EXPECT_EQ(action.TrackMouse(TKFMouseAction::kContinue, anchor, previous, current, true),
+              &action);
     EXPECT_EQ(action.GetTrackedTool(), nullptr);
     action.DoIt();
     EXPECT_TRUE(recipient->commands.empty());
@@ -609,7 +616,7 @@ TEST_F(ToolSelection, TheImageTransparencyFollowsTheStateTables)
         bool highlighted, on, dimmed;
     };
     // States 0 to 5.
-    const Inputs states[6] = {{true, true, false},  {true, false, false}, {false, true, false},
+    const Inputs states[6] = {{true, true, false},   {true, false, false}, {false, true, false},
                               {false, false, false}, {false, true, true},  {false, false, true}};
     struct Case {
         int32_t kind;
@@ -627,8 +634,8 @@ TEST_F(ToolSelection, TheImageTransparencyFollowsTheStateTables)
         TTopTool* tool = bar->Tool(0);
         for (int s = 0; s < 6; ++s) {
             ASSERT_EQ(tool->ComputeState(states[s].highlighted, states[s].on, states[s].dimmed), s);
-            const int level = LevelOf(tool, c.pass, states[s].highlighted, states[s].on,
-                                      states[s].dimmed);
+            const int level =
+                LevelOf(tool, c.pass, states[s].highlighted, states[s].on, states[s].dimmed);
             EXPECT_NEAR(level, 255.0 * c.t[s], 3.0) << "kind " << c.kind << " state " << s;
         }
     }

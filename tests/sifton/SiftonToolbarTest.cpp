@@ -40,9 +40,10 @@ TEST_F(Toolbars, AWindowTreeWithAToolbarComesBackUnchanged)
     const size_t version = toolbar.find("PVrs 0\r\n");
     ASSERT_NE(std::string::npos, version);
     toolbar.replace(version, 8, "PVrs 1\r\n");
-    const std::string tree = "PCls {\r\nClsN \"TKFNodePart\"\r\nPExt ''''\r\nRClN \"TKFNodePart\"\r\n"
-                             "Node {\r\nPIDT 1\r\nChld {\r\n" +
-                             toolbar + "}\r\n}\r\n}\r\n";
+    const std::string tree =
+        "PCls {\r\nClsN \"TKFNodePart\"\r\nPExt ''''\r\nRClN \"TKFNodePart\"\r\n"
+        "Node {\r\nPIDT 1\r\nChld {\r\n" +
+        toolbar + "}\r\n}\r\n}\r\n";
     ResourceFileBuilder b;
     b.Add(::FourCC("Wind"), 9, Raw(tree));
     WriteInput(b);
