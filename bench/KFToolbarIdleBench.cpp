@@ -136,7 +136,7 @@ int main()
                 toolbars[t]->AddTool(command, 4, ids, 0, TKRString255(), click, false, false, -1);
             }
         }
-        if (toolbars[0]->CountTools() != kToolsPerBar || KFActiveToolbars().GetCount() != 4) {
+        if (toolbars[0]->CountTools() != kToolsPerBar || g_KFActiveToolbars.GetCount() != 4) {
             std::printf("set-up failed\n");
             status = 1;
         } else {

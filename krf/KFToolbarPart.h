@@ -108,7 +108,7 @@ struct TKFToolEffect {
 };
 
 // Made on first use.
-TKRArray<TKFToolEffect*>& KFToolEffectCache();
+extern TKRArray<TKFToolEffect*>* g_KFToolEffectCache;
 
 class TTopTool : public TKFResponder {
 public:
@@ -444,7 +444,7 @@ private:
 // ---- the active toolbars
 
 // In the order they became active; not counted.
-TKRArray<TKFToolbarPart*>& KFActiveToolbars();
+extern TKRArray<TKFToolbarPart*> g_KFActiveToolbars;
 // The proposed command while the application is asked whether it may be selected.
 extern int32_t g_KFPendingToolCommand;
 

@@ -95,11 +95,7 @@ bool KFIsClickCommand(int16_t value) { return value != -1; }
 
 // ---- the effect cache
 
-TKRArray<TKFToolEffect*>& KFToolEffectCache()
-{
-    static TKRArray<TKFToolEffect*>* cache = new TKRArray<TKFToolEffect*>;
-    return *cache;
-}
+TKRArray<TKFToolEffect*>* g_KFToolEffectCache = nullptr;
 
 void TTopTool::MakeEffectImage(TKRUIImageDisplay& target, const TKRUIImageDisplay& source,
                                int32_t radius, const TKRColorRGB16& colour, float transparency,
@@ -110,7 +106,9 @@ void TTopTool::MakeEffectImage(TKRUIImageDisplay& target, const TKRUIImageDispla
         return;
     // Radius and border factor shape the result, so they key it as the colour does: a
     // compact and a full toolbar showing one image get shadows of their own.
-    TKRArray<TKFToolEffect*>& cache = KFToolEffectCache();
+    if (!g_KFToolEffectCache)
+        g_KFToolEffectCache = new TKRArray<TKFToolEffect*>;
+    TKRArray<TKFToolEffect*>& cache = *g_KFToolEffectCache;
     for (uint32_t i = 0; i < cache.GetCount(); ++i) {
         TKFToolEffect* e = cache[i];
         if (e->source.Get() == image && e->red == colour.red && e->green == colour.green &&
@@ -147,7 +145,9 @@ void TTopTool::MakeEffectImage(TKRUIImageDisplay& target, const TKRUIImageDispla
 void TTopTool::ReleaseEffectImages(TToolItem& item)
 {
     TKRUIImageDisplay* displays[3] = {&item.shadow, &item.mouseOverGlow, &item.pressedGlow};
-    TKRArray<TKFToolEffect*>& cache = KFToolEffectCache();
+    if (!g_KFToolEffectCache)
+        return;
+    TKRArray<TKFToolEffect*>& cache = *g_KFToolEffectCache;
     for (TKRUIImageDisplay* d : displays) {
         TKRUIImage* image = d->GetImage();
         if (!image)

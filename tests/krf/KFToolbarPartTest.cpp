@@ -572,11 +572,11 @@ TEST_F(Toolbar, TheRegisteredClassMakesAnActiveToolbar)
     EXPECT_STREQ(made->GetClassName(), "TKFToolbarPart");
     auto* bar = static_cast<TKFToolbarPart*>(made.Get());
     EXPECT_TRUE(bar->IsActive());
-    ASSERT_EQ(KFActiveToolbars().GetCount(), 1u);
-    EXPECT_EQ(KFActiveToolbars()[0], bar);
+    ASSERT_EQ(g_KFActiveToolbars.GetCount(), 1u);
+    EXPECT_EQ(g_KFActiveToolbars[0], bar);
     made->Disconnect();
     made = nullptr;
-    EXPECT_EQ(KFActiveToolbars().GetCount(), 0u) << "destroyed: out of the list";
+    EXPECT_EQ(g_KFActiveToolbars.GetCount(), 0u) << "destroyed: out of the list";
 }
 
 // The toolbar's tokens as the writer puts them after the image control's.

@@ -112,7 +112,7 @@ class ToolSelection : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(KFActiveToolbars().GetCount(), 0u) << "a toolbar of another test is active";
+        ASSERT_EQ(g_KFActiveToolbars.GetCount(), 0u) << "a toolbar of another test is active";
         ResourceFileBuilder b;
         b.Add(FourCC("UImg"), kTool, GreyImage(20, 20, 100));
         b.Add(FourCC("UImg"), kOver, GreyImage(24, 24, 200));
@@ -231,7 +231,7 @@ TEST_F(ToolSelection, WithoutActiveToolbarsNothingIsSelectedOrFound)
     EXPECT_EQ(click, -1);
     EXPECT_FALSE(KFFindToolbarKey('K', true, false, command, click)) << "needs no Control";
     inactive->SetActive(false);
-    EXPECT_EQ(KFActiveToolbars().GetCount(), 0u);
+    EXPECT_EQ(g_KFActiveToolbars.GetCount(), 0u);
 }
 
 TEST_F(ToolSelection, ToolbarNamesMatchUpToAnEndOrAColon)
@@ -643,9 +643,11 @@ TEST_F(ToolSelection, TheImageTransparencyFollowsTheStateTables)
 
 // ---- shared effects
 
+uint32_t CachedEffects() { return g_KFToolEffectCache ? g_KFToolEffectCache->GetCount() : 0; }
+
 TEST_F(ToolSelection, ToolsOfOneImageShareEffectsButCompactShadowsAreTheirOwn)
 {
-    const uint32_t before = KFToolEffectCache().GetCount();
+    const uint32_t before = CachedEffects();
     const int16_t ids[6] = {kTool, 0, 0, 0, 0, 0};
     TKRCountedPtr<TestToolbar> full = TestToolbar::Make(false);
     full->AddTool(1, 0, ids, 0, TKRString255(), -1, true, true, -1);
@@ -667,12 +669,12 @@ TEST_F(ToolSelection, ToolsOfOneImageShareEffectsButCompactShadowsAreTheirOwn)
     EXPECT_GT(fullShadow.right - fullShadow.left, compactShadow.right - compactShadow.left)
         << "a border of twice the radius against once";
     EXPECT_EQ(a->pressedGlow.GetImage(), c->pressedGlow.GetImage()) << "same radius and factor";
-    EXPECT_EQ(KFToolEffectCache().GetCount(), before + 3);
+    EXPECT_EQ(CachedEffects(), before + 3);
 
     full = nullptr;
-    EXPECT_EQ(KFToolEffectCache().GetCount(), before + 2) << "the compact bar still uses two";
+    EXPECT_EQ(CachedEffects(), before + 2) << "the compact bar still uses two";
     compact = nullptr;
-    EXPECT_EQ(KFToolEffectCache().GetCount(), before);
+    EXPECT_EQ(CachedEffects(), before);
 }
 
 } // namespace

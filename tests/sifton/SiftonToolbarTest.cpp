@@ -53,7 +53,7 @@ TEST_F(Toolbars, AWindowTreeWithAToolbarComesBackUnchanged)
     ASSERT_EQ(1u, out.size());
     const std::string text(out[0].data.begin(), out[0].data.end());
     EXPECT_NE(std::string::npos, text.find("Chld {\r\n" + toolbar + "}\r\n")) << text;
-    EXPECT_EQ(0u, KFActiveToolbars().GetCount()) << "read back inactive, and gone";
+    EXPECT_EQ(0u, g_KFActiveToolbars.GetCount()) << "read back inactive, and gone";
 }
 
 } // namespace
