@@ -281,6 +281,52 @@ TEST_F(Toolbar, EveryKindReadsItsOwnValues)
     EXPECT_TRUE(k2->shadow.HasImage() && k2->mouseOverGlow.HasImage()) << "the oval's effects";
 }
 
+TEST_F(Toolbar, AToolAddedBeforeACommandOpensItsGroupThere)
+{
+    TKRCountedPtr<TestToolbar> bar = Plain({{1}, {2}});
+    const int16_t ids[6] = {kTool, 0, 0, 0, 0, 0};
+    TKRString255 name;
+    name.SetCString("Three");
+    bar->AddTool(3, 5, ids, 0, name, -1, false, false, 2);
+    ASSERT_EQ(GroupSizes(bar), std::vector<int32_t>({1, 1, 1}));
+    EXPECT_EQ(ToolAt(bar, 1, 0)->GetCommand(), 3);
+    EXPECT_EQ(bar->FindGroupOfCommand(2), 2);
+    EXPECT_EQ(bar->FindGroupOfCommand(99), -1);
+    EXPECT_EQ(bar->GetFirstToolCommand(), 1);
+
+    TKRString255 read;
+    int32_t click = 0;
+    ASSERT_TRUE(bar->GetToolName(3, read, click));
+    EXPECT_EQ(std::string(read.GetCString()), "Three");
+    EXPECT_EQ(click, -1);
+    TKRString255 renamed;
+    renamed.SetCString("Tres");
+    EXPECT_TRUE(bar->SetToolName(3, renamed));
+    ASSERT_TRUE(bar->GetToolName(3, read, click));
+    EXPECT_EQ(std::string(read.GetCString()), "Tres");
+    EXPECT_FALSE(bar->GetToolName(99, read, click));
+
+    // The selection is the value, read and written without redrawing.
+    bar->invalidations = 0;
+    const int32_t in32 = 3;
+    bar->SetValue(&in32, KFValueTypeInt32, true, true);
+    int16_t in16 = 0;
+    bar->GetValue(&in16, KFValueTypeInt16);
+    EXPECT_EQ(in16, 3);
+    EXPECT_EQ(bar->invalidations, 0);
+
+    // Swapping the orientation lays the bar out the other way.
+    bar->SwapOrientation();
+    EXPECT_EQ(bar->GetColumns(), 1);
+    EXPECT_EQ(SizeOf(bar), TKRPoint(20, 70));
+    bar->SwapOrientation();
+    EXPECT_EQ(bar->GetColumns(), 0);
+    EXPECT_EQ(SizeOf(bar), TKRPoint(70, 20));
+    bar->RemoveAllTools();
+    EXPECT_EQ(bar->CountTools(), 0);
+    EXPECT_EQ(bar->GetSelectedCommand(), 0);
+}
+
 // ---- layout
 
 TEST_F(Toolbar, OneLineKeepsOneSpacingWithinAndAcrossGroups)
