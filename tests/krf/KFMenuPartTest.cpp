@@ -200,6 +200,7 @@ TEST_F(MenuParts, ABarLaysItsTitlesOutFrom15AndWrapsBeforeItsPalette)
     EXPECT_TRUE(part->IsBar());
     EXPECT_EQ(part->GetScrollPart(), nullptr);
     EXPECT_EQ(ClientOf(part).left, 0);
+    EXPECT_EQ(ClientOf(part).top, 0) << "at the desktop's top";
     EXPECT_EQ(Size(ClientOf(part)), TKRPoint(800, 20)) << "the desktop's width, one row";
     const TKRRect one[] = {TKRRect(15, 0, 81, 18), TKRRect(81, 0, 157, 18),
                            TKRRect(157, 0, 243, 18)};
