@@ -370,13 +370,7 @@ TKFMenu* TKFMenuPart::GetHighlightedMenu()
 
 bool TKFMenuPart::ChooseItemAt(const TKRPoint& screenPoint)
 {
-    if (fBar)
-        return false;
-    TKRPoint local = screenPoint;
-    ScreenToLocalPoint(local);
-    TKRRect bounds;
-    GetLocalBounds(bounds);
-    if (!bounds.Contains(local))
+    if (fBar || !KFPartContainsScreenPoint(this, screenPoint))
         return false;
     TKRCountedPtr<TKFMenuPart> keep(this);
     bool chosen = false;

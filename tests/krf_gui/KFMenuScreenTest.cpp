@@ -25,6 +25,7 @@
 #include "KRPlatformWindow.h"
 #include "krf/KFTestApplication.h"
 #include "support/KFTestDesktop.h"
+#include "support/KFTestMenuItems.h"
 #include "support/KRScreenshot.h"
 #include "support/KRScriptedInput.h"
 
@@ -37,12 +38,7 @@ const TKRRect kDesktopOnScreen(40, 40, 680, 520);
 
 TKRCountedPtr<TKFMenu> Item(const char* name, int32_t command = -1)
 {
-    TKRMenuItemInfo description;
-    description.name.SetCString(name);
-    description.command = command;
-    description.isSeparator = name[0] == '-';
-    TKRCountedPtr<TKFMenu> item;
-    TKFMenuBar::CreateFromItem(description, item);
+    TKRCountedPtr<TKFMenu> item = KFTestMenuItem(name, command);
     // The states a refresh of the menus would give them.
     item->SetEnabled(!item->IsSeparatorItem());
     return item;
