@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "KFToolbarPart.h"
 #include "KRCommandBindingsDB.h"
 #include "KRException.h"
+#include "KRGlobals.h"
 #include "support/KFKnownCommandsBar.h"
 #include "support/KFTestDesktop.h"
 #include "support/KRMemoryOffscreen.h"
@@ -638,6 +640,58 @@ TEST_F(ToolSelection, TheImageTransparencyFollowsTheStateTables)
                 LevelOf(tool, c.pass, states[s].highlighted, states[s].on, states[s].dimmed);
             EXPECT_NEAR(level, 255.0 * c.t[s], 3.0) << "kind " << c.kind << " state " << s;
         }
+    }
+}
+
+std::string Rgb(const TKRColorRGB16& c)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "rgb(%04x,%04x,%04x)", c.red, c.green, c.blue);
+    return text;
+}
+
+TEST_F(ToolSelection, AnOvalToolsColoursAndTransparencyFollowItsState)
+{
+    TKRCountedPtr<TestToolbar> bar = TestToolbar::Make(false);
+    const int16_t ids[6] = {kTool, 0, 0, 0, 0, 0};
+    bar->AddTool(1, 1, ids, 0, TKRString255(), -1, true, false, -1);
+    TTopTool* tool = bar->Tool(0);
+    struct Case {
+        bool highlighted, on, dimmed;
+        int32_t fill, frame;
+        const char* background;
+    };
+    // States 0 to 5: the 'on' states take derived colours 12 and 3, the others 13 and 4.
+    const Case cases[6] = {
+        {true, true, false, 12, 3, "0"},   {true, false, false, 13, 4, "0"},
+        {false, true, false, 12, 3, "0"},  {false, false, false, 13, 4, "0"},
+        {false, true, true, 12, 3, "0.7"}, {false, false, true, 13, 4, "0.7"},
+    };
+    ASSERT_NE(Rgb(g_KRColorScheme.GetRoleColor(12)), Rgb(g_KRColorScheme.GetRoleColor(13)));
+    ASSERT_NE(Rgb(g_KRColorScheme.GetRoleColor(3)), Rgb(g_KRColorScheme.GetRoleColor(4)));
+    for (int s = 0; s < 6; ++s) {
+        const Case& c = cases[s];
+        KRMemoryOffscreen target(60, 60);
+        TKRCountedPtr<TKRGraphicContext> context;
+        KRMakeGraphicContext(&target, &context);
+        auto* recording = static_cast<KRRecordingContext*>(context.Get());
+        for (int32_t pass = 0; pass < 4; ++pass)
+            tool->Draw(context, TKRRect(0, 0, 60, 60), tool->GetCurrentItem(), tool->frame, pass,
+                       c.highlighted, c.on, false, c.dimmed);
+        const std::vector<std::string> fills = recording->CallsNamed("FillOvalWithColor");
+        ASSERT_EQ(fills.size(), 1u) << "state " << s;
+        EXPECT_NE(fills[0].find(Rgb(g_KRColorScheme.GetRoleColor(c.fill))), std::string::npos)
+            << "state " << s << ": " << fills[0];
+        const std::vector<std::string> pens = recording->CallsNamed("SetPen");
+        ASSERT_EQ(pens.size(), 1u) << "state " << s;
+        EXPECT_NE(pens[0].find("SetPen(4, 0, 2, " + Rgb(g_KRColorScheme.GetRoleColor(c.frame))),
+                  std::string::npos)
+            << "state " << s << ": " << pens[0];
+        const std::vector<std::string> transparency = recording->CallsNamed("SetTransparency");
+        ASSERT_EQ(transparency.size(), 2u) << "state " << s;
+        EXPECT_EQ(transparency[0], std::string("SetTransparency(") + c.background + ")")
+            << "state " << s;
+        EXPECT_EQ(transparency[1], "SetTransparency(0)") << "put back";
     }
 }
 
