@@ -672,6 +672,9 @@ TEST_F(Toolbar, ChangedValuesAreWrittenAndTheRecordLoadsLast)
     const size_t at = withTools.find(tbar);
     ASSERT_NE(at, std::string::npos) << record;
     withTools.replace(at, tbar.size(), "TBAR " + std::to_string(kGroupsBar) + "\r\n");
+    const size_t glob = withTools.find("Glob 0\r\n");
+    ASSERT_NE(glob, std::string::npos);
+    withTools.replace(glob, 8, "Glob 1\r\n");
     const std::string tokens = TokensAfterImageControl(bar);
     EXPECT_EQ(tokens, "Chop 0\r\nASTb 0\r\nHorL 0\r\nGlob 0\r\nCpkt 1\r\nTint 4294967295\r\n"
                       "Scal 0.5\r\nCCof 1\r\nTlRc Rcpt\r\nSpSz 7\r\nRAct 1\r\nTBAR 0\r\n");
@@ -686,6 +689,10 @@ TEST_F(Toolbar, ChangedValuesAreWrittenAndTheRecordLoadsLast)
     EXPECT_EQ(again->GetSpacing(), 7);
     EXPECT_EQ(again->GetRecipientID(), KFCode("Rcpt"));
     EXPECT_FALSE(again->GetAutoSize());
+    EXPECT_TRUE(again->IsActive()) << "'Glob' goes through SetActive";
+    ASSERT_EQ(g_KFActiveToolbars.GetCount(), 1u);
+    EXPECT_EQ(g_KFActiveToolbars[0], again);
+    again->Disconnect();
 }
 
 } // namespace
