@@ -57,6 +57,7 @@ TClassRegister<TKFTitleBarAdornment> gRegisterTitleBarAdornment;
 TClassRegister<TKFSideBarAdornment> gRegisterSideBarAdornment;
 TClassRegister<TKFResizerAdornment> gRegisterResizerAdornment;
 TClassRegister<TKFFrameAdornment> gRegisterFrameAdornment;
+TClassRegister<TKFMiniDrawerAdornment> gRegisterMiniDrawerAdornment;
 TClassRegister<TKFButtonBarAdornment> gRegisterButtonBarAdornment;
 TClassRegister<TKFAutoCenteringPart> gRegisterAutoCenteringPart;
 TClassRegister<TKFWindowControllerPart> gRegisterWindowControllerPart;
