@@ -1,5 +1,5 @@
 // The parts a windoid wears around its content: title bar, side bar, resize box,
-// frame and drop shadow. They are never written with the windoid, each class chooses
+// frame, drop shadow, mini drawer and button bar. They are never written with the windoid, each class chooses
 // its mouse options, and a click becomes a request that the windoid carries out. Each
 // places itself from the windoid's client rectangle.
 #pragma once
