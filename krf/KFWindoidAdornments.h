@@ -1,7 +1,7 @@
 // The parts a windoid wears around its content: title bar, side bar, resize box,
-// frame, drop shadow, mini drawer and button bar. They are never written with the windoid, each class chooses
-// its mouse options, and a click becomes a request that the windoid carries out. Each
-// places itself from the windoid's client rectangle.
+// frame, drop shadow, mini drawer and button bar. They are never written with the
+// windoid, each class chooses its mouse options, and a click becomes a request that
+// the windoid carries out. Each places itself from the windoid's client rectangle.
 #pragma once
 
 #include <cstdint>
