@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "KRDynamicString.h"
+#include "KRErrorText.h"
 #include "KRException.h"
+#include "KRFixedString.h"
 #include "KRResourceFile.h"
 #include "KRString.h"
 #include "KRStringUtils.h"
@@ -41,7 +43,7 @@ TKFImmediateAlertPresenter gImmediatePresenter;
 IKFAlertPresenter* gPresenter = nullptr;
 
 int32_t Present(const TKRString& message, int32_t layoutKind, bool hasSeverity, int32_t severity,
-                const TKRArray<TKRString*>* titles)
+                const TKRArray<TKRString*>* titles, uint8_t* suppress = nullptr)
 {
     TKRArray<uint32_t> ids;
     if (titles)
@@ -53,6 +55,7 @@ int32_t Present(const TKRString& message, int32_t layoutKind, bool hasSeverity, 
     request.severity = severity;
     request.buttonTitles = titles;
     request.buttonIds = titles ? &ids : nullptr;
+    request.suppress = suppress;
     return KFGetAlertPresenter()->PresentAlert(request);
 }
 
@@ -61,6 +64,9 @@ bool ReadListString(int16_t listId, int16_t index, TKRString& text)
 {
     return KRGetIndexedStringCurrent(text, listId, index) == KRNoErr;
 }
+
+constexpr int16_t kErrorFrameList = 10005;
+constexpr int16_t kErrorFrameIndex = 11;
 
 constexpr uint32_t Code(char a, char b, char c, char d)
 {
@@ -85,6 +91,15 @@ int32_t KFShowAlert(const TKRString& message)
 {
     TKRDynamicString text(message);
     return Present(text, KFStandardAlertLayout, false, 0, nullptr);
+}
+
+int32_t KFShowAlertUnlessSuppressed(int32_t layoutKind, const TKRString& message,
+                                    uint8_t* suppress)
+{
+    if (suppress && *suppress)
+        return 0;
+    TKRDynamicString text(message);
+    return Present(text, layoutKind, false, 0, nullptr, suppress);
 }
 
 int32_t KFShowAlertFromStringList(int16_t listId, int16_t index, const TKRString& parameter)
@@ -138,6 +153,33 @@ int32_t KFShowAlertFromStringListWithButtons(int32_t layoutKind, int32_t severit
     else
         text.SetLength(0);
     return Present(text, layoutKind, true, severity, &buttonTitles);
+}
+
+int32_t KFShowAlertWithButtons(int32_t layoutKind, int32_t severity,
+                               const TKRArray<TKRString*>& buttonTitles,
+                               const TKRArray<TKRString*>& parameters, const TKRString& message)
+{
+    TKRDynamicString text(message);
+    KRSubstituteParams(text, parameters);
+    return Present(text, layoutKind, true, severity, &buttonTitles);
+}
+
+void KFBuildErrorMessage(int32_t code, const TKRString& detail, TKRString& out)
+{
+    TKRString255 errorText;
+    KRGetErrorText(code, errorText);
+    TKRDynamicString text;
+    if (ReadListString(kErrorFrameList, kErrorFrameIndex, text)) {
+        TKRArray<TKRString*> params;
+        params.Append(&errorText);
+        params.Append(const_cast<TKRString*>(&detail));
+        KRSubstituteParams(text, params);
+    } else {
+        text = errorText;
+        text.AppendChar(' ');
+        text.Append(detail);
+    }
+    out = text;
 }
 
 void KFMakeAlertButtonIds(uint32_t count, TKRArray<uint32_t>& ids)

@@ -27,6 +27,9 @@ struct TKFAlertRequest {
     // for the layout's own buttons.
     const TKRArray<TKRString*>* buttonTitles = nullptr;
     const TKRArray<uint32_t>* buttonIds = nullptr;
+    // The caller's flag for not showing the message again (null when the alert offers
+    // none); a presenter that shows the check box writes the person's choice there.
+    uint8_t* suppress = nullptr;
 };
 
 class IKFAlertPresenter {
@@ -50,6 +53,10 @@ bool KFAlertsAnswerAtOnce();
 
 // The standard alert with the message unchanged.
 int32_t KFShowAlert(const TKRString& message);
+// Answers 0 at once, showing nothing, when *suppress is set; otherwise the alert of
+// that layout kind, whose "don't show again" choice goes to *suppress.
+int32_t KFShowAlertUnlessSuppressed(int32_t layoutKind, const TKRString& message,
+                                    uint8_t* suppress);
 // String index (from 1) of the 'STR#' list with its first "^0" replaced by the
 // parameter; when the string cannot be read, the parameter alone.
 int32_t KFShowAlertFromStringList(int16_t listId, int16_t index, const TKRString& parameter);
@@ -63,6 +70,16 @@ int32_t KFShowAlertFromStringListWithButtons(int32_t layoutKind, int32_t severit
                                              const TKRArray<TKRString*>& buttonTitles,
                                              int16_t listId, int16_t index,
                                              const TKRArray<TKRString*>& parameters);
+
+// The message with the parameters in its placeholders, the severity icon and the
+// caller's buttons.
+int32_t KFShowAlertWithButtons(int32_t layoutKind, int32_t severity,
+                               const TKRArray<TKRString*>& buttonTitles,
+                               const TKRArray<TKRString*>& parameters, const TKRString& message);
+
+// The text of an error report, not shown: string 11 of 'STR#' 10005 with ^0 the error's
+// text and ^1 the detail, else the two joined by a blank.
+void KFBuildErrorMessage(int32_t code, const TKRString& detail, TKRString& out);
 
 // The part ids of count caller's buttons: 'OkBt', 'CaBt', then 'ExB0', 'ExB1', ...
 void KFMakeAlertButtonIds(uint32_t count, TKRArray<uint32_t>& ids);
