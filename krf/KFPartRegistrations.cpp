@@ -57,6 +57,7 @@ TClassRegister<TKFTitleBarAdornment> gRegisterTitleBarAdornment;
 TClassRegister<TKFSideBarAdornment> gRegisterSideBarAdornment;
 TClassRegister<TKFResizerAdornment> gRegisterResizerAdornment;
 TClassRegister<TKFFrameAdornment> gRegisterFrameAdornment;
+TClassRegister<TKFButtonBarAdornment> gRegisterButtonBarAdornment;
 TClassRegister<TKFAutoCenteringPart> gRegisterAutoCenteringPart;
 TClassRegister<TKFWindowControllerPart> gRegisterWindowControllerPart;
 TClassRegister<TKFScalableImagePart> gRegisterScalableImagePart;

@@ -234,6 +234,46 @@ public:
     int32_t GetCursorAt(const TKRPoint& point, int32_t& cursorID) override;
 };
 
+// A bar of text buttons under the content, as wide as the frame round it, with an
+// optional second row (the skip panel) above the buttons.
+class TKFButtonBarAdornment : public TKFWindoidAdornment {
+public:
+    static const char kClassName[];
+    static constexpr int32_t kRowHeight = 25;
+    static constexpr int32_t kMinButtonWidth = 60;
+    static constexpr int32_t kButtonPadding = 20; // added to the title's width
+    static constexpr int32_t kButtonGap = 7;
+    static constexpr int16_t kSkipPanelID = 10011;     // 'Node'
+    static constexpr int32_t kSkipPartID = 0x736B6970; // 'skip'
+    TKFButtonBarAdornment();
+    static void Create(TKRCountedPtr<TKFButtonBarAdornment>& out);
+    const char* GetClassName() override;
+
+    void DrawContent(IKRGraphicContext* context, const TKRRect& update) override;
+    // Under the client rectangle, one pixel wider on each side.
+    bool ParentBoundsChanged(const TKRRect& oldParentBounds, const TKRRect& newParentBounds,
+                             bool invalidate) override;
+
+    // The node that holds the buttons, made on first use (7 x 25 at (3, 12)); the bar's
+    // child list owns it.
+    TKFNodePart* GetButtonNode();
+    // A text button of the title and ID, left of those added before. The index is
+    // accepted for callers that name a place; every button is appended.
+    void AddButton(const TKRString& title, int32_t partID, int32_t index);
+    // The second row, once: the part tree of 'Node' 10011 with its 'skip' part set to
+    // the value. A missing tree raises KRErrBadParameter.
+    void AddSkipPanel(bool value);
+    // Places the bar under the client rectangle and its buttons in the lower row.
+    void LayoutBar(bool invalidate);
+
+    bool HasSkipPanel() const { return fSkipPanelAdded != 0; }
+    TKFNodePart* GetButtonNodeIfMade() const { return fButtonNode; }
+
+private:
+    TKFNodePart* fButtonNode = nullptr;
+    uint8_t fSkipPanelAdded = 0;
+};
+
 // A one-pixel frame round the content, with the frame part's defaults.
 class TKFFrameAdornment : public TKFFramePart {
 public:

@@ -59,6 +59,7 @@ TEST_F(WindoidAdornments, EachClassSetsItsMouseOptionsAndNoneIsWritable)
         {"resizer", Make<TKFResizerAdornment>, false, 1},
         {"shadow", Make<TKFShadowAdornment>, false, 0},
         {"frame", Make<TKFFrameAdornment>, true, 0}, // the frame part's own whole redraw
+        {"button bar", Make<TKFButtonBarAdornment>, true, 1},
     };
     for (const OptionCase& c : cases) {
         TKRCountedPtr<TKFLeafPart> adornment = c.make();
