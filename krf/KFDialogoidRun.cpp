@@ -175,6 +175,9 @@ bool TKFDialogoidPart::RunModal(int32_t& resultID)
     Show(true, true);
     if (!HasFirstResponderID())
         if (TKFBehavior* tab = FindBehavior(KFTabBehaviorKind)) {
+            // From the dialogoid itself the search lands on the first part, not on the
+            // one after the current focus.
+            AsResponder()->BecomeFirstResponder();
             TKRPlatformEvent key;
             key.character = kTabCharacter;
             tab->HandleCommandKey(&key);

@@ -9,7 +9,6 @@
 #include "KFAlert.h"
 #include "KFDialogoidTestSupport.h"
 #include "KFImagePart.h"
-#include "KFStaticTextPart.h"
 #include "KRException.h"
 #include "support/KRStandardErrorCapture.h"
 
@@ -18,42 +17,6 @@ using namespace kfdialogoid;
 namespace {
 
 constexpr int32_t kMessageHeight = 30;
-
-// One layout: its window title names its id; a message part of the height, the icon,
-// and a 'NoBt' button in every layout, so that only the kind decides what it means.
-std::vector<uint8_t> LayoutRecord(int16_t id, int32_t messageHeight, bool withMessage = true)
-{
-    TKRWindowInfo info;
-    info.bounds = TKRRect(100, 100, 400, 220);
-    info.closeBox = 1;
-    info.title.SetCString(("layout " + std::to_string(id)).c_str());
-    TKRCountedPtr<TKFAlert> alert;
-    TKRCountedPtrOut<TKFAlert>(&alert).AdoptNew(new TKFAlert);
-    alert->SetWindowInfo(info);
-    alert->SetPlatformBounds(info.bounds, false, false);
-    if (withMessage) {
-        TKRCountedPtr<TKFStaticTextPart> message;
-        TKFStaticTextPart::Create(message);
-        message->SetPartID(KFCode("AMsg"));
-        message->SetWrap(true);
-        message->SetBounds(TKRRect(60, 10, 280, 10 + messageHeight), false, false);
-        alert->AddChild(message);
-    }
-    TKRCountedPtr<TKFImagePart> icon;
-    TKFImagePart::Create(icon);
-    icon->SetPartID(KFCode("Sevr"));
-    icon->SetBounds(TKRRect(10, 10, 42, 42), false, false);
-    alert->AddChild(icon);
-    TKRCountedPtr<TKFTextButtonPart> no;
-    TKFTextButtonPart::Create(no);
-    no->SetPartID(KFCode("NoBt"));
-    no->SetTitle(TKRDynamicString("No"));
-    no->SetBounds(TKRRect(10, 60, 70, 80), false, false);
-    alert->AddChild(no);
-    std::vector<uint8_t> bytes = RecordBytes(alert);
-    alert->Close();
-    return bytes;
-}
 
 class WindowAlerts : public ModalTest {
 protected:
@@ -65,7 +28,7 @@ protected:
         AddDialogoidResources(b);
         if (withLayouts)
             for (int16_t id : KFAlertLayoutIDs)
-                b.Add(FourCC("Dlog"), id, LayoutRecord(id, kMessageHeight));
+                b.Add(FourCC("Dlog"), id, AlertLayoutRecord(id, kMessageHeight));
         OpenResources(b);
     }
     void TearDown() override
@@ -206,7 +169,7 @@ TEST_F(WindowAlerts, TheWindowIsFittedToTheMessageOnce)
     const Case cases[] = {{30, 10}, {60, -20}, {40, 0}};
     for (const Case& c : cases) {
         ResourceFileBuilder b;
-        b.Add(FourCC("Dlog"), 10040, LayoutRecord(10040, c.partHeight));
+        b.Add(FourCC("Dlog"), 10040, AlertLayoutRecord(10040, c.partHeight));
         OpenMore(b);
         TKRCountedPtr<TKFAlert> alert;
         TKFAlert::CreateFromResource(alert, 1);
@@ -272,7 +235,7 @@ TEST_F(LayoutlessAlerts, WithoutALayoutOrADesktopTheDefaultAnswers)
     EXPECT_NE(written.find("Alert: Nobody sees this\n"), std::string::npos) << written;
 
     ResourceFileBuilder b;
-    b.Add(FourCC("Dlog"), 10040, LayoutRecord(10040, kMessageHeight));
+    b.Add(FourCC("Dlog"), 10040, AlertLayoutRecord(10040, kMessageHeight));
     OpenMore(b);
     TKRCountedPtr<TKFDesktopWindow> desktop(Desktop());
     KFSetDesktopWindow(nullptr);
@@ -286,7 +249,7 @@ TEST_F(LayoutlessAlerts, WithoutALayoutOrADesktopTheDefaultAnswers)
 TEST_F(WindowAlerts, ALayoutWithoutAMessagePartThrowsAndLeavesNoAlertBehind)
 {
     ResourceFileBuilder b;
-    b.Add(FourCC("Dlog"), 10040, LayoutRecord(10040, kMessageHeight, false));
+    b.Add(FourCC("Dlog"), 10040, AlertLayoutRecord(10040, kMessageHeight, false));
     OpenMore(b);
     const uint32_t windowsBefore = TKFBaseWindow::CountWindowList();
     KRErr code = KRNoErr;

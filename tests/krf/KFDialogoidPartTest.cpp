@@ -437,6 +437,26 @@ TEST_F(Dialogoids, ScriptedRunsEndWithTheButtonsResult)
     }
 }
 
+TEST_F(Dialogoids, TheRunFocusesTheFirstButtonAndReturnReachesItThroughTheApplication)
+{
+    TestDialogoid* d = MakeListed();
+    TKRCountedPtr<TKFResponder> focused;
+    Then([&] {
+        KFGetFirstResponder(focused);
+        // As the platform delivers a key to the application.
+        TKRPlatformEvent* key = new TKRPlatformEvent;
+        key->kind = 19;
+        key->character = 13;
+        KRPostEvent(key);
+    });
+    const Answer answer = RunIt(d);
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(focused.Get(), d->FindPartByIDPtr(kA, nullptr)->AsResponder())
+        << "the tab order's first part, the OK button";
+    EXPECT_EQ(answer.id, kA);
+    EXPECT_TRUE(answer.accepted);
+}
+
 class OneTitleDialogoids : public Dialogoids {
 protected:
     OneTitleDialogoids() { titles = 1; }

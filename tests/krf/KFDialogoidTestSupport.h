@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "KFAction.h"
+#include "KFAlert.h"
 #include "KFCode.h"
 #include "KFDialogoidPart.h"
+#include "KFImagePart.h"
 #include "KFPartRegistry.h"
+#include "KFStaticTextPart.h"
 #include "KFTestApplication.h"
 #include "KFTextButtonPart.h"
 #include "KFWindoidAdornments.h"
@@ -74,6 +77,48 @@ inline void AddDialogoidResources(ResourceFileBuilder& b, int titles = 2)
     else if (titles == 1)
         b.Add(FourCC("STR#"), KFDialogoidButtonTitlesID, KRStringListBytes({"OK"}));
     b.Add(FourCC("Node"), TKFButtonBarAdornment::kSkipPanelID, SkipPanelRecord());
+}
+
+// One alert layout: its window title names its id; a message part of the height, the
+// icon, and a 'NoBt' button in every layout, so that only the kind decides what it
+// means.
+inline std::vector<uint8_t> AlertLayoutRecord(int16_t id, int32_t messageHeight,
+                                              bool withMessage = true, bool withNoButton = true)
+{
+    TKRWindowInfo info;
+    info.bounds = TKRRect(100, 100, 400, 220);
+    info.closeBox = 1;
+    info.title.SetCString(("layout " + std::to_string(id)).c_str());
+    TKRCountedPtr<TKFAlert> alert;
+    TKRCountedPtrOut<TKFAlert>(&alert).AdoptNew(new TKFAlert);
+    alert->SetWindowInfo(info);
+    alert->SetPlatformBounds(info.bounds, false, false);
+    if (withMessage) {
+        TKRCountedPtr<TKFStaticTextPart> message;
+        TKFStaticTextPart::Create(message);
+        message->SetPartID(KFCode("AMsg"));
+        message->SetWrap(true);
+        // Light on the windoid's dark content.
+        message->SetTextColor(TKRColorRGB16(0xFFFF, 0xFFFF, 0xFFFF));
+        message->SetBounds(TKRRect(60, 10, 280, 10 + messageHeight), false, false);
+        alert->AddChild(message);
+    }
+    TKRCountedPtr<TKFImagePart> icon;
+    TKFImagePart::Create(icon);
+    icon->SetPartID(KFCode("Sevr"));
+    icon->SetBounds(TKRRect(10, 10, 42, 42), false, false);
+    alert->AddChild(icon);
+    if (withNoButton) {
+        TKRCountedPtr<TKFTextButtonPart> no;
+        TKFTextButtonPart::Create(no);
+        no->SetPartID(KFCode("NoBt"));
+        no->SetTitle(TKRDynamicString("No"));
+        no->SetBounds(TKRRect(10, 60, 70, 80), false, false);
+        alert->AddChild(no);
+    }
+    std::vector<uint8_t> bytes = RecordBytes(alert);
+    alert->Close();
+    return bytes;
 }
 
 // The buttons of a dialogoid's bar, first made first: their ids and titles.
