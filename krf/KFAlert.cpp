@@ -8,10 +8,10 @@
 #include "KFPartRegistry.h"
 #include "KFStaticTextPart.h"
 #include "KRDynamicString.h"
-#include "KRGraphicContext.h"
 #include "KRErrorText.h"
 #include "KRException.h"
 #include "KRFixedString.h"
+#include "KRGraphicContext.h"
 #include "KRResourceFile.h"
 #include "KRString.h"
 #include "KRStringUtils.h"
@@ -99,8 +99,7 @@ int32_t KFShowAlert(const TKRString& message)
     return Present(text, KFStandardAlertLayout, false, 0, nullptr);
 }
 
-int32_t KFShowAlertUnlessSuppressed(int32_t layoutKind, const TKRString& message,
-                                    uint8_t* suppress)
+int32_t KFShowAlertUnlessSuppressed(int32_t layoutKind, const TKRString& message, uint8_t* suppress)
 {
     if (suppress && *suppress)
         return 0;
@@ -299,10 +298,9 @@ void TKFAlert::Relayout()
         return;
     TKRPoint size;
     message->GetSize(size);
-    uint32_t height =
-        KRMeasureTextBounds(message->GetTitle(), message->GetPartInfo().textStyle,
-                            static_cast<uint32_t>(size.x > 0 ? size.x : 0),
-                            message->GetWrap() ? kMeasureWrapped : kMeasureOneLine);
+    uint32_t height = KRMeasureTextBounds(message->GetTitle(), message->GetPartInfo().textStyle,
+                                          static_cast<uint32_t>(size.x > 0 ? size.x : 0),
+                                          message->GetWrap() ? kMeasureWrapped : kMeasureOneLine);
     if (height < kLeastMessageHeight)
         height = kLeastMessageHeight;
     TKRRect window;

@@ -20,16 +20,6 @@ constexpr int16_t kEscapeCharacter = 27;
 constexpr int16_t kFullStopCharacter = 46;
 constexpr uint32_t kSkipBoxID = KFCode("skip");
 
-// The part id of a responder that is a part; false for any other responder.
-bool PartIDOf(TKFResponder* responder, int32_t& id)
-{
-    TKRCountedPtr<IKFPart> part;
-    if (!responder || responder->QueryInterface(g_KFPartInterfaceID, &part) != KRNoErr || !part)
-        return false;
-    id = part->GetPartID();
-    return true;
-}
-
 } // namespace
 
 // ---- messages
@@ -38,8 +28,9 @@ uint8_t TKFDialogoidPart::HandleMessage(uint32_t code, TKFResponder* sender, int
 {
     if (code == KFDialogoidSwallowedMessage)
         return 1;
-    int32_t id = 0;
-    if (code == KFPartMessageValueChanged && PartIDOf(sender, id) && id != 0) {
+    // A button's tag is its part id.
+    const int32_t id = sender ? static_cast<int32_t>(sender->GetTag()) : 0;
+    if (code == KFPartMessageValueChanged && id != 0) {
         // The first match only: a listed button may also be the OK or Cancel button, and
         // must not end a run that OK's validation refused.
         if (id == fOKID) {
@@ -194,8 +185,8 @@ bool TKFDialogoidPart::RunModal(int32_t& resultID)
     {
         TKFEventLoopContext context(application.Get());
         try {
-            KFRunEventPump(KFApplicationEventCallback, application.Get(), &fDone,
-                           &context.running, nullptr);
+            KFRunEventPump(KFApplicationEventCallback, application.Get(), &fDone, &context.running,
+                           nullptr);
         } catch (...) {
             // The desktop must not stay modal on a dialogoid no loop serves.
             FinishRun(previous);

@@ -178,9 +178,9 @@ TEST_F(Alerts, ErrorMessageUsesTheFrameWhenItCanBeRead)
     EXPECT_EQ(KFRecordingAlertPresenter::Text(out), "Bad parameter in the header");
 
     ResourceFileBuilder b;
-    b.Add(FourCC("STR#"), 10005,
-          KRStringListBytes({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10",
-                             "Failed: ^0 (^1)"}));
+    b.Add(
+        FourCC("STR#"), 10005,
+        KRStringListBytes({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "Failed: ^0 (^1)"}));
     TKRResourceFile* frames = KROpenResourceImage(fTmp / "frames.rsrc", b.Build());
     ASSERT_NE(frames, nullptr);
     KFBuildErrorMessage(KRErrBadParameter, TKRDynamicString("in the header"), out);

@@ -181,7 +181,8 @@ TEST_F(WindowAlerts, TheWindowIsFittedToTheMessageOnce)
         EXPECT_TRUE(alert->IsMessageFitted());
         TKRRect after;
         alert->GetClientRect(after);
-        EXPECT_EQ((after.bottom - after.top) - (before.bottom - before.top), c.grows) << c.partHeight;
+        EXPECT_EQ((after.bottom - after.top) - (before.bottom - before.top), c.grows)
+            << c.partHeight;
         EXPECT_EQ(after.top, before.top);
         // Before the first show it is fitted already: nothing moves again.
         alert->PrepareFirstShow();

@@ -224,8 +224,9 @@ TEST_F(Dialogoids, ReadBlocksWriteBackUnchangedWhateverTheButtonsMadeOfTheirIDs)
             dialogoids.push_back(again);
             const std::string next = KFWrittenRecord(again);
             // From the first reading on the whole record stays.
-            if (generation == 1)
+            if (generation == 1) {
                 EXPECT_EQ(next, written);
+            }
             written = next;
         }
     }
@@ -245,10 +246,18 @@ TEST_F(Dialogoids, MakeButtonsTable)
     const std::string ids = "BtnI 1094795585\r\nBtnI 1111638594\r\n";
     const Case cases[] = {
         {"defaults", "", okBt, caBt, {okBt, caBt}, {"OK", "Cancel"}},
-        {"listed, no ids preset", abc + ids + "BtnI 1128481603\r\n", kA, kB, {kA, kB, kC},
+        {"listed, no ids preset",
+         abc + ids + "BtnI 1128481603\r\n",
+         kA,
+         kB,
+         {kA, kB, kC},
          {"A", "B", "C"}},
-        {"OK preset", abc + ids + "BtnI 1128481603\r\nOkID 1347572564\r\n", kPreset, kA,
-         {kA, kB, kC}, {"A", "B", "C"}},
+        {"OK preset",
+         abc + ids + "BtnI 1128481603\r\nOkID 1347572564\r\n",
+         kPreset,
+         kA,
+         {kA, kB, kC},
+         {"A", "B", "C"}},
         {"fewer ids", abc + ids, kA, kB, {kA, kB, 0}, {"A", "B", "C"}},
         {"no titles", "UDft 0\r\n", 0, 0, {}, {}},
     };
@@ -410,10 +419,10 @@ TEST_F(Dialogoids, ScriptedRunsEndWithTheButtonsResult)
         bool accepted;
     };
     const Case cases[] = {
-        {"Return", false, [](TKFDialogoidPart* d) { Key(d->AsResponder(), 13); },
-         KFCode("OkBt"), true},
-        {"Escape", false, [](TKFDialogoidPart* d) { Key(d->AsResponder(), 27); },
-         KFCode("CaBt"), false},
+        {"Return", false, [](TKFDialogoidPart* d) { Key(d->AsResponder(), 13); }, KFCode("OkBt"),
+         true},
+        {"Escape", false, [](TKFDialogoidPart* d) { Key(d->AsResponder(), 27); }, KFCode("CaBt"),
+         false},
         {"first listed", true, [](TKFDialogoidPart* d) { Press(d, kA); }, kA, true},
         {"second listed", true, [](TKFDialogoidPart* d) { Press(d, kB); }, kB, false},
         {"third listed", true, [](TKFDialogoidPart* d) { Press(d, kC); }, kC, false},
@@ -638,9 +647,10 @@ TEST_F(Wrapping, ThePartFillsTheCentredContentAndConstraintsMakeItResizable)
         EXPECT_EQ(d->GetWindowInfo().resizable != 0, constrained);
         TKRPoint size;
         d->GetSize(size);
-        if (constrained)
+        if (constrained) {
             EXPECT_EQ(d->GetWindowInfo().resizeLimits,
                       TKRRect(size.x, size.y, 0x7FFFFFFF, 0x7FFFFFFF));
+        }
         // Centred in the desktop's area (a resizable one then gains its resize box).
         if (!constrained) {
             TKRRect area;
@@ -679,8 +689,7 @@ TEST_F(Wrapping, FailuresNameTheirLinesAndLeaveTheOutPointerEmpty)
         EXPECT_EQ(out.Get(), nullptr) << present;
     }
 
-    EXPECT_EQ(Failure([&] { KFRunNodeDialog(900, nullptr, &d); }, line, source),
-              KRErrBadParameter);
+    EXPECT_EQ(Failure([&] { KFRunNodeDialog(900, nullptr, &d); }, line, source), KRErrBadParameter);
     EXPECT_EQ(line, 549);
     TKRCountedPtr<TKFLeafPart> part;
     EXPECT_EQ(Failure([&] { KFRunNodeDialog(901, &part, &d); }, line, source), KRErrBadParameter);

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "KFAction.h"
 #include "KFAlert.h"
 #include "KFCode.h"
 #include "KFDialogoidPart.h"
@@ -160,19 +159,6 @@ inline bool Key(TKFResponder* responder, int16_t character)
     return responder->HandleCommandKey(&key);
 }
 
-// An action that runs a function when it is performed.
-class Step : public TKFAction {
-public:
-    explicit Step(std::function<void()> f)
-        : TKFAction(5000, KFGetApplication(), false, false, nullptr), fRun(std::move(f))
-    {
-    }
-    void DoIt() override { fRun(); }
-
-private:
-    std::function<void()> fRun;
-};
-
 // An application, a stand-in desktop and the scripted pump; resources of the test's.
 class ModalTest : public ApplicationTest {
 protected:
@@ -195,7 +181,7 @@ protected:
         ApplicationTest::TearDown();
     }
     TKFDesktopWindow* Desktop() const { return fDesktop->Get(); }
-    void Then(std::function<void()> f) { app->PostAction(new Step(std::move(f))); }
+    void Then(std::function<void()> f) { app->PostAction(new KFScriptedStep(std::move(f))); }
     // A further file of resources, the head of the chain until the test ends.
     void OpenMore(ResourceFileBuilder& b)
     {

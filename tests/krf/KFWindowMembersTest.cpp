@@ -10,8 +10,8 @@
 
 #include "KFDialog.h"
 #include "KFDialogoidPart.h"
-#include "KFWindoidAdornments.h"
 #include "KFTestApplication.h"
+#include "KFWindoidAdornments.h"
 #include "KFWindowTestSupport.h"
 #include "ShowBackBufferWindow.h"
 #include "support/KFFakePlatformWindow.h"
