@@ -2,10 +2,12 @@
 // 'Node', 'Dlog' and 'Wind' resources name them. The order decides between
 // registrations of one name (the first constructed wins), so rows stay in this one
 // module, constructed top to bottom.
+#include "KFAlert.h"
 #include "KFAutoCenteringPart.h"
 #include "KFAutoUpdate.h"
 #include "KFButtonPart.h"
 #include "KFDialog.h"
+#include "KFDialogoidPart.h"
 #include "KFDockAreaNodePart.h"
 #include "KFEditButtonPart.h"
 #include "KFFramePart.h"
@@ -34,6 +36,7 @@
 
 namespace {
 
+TClassRegister<TKFAlert> gRegisterAlert;
 TClassRegister<TKFButtonPart> gRegisterButtonPart;
 TClassRegister<TKFDialog> gRegisterDialog;
 TClassRegister<TKFDialogButtonPart> gRegisterDialogButtonPart;
@@ -61,6 +64,7 @@ TClassRegister<TKFShadowAdornment> gRegisterShadowAdornment;
 TClassRegister<TKFFrameAdornment> gRegisterFrameAdornment;
 TClassRegister<TKFMiniDrawerAdornment> gRegisterMiniDrawerAdornment;
 TClassRegister<TKFButtonBarAdornment> gRegisterButtonBarAdornment;
+TClassRegister<TKFDialogoidPart> gRegisterDialogoidPart;
 TClassRegister<TKFAutoCenteringPart> gRegisterAutoCenteringPart;
 TClassRegister<TKFWindowControllerPart> gRegisterWindowControllerPart;
 TClassRegister<TKFScalableImagePart> gRegisterScalableImagePart;
