@@ -120,8 +120,8 @@ TEST_F(FrameworkMainBar, TheDesktopsScreenBoundsStartBelowTheBar)
     app->InstallMainMenuBar();
     KFRecordingMenuPart* palette = Main()->lastPart;
     ASSERT_NE(palette, nullptr);
-    palette->SetBounds(TKRRect(0, 0, 800, 22), false, false);
     desktop->GetLayer(6)->AddWindow(palette, false);
+    palette->SetPlatformBounds(TKRRect(100, 0, 900, 22), false, false);
     TKRRect bounds;
     desktop->GetScreenBounds(bounds, true);
     EXPECT_EQ(bounds, TKRRect(100, 22, 900, 600));
@@ -135,7 +135,7 @@ TEST_F(FrameworkMainBar, PartsStandBesideTheTitlesInThePalette)
     app->InstallMainMenuBar();
     KFRecordingMenuPart* palette = Main()->lastPart;
     ASSERT_NE(palette, nullptr);
-    palette->SetBounds(TKRRect(0, 0, 800, 20), false, false);
+    palette->SetPlatformBounds(TKRRect(0, 0, 800, 20), false, false);
 
     TKRRect extra(1, 1, 1, 1);
     KFGetMainMenuBarExtraBounds(extra);
