@@ -167,7 +167,8 @@ void KFCreateGhostMenuItem(const TKRMenuItemInfo& description, int32_t toolComma
 {
     out = nullptr;
     TKRCountedPtr<TKFGhostMenuItem> item;
-    TKRCountedPtrOut<TKFGhostMenuItem>(&item).AdoptNew(new TKFGhostMenuItem(description, toolCommand));
+    TKRCountedPtrOut<TKFGhostMenuItem>(&item).AdoptNew(
+        new TKFGhostMenuItem(description, toolCommand));
     if (!item)
         KRThrow(KRErrOutOfMemory, kSourcePath, kLineItem);
     out = item.Get();

@@ -58,8 +58,8 @@ public:
     // items made before a later failure stay.
     void LoadGhostMenuResource(int16_t id);
     // The part is a ghost menu part, whatever the bar flag.
-    void CreateMenuPart(bool bar, TKFMenu* menu, TKFResponder* owner, uint8_t notify,
-                        uint8_t post, TKRCountedPtr<TKFMenuPart>& out) override;
+    void CreateMenuPart(bool bar, TKFMenu* menu, TKFResponder* owner, uint8_t notify, uint8_t post,
+                        TKRCountedPtr<TKFMenuPart>& out) override;
 
     TGhostMenuEntryList& GetEntries() { return fEntries; }
 

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "KFGhostMenu.h"
 #include "KFMenuItemPart.h"
 #include "KFMenuPart.h"
 #include "KFScalableImage.h"
+#include "KRUIImageDisplay.h"
 
 // Draws no background and has no shadow of its own: the entries bring theirs.
 class TKFGhostMenuPart : public TKFMenuPart {
@@ -53,6 +55,7 @@ public:
 
     TKFScalableImage* GetPlate() const { return fPlate.Get(); }
     TKFScalableImage* GetShadow() const { return fShadow.Get(); }
+    TKRUIImageDisplay* GetIcon() const { return fIcon.get(); }
     // Where the caption starts: the icon's width less 1 and height less 10, at least
     // (4, 2), which is also the offset without an icon.
     TKRPoint GetCaptionOffset();
@@ -60,4 +63,6 @@ public:
 private:
     TKRCountedPtr<TKFScalableImage> fPlate;
     TKRCountedPtr<TKFScalableImage> fShadow;
+    // Loaded at every size request; the base's own display is not used by entries.
+    std::unique_ptr<TKRUIImageDisplay> fIcon;
 };

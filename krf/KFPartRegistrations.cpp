@@ -9,6 +9,7 @@
 #include "KFDockAreaNodePart.h"
 #include "KFEditButtonPart.h"
 #include "KFFramePart.h"
+#include "KFGhostMenuPart.h"
 #include "KFIconButtonPart.h"
 #include "KFImageControlPart.h"
 #include "KFImagePart.h"
@@ -40,6 +41,7 @@ TClassRegister<TKFDialogButtonPart> gRegisterDialogButtonPart;
 TClassRegister<TKFIconButtonPart> gRegisterIconButtonPart;
 TClassRegister<TKFLeafPart> gRegisterLeafPart;
 TClassRegister<TKFNodePart> gRegisterNodePart;
+TClassRegister<TKFGhostMenuItemPart> gRegisterGhostMenuItemPart;
 TClassRegister<TKFOffscreenPart> gRegisterOffscreenPart;
 TClassRegister<TKFStaticTextPart> gRegisterStaticTextPart;
 TClassRegister<TKFTextButtonPart> gRegisterTextButtonPart;

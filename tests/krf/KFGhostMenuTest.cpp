@@ -7,6 +7,7 @@
 
 #include "KFGhostMenu.h"
 #include "KFMenuAction.h"
+#include "KFMenuPart.h"
 #include "KFTestApplication.h"
 #include "support/KRMenuRecordBytes.h"
 #include "support/KRTextGenerator.h"
@@ -317,7 +318,7 @@ TEST_F(GhostMenus, EveryEntryBecomesADisabledItemOfTheGhostItemPartClass)
         int16_t icon;
         int32_t tool;
     } expected[] = {{"Brush", 1500, 2001, -1},
-                    {"Sm\xA5"
+                    {"Sm\xE2\x80\xA2"
                      "dge",
                      -1, -1, 3010},
                     {"", int32_t(0x80000000), 0x2002, 0}};
