@@ -184,6 +184,11 @@ TEST(MenusOnScreen, TheBarWithAnOpenMenuASubmenuAndAGhostGrid)
     const TKRRect fill = ScreenRect(ghostPart->GetItem(3));
     pixel = KRScreenPixel(fill.left + 8, fill.bottom - 5);
     EXPECT_TRUE(NearScaled(pixel, kPlateGrey * 0x010101u, 1.0)) << "plate: " << std::hex << pixel;
+    int dark = 0;
+    for (int32_t y = fill.top + 2 + 5; y < fill.bottom - 5; ++y)
+        for (int32_t x = fill.left + 4 + 5; x < fill.right - 7; ++x)
+            dark += (KRScreenPixel(x, y) & 0xFF) < 0x60;
+    EXPECT_GT(dark, 5) << "the black caption on the plate";
     pixel = KRScreenPixel(fill.right - 2, (fill.top + fill.bottom) / 2);
     EXPECT_TRUE(NearScaled(pixel, kShadowGrey * 0x010101u, 1.0)) << "shadow: " << std::hex << pixel;
 
