@@ -170,6 +170,27 @@ protected:
     TKRCountedPtr<TKFMenu> fItem;
 };
 
+// An entry part measured, given its bounds and drawn whole into a memory offscreen
+// over the background through a recording context.
+struct DrawnEntry {
+    DrawnEntry(TKFGhostMenuItemPart* part, int32_t width, int32_t height) : target(width, height)
+    {
+        TKRPoint size;
+        part->GetPreferredSize(size);
+        part->SetBounds(TKRRect(0, 0, width, height), false, false);
+        target.Fill32(kBackground);
+        TKRCountedPtr<TKRGraphicContext> made;
+        KRMakeGraphicContext(&target, &made);
+        context = static_cast<KRRecordingContext*>(made.Get());
+        if (context)
+            part->DrawContent(context, TKRRect(0, 0, width, height));
+    }
+    uint32_t Pixel(int32_t x, int32_t y) { return target.Pixel32(x, y); }
+
+    KRMemoryOffscreen target;
+    TKRCountedPtr<KRRecordingContext> context;
+};
+
 // The text colour set last before the caption was drawn.
 std::string CaptionColour(const KRRecordingContext& context)
 {
@@ -289,16 +310,10 @@ TEST_F(GhostParts, TheCaptionStartsPastTheIconLessItsOverlap)
 TEST_F(GhostParts, AnEntryDrawsItsShadowPlateCaptionAndIcon)
 {
     TKRCountedPtr<TKFGhostMenuItemPart> part = EntryPart("Go", 3002);
-    TKRPoint size;
-    part->GetPreferredSize(size);
-    part->SetBounds(TKRRect(0, 0, 60, 40), false, false);
-    KRMemoryOffscreen target(60, 40);
-    target.Fill32(kBackground);
-    TKRCountedPtr<TKRGraphicContext> context;
-    KRMakeGraphicContext(&target, &context);
-    ASSERT_NE(context.Get(), nullptr);
-    auto* recording = static_cast<KRRecordingContext*>(context.Get());
-    part->DrawContent(context, TKRRect(0, 0, 60, 40));
+    DrawnEntry drawn(part, 60, 40);
+    ASSERT_NE(drawn.context.Get(), nullptr);
+    KRRecordingContext* recording = drawn.context.Get();
+    KRMemoryOffscreen& target = drawn.target;
 
     EXPECT_EQ(target.Pixel32(20, 2), kBackground) << "above the plate";
     EXPECT_EQ(target.Pixel32(2, 30), kBackground) << "left of the plate";
@@ -334,15 +349,11 @@ TEST_F(GhostParts, TheHighlightLightsAnEnabledPlateAndADisabledCaptionIsGreyBrow
     };
     for (const Case& c : cases) {
         TKRCountedPtr<TKFGhostMenuItemPart> part = EntryPart("Go", -1, c.enabled);
-        part->SetBounds(TKRRect(0, 0, 60, 40), false, false);
         if (c.highlighted)
             part->SetHighlighted(true, false);
-        KRMemoryOffscreen target(60, 40);
-        target.Fill32(kBackground);
-        TKRCountedPtr<TKRGraphicContext> context;
-        KRMakeGraphicContext(&target, &context);
-        auto* recording = static_cast<KRRecordingContext*>(context.Get());
-        part->DrawContent(context, TKRRect(0, 0, 60, 40));
+        DrawnEntry drawn(part, 60, 40);
+        KRMemoryOffscreen& target = drawn.target;
+        KRRecordingContext* recording = drawn.context.Get();
         EXPECT_EQ(target.Pixel32(30, 20), Opaque(c.plate)) << c.enabled << c.highlighted;
         EXPECT_EQ(CaptionColour(*recording), "SetTextColor(" + Rec::Text(c.caption) + ")");
     }
@@ -351,17 +362,10 @@ TEST_F(GhostParts, TheHighlightLightsAnEnabledPlateAndADisabledCaptionIsGreyBrow
 TEST_F(GhostParts, AnEntryWithoutACaptionDrawsOnlyItsIcon)
 {
     TKRCountedPtr<TKFGhostMenuItemPart> part = EntryPart("", 3002);
-    TKRPoint size;
-    part->GetPreferredSize(size);
-    part->SetBounds(TKRRect(0, 0, 40, 40), false, false);
-    KRMemoryOffscreen target(40, 40);
-    target.Fill32(kBackground);
-    TKRCountedPtr<TKRGraphicContext> context;
-    KRMakeGraphicContext(&target, &context);
-    part->DrawContent(context, TKRRect(0, 0, 40, 40));
-    EXPECT_EQ(target.Pixel32(8, 8), Opaque(kIconGrey));
-    EXPECT_EQ(target.Pixel32(30, 30), kBackground) << "no plate, no shadow";
-    EXPECT_EQ(static_cast<KRRecordingContext*>(context.Get())->Count("DrawTextInRect"), 0);
+    DrawnEntry drawn(part, 40, 40);
+    EXPECT_EQ(drawn.Pixel(8, 8), Opaque(kIconGrey));
+    EXPECT_EQ(drawn.Pixel(30, 30), kBackground) << "no plate, no shadow";
+    EXPECT_EQ(drawn.context->Count("DrawTextInRect"), 0);
 }
 
 } // namespace
