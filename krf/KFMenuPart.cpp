@@ -106,6 +106,9 @@ void TKFMenuPart::InitMenuPart(bool bar, TKFMenu* menu, TKFResponder* owner, uin
         GetShadow(shadow);
         if (!shadow)
             KRThrow(KRErrBadParameter, KFMenuPartSourcePath, KFMenuPartLineNoShadow);
+        shadow->SetOffset(TKRPoint(0, 4));
+        shadow->SetBlurRadius(8);
+        shadow->SetTransparency(0.6f);
     }
 
     SetAcceptsFirstResponder(false);

@@ -4,7 +4,7 @@
 #include "KFDesktopWindow.h"
 #include "KFLayerPart.h"
 #include "KREvent.h"
-#include "KRPlatform.h"
+#include "KRIdleTimer.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ TKFTrackMenuAction::TKFTrackMenuAction(const TKRPoint& screenPoint, bool clickGu
     : TKFMouseAction(KFTrackMenuCommand, nullptr, false, false, nullptr, nullptr, nullptr,
                      &screenPoint, false),
       fFinished(0), fClickGuard(clickGuard), fMoved(0), fStartPoint(screenPoint),
-      fStartTime(KRGetTickCount())
+      fStartTime(KRCurrentTick())
 {
     KFGetDesktopWindowRef(fDesktop);
     if (fDesktop)
@@ -32,7 +32,7 @@ bool TKFTrackMenuAction::IsTrackingActive()
 {
     if (!fClickGuard || fMoved)
         return true;
-    return KRGetTickCount() - fStartTime > KFTrackMenuGuardTicks;
+    return KRCurrentTick() - fStartTime > KFTrackMenuGuardTicks;
 }
 
 TKFMouseAction* TKFTrackMenuAction::TrackMouse(int32_t phase, TKRPoint&, TKRPoint&,
@@ -41,7 +41,7 @@ TKFMouseAction* TKFTrackMenuAction::TrackMouse(int32_t phase, TKRPoint&, TKRPoin
     if (phase == kBegin) {
         fMoved = 0;
         fStartPoint = current;
-        fStartTime = KRGetTickCount();
+        fStartTime = KRCurrentTick();
     }
     if (phase < kBegin || phase > kEnd)
         return this;

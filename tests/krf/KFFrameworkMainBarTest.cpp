@@ -11,6 +11,8 @@
 #include "KFMenu.h"
 #include "KFMenuBarFactory.h"
 #include "KFTestApplication.h"
+#include "KFCode.h"
+#include "kflayout/KFLayoutElement.h"
 #include "support/KFRecordingMenuPart.h"
 #include "support/KRMenuRecordBytes.h"
 #include "support/RecordTestSupport.h"
@@ -128,6 +130,24 @@ TEST_F(FrameworkMainBar, TheDesktopsScreenBoundsStartBelowTheBar)
     desktop->GetScreenBounds(bounds, false);
     EXPECT_EQ(bounds, TKRRect(100, 0, 900, 600));
     desktop->GetLayer(6)->RemoveWindow(palette);
+}
+
+TEST_F(FrameworkMainBar, TheBarsPartTakesTheDesktopLayoutsMenuBarLeaf)
+{
+    app->InstallMainMenuBar();
+    EXPECT_EQ(Main()->lastPart->GetLayoutLeaf(), nullptr) << "no layout, no leaf";
+
+    TKRCountedPtr<TKFLayoutElement> layout;
+    app->BuildDesktopLayout(layout);
+    ASSERT_NE(app->GetMenuBarLayout(), nullptr);
+    app->RebuildMainMenuBar();
+    KFRecordingMenuPart* palette = Main()->lastPart;
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(palette->GetLayoutBinID(), KFCode("MBar"));
+    EXPECT_EQ(app->GetMenuBarLayout()->GetWindow(), palette);
+
+    app->ShutDownMenus();
+    EXPECT_EQ(app->GetMenuBarLayout()->GetWindow(), nullptr) << "the closed part left its leaf";
 }
 
 TEST_F(FrameworkMainBar, PartsStandBesideTheTitlesInThePalette)

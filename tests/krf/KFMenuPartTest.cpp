@@ -415,7 +415,10 @@ TEST_F(MenuParts, ABarIsAMaximizedFloatingWindoidAndAPullDownAMenuWindoid)
     TKFMenuPart::Create(true, bar, nullptr, 0, 0, part);
     TKRCountedPtr<TKFShadowAdornment> shadow;
     part->GetShadow(shadow);
-    EXPECT_NE(shadow, nullptr);
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->GetOffset(), TKRPoint(0, 4));
+    EXPECT_EQ(shadow->GetBlurRadius(), 8);
+    EXPECT_FLOAT_EQ(shadow->GetTransparency(), 0.6f);
     EXPECT_EQ(part->GetKind(), KFWindoidKindFloating);
     EXPECT_EQ(part->GetDisplayState(), KFWindoidStateMaximized);
     TKRCountedPtr<TKFMenuPart> pullDown;
