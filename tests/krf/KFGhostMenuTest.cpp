@@ -3,6 +3,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KFGhostMenu.h"
@@ -257,10 +258,17 @@ TEST(GhostMenuEntries, MutatedRecordsAreReadOrRefused)
 constexpr uint32_t kGhmn = 0x67686D6E;
 constexpr uint32_t kCmnu = 0x434D4E55;
 
-// The first responder: every command is enabled.
+// The first responder: every command is enabled; it hears each proposed tool
+// selection (the old and the new command) and allows it.
 class EnablingResponder : public TKFActionResponder {
 public:
     bool IsCommandEnabled(int32_t) override { return true; }
+    bool HandleTwoValueRequest(int32_t old, int32_t proposed) override
+    {
+        selections.push_back({old, proposed});
+        return true;
+    }
+    std::vector<std::pair<int32_t, int32_t>> selections;
 };
 
 class GhostMenus : public ApplicationTest {
@@ -405,8 +413,11 @@ TEST_F(GhostMenus, AToolEntrySelectsItsToolAndPostsNothing)
     ASSERT_NE(tool.Get(), nullptr);
     tool->PostMenuAction(true);
     EXPECT_TRUE(Queued().empty()) << "tool and command: the tool only";
+    EXPECT_EQ(fFirst->selections, (std::vector<std::pair<int32_t, int32_t>>{{0, 3010}}))
+        << "the active toolbars ask before selecting the tool";
     plain->PostMenuAction(true);
     EXPECT_EQ(Queued(), std::vector<int32_t>{1500});
+    EXPECT_EQ(fFirst->selections.size(), 1u);
 }
 
 TEST(GhostMenuCaptions, ExportReplacesTheStringsAndImportFillsWhatIsThere)
