@@ -1,6 +1,7 @@
 // The event loop, its contexts, the idle work and the deferred actions.
 #include "KFApplication.h"
 #include "KFEventPump.h"
+#include "KFToolbarPart.h"
 #include "KFWindow.h"
 #include "KRException.h"
 #include "KRIdleTimer.h"
@@ -126,14 +127,15 @@ void TKFApplication::Idle()
 {
     if (!fMenusDirty || !IsApplicationActive())
         return;
-    // Toolbars are told of the command update here once they exist.
     KRRefreshAllItemStates();
+    KFBeginToolbarsStatusUpdate();
     UpdateUndoRedoMenuText(-1, -1, nullptr, nullptr);
     if (TKFResponder* first = KFGetFirstResponderPtr()) {
         TKRCountedPtr<TKFResponder> held(first);
         first->UpdateCommands();
     }
     KRRefreshAllMenuStates();
+    KFEndToolbarsStatusUpdate();
     fMenusDirty = 0;
 }
 

@@ -11,6 +11,7 @@
 #include "KFDockAreaNodePart.h"
 #include "KFEditButtonPart.h"
 #include "KFFramePart.h"
+#include "KFGhostMenuPart.h"
 #include "KFIconButtonPart.h"
 #include "KFImageControlPart.h"
 #include "KFImagePart.h"
@@ -29,6 +30,7 @@
 #include "KFToolTipWindow.h"
 #include "KFToolbarDockArea.h"
 #include "KFToolbarDrawer.h"
+#include "KFToolbarPart.h"
 #include "KFWindoidAdornments.h"
 #include "KFWindoidPart.h"
 #include "KFWindow.h"
@@ -43,6 +45,7 @@ TClassRegister<TKFDialogButtonPart> gRegisterDialogButtonPart;
 TClassRegister<TKFIconButtonPart> gRegisterIconButtonPart;
 TClassRegister<TKFLeafPart> gRegisterLeafPart;
 TClassRegister<TKFNodePart> gRegisterNodePart;
+TClassRegister<TKFGhostMenuItemPart> gRegisterGhostMenuItemPart;
 TClassRegister<TKFOffscreenPart> gRegisterOffscreenPart;
 TClassRegister<TKFStaticTextPart> gRegisterStaticTextPart;
 TClassRegister<TKFTextButtonPart> gRegisterTextButtonPart;
@@ -74,6 +77,7 @@ TClassRegister<TKFFramePart> gRegisterFramePart;
 // everywhere else.
 TClassRegister<TKFToolTipWindow> gRegisterToolTipWindow(false);
 TClassRegister<TKFWindoidPart> gRegisterToolTipAsWindoid(TKFToolTipWindow::kClassName, true);
+TClassRegister<TKFToolbarPart> gRegisterToolbarPart;
 TClassRegister<TKFWindoidPart> gRegisterWindoidPart;
 TClassRegister<TKFToolbarDrawer> gRegisterToolbarDrawer;
 TClassRegister<TKFDockablePart> gRegisterDockablePart;

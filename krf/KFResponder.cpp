@@ -2,6 +2,7 @@
 
 #include "KFAction.h"
 #include "KFBehavior.h"
+#include "KFLeafPart.h"
 #include "KRIdleTimer.h"
 
 namespace {
@@ -141,6 +142,13 @@ bool TKFResponder::HandleTwoValueRequest(int32_t a, int32_t b)
         if (handler->HandleTwoValueRequest(a, b))
             return true;
     return next->HandleTwoValueRequest(a, b);
+}
+
+bool TKFResponder::MakeToolDropCandidate(TKRCountedPtr<IKFPart>& out, int32_t command,
+                                         IKFToolbarPart* toolbar)
+{
+    out = nullptr;
+    return fHandler ? fHandler->RequestToolPart(out, command, toolbar) : false;
 }
 
 bool TKFResponder::HandleCommandKey(TKRPlatformEvent* event)
@@ -458,6 +466,16 @@ bool KFDispatchCommand(TKFResponder* responder, int32_t command)
     if (TKFBehavior* behavior = KFGetActiveBehavior(responder))
         return behavior->DoCommand(command);
     return responder->DoCommand(command);
+}
+
+bool KFDispatchTwoValueRequest(TKFResponder* responder, int32_t a, int32_t b)
+{
+    if (!responder)
+        return true;
+    if (IKFResponderHandler* handler = responder->GetHandler())
+        if (handler->HandleTwoValueRequest(a, b))
+            return true;
+    return responder->HandleTwoValueRequest(a, b);
 }
 
 bool KFDispatchKeyDown(TKFResponder* responder, TKRPlatformEvent* event)

@@ -119,6 +119,11 @@ public:
     // The tab behaviour has just moved the key focus here.
     virtual void TabFocusReceived(bool received);
 
+    // The part a toolbar drags off for a tool's command, made by the handler; false
+    // (and out empty) without a handler.
+    bool MakeToolDropCandidate(TKRCountedPtr<IKFPart>& out, int32_t command,
+                               IKFToolbarPart* toolbar);
+
     // A null sender reads as a null responder, not as one of the interface forms.
     uint8_t HandleMessage(uint32_t code, std::nullptr_t, intptr_t data)
     {
@@ -206,6 +211,8 @@ TKRPoint KFGetDoubleClickTolerance();
 // The responder's first enabled behaviour, or null.
 TKFBehavior* KFGetActiveBehavior(TKFResponder* responder);
 bool KFDispatchCommand(TKFResponder* responder, int32_t command);
+// The handler first: true when it agrees; else the responder's own answer.
+bool KFDispatchTwoValueRequest(TKFResponder* responder, int32_t a, int32_t b);
 bool KFDispatchKeyDown(TKFResponder* responder, TKRPlatformEvent* event);
 bool KFDispatchCommandKey(TKFResponder* responder, TKRPlatformEvent* event);
 void KFDispatchKeyUp(TKFResponder* responder, TKRPlatformEvent* event);
