@@ -312,6 +312,25 @@ TEST_F(MenuItems, AGuardedReleaseChoosesOnlyAfterTimeOrMovement)
     EXPECT_EQ(unguarded.GetCommand(), 1234);
 }
 
+TEST_F(MenuItems, APopUpOpenedByAPressTracksThatPressWithTheGuard)
+{
+    TKRCountedPtr<TKFMenu> menu = KFTestMenuItem("Menu");
+    menu->AppendItem(KFTestMenuItem("Plain", 50).Get());
+    menu->PopUp(nullptr, TKRPoint(100, 100), nullptr, nullptr, 0, false, true);
+    opened.push_back(menu);
+    EXPECT_EQ(app->CountDeferredActions(), 0u) << "no mouse event, no tracking";
+    menu->HideMenuPart();
+
+    TKRPlatformEvent press;
+    press.globalWhere = TKRPoint(120, 90);
+    menu->PopUp(nullptr, TKRPoint(100, 100), nullptr, &press, 0, false, true);
+    ASSERT_EQ(app->CountDeferredActions(), 1u);
+    auto* action = dynamic_cast<TKFTrackMenuAction*>(app->GetDeferredAction(0));
+    ASSERT_NE(action, nullptr);
+    EXPECT_TRUE(action->HasClickGuard());
+    EXPECT_EQ(action->GetInitialPoint(), TKRPoint(120, 90));
+}
+
 TEST_F(MenuItems, APressOnABarTitleOpensItsMenuAndASecondPressClosesIt)
 {
     TKRCountedPtr<TKFMenuBar> bar;

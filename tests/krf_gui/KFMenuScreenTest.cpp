@@ -180,7 +180,7 @@ TEST_F(MenusOnScreen, AClickOpensAMenuAndTheReleasePostsItsCommand)
     KRRunEventLoopUntil(Route, &pump, &pump.done, &pump.running, nullptr);
     KillTimer(handle, 1);
     const RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    EXPECT_TRUE(KRSaveScreenRect(KRScreenshotFolder() + L"\\menus.bmp", screen));
+    EXPECT_TRUE(KRSaveScreenRect(KRScreenshotFolder() + L"\\menu-click.bmp", screen));
 
     // The bar's own colour right of its last title, the highlight over the open item.
     const TKRRect editRect = ScreenRectOf(barPart->GetItem(1));
