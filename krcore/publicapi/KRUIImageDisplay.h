@@ -16,7 +16,7 @@
 class IKRGraphicContext;
 class TKROffscreen;
 
-class TKRUIImageDisplay : public TKRStreamBased {
+class TKRUIImageDisplay final : public TKRStreamBased {
 public:
     TKRUIImageDisplay();
     // Shares the images.
