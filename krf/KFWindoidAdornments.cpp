@@ -5,15 +5,6 @@
 #include "KFWindoidPart.h"
 #include "KRColorScheme.h"
 
-namespace {
-
-template <class T> void AdoptNewAdornment(TKRCountedPtr<T>& out)
-{
-    TKRCountedPtrOut<T>(&out).AdoptNew(new T);
-}
-
-} // namespace
-
 TKFWindoidPart* KFWindoidOf(TKFLeafPart* part)
 {
     TKRCountedPtr<TKFWindoidPart> windoid;
@@ -53,11 +44,8 @@ const char TKFResizerAdornment::kClassName[] = "TKFResizerAdornment";
 const char TKFShadowAdornment::kClassName[] = "TKFShadowAdornment";
 const char TKFFrameAdornment::kClassName[] = "TKFFrameAdornment";
 
-TKFShadowAdornment::TKFShadowAdornment() : TKFWindoidAdornment(0) {}
-
 bool TKFWindoidAdornment::ParentBoundsChanged(const TKRRect&, const TKRRect&, bool)
 {
     return false;
 }
 
-void TKFShadowAdornment::Create(TKRCountedPtr<TKFShadowAdornment>& out) { AdoptNewAdornment(out); }

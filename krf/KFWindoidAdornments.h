@@ -1,11 +1,12 @@
 // The parts a windoid wears around its content: title bar, side bar, resize box,
 // frame and drop shadow. They are never written with the windoid, each class chooses
 // its mouse options, and a click becomes a request that the windoid carries out. Each
-// places itself from the windoid's client rectangle; the shadow is still a first form
-// that keeps whatever bounds it is given and holds the few members the windoid calls.
+// places itself from the windoid's client rectangle.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "KFFramePart.h"
 #include "KFMouseAction.h"
@@ -251,20 +252,81 @@ public:
     void SetBounds(const TKRRect& bounds, bool invalidate, bool notify) override;
 };
 
+// A blurred drop shadow of the windoid that doubles as a resize border: the band of
+// seven pixels round the client rectangle takes the mouse. The blurred picture is kept
+// in pieces outside the client rectangle until the shadow changes size.
 class TKFShadowAdornment : public TKFWindoidAdornment {
 public:
     static const char kClassName[];
-    TKFShadowAdornment();
-    static void Create(TKRCountedPtr<TKFShadowAdornment>& out);
+    static constexpr int32_t kDefaultOffset = 7;
+    static constexpr int32_t kDefaultBlurRadius = 8;
+    static constexpr float kDefaultTransparency = 0.6f;
+    static constexpr int32_t kResizeBand = 7;
+    static constexpr int32_t kVerticalCursorID = 10022;   // top or bottom edge
+    static constexpr int32_t kHorizontalCursorID = 10023; // left or right edge
+    static constexpr int32_t kFallingCursorID = 10021;    // top left, bottom right
+    static constexpr int32_t kRisingCursorID = 10031;     // top right, bottom left
 
-    // 'OptB' of the windoid's section.
-    bool GetOptimizedBlur() const { return fOptimizedBlur != 0; }
-    void SetOptimizedBlur(bool flag) { fOptimizedBlur = flag; }
-    // Drops the cached pieces of the shadow; counted so that a caller can see it.
-    void InvalidateCache() { ++fCacheInvalidations; }
-    uint32_t CountCacheInvalidations() const { return fCacheInvalidations; }
+    // A rectangle of the shadow (local) with its 8-bit coverage, owned.
+    struct Piece {
+        TKRRect bounds;
+        TKRPixelBufferInfo pixels;
+        std::unique_ptr<uint8_t[]> bytes;
+    };
+
+    TKFShadowAdornment();
+    // The offset the shadow is moved by, its blur radius and its transparency (0 opaque).
+    TKFShadowAdornment(const TKRPoint& offset, int32_t blurRadius, float transparency);
+    ~TKFShadowAdornment() override;
+    static void Create(TKRCountedPtr<TKFShadowAdornment>& out);
+    static void Create(TKRCountedPtr<TKFShadowAdornment>& out, const TKRPoint& offset,
+                       int32_t blurRadius, float transparency);
+    const char* GetClassName() override;
+
+    void DrawContent(IKRGraphicContext* context, const TKRRect& update) override;
+    // Only the resize band belongs to the shadow.
+    bool ContainsPoint(const TKRPoint& localPoint) override;
+    // Round everything of the windoid but itself, moved by the offset, grown by twice
+    // the radius.
+    bool ParentBoundsChanged(const TKRRect& oldParentBounds, const TKRRect& newParentBounds,
+                             bool invalidate) override;
+    // A change of size drops the cache.
+    void SetBounds(const TKRRect& bounds, bool invalidate, bool notify) override;
+    void HandleMouseDown(TKFFlagPair& result, const TKRPoint& point,
+                         TKRPlatformEvent* event) override;
+    int32_t GetCursorAt(const TKRPoint& point, int32_t& cursorID) override;
+    void ReadToken(uint32_t key, TKRiostream& stream) override;
+
+    // 'OptB' of the windoid's section; without it the whole shadow is one piece and
+    // never takes the mouse. A change drops the cache.
+    virtual bool GetOptimizedBlur();
+    virtual void SetOptimizedBlur(bool flag);
+    void InvalidateCache() { fCacheValid = false; }
+    bool IsCacheValid() const { return fCacheValid != 0; }
+
+    const TKRPoint& GetOffset() const { return fOffset; }
+    void SetOffset(const TKRPoint& offset) { fOffset = offset; }
+    int32_t GetBlurRadius() const { return fBlurRadius; }
+    void SetBlurRadius(int32_t radius) { fBlurRadius = radius; }
+    float GetTransparency() const { return fTransparency; }
+    void SetTransparency(float transparency) { fTransparency = transparency; }
+
+    // The windoid's edges a local point would resize (KFWindoidEdge bits), 0 outside the
+    // band, inside the client, on a windoid that is not resizable or without 'OptB'.
+    uint32_t GetEdgeMask(const TKRPoint& localPoint);
+    // The pieces as last built; empty before the first drawing.
+    const std::vector<Piece>& GetPieces() const { return fPieces; }
+    // Builds the pieces again when the cache is not valid.
+    void UpdateCache();
 
 private:
-    uint8_t fOptimizedBlur = 0;
-    uint32_t fCacheInvalidations = 0;
+    // Throws with the line of what could not be had; the pieces made so far stay.
+    void BuildPieces();
+
+    TKRPoint fOffset;
+    uint8_t fOptimizedBlur;
+    int32_t fBlurRadius;
+    float fTransparency;
+    uint8_t fCacheValid;
+    std::vector<Piece> fPieces;
 };

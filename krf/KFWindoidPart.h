@@ -396,3 +396,64 @@ private:
     int32_t fControllerID;
     int32_t fStreamVersion;
 };
+
+// ---- shared windoids: the windoids of one family hand one placement on to each other
+
+// The placement a family's windoids share. Records are appended, never removed.
+struct TKFSharedWindoidState {
+    uint32_t family;
+    TKRPoint position;             // in the windoid's parent
+    uint32_t defaultPositionFlags; // 'dfps'
+    TKRPoint positionOffset;       // 'dpof'
+    uint8_t classByte;             // 0 from the shared windoid; subclasses keep their own
+};
+
+// The family's record, null when it has none yet.
+TKFSharedWindoidState* KFFindSharedWindoidState(uint32_t family);
+uint32_t KFCountSharedWindoidStates();
+
+// A windoid of a family (a four-character code, 0 for none): each document may open
+// its own, all of them take the placement the last one hidden left, and the
+// application keeps their preferences under the family.
+class TKFSharedWindoidPart : public TKFWindoidPart {
+public:
+    static const char kClassName[];
+
+    // Preferences kept by the application, kept wholly inside; family 0.
+    explicit TKFSharedWindoidPart(int32_t kind);
+    TKFSharedWindoidPart(const TKRWindowInfo& info, int32_t kind, uint32_t family);
+    // A document windoid of family 0.
+    static void Create(TKRCountedPtr<TKFSharedWindoidPart>& out);
+    static void Create(TKRCountedPtr<TKFSharedWindoidPart>& out, const TKRWindowInfo& info,
+                       int32_t kind, uint32_t family);
+
+    const char* GetClassName() override;
+
+    // ---- added operations, in slot order
+    // Class byte 0.
+    virtual void SaveSharedState(TKFSharedWindoidState& record);
+    // Moves to the record's position and takes its default placement.
+    virtual void RestoreSharedState(const TKFSharedWindoidState& record);
+
+    // Takes the family's placement (restore) or leaves its own there; a family without
+    // a record gets one only with addWhenMissing, from a windoid shown before.
+    void SyncWithFamily(bool restore, bool addWhenMissing);
+    uint32_t GetFamily() const { return fFamily; }
+    void SetFamily(uint32_t family) { fFamily = family; }
+
+    // A change of visibility syncs with the family.
+    void Show(bool show, bool activate) override;
+
+    // ---- the preference record: the application's, under the family
+    TKFOwner* GetPrefsOwner() override;
+    uint32_t GetPrefsKey() override;
+    // The family's latest placement first.
+    void WritePrefTokens(TKRiostream& stream) override;
+
+    // ---- 'Faml' joins the windoid's tokens; '****' reads as 0
+    void ReadToken(uint32_t key, TKRiostream& stream) override;
+    void WriteTokens(TKRiostream& stream) override;
+
+private:
+    uint32_t fFamily = 0;
+};

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "KFDialog.h"
+#include "KFWindoidAdornments.h"
 #include "KFTestApplication.h"
 #include "KFWindowTestSupport.h"
 #include "ShowBackBufferWindow.h"
@@ -214,6 +215,18 @@ TEST_F(WindowMembers, EveryRowAnswersWhatItStores)
              EXPECT_EQ(side.AsPartAgain(), w.AsPart());
          }},
         {"GetClassName", [](KFTestWindow& w) { EXPECT_STREQ(w.GetClassName(), "TKFWindow"); }},
+        {"TKFShadowAdornment: IsShadowOn = GetOptimizedBlur, SetOptimizedBlur",
+         [](KFTestWindow&) {
+             TKRCountedPtr<TKFShadowAdornment> shadow;
+             TKFShadowAdornment::Create(shadow);
+             EXPECT_TRUE(shadow->GetOptimizedBlur()) << "on when made";
+             shadow->UpdateCache();
+             shadow->SetOptimizedBlur(true);
+             EXPECT_TRUE(shadow->IsCacheValid()) << "the same value keeps the shadow";
+             shadow->SetOptimizedBlur(false);
+             EXPECT_FALSE(shadow->GetOptimizedBlur());
+             EXPECT_FALSE(shadow->IsCacheValid()) << "a change builds the shadow again";
+         }},
         {"TKFWindow: GetWindowPtr, GetPlatformWindowPtr",
          [](KFTestWindow& w) {
              EXPECT_EQ(w.GetWindowPtr(), &w);
