@@ -28,6 +28,7 @@
 #include "KFToolbarDockArea.h"
 #include "KFToolbarDrawer.h"
 #include "KFToolbarPart.h"
+#include "KFToolbarWindoid.h"
 #include "KFWindoidAdornments.h"
 #include "KFWindoidPart.h"
 #include "KFWindow.h"
@@ -70,6 +71,7 @@ TClassRegister<TKFFramePart> gRegisterFramePart;
 TClassRegister<TKFToolTipWindow> gRegisterToolTipWindow(false);
 TClassRegister<TKFWindoidPart> gRegisterToolTipAsWindoid(TKFToolTipWindow::kClassName, true);
 TClassRegister<TKFToolbarPart> gRegisterToolbarPart;
+TClassRegister<TKFToolbarWindoidPart> gRegisterToolbarWindoidPart;
 TClassRegister<TKFWindoidPart> gRegisterWindoidPart;
 TClassRegister<TKFToolbarDrawer> gRegisterToolbarDrawer;
 TClassRegister<TKFDockablePart> gRegisterDockablePart;

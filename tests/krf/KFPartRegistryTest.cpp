@@ -8,6 +8,7 @@
 #include "KFPartGlobals.h"
 #include "KFPartRegistry.h"
 #include "KFToolbarDockArea.h"
+#include "KFToolbarWindoid.h"
 #include "KRGlobals.h"
 #include "support/KFPartTestSupport.h"
 #include "support/StreamTestSupport.h"
@@ -246,6 +247,7 @@ TEST(PartGlobals, IdentifiersInMemoryOrder)
         {g_KFToolbarDockAreaClassID, "{7BB41409-0010-4346-8821-6B14857C96D2}"},
         {g_KFDockableManagerClassID, "{269E7D1F-A85B-4D37-87F3-AF14B1E68E0D}"},
         {g_KFDockableManagerInterfaceID, "{17D9937B-1D4E-4FB9-8EAC-E2C89383897F}"},
+        {g_KFToolbarWindoidInterfaceID, "{AA3EE7B1-C47E-4874-8950-E04F4B7489CE}"},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> bytes(16);
