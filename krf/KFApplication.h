@@ -560,6 +560,8 @@ protected:
     TKRDynamicString fHelpFolderPath;
 
 private:
+    // A framework-drawn main bar's part goes into the desktop layout's 'MBar' leaf.
+    void PlaceMenuBarInLayout();
     friend class TKFEventLoopContext;
     // Steps a to e of StartUp, inside its barrier.
     void StartUpChecked();

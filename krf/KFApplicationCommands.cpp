@@ -7,6 +7,7 @@
 #include "KFMainFrame.h"
 #include "KFMenu.h"
 #include "KFMenuBarFactory.h"
+#include "KFMenuPart.h"
 #include "KFPartRegistry.h"
 #include "KFStandardActions.h"
 #include "KRException.h"
@@ -266,7 +267,7 @@ void TKFApplication::BuildMainMenuBar(TKRMenuBar* bar)
     BuildWebMenu(bar);
     BuildHelpMenu(bar);
     bar->BuildFromResource();
-    // A framework-drawn bar takes its place in the desktop layout here once it exists.
+    PlaceMenuBarInLayout();
     if (fWindowsMenuBehavior)
         fWindowsMenuBehavior->firstItem = -1;
     TKRDynamicString about;
@@ -280,6 +281,23 @@ void TKFApplication::BuildMainMenuBar(TKRMenuBar* bar)
             KRSetCommandText(KFAboutCommand, about);
         }
     }
+}
+
+void TKFApplication::PlaceMenuBarInLayout()
+{
+    if (!fMenuBarLayout)
+        return;
+    TKRCountedPtr<TKRMenuBar> main;
+    KRGetMainMenuBar(&main);
+    TKFMenu* framework = TKFMenu::FromMenuBar(main.Get());
+    if (!framework || !framework->IsShownAsBar())
+        return;
+    TKRCountedPtr<TKFMenuPart> part;
+    framework->GetMenuPart(part);
+    if (!part)
+        return;
+    part->SetLayoutBinID(KFCode("MBar"));
+    fMenuBarLayout->AttachWindow(part);
 }
 
 void TKFApplication::InstallMenuBarResources(TKRMenuBar* bar)

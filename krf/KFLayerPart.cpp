@@ -278,7 +278,7 @@ void TKFMenuLayerPart::CloseMenusExcept(TKFMenuPart* menu)
     open = fOpenMenus;
     for (uint32_t i = 0; i < open.GetCount(); ++i)
         if (open[i] && open[i] != menu)
-            open[i]->CloseMenu();
+            open[i]->HideMenu();
 }
 
 bool TKFMenuLayerPart::DispatchCommandKey(TKRPlatformEvent* event)
@@ -295,9 +295,9 @@ void TKFMenuLayerPart::TrackMouse(const TKRPoint& screenPoint)
 {
     for (uint32_t i = fOpenMenus.GetCount(); i-- > 0;) {
         TKRCountedPtr<TKFMenuPart> menu(fOpenMenus[i]);
-        if (!menu || !menu->IsShown() || !menu->TrackPoint(screenPoint))
+        if (!menu || !menu->IsShown() || !menu->ChooseItemAt(screenPoint))
             continue;
-        menu->CloseSubmenu();
+        menu->CloseMenuChain();
         if (TKFResponder* owner = menu->GetOwnerResponder())
             owner->HandleMessage(kMenuReleasedMessage, AsResponder(), 0);
         return;
@@ -310,8 +310,7 @@ bool TKFMenuLayerPart::IsPopUpMenuShowing()
         TKFMenuPart* menu = fOpenMenus[i];
         if (!menu || !menu->IsShown())
             continue;
-        TKRCountedPtr<TKFMenu> shown;
-        menu->GetMenu(shown);
+        TKFMenu* shown = menu->GetMenu();
         if (shown && shown->IsPoppedUp())
             return true;
     }

@@ -212,7 +212,7 @@ void TKFMenu::GetHighlightedItem(TKRCountedPtr<TKFMenu>& out)
 {
     out = nullptr;
     if (fMenuPart)
-        fMenuPart->GetHighlightedMenu(out);
+        out = fMenuPart->GetHighlightedMenu();
 }
 
 bool TKFMenu::HasHighlightedItem()
@@ -225,7 +225,7 @@ bool TKFMenu::HasHighlightedItem()
 void TKFMenu::HighlightItem(TKFMenu* item)
 {
     if (fMenuPart)
-        fMenuPart->HighlightItemAt(item ? PositionOf(item) : int16_t(-1));
+        fMenuPart->HighlightItemAt(item ? PositionOf(item) : -1, IsShownAsBar());
 }
 
 bool TKFMenu::HighlightStep(int32_t direction)

@@ -208,7 +208,7 @@ void TKFMenuBar::RefreshMenuStates()
     TKRCountedPtr<TKFMenuPart> part;
     GetMenuPart(part);
     if (IsShownAsBar() && part)
-        part->InvalidateAll();
+        part->Invalidate();
 }
 
 void TKFMenuBar::EnableCommand(int32_t command, bool enabled)

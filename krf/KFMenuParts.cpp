@@ -5,6 +5,8 @@
 #include "KFLayerPart.h"
 #include "KFMenu.h"
 #include "KFMenuPart.h"
+#include "KFTrackMenuAction.h"
+#include "KREvent.h"
 #include "KRException.h"
 
 namespace {
@@ -37,27 +39,17 @@ TKFMenuPart* MainPalette()
     return palette.Get();
 }
 
-bool IsChildOf(TKFLeafPart* part, TKFLeafPart* parent)
+// The palette's children are its content's: the parts stand in the windoid's content.
+bool IsChildOf(TKFLeafPart* part, TKFMenuPart* palette)
 {
-    TKRCountedPtr<TKFLeafPart> actual;
-    part->GetParentRef(actual);
-    return actual.Get() == parent;
+    TKRCountedPtrArray<TKFLeafPart>& children = palette->GetChildren();
+    for (uint32_t i = 0; i < children.GetCount(); ++i)
+        if (children[i] == part)
+            return true;
+    return false;
 }
 
 } // namespace
-
-void TKFMenuPart::Create(bool, TKFMenu*, TKFResponder*, uint8_t, uint8_t,
-                         TKRCountedPtr<TKFMenuPart>& out)
-{
-    out = nullptr;
-}
-
-bool KFMenuLayerDispatchCommandKey(TKRPlatformEvent* event)
-{
-    TKFDesktopWindow* desktop = KFGetDesktopWindow();
-    TKFMenuLayerPart* layer = desktop ? desktop->GetMenuLayerPtr() : nullptr;
-    return layer && layer->DispatchCommandKey(event);
-}
 
 void TKFMenu::GetMenuPart(TKRCountedPtr<TKFMenuPart>& out) { out = fMenuPart.Get(); }
 
@@ -84,11 +76,11 @@ void TKFMenu::OpenMenuPart(TKFOwner* windowOwner, TKFResponder* owner, int32_t m
     fMenuPart = part.Get();
     part->RegisterWithMenuLayer();
     for (uint32_t i = 0; i < fItems.GetCount(); ++i) {
-        part->CreateItemPart(fItems[i], static_cast<int16_t>(i));
+        part->CreateItemPart(fItems[i]);
         if (fShownAsBar)
             fItems[i]->SetEnabled(true);
     }
-    part->SetWindowOwner(windowOwner);
+    part->SetOwner(windowOwner);
     part->SetMinimumWidth(minimumWidth);
     part->LayoutItems();
 }
@@ -98,9 +90,9 @@ void TKFMenu::CloseMenuPart(bool recursive)
     if (fMenuPart) {
         TKRCountedPtr<TKFMenuPart> part(fMenuPart.Get());
         part->ClearMenuLink();
-        part->CloseWindow();
+        part->Close();
         part->UnregisterFromMenuLayer();
-        part->DisconnectPart();
+        part->Disconnect();
         fMenuPart = nullptr;
     }
     if (recursive)
@@ -109,7 +101,7 @@ void TKFMenu::CloseMenuPart(bool recursive)
 }
 
 void TKFMenu::PopUp(TKFResponder* owner, const TKRPoint& point, const int32_t* minimumWidth,
-                    TKRPlatformEvent*, int32_t updateMode, bool notify, bool post)
+                    TKRPlatformEvent* mouseEvent, int32_t updateMode, bool notify, bool post)
 {
     fPoppedUp = 1;
     OpenMenuPart(KFGetApplication(), owner, minimumWidth ? *minimumWidth : kDefaultPopUpWidth,
@@ -126,9 +118,15 @@ void TKFMenu::PopUp(TKFResponder* owner, const TKRPoint& point, const int32_t* m
     }
     if (fMenuPart) {
         fMenuPart->SetDrawsBackground(fDrawsBackground != 0);
-        fMenuPart->PlaceAt(point);
+        fMenuPart->PlaceAt(point, KFMenuPlacePopUp);
         fMenuPart->ShowPart();
         fMenuPart->RequestUpdate();
+    }
+    // The press that opened the pop-up goes on as a drag through its items; the guard
+    // keeps its own quick release from choosing.
+    if (mouseEvent) {
+        if (TKFApplication* application = KFGetApplication())
+            application->PostAction(new TKFTrackMenuAction(mouseEvent->globalWhere, true));
     }
 }
 
@@ -192,8 +190,12 @@ void KFAddPartToMainMenuBar(TKFLeafPart* part, bool rightAligned)
         hadExtra = true;
     }
     palette->AddChild(part);
+    // The parts stand in the windoid's content: its edges are the palette's.
+    TKFLeafPart* container = palette->GetContent();
+    if (!container)
+        container = palette;
     TKRRect paletteBounds;
-    palette->GetLocalBounds(paletteBounds);
+    container->GetLocalBounds(paletteBounds);
     int32_t left;
     if (rightAligned || !hadExtra) {
         left = (hadExtra ? extra.left : paletteBounds.right) - w;

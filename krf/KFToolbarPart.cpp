@@ -50,12 +50,6 @@ bool IsBig(const TKRRect& frame)
     return frame.right - frame.left >= kBigTool && frame.bottom - frame.top >= kBigTool;
 }
 
-bool IsMarker(int32_t command)
-{
-    return command == KFToolCloseGroup || command == KFToolOpenFlyout ||
-           command == KFToolCloseFlyout;
-}
-
 void RemoveFirst(TKRArray<TKFToolbarPart*>& list, TKFToolbarPart* toolbar)
 {
     for (uint32_t i = 0; i < list.GetCount(); ++i)
@@ -336,6 +330,7 @@ void TKFToolbarPart::AddToolEntry(int32_t command, int32_t kind, const int16_t* 
     }
     const int32_t groupPosition = insertBefore == -1 ? -1 : FindGroupOfCommand(insertBefore);
     const bool modeOrAlways = clickCommand == -1 || alwaysEnabled;
+    bool added = false;
 
     if (command == KFToolCloseFlyout) {
         if (fOpenFlyoutTool && fOpenFlyoutTool->CountItems() == 0 && fOpenGroup) {
@@ -359,6 +354,7 @@ void TKFToolbarPart::AddToolEntry(int32_t command, int32_t kind, const int16_t* 
         }
         fOpenGroup = nullptr;
     } else if (given[0]) {
+        added = true;
         if (list)
             list->Append(command);
         TKRCountedPtr<TTopTool> tool = fOpenFlyoutTool;
@@ -369,7 +365,8 @@ void TKFToolbarPart::AddToolEntry(int32_t command, int32_t kind, const int16_t* 
         if (!fActive && fSelectedCommand == 0 && modeOrAlways)
             fSelectedCommand = command;
     }
-    if (list && list->GetDefault() == 0 && modeOrAlways && !IsMarker(command))
+    // Only a command that got its tool: a default no tool holds would select nothing.
+    if (list && list->GetDefault() == 0 && modeOrAlways && added)
         list->SetDefault(command);
     if (relayout)
         LayoutTools();

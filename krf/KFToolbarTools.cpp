@@ -399,7 +399,7 @@ void TTopTool::DrawDisplay(IKRGraphicContext* context, TKRUIImageDisplay& displa
     const float kept = display.GetTransparency();
     if (transparency >= 0.0f)
         display.SetTransparency(transparency);
-    display.Draw(context, placed, nullptr);
+    display.Draw(context, placed, &update);
     display.SetTransparency(kept);
 }
 

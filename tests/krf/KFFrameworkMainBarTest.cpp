@@ -11,6 +11,8 @@
 #include "KFMenu.h"
 #include "KFMenuBarFactory.h"
 #include "KFTestApplication.h"
+#include "KFCode.h"
+#include "kflayout/KFLayoutElement.h"
 #include "support/KFRecordingMenuPart.h"
 #include "support/KRMenuRecordBytes.h"
 #include "support/RecordTestSupport.h"
@@ -120,8 +122,8 @@ TEST_F(FrameworkMainBar, TheDesktopsScreenBoundsStartBelowTheBar)
     app->InstallMainMenuBar();
     KFRecordingMenuPart* palette = Main()->lastPart;
     ASSERT_NE(palette, nullptr);
-    palette->SetBounds(TKRRect(0, 0, 800, 22), false, false);
     desktop->GetLayer(6)->AddWindow(palette, false);
+    palette->SetPlatformBounds(TKRRect(100, 0, 900, 22), false, false);
     TKRRect bounds;
     desktop->GetScreenBounds(bounds, true);
     EXPECT_EQ(bounds, TKRRect(100, 22, 900, 600));
@@ -130,12 +132,30 @@ TEST_F(FrameworkMainBar, TheDesktopsScreenBoundsStartBelowTheBar)
     desktop->GetLayer(6)->RemoveWindow(palette);
 }
 
+TEST_F(FrameworkMainBar, TheBarsPartTakesTheDesktopLayoutsMenuBarLeaf)
+{
+    app->InstallMainMenuBar();
+    EXPECT_EQ(Main()->lastPart->GetLayoutLeaf(), nullptr) << "no layout, no leaf";
+
+    TKRCountedPtr<TKFLayoutElement> layout;
+    app->BuildDesktopLayout(layout);
+    ASSERT_NE(app->GetMenuBarLayout(), nullptr);
+    app->RebuildMainMenuBar();
+    KFRecordingMenuPart* palette = Main()->lastPart;
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(palette->GetLayoutBinID(), KFCode("MBar"));
+    EXPECT_EQ(app->GetMenuBarLayout()->GetWindow(), palette);
+
+    app->ShutDownMenus();
+    EXPECT_EQ(app->GetMenuBarLayout()->GetWindow(), nullptr) << "the closed part left its leaf";
+}
+
 TEST_F(FrameworkMainBar, PartsStandBesideTheTitlesInThePalette)
 {
     app->InstallMainMenuBar();
     KFRecordingMenuPart* palette = Main()->lastPart;
     ASSERT_NE(palette, nullptr);
-    palette->SetBounds(TKRRect(0, 0, 800, 20), false, false);
+    palette->SetPlatformBounds(TKRRect(0, 0, 800, 20), false, false);
 
     TKRRect extra(1, 1, 1, 1);
     KFGetMainMenuBarExtraBounds(extra);

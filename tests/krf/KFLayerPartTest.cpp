@@ -53,29 +53,33 @@ private:
 // its item rectangle as an item click, and leaves the layer's list when it closes.
 class LayerMenu : public TKFMenuPart {
 public:
-    LayerMenu(const std::string& name, Log& log) : fName(name), fLog(log) {}
+    LayerMenu(const std::string& name, Log& log)
+        : TKFMenuPart(false, nullptr, nullptr, 0, 0), fName(name), fLog(log)
+    {
+    }
     static TKRCountedPtr<LayerMenu> Make(const std::string& name, Log& log, const TKRRect& bounds)
     {
         TKRCountedPtr<LayerMenu> m;
         TKRCountedPtrOut<LayerMenu>(&m).AdoptNew(new LayerMenu(name, log));
         m->SetBounds(bounds, false, false);
+        m->SetShown(true, false);
         return m;
     }
 
-    void CloseMenu() override
+    void HideMenu() override
     {
         fLog.push_back("close " + fName);
         if (layer)
             layer->RemoveMenu(this);
     }
-    void CloseSubmenu() override { fLog.push_back("close submenu " + fName); }
-    bool TrackPoint(const TKRPoint& point) override
+    void CloseMenuChain() override { fLog.push_back("close submenu " + fName); }
+    bool ChooseItemAt(const TKRPoint& point) override
     {
         fLog.push_back("track " + fName);
         return over.Contains(point);
     }
     TKFResponder* GetOwnerResponder() override { return owner; }
-    void GetMenu(TKRCountedPtr<TKFMenu>& out) override { out = menu.Get(); }
+    TKFMenu* GetMenu() override { return menu.Get(); }
     bool HandleCommandKey(TKRPlatformEvent*) override
     {
         fLog.push_back("key " + fName);

@@ -81,6 +81,9 @@ protected:
         KFSetFirstResponder(nullptr);
         recorder->SetNextResponder(static_cast<TKFResponder*>(nullptr));
         recorder = nullptr;
+        // Open menu parts keep the application as their owner until their menus go.
+        bar = nullptr;
+        file = kern = knit = keep = nullptr;
         ApplicationTest::TearDown();
     }
 

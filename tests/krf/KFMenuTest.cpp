@@ -15,6 +15,8 @@
 #include "KRException.h"
 #include "KRResourceFile.h"
 #include "support/KFMemoryMenuBar.h"
+#include "KFLayerPart.h"
+#include "KFMenuPart.h"
 #include "support/KFRecordingMenuPart.h"
 #include "support/KRMenuRecordBytes.h"
 #include "support/KRResourceImageFile.h"
@@ -476,18 +478,26 @@ TEST_F(Menus, PopUpModesSetTheStatesTheirWay)
     KRRegisterMenuBar(menu, false);
 }
 
-TEST_F(Menus, WithoutAMenuPartPoppingUpRaises)
+TEST_F(Menus, PoppingUpOpensAFrameworkMenuPartInTheMenuLayer)
 {
+    KFScopedMonitors monitors{TKRRect(0, 0, 800, 600)};
+    KFStandInDesktop desktop;
     TKRCountedPtr<TKFMenu> menu = Item("Menu");
     menu->AppendItem(Item("One", 41).Get());
-    try {
-        menu->PopUp(nullptr, TKRPoint(0, 0), nullptr, nullptr, 0, false, false);
-        ADD_FAILURE() << "no part, no error";
-    } catch (const TKRException& e) {
-        EXPECT_EQ(e.GetCode(), KRErrBadParameter);
-        EXPECT_STREQ(e.GetSourceFile(), "krf/KFMenu");
-        EXPECT_EQ(e.GetLine(), 1664);
-    }
+    menu->PopUp(nullptr, TKRPoint(50, 60), nullptr, nullptr, 0, false, false);
+    TKRCountedPtr<TKFMenuPart> part;
+    menu->GetMenuPart(part);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->CountItems(), 1u);
+    EXPECT_TRUE(part->IsShown());
+    EXPECT_EQ(desktop->GetMenuLayerPtr()->CountOpenMenus(), 1u);
+    EXPECT_EQ(desktop->GetMenuLayerPtr()->GetOpenMenu(0), part.Get());
+    TKRRect client;
+    part->GetClientRect(client);
+    EXPECT_EQ(client.left, 50);
+    EXPECT_EQ(client.top, 60);
+    menu->CloseMenuPart(false);
+    EXPECT_EQ(desktop->GetMenuLayerPtr()->CountOpenMenus(), 0u) << "closing unregisters it";
     TKRCountedPtr<TKFMenu> empty = Item("Empty");
     empty->PopUp(nullptr, TKRPoint(0, 0), nullptr, nullptr, 0, false, false);
     EXPECT_TRUE(empty->IsPoppedUp()) << "an empty menu opens no part";

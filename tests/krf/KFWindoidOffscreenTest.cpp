@@ -59,15 +59,11 @@ protected:
         TKRRect content;
         windoid->GetContent()->GetLocalBounds(content);
         green->SetBounds(content, false, false);
-        // The shadow reaches 8 pixels further right and down than the rest.
+        // The shadow places itself: twice its radius round the rest, moved by its offset.
         windoid->GetShadow(shadow);
         windoid->Show(true, false);
         windoid->AddContentPartAt(shadow, windoid, false);
-        TKRRect local;
-        windoid->GetLocalBounds(local);
-        shadow->SetBounds(TKRRect(local.left + 8, local.top + 8, local.right + 8, local.bottom + 8),
-                          false, false);
-        windoid->FitToChildren(false);
+        windoid->FitToChildren(true);
         windoid->Invalidate();
     }
     void TearDown() override
@@ -112,8 +108,9 @@ TEST_F(WindoidOffscreen, TheSilhouetteIsASolidBlockWithoutTheShadowAndChangesNot
 
     std::unique_ptr<TKROffscreen> picture(windoid->RenderToOffscreen(true));
     ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->GetWidth(), local.right - local.left - 8) << "the shadow left out";
-    EXPECT_EQ(picture->GetHeight(), local.bottom - local.top - 8);
+    const int32_t shadowRim = 4 * shadow->GetBlurRadius();
+    EXPECT_EQ(picture->GetWidth(), local.right - local.left - shadowRim) << "the shadow left out";
+    EXPECT_EQ(picture->GetHeight(), local.bottom - local.top - shadowRim);
     const TKRPoint middle((content.left + content.right) / 2 - local.left,
                           (content.top + content.bottom) / 2 - local.top);
     Expect("the content, a black block", picture.get(), middle, true, false);

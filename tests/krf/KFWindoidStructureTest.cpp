@@ -248,7 +248,7 @@ TEST_F(WindoidStructure, GoldenTokensOfANewDocumentAndDialog)
 {
     TKRCountedPtr<TKFWindoidPart> document = NewWindoid(TKRRect(0, 0, 200, 100), 2);
     EXPECT_EQ(Written(document.Get()), BaseWindowWritten(document.Get()) +
-                                           "WnLy docu\r\nCanD 0\r\nOptB 0\r\nWVrs 1\r\nAdor 1\r\n"
+                                           "WnLy docu\r\nCanD 0\r\nOptB 1\r\nWVrs 1\r\nAdor 1\r\n"
                                            "Cont 30\r\nCntr 31\r\n");
 
     TKRCountedPtr<TKFWindoidPart> dialog = NewWindoid(TKRRect(0, 0, 200, 100), 5);
@@ -256,7 +256,7 @@ TEST_F(WindoidStructure, GoldenTokensOfANewDocumentAndDialog)
     dialog->SetContentMoveMode(0);
     dialog->SetBackgroundID(KFWindoidStateNormal, 5000);
     EXPECT_EQ(Written(dialog.Get()), BaseWindowWritten(dialog.Get()) +
-                                         "WnLy dlog\r\nNorB 5000\r\nCanD 0\r\nOptB 0\r\n"
+                                         "WnLy dlog\r\nNorB 5000\r\nCanD 0\r\nOptB 1\r\n"
                                          "WVrs 1\r\nAdor 1\r\nCont 30\r\nCntr 31\r\nHSdb 1\r\n"
                                          "ACMv 0\r\n");
 }

@@ -1,6 +1,6 @@
-// A menu part that writes the calls a menu makes of it into a log, and a framework
-// menu node that makes such parts, for tests of opening, popping up and highlighting
-// menus before the framework draws them. A desktop stands in while a
+// A menu part that writes the calls a menu makes of it into a log instead of acting on
+// them, and a framework menu node that makes such parts, for tests of how the menus
+// open, pop up and highlight through their parts. A desktop stands in while a
 // KFStandInDesktop (support/KFTestDesktop.h) lives, so that the bar factory and the key
 // handling see one.
 #pragma once
@@ -16,19 +16,23 @@
 
 class KFRecordingMenuPart : public TKFMenuPart {
 public:
-    explicit KFRecordingMenuPart(std::vector<std::string>& log) : fLog(log) {}
+    KFRecordingMenuPart(std::vector<std::string>& log, bool bar, TKFMenu* menu)
+        : TKFMenuPart(bar, menu, nullptr, 0, 0), fLog(log)
+    {
+    }
 
     void RefreshKind() override { fLog.push_back("refresh kind"); }
     void ClearMenuLink() override { fLog.push_back("clear menu"); }
-    void CloseWindow() override { fLog.push_back("close"); }
+    void Close() override { fLog.push_back("close"); }
     void RegisterWithMenuLayer() override { fLog.push_back("register"); }
     void UnregisterFromMenuLayer() override { fLog.push_back("unregister"); }
-    void DisconnectPart() override { fLog.push_back("disconnect"); }
-    void CreateItemPart(TKFMenu*, int16_t position) override
+    void Disconnect() override
     {
-        fLog.push_back("item " + std::to_string(position));
+        fLog.push_back("disconnect");
+        TKFMenuPart::Disconnect();
     }
-    void SetWindowOwner(TKFOwner*) override { fLog.push_back("owner"); }
+    void CreateItemPart(TKFMenu*) override { fLog.push_back("item " + std::to_string(fItemsMade++)); }
+    void SetOwner(TKFOwner*) override { fLog.push_back("owner"); }
     void SetOwnerResponder(TKFResponder*) override { fLog.push_back("owner responder"); }
     void SetMinimumWidth(int32_t width) override
     {
@@ -39,27 +43,28 @@ public:
     {
         fLog.push_back(std::string("background ") + (draws ? "1" : "0"));
     }
-    void PlaceAt(const TKRPoint& p) override
+    void PlaceAt(const TKRPoint& p, int32_t) override
     {
         fLog.push_back("place " + std::to_string(p.x) + "," + std::to_string(p.y));
     }
     void ShowPart() override { fLog.push_back("show"); }
     void RequestUpdate() override { fLog.push_back("update"); }
     void HideMenu() override { fLog.push_back("hide"); }
-    void InvalidateAll() override { fLog.push_back("invalidate"); }
+    void Invalidate() override { fLog.push_back("invalidate"); }
     void MoveDown(int32_t dy) override { fLog.push_back("down " + std::to_string(dy)); }
-    void GetHighlightedMenu(TKRCountedPtr<TKFMenu>& out) override { out = highlighted; }
-    void HighlightItemAt(int16_t position) override
+    TKFMenu* GetHighlightedMenu() override { return highlighted; }
+    void HighlightItemAt(int32_t position, bool) override
     {
         fLog.push_back("highlight " + std::to_string(position));
         highlightedAt = position;
     }
 
     TKFMenu* highlighted = nullptr; // what the part answers as its highlighted item
-    int16_t highlightedAt = -1;
+    int32_t highlightedAt = -1;
 
 private:
     std::vector<std::string>& fLog;
+    int32_t fItemsMade = 0;
 };
 
 // A framework menu node whose menu parts record into the log.
@@ -74,11 +79,11 @@ public:
     {
         TKRCountedPtrOut<KFRecordingMenu>(&out).AdoptNew(new KFRecordingMenu(log, shownAsBar));
     }
-    void CreateMenuPart(bool, TKFMenu*, TKFResponder*, uint8_t notify, uint8_t post,
+    void CreateMenuPart(bool bar, TKFMenu* menu, TKFResponder*, uint8_t notify, uint8_t post,
                         TKRCountedPtr<TKFMenuPart>& out) override
     {
         fLog.push_back("create notify " + std::to_string(notify) + " post " + std::to_string(post));
-        TKRCountedPtrOut<TKFMenuPart>(&out).AdoptNew(new KFRecordingMenuPart(fLog));
+        TKRCountedPtrOut<TKFMenuPart>(&out).AdoptNew(new KFRecordingMenuPart(fLog, bar, menu));
         lastPart = static_cast<KFRecordingMenuPart*>(out.Get());
     }
     void RefreshItemStates() override
