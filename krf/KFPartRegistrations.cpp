@@ -27,6 +27,7 @@
 #include "KFToolTipWindow.h"
 #include "KFToolbarDockArea.h"
 #include "KFToolbarDrawer.h"
+#include "KFToolbarMenu.h"
 #include "KFToolbarPart.h"
 #include "KFToolbarWindoid.h"
 #include "KFWindoidAdornments.h"
@@ -72,6 +73,7 @@ TClassRegister<TKFToolTipWindow> gRegisterToolTipWindow(false);
 TClassRegister<TKFWindoidPart> gRegisterToolTipAsWindoid(TKFToolTipWindow::kClassName, true);
 TClassRegister<TKFToolbarPart> gRegisterToolbarPart;
 TClassRegister<TKFToolbarWindoidPart> gRegisterToolbarWindoidPart;
+TClassRegister<TKFToolbarMenuItemPart> gRegisterToolbarMenuItemPart;
 TClassRegister<TKFWindoidPart> gRegisterWindoidPart;
 TClassRegister<TKFToolbarDrawer> gRegisterToolbarDrawer;
 TClassRegister<TKFDockablePart> gRegisterDockablePart;
