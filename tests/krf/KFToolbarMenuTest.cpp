@@ -275,6 +275,12 @@ TEST_F(ToolbarMenu, ChoosingAModeEntrySelectsItAndAClickEntrySendsItsCommand)
     ASSERT_TRUE(menuPart->ChooseItemAt(Inside(Entry(1))));
     EXPECT_EQ(recipient->commands, std::vector<int32_t>({kStampClick}));
     EXPECT_EQ(toolbar->GetSelectedCommand(), kPen) << "a click entry selects nothing";
+
+    // Closing the pop-up draws the toolbar again.
+    ASSERT_NE(Open(), nullptr);
+    const int beforeClose = toolbar->invalidations;
+    menuPart->CloseMenuChain();
+    EXPECT_GT(toolbar->invalidations, beforeClose);
 }
 
 TEST_F(ToolbarMenu, EachEntrysTipNamesItsOwnItemsKeyAtItsCorner)
