@@ -16,14 +16,13 @@ bool TKFToolbarKeyBehavior::HandleCommandKey(TKRPlatformEvent* event)
     if (!event)
         KRThrow(KRErrBadParameter, KFToolbarPartSourcePath, KFToolbarKeyLineNoEvent);
     // Keys without a character (function keys) are bound by their key code.
-    uint16_t key = static_cast<uint16_t>(event->character != 0 ? event->character
-                                                               : event->keyCode);
+    uint16_t key = static_cast<uint16_t>(event->character != 0 ? event->character : event->keyCode);
     if (key >= 'a' && key <= 'z')
         key = static_cast<uint16_t>(key - 'a' + 'A');
     int32_t command = 0;
     int32_t clickCommand = 0;
-    if (!KFFindToolbarKey(key, event->modifiers.control != 0, event->modifiers.alt != 0,
-                          command, clickCommand))
+    if (!KFFindToolbarKey(key, event->modifiers.control != 0, event->modifiers.alt != 0, command,
+                          clickCommand))
         return TKFBehavior::HandleCommandKey(event);
     if (KFIsClickCommand(static_cast<int16_t>(clickCommand))) {
         KFDispatchCommand(KFGetFirstResponderPtr(), clickCommand);

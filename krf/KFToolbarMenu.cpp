@@ -41,8 +41,8 @@ void TKFToolbarMenuPart::Create(bool bar, TKFMenu* menu, TKFResponder* owner, ui
         new TKFToolbarMenuPart(bar, menu, owner, notify, post));
 }
 
-TKFToolbarMenuPart::TKFToolbarMenuPart(bool bar, TKFMenu* menu, TKFResponder* owner,
-                                       uint8_t notify, uint8_t post)
+TKFToolbarMenuPart::TKFToolbarMenuPart(bool bar, TKFMenu* menu, TKFResponder* owner, uint8_t notify,
+                                       uint8_t post)
     : TKFMenuPart(bar, menu, owner, notify, post)
 {
     SetShadowed(true);
@@ -142,10 +142,9 @@ void TKFToolbarMenuItemPart::HandleMouseDown(TKFFlagPair& result, const TKRPoint
     KRModifierState modifiers = KRInputModifierState();
     const TKRPoint slop(KFToolbarMenuDragSlop, KFToolbarMenuDragSlop);
     KRWaitForMouseChange(&where, &modifiers, 0, &slop);
-    const bool pulled = where.x - press.x > KFToolbarMenuDragSlop ||
-                        press.x - where.x > KFToolbarMenuDragSlop ||
-                        where.y - press.y > KFToolbarMenuDragSlop ||
-                        press.y - where.y > KFToolbarMenuDragSlop;
+    const bool pulled =
+        where.x - press.x > KFToolbarMenuDragSlop || press.x - where.x > KFToolbarMenuDragSlop ||
+        where.y - press.y > KFToolbarMenuDragSlop || press.y - where.y > KFToolbarMenuDragSlop;
     TTopTool* tool = GetTool();
     const TToolItem* item = GetToolItem();
     TKFToolbarPart* toolbar = tool ? tool->GetPopUpToolbar() : nullptr;

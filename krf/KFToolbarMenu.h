@@ -17,8 +17,8 @@ constexpr int32_t KFToolbarMenuDragSlop = 5;
 class TKFToolbarPopUpMenu : public TKFToolbarMenu {
 public:
     // A toolbar menu part, its kind refreshed; raises when none could be made.
-    void CreateMenuPart(bool bar, TKFMenu* menu, TKFResponder* owner, uint8_t notify,
-                        uint8_t post, TKRCountedPtr<TKFMenuPart>& out) override;
+    void CreateMenuPart(bool bar, TKFMenu* menu, TKFResponder* owner, uint8_t notify, uint8_t post,
+                        TKRCountedPtr<TKFMenuPart>& out) override;
 };
 
 class TKFToolbarMenuPart : public TKFMenuPart {
@@ -26,8 +26,7 @@ public:
     static void Create(bool bar, TKFMenu* menu, TKFResponder* owner, uint8_t notify, uint8_t post,
                        TKRCountedPtr<TKFMenuPart>& out);
     // The menu part with a shadow and the toolbar panel's background.
-    TKFToolbarMenuPart(bool bar, TKFMenu* menu, TKFResponder* owner, uint8_t notify,
-                       uint8_t post);
+    TKFToolbarMenuPart(bool bar, TKFMenu* menu, TKFResponder* owner, uint8_t notify, uint8_t post);
 
     // Inside the client rectangle only (left and top inclusive), not the shadow.
     bool ContainsPoint(const TKRPoint& localPoint) override;

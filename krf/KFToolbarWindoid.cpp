@@ -34,7 +34,8 @@ KRErr TKFToolbarWindoidPart::QueryInterface(const KRInterfaceId& id, void* slot)
         return TKFSharedWindoidPart::QueryInterface(id, slot);
     if (!slot)
         return KRErrBadParameter;
-    TKRCountedPtrOut<TKFToolbarWindoidPart>(static_cast<TKRCountedPtr<TKFToolbarWindoidPart>*>(slot))
+    TKRCountedPtrOut<TKFToolbarWindoidPart>(
+        static_cast<TKRCountedPtr<TKFToolbarWindoidPart>*>(slot))
         .Assign(this);
     return KRNoErr;
 }

@@ -73,8 +73,8 @@ protected:
     void AddTool(int32_t command, uint16_t key, int32_t clickCommand)
     {
         const int16_t ids[6] = {kToolImage, 0, 0, 0, 0, 0};
-        toolbar->AddTool(command, 5, ids, key, TKRDynamicString("tool"), clickCommand, true,
-                         false, -1);
+        toolbar->AddTool(command, 5, ids, key, TKRDynamicString("tool"), clickCommand, true, false,
+                         -1);
     }
     bool Down(int16_t character, bool shift = false, int16_t keyCode = 0)
     {

@@ -164,8 +164,7 @@ protected:
     }
     TKFToolbarMenuItemPart* Entry(uint32_t index)
     {
-        return menuPart ? dynamic_cast<TKFToolbarMenuItemPart*>(menuPart->GetItem(index))
-                        : nullptr;
+        return menuPart ? dynamic_cast<TKFToolbarMenuItemPart*>(menuPart->GetItem(index)) : nullptr;
     }
     static TKRPoint Inside(TKFLeafPart* part)
     {

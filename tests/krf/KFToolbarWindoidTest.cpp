@@ -18,9 +18,9 @@
 #include "KRstrstream.h"
 #include "support/KFPartTestSupport.h"
 #include "support/KFTestDesktop.h"
+#include "support/KFToolbarRecordBytes.h"
 #include "support/KRUIImageBytes.h"
 #include "support/KRUIImageFile.h"
-#include "support/RecordTestSupport.h"
 #include "support/StreamTestSupport.h"
 
 namespace {
@@ -28,18 +28,6 @@ namespace {
 constexpr int16_t kToolImage = 100; // 20 x 20
 constexpr int16_t kTwoTools = 300;
 constexpr int16_t kPanelID = 5001;
-
-// A 'TBAR' record laid out from the record's table: title, rows, count, then per tool
-// command, name, key, click command, always enabled, kind 5 and its one image id.
-records::Bytes TwoToolRecord()
-{
-    using namespace records;
-    auto tool = [](uint32_t command, const char* name, uint16_t key) {
-        return Cat({BE32(command), Counted(name), BE16(key), BE16(0xFFFF), BE16(1), BE16(5),
-                    BE16(kToolImage)});
-    };
-    return Cat({Counted("Two"), BE16(0), BE16(2), tool(701, "Pen", 'P'), tool(702, "Ink", 'I')});
-}
 
 std::string Text(TKRstrstream& out) { return WrittenText(out); }
 
@@ -127,7 +115,7 @@ protected:
         panelRecord = panel;
         ResourceFileBuilder b;
         b.Add(FourCC("UImg"), kToolImage, kruimage::GreyImage(20, 20, 100));
-        b.Add(FourCC("TBAR"), kTwoTools, TwoToolRecord());
+        b.Add(FourCC("TBAR"), kTwoTools, toolbarrecords::TwoModeTools(kToolImage));
         b.Add(FourCC("Wind"), kPanelID, std::vector<uint8_t>(panel.begin(), panel.end()));
         images->Open(b);
         desktop.emplace();
@@ -259,6 +247,8 @@ TEST_F(ToolbarWindoid, FittingWithoutContentIsRefused)
 {
     desktop.emplace();
     TKFToolbarWindoidPart* panel = SetUpInCode();
+    // The content that goes holds the toolbar: it is closed at the end.
+    TKRCountedPtr<TKFNodePart> content(panel->GetContent());
     panel->SetContentNode(nullptr);
     try {
         panel->FitToToolbar();
@@ -268,6 +258,7 @@ TEST_F(ToolbarWindoid, FittingWithoutContentIsRefused)
         EXPECT_STREQ(e.GetSourceFile(), "krf/KFToolbarPart");
         EXPECT_EQ(e.GetLine(), 3943);
     }
+    content->Close();
 }
 
 TEST_F(ToolbarWindoid, DraggedTowardsTheCornerA30PixelSquareStaysInside)
