@@ -6,36 +6,32 @@
 
 int32_t g_KFPendingToolCommand = 0;
 
-TKRArray<TKFToolbarPart*>& KFActiveToolbars()
-{
-    static TKRArray<TKFToolbarPart*> toolbars;
-    return toolbars;
-}
+TKRArray<TKFToolbarPart*> g_KFActiveToolbars;
 
 namespace {
 
 // A copy: a toolbar's answer may change the list.
-void ActiveCopy(TKRArray<TKFToolbarPart*>& out) { out = KFActiveToolbars(); }
+void ActiveCopy(TKRArray<TKFToolbarPart*>& out) { out = g_KFActiveToolbars; }
 
 } // namespace
 
 void KFBeginToolbarsStatusUpdate()
 {
-    TKRArray<TKFToolbarPart*>& list = KFActiveToolbars();
+    TKRArray<TKFToolbarPart*>& list = g_KFActiveToolbars;
     for (uint32_t i = 0; i < list.GetCount(); ++i)
         list[i]->BeginStatusUpdate();
 }
 
 void KFEndToolbarsStatusUpdate()
 {
-    TKRArray<TKFToolbarPart*>& list = KFActiveToolbars();
+    TKRArray<TKFToolbarPart*>& list = g_KFActiveToolbars;
     for (uint32_t i = 0; i < list.GetCount(); ++i)
         list[i]->EndStatusUpdate();
 }
 
 void KFEnableToolbarCommand(int32_t command, bool enabled)
 {
-    TKRArray<TKFToolbarPart*>& list = KFActiveToolbars();
+    TKRArray<TKFToolbarPart*>& list = g_KFActiveToolbars;
     for (uint32_t i = 0; i < list.GetCount(); ++i)
         if (list[i]->HasCommand(command, true))
             list[i]->EnableCommand(command, enabled);
@@ -45,7 +41,7 @@ int32_t KFGetGlobalSelectedCommand()
 {
     if (g_KFPendingToolCommand != 0)
         return g_KFPendingToolCommand;
-    TKRArray<TKFToolbarPart*>& list = KFActiveToolbars();
+    TKRArray<TKFToolbarPart*>& list = g_KFActiveToolbars;
     for (uint32_t i = 0; i < list.GetCount(); ++i)
         if (const int32_t selected = list[i]->GetSelectedCommand())
             return selected;
@@ -83,10 +79,9 @@ void KFSelectGlobalCommand(int32_t command, bool redraw)
             list[i]->SelectCommand(0, redraw, 0);
 }
 
-bool KFFindToolbarKey(uint16_t key, bool control, bool alt, int32_t& command,
-                      int32_t& clickCommand)
+bool KFFindToolbarKey(uint16_t key, bool control, bool alt, int32_t& command, int32_t& clickCommand)
 {
-    TKRArray<TKFToolbarPart*>& list = KFActiveToolbars();
+    TKRArray<TKFToolbarPart*>& list = g_KFActiveToolbars;
     for (uint32_t i = 0; i < list.GetCount(); ++i)
         if (list[i]->FindToolForKey(key, control, alt, command, clickCommand))
             return true;
@@ -95,7 +90,7 @@ bool KFFindToolbarKey(uint16_t key, bool control, bool alt, int32_t& command,
 
 bool KFIsCommandInToolbarNamed(const TKRString& name, int32_t command)
 {
-    TKRArray<TKFToolbarPart*>& list = KFActiveToolbars();
+    TKRArray<TKFToolbarPart*>& list = g_KFActiveToolbars;
     for (uint32_t i = 0; i < list.GetCount(); ++i)
         if (list[i]->HasCommand(command, true) && KFToolbarNamesMatch(list[i]->GetTitle(), name))
             return true;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "KFMenu.h"
+#include "KRArray.h"
 #include "KRClassArray.h"
 #include "KRDynamicString.h"
 #include "KRStreamBased.h"
@@ -43,3 +45,53 @@ TKRResourceStream& KFWriteGhostMenuEntries(TKRResourceStream& stream,
                                            const TGhostMenuEntryList& entries);
 TKRResourceStream& KFReadGhostMenuEntry(TKRResourceStream& stream, TGhostMenuEntry& entry);
 TKRResourceStream& KFWriteGhostMenuEntry(TKRResourceStream& stream, const TGhostMenuEntry& entry);
+
+// A ghost menu: a framework menu that also holds its entries. Its items go straight
+// into its item array, so it never takes a menu id from the pool.
+class TKFGhostMenu : public TKFMenuBar {
+public:
+    TKFGhostMenu();
+    explicit TKFGhostMenu(const TKRMenuItemInfo& description);
+
+    // One disabled, unmarked item per entry of the current file's 'ghmn' resource. A
+    // lookup that fails raises its error, a resource without data KRErrBadParameter;
+    // items made before a later failure stay.
+    void LoadGhostMenuResource(int16_t id);
+    // The part is a ghost menu part, whatever the bar flag.
+    void CreateMenuPart(bool bar, TKFMenu* menu, TKFResponder* owner, uint8_t notify, uint8_t post,
+                        TKRCountedPtr<TKFMenuPart>& out) override;
+
+    TGhostMenuEntryList& GetEntries() { return fEntries; }
+
+private:
+    TGhostMenuEntryList fEntries;
+};
+
+// One item of a ghost menu: choosing it selects its tool command across the active
+// toolbars, when it has one, instead of posting anything.
+class TKFGhostMenuItem : public TKFMenuBar {
+public:
+    TKFGhostMenuItem(const TKRMenuItemInfo& description, int32_t toolCommand);
+
+    void PostMenuAction(bool post) override;
+    int32_t GetToolCommand() const { return fToolCommand; }
+
+private:
+    int32_t fToolCommand; // -1: none
+};
+
+// The ghost menu of the 'ghmn' id; a failed load leaves out holding what was built.
+void KFCreateGhostMenu(int16_t id, TKRCountedPtr<TKFMenu>& out);
+// An empty ghost menu made from a description; nothing is loaded.
+void KFCreateGhostMenuFromItem(const TKRMenuItemInfo& description, TKRCountedPtr<TKFMenu>& out);
+void KFCreateGhostMenuItem(const TKRMenuItemInfo& description, int32_t toolCommand,
+                           TKRCountedPtr<TKFMenu>& out);
+
+// The captions for a localizing tool. Exporting replaces the strings with every
+// entry's caption in order; importing gives each entry the string at its position,
+// where there is one.
+void KFExchangeGhostMenuCaptions(TGhostMenuEntryList& entries,
+                                 TKRClassArray<TKRDynamicString>& captions, bool exportCaptions);
+// One label "Menu Item Caption:" and one kind 63 per entry.
+void KFGetGhostMenuCaptionLabels(const TGhostMenuEntryList& entries,
+                                 TKRClassArray<TKRDynamicString>& labels, TKRArray<int32_t>& kinds);

@@ -3,6 +3,7 @@
 #include "KFMenu.h"
 
 #include "KFApplication.h"
+#include "KFGhostMenu.h"
 #include "KFMenuPart.h"
 #include "KRCommandBindingsDB.h"
 #include "KRException.h"
@@ -303,9 +304,6 @@ bool TKFMenuBar::FindMenuOfCommand(int32_t command, TKRCountedPtr<TKFMenu>& out)
 
 namespace {
 
-// Ghost menus are not built yet: no id names one.
-void NoGhostMenu(int16_t, TKRCountedPtr<TKFMenu>& out) { out = nullptr; }
-
 // A 'CMNU' that is missing, or holds no item, gives no menu to show.
 void MenuOfResource(int16_t id, TKRCountedPtr<TKFMenu>& out)
 {
@@ -314,7 +312,7 @@ void MenuOfResource(int16_t id, TKRCountedPtr<TKFMenu>& out)
         out = nullptr;
 }
 
-const KFMenuLoaders gFrameworkLoaders = {&NoGhostMenu, &MenuOfResource};
+const KFMenuLoaders gFrameworkLoaders = {&KFCreateGhostMenu, &MenuOfResource};
 const KFMenuLoaders* gLoaders = nullptr;
 
 const KFMenuLoaders& Loaders() { return gLoaders ? *gLoaders : gFrameworkLoaders; }

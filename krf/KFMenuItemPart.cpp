@@ -447,15 +447,18 @@ void TKFMenuItemPart::SetHighlighted(bool on, bool openSubmenu)
         PopUpSubmenu();
 }
 
+bool KFPartContainsScreenPoint(TKFLeafPart* part, const TKRPoint& screenPoint)
+{
+    TKRPoint local = screenPoint;
+    part->ScreenToLocalPoint(local);
+    TKRRect bounds;
+    part->GetLocalBounds(bounds);
+    return bounds.Contains(local);
+}
+
 bool TKFMenuItemPart::ChooseAt(const TKRPoint& screenPoint)
 {
-    if (!fMenu || !fMenu->IsEnabled())
-        return false;
-    TKRPoint local = screenPoint;
-    ScreenToLocalPoint(local);
-    TKRRect bounds;
-    GetLocalBounds(bounds);
-    if (!bounds.Contains(local))
+    if (!fMenu || !fMenu->IsEnabled() || !KFPartContainsScreenPoint(this, screenPoint))
         return false;
     if (fMenu->GetCommand() != -1)
         fMenu->PostMenuAction(fMenuPart && fMenuPart->GetPostFlag());

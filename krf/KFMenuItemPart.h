@@ -18,6 +18,9 @@ class TKFMenuPart;
 class TKFScalableImage;
 class TKRUIImageDisplay;
 
+// Whether a screen point lies in the part's local bounds.
+bool KFPartContainsScreenPoint(TKFLeafPart* part, const TKRPoint& screenPoint);
+
 // The check mark of marked items (interface image).
 constexpr int16_t KFMenuMarkImageID = 13082;
 

@@ -123,12 +123,14 @@ void TKFMenuPart::InitMenuPart(bool bar, TKFMenu* menu, TKFResponder* owner, uin
     info.resizable = 0;
     TKFBaseWindow::SetWindowInfo(info);
 
+    // The title bar goes first: taking it away later would shift the maximized bar's
+    // client up by the bar's height.
+    SetHasTitleBar(false);
     SetDisplayState(bar ? KFWindoidStateMaximized : KFWindoidStateNormal);
 
     fMinimumBarHeight = KFMenuBarMinimumRowHeight;
     if (!bar)
         SetCoverMode(1);
-    SetHasTitleBar(false);
 }
 
 void TKFMenuPart::FillColours(bool bar)
@@ -368,13 +370,7 @@ TKFMenu* TKFMenuPart::GetHighlightedMenu()
 
 bool TKFMenuPart::ChooseItemAt(const TKRPoint& screenPoint)
 {
-    if (fBar)
-        return false;
-    TKRPoint local = screenPoint;
-    ScreenToLocalPoint(local);
-    TKRRect bounds;
-    GetLocalBounds(bounds);
-    if (!bounds.Contains(local))
+    if (fBar || !KFPartContainsScreenPoint(this, screenPoint))
         return false;
     TKRCountedPtr<TKFMenuPart> keep(this);
     bool chosen = false;
@@ -512,7 +508,9 @@ void TKFMenuPart::EnterMaximizedState()
     // The client spans the desktop: the shadow falls outside it, below the bar.
     TKRRect bounds;
     desktop->GetDesktopBounds(bounds);
-    desktop->LocalToScreenRect(bounds);
+    // Before the part enters its layer its own coordinates are the desktop's.
+    if (GetParentLeafPtr())
+        desktop->LocalToScreenRect(bounds);
     TKRRect client;
     GetClientRect(client);
     bounds.bottom = bounds.top + (client.bottom - client.top);

@@ -2,13 +2,16 @@
 // 'Node', 'Dlog' and 'Wind' resources name them. The order decides between
 // registrations of one name (the first constructed wins), so rows stay in this one
 // module, constructed top to bottom.
+#include "KFAlert.h"
 #include "KFAutoCenteringPart.h"
 #include "KFAutoUpdate.h"
 #include "KFButtonPart.h"
 #include "KFDialog.h"
+#include "KFDialogoidPart.h"
 #include "KFDockAreaNodePart.h"
 #include "KFEditButtonPart.h"
 #include "KFFramePart.h"
+#include "KFGhostMenuPart.h"
 #include "KFIconButtonPart.h"
 #include "KFImageControlPart.h"
 #include "KFImagePart.h"
@@ -37,12 +40,14 @@
 
 namespace {
 
+TClassRegister<TKFAlert> gRegisterAlert;
 TClassRegister<TKFButtonPart> gRegisterButtonPart;
 TClassRegister<TKFDialog> gRegisterDialog;
 TClassRegister<TKFDialogButtonPart> gRegisterDialogButtonPart;
 TClassRegister<TKFIconButtonPart> gRegisterIconButtonPart;
 TClassRegister<TKFLeafPart> gRegisterLeafPart;
 TClassRegister<TKFNodePart> gRegisterNodePart;
+TClassRegister<TKFGhostMenuItemPart> gRegisterGhostMenuItemPart;
 TClassRegister<TKFOffscreenPart> gRegisterOffscreenPart;
 TClassRegister<TKFStaticTextPart> gRegisterStaticTextPart;
 TClassRegister<TKFTextButtonPart> gRegisterTextButtonPart;
@@ -62,6 +67,9 @@ TClassRegister<TKFSideBarAdornment> gRegisterSideBarAdornment;
 TClassRegister<TKFResizerAdornment> gRegisterResizerAdornment;
 TClassRegister<TKFShadowAdornment> gRegisterShadowAdornment;
 TClassRegister<TKFFrameAdornment> gRegisterFrameAdornment;
+TClassRegister<TKFMiniDrawerAdornment> gRegisterMiniDrawerAdornment;
+TClassRegister<TKFButtonBarAdornment> gRegisterButtonBarAdornment;
+TClassRegister<TKFDialogoidPart> gRegisterDialogoidPart;
 TClassRegister<TKFAutoCenteringPart> gRegisterAutoCenteringPart;
 TClassRegister<TKFWindowControllerPart> gRegisterWindowControllerPart;
 TClassRegister<TKFScalableImagePart> gRegisterScalableImagePart;

@@ -70,8 +70,8 @@ TKFMouseAction* TToolSelectAction::TrackMouse(int32_t phase, TKRPoint& anchor, T
         fTracked = tool;
         fStartTick = KRCurrentTick();
     }
-    if ((tool->IsEnabled() || tool->HasItemList()) &&
-        KRCurrentTick() - fStartTick > kFlyoutDelay && !fPopUpShown && phase != kEnd) {
+    if ((tool->IsEnabled() || tool->HasItemList()) && KRCurrentTick() - fStartTick > kFlyoutDelay &&
+        !fPopUpShown && phase != kEnd) {
         if (fToolbar->OpenToolFlyout(tool.Get(), current)) {
             fToolbar->SetPressedTool(fToolbar->GetPressedTool(), false);
             result = nullptr;

@@ -13,8 +13,8 @@
 #include "KRMenuBar.h"
 #include "KRResourceFile.h"
 #include "KRResourceStream.h"
-#include "KRToolbarRecords.h"
 #include "KRTokenValues.h"
+#include "KRToolbarRecords.h"
 
 const KRInterfaceId g_KFToolbarPartInterfaceID =
     KRMakeInterfaceId(0x3DA372B9, 0x887D, 0x46EE, 0x92, 0x8E, 0xDF, 0xDA, 0xC9, 0xF3, 0xB5, 0x11);
@@ -98,7 +98,7 @@ TKFToolbarPart::~TKFToolbarPart()
 {
     RemoveAllTools();
     if (fActive)
-        RemoveFirst(KFActiveToolbars(), this);
+        RemoveFirst(g_KFActiveToolbars, this);
     // Also when the toolbar goes without Disconnect (a load failed half way): the
     // channel would call a freed listener at the next change.
     LeaveBindingsChannel();
@@ -208,10 +208,10 @@ void TKFToolbarPart::SetActive(bool active)
     if ((fActive != 0) == active)
         return;
     if (fActive)
-        RemoveFirst(KFActiveToolbars(), this);
+        RemoveFirst(g_KFActiveToolbars, this);
     fActive = active;
     if (active)
-        KFActiveToolbars().Append(this);
+        g_KFActiveToolbars.Append(this);
 }
 
 void TKFToolbarPart::SetColumns(int32_t columns)

@@ -108,7 +108,7 @@ struct TKFToolEffect {
 };
 
 // Made on first use.
-TKRArray<TKFToolEffect*>& KFToolEffectCache();
+extern TKRArray<TKFToolEffect*>* g_KFToolEffectCache;
 
 class TTopTool : public TKFResponder {
 public:
@@ -128,8 +128,7 @@ public:
                  uint16_t key, const TKRString& name, int32_t clickCommand, bool alwaysEnabled,
                  bool shadow, bool compact);
     void Draw(IKRGraphicContext* context, const TKRRect& update, const TToolItem* item,
-              const TKRRect& frame, int32_t pass, bool highlighted, bool on, bool big,
-              bool dimmed);
+              const TKRRect& frame, int32_t pass, bool highlighted, bool on, bool big, bool dimmed);
     // The state the inputs give.
     int32_t ComputeState(bool highlighted, bool on, bool dimmed);
 
@@ -322,8 +321,8 @@ public:
     // ---- the toolbar's own operations
     void LoadToolsFromResource(int16_t recordID, TToolCommandList* list);
     void AddToolEntry(int32_t command, int32_t kind, const int16_t* imageIDs, uint16_t key,
-                      const TKRString& name, int32_t clickCommand, bool alwaysEnabled,
-                      bool shadow, bool relayout, TToolCommandList* list, int32_t insertBefore);
+                      const TKRString& name, int32_t clickCommand, bool alwaysEnabled, bool shadow,
+                      bool relayout, TToolCommandList* list, int32_t insertBefore);
     void LayoutTools();
     // A tested corner without a flag raises KRErrBadParameter.
     void HitTestTool(const TKRPoint& point, TKRCountedPtr<TTopTool>& out, bool testCorner,
@@ -446,7 +445,7 @@ private:
 // ---- the active toolbars
 
 // In the order they became active; not counted.
-TKRArray<TKFToolbarPart*>& KFActiveToolbars();
+extern TKRArray<TKFToolbarPart*> g_KFActiveToolbars;
 // The proposed command while the application is asked whether it may be selected.
 extern int32_t g_KFPendingToolCommand;
 

@@ -95,11 +95,7 @@ bool KFIsClickCommand(int16_t value) { return value != -1; }
 
 // ---- the effect cache
 
-TKRArray<TKFToolEffect*>& KFToolEffectCache()
-{
-    static TKRArray<TKFToolEffect*>* cache = new TKRArray<TKFToolEffect*>;
-    return *cache;
-}
+TKRArray<TKFToolEffect*>* g_KFToolEffectCache = nullptr;
 
 void TTopTool::MakeEffectImage(TKRUIImageDisplay& target, const TKRUIImageDisplay& source,
                                int32_t radius, const TKRColorRGB16& colour, float transparency,
@@ -110,7 +106,9 @@ void TTopTool::MakeEffectImage(TKRUIImageDisplay& target, const TKRUIImageDispla
         return;
     // Radius and border factor shape the result, so they key it as the colour does: a
     // compact and a full toolbar showing one image get shadows of their own.
-    TKRArray<TKFToolEffect*>& cache = KFToolEffectCache();
+    if (!g_KFToolEffectCache)
+        g_KFToolEffectCache = new TKRArray<TKFToolEffect*>;
+    TKRArray<TKFToolEffect*>& cache = *g_KFToolEffectCache;
     for (uint32_t i = 0; i < cache.GetCount(); ++i) {
         TKFToolEffect* e = cache[i];
         if (e->source.Get() == image && e->red == colour.red && e->green == colour.green &&
@@ -147,7 +145,9 @@ void TTopTool::MakeEffectImage(TKRUIImageDisplay& target, const TKRUIImageDispla
 void TTopTool::ReleaseEffectImages(TToolItem& item)
 {
     TKRUIImageDisplay* displays[3] = {&item.shadow, &item.mouseOverGlow, &item.pressedGlow};
-    TKRArray<TKFToolEffect*>& cache = KFToolEffectCache();
+    if (!g_KFToolEffectCache)
+        return;
+    TKRArray<TKFToolEffect*>& cache = *g_KFToolEffectCache;
     for (TKRUIImageDisplay* d : displays) {
         TKRUIImage* image = d->GetImage();
         if (!image)
@@ -223,8 +223,8 @@ void TTopTool::AddItem(int32_t command, int32_t kind, const TKRUIImageDisplay* c
                 item->control = binding->control;
                 item->alt = binding->alt;
             }
-    TKRUIImageDisplay* slots[6] = {&item->normal,   &item->mouseOver,   &item->disabled,
-                                   &item->on,       &item->onMouseOver, &item->disabledOn};
+    TKRUIImageDisplay* slots[6] = {&item->normal, &item->mouseOver,   &item->disabled,
+                                   &item->on,     &item->onMouseOver, &item->disabledOn};
     for (int i = 0; i < 6; ++i)
         if (displays[i])
             *slots[i] = *displays[i];
@@ -519,13 +519,12 @@ void TTopTool::Draw(IKRGraphicContext* context, const TKRRect& update, const TTo
         else if (pass == KFToolPassBackground)
             DrawDisplay(context, it.normal, imageRect, f, update,
                         IsDisabledState(state) ? 0.7f : 0.0f);
-        else if (pass == KFToolPassGlow &&
-                 (state == KFToolStateOverOn || state == KFToolStateOn))
+        else if (pass == KFToolPassGlow && (state == KFToolStateOverOn || state == KFToolStateOn))
             DrawDisplay(context, it.pressedGlow, pressedGlowRect, f, update, own);
         else if (pass == KFToolPassImage && it.mouseOver.HasImage()) {
             TKRRect centred = SizeRect(it.mouseOver);
             centred.CenterOn(imageRect);
-            const float t = state <= KFToolStateOn ? 0.0f
+            const float t = state <= KFToolStateOn       ? 0.0f
                             : state == KFToolStateNormal ? 0.4f
                                                          : 0.7f;
             DrawDisplay(context, it.mouseOver, centred, f, update, t);
@@ -535,7 +534,7 @@ void TTopTool::Draw(IKRGraphicContext* context, const TKRRect& update, const TTo
         if (pass == KFToolPassGlow && (state == KFToolStateOverOn || state == KFToolStateOn))
             DrawDisplay(context, it.pressedGlow, pressedGlowRect, f, update, own);
         else if (pass == KFToolPassImage) {
-            const float t = state <= KFToolStateOn ? 0.0f
+            const float t = state <= KFToolStateOn       ? 0.0f
                             : state == KFToolStateNormal ? 0.5f
                                                          : 0.85f;
             DrawDisplay(context, it.normal, imageRect, f, update, t);
@@ -737,13 +736,15 @@ bool TTopTool::ShowFlyout(TKFToolbarPart* toolbar, IKRGraphicContext*, const TKR
     TKRPoint mouse = point;
     toolbar->LocalToScreenPoint(mouse);
     TKRPoint corner = toolbar->GetColumns() == 1 ? TKRPoint(frame.right, frame.top)
-                                                  : TKRPoint(frame.left, frame.bottom);
+                                                 : TKRPoint(frame.left, frame.bottom);
     toolbar->LocalToScreenPoint(corner);
     fPopUpToolbar = toolbar;
     // Tracking follows the mouse that opened the pop-up; its choice comes back as 41.
     TKRPlatformEvent event;
     event.where = point;
     event.globalWhere = mouse;
+    event.clickCount = 1;
+    event.modifiers.leftButton = 1;
     fPopUpMenu->PopUp(this, corner, nullptr, &event, 0, true, false);
     return true;
 }

@@ -1,7 +1,7 @@
 // The parts a windoid wears around its content: title bar, side bar, resize box,
-// frame and drop shadow. They are never written with the windoid, each class chooses
-// its mouse options, and a click becomes a request that the windoid carries out. Each
-// places itself from the windoid's client rectangle.
+// frame, drop shadow, mini drawer and button bar. They are never written with the
+// windoid, each class chooses its mouse options, and a click becomes a request that
+// the windoid carries out. Each places itself from the windoid's client rectangle.
 #pragma once
 
 #include <cstdint>
@@ -233,6 +233,112 @@ public:
     void HandleMouseDown(TKFFlagPair& result, const TKRPoint& point,
                          TKRPlatformEvent* event) override;
     int32_t GetCursorAt(const TKRPoint& point, int32_t& cursorID) override;
+};
+
+// A bar of text buttons under the content, as wide as the frame round it, with an
+// optional second row (the skip panel) above the buttons.
+class TKFButtonBarAdornment : public TKFWindoidAdornment {
+public:
+    static const char kClassName[];
+    static constexpr int32_t kRowHeight = 25;
+    static constexpr int32_t kMinButtonWidth = 60;
+    static constexpr int32_t kButtonPadding = 20; // added to the title's width
+    static constexpr int32_t kButtonGap = 7;
+    static constexpr int16_t kSkipPanelID = 10011;     // 'Node'
+    static constexpr int32_t kSkipPartID = 0x736B6970; // 'skip'
+    TKFButtonBarAdornment();
+    static void Create(TKRCountedPtr<TKFButtonBarAdornment>& out);
+    const char* GetClassName() override;
+
+    void DrawContent(IKRGraphicContext* context, const TKRRect& update) override;
+    // Under the client rectangle, one pixel wider on each side.
+    bool ParentBoundsChanged(const TKRRect& oldParentBounds, const TKRRect& newParentBounds,
+                             bool invalidate) override;
+
+    // The node that holds the buttons, made on first use (7 x 25 at (3, 12)); the bar's
+    // child list owns it.
+    TKFNodePart* GetButtonNode();
+    // A text button of the title and ID, left of those added before. The index is
+    // accepted for callers that name a place; every button is appended.
+    void AddButton(const TKRString& title, int32_t partID, int32_t index);
+    // The second row, once: the part tree of 'Node' 10011 with its 'skip' part set to
+    // the value. A missing tree raises KRErrBadParameter.
+    void AddSkipPanel(bool value);
+    // Places the bar under the client rectangle and its buttons in the lower row.
+    void LayoutBar(bool invalidate);
+
+    bool HasSkipPanel() const { return fSkipPanelAdded != 0; }
+    TKFNodePart* GetButtonNodeIfMade() const { return fButtonNode; }
+
+private:
+    TKFNodePart* fButtonNode = nullptr;
+    uint8_t fSkipPanelAdded = 0;
+};
+
+// A small tab sticking out of one side of the content, with a handle image on its
+// outer edge; a double click on the handle folds it in and out. Only part streams
+// make one, so it reads and writes its own tokens.
+class TKFMiniDrawerAdornment : public TKFWindoidAdornment {
+public:
+    static const char kClassName[];
+    enum : int32_t { kSideTop = 1, kSideLeft = 2, kSideBottom = 3, kSideRight = 4 };
+    static constexpr int32_t kDefaultSide = kSideBottom;
+    static constexpr int32_t kDefaultOffset = 30;
+    static constexpr int32_t kDefaultWidth = 150;
+    static constexpr int32_t kDefaultDepth = 20;
+    static constexpr int16_t kUprightHandleID = 11016;    // sides 2 and 4
+    static constexpr int16_t kHorizontalHandleID = 11018; // sides 1 and 3
+    TKFMiniDrawerAdornment();
+    static void Create(TKRCountedPtr<TKFMiniDrawerAdornment>& out);
+    const char* GetClassName() override;
+
+    void DrawContent(IKRGraphicContext* context, const TKRRect& update) override;
+    // Lays the tab and the handle out again from the client rectangle.
+    bool ParentBoundsChanged(const TKRRect& oldParentBounds, const TKRRect& newParentBounds,
+                             bool invalidate) override;
+    void HandleMouseDown(TKFFlagPair& result, const TKRPoint& point,
+                         TKRPlatformEvent* event) override;
+
+    // 'Side', 'DOff', 'DWid', 'DDep', 'SEnd' after the node part's; the three sizes
+    // only when they are not the defaults.
+    void ReadToken(uint32_t key, TKRiostream& stream) override;
+    void WriteTokens(TKRiostream& stream) override;
+
+    // Chooses the handle's image too; a side outside 1 to 4 keeps the image. The
+    // layout stays as it is until the next placement.
+    void SetSide(int32_t side);
+    void SetOffset(int32_t offset);
+    void SetWidth(int32_t width);
+    void SetDepth(int32_t depth);
+    void SetAtFarEnd(bool flag);
+    void SetCollapsed(bool flag);
+    int32_t GetSide() const { return fSide; }
+    int32_t GetOffset() const { return fOffset; }
+    int32_t GetWidth() const { return fWidth; }
+    int32_t GetDepth() const { return fDepth; }
+    bool IsAtFarEnd() const { return fAtFarEnd != 0; }
+    bool IsCollapsed() const { return fCollapsed != 0; }
+    bool IsLayoutValid() const { return fLayoutValid != 0; }
+
+    // When the layout is not valid and the drawer is in a windoid: the tab and the
+    // handle from the client rectangle, the bounds their union.
+    void Layout();
+    // In the parent's coordinates (the windoid's).
+    const TKRRect& GetTabRect() const { return fTabRect; }
+    const TKRRect& GetHandleRect() const { return fHandleRect; }
+    TKRUIImageDisplay& GetHandleImage() { return fHandleImage; }
+
+private:
+    uint8_t fLayoutValid = 0;
+    int32_t fSide = kDefaultSide;
+    int32_t fOffset = kDefaultOffset;
+    uint8_t fAtFarEnd = 0;
+    int32_t fWidth = kDefaultWidth;
+    int32_t fDepth = kDefaultDepth;
+    TKRUIImageDisplay fHandleImage;
+    TKRRect fHandleRect = TKRRect(0, 0, 0, 0);
+    TKRRect fTabRect = TKRRect(0, 0, 0, 0);
+    uint8_t fCollapsed = 0;
 };
 
 // A one-pixel frame round the content, with the frame part's defaults.

@@ -340,6 +340,11 @@ public:
     void ReadToken(uint32_t key, TKRiostream& stream) override;
     void WriteTokens(TKRiostream& stream) override;
 
+protected:
+    // The kind field alone: no layer change and no adornment options (a dialogoid
+    // takes its kind so; the desktop learns it when the tree is read).
+    void SetKindField(int32_t kind) { fKind = kind; }
+
 private:
     struct RoomShown {
         uint32_t room;

@@ -28,6 +28,8 @@ public:
         b.Add(FourCC("STR#"), kList,
               KRStringListBytes(
                   {"Say ^0 and ^0 again", "No parameter", "^2, ^1, ^0!", "Drop ^1 on ^0"}));
+        b.Add(FourCC("STR#"), KRErrorStringListId,
+              KRStringListBytes({"one", "two", "Bad parameter"}));
         fFile = KROpenResourceImage(fTmp / "alerts.rsrc", b.Build());
         ASSERT_NE(fFile, nullptr);
     }
@@ -116,6 +118,75 @@ TEST_F(Alerts, ButtonsGetTheirIdsAndTheAnswerComesBack)
     KFMakeAlertButtonIds(1, ids);
     ASSERT_EQ(ids.GetCount(), 1u);
     EXPECT_EQ(ids[0], FourCC("OkBt"));
+}
+
+TEST_F(Alerts, UnlessSuppressedShowsNothingOnceTheFlagIsSet)
+{
+    uint8_t flag = 1;
+    presenter.Script({3});
+    EXPECT_EQ(KFShowAlertUnlessSuppressed(2, TKRDynamicString("again?"), &flag), 0);
+    EXPECT_TRUE(presenter.alerts.empty());
+
+    flag = 0;
+    EXPECT_EQ(KFShowAlertUnlessSuppressed(2, TKRDynamicString("again?"), &flag), 3);
+    const KFRecordingAlertPresenter::Alert& alert = Only();
+    EXPECT_EQ(alert.message, "again?");
+    EXPECT_EQ(alert.layoutKind, 2);
+    EXPECT_EQ(alert.suppress, &flag) << "the presenter binds its check box to the caller's flag";
+
+    // The other show functions offer no check box.
+    presenter.alerts.clear();
+    KFShowAlert(TKRDynamicString("plain"));
+    EXPECT_EQ(Only().suppress, nullptr);
+
+    // The default presenter answers at once and leaves the flag as it was.
+    IKFAlertPresenter* recording = KFSetAlertPresenter(nullptr);
+    int32_t answer = -1;
+    {
+        KRStandardErrorToFile capture(fTmp / "suppressed.txt");
+        answer = KFShowAlertUnlessSuppressed(1, TKRDynamicString("quiet"), &flag);
+    }
+    KFSetAlertPresenter(recording);
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(flag, 0);
+}
+
+TEST_F(Alerts, WithButtonsPutsTheParametersIntoTheGivenMessage)
+{
+    TKRDynamicString yes("Yes"), no("No"), first("first"), second("second");
+    TKRArray<TKRString*> titles;
+    titles.Append(&yes);
+    titles.Append(&no);
+    TKRArray<TKRString*> params;
+    params.Append(&first);
+    params.Append(&second);
+    presenter.Script({1});
+    EXPECT_EQ(KFShowAlertWithButtons(0, 2, titles, params, TKRDynamicString("^1 before ^0")), 1);
+    const KFRecordingAlertPresenter::Alert& alert = Only();
+    EXPECT_EQ(alert.message, "second before first");
+    EXPECT_EQ(alert.layoutKind, 0);
+    EXPECT_TRUE(alert.hasSeverity);
+    EXPECT_EQ(alert.severity, 2);
+    EXPECT_EQ(alert.ids, std::vector<uint32_t>({FourCC("OkBt"), FourCC("CaBt")}));
+}
+
+TEST_F(Alerts, ErrorMessageUsesTheFrameWhenItCanBeRead)
+{
+    TKRDynamicString out;
+    // Without 'STR#' 10005 item 11: the error's text, a blank and the detail.
+    KFBuildErrorMessage(KRErrBadParameter, TKRDynamicString("in the header"), out);
+    EXPECT_EQ(KFRecordingAlertPresenter::Text(out), "Bad parameter in the header");
+
+    ResourceFileBuilder b;
+    b.Add(
+        FourCC("STR#"), 10005,
+        KRStringListBytes({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "Failed: ^0 (^1)"}));
+    TKRResourceFile* frames = KROpenResourceImage(fTmp / "frames.rsrc", b.Build());
+    ASSERT_NE(frames, nullptr);
+    KFBuildErrorMessage(KRErrBadParameter, TKRDynamicString("in the header"), out);
+    delete frames;
+    EXPECT_EQ(KFRecordingAlertPresenter::Text(out), "Failed: Bad parameter (in the header)");
+    EXPECT_TRUE(presenter.alerts.empty()) << "built, not shown";
 }
 
 TEST_F(Alerts, TheDefaultPresenterAnswersAtOnceOnStandardError)

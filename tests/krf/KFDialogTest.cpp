@@ -59,19 +59,6 @@ public:
     int closes = 0;
 };
 
-// An action that runs a function when it is performed.
-class Step : public TKFAction {
-public:
-    explicit Step(std::function<void()> f)
-        : TKFAction(5000, KFGetApplication(), false, false, nullptr), fRun(std::move(f))
-    {
-    }
-    void DoIt() override { fRun(); }
-
-private:
-    std::function<void()> fRun;
-};
-
 class Dialogs : public ApplicationTest {
 protected:
     void TearDown() override
@@ -104,7 +91,7 @@ protected:
     {
         return static_cast<TestButton*>(dialog->FindPartByIDPtr(id, nullptr));
     }
-    void Then(std::function<void()> f) { app->PostAction(new Step(std::move(f))); }
+    void Then(std::function<void()> f) { app->PostAction(new KFScriptedStep(std::move(f))); }
     // A key event of the character for the dialog, as the platform posts it.
     static void PostKey(TKFDialog* dialog, int16_t character, bool control)
     {

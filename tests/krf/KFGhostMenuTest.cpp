@@ -3,9 +3,14 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KFGhostMenu.h"
+#include "KFMenuAction.h"
+#include "KFMenuPart.h"
+#include "KFTestApplication.h"
+#include "support/KRMenuRecordBytes.h"
 #include "support/KRTextGenerator.h"
 #include "support/RecordTestSupport.h"
 #include "support/StreamTestSupport.h"
@@ -246,6 +251,204 @@ TEST(GhostMenuEntries, MutatedRecordsAreReadOrRefused)
     }
     EXPECT_GT(read, 300);
     EXPECT_GT(refused, 300);
+}
+
+// ---- ghost menus built from the entries
+
+constexpr uint32_t kGhmn = 0x67686D6E;
+constexpr uint32_t kCmnu = 0x434D4E55;
+
+// The first responder: every command is enabled; it hears each proposed tool
+// selection (the old and the new command) and allows it.
+class EnablingResponder : public TKFActionResponder {
+public:
+    bool IsCommandEnabled(int32_t) override { return true; }
+    bool HandleTwoValueRequest(int32_t old, int32_t proposed) override
+    {
+        selections.push_back({old, proposed});
+        return true;
+    }
+    std::vector<std::pair<int32_t, int32_t>> selections;
+};
+
+class GhostMenus : public ApplicationTest {
+protected:
+    void SetUp() override
+    {
+        ApplicationTest::SetUp();
+        TKRCountedPtrOut<EnablingResponder>(&fFirst).AdoptNew(new EnablingResponder);
+        fFirst->SetNextResponder(app.Get());
+        KFSetFirstResponder(fFirst);
+    }
+    void TearDown() override
+    {
+        KFSetFirstResponder(nullptr);
+        fFirst->SetNextResponder(static_cast<TKFResponder*>(nullptr));
+        fFirst = nullptr;
+        ApplicationTest::TearDown();
+    }
+    TKFMenu* ItemOf(TKFMenu* menu, int16_t i)
+    {
+        TKRCountedPtr<TKFMenu> item;
+        menu->GetItem(i, item);
+        return item.Get(); // the menu holds it
+    }
+    std::vector<int32_t> Queued()
+    {
+        std::vector<int32_t> commands;
+        for (uint32_t i = 0; i < app->CountDeferredActions(); ++i)
+            if (auto* action = dynamic_cast<TKFMenuAction*>(app->GetDeferredAction(i)))
+                commands.push_back(int32_t(action->kind));
+        return commands;
+    }
+
+    TKRCountedPtr<EnablingResponder> fFirst;
+};
+
+TEST_F(GhostMenus, EveryEntryBecomesADisabledItemOfTheGhostItemPartClass)
+{
+    ResourceFileBuilder b;
+    b.Add(kGhmn, 600, Ghmn(false));
+    OpenResources(b);
+    TKRCountedPtr<TKFMenu> menu;
+    KFCreateGhostMenu(600, menu);
+    auto* ghost = dynamic_cast<TKFGhostMenu*>(menu.Get());
+    ASSERT_NE(ghost, nullptr);
+    ASSERT_EQ(menu->CountItems(), 3);
+    EXPECT_EQ(menu->GetMenuID(), -1) << "no id from the pool";
+    EXPECT_FALSE(menu->IsShownAsBar());
+    const int32_t fileRef = int32_t(KRGetCurrentResourceFile()->GetRecordIndex());
+    EXPECT_EQ(menu->GetResourceFileRef(), fileRef);
+
+    const struct {
+        const char* title;
+        int32_t command;
+        int16_t icon;
+        int32_t tool;
+    } expected[] = {{"Brush", 1500, 2001, -1},
+                    {"Sm\xE2\x80\xA2"
+                     "dge",
+                     -1, -1, 3010},
+                    {"", int32_t(0x80000000), 0x2002, 0}};
+    for (int16_t i = 0; i < 3; ++i) {
+        TKFMenu* item = ItemOf(menu, i);
+        auto* ghostItem = dynamic_cast<TKFGhostMenuItem*>(item);
+        ASSERT_NE(ghostItem, nullptr) << i;
+        EXPECT_STREQ(item->GetTitleString().GetCString(), expected[i].title) << i;
+        EXPECT_EQ(item->GetIconID(), expected[i].icon) << "the id's low 16 bits " << i;
+        EXPECT_EQ(ghostItem->GetToolCommand(), expected[i].tool) << i;
+        EXPECT_STREQ(item->GetNameString().GetCString(), "TKFGhostMenuItemPart") << i;
+        EXPECT_FALSE(item->IsEnabled()) << i;
+        EXPECT_FALSE(item->IsMarked()) << i;
+        EXPECT_FALSE(item->IsSeparatorItem()) << i;
+        EXPECT_EQ(item->GetResourceFileRef(), fileRef) << i;
+        EXPECT_EQ(item->GetParentMenu(), menu.Get()) << i;
+        EXPECT_EQ(ghost->GetEntries()[i].itemIndex, i);
+    }
+    EXPECT_EQ(ItemOf(menu, 0)->GetCommand(), 1500);
+    EXPECT_EQ(ItemOf(menu, 0)->GetMnemonicIndex(), 0);
+}
+
+TEST_F(GhostMenus, OnlyTheCurrentFileIsAskedAndFailuresKeepWhatWasMade)
+{
+    ResourceFileBuilder b;
+    b.Add(kGhmn, 600, Ghmn(false));
+    b.Add(kGhmn, 601, Cat({BE32(2), Entry(0, 0, 0, 0, Counted("a"), 1)}));
+    OpenResources(b);
+    TKRCountedPtr<TKFMenu> menu;
+    // A cut record: nothing of it becomes an item, the menu stays in out.
+    const RaisedError cut = Raised([&] { KFCreateGhostMenu(601, menu); });
+    EXPECT_EQ(cut.code, KRErrBadFormat);
+    ASSERT_NE(menu.Get(), nullptr);
+    EXPECT_EQ(menu->CountItems(), 0);
+
+    // A newer file without the resource is current: the application's is not asked.
+    ResourceFileBuilder other;
+    other.Add(kCmnu, 600, MenuRecord(600, "Plain", {{"Item", 0, 0, 1700}}, 0xFFFFFFFF));
+    TKRResourceFile* newer = KROpenResourceImage(tmp / "newer.rsrc", other.Build());
+    ASSERT_NE(newer, nullptr);
+    const RaisedError missing = Raised([&] { KFCreateGhostMenu(600, menu); });
+    EXPECT_NE(missing.code, KRNoErr);
+    EXPECT_EQ(missing.source, "krf/KFGhostMenu");
+    EXPECT_EQ(missing.line, 138);
+    ASSERT_NE(dynamic_cast<TKFGhostMenu*>(menu.Get()), nullptr) << "the partly built menu";
+
+    // A part's framework-drawn menu is the ghost menu; when it fails the part falls
+    // back to the 'CMNU' of the same id.
+    EXPECT_NE(Raised([&] { KFLoadFrameworkMenu(600, menu); }).code, KRNoErr);
+    KFLoadMenuBarMenu(600, menu);
+    ASSERT_NE(menu.Get(), nullptr);
+    EXPECT_EQ(dynamic_cast<TKFGhostMenu*>(menu.Get()), nullptr);
+    EXPECT_EQ(menu->GetItemCommandAt(0), 1700);
+    menu = nullptr;
+    delete newer;
+    KFLoadFrameworkMenu(600, menu);
+    ASSERT_NE(dynamic_cast<TKFGhostMenu*>(menu.Get()), nullptr);
+    EXPECT_EQ(menu->CountItems(), 3);
+}
+
+TEST_F(GhostMenus, AMenuWithoutEntriesOpensNoPart)
+{
+    ResourceFileBuilder b;
+    b.Add(kGhmn, 602, BE32(0));
+    OpenResources(b);
+    TKRCountedPtr<TKFMenu> menu;
+    KFCreateGhostMenu(602, menu);
+    ASSERT_NE(menu.Get(), nullptr);
+    EXPECT_EQ(menu->CountItems(), 0);
+    menu->PopUp(nullptr, TKRPoint(100, 100), nullptr, nullptr, 0, true, true);
+    TKRCountedPtr<TKFMenuPart> part;
+    menu->GetMenuPart(part);
+    EXPECT_EQ(part.Get(), nullptr);
+}
+
+TEST_F(GhostMenus, AToolEntrySelectsItsToolAndPostsNothing)
+{
+    TKRMenuItemInfo description;
+    description.name.SetCString("Smudge");
+    description.command = 1500;
+    TKRCountedPtr<TKFMenu> tool, plain;
+    KFCreateGhostMenuItem(description, 3010, tool);
+    KFCreateGhostMenuItem(description, -1, plain);
+    ASSERT_NE(tool.Get(), nullptr);
+    tool->PostMenuAction(true);
+    EXPECT_TRUE(Queued().empty()) << "tool and command: the tool only";
+    EXPECT_EQ(fFirst->selections, (std::vector<std::pair<int32_t, int32_t>>{{0, 3010}}))
+        << "the active toolbars ask before selecting the tool";
+    plain->PostMenuAction(true);
+    EXPECT_EQ(Queued(), std::vector<int32_t>{1500});
+    EXPECT_EQ(fFirst->selections.size(), 1u);
+}
+
+TEST(GhostMenuCaptions, ExportReplacesTheStringsAndImportFillsWhatIsThere)
+{
+    TGhostMenuEntryList entries;
+    for (const char* caption : {"one", "two", "three"})
+        entries.AppendNew()->caption = caption;
+    TKRClassArray<TKRDynamicString> strings;
+    strings.Append(TKRDynamicString("stale"));
+    KFExchangeGhostMenuCaptions(entries, strings, true);
+    ASSERT_EQ(strings.GetCount(), 3u);
+    EXPECT_STREQ(strings[2].GetCString(), "three");
+
+    TKRClassArray<TKRDynamicString> translated;
+    translated.Append(TKRDynamicString("eins"));
+    translated.Append(TKRDynamicString("zwei"));
+    KFExchangeGhostMenuCaptions(entries, translated, false);
+    EXPECT_STREQ(entries[0].caption.GetCString(), "eins");
+    EXPECT_STREQ(entries[1].caption.GetCString(), "zwei");
+    EXPECT_STREQ(entries[2].caption.GetCString(), "three") << "beyond the strings";
+
+    TKRClassArray<TKRDynamicString> labels;
+    TKRArray<int32_t> kinds;
+    kinds.Append(5);
+    KFGetGhostMenuCaptionLabels(entries, labels, kinds);
+    ASSERT_EQ(labels.GetCount(), 3u);
+    ASSERT_EQ(kinds.GetCount(), 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_STREQ(labels[i].GetCString(), "Menu Item Caption:");
+        EXPECT_EQ(kinds[i], 63);
+    }
 }
 
 } // namespace

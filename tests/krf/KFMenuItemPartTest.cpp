@@ -20,6 +20,7 @@
 #include "KREvent.h"
 #include "KRMenuBar.h"
 #include "support/KFTestDesktop.h"
+#include "support/KFTestMenuItems.h"
 #include "support/KRRecordingContext.h"
 #include "support/KRScriptedInput.h"
 
@@ -27,17 +28,7 @@ namespace {
 
 std::string Str(const TKRString& s) { return std::string(s.GetCString(), s.GetByteLength()); }
 
-TKRCountedPtr<TKFMenu> Item(const char* name, int32_t command = -1, int16_t menuId = -1)
-{
-    TKRMenuItemInfo description;
-    description.name.SetCString(name);
-    description.command = command;
-    description.menuId = menuId;
-    description.isSeparator = name[0] == '-';
-    TKRCountedPtr<TKFMenu> item;
-    TKFMenuBar::CreateFromItem(description, item);
-    return item;
-}
+
 
 // Texts as wide as the table says (else 7 a character), ascent 9 and descent 3.
 class MeasuringContext : public KRRecordingContext {
@@ -188,26 +179,26 @@ protected:
 TEST_F(MenuItems, TitlesShortcutsAndBarTitlesMeasureThemselves)
 {
     node->context->widths = {{"Open", 50}};
-    TKRCountedPtr<TKFMenu> open = Item("Open", 1020);
+    TKRCountedPtr<TKFMenu> open = KFTestMenuItem("Open", 1020);
     EXPECT_EQ(SizeOf(Measured(open)), TKRPoint(75, 16)) << "10 + 50 + 5 + 7 + 3, 9 + 3 + 4";
     open->SetKeyEquivalent('O', 0, 0, 1);
     ASSERT_FALSE(open->GetShortcutText().IsEmpty());
     node->context->widths[Str(open->GetShortcutText())] = 20;
     EXPECT_EQ(SizeOf(Measured(open)).x, 100) << "with 5 + a 20-pixel shortcut";
-    EXPECT_EQ(SizeOf(Measured(Item("Open", 1020), true)), TKRPoint(60, 20))
+    EXPECT_EQ(SizeOf(Measured(KFTestMenuItem("Open", 1020), true)), TKRPoint(60, 20))
         << "a bar title: 7 + 50 + 3, 20 high without the highlight image";
-    EXPECT_EQ(SizeOf(Measured(Item("", 1020))), TKRPoint(0, 0)) << "no title, no icon";
+    EXPECT_EQ(SizeOf(Measured(KFTestMenuItem("", 1020))), TKRPoint(0, 0)) << "no title, no icon";
 }
 
 TEST_F(MenuItems, SeparatorsMeasureAndDrawTheirTitleLessOneDashAndKeepTheirRecord)
 {
     node->context->widths = {{"word", 30}, {"-x", 12}, {"x", 5}};
-    EXPECT_EQ(SizeOf(Measured(Item("-"))), TKRPoint(8, 8));
-    TKRCountedPtr<TKFMenu> word = Item("-word");
+    EXPECT_EQ(SizeOf(Measured(KFTestMenuItem("-"))), TKRPoint(8, 8));
+    TKRCountedPtr<TKFMenu> word = KFTestMenuItem("-word");
     EXPECT_EQ(SizeOf(Measured(word)), TKRPoint(33, 16));
     EXPECT_EQ(Str(word->GetTitleString()), "-word") << "the record keeps its title";
 
-    TKRCountedPtr<TKFMenu> twice = Item("--x");
+    TKRCountedPtr<TKFMenu> twice = KFTestMenuItem("--x");
     TKRCountedPtr<TKFMenuItemPart> item = Measured(twice);
     item->SetBounds(TKRRect(0, 0, 80, 16), false, false);
     KRRecordingContext drawn;
@@ -224,10 +215,10 @@ TEST_F(MenuItems, SeparatorsMeasureAndDrawTheirTitleLessOneDashAndKeepTheirRecor
 
 TEST_F(MenuItems, ASubmenuOpensAtTheItemsTopRightAndClosesWithTheHighlight)
 {
-    TKRCountedPtr<TKFMenu> menu = Item("Menu");
-    TKRCountedPtr<TKFMenu> sub = Item("Sub");
-    sub->AppendItem(Item("Inner", 51).Get());
-    menu->AppendItem(Item("Plain", 50).Get());
+    TKRCountedPtr<TKFMenu> menu = KFTestMenuItem("Menu");
+    TKRCountedPtr<TKFMenu> sub = KFTestMenuItem("Sub");
+    sub->AppendItem(KFTestMenuItem("Inner", 51).Get());
+    menu->AppendItem(KFTestMenuItem("Plain", 50).Get());
     menu->AppendItem(sub.Get());
     opened.push_back(sub);
     TKFMenuPart* part = PopUp(menu, TKRPoint(100, 100));
@@ -247,11 +238,11 @@ TEST_F(MenuItems, ASubmenuOpensAtTheItemsTopRightAndClosesWithTheHighlight)
 TEST_F(MenuItems, TheArrowsOpenAndCloseASubmenuAndEnterPostsAndClosesTheChain)
 {
     recorder->shown = {50, 51};
-    TKRCountedPtr<TKFMenu> menu = Item("Menu");
+    TKRCountedPtr<TKFMenu> menu = KFTestMenuItem("Menu");
     // Outside the pool's ids: an item without a command of its own answers -1.
-    TKRCountedPtr<TKFMenu> sub = Item("Sub", -1, 300);
-    sub->AppendItem(Item("Inner", 1031).Get());
-    sub->AppendItem(Item("Nothing", -1).Get());
+    TKRCountedPtr<TKFMenu> sub = KFTestMenuItem("Sub", -1, 300);
+    sub->AppendItem(KFTestMenuItem("Inner", 1031).Get());
+    sub->AppendItem(KFTestMenuItem("Nothing", -1).Get());
     ASSERT_EQ(Child(sub, 1)->GetCommand(), -1);
     menu->AppendItem(sub.Get());
     opened.push_back(sub);
@@ -297,8 +288,8 @@ TEST_F(MenuItems, AGuardedReleaseChoosesOnlyAfterTimeOrMovement)
     KRScriptedInput input;
     recorder->shown = {50};
     for (const Case& c : cases) {
-        TKRCountedPtr<TKFMenu> menu = Item("Menu");
-        menu->AppendItem(Item("Plain", 50).Get());
+        TKRCountedPtr<TKFMenu> menu = KFTestMenuItem("Menu");
+        menu->AppendItem(KFTestMenuItem("Plain", 50).Get());
         TKFMenuPart* part = PopUp(menu, TKRPoint(100, 100));
         const TKRPoint start = Inside(part->GetItem(0));
         input.now = 1000;
@@ -321,12 +312,31 @@ TEST_F(MenuItems, AGuardedReleaseChoosesOnlyAfterTimeOrMovement)
     EXPECT_EQ(unguarded.GetCommand(), 1234);
 }
 
+TEST_F(MenuItems, APopUpOpenedByAPressTracksThatPressWithTheGuard)
+{
+    TKRCountedPtr<TKFMenu> menu = KFTestMenuItem("Menu");
+    menu->AppendItem(KFTestMenuItem("Plain", 50).Get());
+    menu->PopUp(nullptr, TKRPoint(100, 100), nullptr, nullptr, 0, false, true);
+    opened.push_back(menu);
+    EXPECT_EQ(app->CountDeferredActions(), 0u) << "no mouse event, no tracking";
+    menu->HideMenuPart();
+
+    TKRPlatformEvent press;
+    press.globalWhere = TKRPoint(120, 90);
+    menu->PopUp(nullptr, TKRPoint(100, 100), nullptr, &press, 0, false, true);
+    ASSERT_EQ(app->CountDeferredActions(), 1u);
+    auto* action = dynamic_cast<TKFTrackMenuAction*>(app->GetDeferredAction(0));
+    ASSERT_NE(action, nullptr);
+    EXPECT_TRUE(action->HasClickGuard());
+    EXPECT_EQ(action->GetInitialPoint(), TKRPoint(120, 90));
+}
+
 TEST_F(MenuItems, APressOnABarTitleOpensItsMenuAndASecondPressClosesIt)
 {
     TKRCountedPtr<TKFMenuBar> bar;
     TKRCountedPtrOut<TKFMenuBar>(&bar).AdoptNew(new TKFMenuBar(true));
-    TKRCountedPtr<TKFMenu> file = Item("File");
-    file->AppendItem(Item("Quit", 1036).Get());
+    TKRCountedPtr<TKFMenu> file = KFTestMenuItem("File");
+    file->AppendItem(KFTestMenuItem("Quit", 1036).Get());
     bar->AppendItem(file.Get());
     KRSetMainMenuBar(bar);
     bar->BuildFromResource();

@@ -14,6 +14,7 @@
 #include "KFTestApplication.h"
 #include "KRMenuBar.h"
 #include "support/KFRecordingMenuPart.h"
+#include "support/KFTestMenuItems.h"
 #include "support/KRStringListBytes.h"
 
 namespace {
@@ -21,18 +22,6 @@ namespace {
 constexpr uint32_t kStrList = 0x53545223; // 'STR#'
 
 std::string Str(const TKRString& s) { return std::string(s.GetCString(), s.GetByteLength()); }
-
-TKRCountedPtr<TKFMenu> Item(const char* name, int32_t command = -1, int16_t menuId = -1)
-{
-    TKRMenuItemInfo description;
-    description.name.SetCString(name);
-    description.command = command;
-    description.menuId = menuId;
-    description.isSeparator = name[0] == '-';
-    TKRCountedPtr<TKFMenu> item;
-    TKFMenuBar::CreateFromItem(description, item);
-    return item;
-}
 
 // The first responder: enables in the command update what it shows, answers for the
 // commands it allows, and records what it is given.
@@ -92,17 +81,17 @@ protected:
     void InstallMainBar()
     {
         KFRecordingMenu::Create(log, true, bar);
-        file = Item("&File", -1, 1);
-        TKRCountedPtr<TKFMenu> sub = Item("Sub", -1, 3);
-        kern = Item("Kern", 501);
-        knit = Item("Knit", 502);
-        keep = Item("Keep", 503);
+        file = KFTestMenuItem("&File", -1, 1);
+        TKRCountedPtr<TKFMenu> sub = KFTestMenuItem("Sub", -1, 3);
+        kern = KFTestMenuItem("Kern", 501);
+        knit = KFTestMenuItem("Knit", 502);
+        keep = KFTestMenuItem("Keep", 503);
         for (TKFMenu* item : {kern.Get(), knit.Get(), keep.Get()})
             item->SetKeyEquivalent('k', 0, 0, 1);
         sub->AppendItem(knit);
         file->AppendItem(sub);
         file->AppendItem(kern);
-        TKRCountedPtr<TKFMenu> edit = Item("&Edit", -1, 2);
+        TKRCountedPtr<TKFMenu> edit = KFTestMenuItem("&Edit", -1, 2);
         edit->AppendItem(keep);
         edit->AppendSeparator();
         bar->AppendItem(file);
@@ -151,16 +140,16 @@ TEST_F(MenuKeys, KeysAreStoredUpperCasedAndMatchExactModifiers)
         int8_t kept;
     } stored[] = {{'s', 'S'}, {'S', 'S'}, {0x5F, 0x3F}, {0x7E, 0x5E}, {'1', '1'}, {0x5E, 0x5E}};
     for (const Stored& s : stored) {
-        TKRCountedPtr<TKFMenu> item = Item("Item", 600);
+        TKRCountedPtr<TKFMenu> item = KFTestMenuItem("Item", 600);
         item->SetKeyEquivalent(s.given, 0, 0, 1);
         EXPECT_EQ(item->GetKeyEquivalent(), s.kept) << int(s.given);
     }
-    TKRCountedPtr<TKFMenu> separator = Item("-");
+    TKRCountedPtr<TKFMenu> separator = KFTestMenuItem("-");
     separator->SetKeyEquivalent('s', 0, 0, 1);
     EXPECT_EQ(separator->GetKeyEquivalent(), 0);
     EXPECT_FALSE(separator->MatchesKeyEquivalent(0, 0, 0, 1)) << "a separator never matches";
 
-    TKRCountedPtr<TKFMenu> save = Item("Save", 1030);
+    TKRCountedPtr<TKFMenu> save = KFTestMenuItem("Save", 1030);
     save->SetKeyEquivalent('S', 0, 0, 1);
     struct Match {
         int8_t key;
@@ -172,7 +161,7 @@ TEST_F(MenuKeys, KeysAreStoredUpperCasedAndMatchExactModifiers)
     for (const Match& m : matches)
         EXPECT_EQ(save->MatchesKeyEquivalent(m.key, m.shift, m.alt, m.control), m.matches)
             << m.key << " shift " << int(m.shift) << " alt " << int(m.alt);
-    TKRCountedPtr<TKFMenu> digit = Item("Digit", 1031);
+    TKRCountedPtr<TKFMenu> digit = KFTestMenuItem("Digit", 1031);
     digit->SetKeyEquivalent('1', 0, 0, 1);
     EXPECT_TRUE(digit->MatchesKeyEquivalent('1', 0, 0, 1));
     EXPECT_FALSE(digit->MatchesKeyEquivalent('1' + 0x20, 0, 0, 1))
@@ -195,7 +184,7 @@ TEST_F(MenuKeys, ShortcutTextsReadControlAltShiftKey)
         KFBuildShortcutText(text, c.control, c.alt, c.shift, c.key);
         EXPECT_EQ(Str(text), c.text);
     }
-    TKRCountedPtr<TKFMenu> item = Item("Item", 700);
+    TKRCountedPtr<TKFMenu> item = KFTestMenuItem("Item", 700);
     item->SetKeyEquivalent('q', 1, 1, 1);
     EXPECT_EQ(Str(item->GetShortcutText()), "Ctrl+Alt+Shift+Q ");
     item->SetKeyEquivalent(0, 0, 0, 1);
@@ -286,7 +275,7 @@ TEST_F(MenuKeys, KeyboardNavigationMovesTheHighlightOverSeparators)
     std::vector<std::string> partLog;
     TKRCountedPtr<KFRecordingMenu> menu;
     KFRecordingMenu::Create(partLog, false, menu);
-    TKRCountedPtr<TKFMenu> a = Item("&Alpha", 801), b = Item("Beta", 802);
+    TKRCountedPtr<TKFMenu> a = KFTestMenuItem("&Alpha", 801), b = KFTestMenuItem("Beta", 802);
     menu->AppendItem(a);
     menu->AppendSeparator();
     menu->AppendItem(b);

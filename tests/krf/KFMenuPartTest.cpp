@@ -16,20 +16,12 @@
 #include "KREvent.h"
 #include "KRMenuBar.h"
 #include "support/KFTestDesktop.h"
+#include "support/KFTestMenuItems.h"
 #include "support/KRScriptedInput.h"
 
 namespace {
 
-TKRCountedPtr<TKFMenu> Item(const char* name, int32_t command = -1)
-{
-    TKRMenuItemInfo description;
-    description.name.SetCString(name);
-    description.command = command;
-    description.isSeparator = name[0] == '-';
-    TKRCountedPtr<TKFMenu> item;
-    TKFMenuBar::CreateFromItem(description, item);
-    return item;
-}
+
 
 // An item part of a fixed size.
 class SizedItem : public TKFMenuItemPart {
@@ -134,7 +126,7 @@ protected:
         TKRCountedPtrOut<SizedMenu>(&menu).AdoptNew(new SizedMenu(bar));
         menu->SetMenuMetrics(metrics);
         for (int32_t width : widths)
-            menu->AppendItem(Item("x", width).Get());
+            menu->AppendItem(KFTestMenuItem("x", width).Get());
         return TKRCountedPtr<TKFMenu>(menu.Get());
     }
     TKFMenuPart* Open(TKFMenu* menu, int32_t minimumWidth, TKFResponder* owner = nullptr,
@@ -200,6 +192,7 @@ TEST_F(MenuParts, ABarLaysItsTitlesOutFrom15AndWrapsBeforeItsPalette)
     EXPECT_TRUE(part->IsBar());
     EXPECT_EQ(part->GetScrollPart(), nullptr);
     EXPECT_EQ(ClientOf(part).left, 0);
+    EXPECT_EQ(ClientOf(part).top, 0) << "at the desktop's top";
     EXPECT_EQ(Size(ClientOf(part)), TKRPoint(800, 20)) << "the desktop's width, one row";
     const TKRRect one[] = {TKRRect(15, 0, 81, 18), TKRRect(81, 0, 157, 18),
                            TKRRect(157, 0, 243, 18)};
@@ -323,7 +316,7 @@ TEST_F(TallMenuParts, AFirstOrSecondItemThatOverflowsStillLeavesAnItemToScrollTo
 
 TEST_F(MenuParts, ArrowsSkipSeparatorsAndAMenuOfSeparatorsTakesNoKey)
 {
-    TKRCountedPtr<TKFMenu> separators = Item("Separators");
+    TKRCountedPtr<TKFMenu> separators = KFTestMenuItem("Separators");
     separators->AppendSeparator();
     separators->AppendSeparator();
     TKFMenuPart* part = PopUp(separators, TKRPoint(10, 10));
@@ -332,9 +325,9 @@ TEST_F(MenuParts, ArrowsSkipSeparatorsAndAMenuOfSeparatorsTakesNoKey)
     EXPECT_FALSE(part->HandleCommandKey(Key(30))) << "up";
     EXPECT_EQ(part->GetHighlightedItemPtr(), nullptr);
 
-    TKRCountedPtr<TKFMenu> menu = Item("Menu");
-    menu->AppendItem(Item("One", 41).Get());
-    menu->AppendItem(Item("Two", 42).Get());
+    TKRCountedPtr<TKFMenu> menu = KFTestMenuItem("Menu");
+    menu->AppendItem(KFTestMenuItem("One", 41).Get());
+    menu->AppendItem(KFTestMenuItem("Two", 42).Get());
     menu->AppendSeparator();
     part = PopUp(menu, TKRPoint(10, 10));
     EXPECT_FALSE(part->HandleCommandKey(Key(28))) << "left in a pull-down";
@@ -348,10 +341,10 @@ TEST_F(MenuParts, ArrowsSkipSeparatorsAndAMenuOfSeparatorsTakesNoKey)
 
 TEST_F(MenuParts, EscapeHidesTheMenuAndEveryParentMenu)
 {
-    TKRCountedPtr<TKFMenu> menu = Item("Menu");
-    TKRCountedPtr<TKFMenu> sub = Item("Sub");
-    sub->AppendItem(Item("Inner", 51).Get());
-    menu->AppendItem(Item("Plain", 50).Get());
+    TKRCountedPtr<TKFMenu> menu = KFTestMenuItem("Menu");
+    TKRCountedPtr<TKFMenu> sub = KFTestMenuItem("Sub");
+    sub->AppendItem(KFTestMenuItem("Inner", 51).Get());
+    menu->AppendItem(KFTestMenuItem("Plain", 50).Get());
     menu->AppendItem(sub.Get());
     TKFMenuPart* part = PopUp(menu, TKRPoint(100, 100));
     part->SetHighlightedItem(part->GetItem(1), true);
@@ -370,10 +363,10 @@ TEST_F(MenuParts, EscapeHidesTheMenuAndEveryParentMenu)
 TEST_F(MenuParts, TheOwnerHearsOfChoicesOfPlainItemsAndOfHidingOnlyWhileShown)
 {
     Owner owner;
-    TKRCountedPtr<TKFMenu> menu = Item("Menu");
-    TKRCountedPtr<TKFMenu> sub = Item("Sub");
-    sub->AppendItem(Item("Inner", 51).Get());
-    menu->AppendItem(Item("Plain", 50).Get());
+    TKRCountedPtr<TKFMenu> menu = KFTestMenuItem("Menu");
+    TKRCountedPtr<TKFMenu> sub = KFTestMenuItem("Sub");
+    sub->AppendItem(KFTestMenuItem("Inner", 51).Get());
+    menu->AppendItem(KFTestMenuItem("Plain", 50).Get());
     menu->AppendItem(sub.Get());
     opened.push_back(sub);
 

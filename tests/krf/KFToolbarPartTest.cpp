@@ -23,13 +23,13 @@ namespace {
 
 using namespace kruimage;
 
-constexpr int16_t kTool = 100;      // 20 x 20 grey
-constexpr int16_t kBigOver = 101;   // 24 x 24 grey
-constexpr int16_t kSmall = 102;     // 10 x 10 grey
-constexpr int16_t kInner = 103;     // 20 x 20, opaque only in (5, 5, 15, 15)
-constexpr int16_t kBlack = 104;     // 20 x 20 black
-constexpr int16_t kMissing = 999;   // no such image
-constexpr int16_t kNoShape = 105;   // 20 x 20 grey, a second source image
+constexpr int16_t kTool = 100;    // 20 x 20 grey
+constexpr int16_t kBigOver = 101; // 24 x 24 grey
+constexpr int16_t kSmall = 102;   // 10 x 10 grey
+constexpr int16_t kInner = 103;   // 20 x 20, opaque only in (5, 5, 15, 15)
+constexpr int16_t kBlack = 104;   // 20 x 20 black
+constexpr int16_t kMissing = 999; // no such image
+constexpr int16_t kNoShape = 105; // 20 x 20 grey, a second source image
 
 // One entry of a 'TBAR' record: command, name, key, click command, always enabled,
 // kind, then the kind's values (shadow flag and image ids).
@@ -154,8 +154,9 @@ protected:
         b.Add(FourCC("TBAR"), kEmptyFlyoutBar,
               Tbar("Nothing", 0, {Marker(-2), Mode(5, kMissing), Marker(-3)}));
         b.Add(FourCC("TBAR"), kFlyoutBar,
-              Tbar("Flyout", 0, {Mode(1, kTool), Marker(-2), Mode(10, kTool), Mode(11, kTool),
-                                 Marker(-3), Mode(2, kTool)}));
+              Tbar("Flyout", 0,
+                   {Mode(1, kTool), Marker(-2), Mode(10, kTool), Mode(11, kTool), Marker(-3),
+                    Mode(2, kTool)}));
         b.Add(FourCC("TBAR"), kUnloadableBar,
               Tbar("Part", 1, {Mode(20, kMissing), {21, "Cut", 'x', 0x7F01, 1, 4, {kTool}}}));
         // Every kind once: 0 with its shadow flag and six ids, 3 with two, the others
@@ -280,6 +281,52 @@ TEST_F(Toolbar, EveryKindReadsItsOwnValues)
     EXPECT_TRUE(k2->shadow.HasImage() && k2->mouseOverGlow.HasImage()) << "the oval's effects";
 }
 
+TEST_F(Toolbar, AToolAddedBeforeACommandOpensItsGroupThere)
+{
+    TKRCountedPtr<TestToolbar> bar = Plain({{1}, {2}});
+    const int16_t ids[6] = {kTool, 0, 0, 0, 0, 0};
+    TKRString255 name;
+    name.SetCString("Three");
+    bar->AddTool(3, 5, ids, 0, name, -1, false, false, 2);
+    ASSERT_EQ(GroupSizes(bar), std::vector<int32_t>({1, 1, 1}));
+    EXPECT_EQ(ToolAt(bar, 1, 0)->GetCommand(), 3);
+    EXPECT_EQ(bar->FindGroupOfCommand(2), 2);
+    EXPECT_EQ(bar->FindGroupOfCommand(99), -1);
+    EXPECT_EQ(bar->GetFirstToolCommand(), 1);
+
+    TKRString255 read;
+    int32_t click = 0;
+    ASSERT_TRUE(bar->GetToolName(3, read, click));
+    EXPECT_EQ(std::string(read.GetCString()), "Three");
+    EXPECT_EQ(click, -1);
+    TKRString255 renamed;
+    renamed.SetCString("Tres");
+    EXPECT_TRUE(bar->SetToolName(3, renamed));
+    ASSERT_TRUE(bar->GetToolName(3, read, click));
+    EXPECT_EQ(std::string(read.GetCString()), "Tres");
+    EXPECT_FALSE(bar->GetToolName(99, read, click));
+
+    // The selection is the value, read and written without redrawing.
+    bar->invalidations = 0;
+    const int32_t in32 = 3;
+    bar->SetValue(&in32, KFValueTypeInt32, true, true);
+    int16_t in16 = 0;
+    bar->GetValue(&in16, KFValueTypeInt16);
+    EXPECT_EQ(in16, 3);
+    EXPECT_EQ(bar->invalidations, 0);
+
+    // Swapping the orientation lays the bar out the other way.
+    bar->SwapOrientation();
+    EXPECT_EQ(bar->GetColumns(), 1);
+    EXPECT_EQ(SizeOf(bar), TKRPoint(20, 70));
+    bar->SwapOrientation();
+    EXPECT_EQ(bar->GetColumns(), 0);
+    EXPECT_EQ(SizeOf(bar), TKRPoint(70, 20));
+    bar->RemoveAllTools();
+    EXPECT_EQ(bar->CountTools(), 0);
+    EXPECT_EQ(bar->GetSelectedCommand(), 0);
+}
+
 // ---- layout
 
 TEST_F(Toolbar, OneLineKeepsOneSpacingWithinAndAcrossGroups)
@@ -360,8 +407,9 @@ TEST_F(Toolbar, OnlyABigMultiItemToolsCornerOpensItsPopUp)
     EXPECT_EQ(found.Get(), tool);
     EXPECT_FALSE(hit);
 
-    EXPECT_THROW(bar->HitTestTool(TKRPoint(multi->frame.left, multi->frame.top), found, true, nullptr),
-                 TKRException);
+    EXPECT_THROW(
+        bar->HitTestTool(TKRPoint(multi->frame.left, multi->frame.top), found, true, nullptr),
+        TKRException);
 }
 
 TEST_F(Toolbar, AnImageToolsTransparentMarginCatchesNothing)
@@ -429,6 +477,113 @@ TEST_F(Toolbar, TipsNameTheKeyAndTheSpaceKeysName)
     window->Close();
 }
 
+// ---- messages to the chain
+
+// Writes down the part messages that reach it; answers a part lookup with its part.
+class ChainEnd : public TKFResponder {
+public:
+    static TKRCountedPtr<ChainEnd> Make()
+    {
+        TKRCountedPtr<ChainEnd> r;
+        TKRCountedPtrOut<ChainEnd>(&r).AdoptNew(new ChainEnd);
+        return r;
+    }
+    uint8_t HandleMessage(uint32_t code, TKFResponder*, intptr_t data) override
+    {
+        if (code == KFPartMessageLookUpParts) {
+            auto* locate = reinterpret_cast<KFPartLookupRecord*>(data);
+            lookedUp.push_back((*locate->ids)[0]);
+            if (answer)
+                locate->found->Append(answer.Get());
+            locate->handled = 1;
+            return 1;
+        }
+        // The unlink message's data points at a value that lives for the call only.
+        messages.push_back({code, code == KFPartMessageToolUnlinked
+                                      ? intptr_t(*reinterpret_cast<const int32_t*>(data))
+                                      : data});
+        return 1;
+    }
+    std::vector<std::pair<uint32_t, intptr_t>> messages;
+    std::vector<int32_t> lookedUp;
+    TKRCountedPtr<TKFLeafPart> answer;
+};
+
+TEST_F(Toolbar, TheMouseOverToolIsReportedWhenItChangesAndWhenTheMouseLeaves)
+{
+    TKRCountedPtr<TestToolbar> bar = Plain({{1, 2}});
+    TKRCountedPtr<ChainEnd> chain = ChainEnd::Make();
+    bar->SetNextResponder(chain.Get());
+    bar->SetToolsEnabled(true);
+    TTopTool* first = ToolAt(bar, 0, 0);
+    TTopTool* second = ToolAt(bar, 0, 1);
+    bar->MouseEntered(TKRPoint(5, 5), nullptr);
+    bar->MouseMoved(TKRPoint(6, 6), nullptr);
+    bar->MouseMoved(TKRPoint(30, 5), nullptr);
+    bar->MouseMoved(TKRPoint(22, 5), nullptr);
+    bar->MouseExited(nullptr);
+    using Message = std::pair<uint32_t, intptr_t>;
+    const auto tool = [](TTopTool* t) { return reinterpret_cast<intptr_t>(t); };
+    EXPECT_EQ(chain->messages, std::vector<Message>({{KFPartMessageToolMouseOver, tool(first)},
+                                                     {KFPartMessageToolMouseOver, tool(second)},
+                                                     {KFPartMessageToolMouseOver, 0},
+                                                     {KFPartMessageToolMouseLeft, tool(first)}}))
+        << "the gap between the tools is no tool; the selected tool goes with the leaving";
+    EXPECT_EQ(bar->GetMouseOverTool(), nullptr);
+    bar->SetNextResponder(nullptr);
+}
+
+TEST_F(Toolbar, TheRecipientIsLookedUpByItsIdAndAReplacedLinkIsTold)
+{
+    TKRCountedPtr<TestToolbar> bar = Plain({{1}});
+    TKRCountedPtr<ChainEnd> chain = ChainEnd::Make();
+    bar->SetNextResponder(chain.Get());
+    TKRCountedPtr<TKFLeafPart> target;
+    TKFLeafPart::Create(target);
+    target->SetPartID(int32_t(KFCode("Paln")));
+    chain->answer = target;
+
+    EXPECT_EQ(bar->GetToolRecipient(), nullptr) << "no id: nothing asked";
+    EXPECT_TRUE(chain->lookedUp.empty());
+    bar->SetToolRecipientID(KFCode("Paln"));
+    EXPECT_EQ(bar->GetToolRecipient(), target->AsInterface());
+    EXPECT_EQ(bar->GetToolRecipient(), target->AsInterface());
+    EXPECT_EQ(chain->lookedUp, std::vector<int32_t>({int32_t(KFCode("Paln"))})) << "once";
+
+    // The old link hears 29 with 0 (the recipient) or 1 (the drag source).
+    TKRCountedPtr<ChainEnd> old = ChainEnd::Make();
+    bar->SetFirstLinkedPart(old.Get());
+    bar->SetSecondLinkedPart(old.Get());
+    bar->SetFirstLinkedPart(nullptr);
+    bar->SetSecondLinkedPart(nullptr);
+    using Message = std::pair<uint32_t, intptr_t>;
+    EXPECT_EQ(old->messages, std::vector<Message>(
+                                 {{KFPartMessageToolUnlinked, 0}, {KFPartMessageToolUnlinked, 1}}));
+    EXPECT_EQ(bar->GetSecondLinkedPart(), nullptr);
+    bar->SetNextResponder(nullptr);
+}
+
+TEST_F(Toolbar, ABigMultiItemToolDrawsItsPopUpMark)
+{
+    TKRCountedPtr<TestToolbar> bar = TestToolbar::Make(false);
+    bar->LoadTools(kFlyoutBar);
+    bar->SetToolsEnabled(true);
+    KRMemoryOffscreen target(200, 60);
+    TKRCountedPtr<TKRGraphicContext> context;
+    KRMakeGraphicContext(&target, &context);
+    auto* recording = static_cast<KRRecordingContext*>(context.Get());
+    bar->DrawContent(context, TKRRect(0, 0, 200, 60));
+    const TTopTool* multi = ToolAt(bar, 0, 1);
+    const TKRRect& f = multi->frame;
+    // Each of the four passes ends with it, so the last lies over the image.
+    ASSERT_EQ(recording->Count("FramePolygon"), 4) << "only the multi-item tool";
+    const std::string corner =
+        "(" + std::to_string(f.right - 5) + " " + std::to_string(f.bottom - 5) + ")";
+    for (const std::string& mark : recording->CallsNamed("FramePolygon"))
+        EXPECT_NE(mark.find(corner), std::string::npos) << mark;
+    EXPECT_EQ(recording->Count("SetPenColor"), 4);
+}
+
 // ---- interfaces and tokens
 
 TEST_F(Toolbar, QueryInterfaceAnswersBothInterfacesAndPassesTheRest)
@@ -453,6 +608,21 @@ TEST_F(Toolbar, QueryInterfaceAnswersBothInterfacesAndPassesTheRest)
     const KRInterfaceId unknown = {{1, 2, 3, 4}};
     TKRCountedPtr<IKRUnknown> none;
     EXPECT_NE(bar->QueryInterface(unknown, &none), KRNoErr);
+}
+
+TEST_F(Toolbar, TheRegisteredClassMakesAnActiveToolbar)
+{
+    TKRCountedPtr<TKFLeafPart> made;
+    KFCreateDefaultPart(TKRString255("TKFToolbarPart"), 0, &made, true);
+    ASSERT_TRUE(made);
+    EXPECT_STREQ(made->GetClassName(), "TKFToolbarPart");
+    auto* bar = static_cast<TKFToolbarPart*>(made.Get());
+    EXPECT_TRUE(bar->IsActive());
+    ASSERT_EQ(g_KFActiveToolbars.GetCount(), 1u);
+    EXPECT_EQ(g_KFActiveToolbars[0], bar);
+    made->Disconnect();
+    made = nullptr;
+    EXPECT_EQ(g_KFActiveToolbars.GetCount(), 0u) << "destroyed: out of the list";
 }
 
 // The toolbar's tokens as the writer puts them after the image control's.
@@ -502,6 +672,9 @@ TEST_F(Toolbar, ChangedValuesAreWrittenAndTheRecordLoadsLast)
     const size_t at = withTools.find(tbar);
     ASSERT_NE(at, std::string::npos) << record;
     withTools.replace(at, tbar.size(), "TBAR " + std::to_string(kGroupsBar) + "\r\n");
+    const size_t glob = withTools.find("Glob 0\r\n");
+    ASSERT_NE(glob, std::string::npos);
+    withTools.replace(glob, 8, "Glob 1\r\n");
     const std::string tokens = TokensAfterImageControl(bar);
     EXPECT_EQ(tokens, "Chop 0\r\nASTb 0\r\nHorL 0\r\nGlob 0\r\nCpkt 1\r\nTint 4294967295\r\n"
                       "Scal 0.5\r\nCCof 1\r\nTlRc Rcpt\r\nSpSz 7\r\nRAct 1\r\nTBAR 0\r\n");
@@ -516,6 +689,10 @@ TEST_F(Toolbar, ChangedValuesAreWrittenAndTheRecordLoadsLast)
     EXPECT_EQ(again->GetSpacing(), 7);
     EXPECT_EQ(again->GetRecipientID(), KFCode("Rcpt"));
     EXPECT_FALSE(again->GetAutoSize());
+    EXPECT_TRUE(again->IsActive()) << "'Glob' goes through SetActive";
+    ASSERT_EQ(g_KFActiveToolbars.GetCount(), 1u);
+    EXPECT_EQ(g_KFActiveToolbars[0], again);
+    again->Disconnect();
 }
 
 } // namespace

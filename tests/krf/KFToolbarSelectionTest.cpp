@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "KFDragDrop.h"
 #include "KFToolbarPart.h"
 #include "KRCommandBindingsDB.h"
 #include "KRException.h"
+#include "KRGlobals.h"
 #include "support/KFKnownCommandsBar.h"
+#include "support/KFTestDesktop.h"
 #include "support/KRMemoryOffscreen.h"
 #include "support/KRRecordingContext.h"
 #include "support/KRScriptedInput.h"
@@ -97,7 +101,10 @@ public:
                     return (*GetGroups()[g])[t];
         return nullptr;
     }
-    TKRPoint Inside(uint32_t index) { return TKRPoint(Tool(index)->frame.left + 5, Tool(index)->frame.top + 5); }
+    TKRPoint Inside(uint32_t index)
+    {
+        return TKRPoint(Tool(index)->frame.left + 5, Tool(index)->frame.top + 5);
+    }
     int invalidations = 0;
     int flyouts = 0;
     bool flyoutShows = false;
@@ -107,7 +114,7 @@ class ToolSelection : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(KFActiveToolbars().GetCount(), 0u) << "a toolbar of another test is active";
+        ASSERT_EQ(g_KFActiveToolbars.GetCount(), 0u) << "a toolbar of another test is active";
         ResourceFileBuilder b;
         b.Add(FourCC("UImg"), kTool, GreyImage(20, 20, 100));
         b.Add(FourCC("UImg"), kOver, GreyImage(24, 24, 200));
@@ -226,7 +233,7 @@ TEST_F(ToolSelection, WithoutActiveToolbarsNothingIsSelectedOrFound)
     EXPECT_EQ(click, -1);
     EXPECT_FALSE(KFFindToolbarKey('K', true, false, command, click)) << "needs no Control";
     inactive->SetActive(false);
-    EXPECT_EQ(KFActiveToolbars().GetCount(), 0u);
+    EXPECT_EQ(g_KFActiveToolbars.GetCount(), 0u);
 }
 
 TEST_F(ToolSelection, ToolbarNamesMatchUpToAnEndOrAColon)
@@ -237,9 +244,10 @@ TEST_F(ToolSelection, ToolbarNamesMatchUpToAnEndOrAColon)
         bool match;
     };
     const Case cases[] = {
-        {"Tools", "Tools", true},       {"Tools", "Tool", true},  {"", "Paint", true},
-        {"Paint:Brushes", "Paint:", true}, {"Paint:x", "Paint:y", true}, {"Paint", "Print", false},
-        {"Ab:c", "Ax", false},           {"Tools", "tools", false},
+        {"Tools", "Tools", true},     {"Tools", "Tool", true},
+        {"", "Paint", true},          {"Paint:Brushes", "Paint:", true},
+        {"Paint:x", "Paint:y", true}, {"Paint", "Print", false},
+        {"Ab:c", "Ax", false},        {"Tools", "tools", false},
     };
     for (const Case& c : cases) {
         TKRString255 a, b;
@@ -257,10 +265,10 @@ TEST_F(ToolSelection, TheRefreshEnablesWhatWasReportedAndClickToolsFollowTheMenu
     KFKnownCommandsBar menus;
     menus.known = {{500, true}, {501, false}};
     TKRCountedPtr<TestToolbar> bar = TestToolbar::Make(true);
-    bar->Add(1);                   // mode tool
-    bar->Add(2, 500);              // click tool of an enabled menu command
-    bar->Add(3, 501);              // click tool of a disabled one
-    bar->Add(4, 501, true);        // always enabled
+    bar->Add(1);            // mode tool
+    bar->Add(2, 500);       // click tool of an enabled menu command
+    bar->Add(3, 501);       // click tool of a disabled one
+    bar->Add(4, 501, true); // always enabled
     struct Case {
         std::vector<int32_t> reported;
         std::vector<bool> enabled;
@@ -367,10 +375,12 @@ protected:
         ToolSelection::TearDown();
     }
     // Begin (moved, as the driver reports it) at the point, then a step at each tick.
-    TKFMouseAction* Press(TToolSelectAction& action, TKRPoint at, const std::vector<uint32_t>& ticks)
+    TKFMouseAction* Press(TToolSelectAction& action, TKRPoint at,
+                          const std::vector<uint32_t>& ticks)
     {
         TKRPoint anchor = at, previous = at, current = at;
-        TKFMouseAction* kept = action.TrackMouse(TKFMouseAction::kBegin, anchor, previous, current, true);
+        TKFMouseAction* kept =
+            action.TrackMouse(TKFMouseAction::kBegin, anchor, previous, current, true);
         for (uint32_t tick : ticks) {
             input.now = tick;
             kept = action.TrackMouse(TKFMouseAction::kContinue, anchor, previous, current, false);
@@ -454,10 +464,105 @@ TEST_F(ClickAction, LeavingTheToolsWithoutADragSourceDragsNothing)
     TToolSelectAction action(bar, bar->Inside(2));
     Press(action, bar->Inside(2), {});
     TKRPoint away(500, 500), previous = away, current = away, anchor = bar->Inside(2);
-    EXPECT_EQ(action.TrackMouse(TKFMouseAction::kContinue, anchor, previous, current, true), &action);
+    EXPECT_EQ(action.TrackMouse(TKFMouseAction::kContinue, anchor, previous, current, true),
+              &action);
     EXPECT_EQ(action.GetTrackedTool(), nullptr);
     action.DoIt();
     EXPECT_TRUE(recipient->commands.empty());
+}
+
+// Makes a drop candidate for a tool's command when asked, and answers two-value
+// requests as told.
+class DragHandler : public IKFResponderHandler {
+public:
+    KRErr QueryInterface(const KRInterfaceId&, void*) override { return KRErrNoInterface; }
+    uint32_t AddRef() override { return 1; }
+    uint32_t Release() override { return 1; }
+    uint8_t HandleMessage(uint32_t, IKFResponder*, intptr_t) override { return 0; }
+    bool DoCommand(int32_t) override { return false; }
+    void DoUpdateCommands() override {}
+    bool HandleCommandKey(TKRPlatformEvent*) override { return false; }
+    void HandleKeyUp(TKRPlatformEvent*) override {}
+    bool HandleTwoValueRequest(int32_t, int32_t) override { return twoValues; }
+    bool RequestToolPart(TKRCountedPtr<IKFPart>& part, int32_t command,
+                         IKFToolbarPart* toolbar) override
+    {
+        asked.push_back(command);
+        askedBy = toolbar;
+        if (!makes)
+            return false;
+        TKRCountedPtr<TKFDropCandidate> candidate;
+        KFNewDropCandidate(candidate);
+        candidate->SetDrawFrame(true);
+        made = candidate.Get();
+        part = candidate->AsPart();
+        return true;
+    }
+    void UnusedSlot() override {}
+    void FirstResponderChanged(bool) override {}
+
+    bool makes = true;
+    bool twoValues = false;
+    std::vector<int32_t> asked;
+    IKFToolbarPart* askedBy = nullptr;
+    TKFDropCandidate* made = nullptr;
+};
+
+TEST_F(ClickAction, DraggingAToolOffStartsADragOfTheSourcesCandidate)
+{
+    KFStandInDesktop desktop;
+    DragHandler handler;
+    TKRCountedPtr<Asked> source = Asked::Make();
+    source->SetHandler(&handler);
+    bar->SetSecondLinkedPart(source.Get());
+
+    TToolSelectAction action(bar, bar->Inside(2));
+    Press(action, bar->Inside(2), {});
+    TKRPoint away(500, 500), previous = away, current = away, anchor = bar->Inside(2);
+    TKFMouseAction* drag =
+        action.TrackMouse(TKFMouseAction::kContinue, anchor, previous, current, true);
+    ASSERT_NE(drag, &action);
+    auto* dragAction = dynamic_cast<TKFDragAndDropAction*>(drag);
+    ASSERT_NE(dragAction, nullptr);
+    EXPECT_EQ(handler.asked, std::vector<int32_t>({2}));
+    EXPECT_EQ(handler.askedBy, static_cast<IKFToolbarPart*>(bar.Get()));
+    EXPECT_EQ(dragAction->GetCandidate(), handler.made);
+    EXPECT_FALSE(handler.made->DrawsFrame()) << "no frame while dragged";
+    TKRRect bounds;
+    handler.made->GetBoundsInRoot(bounds);
+    EXPECT_EQ(bounds.right - bounds.left, 20) << "the tool's image";
+    delete dragAction;
+
+    handler.makes = false;
+    TToolSelectAction without(bar, bar->Inside(2));
+    Press(without, bar->Inside(2), {});
+    EXPECT_EQ(without.TrackMouse(TKFMouseAction::kContinue, anchor, previous, current, true),
+              &without)
+        << "no candidate: no drag";
+    bar->SetSecondLinkedPart(nullptr);
+    source->SetHandler(nullptr);
+}
+
+TEST_F(ToolSelection, TwoValueRequestsAskTheHandlerFirst)
+{
+    DragHandler handler;
+    TKRCountedPtr<Asked> responder = Asked::Make();
+    responder->answer = false;
+    EXPECT_FALSE(KFDispatchTwoValueRequest(responder, 1, 2)) << "no handler: the responder's";
+    responder->SetHandler(&handler);
+    handler.twoValues = true;
+    EXPECT_TRUE(KFDispatchTwoValueRequest(responder, 3, 4));
+    EXPECT_EQ(responder->requests.size(), 1u) << "the handler agreed";
+    handler.twoValues = false;
+    EXPECT_FALSE(KFDispatchTwoValueRequest(responder, 5, 6));
+    EXPECT_EQ(responder->requests.size(), 2u);
+
+    TKRCountedPtr<IKFPart> part;
+    handler.makes = false;
+    EXPECT_FALSE(responder->MakeToolDropCandidate(part, 7, nullptr));
+    responder->SetHandler(nullptr);
+    EXPECT_FALSE(responder->MakeToolDropCandidate(part, 7, nullptr)) << "no handler";
+    EXPECT_EQ(handler.asked, std::vector<int32_t>({7}));
 }
 
 // ---- looks
@@ -513,7 +618,7 @@ TEST_F(ToolSelection, TheImageTransparencyFollowsTheStateTables)
         bool highlighted, on, dimmed;
     };
     // States 0 to 5.
-    const Inputs states[6] = {{true, true, false},  {true, false, false}, {false, true, false},
+    const Inputs states[6] = {{true, true, false},   {true, false, false}, {false, true, false},
                               {false, false, false}, {false, true, true},  {false, false, true}};
     struct Case {
         int32_t kind;
@@ -531,18 +636,72 @@ TEST_F(ToolSelection, TheImageTransparencyFollowsTheStateTables)
         TTopTool* tool = bar->Tool(0);
         for (int s = 0; s < 6; ++s) {
             ASSERT_EQ(tool->ComputeState(states[s].highlighted, states[s].on, states[s].dimmed), s);
-            const int level = LevelOf(tool, c.pass, states[s].highlighted, states[s].on,
-                                      states[s].dimmed);
+            const int level =
+                LevelOf(tool, c.pass, states[s].highlighted, states[s].on, states[s].dimmed);
             EXPECT_NEAR(level, 255.0 * c.t[s], 3.0) << "kind " << c.kind << " state " << s;
         }
     }
 }
 
+std::string Rgb(const TKRColorRGB16& c)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "rgb(%04x,%04x,%04x)", c.red, c.green, c.blue);
+    return text;
+}
+
+TEST_F(ToolSelection, AnOvalToolsColoursAndTransparencyFollowItsState)
+{
+    TKRCountedPtr<TestToolbar> bar = TestToolbar::Make(false);
+    const int16_t ids[6] = {kTool, 0, 0, 0, 0, 0};
+    bar->AddTool(1, 1, ids, 0, TKRString255(), -1, true, false, -1);
+    TTopTool* tool = bar->Tool(0);
+    struct Case {
+        bool highlighted, on, dimmed;
+        int32_t fill, frame;
+        const char* background;
+    };
+    // States 0 to 5: the 'on' states take derived colours 12 and 3, the others 13 and 4.
+    const Case cases[6] = {
+        {true, true, false, 12, 3, "0"},   {true, false, false, 13, 4, "0"},
+        {false, true, false, 12, 3, "0"},  {false, false, false, 13, 4, "0"},
+        {false, true, true, 12, 3, "0.7"}, {false, false, true, 13, 4, "0.7"},
+    };
+    ASSERT_NE(Rgb(g_KRColorScheme.GetRoleColor(12)), Rgb(g_KRColorScheme.GetRoleColor(13)));
+    ASSERT_NE(Rgb(g_KRColorScheme.GetRoleColor(3)), Rgb(g_KRColorScheme.GetRoleColor(4)));
+    for (int s = 0; s < 6; ++s) {
+        const Case& c = cases[s];
+        KRMemoryOffscreen target(60, 60);
+        TKRCountedPtr<TKRGraphicContext> context;
+        KRMakeGraphicContext(&target, &context);
+        auto* recording = static_cast<KRRecordingContext*>(context.Get());
+        for (int32_t pass = 0; pass < 4; ++pass)
+            tool->Draw(context, TKRRect(0, 0, 60, 60), tool->GetCurrentItem(), tool->frame, pass,
+                       c.highlighted, c.on, false, c.dimmed);
+        const std::vector<std::string> fills = recording->CallsNamed("FillOvalWithColor");
+        ASSERT_EQ(fills.size(), 1u) << "state " << s;
+        EXPECT_NE(fills[0].find(Rgb(g_KRColorScheme.GetRoleColor(c.fill))), std::string::npos)
+            << "state " << s << ": " << fills[0];
+        const std::vector<std::string> pens = recording->CallsNamed("SetPen");
+        ASSERT_EQ(pens.size(), 1u) << "state " << s;
+        EXPECT_NE(pens[0].find("SetPen(4, 0, 2, " + Rgb(g_KRColorScheme.GetRoleColor(c.frame))),
+                  std::string::npos)
+            << "state " << s << ": " << pens[0];
+        const std::vector<std::string> transparency = recording->CallsNamed("SetTransparency");
+        ASSERT_EQ(transparency.size(), 2u) << "state " << s;
+        EXPECT_EQ(transparency[0], std::string("SetTransparency(") + c.background + ")")
+            << "state " << s;
+        EXPECT_EQ(transparency[1], "SetTransparency(0)") << "put back";
+    }
+}
+
 // ---- shared effects
+
+uint32_t CachedEffects() { return g_KFToolEffectCache ? g_KFToolEffectCache->GetCount() : 0; }
 
 TEST_F(ToolSelection, ToolsOfOneImageShareEffectsButCompactShadowsAreTheirOwn)
 {
-    const uint32_t before = KFToolEffectCache().GetCount();
+    const uint32_t before = CachedEffects();
     const int16_t ids[6] = {kTool, 0, 0, 0, 0, 0};
     TKRCountedPtr<TestToolbar> full = TestToolbar::Make(false);
     full->AddTool(1, 0, ids, 0, TKRString255(), -1, true, true, -1);
@@ -564,12 +723,12 @@ TEST_F(ToolSelection, ToolsOfOneImageShareEffectsButCompactShadowsAreTheirOwn)
     EXPECT_GT(fullShadow.right - fullShadow.left, compactShadow.right - compactShadow.left)
         << "a border of twice the radius against once";
     EXPECT_EQ(a->pressedGlow.GetImage(), c->pressedGlow.GetImage()) << "same radius and factor";
-    EXPECT_EQ(KFToolEffectCache().GetCount(), before + 3);
+    EXPECT_EQ(CachedEffects(), before + 3);
 
     full = nullptr;
-    EXPECT_EQ(KFToolEffectCache().GetCount(), before + 2) << "the compact bar still uses two";
+    EXPECT_EQ(CachedEffects(), before + 2) << "the compact bar still uses two";
     compact = nullptr;
-    EXPECT_EQ(KFToolEffectCache().GetCount(), before);
+    EXPECT_EQ(CachedEffects(), before);
 }
 
 } // namespace

@@ -59,6 +59,8 @@ TEST_F(WindoidAdornments, EachClassSetsItsMouseOptionsAndNoneIsWritable)
         {"resizer", Make<TKFResizerAdornment>, false, 1},
         {"shadow", Make<TKFShadowAdornment>, false, 0},
         {"frame", Make<TKFFrameAdornment>, true, 0}, // the frame part's own whole redraw
+        {"mini drawer", Make<TKFMiniDrawerAdornment>, true, 0},
+        {"button bar", Make<TKFButtonBarAdornment>, true, 1},
     };
     for (const OptionCase& c : cases) {
         TKRCountedPtr<TKFLeafPart> adornment = c.make();

@@ -135,7 +135,6 @@ TEST_F(WindoidOffscreen, TheSilhouetteIsASolidBlockWithoutTheShadowAndChangesNot
     TKRRegion opaque, covered;
     windoid->ComputeVisibleRect(opaque, covered);
     EXPECT_FALSE(opaque.IsEmpty() && covered.IsEmpty()) << "and covers its place again afterwards";
-    int n=0; for (int y=0;y<whole->GetHeight();++y) for(int x=0;x<whole->GetWidth();++x){TKRPixelColor p{}; whole->GetPixel(x,y,p); if(p.alpha) ++n;}
     Expect("the shadow's corner, where nothing draws", whole.get(),
            TKRPoint(local.right - 4, local.bottom - 4), false, false);
 }

@@ -9,8 +9,9 @@
 #include <string>
 
 #include "KFDialog.h"
-#include "KFWindoidAdornments.h"
+#include "KFDialogoidPart.h"
 #include "KFTestApplication.h"
+#include "KFWindoidAdornments.h"
 #include "KFWindowTestSupport.h"
 #include "ShowBackBufferWindow.h"
 #include "support/KFFakePlatformWindow.h"
@@ -279,6 +280,37 @@ TEST_F(WindowMembers, TheDialogsFlags)
     EXPECT_EQ(dialog->GetOKID(), 0);
     EXPECT_EQ(dialog->GetCancelID(), 0);
     dialog->Close();
+}
+
+// The dialogoid's rows: the dialog interface turns back into the window interface, and
+// only the dialogoid answers a button bar.
+TEST_F(WindowMembers, TheDialogoidsRows)
+{
+    TKRCountedPtr<TKFDialogoidPart> dialogoid;
+    TKFDialogoidPart::Create(dialogoid);
+    const Row rows[] = {
+        {"IKFDialogPart::AsWindow",
+         [&](KFTestWindow&) {
+             IKFDialogPart& dialog = *dialogoid;
+             IKFWindow* window = dialog.AsWindow();
+             EXPECT_EQ(window, static_cast<IKFWindow*>(dialogoid.Get()));
+             EXPECT_EQ(window->AsPart(), dialogoid->AsPart());
+         }},
+        {"GetButtonBar = GetButtonBarPart",
+         [&](KFTestWindow& w) {
+             TKFBaseWindow* base = dialogoid.Get();
+             ASSERT_NE(base->GetButtonBarPart(), nullptr);
+             EXPECT_EQ(base->GetButtonBarPart(),
+                       static_cast<TKFLeafPart*>(dialogoid->GetButtonBar()));
+             EXPECT_STREQ(base->GetButtonBarPart()->GetClassName(), "TKFButtonBarAdornment");
+             EXPECT_EQ(w.GetButtonBarPart(), nullptr) << "a window has none";
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.operation);
+        row.check(*window);
+    }
+    dialogoid->Close();
 }
 
 // The back-buffer window's small members: the counted object's references, the buffer

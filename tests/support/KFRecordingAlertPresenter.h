@@ -20,6 +20,7 @@ public:
         int32_t severity = 0;
         std::vector<std::string> titles;
         std::vector<uint32_t> ids;
+        uint8_t* suppress = nullptr;
     };
 
     KFRecordingAlertPresenter() : fPrevious(KFSetAlertPresenter(this)) {}
@@ -49,6 +50,7 @@ public:
         if (request.buttonIds)
             for (uint32_t i = 0; i < request.buttonIds->GetCount(); ++i)
                 alert.ids.push_back((*request.buttonIds)[i]);
+        alert.suppress = request.suppress;
         alerts.push_back(alert);
         if (fAnswers.empty())
             return 0;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 
 #include "KFApplication.h"
 #include "KFEventPump.h"
@@ -82,4 +83,18 @@ private:
     KFScriptedPump* fOuter;
     KFEventPump fBefore;
     int fNesting = 0;
+};
+
+// An action that runs a function when the loop performs it: a test's next step, taken
+// from inside a running loop.
+class KFScriptedStep : public TKFAction {
+public:
+    explicit KFScriptedStep(std::function<void()> f)
+        : TKFAction(5000, KFGetApplication(), false, false, nullptr), fRun(std::move(f))
+    {
+    }
+    void DoIt() override { fRun(); }
+
+private:
+    std::function<void()> fRun;
 };
