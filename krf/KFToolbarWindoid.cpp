@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "KFEditorBuild.h"
 #include "KFNodePart.h"
+#include "KFPartRegistry.h"
 #include "KFWindowControllerPart.h"
 #include "KRException.h"
 #include "KRGlobals.h"
@@ -244,4 +246,36 @@ void TKFToolbarWindoidPart::WritePrefTokens(TKRiostream& stream)
     TKFSharedWindoidPart::WritePrefTokens(stream);
     if (fToolbar)
         KRWriteBoolToken(stream, KFCode("HorL"), fToolbar->GetColumns() == 0);
+}
+
+// ---- building a panel
+
+void KFCreateToolbarWindoid(TKRCountedPtr<TKFToolbarWindoidPart>& out, int16_t recordID,
+                            int32_t columns, uint32_t family, float scale)
+{
+    out = nullptr;
+    TKRCountedPtr<TKFLeafPart> tree;
+    KFLoadPartFromResource(KFCode("Wind"), KFToolbarPanelWindID, &tree, false);
+    if (!tree)
+        KRThrow(KRErrBadParameter, KFToolbarPartSourcePath, KFToolbarLineNoWindoidTree);
+    TKRCountedPtr<TKFToolbarWindoidPart> panel;
+    tree->QueryInterface(g_KFToolbarWindoidInterfaceID, &panel);
+    if (!panel) {
+        // A window that is refused is closed: it holds its owner.
+        tree->Close();
+        KRThrow(KRErrBadParameter, KFToolbarPartSourcePath, KFToolbarLineNotWindoid);
+    }
+    panel->RefreshKind();
+    // A panel without its 'tool' child goes out as it is: its callers refuse it.
+    if (TKFToolbarPart* toolbar = panel->GetToolbar()) {
+        toolbar->SetPartID(KFToolbarPanelToolbarID);
+        toolbar->SetSecondImageFactor(scale);
+        toolbar->LoadTools(recordID);
+        toolbar->SetColumns(columns);
+        if (KFIsEditorBuild())
+            panel->SetName(toolbar->GetTitle());
+    }
+    panel->SetFamily(family);
+    panel->FitToToolbar();
+    out = panel;
 }

@@ -14,6 +14,8 @@
 extern const KRInterfaceId g_KFToolbarWindoidInterfaceID;
 
 constexpr int32_t KFToolbarWindoidLineNoContent = 3943;
+// The framework's toolbar panel.
+constexpr int16_t KFToolbarPanelWindID = 5001;
 // The part id of the panel's toolbar.
 constexpr int32_t KFToolbarPanelToolbarID = static_cast<int32_t>(KFCode("tool"));
 // The panel's normal background.
@@ -76,3 +78,10 @@ private:
     uint8_t fSetupFlag;
     int16_t fToolbarResourceID;
 };
+
+// A toolbar panel from 'Wind' 5001 around the 'TBAR' record: the toolbar at the scale
+// (its second image factor) in the columns, the panel in the family (0 shares nothing);
+// in the editor's build the panel is named after the toolbar's title. Raises when there
+// is no 'Wind' 5001 or it is no toolbar panel. What out held is released first.
+void KFCreateToolbarWindoid(TKRCountedPtr<TKFToolbarWindoidPart>& out, int16_t recordID,
+                            int32_t columns, uint32_t family, float scale);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "KFCode.h"
+#include "KFEditorBuild.h"
 #include "KFPartRegistry.h"
 #include "KFTestApplication.h"
 #include "KFToolbarWindoid.h"
@@ -367,4 +368,55 @@ TEST_F(ToolbarWindoid, TokensItCannotApplyWhileReadAreKeptAndWrittenBack)
     EXPECT_EQ(bound->GetToolbar()->GetColumns(), 1);
     EXPECT_EQ(bound->GetToolbar()->GetRecipientID(), KFCode("pens"));
     EXPECT_TRUE(bound->GetKeptTokenText().IsEmpty());
+}
+
+TEST_F(ToolbarWindoid, ABuiltPanelHasItsRecordScaleColumnsAndFamilyAndInTheEditorItsName)
+{
+    OpenPanelResources(0);
+    for (bool editor : {false, true}) {
+        SCOPED_TRACE(editor);
+        KFScopedEditorBuild build(editor);
+        TKRCountedPtr<TKFToolbarWindoidPart> panel;
+        KFCreateToolbarWindoid(panel, kTwoTools, 1, KFCode("fam1"), 1.5f);
+        ASSERT_TRUE(panel);
+        made.push_back(panel);
+        TKFToolbarPart* toolbar = panel->GetToolbar();
+        ASSERT_NE(toolbar, nullptr);
+        EXPECT_EQ(toolbar->GetPartID(), KFCode("tool"));
+        EXPECT_EQ(toolbar->CountTools(), 2);
+        EXPECT_EQ(toolbar->GetColumns(), 1);
+        EXPECT_FLOAT_EQ(toolbar->GetSecondImageFactor(), 1.5f);
+        EXPECT_EQ(panel->GetFamily(), KFCode("fam1"));
+        EXPECT_EQ(KFText(panel->GetName()), editor ? "Two" : "");
+        const TKRRect client = ClientOf(panel);
+        EXPECT_EQ(TKRPoint(client.right - client.left, client.bottom - client.top),
+                  SizeOf(toolbar));
+    }
+}
+
+TEST_F(ToolbarWindoid, BuildingWithoutAToolbarPanelResourceIsRefused)
+{
+    TKRCountedPtr<TKFToolbarWindoidPart> panel;
+    auto lineOf = [&] {
+        try {
+            KFCreateToolbarWindoid(panel, kTwoTools, 1, 0, 1);
+        } catch (const TKRException& e) {
+            EXPECT_EQ(e.GetCode(), KRErrBadParameter);
+            EXPECT_STREQ(e.GetSourceFile(), "krf/KFToolbarPart");
+            return e.GetLine();
+        }
+        return 0;
+    };
+    EXPECT_EQ(lineOf(), 2274);
+    // A tree that is a windoid but no toolbar panel.
+    TKRWindowInfo info;
+    TKRCountedPtr<TKFWindoidPart> windoid;
+    TKFWindoidPart::Create(windoid, info, KFWindoidKindFloating);
+    const std::string record = KFWrittenRecord(windoid);
+    windoid->Close();
+    ResourceFileBuilder b;
+    b.Add(FourCC("Wind"), kPanelID, std::vector<uint8_t>(record.begin(), record.end()));
+    images->Open(b);
+    EXPECT_EQ(lineOf(), 2278);
+    EXPECT_FALSE(panel);
 }
