@@ -463,6 +463,11 @@ public:
     // program asks for it.
     bool RebuildsMenusOnDocumentActivation() const { return fRebuildMenusOnActivation != 0; }
     void SetRebuildsMenusOnDocumentActivation(bool flag) { fRebuildMenusOnActivation = flag; }
+    // Whether a tool key leaves its command selected when the key goes up (Shift held
+    // with the key inverts it); off, so tool keys are spring-loaded, unless a program
+    // asks for it.
+    bool ToolKeysStaySelected() const { return fToolKeysStaySelected != 0; }
+    void SetToolKeysStaySelected(bool flag) { fToolKeysStaySelected = flag; }
     bool IsDesktopMode() const { return fDesktopMode != 0; }
     bool IsNativeMenuBarOnly() const { return fNativeMenuBarOnly != 0; }
     int32_t GetLowMemoryInterval() const { return fLowMemoryInterval; }
@@ -545,6 +550,7 @@ protected:
     uint8_t fStarted;
     uint8_t fPreferencesWereReset;
     uint8_t fRebuildMenusOnActivation;
+    uint8_t fToolKeysStaySelected;
     class TKFEventLoopContext* fEventLoopContext;
     TKRAsyncQueue* fMainThreadQueue;
     // The code of the exception that ended the last StartUp.

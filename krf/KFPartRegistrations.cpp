@@ -30,7 +30,9 @@
 #include "KFToolTipWindow.h"
 #include "KFToolbarDockArea.h"
 #include "KFToolbarDrawer.h"
+#include "KFToolbarMenu.h"
 #include "KFToolbarPart.h"
+#include "KFToolbarWindoid.h"
 #include "KFWindoidAdornments.h"
 #include "KFWindoidPart.h"
 #include "KFWindow.h"
@@ -78,6 +80,8 @@ TClassRegister<TKFFramePart> gRegisterFramePart;
 TClassRegister<TKFToolTipWindow> gRegisterToolTipWindow(false);
 TClassRegister<TKFWindoidPart> gRegisterToolTipAsWindoid(TKFToolTipWindow::kClassName, true);
 TClassRegister<TKFToolbarPart> gRegisterToolbarPart;
+TClassRegister<TKFToolbarWindoidPart> gRegisterToolbarWindoidPart;
+TClassRegister<TKFToolbarMenuItemPart> gRegisterToolbarMenuItemPart;
 TClassRegister<TKFWindoidPart> gRegisterWindoidPart;
 TClassRegister<TKFToolbarDrawer> gRegisterToolbarDrawer;
 TClassRegister<TKFDockablePart> gRegisterDockablePart;

@@ -163,6 +163,7 @@ public:
     TToolItem* GetCurrentItem() const { return fCurrent; }
     const TKRArray<TToolItem*>* GetItems() const { return fItems; }
     bool HasItemList() const { return fItems != nullptr; }
+    TKFToolbarPart* GetPopUpToolbar() const { return fPopUpToolbar; }
     TKRRect frame;
     uint8_t previousEnabled;
     uint8_t marked;

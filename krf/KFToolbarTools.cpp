@@ -713,12 +713,6 @@ void TTopTool::GetDragImage(TKRUIImageDisplay& out)
 
 // ---- the pop-up
 
-bool TKFToolbarMenu::Create(TKRCountedPtr<TKFMenu>& out)
-{
-    out = nullptr;
-    return false;
-}
-
 bool TTopTool::ShowFlyout(TKFToolbarPart* toolbar, IKRGraphicContext*, const TKRPoint& point)
 {
     if (!fItems || !toolbar)

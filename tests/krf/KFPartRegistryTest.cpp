@@ -8,6 +8,8 @@
 #include "KFPartGlobals.h"
 #include "KFPartRegistry.h"
 #include "KFToolbarDockArea.h"
+#include "KFToolGroup.h"
+#include "KFToolbarWindoid.h"
 #include "KRGlobals.h"
 #include "support/KFPartTestSupport.h"
 #include "support/StreamTestSupport.h"
@@ -246,6 +248,9 @@ TEST(PartGlobals, IdentifiersInMemoryOrder)
         {g_KFToolbarDockAreaClassID, "{7BB41409-0010-4346-8821-6B14857C96D2}"},
         {g_KFDockableManagerClassID, "{269E7D1F-A85B-4D37-87F3-AF14B1E68E0D}"},
         {g_KFDockableManagerInterfaceID, "{17D9937B-1D4E-4FB9-8EAC-E2C89383897F}"},
+        {g_KFToolbarWindoidInterfaceID, "{AA3EE7B1-C47E-4874-8950-E04F4B7489CE}"},
+        {g_KFToolGroupInterfaceID, "{F868A942-6986-4642-BD71-CC2A9445ED67}"},
+        {g_KFToolGroupClassID, "{845540C8-F320-49BA-BCB8-4FD60BF03CD3}"},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> bytes(16);
