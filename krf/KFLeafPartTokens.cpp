@@ -53,11 +53,21 @@ void TKFLeafPart::ReadToken(uint32_t key, TKRiostream& stream)
         TKRStreamBased::ReadToken(key, stream);
     const int32_t end = stream.Tell();
     TKRDynamicString text;
-    if (start >= 0 && end > start) {
-        const int32_t length = end - start;
+    int32_t from = start;
+    // The kept form puts one space after the key itself: leave out the separator read
+    // after it, or every read and write would add another blank.
+    if (from >= 0 && end > from) {
+        char first = 0;
+        stream.Seek(from, 0);
+        stream.Read(&first, 1);
+        if (first == ' ' || first == '\t')
+            ++from;
+    }
+    if (from >= 0 && end > from) {
+        const int32_t length = end - from;
         char* buffer = static_cast<char*>(KRAllocate(static_cast<std::size_t>(length)));
         try {
-            stream.Seek(start, 0);
+            stream.Seek(from, 0);
             stream.Read(buffer, length);
             text.SetText(buffer, static_cast<uint32_t>(length));
         } catch (...) {

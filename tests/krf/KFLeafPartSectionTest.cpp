@@ -213,10 +213,17 @@ TEST(PartSection, UnknownEntriesAreKeptAndWrittenBackAfterTheVersion)
     TKRPoint p;
     part->GetPosition(p);
     EXPECT_EQ(p, TKRPoint(1, 2));
-    // The key, a space, the text as read (from the white space after the key) and a CR.
-    const std::string kept = "Zzzz  5\rBlok  {\r\nA 1\r\n}\r";
+    // The key, a space, the text as read after the one blank that follows the key, and a CR.
+    const std::string kept = "Zzzz 5\rBlok {\r\nA 1\r\n}\r";
     EXPECT_EQ(Text(part->GetKeptTokenText()), kept);
-    EXPECT_EQ(Written(part), Section("", "1,2", "0,0", "", "0", "1", kept));
+    const std::string written = Written(part);
+    EXPECT_EQ(written, Section("", "1,2", "0,0", "", "0", "1", kept));
+
+    // What was written reads back to the same text: no blank is added per round trip.
+    TKRCountedPtr<TKFLeafPart> again = New<TKFLeafPart>();
+    ReadPart(again, written);
+    EXPECT_EQ(Text(again->GetKeptTokenText()), kept);
+    EXPECT_EQ(Written(again), written);
 
     part->SetKeptTokenText(TKRString255("Qqqq 1\r"));
     EXPECT_EQ(Text(part->GetKeptTokenText()), "Qqqq 1\r");
@@ -252,7 +259,7 @@ TEST(PartSection, ADelegateReadsFirstAndItsKeysAreStillKept)
     ReadPart(part, "Part {\r\nDlgt 42\r\nOthr 3\r\n}\r\n");
     EXPECT_EQ(delegate.value, 42);
     // Kept as the bytes the delegate read: its number reader took the line end too.
-    EXPECT_EQ(Text(part->GetKeptTokenText()), "Dlgt  42\r\rOthr  3\r");
+    EXPECT_EQ(Text(part->GetKeptTokenText()), "Dlgt 42\r\rOthr 3\r");
     ASSERT_EQ(delegate.readParts.size(), 1u);
     EXPECT_EQ(delegate.readParts[0], part.Get());
 }
