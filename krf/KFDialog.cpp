@@ -101,14 +101,16 @@ uint8_t TKFDialog::HandleMessage(uint32_t code, TKFResponder* sender, intptr_t d
     return TKFWindow::HandleMessage(code, sender, data);
 }
 
-void TKFDialog::PressButton(int32_t partID)
+void KFPressButtonPart(TKFLeafPart* root, int32_t partID)
 {
-    if (partID == 0)
+    if (!root || partID == 0)
         return;
-    TKRCountedPtr<TKFLeafPart> button(FindPartByIDPtr(partID, nullptr));
+    TKRCountedPtr<TKFLeafPart> button(root->FindPartByIDPtr(partID, nullptr));
     if (button)
-        button->HandleMessage(KFPartMessageValueChanged, AsResponder(), 0);
+        button->HandleMessage(KFPartMessageValueChanged, root->AsResponder(), 0);
 }
+
+void TKFDialog::PressButton(int32_t partID) { KFPressButtonPart(this, partID); }
 
 bool TKFDialog::HandleCommandKey(TKRPlatformEvent* event)
 {

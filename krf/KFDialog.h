@@ -72,3 +72,7 @@ private:
     bool fDone;
     bool fAccepted;
 };
+
+// Message 5 to the part of the id under root, with root as sender: how a dialog's
+// Return and Escape press its buttons. Nothing for id 0 or an id no part has.
+void KFPressButtonPart(TKFLeafPart* root, int32_t partID);

@@ -4,6 +4,7 @@
 #include "KFBehavior.h"
 #include "KFCode.h"
 #include "KFDesktopWindow.h"
+#include "KFDialog.h"
 #include "KFDialogoidPart.h"
 #include "KFEventPump.h"
 #include "KFPartGlobals.h"
@@ -52,14 +53,7 @@ uint8_t TKFDialogoidPart::HandleMessage(uint32_t code, TKFResponder* sender, int
 
 // ---- keys and commands
 
-void TKFDialogoidPart::PressButton(int32_t partID)
-{
-    if (partID == 0)
-        return;
-    TKRCountedPtr<TKFLeafPart> button(FindPartByIDPtr(partID, nullptr));
-    if (button)
-        button->HandleMessage(KFPartMessageValueChanged, AsResponder(), 0);
-}
+void TKFDialogoidPart::PressButton(int32_t partID) { KFPressButtonPart(this, partID); }
 
 bool TKFDialogoidPart::HandleCommandKey(TKRPlatformEvent* event)
 {
