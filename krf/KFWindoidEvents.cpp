@@ -180,7 +180,7 @@ void TKFWindoidPart::HandleRequest(const KFWindoidRequest& request)
 
 TKFMouseAction* TKFWindoidPart::CreateDragger(const TKRPoint& point)
 {
-    return new TKFPartDragger(this, point, true);
+    return new TKFWindoidDraggerAnDocker(this, point);
 }
 
 // ---- clicks
