@@ -7,6 +7,7 @@
 #include "KFButtonPart.h"
 #include "KFDialog.h"
 #include "KFDockAreaNodePart.h"
+#include "KFDrawerPart.h"
 #include "KFEditButtonPart.h"
 #include "KFFramePart.h"
 #include "KFIconButtonPart.h"
@@ -66,6 +67,7 @@ TClassRegister<TKFFramePart> gRegisterFramePart;
 // everywhere else.
 TClassRegister<TKFToolTipWindow> gRegisterToolTipWindow(false);
 TClassRegister<TKFWindoidPart> gRegisterToolTipAsWindoid(TKFToolTipWindow::kClassName, true);
+TClassRegister<TKFDrawerPart> gRegisterDrawerPart;
 TClassRegister<TKFWindoidPart> gRegisterWindoidPart;
 TClassRegister<TKFToolbarDrawer> gRegisterToolbarDrawer;
 TClassRegister<TKFDockablePart> gRegisterDockablePart;
