@@ -14,6 +14,7 @@
 #include "KFWindoidAdornments.h"
 #include "KFWindoidPart.h"
 #include "KRCursor.h"
+#include "KREvent.h"
 #include "KRException.h"
 #include "KRGraphicContext.h"
 #include "KROffscreen.h"
@@ -71,8 +72,8 @@ bool ShadowsShown()
 
 bool ControlDown()
 {
-    const KRModifierState* state = KRGetModifierState();
-    return state && state->control;
+    // Through the input source, which tests script.
+    return KRInputModifierState().control != 0;
 }
 
 void Unite(TKRRect& into, const TKRRect& rect)
