@@ -119,6 +119,7 @@ TKFWindoidDraggerAnDocker::TKFWindoidDraggerAnDocker(TKFWindoidPart* windoid,
       fSavedPoint(nullptr)
 {
     SetConstrain(true);
+    fOutlineFrame = kUpdateNow;
     windoid->GetBoundsInParent(fStartBounds);
     windoid->GetClientRect(fClientAtStart);
     fTargetClient = fClientAtStart;
@@ -293,9 +294,12 @@ void TKFWindoidDraggerAnDocker::SetTranslucent(bool on)
         } catch (...) {
             fDragImage = nullptr;
         }
-        // A picture that could not be drawn comes back null: the outline takes over.
-        if (!fDragImage)
+        // A picture that could not be drawn comes back null: the outline takes over,
+        // its first frame erasing nothing.
+        if (!fDragImage) {
             fOutline = 1;
+            fOutlineFrame = kUpdateNow;
+        }
     }
     fTranslucent = fDragImage != nullptr;
 }
@@ -350,7 +354,7 @@ void TKFWindoidDraggerAnDocker::DrawImage()
     buffer->SetOrigin(TKRPoint(0, 0));
     buffer->ResetClip();
     buffer->DrawOffscreenBlended(fDragImage, source, fNewBounds, TKRRect(0, 0, 0, 0), &engine,
-                                 false, true);
+                                 false, false);
 }
 
 // ---- docking

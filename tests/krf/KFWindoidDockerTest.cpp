@@ -4,6 +4,7 @@
 // the hand-over to a dock area, and the outline and translucent pictures.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "KFCode.h"
 #include "KFDesktopWindow.h"
 #include "KFDockableManager.h"
+#include "KFLayerPart.h"
 #include "KFTestApplication.h"
 #include "KFToolbarDockArea.h"
 #include "KFToolbarDrawer.h"
@@ -104,7 +106,7 @@ protected:
     // The action's whole cycle: pressed at start, one step to each point (desktop
     // coordinates, which are the screen's here), released at the last.
     void Drag(TKFMouseAction* action, const TKRPoint& start, const std::vector<TKRPoint>& points,
-              bool control)
+              bool control, const std::function<void()>& beforeRelease = nullptr)
     {
         input.modifiers = {Control(control)};
         input.positions = {start};
@@ -117,6 +119,8 @@ protected:
             if (action->IsMouseUp())
                 break;
         }
+        if (beforeRelease)
+            beforeRelease();
         action->EndTracking();
     }
     void DragWindoid(TKFWindoidPart* windoid, const TKRPoint& start,
@@ -339,6 +343,93 @@ TEST_F(DockerPictures, TheOutlineFollowsAndItsFirstFrameErasesNothing)
     EXPECT_EQ(pens[0].rfind("SetPen(3, 1, 2, rgb(0000,0000,0000))", 0), 0u) << pens[0];
     EXPECT_TRUE(windoid->IsShown());
     EXPECT_EQ(ClientOf(windoid), TKRRect(230, 140, 430, 290));
+}
+
+TKROffscreen* NoOffscreen(int32_t, int32_t, uint32_t, int32_t, int32_t, bool, bool)
+{
+    return nullptr;
+}
+
+// A part that fills itself with one colour.
+class PaintPart : public TKFLeafPart {
+public:
+    static TKRCountedPtr<PaintPart> Make(const TKRRect& bounds, uint16_t grey)
+    {
+        TKRCountedPtr<PaintPart> part;
+        TKRCountedPtrOut<PaintPart>(&part).AdoptNew(new PaintPart);
+        part->SetBounds(bounds, false, false);
+        part->colour = TKRColorRGB16(grey, grey, grey);
+        return part;
+    }
+    void DrawContent(IKRGraphicContext* context, const TKRRect&) override
+    {
+        TKRRect local;
+        GetLocalBounds(local);
+        context->FillRectWithColor(local, colour);
+    }
+    TKRColorRGB16 colour = TKRColorRGB16(0, 0, 0);
+};
+
+// A white windoid over a black desktop.
+class TranslucentDrag : public DockerPictures {
+protected:
+    void SetUp() override
+    {
+        DockerPictures::SetUp();
+        black = PaintPart::Make(TKRRect(0, 0, 800, 600), 0);
+        desktop->GetLayer(KFLayerDecoration)->AddWindow(black, false);
+        windoid = MakeWindoid(TKRRect(100, 100, 200, 150), KFWindoidKindFloating, false);
+        TKRRect local;
+        windoid->GetContent()->GetLocalBounds(local);
+        white = PaintPart::Make(local, 0xFFFF);
+        windoid->AddChild(white);
+        desktop->InvalidateAll();
+        desktop->AddUpdateRect(TKRRect(0x7FFFFFFF, 0x7FFFFFFF, INT32_MIN, INT32_MIN));
+    }
+    void TearDown() override
+    {
+        desktop->GetLayer(KFLayerDecoration)->RemoveWindow(black);
+        DockerPictures::TearDown();
+    }
+    int32_t BufferGrey(const TKRPoint& point)
+    {
+        TKRColorRGB16 colour(1, 2, 3);
+        desktop->GetPixelColorAt(point, colour);
+        return colour.red >> 8;
+    }
+    TKRCountedPtr<PaintPart> black, white;
+    TKRCountedPtr<TKFWindoidPart> windoid;
+};
+
+TEST_F(TranslucentDrag, TheWindoidIsBlendedAtFortyPercentAndItsOldPlaceIsRestored)
+{
+    ASSERT_EQ(BufferGrey(TKRPoint(150, 120)), 255) << "drawn before the drag";
+    TKFWindoidDraggerAnDocker docker(windoid, TKRPoint(10, 10));
+    Drag(&docker, TKRPoint(110, 110), {TKRPoint(120, 110), TKRPoint(310, 310)}, false, [&] {
+        EXPECT_TRUE(docker.IsTranslucent());
+        EXPECT_FALSE(docker.IsOutlining());
+        EXPECT_EQ(BufferGrey(TKRPoint(350, 320)), 153) << "255 at an opacity of 154/256";
+        EXPECT_EQ(BufferGrey(TKRPoint(105, 120)), 0) << "the first image's place restored";
+        EXPECT_EQ(BufferGrey(TKRPoint(150, 120)), 0) << "the start, without the windoid";
+        EXPECT_EQ(docker.GetLastImageRect(), TKRRect(300, 300, 400, 350));
+    });
+    EXPECT_EQ(BufferGrey(TKRPoint(350, 320)), 255) << "drawn whole at its new place at the end";
+}
+
+TEST_F(TranslucentDrag, APictureThatCannotBeDrawnTurnsTheDragIntoAnOutline)
+{
+    screen->ClearCalls();
+    TKFWindoidDraggerAnDocker docker(windoid, TKRPoint(10, 10));
+    // No offscreen can be made: drawing the picture throws inside the windoid.
+    const KRGraphicsFactories none = {NoOffscreen, nullptr};
+    const KRGraphicsFactories* saved = KRSetGraphicsFactories(&none);
+    Drag(&docker, TKRPoint(110, 110), {TKRPoint(120, 110), TKRPoint(130, 110)}, false);
+    KRSetGraphicsFactories(saved);
+    EXPECT_FALSE(docker.IsTranslucent());
+    EXPECT_TRUE(docker.IsOutlining());
+    EXPECT_EQ(docker.GetDragImage(), nullptr);
+    const std::vector<std::string> frames = screen->CallsNamed("FrameRect");
+    EXPECT_EQ(frames.size(), 3u) << ::testing::PrintToString(frames);
 }
 
 } // namespace
