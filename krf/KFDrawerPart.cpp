@@ -44,6 +44,7 @@ int32_t CheckedSide(int32_t side) { return side >= 0 && side <= 4 ? side : 0; }
 TKFDrawerPart::TKFDrawerPart()
     : TKFWindoidPart(KFWindoidKindDocument), fType(0), fState(KFDrawerStateNone),
       fStoredState(KFDrawerStateNone), fOpenDepth(0), fMaxDepth(0), fCentred(0), fJustDocked(0),
+      fChanging(0),
       fLastSide(0), fDockedLimits(kOpenLimits), fFloatingLimits(kOpenLimits),
       fMaximizeButtonID(KFCode("MaxD")), fDockButtonID(KFCode("UnDk"))
 {
@@ -151,7 +152,18 @@ void TKFDrawerPart::AnimateToState(int32_t state, bool animate)
     depths.Append(newDepth);
     // Held: the layout may reach code that lets the leaf go.
     TKRCountedPtr<TKFLayoutElement> held(leaf);
-    leaf->SetExtents(depths);
+    // The bounds the steps give must not take the state out of -1: the layout's end
+    // of sizing calls Resized, whose snapping would start another change inside this
+    // one, and so on without end.
+    fChanging = 1;
+    try {
+        leaf->SetExtents(depths);
+    } catch (...) {
+        fChanging = 0;
+        fState = state == KFDrawerStateStoredOwnDepth ? KFDrawerStateOwnDepth : state;
+        throw;
+    }
+    fChanging = 0;
     fState = state == KFDrawerStateStoredOwnDepth ? KFDrawerStateOwnDepth : state;
 }
 
@@ -218,7 +230,7 @@ void TKFDrawerPart::SetBounds(const TKRRect& bounds, bool invalidate, bool notif
     if (!IsDocked())
         return;
     const int32_t depth = CurrentDepth();
-    if (depth >= 1) {
+    if (depth >= 1 && !fChanging) {
         if (depth == fOpenDepth && (fType == 1 || fType == 2))
             fState = KFDrawerStateOpen;
         else if (depth == fMaxDepth)
@@ -363,10 +375,10 @@ void TKFDrawerPart::DockButtonChanged(TKFResponder* sender)
             break;
         }
         SetNormalBounds(place);
-        TKFWindoidPart::DetachFromDesktop();
+        DetachFromDesktop();
     } else if (docked && !IsDocked()) {
         if (HasDesktopBin())
-            TKFWindoidPart::AttachToDesktop(fLastSide);
+            AttachToDesktop(fLastSide);
         else
             UpdateDockButton();
     }

@@ -155,6 +155,8 @@ private:
     int32_t fMaxDepth;
     uint8_t fCentred;
     uint8_t fJustDocked;
+    // Set while AnimateToState has the layout move the drawer.
+    uint8_t fChanging;
     int32_t fLastSide;
     TKRRect fDockedLimits;
     TKRRect fFloatingLimits;
