@@ -22,6 +22,8 @@
 #include "kflayout/KFBinaryLayout.h"
 #include "kflayout/KFLayoutLeaf.h"
 #include "support/KFRecordingAlertPresenter.h"
+#include "support/KFRecordingMenuPart.h"
+#include "support/KFTestMenu.h"
 #include "support/KFTestDesktop.h"
 #include "support/KRRecordingContext.h"
 #include "support/KRScriptedInput.h"
@@ -132,7 +134,8 @@ protected:
         Drag(&docker, start, points, control);
     }
 
-    KFScopedMonitors monitors{TKRRect(0, 0, 800, 600)};
+    // The main screen is the left half of the desktop.
+    KFScopedMonitors monitors{TKRRect(0, 0, 400, 600), TKRRect(400, 0, 800, 600)};
     KFStandInDesktop desktop{TKRRect(0, 0, 800, 600)};
     KRScriptedInput input;
     KFRecordingAlertPresenter presenter;
@@ -271,6 +274,37 @@ TEST_F(Docker, ADocumentWindoidStaysInTheDocumentAreaAndWhereItWasLeft)
         EXPECT_EQ(*docker.GetSavedPoint(), TKRPoint(350, 650));
     }
     EXPECT_EQ(ClientOf(other), TKRRect(300, 589, 500, 689)) << "at the screen's edge, as left";
+}
+
+TEST_F(Docker, OverTheMainScreenTheMenuBarIsKeptFreeAndBesideItNot)
+{
+    std::vector<std::string> log;
+    TKRCountedPtr<KFRecordingMenu> bar;
+    KFRecordingMenu::Create(log, true, bar);
+    TKRCountedPtr<KFTestMenu> menu;
+    KFTestMenu::Create(menu);
+    bar->AppendItem(menu);
+    bar->OpenMenuPart(nullptr, nullptr, 0, 0, 0);
+    ASSERT_NE(bar->lastPart, nullptr);
+    bar->lastPart->SetBounds(TKRRect(0, 0, 800, 22), false, false);
+    KRSetMainMenuBar(bar);
+    TKRRect belowBar;
+    desktop->GetScreenBounds(belowBar, true);
+    ASSERT_EQ(belowBar.top, 22);
+
+    struct Case {
+        int32_t x;
+        int32_t top;
+    } const cases[] = {{300, 22}, {600, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        TKRCountedPtr<TKFWindoidPart> windoid =
+            MakeWindoid(TKRRect(c.x - 50, 100, c.x + 50, 200), KFWindoidKindFloating, false);
+        DragWindoid(windoid, TKRPoint(c.x, 110), {TKRPoint(c.x, 10)}, false);
+        EXPECT_EQ(ClientOf(windoid).top, c.top);
+    }
+    KRSetMainMenuBar(nullptr);
+    bar->CloseMenuPart(true);
 }
 
 TEST_F(Docker, APanelOverADockAreaIsDockedAndTheDragEndsWithTheButtonDown)
