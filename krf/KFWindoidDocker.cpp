@@ -320,6 +320,15 @@ void TKFWindoidDraggerAnDocker::SaveArea()
         }
     }
     fLastImageRect = fNewBounds;
+    // Straight from the buffer's pixels when it has them: a copy of rows.
+    const TKRPixelBufferInfo* pixels = nullptr;
+    buffer->GetTargetPixelMap(pixels);
+    if (pixels) {
+        const TKRRect into(0, 0, width, height);
+        const TKRPoint from(fLastImageRect.left, fLastImageRect.top);
+        KRCopyPixelRect(fSavedArea->GetPixelMap(), &into, pixels, &from);
+        return;
+    }
     TKRSaveOriginAndClip saved(buffer);
     buffer->SetOrigin(TKRPoint(0, 0));
     buffer->CopyOffscreen(fSavedArea, fLastImageRect, TKRRect(0, 0, width, height));
@@ -333,6 +342,16 @@ void TKFWindoidDraggerAnDocker::RestoreSavedArea()
         return;
     const TKRRect source(0, 0, fLastImageRect.right - fLastImageRect.left,
                          fLastImageRect.bottom - fLastImageRect.top);
+    const TKRPixelBufferInfo* pixels = nullptr;
+    buffer->GetTargetPixelMap(pixels);
+    if (pixels) {
+        // The context's own target: it hands out its map read-only, but its pixels are
+        // what it draws into.
+        const TKRPoint from(0, 0);
+        KRCopyPixelRect(const_cast<TKRPixelBufferInfo*>(pixels), &fLastImageRect,
+                        fSavedArea->GetPixelMapConst(), &from);
+        return;
+    }
     TKRSaveOriginAndClip saved(buffer);
     buffer->SetOrigin(TKRPoint(0, 0));
     buffer->ResetClip();
