@@ -12,6 +12,7 @@
 #include "KFDesktopWindow.h"
 #include "KFLayerPart.h"
 #include "KFWindoidPart.h"
+#include "KFBenchParts.h"
 #include "KRBenchTiming.h"
 #include "KRMemFill.h"
 #include "KROffscreen.h"
@@ -30,17 +31,7 @@ constexpr int32_t kStride = 37;
 using krbench::Median;
 using krbench::Now;
 
-class FilledPart : public TKFLeafPart {
-public:
-    explicit FilledPart(const TKRColorRGB16& colour) : fColour(colour) {}
-    void DrawContent(IKRGraphicContext* context, const TKRRect& update) override
-    {
-        context->FillRectWithColor(update, fColour);
-    }
-
-private:
-    TKRColorRGB16 fColour;
-};
+using krbench::FilledPart;
 
 } // namespace
 

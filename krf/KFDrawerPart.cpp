@@ -198,12 +198,7 @@ void TKFDrawerPart::SetOpenDepth(int32_t depth)
     if (depth == fOpenDepth)
         return;
     fOpenDepth = depth;
-    if (TKFLayoutLeaf* leaf = GetLayoutLeaf())
-        if (fState == KFDrawerStateOpen) {
-            TKRValueArray<int32_t> depths;
-            depths.Append(depth);
-            leaf->SetExtents(depths);
-        }
+    GiveDepthInState(depth, KFDrawerStateOpen);
 }
 
 void TKFDrawerPart::SetMaxDepth(int32_t depth)
@@ -211,13 +206,19 @@ void TKFDrawerPart::SetMaxDepth(int32_t depth)
     if (depth == fMaxDepth)
         return;
     fMaxDepth = depth;
-    if (TKFLayoutLeaf* leaf = GetLayoutLeaf())
-        if (fState == KFDrawerStateMaximum) {
-            TKRValueArray<int32_t> depths;
-            depths.Append(depth);
-            leaf->SetExtents(depths);
-            fState = KFDrawerStateMaximum;
-        }
+    GiveDepthInState(depth, KFDrawerStateMaximum);
+}
+
+void TKFDrawerPart::GiveDepthInState(int32_t depth, int32_t state)
+{
+    TKFLayoutLeaf* leaf = GetLayoutLeaf();
+    if (!leaf || fState != state)
+        return;
+    TKRValueArray<int32_t> depths;
+    depths.Append(depth);
+    leaf->SetExtents(depths);
+    // At once and without animation; the drawer stays in its state.
+    fState = state;
 }
 
 void TKFDrawerPart::SetBounds(const TKRRect& bounds, bool invalidate, bool notify)

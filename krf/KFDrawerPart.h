@@ -143,6 +143,8 @@ private:
     static int32_t InsetSideOf(int32_t side);
     // The dock button's value changed.
     void DockButtonChanged(TKFResponder* sender);
+    // The layout gives the depth at once when the drawer is in the state.
+    void GiveDepthInState(int32_t depth, int32_t state);
 
     TKRCountedPtr<TKFDrawerHandlePart> fHandle;
     TKRCountedPtr<TKFLeafPart> fDockButton;

@@ -26,17 +26,9 @@
 
 namespace {
 
-// The rectangle every part passes up unchanged and the window takes as the request to
-// draw its pending updates at once; as an outline frame it means none drawn yet.
-const TKRRect kUpdateNow(0x7FFFFFFF, 0x7FFFFFFF, static_cast<int32_t>(0x80000000),
-                         static_cast<int32_t>(0x80000000));
 // Where a union of rectangles starts.
 const TKRRect kEmptyUnion(0x7FFFFFFF, 0x7FFFFFFF, static_cast<int32_t>(0x80000001),
                           static_cast<int32_t>(0x80000001));
-
-constexpr uint32_t kInvertingPen = 3;
-constexpr uint32_t kDashedPattern = 1;
-constexpr uint32_t kOutlineWidth = 2;
 constexpr uint32_t kImageDepth = 32;
 constexpr float kImageTransparency = 0.4f;
 // How far a docked windoid is dragged before the warning comes.
@@ -119,7 +111,7 @@ TKFWindoidDraggerAnDocker::TKFWindoidDraggerAnDocker(TKFWindoidPart* windoid,
       fSavedPoint(nullptr)
 {
     SetConstrain(true);
-    fOutlineFrame = kUpdateNow;
+    fOutlineFrame = KFUpdateNowRect;
     windoid->GetBoundsInParent(fStartBounds);
     windoid->GetClientRect(fClientAtStart);
     fTargetClient = fClientAtStart;
@@ -298,7 +290,7 @@ void TKFWindoidDraggerAnDocker::SetTranslucent(bool on)
         // its first frame erasing nothing.
         if (!fDragImage) {
             fOutline = 1;
-            fOutlineFrame = kUpdateNow;
+            fOutlineFrame = KFUpdateNowRect;
         }
     }
     fTranslucent = fDragImage != nullptr;
@@ -454,7 +446,7 @@ bool TKFWindoidDraggerAnDocker::DockAtSide(const TKRPoint& current)
         TKFPartDragger::ComputeNewBounds();
         fWindoid->SetPlatformBounds(fTargetClient, false, true);
         if (!fOutline)
-            fWindoid->AddUpdateRect(kUpdateNow);
+            fWindoid->AddUpdateRect(KFUpdateNowRect);
         // The drag starts over from here.
         fWindoid->GetBoundsInParent(fStartBounds);
         fAnchorPoint = fCurrentPoint = current;
@@ -496,7 +488,7 @@ void TKFWindoidDraggerAnDocker::BeginFeedback()
     }
     if (!LiveDragging()) {
         PrepareUnderlay();
-        fOutlineFrame = kUpdateNow;
+        fOutlineFrame = KFUpdateNowRect;
     }
     SetTranslucent(false);
 }
@@ -519,7 +511,7 @@ void TKFWindoidDraggerAnDocker::StepFeedback(const TKRPoint& current, bool chang
     else if (fOutline)
         DrawOutlineStep();
     else
-        fWindoid->AddUpdateRect(kUpdateNow);
+        fWindoid->AddUpdateRect(KFUpdateNowRect);
 }
 
 void TKFWindoidDraggerAnDocker::DrawTranslucentStep()
@@ -556,7 +548,7 @@ void TKFWindoidDraggerAnDocker::DrawTranslucentStep()
         DropSavedArea();
         fRestorePending = 1;
         fOutline = 1;
-        fOutlineFrame = kUpdateNow;
+        fOutlineFrame = KFUpdateNowRect;
     }
 }
 
@@ -588,10 +580,10 @@ void TKFWindoidDraggerAnDocker::DrawOutlineStep()
             }
             screen->SetOrigin(TKRPoint(0, 0));
             screen->ResetClip();
-            screen->SetPen(kInvertingPen, kDashedPattern, kOutlineWidth, TKRColorRGB16(0, 0, 0));
+            screen->SetPen(KFOutlinePenMode, KFOutlinePenPattern, KFOutlinePenWidth, TKRColorRGB16(0, 0, 0));
             screen->FrameRect(frame);
             // Inverting the old frame once more takes it away.
-            if (fOutlineFrame != kUpdateNow)
+            if (fOutlineFrame != KFUpdateNowRect)
                 screen->FrameRect(fOutlineFrame);
             fOutlineFrame = frame;
         }
@@ -624,7 +616,7 @@ void TKFWindoidDraggerAnDocker::EndFeedback(const TKRPoint& current)
             window->InvalidateRect(bounds);
         }
         if (window)
-            window->AddUpdateRect(kUpdateNow);
+            window->AddUpdateRect(KFUpdateNowRect);
     }
     if (!LiveDragging())
         fWindoid->SetShown(true, false);
