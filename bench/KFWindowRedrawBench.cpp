@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "KFWindow.h"
+#include "KFBenchParts.h"
 #include "KRBenchTiming.h"
 #include "KROffscreen.h"
 #include "KRPlatform.h"
@@ -24,17 +25,7 @@ constexpr int kRedraws = 20;
 using krbench::Median;
 using krbench::Now;
 
-class FilledPart : public TKFLeafPart {
-public:
-    explicit FilledPart(uint16_t shade) : fColour(shade, uint16_t(0xFFFF - shade), 0x8000) {}
-    void DrawContent(IKRGraphicContext* context, const TKRRect& update) override
-    {
-        context->FillRectWithColor(update, fColour);
-    }
-
-private:
-    TKRColorRGB16 fColour;
-};
+using krbench::FilledPart;
 
 TKRWindowInfo Info()
 {
@@ -84,7 +75,9 @@ int main()
     for (int32_t y = 0; y < kHeight; y += kPartSide) {
         for (int32_t x = 0; x < kWidth; x += kPartSide) {
             TKRCountedPtr<FilledPart> part;
-            TKRCountedPtrOut<FilledPart>(&part).AdoptNew(new FilledPart(uint16_t(parts * 131)));
+            const uint16_t shade = uint16_t(parts * 131);
+            TKRCountedPtrOut<FilledPart>(&part).AdoptNew(
+                new FilledPart(TKRColorRGB16(shade, uint16_t(0xFFFF - shade), 0x8000)));
             part->SetBounds(TKRRect(x, y, x + kPartSide, y + kPartSide), false, false);
             window->AddChild(part);
             ++parts;

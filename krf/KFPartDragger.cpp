@@ -9,15 +9,6 @@
 
 namespace {
 
-// The rectangle every part passes up unchanged and the window takes as the request to
-// draw its pending updates at once.
-const TKRRect kUpdateNow(0x7FFFFFFF, 0x7FFFFFFF, static_cast<int32_t>(0x80000000),
-                         static_cast<int32_t>(0x80000000));
-
-constexpr uint32_t kInvertingPen = 3;
-constexpr uint32_t kDashedPattern = 1;
-constexpr uint32_t kOutlineWidth = 2;
-
 // Checked before anything of the part is used.
 TKFLeafPart* RequirePart(TKFLeafPart* part)
 {
@@ -72,7 +63,7 @@ TKFPartDragger::~TKFPartDragger()
     if (fOutlineMode && fPart) {
         fPart->Invalidate();
         fPart->SetShown(true, false);
-        fPart->AddUpdateRect(kUpdateNow);
+        fPart->AddUpdateRect(KFUpdateNowRect);
     }
     fPart = nullptr;
 }
@@ -86,7 +77,7 @@ TKFMouseAction* TKFPartDragger::TrackMouse(int32_t phase, TKRPoint& first, TKRPo
         if (fOutlineMode) {
             fPart->Invalidate();
             fPart->SetShown(false, false);
-            fPart->AddUpdateRect(kUpdateNow);
+            fPart->AddUpdateRect(KFUpdateNowRect);
         }
     } else if (phase == kContinue && current != fAnchorPoint) {
         TKFDesktopWindow* desktop = KFGetDesktopWindow();
@@ -137,7 +128,7 @@ void TKFPartDragger::TrackFeedback(int32_t phase, const TKRPoint&, const TKRPoin
     TKRRect after;
     ScreenBoundsOf(fPart, after);
     if (!fOutlineMode) {
-        fPart->AddUpdateRect(kUpdateNow);
+        fPart->AddUpdateRect(KFUpdateNowRect);
         return;
     }
     if (!KFGetDesktopWindow())
@@ -158,7 +149,7 @@ void TKFPartDragger::TrackFeedback(int32_t phase, const TKRPoint&, const TKRPoin
         TKRSavePen savePen(context);
         context->SetOrigin(TKRPoint(0, 0));
         context->ResetClip();
-        context->SetPen(kInvertingPen, kDashedPattern, kOutlineWidth, TKRColorRGB16(0, 0, 0));
+        context->SetPen(KFOutlinePenMode, KFOutlinePenPattern, KFOutlinePenWidth, TKRColorRGB16(0, 0, 0));
         context->FrameRect(frame);
         // Inverting the old frame once more takes it away.
         if (phase == kContinue)

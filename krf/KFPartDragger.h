@@ -4,6 +4,7 @@
 // while the windoid is hidden.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 #include "KFMouseAction.h"
@@ -12,6 +13,14 @@
 class TKFWindoidPart;
 
 constexpr int32_t KFPartDraggerCommand = 1501;
+
+// The rectangle every part passes up unchanged and the window takes as the request to
+// draw its pending updates at once; as an outline frame it means that none is drawn.
+constexpr TKRRect KFUpdateNowRect(0x7FFFFFFF, 0x7FFFFFFF, INT32_MIN, INT32_MIN);
+// The outline's pen: inverting, dashed, two pixels wide (black).
+constexpr uint32_t KFOutlinePenMode = 3;
+constexpr uint32_t KFOutlinePenPattern = 1;
+constexpr uint32_t KFOutlinePenWidth = 2;
 
 class TKFPartDragger : public TKFMouseAction {
 public:

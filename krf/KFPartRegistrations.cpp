@@ -9,6 +9,7 @@
 #include "KFDialog.h"
 #include "KFDialogoidPart.h"
 #include "KFDockAreaNodePart.h"
+#include "KFDrawerPart.h"
 #include "KFEditButtonPart.h"
 #include "KFFramePart.h"
 #include "KFGhostMenuPart.h"
@@ -79,6 +80,7 @@ TClassRegister<TKFFramePart> gRegisterFramePart;
 // everywhere else.
 TClassRegister<TKFToolTipWindow> gRegisterToolTipWindow(false);
 TClassRegister<TKFWindoidPart> gRegisterToolTipAsWindoid(TKFToolTipWindow::kClassName, true);
+TClassRegister<TKFDrawerPart> gRegisterDrawerPart;
 TClassRegister<TKFToolbarPart> gRegisterToolbarPart;
 TClassRegister<TKFToolbarWindoidPart> gRegisterToolbarWindoidPart;
 TClassRegister<TKFToolbarMenuItemPart> gRegisterToolbarMenuItemPart;

@@ -180,7 +180,7 @@ void TKFWindoidPart::HandleRequest(const KFWindoidRequest& request)
 
 TKFMouseAction* TKFWindoidPart::CreateDragger(const TKRPoint& point)
 {
-    return new TKFPartDragger(this, point, true);
+    return new TKFWindoidDraggerAnDocker(this, point);
 }
 
 // ---- clicks
@@ -249,18 +249,14 @@ int32_t TKFWindoidPart::FindDockSide(const TKRRect& rect)
         return 0;
     TKRRect area;
     desktop->GetClientRect(area);
-    int32_t side = 0;
-    if (HasOption(1) && Near(rect.top, area.top))
-        side = 1;
-    else if (HasOption(2) && Near(rect.left, area.left))
-        side = 2;
-    else if (HasOption(3) && Near(rect.bottom, area.bottom))
-        side = 3;
-    else if (HasOption(4) && Near(rect.right, area.right))
-        side = 4;
-    if (side && side != fDockSide && !HasDesktopBin())
-        side = 0;
-    return side;
+    const bool near[] = {Near(rect.top, area.top), Near(rect.left, area.left),
+                         Near(rect.bottom, area.bottom), Near(rect.right, area.right)};
+    // The first side that is near, allowed and has room: a near side the layout
+    // refuses does not hide the next one.
+    for (int32_t side = 1; side <= 4; ++side)
+        if (near[side - 1] && HasOption(side) && (side == fDockSide || HasDesktopBin()))
+            return side;
+    return 0;
 }
 
 void TKFWindoidPart::AttachToDesktop(int32_t side)

@@ -235,6 +235,10 @@ public:
     void SetContentMoveMode(uint32_t mode) { fContentMoveMode = mode; }
     uint16_t GetDockOptions() const { return fDockOptions; }
     const TKRRect& GetNormalBounds() const { return fNormalBounds; }
+    // The client rectangle a docked windoid takes again when it floats.
+    void SetNormalBounds(const TKRRect& rect) { fNormalBounds = rect; }
+    // 0 none, 1 top, 2 left, 3 bottom, 4 right.
+    int32_t GetDockSide() const { return fDockSide; }
     const TKRRect& GetSavedResizeLimits() const { return fSavedResizeLimits; }
 
     // ---- whether it was shown in a room when another document took its place
@@ -461,4 +465,89 @@ public:
 
 private:
     uint32_t fFamily = 0;
+// ---- the dragger that moves a windoid by its title bar
+// Besides moving it, it shows the windoid during the drag live, as a translucent
+// picture or as an inverted outline, keeps it on the screen (a document windoid in the
+// document area), docks a windoid whose 'Dock' flag is set at a side of the desktop
+// when Control is held near one (and lets it go the same way), and hands a windoid
+// whose content is dockable to a dock area under the mouse. Points are in the desktop
+// window's coordinates. The code is in KFWindoidDocker.cpp.
+#include "KFPartDragger.h"
+
+class IKFDockablePart;
+class TKFWindow;
+class IKRGraphicContext;
+
+// The 'STR#' list of the undocking warning (string 1).
+constexpr int16_t KFUndockWarningStringList = 10007;
+
+class TKFWindoidDraggerAnDocker : public TKFPartDragger {
+public:
+    // The start point is in the windoid's coordinates; a null windoid raises
+    // KRErrBadParameter.
+    TKFWindoidDraggerAnDocker(TKFWindoidPart* windoid, const TKRPoint& startPoint);
+    ~TKFWindoidDraggerAnDocker() override;
+
+    bool IsMouseUp() override;
+    void TrackConstrain(int32_t phase, const TKRPoint& first, const TKRPoint& previous,
+                        TKRPoint& current, bool moved) override;
+    void TrackFeedback(int32_t phase, const TKRPoint& first, const TKRPoint& previous,
+                       const TKRPoint& current, bool moved, bool on) override;
+    TKFMouseAction* TrackMouse(int32_t phase, TKRPoint& first, TKRPoint& previous,
+                               TKRPoint& current, bool moved) override;
+    void ComputeNewBounds() override;
+
+    // ---- the docker's own, in slot order
+    // The desktop's back buffer made to hold the desktop without the windoid, while the
+    // screen still shows it.
+    virtual void PrepareUnderlay();
+    // On: the windoid's picture is made (once); a picture that cannot be made turns the
+    // outline on instead.
+    virtual void SetTranslucent(bool on);
+    virtual void RestoreSavedArea();
+    virtual void SaveArea();
+    virtual void DrawImage();
+    virtual void WarnBeforeUndocking();
+    virtual void DockIntoArea(const TKRPoint& current, bool changed);
+
+    TKFWindoidPart* GetWindoid() const { return fWindoid.Get(); }
+    bool IsTranslucent() const { return fTranslucent != 0; }
+    bool IsOutlining() const { return fOutline != 0; }
+    bool IsRestorePending() const { return fRestorePending != 0; }
+    bool IsDockedIntoArea() const { return fDockedIntoArea != 0; }
+    const TKRRect& GetLastImageRect() const { return fLastImageRect; }
+    const TKRRect& GetTargetClientRect() const { return fTargetClient; }
+    const TKRPoint& GetGrabPoint() const { return fGrabPoint; }
+    const TKRPoint* GetSavedPoint() const { return fSavedPoint; }
+    TKROffscreen* GetDragImage() const { return fDragImage; }
+
+protected:
+    // The desktop window's drawing context when it draws through a back buffer, else
+    // null.
+    static void GetBackBufferContext(TKFWindow* window, TKRCountedPtr<IKRGraphicContext>& out);
+
+private:
+    void BeginFeedback();
+    void StepFeedback(const TKRPoint& current, bool changed);
+    void EndFeedback(const TKRPoint& current);
+    // Side docking in one step; false when the step ends there.
+    bool DockAtSide(const TKRPoint& current);
+    void DrawTranslucentStep();
+    void DrawOutlineStep();
+    void DropSavedArea();
+
+    TKRCountedPtr<TKFWindoidPart> fWindoid;
+    TKROffscreen* fDragImage;
+    TKROffscreen* fSavedArea;
+    uint8_t fTranslucent;
+    uint8_t fOutline;
+    uint8_t fRestorePending;
+    uint8_t fDockedIntoArea;
+    TKRRect fStartScreenRect;
+    TKRRect fLastImageRect;
+    TKRRect fClientAtStart;
+    TKRRect fTargetClient;
+    TKRCountedPtr<IKFDockablePart> fDockable;
+    TKRPoint fGrabPoint;
+    TKRPoint* fSavedPoint;
 };
