@@ -465,6 +465,8 @@ public:
 
 private:
     uint32_t fFamily = 0;
+};
+
 // ---- the dragger that moves a windoid by its title bar
 // Besides moving it, it shows the windoid during the drag live, as a translucent
 // picture or as an inverted outline, keeps it on the screen (a document windoid in the

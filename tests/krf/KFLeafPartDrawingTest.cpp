@@ -105,7 +105,9 @@ TEST_F(PartDrawing, ContextsComeFromThePlatformWindow)
 {
     EXPECT_EQ(fPart->GetPlatformWindowPtr(), &fPlatform);
     EXPECT_EQ(fPart->GetNativeWindowHandle(), &fPlatform.nativeHandle);
-    EXPECT_EQ(fPart->GetDeviceContext(), &fPlatform.deviceContext);
+    int device = 0;
+    fPlatform.deviceContext = &device;
+    EXPECT_EQ(fPart->GetDeviceContext(), &device);
     TKRCountedPtr<IKRGraphicContext> screen;
     fPart->GetScreenContext(screen);
     EXPECT_EQ(screen.Get(), static_cast<IKRGraphicContext*>(fScreen.Get()));

@@ -81,7 +81,7 @@ public:
     {
         TKRCountedPtrOut<IKRGraphicContext>(&context).Assign(screen);
     }
-    void* GetDeviceContext() override { return &deviceContext; }
+    void* GetDeviceContext() override { return deviceContext; }
     void MoveToBack() override { zOrder.push_back("back"); }
     void MoveBehind(void*) override { zOrder.push_back("behind"); }
     void BringToTop() override { zOrder.push_back("top"); }
@@ -102,5 +102,7 @@ public:
     int32_t boundsSets = 0;
     int32_t infoSets = 0;
     int nativeHandle = 0;
-    int deviceContext = 0;
+    // None unless a test sets one: a Windows context made on the window (the back-buffer
+    // window makes one) must not hand the system a made-up handle.
+    void* deviceContext = nullptr;
 };
