@@ -16,6 +16,7 @@
 #include "kflayout/KFLayoutLeaf.h"
 #include "support/KFButtonResources.h"
 #include "support/KFTestDesktop.h"
+#include "support/KRScriptedInput.h"
 #include "support/KRUIImageBytes.h"
 #include "support/StreamTestSupport.h"
 
@@ -338,6 +339,27 @@ TEST_F(Drawers, TheHandleLiesOnTheInnerEdgeByItsSide)
                                                  : KFDrawerCursorHorizontal);
         drawer->DetachFromDesktop();
         EXPECT_EQ(handle->GetParentLeafPtr(), nullptr) << "a floating drawer has no handle";
+    }
+}
+
+TEST_F(Drawers, ADockedDrawerMovesOnlyAwayFromItsSideAndOnlyWithControl)
+{
+    TKRCountedPtr<TKFDrawerPart> drawer = Docked(1, 200, 0, 2);
+    KRScriptedInput input;
+    TKFDrawerDocker docker(drawer, TKRPoint(10, 10));
+    const TKRPoint first(10, 300);
+    struct Case {
+        bool control;
+        TKRPoint expected;
+    } const cases[] = {{false, TKRPoint(10, 300)}, {true, TKRPoint(60, 300)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        KRModifierState state;
+        state.control = c.control;
+        input.modifiers = {state};
+        TKRPoint current(60, 340);
+        docker.TrackConstrain(TKFMouseAction::kContinue, first, first, current, true);
+        EXPECT_EQ(current, c.expected);
     }
 }
 
