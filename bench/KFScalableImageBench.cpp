@@ -78,16 +78,9 @@ int main()
           RawImage(21, 21, [](int p, int x, int y) { return uint8_t(p * 80 + x * 3 + y); }));
     b.Add(FourCC("Body"), 100, std::vector<uint8_t>(frame.begin(), frame.end()));
     const std::string path = krbench::TempPath("krbench_body.rsrc");
-    const std::vector<uint8_t> bytes = b.Build();
-    if (!krbench::WriteWholeFile(path, bytes.data(), bytes.size())) {
-        std::printf("cannot write %s\n", path.c_str());
+    TKRResourceFile* file = krbench::WriteAndOpenResourceFile(path, b.Build());
+    if (!file)
         return 1;
-    }
-    TKRResourceFile* file = krbench::OpenResourceFile(path, false);
-    if (file->GetOpenError() != KRNoErr) {
-        std::printf("cannot open %s\n", path.c_str());
-        return 1;
-    }
 
     int status = 0;
     {

@@ -82,16 +82,9 @@ int main()
     ResourceFileBuilder b;
     b.Add(FourCC("UImg"), 1, GreyImage(20, 20));
     const std::string path = krbench::TempPath("krbench_toolbars.rsrc");
-    const std::vector<uint8_t> bytes = b.Build();
-    if (!krbench::WriteWholeFile(path, bytes.data(), bytes.size())) {
-        std::printf("cannot write %s\n", path.c_str());
+    TKRResourceFile* file = krbench::WriteAndOpenResourceFile(path, b.Build());
+    if (!file)
         return 1;
-    }
-    TKRResourceFile* file = krbench::OpenResourceFile(path, false);
-    if (file->GetOpenError() != KRNoErr) {
-        std::printf("cannot open %s\n", path.c_str());
-        return 1;
-    }
 
     int status = 0;
     {

@@ -4,7 +4,10 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "KRFile.h"
 #include "KRResourceFile.h"
@@ -46,6 +49,24 @@ inline bool WriteWholeFile(const std::string& path, const void* bytes, size_t si
 inline TKRResourceFile* OpenResourceFile(const std::string& path, bool writable)
 {
     return new TKRResourceFile(FileOn(path), writable, false);
+}
+
+// The bytes as the whole of a new file, opened read-only; null, with the reason printed,
+// when it cannot be written or opened.
+inline TKRResourceFile* WriteAndOpenResourceFile(const std::string& path,
+                                                 const std::vector<uint8_t>& bytes)
+{
+    if (!WriteWholeFile(path, bytes.data(), bytes.size())) {
+        std::printf("cannot write %s\n", path.c_str());
+        return nullptr;
+    }
+    TKRResourceFile* file = OpenResourceFile(path, false);
+    if (file->GetOpenError() != KRNoErr) {
+        std::printf("cannot open %s\n", path.c_str());
+        delete file;
+        return nullptr;
+    }
+    return file;
 }
 
 } // namespace krbench

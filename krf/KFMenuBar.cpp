@@ -19,22 +19,6 @@ constexpr int32_t kLineItemNotMade = 499;
 constexpr uint32_t kMenuType = 0x434D4E55; // 'CMNU'
 constexpr int8_t kSubmenuKey = 0x1B;
 
-// A resource handle's use, dropped on every way out.
-class THeldResource {
-public:
-    explicit THeldResource(TKRResourceHandle* handle) : fHandle(handle) {}
-    ~THeldResource()
-    {
-        if (fHandle)
-            fHandle->Release();
-    }
-    THeldResource(const THeldResource&) = delete;
-    THeldResource& operator=(const THeldResource&) = delete;
-
-private:
-    TKRResourceHandle* fHandle;
-};
-
 int32_t FileRefOf(const TKRResourceHandle* handle)
 {
     const TKRResourceFile* file = handle ? handle->GetOwner() : nullptr;
@@ -100,7 +84,7 @@ void TKFMenuBar::LoadFromResource(int16_t resourceId)
     TKRResourceHandle* handle = nullptr;
     if (KRGetResource(kMenuType, resourceId, handle, true) != KRNoErr || !handle)
         return;
-    THeldResource held(handle);
+    TKRHeldResource held(handle);
     const int32_t fileRef = FileRefOf(handle);
     SetResourceFileRef(fileRef);
     TKRMenuResource record;

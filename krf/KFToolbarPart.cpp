@@ -30,21 +30,6 @@ constexpr int32_t kEditorGroupGap = 15;
 constexpr int32_t kBigTool = 15;
 constexpr int32_t kCornerSize = 9;
 
-class THeldResource {
-public:
-    explicit THeldResource(TKRResourceHandle* handle) : fHandle(handle) {}
-    ~THeldResource()
-    {
-        if (fHandle)
-            fHandle->Release();
-    }
-    THeldResource(const THeldResource&) = delete;
-    THeldResource& operator=(const THeldResource&) = delete;
-
-private:
-    TKRResourceHandle* fHandle;
-};
-
 bool IsBig(const TKRRect& frame)
 {
     return frame.right - frame.left >= kBigTool && frame.bottom - frame.top >= kBigTool;
@@ -269,7 +254,7 @@ void TKFToolbarPart::LoadToolsFromResource(int16_t recordID, TToolCommandList* l
     TKRResourceHandle* handle = nullptr;
     if (recordID != 0 && recordID != KFNoToolbarRecord &&
         KRGetResource(KFToolbarRecordType, recordID, handle, true) == KRNoErr && handle) {
-        THeldResource held(handle);
+        TKRHeldResource held(handle);
         TToolbarResourceRecord record;
         {
             TKRResourceStream stream(handle, 1);

@@ -256,37 +256,23 @@ void TKFWindoidPart::SetKeepsOnScreen(bool flag) { fKeepsOnScreen = flag; }
 bool TKFWindoidPart::KeepsWhollyInside() { return fKeepsWhollyInside != 0; }
 void TKFWindoidPart::SetKeepsWhollyInside(bool flag) { fKeepsWhollyInside = flag; }
 
-void TKFWindoidPart::SetShadowed(bool flag)
+// An adornment turned on or off lays the adornments out again; the same value changes
+// nothing.
+void TKFWindoidPart::SetAdornmentFlag(uint8_t& field, bool flag)
 {
-    if (flag == (fHasShadow != 0))
+    if (flag == (field != 0))
         return;
-    fHasShadow = flag;
+    field = flag;
     LayoutAdornments();
 }
 
-void TKFWindoidPart::SetHasTitleBar(bool flag)
-{
-    if (flag == (fHasTitleBar != 0))
-        return;
-    fHasTitleBar = flag;
-    LayoutAdornments();
-}
+void TKFWindoidPart::SetShadowed(bool flag) { SetAdornmentFlag(fHasShadow, flag); }
 
-void TKFWindoidPart::SetHasSideBar(bool flag)
-{
-    if (flag == (fHasSideBar != 0))
-        return;
-    fHasSideBar = flag;
-    LayoutAdornments();
-}
+void TKFWindoidPart::SetHasTitleBar(bool flag) { SetAdornmentFlag(fHasTitleBar, flag); }
 
-void TKFWindoidPart::SetHasFrame(bool flag)
-{
-    if (flag == (fHasFrame != 0))
-        return;
-    fHasFrame = flag;
-    LayoutAdornments();
-}
+void TKFWindoidPart::SetHasSideBar(bool flag) { SetAdornmentFlag(fHasSideBar, flag); }
+
+void TKFWindoidPart::SetHasFrame(bool flag) { SetAdornmentFlag(fHasFrame, flag); }
 
 void TKFWindoidPart::CollectAdornments(TKRCountedPtrArray<TKFLeafPart>& list)
 {

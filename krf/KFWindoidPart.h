@@ -350,6 +350,8 @@ protected:
     void SetKindField(int32_t kind) { fKind = kind; }
 
 private:
+    void SetAdornmentFlag(uint8_t& field, bool flag);
+
     struct RoomShown {
         uint32_t room;
         uint8_t shown;

@@ -88,6 +88,22 @@ private:
     TKRCountedPtr<TResourceStrings> fLocalizedStrings;
 };
 
+// A resource handle's use, released on every way out of a scope; null holds nothing.
+class TKRHeldResource {
+public:
+    explicit TKRHeldResource(TKRResourceHandle* handle) : fHandle(handle) {}
+    ~TKRHeldResource()
+    {
+        if (fHandle)
+            fHandle->Release();
+    }
+    TKRHeldResource(const TKRHeldResource&) = delete;
+    TKRHeldResource& operator=(const TKRHeldResource&) = delete;
+
+private:
+    TKRResourceHandle* fHandle;
+};
+
 // Asked for a resource that no file of the calling thread's chain has.
 class TKRLostResourceHandler {
 public:

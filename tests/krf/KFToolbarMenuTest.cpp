@@ -331,8 +331,9 @@ TEST_F(ToolbarMenu, AnEntryPulledSixPixelsDragsItsToolWhenThereIsADragSource)
         for (uint32_t i = 0; i < app->CountDeferredActions(); ++i)
             dragged |= dynamic_cast<TKFDragAndDropAction*>(app->GetDeferredAction(i)) != nullptr;
         EXPECT_EQ(dragged, c.drags);
-        if (c.drags)
+        if (c.drags) {
             EXPECT_EQ(tool->GetCommand(), kStamp) << "the dragged item becomes current";
+        }
         app->DropQueued();
         menuPart->CloseMenuChain();
         menuPart = nullptr;

@@ -49,22 +49,6 @@ template <class F> void EveryBar(F f)
 
 bool ValidMenuId(int16_t id) { return id >= 1 && id < MenuIdCount; }
 
-// A resource handle's use, dropped on every way out.
-class THeldResource {
-public:
-    explicit THeldResource(TKRResourceHandle* handle) : fHandle(handle) {}
-    ~THeldResource()
-    {
-        if (fHandle)
-            fHandle->Release();
-    }
-    THeldResource(const THeldResource&) = delete;
-    THeldResource& operator=(const THeldResource&) = delete;
-
-private:
-    TKRResourceHandle* fHandle;
-};
-
 } // namespace
 
 // ---- TKRMenu and TKRMenuBar: the pure operations
@@ -368,7 +352,7 @@ KRErr KRInstallMenuBarResource(TKRMenuBar* bar, int16_t menuBarId, int16_t first
     const KRErr err = KRGetResource(MenuBarType, menuBarId, menuBar, true);
     if (err != KRNoErr)
         return err;
-    THeldResource heldBar(menuBar);
+    TKRHeldResource heldBar(menuBar);
 
     // Every id is read before the first menu goes in, so that a damaged record
     // installs nothing.
@@ -385,7 +369,7 @@ KRErr KRInstallMenuBarResource(TKRMenuBar* bar, int16_t menuBarId, int16_t first
         TKRResourceHandle* menu = nullptr;
         if (KRGetResource(MenuType, ids[i], menu, true) != KRNoErr || !menu)
             continue;
-        THeldResource heldMenu(menu);
+        TKRHeldResource heldMenu(menu);
         TKRResourceStream stream(menu, 1);
         bar->InsertMenuRecord(stream, static_cast<int16_t>(firstPosition + int32_t(i)), false);
     }

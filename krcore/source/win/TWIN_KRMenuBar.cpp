@@ -125,17 +125,6 @@ bool ReadItemText(HMENU menu, int position, TKRString& text)
     return true;
 }
 
-class THeldResource {
-public:
-    explicit THeldResource(TKRResourceHandle* handle) : fHandle(handle) {}
-    ~THeldResource() { fHandle->Release(); }
-    THeldResource(const THeldResource&) = delete;
-    THeldResource& operator=(const THeldResource&) = delete;
-
-private:
-    TKRResourceHandle* fHandle;
-};
-
 // The 'CMNU' of an id, or null.
 TKRResourceHandle* GetMenuResource(int16_t id)
 {
@@ -445,7 +434,7 @@ void TWIN_KRMenuBar::BuildFromResource()
     if (!fMain)
         return;
     if (TKRResourceHandle* handle = GetMenuResource(MainMenuResource)) {
-        THeldResource held(handle);
+        TKRHeldResource held(handle);
         TLoadingFlag loading(fLoading);
         TKRResourceStream stream(handle, 1);
         InsertMenuRecord(stream, 1, false);
@@ -538,7 +527,7 @@ int16_t TWIN_KRMenuBar::InsertMenuFromResource(int16_t parentId, const TKRString
         if (!submenu)
             return -1;
         if (TKRResourceHandle* handle = GetMenuResource(menuId)) {
-            THeldResource held(handle);
+            TKRHeldResource held(handle);
             TBuildingMenu building(fBuilding, menuId);
             TKRResourceStream stream(handle, 1);
             InsertMenuRecord(stream, -1, false);
