@@ -2,8 +2,8 @@
 // colour.
 #pragma once
 
-#include "KFLeafPart.h"
 #include "KRGraphicContext.h"
+#include "parts/KFLeafPart.h"
 
 namespace krbench {
 

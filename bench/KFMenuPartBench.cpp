@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "KFDesktopWindow.h"
-#include "KFMenu.h"
-#include "KFMenuPart.h"
+#include "windows/KFDesktopWindow.h"
+#include "menus/KFMenu.h"
+#include "menus/KFMenuPart.h"
 #include "KRBenchTiming.h"
 #include "KRException.h"
 #include "KROffscreen.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "KFScalableImage.h"
+#include "parts/KFScalableImage.h"
 #include "KRBenchFiles.h"
 #include "KRBenchTiming.h"
 #include "KRGraphicContext.h"

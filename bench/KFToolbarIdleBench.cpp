@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "KFApplication.h"
-#include "KFMenu.h"
-#include "KFToolbarPart.h"
+#include "core/KFApplication.h"
+#include "menus/KFMenu.h"
+#include "toolbars/KFToolbarPart.h"
 #include "KRBenchFiles.h"
 #include "KRBenchTiming.h"
 #include "KRMenuBar.h"

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "KFDesktopWindow.h"
-#include "KFLayerPart.h"
-#include "KFWindoidPart.h"
+#include "windows/KFDesktopWindow.h"
+#include "parts/KFLayerPart.h"
+#include "windows/KFWindoidPart.h"
 #include "KFBenchParts.h"
 #include "KRBenchTiming.h"
 #include "KRMemFill.h"

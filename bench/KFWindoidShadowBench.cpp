@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "KFApplication.h"
-#include "KFWindoidAdornments.h"
-#include "KFWindoidPart.h"
+#include "core/KFApplication.h"
+#include "windows/KFWindoidAdornments.h"
+#include "windows/KFWindoidPart.h"
 #include "KRBenchTiming.h"
 #include "KROffscreen.h"
 #include "KRPlatform.h"

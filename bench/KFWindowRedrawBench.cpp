@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "KFWindow.h"
+#include "windows/KFWindow.h"
 #include "KFBenchParts.h"
 #include "KRBenchTiming.h"
 #include "KROffscreen.h"

@@ -3,8 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "KFOwner.h"
-#include "KFResponder.h"
 #include "KRDynamicString.h"
 #include "KRException.h"
 #include "KRFile.h"
@@ -14,6 +12,8 @@
 #include "SiftonGlobals.h"
 #include "TShellApplication.h"
 #include "TSiftonConsole.h"
+#include "core/KFOwner.h"
+#include "core/KFResponder.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 // template serves every record kind.
 #pragma once
 
-#include "KFGhostMenu.h"
 #include "KRComponentRecord.h"
 #include "KRDynamicString.h"
 #include "KRMenuResource.h"
@@ -11,6 +10,7 @@
 #include "KRSharedRecords.h"
 #include "KRSheetRecords.h"
 #include "KRToolbarRecords.h"
+#include "menus/KFGhostMenu.h"
 
 // A 'Text' resource: the whole resource is one text.
 struct TTextResourceRecord {

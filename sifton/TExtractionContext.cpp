@@ -1,9 +1,5 @@
 #include "TExtractionContext.h"
 
-#include "KFBaseWindow.h"
-#include "KFLeafPart.h"
-#include "KFPartGlobals.h"
-#include "KFPartRegistry.h"
 #include "KRErrors.h"
 #include "KRException.h"
 #include "KRMemMgr.h"
@@ -12,6 +8,10 @@
 #include "KRTokenValues.h"
 #include "SiftonRecordOperators.h"
 #include "TExtractionTemplates.h"
+#include "parts/KFLeafPart.h"
+#include "parts/KFPartGlobals.h"
+#include "parts/KFPartRegistry.h"
+#include "windows/KFBaseWindow.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // part is written back under the name it was read with.
 #pragma once
 
-#include "KFPartRegistry.h"
+#include "parts/KFPartRegistry.h"
 
 class TPartReader : public TKFPartReader {
 public:

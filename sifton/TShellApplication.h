@@ -3,8 +3,8 @@
 // but no event loop runs and no window opens.
 #pragma once
 
-#include "KFApplication.h"
 #include "KRCountedPtrHelper.h"
+#include "core/KFApplication.h"
 
 class TShellApplication : public TKFApplication {
 public:

@@ -1,9 +1,9 @@
 #include "kflayout/KFLayout.h"
 
-#include "KFDesktopWindow.h"
-#include "KFWindoidPart.h"
 #include "KRException.h"
 #include "kflayout/KFLayoutLeaf.h"
+#include "windows/KFDesktopWindow.h"
+#include "windows/KFWindoidPart.h"
 
 namespace {
 

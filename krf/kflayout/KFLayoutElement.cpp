@@ -1,7 +1,7 @@
 #include "kflayout/KFLayoutElement.h"
 
-#include "KFDesktopWindow.h"
 #include "KRException.h"
+#include "windows/KFDesktopWindow.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "kflayout/KFLayoutLeaf.h"
 
-#include "KFPartGlobals.h"
-#include "KFWindoidPart.h"
 #include "KRException.h"
 #include "kflayout/KFLayoutSizer.h"
+#include "parts/KFPartGlobals.h"
+#include "windows/KFWindoidPart.h"
 
 TKFLayoutLeaf::TKFLayoutLeaf(TKFLayoutElement* parent, TKFWindoidPart* window)
     : TKFLayoutElement(parent), fWindow(nullptr)

@@ -4,8 +4,8 @@
 // pointing at freed memory.
 #pragma once
 
-#include "KFPartGlobals.h"
 #include "kflayout/KFLayoutElement.h"
+#include "parts/KFPartGlobals.h"
 
 // Where the leaf's errors are raised from.
 constexpr const char* KFLayoutLeafSourcePath = "krf/kflayout/KFLayoutLeaf";

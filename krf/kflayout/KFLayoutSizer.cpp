@@ -1,8 +1,8 @@
 #include "kflayout/KFLayoutSizer.h"
 
-#include "KFWindoidPart.h"
-#include "KFWindow.h"
 #include "KRException.h"
+#include "windows/KFWindoidPart.h"
+#include "windows/KFWindow.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // the layout's orientation. Points are in screen coordinates.
 #pragma once
 
-#include "KFMouseAction.h"
 #include "kflayout/KFLayoutElement.h"
+#include "parts/KFMouseAction.h"
 
 class TKFWindoidPart;
 

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "KFButtonPart.h"
-#include "KFEditButtonPart.h"
-#include "KFFramePart.h"
-#include "KFIconButtonPart.h"
-#include "KFLinePart.h"
-#include "KFNodePart.h"
-#include "KFRectPart.h"
-#include "KFStaticTextPart.h"
-#include "KFTextButtonPart.h"
 #include "SiftonRun.h"
 #include "SiftonTestSupport.h"
+#include "controls/KFButtonPart.h"
+#include "controls/KFEditButtonPart.h"
+#include "controls/KFFramePart.h"
+#include "controls/KFIconButtonPart.h"
+#include "controls/KFLinePart.h"
+#include "controls/KFRectPart.h"
+#include "controls/KFStaticTextPart.h"
+#include "controls/KFTextButtonPart.h"
+#include "parts/KFNodePart.h"
 #include "support/KFPartTestSupport.h"
 
 using namespace records;

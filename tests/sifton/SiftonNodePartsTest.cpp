@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "KFLeafPart.h"
-#include "KFPartRegistry.h"
 #include "SiftonRun.h"
 #include "SiftonTestSupport.h"
+#include "parts/KFLeafPart.h"
+#include "parts/KFPartRegistry.h"
 
 using namespace records;
 using namespace sifton;

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "KFBaseWindow.h"
-#include "KFLeafPart.h"
-#include "KFPartRegistry.h"
 #include "SiftonRun.h"
 #include "SiftonTestSupport.h"
 #include "TPartReader.h"
+#include "parts/KFLeafPart.h"
+#include "parts/KFPartRegistry.h"
 #include "support/KFFakeWindow.h"
 #include "support/KFPartTestSupport.h"
 #include "support/KRStandardErrorCapture.h"
 #include "support/KRStringListBytes.h"
+#include "windows/KFBaseWindow.h"
 
 using namespace records;
 using namespace sifton;

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "KFPartRegistry.h"
-#include "KFWindow.h"
+#include "parts/KFPartRegistry.h"
+#include "windows/KFWindow.h"
 #include "KRResourceFile.h"
 #include "SiftonRun.h"
 #include "SiftonTestSupport.h"

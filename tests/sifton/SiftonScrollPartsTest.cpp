@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "KFAutoCenteringPart.h"
-#include "KFScrollPart.h"
-#include "KFScrollbarPart.h"
-#include "KFWindowControllerPart.h"
 #include "SiftonRun.h"
 #include "SiftonTestSupport.h"
+#include "lists/KFAutoCenteringPart.h"
+#include "lists/KFScrollPart.h"
+#include "lists/KFScrollbarPart.h"
+#include "lists/KFWindowControllerPart.h"
 #include "support/KFPartTestSupport.h"
 
 using namespace records;

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "KFBaseWindow.h"
-#include "KFToolbarWindoid.h"
 #include "SiftonRun.h"
 #include "SiftonTestSupport.h"
 #include "support/KFPartTestSupport.h"
+#include "toolbars/KFToolbarWindoid.h"
+#include "windows/KFBaseWindow.h"
 
 using namespace records;
 using namespace sifton;

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "KFPartRegistry.h"
-#include "KFToolbarPart.h"
 #include "SiftonRun.h"
 #include "SiftonTestSupport.h"
+#include "parts/KFPartRegistry.h"
 #include "support/KFPartTestSupport.h"
+#include "toolbars/KFToolbarPart.h"
 
 using namespace records;
 using namespace sifton;

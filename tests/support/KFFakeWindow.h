@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "KFBaseWindow.h"
-#include "KFOwner.h"
 #include "KRPlatformWindow.h"
+#include "core/KFOwner.h"
+#include "windows/KFBaseWindow.h"
 
 class KFFakeWindow : public TKFBaseWindow {
 public:

@@ -18,12 +18,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "KFWindow.h"
 #include "KRGraphicContext.h"
 #include "KRPlatformWindow.h"
 #include "KRRegion.h"
 #include "support/KFFakePlatformWindow.h"
 #include "support/KRRecordingContext.h"
+#include "windows/KFWindow.h"
 
 // The recording context stands in for a window's drawing context.
 class KFTestContext : public KRRecordingContext {};

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "KFMenuBarFactory.h"
 #include "KRMenuBar.h"
 #include "KRMenuResource.h"
 #include "KRString.h"
+#include "menus/KFMenuBarFactory.h"
 
 class KFMemoryMenuBar : public TKRMenuBar {
 public:

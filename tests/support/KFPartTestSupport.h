@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "KFLeafPart.h"
-#include "KFPartRegistry.h"
 #include "KRTranscoder.h"
 #include "KRstrstream.h"
+#include "parts/KFLeafPart.h"
+#include "parts/KFPartRegistry.h"
 #include "support/StreamTestSupport.h"
 
 // Installs an empty registry for its lifetime; the registrations made meanwhile must

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "KFAlert.h"
 #include "KRString.h"
+#include "windows/KFAlert.h"
 
 class KFRecordingAlertPresenter : public IKFAlertPresenter {
 public:

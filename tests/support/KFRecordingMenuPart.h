@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "KFDesktopWindow.h"
-#include "KFMenu.h"
-#include "KFMenuPart.h"
 #include "KRCountedPtrHelper.h"
+#include "menus/KFMenu.h"
+#include "menus/KFMenuPart.h"
 #include "support/KFTestDesktop.h"
+#include "windows/KFDesktopWindow.h"
 
 class KFRecordingMenuPart : public TKFMenuPart {
 public:

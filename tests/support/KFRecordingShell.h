@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "KFShellLaunch.h"
+#include "core/KFShellLaunch.h"
 
 class KFRecordingShell {
 public:

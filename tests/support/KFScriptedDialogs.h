@@ -9,9 +9,9 @@
 #include <map>
 #include <vector>
 
-#include "KFDialogCalls.h"
-#include "KFLeafPart.h"
+#include "parts/KFLeafPart.h"
 #include "support/KFFakeWindow.h"
+#include "windows/KFDialogCalls.h"
 
 class KFScriptedDialogs {
 public:

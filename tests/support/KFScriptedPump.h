@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "KFApplication.h"
-#include "KFEventPump.h"
 #include "KREvent.h"
+#include "core/KFApplication.h"
+#include "core/KFEventPump.h"
 #include "support/KRScriptedInput.h"
 
 class KFScriptedPump {

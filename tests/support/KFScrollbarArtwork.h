@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "KFScrollbarPart.h"
+#include "lists/KFScrollbarPart.h"
 #include "support/KRUIImageBytes.h"
 #include "support/ResourceFileBuilder.h"
 

@@ -7,10 +7,10 @@
 
 #include <initializer_list>
 
-#include "KFDesktopWindow.h"
 #include "KRPlatformWindow.h"
 #include "support/KFFakePlatformWindow.h"
 #include "support/KRRecordingContext.h"
+#include "windows/KFDesktopWindow.h"
 
 // The desktop's platform window: its screen is a recording context of its own.
 class KFFakeDesktopPlatformWindow : public KFFakePlatformWindow {

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "KFMenu.h"
-#include "KFResponder.h"
 #include "KRCountedPtrHelper.h"
+#include "core/KFResponder.h"
+#include "menus/KFMenu.h"
 
 class KFTestMenu : public TKFMenu {
 public:

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "KFMenu.h"
 #include "KRCountedPtrHelper.h"
+#include "menus/KFMenu.h"
 
 inline TKRCountedPtr<TKFMenu> KFTestMenuItem(const char* name, int32_t command = -1,
                                              int16_t menuId = -1)

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "KFToolTipWindow.h"
 #include "support/KFPartTestSupport.h"
 #include "support/ResourceFileBuilder.h"
+#include "windows/KFToolTipWindow.h"
 
 // Made while no desktop stands: the written window joins no layer.
 inline std::string KFToolTipWindowRecord()

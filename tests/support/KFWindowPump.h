@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "KFWindow.h"
 #include "KREventLoop.h"
 #include "KRPlatformWindow.h"
+#include "windows/KFWindow.h"
 
 struct KFWindowPump {
     int ticks = 0;

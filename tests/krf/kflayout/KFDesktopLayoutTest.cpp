@@ -3,10 +3,10 @@
 // the program's hook supplies.
 #include <gtest/gtest.h>
 
-#include "KFCode.h"
+#include "core/KFCode.h"
 #include "kflayout/KFBinaryLayout.h"
 #include "kflayout/KFLayoutLeaf.h"
-#include "krf/KFTestApplication.h"
+#include "support/KFTestApplication.h"
 
 namespace {
 

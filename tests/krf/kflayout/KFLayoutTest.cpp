@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "KFCode.h"
-#include "KFDesktopWindow.h"
-#include "KFNodePart.h"
-#include "KFPartGlobals.h"
-#include "KFWindoidPart.h"
 #include "KRMemMgr.h"
+#include "core/KFCode.h"
 #include "kflayout/KFBinaryLayout.h"
 #include "kflayout/KFLayout.h"
 #include "kflayout/KFLayoutLeaf.h"
 #include "kflayout/KFLayoutSizer.h"
+#include "parts/KFNodePart.h"
+#include "parts/KFPartGlobals.h"
 #include "support/KFFakeWindowPart.h"
 #include "support/KFTestDesktop.h"
+#include "windows/KFDesktopWindow.h"
+#include "windows/KFWindoidPart.h"
 
 namespace {
 

@@ -1,0 +1,76 @@
+// The messages between the scrolling and container parts and their owners: a part
+// asks its scroller to show a rectangle (8), a scroll part and its scroll bars keep
+// each other in step (15 with a 'sinf' record), a bar tells its listeners that its
+// value moved ('sbtk'), and a window frame asks its windoid to move, resize, change
+// layer or close (10) and is given a new frame image (46).
+#pragma once
+
+#include <cstdint>
+
+#include "KRRect.h"
+#include "core/KFCode.h"
+#include "parts/KFAutoUpdate.h"
+
+class TKFScalableImage;
+
+enum : uint32_t {
+    KFPartMessageRevealRect = 8,                  // data: KFRevealRequest, may be null
+    KFPartMessageWindowControl = 10,              // data: KFWindowControlRecord
+    KFPartMessageFrameImageChange = 46,           // data: KFFrameChangeRecord
+    KFPartMessageScrollBarTrack = KFCode("sbtk"), // data: the scroll bar
+};
+// Message 15 carries a KFScrollInfo between a scroll part and its bars.
+constexpr uint32_t KFPartMessageScrollInfo = KFPartMessageAutoUpdateValue;
+constexpr uint32_t KFScrollInfoType = KFCode("sinf");
+
+// The state a scroll part and its bars exchange, per axis, in scroll increments.
+struct KFScrollInfo {
+    uint32_t type; // always 'sinf'
+    uint8_t horizontalPresent;
+    uint8_t verticalPresent;
+    int32_t valueH, valueV;
+    int32_t minimumH, minimumV;
+    int32_t maximumH, maximumV;
+    int32_t pageH, pageV;
+};
+
+// Message 8: show the rectangle (root coordinates). A non-zero end preference aligns a
+// rectangle larger than the view by its end, zero by its start.
+struct KFRevealRequest {
+    const TKRRect* rect;
+    int32_t horizontalEnd;
+    int32_t verticalEnd;
+};
+
+// Message 10, the request of a window frame to its windoid.
+enum : int32_t {
+    KFWindowControlResize = 0, // from the edges, at the screen point
+    KFWindowControlLayer2 = 1,
+    KFWindowControlLayer1 = 2,
+    KFWindowControlLayer0 = 3,
+    KFWindowControlClose = 4,
+    KFWindowControlDrag = 5, // from the screen point
+};
+// The sizing edges of a resize request.
+enum : uint32_t {
+    KFWindowEdgeLeft = 1,
+    KFWindowEdgeRight = 2,
+    KFWindowEdgeTop = 4,
+    KFWindowEdgeBottom = 8,
+};
+struct KFWindowControlRecord {
+    int32_t kind;
+    uint32_t edges;
+    int32_t x, y;
+    int32_t reserved;
+};
+
+// Message 46: the new frame image (or null) and the bounds the receiver reports: before
+// and after the change in its parent, and the after-bounds less the new image's edge
+// offsets.
+struct KFFrameChangeRecord {
+    TKFScalableImage* image;
+    TKRRect before;
+    TKRRect after;
+    TKRRect content;
+};

@@ -1,0 +1,97 @@
+// The part classes the framework registers, in the framework's order: part records in
+// 'Node', 'Dlog' and 'Wind' resources name them. The order decides between
+// registrations of one name (the first constructed wins), so rows stay in this one
+// module, constructed top to bottom.
+#include "controls/KFButtonPart.h"
+#include "controls/KFEditButtonPart.h"
+#include "controls/KFFramePart.h"
+#include "controls/KFIconButtonPart.h"
+#include "controls/KFImageControlPart.h"
+#include "controls/KFLinePart.h"
+#include "controls/KFRectPart.h"
+#include "controls/KFStaticTextPart.h"
+#include "controls/KFTextButtonPart.h"
+#include "lists/KFAutoCenteringPart.h"
+#include "lists/KFScrollPart.h"
+#include "lists/KFScrollbarPart.h"
+#include "lists/KFWindowControllerPart.h"
+#include "menus/KFGhostMenuPart.h"
+#include "parts/KFAutoUpdate.h"
+#include "parts/KFImagePart.h"
+#include "parts/KFLeafPart.h"
+#include "parts/KFNodePart.h"
+#include "parts/KFNodeReferencePart.h"
+#include "parts/KFOffscreenPart.h"
+#include "parts/KFPartRegistry.h"
+#include "parts/KFScalableImagePart.h"
+#include "toolbars/KFDockAreaNodePart.h"
+#include "toolbars/KFToolbarDockArea.h"
+#include "toolbars/KFToolbarDrawer.h"
+#include "toolbars/KFToolbarMenu.h"
+#include "toolbars/KFToolbarPart.h"
+#include "toolbars/KFToolbarWindoid.h"
+#include "windows/KFAlert.h"
+#include "windows/KFDialog.h"
+#include "windows/KFDialogoidPart.h"
+#include "windows/KFDrawerPart.h"
+#include "windows/KFToolTipWindow.h"
+#include "windows/KFWindoidAdornments.h"
+#include "windows/KFWindoidPart.h"
+#include "windows/KFWindow.h"
+
+namespace {
+
+TClassRegister<TKFAlert> gRegisterAlert;
+TClassRegister<TKFButtonPart> gRegisterButtonPart;
+TClassRegister<TKFDialog> gRegisterDialog;
+TClassRegister<TKFDialogButtonPart> gRegisterDialogButtonPart;
+TClassRegister<TKFIconButtonPart> gRegisterIconButtonPart;
+TClassRegister<TKFLeafPart> gRegisterLeafPart;
+TClassRegister<TKFNodePart> gRegisterNodePart;
+TClassRegister<TKFGhostMenuItemPart> gRegisterGhostMenuItemPart;
+TClassRegister<TKFOffscreenPart> gRegisterOffscreenPart;
+TClassRegister<TKFStaticTextPart> gRegisterStaticTextPart;
+TClassRegister<TKFTextButtonPart> gRegisterTextButtonPart;
+TClassRegister<TKFAutoUpdateMembersFinder> gRegisterAutoUpdateMembersFinder;
+TClassRegister<TKFEditButtonPart> gRegisterEditButtonPart;
+TClassRegister<TKFLinePart> gRegisterLinePart;
+TClassRegister<TKFRectPart> gRegisterRectPart;
+TClassRegister<TKFScrollPart> gRegisterScrollPart;
+TClassRegister<TKFScrollbarPart> gRegisterScrollbarPart;
+TClassRegister<TKFWindow> gRegisterWindow;
+TClassRegister<TKFImagePart> gRegisterImagePart;
+TClassRegister<TKFImageControlPart> gRegisterImageControlPart;
+TClassRegister<TKFSharedWindoidPart> gRegisterSharedWindoidPart;
+TClassRegister<TKFTitleBarIconAdornment> gRegisterTitleBarIconAdornment;
+TClassRegister<TKFTitleBarAdornment> gRegisterTitleBarAdornment;
+TClassRegister<TKFSideBarAdornment> gRegisterSideBarAdornment;
+TClassRegister<TKFResizerAdornment> gRegisterResizerAdornment;
+TClassRegister<TKFShadowAdornment> gRegisterShadowAdornment;
+TClassRegister<TKFFrameAdornment> gRegisterFrameAdornment;
+TClassRegister<TKFMiniDrawerAdornment> gRegisterMiniDrawerAdornment;
+TClassRegister<TKFButtonBarAdornment> gRegisterButtonBarAdornment;
+TClassRegister<TKFDialogoidPart> gRegisterDialogoidPart;
+TClassRegister<TKFAutoCenteringPart> gRegisterAutoCenteringPart;
+TClassRegister<TKFWindowControllerPart> gRegisterWindowControllerPart;
+TClassRegister<TKFScalableImagePart> gRegisterScalableImagePart;
+TClassRegister<TKFNodeReferencePart> gRegisterNodeReferencePart;
+TClassRegister<TKFFramePart> gRegisterFramePart;
+// The tip's own class only while the tip behaviour loads its window; a plain windoid
+// everywhere else.
+TClassRegister<TKFToolTipWindow> gRegisterToolTipWindow(false);
+TClassRegister<TKFWindoidPart> gRegisterToolTipAsWindoid(TKFToolTipWindow::kClassName, true);
+TClassRegister<TKFDrawerPart> gRegisterDrawerPart;
+TClassRegister<TKFToolbarPart> gRegisterToolbarPart;
+TClassRegister<TKFToolbarWindoidPart> gRegisterToolbarWindoidPart;
+TClassRegister<TKFToolbarMenuItemPart> gRegisterToolbarMenuItemPart;
+TClassRegister<TKFWindoidPart> gRegisterWindoidPart;
+TClassRegister<TKFToolbarDrawer> gRegisterToolbarDrawer;
+TClassRegister<TKFDockablePart> gRegisterDockablePart;
+TClassRegister<TKFDockAreaNodePart> gRegisterDockAreaNodePart;
+TClassRegister<TKFToolbarDockArea> gRegisterToolbarDockArea;
+
+} // namespace
+
+TClassRegistry& KFToolTipWindowRegistration() { return gRegisterToolTipWindow; }
+
+TClassRegistry& KFToolTipAsWindoidRegistration() { return gRegisterToolTipAsWindoid; }

@@ -1,0 +1,365 @@
+// The windoid's own tree: kinds and their codes, the content and controller, the
+// redirected child list, the fit around the children, the 'Wind' tokens and the
+// reading of the children back into content and controller.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/KFCode.h"
+#include "lists/KFWindowControllerPart.h"
+#include "parts/KFNodePart.h"
+#include "support/KFFakeWindow.h"
+#include "support/KFPartTestSupport.h"
+#include "support/KFTestDesktop.h"
+#include "support/StreamTestSupport.h"
+#include "windows/KFWindoidAdornments.h"
+#include "windows/KFWindoidPart.h"
+
+namespace {
+
+TKRCountedPtr<TKFWindoidPart> NewWindoid(const TKRRect& bounds, int32_t kind)
+{
+    TKRWindowInfo info;
+    info.bounds = bounds;
+    TKRCountedPtr<TKFWindoidPart> windoid;
+    TKFWindoidPart::Create(windoid, info, kind);
+    return windoid;
+}
+
+std::string Written(TKFWindoidPart* windoid)
+{
+    TKRstrstream out(KRTranscoderUTF8);
+    windoid->WriteTokens(out);
+    return WrittenText(out);
+}
+
+std::string BaseWindowWritten(TKFWindoidPart* windoid)
+{
+    TKRstrstream out(KRTranscoderUTF8);
+    windoid->TKFBaseWindow::WriteTokens(out);
+    return WrittenText(out);
+}
+
+TKRCountedPtr<TKFWindoidPart> ReadWindoid(const std::string& record)
+{
+    TKRCountedPtr<TKFLeafPart> part = KFReadPartRecord(record);
+    TKRCountedPtr<TKFWindoidPart> windoid;
+    if (part)
+        part->QueryInterface(g_KFWindoidInterfaceID, &windoid);
+    return windoid;
+}
+
+// True when some part below root has itself among its ancestors, or a child whose
+// parent link names another part.
+bool TreeIsSound(TKFNodePart* node, int depth = 0)
+{
+    if (depth > 32)
+        return false;
+    TKRCountedPtrArray<TKFLeafPart>& children = node->TKFNodePart::GetChildren();
+    for (uint32_t i = 0; i < children.GetCount(); ++i) {
+        TKFLeafPart* child = children[i];
+        if (child == node || child->GetParentLeafPtr() != node)
+            return false;
+        if (child->IsNodePart() && !TreeIsSound(static_cast<TKFNodePart*>(child), depth + 1))
+            return false;
+    }
+    return true;
+}
+
+class WindoidStructure : public testing::Test {
+protected:
+    void TearDown() override { KFClearWindowList(); }
+};
+
+TEST_F(WindoidStructure, KindsAndTheirCodes)
+{
+    const uint32_t codes[] = {KFCode("deco"), KFCode("tool"), KFCode("docu"), KFCode("dock"),
+                              KFCode("flot"), KFCode("dlog"), KFCode("menu")};
+    for (int32_t kind = 0; kind < 7; ++kind) {
+        EXPECT_EQ(KFWindoidKindToCode(kind), codes[kind]) << kind;
+        EXPECT_EQ(KFWindoidCodeToKind(codes[kind]), kind) << kind;
+    }
+    EXPECT_EQ(KFWindoidKindToCode(7), KFCode("****"));
+    EXPECT_EQ(KFWindoidKindToCode(-1), KFCode("****"));
+    EXPECT_EQ(KFWindoidCodeToKind(KFCode("****")), KFWindoidKindDocument);
+
+    // The older numbering knew neither the decoration nor the dock kind.
+    const int32_t fromOld[] = {1, 2, 4, 5, 6};
+    for (int32_t value = 0; value < 5; ++value) {
+        TKRCountedPtr<TKFWindoidPart> windoid = NewWindoid(TKRRect(0, 0, 100, 100), 0);
+        TextInput in(" {\r\nWinT " + std::to_string(value) + "\r\n}\r\n");
+        windoid->ReadBlock(*in);
+        EXPECT_EQ(windoid->GetKind(), fromOld[value]) << value;
+    }
+}
+
+TEST_F(WindoidStructure, StartsWithControllerAndContentAndTheKindsAdornments)
+{
+    TKRCountedPtr<TKFWindoidPart> windoid = NewWindoid(TKRRect(10, 10, 210, 110), 5);
+    ASSERT_NE(windoid->GetController(), nullptr);
+    ASSERT_NE(windoid->GetContent(), nullptr);
+    EXPECT_EQ(windoid->GetController()->GetPartID(), KFWindoidControllerID);
+    EXPECT_EQ(windoid->GetContent()->GetPartID(), KFWindoidContentID);
+    EXPECT_TRUE(windoid->HasTitleBar());
+    EXPECT_TRUE(windoid->HasFrame());
+    EXPECT_TRUE(windoid->HasShadow());
+    EXPECT_FALSE(windoid->HasSideBar());
+    EXPECT_FALSE(windoid->IsShown());
+    EXPECT_EQ(windoid->GetDisplayState(), KFWindoidStateNormal);
+
+    // Laid out: controller, content, title bar, frame; the shadow waits for a drag.
+    TKRCountedPtr<TKFTitleBarAdornment> bar;
+    windoid->GetTitleBar(bar);
+    TKRCountedPtr<TKFFrameAdornment> frame;
+    windoid->GetFrame(frame);
+    TKRCountedPtrArray<TKFLeafPart>& own = windoid->GetOwnChildren();
+    ASSERT_EQ(own.GetCount(), 4u);
+    EXPECT_EQ(own[0], windoid->GetController());
+    EXPECT_EQ(own[1], windoid->GetContent());
+    EXPECT_EQ(own[2], bar.Get());
+    EXPECT_EQ(own[3], frame.Get());
+
+    TKRCountedPtrArray<TKFLeafPart> adornments;
+    windoid->CollectAdornments(adornments);
+    EXPECT_EQ(adornments.GetCount(), 6u);
+}
+
+TEST_F(WindoidStructure, ResizerComesFirstWhenResizableAndNeverWhenMaximized)
+{
+    TKRWindowInfo info;
+    info.bounds = TKRRect(10, 10, 210, 110);
+    info.resizable = 1;
+    info.closeBox = 1;
+    TKRCountedPtr<TKFWindoidPart> windoid;
+    TKFWindoidPart::Create(windoid, info, KFWindoidKindFloating);
+    TKRCountedPtr<TKFResizerAdornment> resizer;
+    windoid->GetResizer(resizer);
+    TKRCountedPtr<TKFTitleBarAdornment> bar;
+    windoid->GetTitleBar(bar);
+    ASSERT_GT(windoid->GetOwnChildren().GetCount(), 0u);
+    EXPECT_EQ(windoid->GetOwnChildren()[0], resizer.Get());
+    EXPECT_TRUE(bar->HasCloseBox());
+
+    windoid->SetDisplayState(KFWindoidStateMaximized);
+    windoid->LayoutAdornments();
+    TKRCountedPtrArray<TKFLeafPart>& own = windoid->GetOwnChildren();
+    for (uint32_t i = 0; i < own.GetCount(); ++i)
+        EXPECT_NE(own[i], resizer.Get());
+}
+
+TEST_F(WindoidStructure, ChildrenGoIntoTheContentAndContentPartsBesideIt)
+{
+    TKRCountedPtr<TKFWindoidPart> windoid = NewWindoid(TKRRect(0, 0, 200, 100), 1);
+    TKRCountedPtr<TKFLeafPart> inside(new TKFLeafPart);
+    inside->Release();
+    windoid->AddChild(inside);
+    EXPECT_EQ(inside->GetParentLeafPtr(), windoid->GetContent());
+    EXPECT_EQ(windoid->GetChildren().GetCount(), 1u);
+
+    TKRCountedPtr<TKFLeafPart> beside(new TKFLeafPart);
+    beside->Release();
+    windoid->AddContentPart(beside, false);
+    EXPECT_EQ(beside->GetParentLeafPtr(), windoid.Get());
+    EXPECT_EQ(windoid->GetContent()->GetChildCount(), 1);
+
+    windoid->RemoveChild(inside);
+    EXPECT_EQ(windoid->GetContent()->GetChildCount(), 0);
+    windoid->RemoveChild(beside);
+    EXPECT_EQ(beside->GetParentLeafPtr(), nullptr);
+}
+
+TEST_F(WindoidStructure, FitsAroundContentAndABarAbove)
+{
+    TKRCountedPtr<TKFNodePart> layer;
+    TKFNodePart::Create(layer);
+    layer->SetBounds(TKRRect(0, 0, 800, 600), false, false);
+    TKRCountedPtr<TKFWindoidPart> windoid = NewWindoid(TKRRect(100, 100, 300, 200), 1);
+    layer->AddChild(windoid);
+    // No controller: only the content and the bar count.
+    windoid->TKFNodePart::RemoveChild(windoid->GetController());
+
+    TKRCountedPtr<TKFNodePart> bar;
+    TKFNodePart::Create(bar);
+    bar->SetBounds(TKRRect(0, -20, 200, 0), false, false);
+    windoid->AddContentPart(bar, true);
+
+    TKRRect bounds;
+    windoid->GetBoundsInParent(bounds);
+    EXPECT_EQ(bounds, TKRRect(100, 80, 300, 200));
+    TKRRect content;
+    windoid->GetContent()->GetBoundsInParent(content);
+    EXPECT_EQ(content, TKRRect(0, 20, 200, 120));
+    TKRRect client;
+    windoid->GetClientRect(client);
+    EXPECT_EQ(client, TKRRect(100, 100, 300, 200));
+    layer->RemoveChild(windoid);
+}
+
+TEST_F(WindoidStructure, ContainsItsClientAndTheVisibleAdornmentsOnly)
+{
+    KFStandInDesktop desktop;
+    TKRCountedPtr<TKFWindoidPart> windoid = NewWindoid(TKRRect(100, 100, 300, 200), 1);
+    desktop->AddWindoid(KFWindoidKindTool, windoid);
+    windoid->SetShown(true, true);
+    windoid->TKFNodePart::RemoveChild(windoid->GetController());
+    TKRCountedPtr<TKFNodePart> bar;
+    TKFNodePart::Create(bar);
+    bar->SetBounds(TKRRect(0, -20, 100, 0), false, false);
+    windoid->AddContentPart(bar, true);
+    windoid->ResetVisibleRect();
+    bar->ResetVisibleRect();
+
+    // Windoid (100, 80, 300, 200): the bar covers the left half of its top strip.
+    EXPECT_TRUE(windoid->ContainsPoint(TKRPoint(50, 50)));   // client
+    EXPECT_TRUE(windoid->ContainsPoint(TKRPoint(50, 10)));   // bar
+    EXPECT_FALSE(windoid->ContainsPoint(TKRPoint(150, 10))); // beside the bar
+    EXPECT_FALSE(windoid->ContainsPoint(TKRPoint(250, 10))); // outside
+    bar->SetShown(false, false);
+    EXPECT_FALSE(windoid->ContainsPoint(TKRPoint(50, 10)));
+    desktop->RemoveWindoid(KFWindoidKindTool, windoid);
+}
+
+TEST_F(WindoidStructure, SetContentNodeTakesANodeOnlyWhenThereIsNone)
+{
+    TKRCountedPtr<TKFWindoidPart> windoid = NewWindoid(TKRRect(0, 0, 200, 100), 1);
+    TKRCountedPtr<TKFNodePart> old(windoid->GetContent());
+    windoid->SetContentNode(nullptr);
+    EXPECT_EQ(windoid->GetContent(), nullptr);
+    EXPECT_EQ(old->GetParentLeafPtr(), nullptr);
+
+    TKRCountedPtr<TKFLeafPart> leaf(new TKFLeafPart);
+    leaf->Release();
+    windoid->SetContentNode(leaf);
+    EXPECT_EQ(windoid->GetContent(), nullptr);
+
+    TKRCountedPtr<TKFNodePart> node;
+    TKFNodePart::Create(node);
+    node->SetBounds(TKRRect(30, 40, 80, 90), false, false);
+    windoid->SetContentNode(node);
+    EXPECT_EQ(windoid->GetContent(), node.Get());
+    TKRRect bounds;
+    node->GetBoundsInParent(bounds);
+    EXPECT_EQ(bounds, TKRRect(0, 0, 50, 50));
+    windoid->SetContentNode(old);
+    EXPECT_EQ(windoid->GetContent(), node.Get());
+}
+
+TEST_F(WindoidStructure, GoldenTokensOfANewDocumentAndDialog)
+{
+    TKRCountedPtr<TKFWindoidPart> document = NewWindoid(TKRRect(0, 0, 200, 100), 2);
+    EXPECT_EQ(Written(document.Get()), BaseWindowWritten(document.Get()) +
+                                           "WnLy docu\r\nCanD 0\r\nOptB 1\r\nWVrs 1\r\nAdor 1\r\n"
+                                           "Cont 30\r\nCntr 31\r\n");
+
+    TKRCountedPtr<TKFWindoidPart> dialog = NewWindoid(TKRRect(0, 0, 200, 100), 5);
+    dialog->SetHasSideBar(true);
+    dialog->SetContentMoveMode(0);
+    dialog->SetBackgroundID(KFWindoidStateNormal, 5000);
+    EXPECT_EQ(Written(dialog.Get()), BaseWindowWritten(dialog.Get()) +
+                                         "WnLy dlog\r\nNorB 5000\r\nCanD 0\r\nOptB 1\r\n"
+                                         "WVrs 1\r\nAdor 1\r\nCont 30\r\nCntr 31\r\nHSdb 1\r\n"
+                                         "ACMv 0\r\n");
+}
+
+TEST_F(WindoidStructure, KindTokenResetsTheAdornmentOptionsReadBeforeIt)
+{
+    TKRCountedPtr<TKFWindoidPart> early = NewWindoid(TKRRect(0, 0, 200, 100), 1);
+    TextInput before(" {\r\nHTtl 0\r\nWnLy flot\r\n}\r\n");
+    early->ReadBlock(*before);
+    EXPECT_TRUE(early->HasTitleBar());
+
+    TKRCountedPtr<TKFWindoidPart> late = NewWindoid(TKRRect(0, 0, 200, 100), 1);
+    TextInput after(" {\r\nWnLy flot\r\nHTtl 0\r\n}\r\n");
+    late->ReadBlock(*after);
+    EXPECT_FALSE(late->HasTitleBar());
+}
+
+// The round trip through a part record, with parts inside the content.
+class WindoidRecord : public WindoidStructure {
+protected:
+    TKRCountedPtr<TKFWindoidPart> MakeSource()
+    {
+        TKRCountedPtr<TKFWindoidPart> windoid = NewWindoid(TKRRect(0, 0, 200, 100), 4);
+        windoid->SetBackgroundID(KFWindoidStateNormal, 5000);
+        windoid->SetBackgroundID(KFWindoidStateMaximized, 5001);
+        windoid->SetBackgroundID(KFWindoidStateDocked, 5003);
+        for (int32_t id = 1; id <= 2; ++id) {
+            TKRCountedPtr<TKFNodePart> part;
+            TKFNodePart::Create(part);
+            part->SetPartID(id);
+            part->SetBounds(TKRRect(10 * id, 10, 10 * id + 5, 15), false, false);
+            windoid->AddChild(part);
+        }
+        return windoid;
+    }
+};
+
+TEST_F(WindoidRecord, WrittenReadAndWrittenAgainGivesTheSameBytes)
+{
+    // A part read back writes its part version ('PVrs') and a controller its 'SScl';
+    // from the first reading on the bytes stay.
+    TKRCountedPtr<TKFWindoidPart> once = ReadWindoid(KFWrittenRecord(MakeSource()));
+    ASSERT_TRUE(once);
+    const std::string first = KFWrittenRecord(once);
+    TKRCountedPtr<TKFWindoidPart> read = ReadWindoid(first);
+    ASSERT_TRUE(read);
+
+    EXPECT_STREQ(read->GetClassName(), "TKFWindoidPart");
+    // Every background id survives, so it is written again.
+    EXPECT_EQ(read->GetBackgroundID(KFWindoidStateMaximized), 5001);
+    EXPECT_EQ(read->GetBackgroundID(KFWindoidStateDocked), 5003);
+    EXPECT_EQ(KFWrittenRecord(read), first);
+
+    // The read controller and content took the defaults' places in the windoid's own
+    // list; the content holds the two parts and is nobody's child but the windoid's.
+    ASSERT_NE(read->GetController(), nullptr);
+    ASSERT_NE(read->GetContent(), nullptr);
+    EXPECT_EQ(read->GetController()->GetParentLeafPtr(), read.Get());
+    EXPECT_EQ(read->GetContent()->GetParentLeafPtr(), read.Get());
+    EXPECT_EQ(read->GetController()->GetPartID(), KFWindoidControllerID);
+    EXPECT_EQ(read->GetContent()->GetPartID(), KFWindoidContentID);
+    ASSERT_EQ(read->GetContent()->GetChildCount(), 2);
+    EXPECT_EQ(read->GetChildren()[0]->GetPartID(), 1);
+    EXPECT_EQ(read->GetChildren()[1]->GetPartID(), 2);
+    EXPECT_EQ(read->GetOwnChildren()[0], read->GetController());
+    EXPECT_EQ(read->GetOwnChildren()[1], read->GetContent());
+    EXPECT_TRUE(TreeIsSound(read.Get()));
+}
+
+TEST_F(WindoidRecord, WithoutANormalBackgroundThereIsNoController)
+{
+    TKRCountedPtr<TKFWindoidPart> source = MakeSource();
+    source->SetBackgroundID(KFWindoidStateNormal, 0);
+    TKRCountedPtr<TKFWindoidPart> read = ReadWindoid(KFWrittenRecord(source));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->GetController(), nullptr);
+    TKRCountedPtrArray<TKFLeafPart> adornments;
+    read->CollectAdornments(adornments);
+    EXPECT_EQ(adornments.GetCount(), 5u);
+    EXPECT_EQ(read->GetContent()->GetChildCount(), 2);
+    EXPECT_TRUE(TreeIsSound(read.Get()));
+}
+
+TEST_F(WindoidRecord, WithoutAStreamVersionTheDefaultsStay)
+{
+    TKRCountedPtr<TKFWindoidPart> source = MakeSource();
+    std::string record = KFWrittenRecord(source);
+    const std::string version = "WVrs 1\r\n";
+    const size_t at = record.find(version);
+    ASSERT_NE(at, std::string::npos);
+    record.erase(at, version.size());
+
+    TKRCountedPtr<TKFWindoidPart> read = ReadWindoid(record);
+    ASSERT_TRUE(read);
+    // The written content and controller were read as parts of the default content.
+    TKFNodePart* content = read->GetContent();
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->GetPartID(), KFWindoidContentID);
+    ASSERT_EQ(content->GetChildCount(), 2);
+    EXPECT_STREQ(content->GetChildren()[0]->GetClassName(), "TKFWindowControllerPart");
+    EXPECT_EQ(content->GetChildren()[1]->GetPartID(), KFWindoidContentID);
+    EXPECT_EQ(read->GetOwnChildren()[1], content);
+    EXPECT_TRUE(TreeIsSound(read.Get()));
+}
+
+} // namespace

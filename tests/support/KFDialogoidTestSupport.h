@@ -1,0 +1,201 @@
+// What the dialogoid and alert tests share: a skip box that keeps its 'bool' value,
+// the skip panel's part tree, the standard buttons' titles, a fixture with an
+// application, a desktop and the scripted pump, and small readers of the button bar.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "KFTestApplication.h"
+#include "controls/KFStaticTextPart.h"
+#include "controls/KFTextButtonPart.h"
+#include "core/KFCode.h"
+#include "parts/KFImagePart.h"
+#include "parts/KFPartRegistry.h"
+#include "support/KFPartTestSupport.h"
+#include "support/KFScriptedPump.h"
+#include "support/KFTestDesktop.h"
+#include "support/KRStringListBytes.h"
+#include "support/ResourceFileBuilder.h"
+#include "windows/KFAlert.h"
+#include "windows/KFDialogoidPart.h"
+#include "windows/KFWindoidAdornments.h"
+
+namespace kfdialogoid {
+
+// The skip panel's check box: its 'bool' value is what it was last given.
+class SkipBox : public TKFLeafPart {
+public:
+    static constexpr const char* kClassName = "TestDialogoidSkipBox";
+    const char* GetClassName() override { return kClassName; }
+    static void Create(TKRCountedPtr<SkipBox>& out)
+    {
+        TKRCountedPtrOut<SkipBox>(&out).AdoptNew(new SkipBox);
+    }
+    void SetValue(const void* value, uint32_t type, bool, bool) override
+    {
+        if (type == KFValueTypeBool)
+            ticked = *static_cast<const uint8_t*>(value);
+    }
+    void GetValue(void* value, uint32_t type) override
+    {
+        if (type == KFValueTypeBool)
+            *static_cast<uint8_t*>(value) = ticked;
+    }
+    uint8_t ticked = 0;
+};
+
+inline std::vector<uint8_t> RecordBytes(TKFLeafPart* part)
+{
+    const std::string record = KFWrittenRecord(part);
+    return std::vector<uint8_t>(record.begin(), record.end());
+}
+
+// 'Node' 10011: a panel holding the skip box.
+inline std::vector<uint8_t> SkipPanelRecord()
+{
+    TKRCountedPtr<TKFNodePart> panel;
+    TKFNodePart::Create(panel);
+    panel->SetBounds(TKRRect(0, 0, 200, 25), false, false);
+    TKRCountedPtr<SkipBox> box;
+    SkipBox::Create(box);
+    box->SetPartID(KFCode("skip"));
+    box->SetBounds(TKRRect(10, 4, 150, 20), false, false);
+    panel->AddChild(box);
+    return RecordBytes(panel);
+}
+
+// The standard buttons' titles ('STR#' 10004, both or the first only) and the skip panel.
+inline void AddDialogoidResources(ResourceFileBuilder& b, int titles = 2)
+{
+    if (titles == 2)
+        b.Add(FourCC("STR#"), KFDialogoidButtonTitlesID, KRStringListBytes({"OK", "Cancel"}));
+    else if (titles == 1)
+        b.Add(FourCC("STR#"), KFDialogoidButtonTitlesID, KRStringListBytes({"OK"}));
+    b.Add(FourCC("Node"), TKFButtonBarAdornment::kSkipPanelID, SkipPanelRecord());
+}
+
+// One alert layout: its window title names its id; a message part of the height, the
+// icon, and a 'NoBt' button in every layout, so that only the kind decides what it
+// means.
+inline std::vector<uint8_t> AlertLayoutRecord(int16_t id, int32_t messageHeight,
+                                              bool withMessage = true, bool withNoButton = true)
+{
+    TKRWindowInfo info;
+    info.bounds = TKRRect(100, 100, 400, 220);
+    info.closeBox = 1;
+    info.title.SetCString(("layout " + std::to_string(id)).c_str());
+    TKRCountedPtr<TKFAlert> alert;
+    TKRCountedPtrOut<TKFAlert>(&alert).AdoptNew(new TKFAlert);
+    alert->SetWindowInfo(info);
+    alert->SetPlatformBounds(info.bounds, false, false);
+    if (withMessage) {
+        TKRCountedPtr<TKFStaticTextPart> message;
+        TKFStaticTextPart::Create(message);
+        message->SetPartID(KFCode("AMsg"));
+        message->SetWrap(true);
+        // Light on the windoid's dark content.
+        message->SetTextColor(TKRColorRGB16(0xFFFF, 0xFFFF, 0xFFFF));
+        message->SetBounds(TKRRect(60, 10, 280, 10 + messageHeight), false, false);
+        alert->AddChild(message);
+    }
+    TKRCountedPtr<TKFImagePart> icon;
+    TKFImagePart::Create(icon);
+    icon->SetPartID(KFCode("Sevr"));
+    icon->SetBounds(TKRRect(10, 10, 42, 42), false, false);
+    alert->AddChild(icon);
+    if (withNoButton) {
+        TKRCountedPtr<TKFTextButtonPart> no;
+        TKFTextButtonPart::Create(no);
+        no->SetPartID(KFCode("NoBt"));
+        no->SetTitle(TKRDynamicString("No"));
+        no->SetBounds(TKRRect(10, 60, 70, 80), false, false);
+        alert->AddChild(no);
+    }
+    std::vector<uint8_t> bytes = RecordBytes(alert);
+    alert->Close();
+    return bytes;
+}
+
+// The buttons of a dialogoid's bar, first made first: their ids and titles.
+inline std::vector<int32_t> BarIDs(TKFDialogoidPart* dialogoid)
+{
+    std::vector<int32_t> ids;
+    TKFButtonBarAdornment* bar = dialogoid->GetButtonBar();
+    TKFNodePart* node = bar ? bar->GetButtonNodeIfMade() : nullptr;
+    if (node)
+        for (uint32_t i = 0; i < node->GetChildren().GetCount(); ++i)
+            ids.push_back(node->GetChildren()[i]->GetPartID());
+    return ids;
+}
+inline std::vector<std::string> BarTitles(TKFDialogoidPart* dialogoid)
+{
+    std::vector<std::string> titles;
+    TKFButtonBarAdornment* bar = dialogoid->GetButtonBar();
+    TKFNodePart* node = bar ? bar->GetButtonNodeIfMade() : nullptr;
+    if (node)
+        for (uint32_t i = 0; i < node->GetChildren().GetCount(); ++i)
+            if (auto* button = dynamic_cast<TKFTextButtonPart*>(node->GetChildren()[i]))
+                titles.push_back(KFText(button->GetTitle()));
+    return titles;
+}
+
+// A button of the dialogoid's tree pressed as a click presses it: it announces its
+// change.
+inline void Press(TKFLeafPart* root, int32_t id)
+{
+    TKFLeafPart* button = root->FindPartByIDPtr(id, nullptr);
+    ASSERT_NE(button, nullptr) << id;
+    button->BroadcastValueChanged();
+}
+
+inline bool Key(TKFResponder* responder, int16_t character)
+{
+    TKRPlatformEvent key;
+    key.character = character;
+    return responder->HandleCommandKey(&key);
+}
+
+// An application, a stand-in desktop and the scripted pump; resources of the test's.
+class ModalTest : public ApplicationTest {
+protected:
+    void SetUp() override
+    {
+        ApplicationTest::SetUp();
+        // A pressed button flashes for some ticks: the clock must move meanwhile.
+        pump.input.tickStep = 1;
+        fDesktop = new KFStandInDesktop(TKRRect(0, 0, 1024, 768));
+    }
+    void TearDown() override
+    {
+        app->DropQueued();
+        for (TKRResourceFile* file : fMore)
+            delete file;
+        fMore.clear();
+        delete fDesktop;
+        fDesktop = nullptr;
+        KFClearWindowList();
+        ApplicationTest::TearDown();
+    }
+    TKFDesktopWindow* Desktop() const { return fDesktop->Get(); }
+    void Then(std::function<void()> f) { app->PostAction(new KFScriptedStep(std::move(f))); }
+    // A further file of resources, the head of the chain until the test ends.
+    void OpenMore(ResourceFileBuilder& b)
+    {
+        TKRResourceFile* file =
+            KROpenResourceImage(tmp / ("more" + std::to_string(fMore.size()) + ".rsrc"), b.Build());
+        ASSERT_NE(file, nullptr);
+        fMore.push_back(file);
+    }
+
+    KFScriptedPump pump;
+
+private:
+    KFStandInDesktop* fDesktop = nullptr;
+    std::vector<TKRResourceFile*> fMore;
+};
+
+} // namespace kfdialogoid
