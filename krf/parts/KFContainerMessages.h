@@ -1,8 +1,9 @@
 // The messages between the scrolling and container parts and their owners: a part
 // asks its scroller to show a rectangle (8), a scroll part and its scroll bars keep
 // each other in step (15 with a 'sinf' record), a bar tells its listeners that its
-// value moved ('sbtk'), and a window frame asks its windoid to move, resize, change
-// layer or close (10) and is given a new frame image (46).
+// value moved ('sbtk'), a list asks its owner to draw or act on a cell ('list'), and a
+// window frame asks its windoid to move, resize, change layer or close (10) and is
+// given a new frame image (46).
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,7 @@ enum : uint32_t {
     KFPartMessageWindowControl = 10,              // data: KFWindowControlRecord
     KFPartMessageFrameImageChange = 46,           // data: KFFrameChangeRecord
     KFPartMessageScrollBarTrack = KFCode("sbtk"), // data: the scroll bar
+    KFPartMessageList = KFCode("list"),           // data: KFListMessageRecord
 };
 // Message 15 carries a KFScrollInfo between a scroll part and its bars.
 constexpr uint32_t KFPartMessageScrollInfo = KFPartMessageAutoUpdateValue;

@@ -12,6 +12,7 @@
 #include "controls/KFStaticTextPart.h"
 #include "controls/KFTextButtonPart.h"
 #include "lists/KFAutoCenteringPart.h"
+#include "lists/KFListPart.h"
 #include "lists/KFScrollPart.h"
 #include "lists/KFScrollbarPart.h"
 #include "lists/KFWindowControllerPart.h"
@@ -55,6 +56,7 @@ TClassRegister<TKFTextButtonPart> gRegisterTextButtonPart;
 TClassRegister<TKFAutoUpdateMembersFinder> gRegisterAutoUpdateMembersFinder;
 TClassRegister<TKFEditButtonPart> gRegisterEditButtonPart;
 TClassRegister<TKFLinePart> gRegisterLinePart;
+TClassRegister<TKFListPart> gRegisterListPart;
 TClassRegister<TKFRectPart> gRegisterRectPart;
 TClassRegister<TKFScrollPart> gRegisterScrollPart;
 TClassRegister<TKFScrollbarPart> gRegisterScrollbarPart;
