@@ -1,6 +1,7 @@
 // The list tests' owner and fixture: a window at (100, 50) on the screen, 400 x 300,
 // holding an owner node part at (10, 20), 200 x 200, that keeps every 'list' message
-// and every other message code it is sent; the list sits at the owner's top left,
+// and every other message code it is sent and takes every key passed on to it; the
+// list sits at the owner's top left,
 // 200 wide, so that local (x, y) in the list is (110 + x, 70 + y) on the screen.
 #pragma once
 
@@ -59,6 +60,11 @@ public:
         messages.push_back(seen);
         return 1;
     }
+    bool HandleCommandKey(TKRPlatformEvent* event) override
+    {
+        keys.push_back(event ? event->character : -1);
+        return true;
+    }
     int Count(uint32_t code) const
     {
         int n = 0;
@@ -78,10 +84,12 @@ public:
     {
         codes.clear();
         messages.clear();
+        keys.clear();
     }
 
     std::vector<uint32_t> codes;
     std::vector<KFSeenListMessage> messages;
+    std::vector<int16_t> keys;
 };
 
 class KFListFixture : public ApplicationTest {
