@@ -189,7 +189,7 @@ TEST(ListPart, OlderRecordsColoursComeBackAsTheyWereRead)
     EXPECT_EQ(KFWrittenRecord(again), written);
 }
 
-TEST(ListPart, CellHeightsBelowOneReadAsOne)
+TEST(ListPart, CellHeightsOutsideTheRangeNeitherDivideByZeroNorOverflow)
 {
     TKRCountedPtr<TKFListPart> plain = NewList();
     for (const char* height : {"0", "-40"}) {
@@ -205,6 +205,24 @@ TEST(ListPart, CellHeightsBelowOneReadAsOne)
     TKRCountedPtr<TKFListPart> list = NewList();
     list->SetCellHeight(0);
     EXPECT_EQ(list->GetCellHeight(), 1);
+
+    // A height at the end of the range: the cells stop at the end of the coordinates.
+    TKRCountedPtr<TKFListPart> tall = ReadList(ListRecord(plain, "CelH 2147483647\r\nLCrs 1\r\n"));
+    ASSERT_TRUE(tall);
+    EXPECT_EQ(tall->GetPitch(), INT32_MAX);
+    tall->SetBounds(TKRRect(0, 0, 100, 0), false, false);
+    tall->InsertCells(0, 3, false);
+    TKRPoint size;
+    tall->GetSize(size);
+    EXPECT_EQ(size.y, INT32_MAX);
+    TKRRect r;
+    tall->GetCellRect(2, r);
+    EXPECT_EQ(R(r), R(TKRRect(0, INT32_MAX, 100, INT32_MAX)));
+    EXPECT_EQ(tall->GetCellIndexAt(100), 0);
+    EXPECT_EQ(tall->GetCellIndexAt(INT32_MAX), 0);
+    KFTestContext context;
+    tall->DrawContent(&context, TKRRect(0, 0, 100, 100));
+    EXPECT_EQ(context.Count("EraseRect"), 2) << "the update and cell 0";
 }
 
 // ---- geometry
