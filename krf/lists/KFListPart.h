@@ -25,8 +25,8 @@ constexpr int32_t KFListCursorLineGap = 3;
 // The cursor line's idle interval, and its blink: shown for the first half of a period.
 constexpr int32_t KFListBlinkIdleInterval = 10;
 constexpr uint32_t KFListBlinkPeriod = 64;
-// A press held this long, or moved out of the square of this size around it, drags the
-// cell out of a drag-and-drop list.
+// A press held longer than this, or moved this far from where it began, drags the cell
+// out of a drag-and-drop list.
 constexpr uint32_t KFListDragOutDelay = 30;
 constexpr int32_t KFListDragSlop = 8;
 

@@ -72,14 +72,9 @@ void TKFListPart::ExtendRange(int32_t cell)
     // The anchor is the end of the selection away from the cell; the other end is where
     // the range ended so far.
     int32_t anchor = cell, end = cell;
-    if (first < 0) {
-        anchor = end = cell;
-    } else if (cell < first) {
-        anchor = last;
-        end = first;
-    } else {
-        anchor = first;
-        end = last;
+    if (first >= 0) {
+        anchor = cell < first ? last : first;
+        end = cell < first ? first : last;
     }
     SetCellSelectedQuietly(anchor, true);
     int32_t next = cell;
