@@ -172,4 +172,8 @@ void TKFRadioPart::WriteTokens(TKRiostream& stream)
     KRWriteStringToken(stream, KFCode("Titl"), fTitle, true);
     KRWriteShortToken(stream, KFCode("ImOn"), fOnImageID);
     KRWriteShortToken(stream, KFCode("ImOf"), fOffImageID);
+    // The image control leaves out a 'Togl' of 1, but a radio read without one does not
+    // toggle: a toggling radio says so.
+    if (Toggles())
+        KRWriteBoolToken(stream, KFCode("Togl"), true);
 }
