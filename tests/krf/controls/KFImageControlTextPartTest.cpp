@@ -145,6 +145,25 @@ TEST_F(ImageControlText, EachLookHasItsColourAndThePressedOnesMove)
     }
 }
 
+TEST_F(ImageControlText, AColourReadAsChannelsAloneDrawsInExactlyThem)
+{
+    TKRCountedPtr<TKFImageControlTextPart> read =
+        ReadText("PSzT 40,20\r\nTitl \"Go\"\r\nPTCo {\r\nRedT 4096\r\nGrnT 8192\r\nBluT "
+                 "12288\r\n}\r\nUTCo {\r\nRedT 1\r\nGrnT 2\r\nBluT 3\r\n}\r\n");
+    ASSERT_TRUE(read);
+    fWindow->AddChild(read);
+    const struct {
+        int32_t state;
+        TKRColorRGB16 colour;
+    } cases[] = {{1, TKRColorRGB16(4096, 8192, 12288)}, {0, TKRColorRGB16(1, 2, 3)}};
+    for (const auto& c : cases) {
+        read->SetState(c.state);
+        const Log title = Only(Drawn(read), {"SetTextColor"});
+        ASSERT_EQ(title.size(), 2u);
+        EXPECT_EQ(title[0], "SetTextColor(" + KRRecordingContext::Text(c.colour) + ")") << c.state;
+    }
+}
+
 TEST_F(ImageControlText, AHiddenPartDrawsNothing)
 {
     fPart->SetShown(false, false);

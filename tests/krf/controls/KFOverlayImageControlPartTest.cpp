@@ -4,6 +4,7 @@
 // half transparency, the pressed shift of 'OfWP' and the tiled grid.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -297,6 +298,29 @@ TEST_F(OverlayPixels, ATiledOverlayFillsTheGridAndIsNotShifted)
     const std::vector<uint32_t> bare = Draw(part, 0);
     for (uint32_t p : bare)
         EXPECT_EQ(p, Opaque(kGrey, kGrey, kGrey));
+}
+
+class OverlayInWindow : public ControlWindow {};
+
+TEST_F(OverlayInWindow, EachSetterRedrawsThePart)
+{
+    TKRCountedPtr<TKFOverlayImageControlPart> part =
+        Add<TKFOverlayImageControlPart>(TKRRect(30, 20, 70, 50));
+    TKRUIImageDisplay display;
+    const std::vector<std::function<void()>> setters = {
+        [&] { part->SetOverlayImageID(2, 10000); },
+        [&] { part->SetOverlayHitImageID(2, 10001); },
+        [&] { part->SetOverlayTransparency(2, 0.25f); },
+        [&] { part->SetOverlayChop(2, 3); },
+        [&] { part->SetOverlayImageDisplay(2, display); },
+        [&] { part->SetOffsetsWhenPressed(true); },
+    };
+    for (size_t i = 0; i < setters.size(); ++i) {
+        fWindow->invalidated.clear();
+        setters[i]();
+        ASSERT_FALSE(fWindow->invalidated.empty()) << i;
+        EXPECT_EQ(Rect(fWindow->invalidated.back()), Rect(TKRRect(30, 20, 70, 50))) << i;
+    }
 }
 
 TEST(OverlayRegistry, IsRegisteredUnderItsName)
