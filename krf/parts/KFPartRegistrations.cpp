@@ -4,6 +4,7 @@
 // module, constructed top to bottom.
 #include "controls/KFButtonPart.h"
 #include "controls/KFEditButtonPart.h"
+#include "controls/KFEditTextPart.h"
 #include "controls/KFFramePart.h"
 #include "controls/KFIconButtonPart.h"
 #include "controls/KFImageControlPart.h"
@@ -58,6 +59,7 @@ TClassRegister<TKFLinePart> gRegisterLinePart;
 TClassRegister<TKFRectPart> gRegisterRectPart;
 TClassRegister<TKFScrollPart> gRegisterScrollPart;
 TClassRegister<TKFScrollbarPart> gRegisterScrollbarPart;
+TClassRegister<TKFEditTextPart> gRegisterEditTextPart;
 TClassRegister<TKFWindow> gRegisterWindow;
 TClassRegister<TKFImagePart> gRegisterImagePart;
 TClassRegister<TKFImageControlPart> gRegisterImageControlPart;
