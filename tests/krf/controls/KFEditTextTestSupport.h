@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "KREvent.h"
+#include "KREventLoop.h"
 #include "KRStringUtils.h"
 #include "KRSystemUtilities.h"
 #include "controls/KFEditTextPart.h"
@@ -150,7 +151,12 @@ protected:
         ASSERT_TRUE(fResources.IsOpen());
         fSeparator = KRSetDecimalSeparatorSource([]() -> uint8_t { return '.'; });
     }
-    void TearDown() override { KRSetDecimalSeparatorSource(fSeparator); }
+    void TearDown() override
+    {
+        KRSetDecimalSeparatorSource(fSeparator);
+        // A field left editing leaves the platform's text-entry flag on.
+        KRSetTextEditing(false);
+    }
 
     kfedittext::ResourceFile fResources;
     KRDecimalSeparatorSource fSeparator = nullptr;
