@@ -539,10 +539,18 @@ void TKFEditTextPart::GetQuotedFourCharText(TKRString& quoted)
         quoted = fText;
         return;
     }
-    const uint32_t first = fText.GetCharAt(0) == kQuote ? 1 : 0;
+    // Inside the quotes of a text that has them: a short code quoted once is not quoted
+    // again with its closing quote inside, so the text stays as it is at each commit.
+    const bool opens = fText.GetCharAt(0) == kQuote;
+    const uint32_t first = opens ? 1 : 0;
+    uint32_t end = count;
+    if (opens && count >= 2 && fText.GetCharAt(static_cast<int32_t>(count - 1)) == kQuote)
+        end = count - 1;
+    if (end > first + 4)
+        end = first + 4;
     TKRDynamicString code;
-    if (first < count)
-        code = TKRDynamicString(fText, first, 4);
+    if (first < end)
+        code = TKRDynamicString(fText, first, end - first);
     quoted.AppendChar(kQuote);
     quoted.Append(code);
     quoted.AppendChar(kQuote);

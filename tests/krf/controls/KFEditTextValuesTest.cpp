@@ -306,6 +306,10 @@ TEST_F(EditTextValues, FourCharacterCodesShowQuotedAndReadTheirCharacters)
         // A shorter code keeps both quotes in its value.
         {"ab", "'ab'", 0x27616227},
         {"'a", "'a'", 0x00276127},
+        // Quoted already, it stays: its closing quote is not taken for a character.
+        {"'ab'", "'ab'", 0x27616227},
+        {"'a'bc'", "'a'bc'", 0x61276263},
+        {"'", "''", 0x00002727},
         {"1234567890", "1234567890", 1234567890},
         {"12345678901", "'1234'", 0x31323334},
         {"", "", 0},
