@@ -11,9 +11,15 @@
 #include <vector>
 
 #include "KRException.h"
+#include "KRResourceFile.h"
 #include "controls/KFEditTextPart.h"
+#include "parts/KFNodePart.h"
+#include "parts/KFPartRegistry.h"
 #include "support/KFEditTextResources.h"
 #include "support/KFPartTestSupport.h"
+#include "support/KRResourceImageFile.h"
+#include "support/KRTempFolder.h"
+#include "support/ResourceFileBuilder.h"
 
 namespace {
 
@@ -302,6 +308,48 @@ TEST_F(EditTextSection, ALoadedTextIsBrokenIntoItsLines)
     EXPECT_TRUE(field->GetLineRange(3, start, end));
     EXPECT_EQ(start, 6u);
     EXPECT_EQ(end, 6u);
+}
+
+TEST_F(EditTextSection, ATreeLoadedFromAResourceShowsTheSpinBoxesAlwaysShown)
+{
+    std::string tree;
+    {
+        TKRCountedPtr<TKFNodePart> root;
+        TKFNodePart::Create(root);
+        const uint32_t kinds[] = {KFEditTextKindInteger, KFEditTextKindText, KFEditTextKindReal};
+        for (int32_t i = 0; i < 3; ++i) {
+            TKRCountedPtr<TKFEditTextPart> field = NewField();
+            field->SetPartID(i + 1);
+            TEditTextInfo info;
+            info.textKind = kinds[i];
+            field->SetTextInfo(info);
+            // The third may show its spin box but need not.
+            field->SetAlwaysShowsSpinBox(i < 2);
+            root->AddChild(field);
+        }
+        tree = KFWrittenRecord(root);
+    }
+    KRTempFolder folder;
+    ResourceFileBuilder b;
+    kfedittext::AddEditTextResources(b);
+    b.Add(FourCC("Node"), 128, std::vector<uint8_t>(tree.begin(), tree.end()));
+    TKRResourceFile* file = KROpenResourceImage(folder / "tree.rsrc", b.Build());
+    ASSERT_NE(file, nullptr);
+    TKRCountedPtr<TKFLeafPart> part;
+    KFLoadPartFromResource(KFCode("Node"), 128, &part, true);
+    ASSERT_TRUE(part);
+    const bool shown[] = {true, false, false};
+    for (int32_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i + 1);
+        auto* field = static_cast<TKFEditTextPart*>(part->FindPartByIDPtr(i + 1, nullptr));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->IsSpinBoxShown(), shown[i]) << "a text never shows one";
+        EXPECT_TRUE(field->IsLaidOut());
+        EXPECT_EQ(field->CountLines(), 1u);
+    }
+    part->Close();
+    part = nullptr;
+    delete file;
 }
 
 TEST_F(EditTextSection, MalformedRecordsRaiseTheirError)
