@@ -230,6 +230,39 @@ TEST_F(EditTextValues, WithUnitsTheTextCarriesTheDisplayUnit)
     EXPECT_EQ(FieldText(whole), "1");
 }
 
+TEST_F(EditTextValues, ANumberTypedPastTheIntegerRangeHoldsAtItsEnd)
+{
+    TKRCountedPtr<TKFEditTextPart> field = Field(KFEditTextKindInteger);
+    TEditTextInfo info;
+    field->GetTextInfo(info);
+    info.units = 1;
+    info.displayUnit = 3;
+    field->SetTextInfo(info);
+    // In inches, read in points.
+    const struct {
+        const char* typed;
+        int32_t value;
+    } cases[] = {
+        {"99999999", INT32_MAX},
+        {"-99999999", INT32_MIN},
+        {"29826161", 2147483520},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        field->SelectAll(false);
+        Type(field, c.typed);
+        EXPECT_EQ(field->GetValueAsInt32(), c.value);
+    }
+    // A bound part gets the value so too, whatever the data scale.
+    field->GetPartInfo().dataScale = 0.0f;
+    TKRCountedPtr<TKFEditTextPart> member = Field(KFEditTextKindInteger);
+    field->AddProceduralMember(member);
+    field->SelectAll(false);
+    Type(field, "5");
+    EXPECT_EQ(member->GetValueAsInt32(), INT32_MAX) << "5 / 0 is past the range";
+    field->Disconnect();
+}
+
 TEST_F(EditTextValues, AValueUnitIsConvertedThroughPoints)
 {
     TKRCountedPtr<TKFEditTextPart> field = Field(KFEditTextKindReal);
