@@ -5,6 +5,7 @@
 #include "controls/KFButtonPart.h"
 #include "controls/KFCheckboxPart.h"
 #include "controls/KFEditButtonPart.h"
+#include "controls/KFEditTextPart.h"
 #include "controls/KFFramePart.h"
 #include "controls/KFIconButtonPart.h"
 #include "controls/KFImageControlPart.h"
@@ -68,6 +69,7 @@ TClassRegister<TKFRadioCluster> gRegisterRadioCluster;
 TClassRegister<TKFRectPart> gRegisterRectPart;
 TClassRegister<TKFScrollPart> gRegisterScrollPart;
 TClassRegister<TKFScrollbarPart> gRegisterScrollbarPart;
+TClassRegister<TKFEditTextPart> gRegisterEditTextPart;
 TClassRegister<TKFWindow> gRegisterWindow;
 TClassRegister<TKFImagePart> gRegisterImagePart;
 TClassRegister<TKFImageControlPart> gRegisterImageControlPart;

@@ -214,7 +214,7 @@ TEST(PartRegistry, TheFrameworkRegistersItsPartClasses)
     for (const char* name :
          {"TKFButtonPart", "TKFDialogButtonPart", "TKFIconButtonPart", "TKFStaticTextPart",
           "TKFTextButtonPart", "TKFEditButtonPart", "TKFLinePart", "TKFRectPart", "TKFFramePart",
-          "TKFListPart"})
+          "TKFEditTextPart", "TKFListPart"})
         EXPECT_EQ(DefaultClass(name, true), name);
     EXPECT_EQ(ReadClass("TKFListPart"), "TKFListPart");
 }
