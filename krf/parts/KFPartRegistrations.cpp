@@ -14,6 +14,9 @@
 #include "lists/KFAutoCenteringPart.h"
 #include "lists/KFScrollPart.h"
 #include "lists/KFScrollbarPart.h"
+#include "lists/KFSplit3Part.h"
+#include "lists/KFSplitBarPart.h"
+#include "lists/KFStackingPart.h"
 #include "lists/KFWindowControllerPart.h"
 #include "menus/KFGhostMenuPart.h"
 #include "parts/KFAutoUpdate.h"
@@ -58,6 +61,7 @@ TClassRegister<TKFLinePart> gRegisterLinePart;
 TClassRegister<TKFRectPart> gRegisterRectPart;
 TClassRegister<TKFScrollPart> gRegisterScrollPart;
 TClassRegister<TKFScrollbarPart> gRegisterScrollbarPart;
+TClassRegister<TKFSplitBarPart> gRegisterSplitBarPart;
 TClassRegister<TKFWindow> gRegisterWindow;
 TClassRegister<TKFImagePart> gRegisterImagePart;
 TClassRegister<TKFImageControlPart> gRegisterImageControlPart;
@@ -72,6 +76,7 @@ TClassRegister<TKFMiniDrawerAdornment> gRegisterMiniDrawerAdornment;
 TClassRegister<TKFButtonBarAdornment> gRegisterButtonBarAdornment;
 TClassRegister<TKFDialogoidPart> gRegisterDialogoidPart;
 TClassRegister<TKFAutoCenteringPart> gRegisterAutoCenteringPart;
+TClassRegister<TKFStackingPart> gRegisterStackingPart;
 TClassRegister<TKFWindowControllerPart> gRegisterWindowControllerPart;
 TClassRegister<TKFScalableImagePart> gRegisterScalableImagePart;
 TClassRegister<TKFNodeReferencePart> gRegisterNodeReferencePart;
@@ -80,6 +85,7 @@ TClassRegister<TKFFramePart> gRegisterFramePart;
 // everywhere else.
 TClassRegister<TKFToolTipWindow> gRegisterToolTipWindow(false);
 TClassRegister<TKFWindoidPart> gRegisterToolTipAsWindoid(TKFToolTipWindow::kClassName, true);
+TClassRegister<TKFSplit3Part> gRegisterSplit3Part;
 TClassRegister<TKFDrawerPart> gRegisterDrawerPart;
 TClassRegister<TKFToolbarPart> gRegisterToolbarPart;
 TClassRegister<TKFToolbarWindoidPart> gRegisterToolbarWindoidPart;
