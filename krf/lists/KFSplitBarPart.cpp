@@ -360,9 +360,15 @@ void TKFSplitBarPart::HandleMouseDown(TKFFlagPair& result, const TKRPoint& point
 void TKFSplitBarPart::ReadToken(uint32_t key, TKRiostream& stream)
 {
     switch (key) {
-    case KFCode("spl1"):
+    case KFCode("spl1"): {
+        // The fixed part is the first one unless told: a record that names its first
+        // part otherwise keeps that part's size, not the second's.
+        const bool followsFirst = fFixedPartID == fFirstPartID;
         fFirstPartID = static_cast<int32_t>(KRReadTokenKey(stream));
+        if (followsFirst)
+            fFixedPartID = fFirstPartID;
         return;
+    }
     case KFCode("spl2"):
         fSecondPartID = static_cast<int32_t>(KRReadTokenKey(stream));
         return;
