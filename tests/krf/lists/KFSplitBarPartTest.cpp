@@ -446,6 +446,34 @@ TEST_F(SplitBar, AnUnknownDirectionDragsAndLaysOutAsVerticalMovementAndIsWritten
     EXPECT_NE(written.find("SptD 7\r\n"), std::string::npos) << written;
 }
 
+TEST_F(SplitBar, OnlyTheParentsOwnChildrenAreSplitPartsAndAMissingOneIsSkipped)
+{
+    Build(TKRPoint(300, 206), TKRRect(0, 0, 300, 30), TKRRect(0, 30, 300, 36),
+          TKRRect(0, 36, 300, 206), "SptM 1\r\n");
+    // A part of the first ID below a sibling node does not count.
+    TKRCountedPtr<TKFNodePart> box;
+    TKFNodePart::Create(box);
+    TKRCountedPtr<TKFLeafPart> deep;
+    TKFLeafPart::Create(deep);
+    deep->SetPartID(KFCode("deep"));
+    deep->SetBounds(TKRRect(0, 0, 5, 5), false, false);
+    box->AddChild(deep);
+    parent->AddChild(box);
+    bar->SetFirstPartID(KFCode("deep"));
+    EXPECT_EQ(bar->FindSplitPart(KFCode("deep")), nullptr);
+    EXPECT_EQ(bar->FindSplitPart(kSecond), second.Get());
+    EXPECT_FALSE(Drag(TKRPoint(10, 2), {TKRPoint(10, 100)}));
+    EXPECT_EQ(Bounds(bar), TKRRect(0, 30, 300, 36));
+    bar->MoveSplitBy(40);
+    EXPECT_EQ(Bounds(bar), TKRRect(0, 30, 300, 36)) << "nothing moves without both parts";
+    // The layout places the bar and the part it finds.
+    bar->UpdateSplitLayout();
+    EXPECT_EQ(Bounds(bar), TKRRect(0, 100, 300, 106));
+    EXPECT_EQ(Bounds(second), TKRRect(0, 106, 300, 206));
+    EXPECT_EQ(Bounds(deep), TKRRect(0, 0, 5, 5));
+    EXPECT_EQ(Bounds(first), TKRRect(0, 0, 300, 30));
+}
+
 struct LayoutCase {
     const char* name;
     std::string keys;
