@@ -3,11 +3,16 @@
 // registrations of one name (the first constructed wins), so rows stay in this one
 // module, constructed top to bottom.
 #include "controls/KFButtonPart.h"
+#include "controls/KFCheckboxPart.h"
 #include "controls/KFEditButtonPart.h"
 #include "controls/KFFramePart.h"
 #include "controls/KFIconButtonPart.h"
 #include "controls/KFImageControlPart.h"
+#include "controls/KFImageControlTextPart.h"
 #include "controls/KFLinePart.h"
+#include "controls/KFOverlayImageControlPart.h"
+#include "controls/KFRadioCluster.h"
+#include "controls/KFRadioPart.h"
 #include "controls/KFRectPart.h"
 #include "controls/KFStaticTextPart.h"
 #include "controls/KFTextButtonPart.h"
@@ -56,8 +61,11 @@ TClassRegister<TKFOffscreenPart> gRegisterOffscreenPart;
 TClassRegister<TKFStaticTextPart> gRegisterStaticTextPart;
 TClassRegister<TKFTextButtonPart> gRegisterTextButtonPart;
 TClassRegister<TKFAutoUpdateMembersFinder> gRegisterAutoUpdateMembersFinder;
+TClassRegister<TKFCheckboxPart> gRegisterCheckboxPart;
 TClassRegister<TKFEditButtonPart> gRegisterEditButtonPart;
 TClassRegister<TKFLinePart> gRegisterLinePart;
+TClassRegister<TKFRadioPart> gRegisterRadioPart;
+TClassRegister<TKFRadioCluster> gRegisterRadioCluster;
 TClassRegister<TKFRectPart> gRegisterRectPart;
 TClassRegister<TKFScrollPart> gRegisterScrollPart;
 TClassRegister<TKFScrollbarPart> gRegisterScrollbarPart;
@@ -80,6 +88,8 @@ TClassRegister<TKFStackingPart> gRegisterStackingPart;
 TClassRegister<TKFWindowControllerPart> gRegisterWindowControllerPart;
 TClassRegister<TKFScalableImagePart> gRegisterScalableImagePart;
 TClassRegister<TKFNodeReferencePart> gRegisterNodeReferencePart;
+TClassRegister<TKFOverlayImageControlPart> gRegisterOverlayImageControlPart;
+TClassRegister<TKFImageControlTextPart> gRegisterImageControlTextPart;
 TClassRegister<TKFFramePart> gRegisterFramePart;
 // The tip's own class only while the tip behaviour loads its window; a plain windoid
 // everywhere else.
