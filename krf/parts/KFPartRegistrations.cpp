@@ -18,6 +18,7 @@
 #include "controls/KFStaticTextPart.h"
 #include "controls/KFTextButtonPart.h"
 #include "lists/KFAutoCenteringPart.h"
+#include "lists/KFListPart.h"
 #include "lists/KFScrollPart.h"
 #include "lists/KFScrollbarPart.h"
 #include "lists/KFSplit3Part.h"
@@ -65,6 +66,7 @@ TClassRegister<TKFAutoUpdateMembersFinder> gRegisterAutoUpdateMembersFinder;
 TClassRegister<TKFCheckboxPart> gRegisterCheckboxPart;
 TClassRegister<TKFEditButtonPart> gRegisterEditButtonPart;
 TClassRegister<TKFLinePart> gRegisterLinePart;
+TClassRegister<TKFListPart> gRegisterListPart;
 TClassRegister<TKFRadioPart> gRegisterRadioPart;
 TClassRegister<TKFRadioCluster> gRegisterRadioCluster;
 TClassRegister<TKFRectPart> gRegisterRectPart;
