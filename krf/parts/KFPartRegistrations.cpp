@@ -4,9 +4,12 @@
 // module, constructed top to bottom.
 #include "controls/KFButtonPart.h"
 #include "controls/KFCheckboxPart.h"
+#include "controls/KFColorGradientPart.h"
+#include "controls/KFColorPart.h"
 #include "controls/KFEditButtonPart.h"
 #include "controls/KFEditTextPart.h"
 #include "controls/KFFramePart.h"
+#include "controls/KFGradientPart.h"
 #include "controls/KFIconButtonPart.h"
 #include "controls/KFImageControlPart.h"
 #include "controls/KFImageControlTextPart.h"
@@ -15,6 +18,7 @@
 #include "controls/KFRadioCluster.h"
 #include "controls/KFRadioPart.h"
 #include "controls/KFRectPart.h"
+#include "controls/KFSolidColorPart.h"
 #include "controls/KFStaticTextPart.h"
 #include "controls/KFTextButtonPart.h"
 #include "lists/KFAutoCenteringPart.h"
@@ -51,6 +55,7 @@
 
 namespace {
 
+TClassRegister<TKFGradientPart> gRegisterGradientPart;
 TClassRegister<TKFAlert> gRegisterAlert;
 TClassRegister<TKFButtonPart> gRegisterButtonPart;
 TClassRegister<TKFDialog> gRegisterDialog;
@@ -65,6 +70,8 @@ TClassRegister<TKFTextButtonPart> gRegisterTextButtonPart;
 TClassRegister<TKFAutoUpdateMembersFinder> gRegisterAutoUpdateMembersFinder;
 TClassRegister<TKFCheckboxPart> gRegisterCheckboxPart;
 TClassRegister<TKFEditButtonPart> gRegisterEditButtonPart;
+TClassRegister<TKFColorPart> gRegisterColorPart;
+TClassRegister<TKFColorGradientPart> gRegisterColorGradientPart;
 TClassRegister<TKFLinePart> gRegisterLinePart;
 TClassRegister<TKFListPart> gRegisterListPart;
 TClassRegister<TKFRadioPart> gRegisterRadioPart;
@@ -88,6 +95,7 @@ TClassRegister<TKFMiniDrawerAdornment> gRegisterMiniDrawerAdornment;
 TClassRegister<TKFButtonBarAdornment> gRegisterButtonBarAdornment;
 TClassRegister<TKFDialogoidPart> gRegisterDialogoidPart;
 TClassRegister<TKFAutoCenteringPart> gRegisterAutoCenteringPart;
+TClassRegister<TKFSolidColorPart> gRegisterSolidColorPart;
 TClassRegister<TKFStackingPart> gRegisterStackingPart;
 TClassRegister<TKFWindowControllerPart> gRegisterWindowControllerPart;
 TClassRegister<TKFScalableImagePart> gRegisterScalableImagePart;
