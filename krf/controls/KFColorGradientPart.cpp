@@ -4,6 +4,7 @@
 #include "KRFloatColor.h"
 #include "KRGraphicContext.h"
 #include "KROffscreen.h"
+#include "KRPixelFX.h"
 
 namespace {
 
@@ -103,5 +104,6 @@ void TKFColorGradientPart::DrawValue(IKRGraphicContext* context, const TKRRect&)
         }
     }
     const TKRRect whole(0, 0, width, height);
-    context->DrawOffscreenMasked(map, whole, whole, TKRRect(0, 0, 0, 0), nullptr, false, false);
+    TKRPixelFX engine;
+    context->DrawOffscreenMasked(map, whole, whole, whole, &engine, false, false);
 }

@@ -25,6 +25,36 @@ int32_t CellOf(int32_t coordinate, int32_t size)
     return coordinate < 0 && q * size != coordinate ? q - 1 : q;
 }
 
+// One tile of the image into the target's pixels: the context walks its clip region
+// and hands each piece over, and the piece is kept within the part of the update
+// rectangle the tile covers.
+struct TTileParams : TKRPixelEffectParams {
+    const TKRPixelBufferInfo* source = nullptr;
+    TKRRect sourceRect = TKRRect(0, 0, 0, 0);
+    TKRRect cell = TKRRect(0, 0, 0, 0);  // part coordinates
+    TKRRect limit = TKRRect(0, 0, 0, 0); // the cell within the update, part coordinates
+    bool alpha = false;
+};
+
+class TTileCopy : public TKRPixelFX {
+public:
+    bool CopyTile(TKRPixelEffectParams* params)
+    {
+        auto* tile = static_cast<TTileParams*>(params);
+        // The destination is the cell in the target's pixels: it tells the offset.
+        TKRRect piece = tile->limit;
+        piece.Offset(params->destination.left - tile->cell.left,
+                     params->destination.top - tile->cell.top);
+        if (!piece.Intersect(params->clip, true))
+            return true;
+        clipRect = piece;
+        // The map is the context's own target, which it draws into.
+        auto* target = const_cast<TKRPixelBufferInfo*>(params->targetMap);
+        return TransferPixels(target, &params->destination, tile->source, &tile->sourceRect, false,
+                              tile->alpha);
+    }
+};
+
 } // namespace
 
 const char TKFGradientPart::kClassName[] = "TKFGradientPart";
@@ -76,17 +106,20 @@ bool TKFGradientPart::DrawTiles(IKRGraphicContext* context, const TKRRect& updat
     // An image without area has no grid to tile: nothing is drawn.
     if (w <= 0 || h <= 0)
         return true;
-    TKRPixelFX engine;
+    TTileCopy engine;
     engine.pixelRoutine = KRGetPixelRoutine(static_cast<int32_t>(display.GetMode()));
     engine.transparency = display.GetTransparency();
+    TTileParams params;
+    params.source = pixels;
+    params.sourceRect = source;
+    params.alpha = image->HasAlpha();
+    const KRPixelEffectRoutine copy = static_cast<KRPixelEffectRoutine>(&TTileCopy::CopyTile);
     for (int32_t row = CellOf(update.top, h); row * h < update.bottom; ++row) {
         for (int32_t column = CellOf(update.left, w); column * w < update.right; ++column) {
-            const TKRRect cell(column * w, row * h, (column + 1) * w, (row + 1) * h);
-            TKRRect clip = cell;
-            // The context walks its clip region inside this rectangle.
-            if (clip.Intersect(update, true))
-                context->DrawOffscreenMasked(pixels, source, cell, clip, &engine, false,
-                                             image->HasAlpha());
+            params.cell = TKRRect(column * w, row * h, (column + 1) * w, (row + 1) * h);
+            params.limit = params.cell;
+            if (params.limit.Intersect(update, true))
+                context->ApplyPixelEffect(&engine, params.limit, params.cell, copy, &params);
         }
     }
     return true;

@@ -214,7 +214,8 @@ TEST(PartRegistry, TheFrameworkRegistersItsPartClasses)
     for (const char* name :
          {"TKFButtonPart", "TKFDialogButtonPart", "TKFIconButtonPart", "TKFStaticTextPart",
           "TKFTextButtonPart", "TKFEditButtonPart", "TKFLinePart", "TKFRectPart", "TKFFramePart",
-          "TKFEditTextPart", "TKFListPart"})
+          "TKFEditTextPart", "TKFListPart", "TKFColorPart", "TKFColorGradientPart",
+          "TKFGradientPart", "TKFSolidColorPart"})
         EXPECT_EQ(DefaultClass(name, true), name);
     EXPECT_EQ(ReadClass("TKFListPart"), "TKFListPart");
 }
