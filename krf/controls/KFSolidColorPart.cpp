@@ -9,8 +9,8 @@ namespace {
 
 const KFFillAttributes kWhite(65535, 65535, 65535, 0);
 
-// The value that makes a part a possible target part of its window.
-constexpr int32_t kTargetable = 2;
+// An opaque part: the window draws nothing of what lies behind it.
+constexpr int32_t kOpaque = 2;
 
 } // namespace
 
@@ -18,7 +18,7 @@ const char TKFSolidColorPart::kClassName[] = "TKFSolidColorPart";
 
 TKFSolidColorPart::TKFSolidColorPart() : fFill(kWhite), fTransparency(0.0f)
 {
-    SetCoverMode(kTargetable);
+    SetCoverMode(kOpaque);
 }
 
 TKFSolidColorPart::~TKFSolidColorPart() = default;
@@ -48,7 +48,18 @@ void TKFSolidColorPart::SetFillColor(const KFFillAttributes& fill)
 void TKFSolidColorPart::SetTransparency(float transparency)
 {
     fTransparency = transparency;
+    FollowTransparency();
     Invalidate();
+}
+
+void TKFSolidColorPart::FollowTransparency()
+{
+    // A translucent fill is drawn over what lies behind it, which must be drawn first.
+    const int32_t mode = fTransparency == 0.0f ? kOpaque : 0;
+    if (mode == GetCoverMode())
+        return;
+    SetCoverMode(mode);
+    ResetVisibleRect();
 }
 
 void TKFSolidColorPart::DrawContent(IKRGraphicContext* context, const TKRRect& update)
@@ -71,6 +82,7 @@ void TKFSolidColorPart::ReadToken(uint32_t key, TKRiostream& stream)
         return;
     case KFCode("Trns"):
         fTransparency = KRReadTokenFloat(stream);
+        FollowTransparency();
         return;
     default:
         TKFNodePart::ReadToken(key, stream);

@@ -1,6 +1,7 @@
 // The solid colour part: a node part that paints one colour, possibly translucent, under
 // its children. The colour is a fill record, its own channels or a scheme role read at
-// draw time. It keeps the node part's section ('Node') and adds its tokens.
+// draw time. While it is opaque the window draws nothing behind it. It keeps the node
+// part's section ('Node') and adds its tokens.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +51,9 @@ public:
     void WriteTokens(TKRiostream& stream) override;
 
 private:
+    // Opaque to the window's regions only while the fill is.
+    void FollowTransparency();
+
     KFFillAttributes fFill;
     float fTransparency;
 };

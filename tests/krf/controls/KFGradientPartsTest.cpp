@@ -229,6 +229,54 @@ TEST(SolidColorPart, ItsSideCountsOnThePartAndItsSettersInvalidate)
     window->Close();
 }
 
+TEST(SolidColorPart, OnlyAnOpaqueFillHidesWhatLiesBehindIt)
+{
+    TKRCountedPtr<KFFakeWindowPart> window;
+    KFFakeWindowPart::Create(window, TKRPoint(100, 50));
+    TKRCountedPtr<TKFLeafPart> behind;
+    TKRCountedPtrOut<TKFLeafPart>(&behind).AdoptNew(new TKFLeafPart);
+    behind->SetBounds(TKRRect(0, 0, 100, 50), false, false);
+    window->AddChild(behind);
+    TKRCountedPtr<TKFSolidColorPart> solid = Made<TKFSolidColorPart>();
+    solid->SetBounds(TKRRect(20, 10, 80, 40), false, false);
+    window->AddChild(solid);
+    window->passOrder = {solid.Get(), behind.Get()};
+    window->MarkVisibilityStale();
+    const TKRRect overlap(30, 20, 40, 30);
+    auto behindDraws = [&] {
+        TKRRegion* region = behind->GetDrawRegion();
+        EXPECT_NE(region, nullptr);
+        return region && region->TestRect(overlap) == KRRegionRectIn;
+    };
+    const struct {
+        const char* name;
+        float transparency;
+        int32_t coverMode;
+    } steps[] = {{"translucent", 0.5f, 0}, {"less so", 0.25f, 0}, {"opaque again", 0.0f, 2}};
+    EXPECT_EQ(solid->GetCoverMode(), 2);
+    EXPECT_FALSE(behindDraws()) << "an opaque fill hides it";
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const int32_t marks = window->staleMarks;
+        const bool changes = step.coverMode != solid->GetCoverMode();
+        solid->SetTransparency(step.transparency);
+        EXPECT_EQ(solid->GetCoverMode(), step.coverMode);
+        EXPECT_EQ(window->staleMarks > marks, changes) << "the regions are made again";
+        EXPECT_EQ(behindDraws(), step.coverMode == 0);
+    }
+
+    // Read from a record the same way.
+    for (const char* trns : {"0.25", "0"}) {
+        TKRCountedPtr<TKFLeafPart> read = KFReadPartRecord(KFPartRecord(
+            "TKFSolidColorPart", std::string("Node {\r\nCInN 1\r\nTrns ") + trns + "\r\n}\r\n"));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(static_cast<TKFSolidColorPart*>(read.Get())->GetCoverMode(),
+                  std::string(trns) == "0" ? 2 : 0)
+            << trns;
+    }
+    window->Close();
+}
+
 // ---- drawing into memory
 
 // A 32-bit memory offscreen with an anti-aliased context on it, filled with one pixel.
