@@ -2,7 +2,8 @@
 // asks its scroller to show a rectangle (8), a scroll part and its scroll bars keep
 // each other in step (15 with a 'sinf' record), a bar tells its listeners that its
 // value moved ('sbtk'), and a window frame asks its windoid to move, resize, change
-// layer or close (10) and is given a new frame image (46).
+// layer or close (10) and is given a new frame image (46), and a tab part tells its
+// owners that another tab is current (36).
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@ class TKFScalableImage;
 enum : uint32_t {
     KFPartMessageRevealRect = 8,                  // data: KFRevealRequest, may be null
     KFPartMessageWindowControl = 10,              // data: KFWindowControlRecord
+    KFPartMessageTabChanged = 36,                 // data: the new tab id
     KFPartMessageFrameImageChange = 46,           // data: KFFrameChangeRecord
     KFPartMessageScrollBarTrack = KFCode("sbtk"), // data: the scroll bar
 };

@@ -17,8 +17,12 @@
 #include "controls/KFStaticTextPart.h"
 #include "controls/KFTextButtonPart.h"
 #include "lists/KFAutoCenteringPart.h"
+#include "lists/KFPartSwitcher.h"
+#include "lists/KFPreviewControlerPart.h"
 #include "lists/KFScrollPart.h"
 #include "lists/KFScrollbarPart.h"
+#include "lists/KFTabArea.h"
+#include "lists/KFTabPart.h"
 #include "lists/KFWindowControllerPart.h"
 #include "menus/KFGhostMenuPart.h"
 #include "parts/KFAutoUpdate.h"
@@ -79,6 +83,8 @@ TClassRegister<TKFFrameAdornment> gRegisterFrameAdornment;
 TClassRegister<TKFMiniDrawerAdornment> gRegisterMiniDrawerAdornment;
 TClassRegister<TKFButtonBarAdornment> gRegisterButtonBarAdornment;
 TClassRegister<TKFDialogoidPart> gRegisterDialogoidPart;
+TClassRegister<TKFTabPart> gRegisterTabPart;
+TClassRegister<TKFTabArea> gRegisterTabArea;
 TClassRegister<TKFAutoCenteringPart> gRegisterAutoCenteringPart;
 TClassRegister<TKFWindowControllerPart> gRegisterWindowControllerPart;
 TClassRegister<TKFScalableImagePart> gRegisterScalableImagePart;
@@ -90,6 +96,8 @@ TClassRegister<TKFFramePart> gRegisterFramePart;
 // everywhere else.
 TClassRegister<TKFToolTipWindow> gRegisterToolTipWindow(false);
 TClassRegister<TKFWindoidPart> gRegisterToolTipAsWindoid(TKFToolTipWindow::kClassName, true);
+TClassRegister<TKFPreviewControlerPart> gRegisterPreviewControlerPart;
+TClassRegister<TKFPartSwitcher> gRegisterPartSwitcher;
 TClassRegister<TKFDrawerPart> gRegisterDrawerPart;
 TClassRegister<TKFToolbarPart> gRegisterToolbarPart;
 TClassRegister<TKFToolbarWindoidPart> gRegisterToolbarWindoidPart;
