@@ -49,6 +49,9 @@ void TKFTabPart::Create(TKRCountedPtr<TKFTabPart>& out)
 TKFTabPart::~TKFTabPart()
 {
     RemoveAllTabs();
+    // An area someone else still holds must not lead back to this part.
+    if (fTabArea && fTabArea->GetTabPart() == this)
+        fTabArea->SetTabPart(nullptr);
     fNamePart = nullptr;
     fHost = nullptr;
     fTabArea = nullptr;
@@ -85,6 +88,8 @@ void TKFTabPart::BindHostAndTabArea()
             area = children[i]->FindPartByIDPtr(fTabAreaID, nullptr);
     }
     fHost = host;
+    if (fTabArea && fTabArea->GetTabPart() == this)
+        fTabArea->SetTabPart(nullptr);
     fTabArea = dynamic_cast<TKFTabArea*>(area);
     if (fTabArea)
         fTabArea->SetTabPart(this);

@@ -754,9 +754,18 @@ TEST_F(TabTest, DisconnectingGivesThePagesUpAndTheLastReferenceDeletesEveryTab)
     for (int32_t i = 0; i < 3; ++i)
         EXPECT_EQ(tabs->GetTabAt(static_cast<uint32_t>(i))->GetLoadedPage(), nullptr);
     EXPECT_LT(page->GetRefCount(), held);
+    TKRCountedPtr<TKFTabArea> area(tabs->GetTabArea());
     bool destroyed = false;
     tabs->destroyed = &destroyed;
     owner->RemoveChild(tabs);
     tabs = nullptr;
     EXPECT_TRUE(destroyed) << "the last reference deletes the part with a tab current";
+    // The area, held on, no longer leads to it and takes the mouse as a plain node.
+    EXPECT_EQ(area->GetTabPart(), nullptr);
+    TKFFlagPair result(true, true);
+    area->HandleMouseDown(result, TKRPoint(5, 5), nullptr);
+    EXPECT_FALSE(result.IsHandled());
+    area->MouseMoved(TKRPoint(5, 5), nullptr);
+    area->DragEntered(TKRPoint(5, 5), TKRArray<uint32_t>());
+    EXPECT_EQ(area->GetDragTab(), nullptr);
 }
