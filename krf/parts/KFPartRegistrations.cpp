@@ -5,6 +5,7 @@
 #include "controls/KFButtonPart.h"
 #include "controls/KFCheckboxPart.h"
 #include "controls/KFEditButtonPart.h"
+#include "controls/KFEditTextPart.h"
 #include "controls/KFFramePart.h"
 #include "controls/KFIconButtonPart.h"
 #include "controls/KFImageControlPart.h"
@@ -21,6 +22,9 @@
 #include "lists/KFPreviewControlerPart.h"
 #include "lists/KFScrollPart.h"
 #include "lists/KFScrollbarPart.h"
+#include "lists/KFSplit3Part.h"
+#include "lists/KFSplitBarPart.h"
+#include "lists/KFStackingPart.h"
 #include "lists/KFTabArea.h"
 #include "lists/KFTabPart.h"
 #include "lists/KFWindowControllerPart.h"
@@ -70,6 +74,8 @@ TClassRegister<TKFRadioCluster> gRegisterRadioCluster;
 TClassRegister<TKFRectPart> gRegisterRectPart;
 TClassRegister<TKFScrollPart> gRegisterScrollPart;
 TClassRegister<TKFScrollbarPart> gRegisterScrollbarPart;
+TClassRegister<TKFSplitBarPart> gRegisterSplitBarPart;
+TClassRegister<TKFEditTextPart> gRegisterEditTextPart;
 TClassRegister<TKFWindow> gRegisterWindow;
 TClassRegister<TKFImagePart> gRegisterImagePart;
 TClassRegister<TKFImageControlPart> gRegisterImageControlPart;
@@ -86,6 +92,7 @@ TClassRegister<TKFDialogoidPart> gRegisterDialogoidPart;
 TClassRegister<TKFTabPart> gRegisterTabPart;
 TClassRegister<TKFTabArea> gRegisterTabArea;
 TClassRegister<TKFAutoCenteringPart> gRegisterAutoCenteringPart;
+TClassRegister<TKFStackingPart> gRegisterStackingPart;
 TClassRegister<TKFWindowControllerPart> gRegisterWindowControllerPart;
 TClassRegister<TKFScalableImagePart> gRegisterScalableImagePart;
 TClassRegister<TKFNodeReferencePart> gRegisterNodeReferencePart;
@@ -98,6 +105,7 @@ TClassRegister<TKFToolTipWindow> gRegisterToolTipWindow(false);
 TClassRegister<TKFWindoidPart> gRegisterToolTipAsWindoid(TKFToolTipWindow::kClassName, true);
 TClassRegister<TKFPreviewControlerPart> gRegisterPreviewControlerPart;
 TClassRegister<TKFPartSwitcher> gRegisterPartSwitcher;
+TClassRegister<TKFSplit3Part> gRegisterSplit3Part;
 TClassRegister<TKFDrawerPart> gRegisterDrawerPart;
 TClassRegister<TKFToolbarPart> gRegisterToolbarPart;
 TClassRegister<TKFToolbarWindoidPart> gRegisterToolbarWindoidPart;

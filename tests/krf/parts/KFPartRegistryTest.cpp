@@ -214,7 +214,8 @@ TEST(PartRegistry, TheFrameworkRegistersItsPartClasses)
     // The value and button controls and the decoration parts, each under its own name.
     for (const char* name :
          {"TKFButtonPart", "TKFDialogButtonPart", "TKFIconButtonPart", "TKFStaticTextPart",
-          "TKFTextButtonPart", "TKFEditButtonPart", "TKFLinePart", "TKFRectPart", "TKFFramePart"})
+          "TKFTextButtonPart", "TKFEditButtonPart", "TKFLinePart", "TKFRectPart", "TKFFramePart",
+          "TKFEditTextPart"})
         EXPECT_EQ(DefaultClass(name, true), name);
 }
 
