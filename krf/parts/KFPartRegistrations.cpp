@@ -19,11 +19,15 @@
 #include "controls/KFTextButtonPart.h"
 #include "lists/KFAutoCenteringPart.h"
 #include "lists/KFListPart.h"
+#include "lists/KFPartSwitcher.h"
+#include "lists/KFPreviewControlerPart.h"
 #include "lists/KFScrollPart.h"
 #include "lists/KFScrollbarPart.h"
 #include "lists/KFSplit3Part.h"
 #include "lists/KFSplitBarPart.h"
 #include "lists/KFStackingPart.h"
+#include "lists/KFTabArea.h"
+#include "lists/KFTabPart.h"
 #include "lists/KFWindowControllerPart.h"
 #include "menus/KFGhostMenuPart.h"
 #include "parts/KFAutoUpdate.h"
@@ -87,6 +91,8 @@ TClassRegister<TKFFrameAdornment> gRegisterFrameAdornment;
 TClassRegister<TKFMiniDrawerAdornment> gRegisterMiniDrawerAdornment;
 TClassRegister<TKFButtonBarAdornment> gRegisterButtonBarAdornment;
 TClassRegister<TKFDialogoidPart> gRegisterDialogoidPart;
+TClassRegister<TKFTabPart> gRegisterTabPart;
+TClassRegister<TKFTabArea> gRegisterTabArea;
 TClassRegister<TKFAutoCenteringPart> gRegisterAutoCenteringPart;
 TClassRegister<TKFStackingPart> gRegisterStackingPart;
 TClassRegister<TKFWindowControllerPart> gRegisterWindowControllerPart;
@@ -99,6 +105,8 @@ TClassRegister<TKFFramePart> gRegisterFramePart;
 // everywhere else.
 TClassRegister<TKFToolTipWindow> gRegisterToolTipWindow(false);
 TClassRegister<TKFWindoidPart> gRegisterToolTipAsWindoid(TKFToolTipWindow::kClassName, true);
+TClassRegister<TKFPreviewControlerPart> gRegisterPreviewControlerPart;
+TClassRegister<TKFPartSwitcher> gRegisterPartSwitcher;
 TClassRegister<TKFSplit3Part> gRegisterSplit3Part;
 TClassRegister<TKFDrawerPart> gRegisterDrawerPart;
 TClassRegister<TKFToolbarPart> gRegisterToolbarPart;
