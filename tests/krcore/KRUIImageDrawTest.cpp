@@ -275,6 +275,35 @@ TEST_F(ImageDrawing, AlphaFollowsTheEnginesMixOverABackground)
     EXPECT_EQ(inked.Get(3, 2) & 0x00FFFFFFu, 0x00FF00u) << "coverage 255 in the colour";
 }
 
+TEST_F(ImageDrawing, WithoutAClipAColourImageDrawsWhole)
+{
+    // The all-zero clip a null clip becomes is no clip: the whole image lands, at the
+    // context's origin, and nothing beside it.
+    TKRCountedPtr<TKRUIImage> image = Load(1);
+    ASSERT_NE(image.Get(), nullptr);
+    ASSERT_NE(image->GetPixelMap(), nullptr);
+    const uint32_t background = 0xFF0A141E;
+    KRMemoryOffscreen target(7, 6);
+    target.Fill32(background);
+    TKRCountedPtr<TKRGraphicContext> context;
+    KRMakeGraphicContext(&target, &context);
+    ASSERT_NE(context.Get(), nullptr);
+    context->SetOrigin(TKRPoint(2, 1));
+    const float opaque = 0.0f;
+    image->Draw(context, TKRRect(0, 0, 4, 3), image->GetBounds(), 0, &opaque, nullptr, nullptr);
+    for (int32_t y = 0; y < 6; ++y) {
+        for (int32_t x = 0; x < 7; ++x) {
+            uint32_t expected = background;
+            if (x >= 2 && x < 6 && y >= 1 && y < 4) {
+                const uint32_t source = PixelAt(image, x - 2, y - 1);
+                TKRPixelFX::BlendRowBySourceAlpha(&expected, &source, 1);
+            }
+            EXPECT_EQ(target.Pixel32(x, y), expected) << x << "," << y;
+        }
+    }
+    EXPECT_NE(target.Pixel32(4, 2), background);
+}
+
 TEST(ImageOpacity, ByDepthInsideThePixelMemoryOnly)
 {
     TKRTestPixelMap deep(3, 2, 32);
