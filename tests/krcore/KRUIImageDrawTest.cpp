@@ -377,6 +377,28 @@ TEST_F(ImageDrawing, OpacityOfImagesAndShadows)
     EXPECT_EQ(mask->MakeShadowOffscreen(2, 2, &colour), nullptr);
 }
 
+TEST_F(ImageDrawing, AHitTestLeavesARescaledImageOnItsOffscreensRoad)
+{
+    TKRCountedPtr<TKRUIImage> scaled = Load(3);
+    ASSERT_NE(scaled.Get(), nullptr);
+    ASSERT_NE(scaled->GetOffscreen(), nullptr);
+    EngineContext context;
+    const TKRRect dest(0, 0, 4, 4), clip(1, 1, 3, 3);
+    const float opaque = 0.0f;
+    scaled->Draw(&context, dest, scaled->GetBounds(), 0, &opaque, &clip, nullptr);
+    const std::vector<std::string> before = context.Calls();
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_EQ(before[0].rfind("DrawOffscreenBlended(", 0), 0u) << before[0];
+
+    uint8_t opacity = 0;
+    scaled->GetOpacityAt(TKRPoint(3, 3), opacity);
+    EXPECT_EQ(opacity, 255);
+    EXPECT_EQ(scaled->GetPixelMap(), scaled->GetOffscreen()->GetPixelMap());
+    context.ClearCalls();
+    scaled->Draw(&context, dest, scaled->GetBounds(), 0, &opaque, &clip, nullptr);
+    EXPECT_EQ(context.Calls(), before) << "the same drawing after the hit test";
+}
+
 } // namespace
 
 namespace {
