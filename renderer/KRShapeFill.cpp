@@ -1,5 +1,6 @@
 #include "KRShapeFill.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -42,7 +43,10 @@ bool WorkRect(CFixedRect bounds, const CFixedMatrix& transform, int32_t strokeWi
     if (KRFixedRectHeight(R) <= 0 || (R.IsInverted() ? 0 : R.right - R.left) <= 0)
         return false;
     CPixelRect limit = clip;
-    const CPixelRect whole(0, 0, target.height, target.width);
+    // The map, as far as 16.16 reaches whole pixels: the converter's grid then stays
+    // within its 16-bit rows and columns.
+    const CPixelRect whole(0, 0, std::min(target.height, KRFixedPixelMax),
+                           std::min(target.width, KRFixedPixelMax));
     if (limit.IsDisjoint(whole))
         return false;
     limit.IntersectWith(whole);
@@ -511,9 +515,10 @@ void KRSpanColorOverMask32(void* user, int16_t y, int32_t x, int32_t count,
 
 // ---- small routines
 
-int16_t KRFixedRectHeight(const CPixelRect& r)
+int32_t KRFixedRectHeight(const CPixelRect& r)
 {
-    return r.IsInverted() ? 0 : static_cast<int16_t>(r.bottom - r.top);
+    // 32 bits: a height of 32768 rows (all that 16.16 spans) is no negative one.
+    return r.IsInverted() ? 0 : r.bottom - r.top;
 }
 
 void KRRectCorners(const CFixedRect& r, CFixedPoint& topLeft, CFixedPoint& topRight,

@@ -115,6 +115,10 @@ private:
     void DrawFastLine(const TKRPoint& a, const TKRPoint& b);
     // The platform context prepared with the pen and the stored origin; null when none.
     TKRGraphicContext* PreparePlatform(TKRPoint& savedOrigin);
+    // The map clip grown by more than the pen's stroke reaches, within what 16.16
+    // holds: paths are cut there before they become 16.16.
+    TKRRect PathLimit() const;
+    bool PolygonBounds(const TKRPolygon& polygon, TKRRect& bounds) const;
     void StrokeShapeInClip(CShape& shape, const TKRRect& work);
     void FillShapeInClip(CShape& shape, const TKRRect& work);
     // A character turned a quarter turn (32 clockwise, else the other way) at the pen,
@@ -150,6 +154,8 @@ void KRShutDownAARenderer();
 void KRAddRectPath(CShape& shape, const CFixedRect& r);
 void KRAddRoundRectPath(CShape& shape, const CFixedRect& r, int32_t radius);
 void KRAddOvalPath(CShape& shape, const CFixedRect& r);
-// Clockwise whatever the order of the points.
-void KRAddPolygonPath(const TKRPolygon& polygon, CShape& shape, const TKRPoint& offset);
+// The points moved by offset, the outline cut at limit (target pixels) before it becomes
+// 16.16; clockwise whatever the order of the points.
+void KRAddPolygonPath(const TKRPolygon& polygon, CShape& shape, const TKRPoint& offset,
+                      const TKRRect& limit);
 void KRAddLinePath(CShape& shape, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
