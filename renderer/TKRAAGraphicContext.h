@@ -121,6 +121,14 @@ private:
     bool PolygonBounds(const TKRPolygon& polygon, TKRRect& bounds) const;
     void StrokeShapeInClip(CShape& shape, const TKRRect& work);
     void FillShapeInClip(CShape& shape, const TKRRect& work);
+    using KRShapeRoutine32 = void (*)(CScanConverterBase*, CShape*, KRBlendMode,
+                                      const CFixedMatrix&, CPixelMap<uint32_t>&, const CPixelRect&);
+    void DrawShapeInClip(CShape& shape, const TKRRect& work, KRShapeRoutine32 routine);
+    // PrepareRectShape, build (shape, 16.16 rectangle) and the clip loop of the stroke
+    // or the fill.
+    template <class Build>
+    void DrawPreparedShape(const TKRRect& rect, const TKRColorRGB16& colour, bool stroke,
+                           Build build);
     // A character turned a quarter turn (32 clockwise, else the other way) at the pen,
     // which moves along the turned advance.
     void DrawTurnedChar(CFont* font, uint16_t code, int32_t size16, CFixedPoint& pen, bool turn32,

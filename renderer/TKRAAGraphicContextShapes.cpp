@@ -45,23 +45,34 @@ void KRAddRectPath(CShape& shape, const CFixedRect& r)
     shape.EndPath();
 }
 
+namespace {
+
+// A quarter ellipse from the path's last point `from` to `to` whose tangents meet at the
+// corner: each handle k of the way from its end point towards the corner, each axis's
+// term rounded on its own (an axis the two share adds 0).
+void AddQuarterArc(CShape& shape, const CFixedPoint& from, const CFixedPoint& corner,
+                   const CFixedPoint& to)
+{
+    shape.CurveTo(
+        CFixedPoint(from.x + ArcTerm(corner.x - from.x), from.y + ArcTerm(corner.y - from.y)),
+        CFixedPoint(to.x + ArcTerm(corner.x - to.x), to.y + ArcTerm(corner.y - to.y)), to);
+}
+
+} // namespace
+
 void KRAddRoundRectPath(CShape& shape, const CFixedRect& rect, int32_t radius)
 {
     const int32_t l = rect.left, t = rect.top, r = rect.right, b = rect.bottom, p = radius;
     shape.BeginPath();
     shape.MoveTo(CFixedPoint(l + p, t));
     shape.LineTo(CFixedPoint(r - p, t));
-    shape.CurveTo(CFixedPoint(r - p + ArcTerm(p), t), CFixedPoint(r, t + p + ArcTerm(-p)),
-                  CFixedPoint(r, t + p));
+    AddQuarterArc(shape, CFixedPoint(r - p, t), CFixedPoint(r, t), CFixedPoint(r, t + p));
     shape.LineTo(CFixedPoint(r, b - p));
-    shape.CurveTo(CFixedPoint(r, b - p + ArcTerm(p)), CFixedPoint(r - p + ArcTerm(p), b),
-                  CFixedPoint(r - p, b));
+    AddQuarterArc(shape, CFixedPoint(r, b - p), CFixedPoint(r, b), CFixedPoint(r - p, b));
     shape.LineTo(CFixedPoint(l + p, b));
-    shape.CurveTo(CFixedPoint(l + p + ArcTerm(-p), b), CFixedPoint(l, b - p + ArcTerm(p)),
-                  CFixedPoint(l, b - p));
+    AddQuarterArc(shape, CFixedPoint(l + p, b), CFixedPoint(l, b), CFixedPoint(l, b - p));
     shape.LineTo(CFixedPoint(l, t + p));
-    shape.CurveTo(CFixedPoint(l, t + p + ArcTerm(-p)), CFixedPoint(l + p + ArcTerm(-p), t),
-                  CFixedPoint(l + p, t));
+    AddQuarterArc(shape, CFixedPoint(l, t + p), CFixedPoint(l, t), CFixedPoint(l + p, t));
     shape.EndPath();
 }
 
@@ -72,14 +83,10 @@ void KRAddOvalPath(CShape& shape, const CFixedRect& rect)
         L(l, (t + b) >> 1);
     shape.BeginPath();
     shape.MoveTo(T);
-    shape.CurveTo(CFixedPoint(T.x + ArcTerm(r - T.x), t), CFixedPoint(r, Rm.y + ArcTerm(t - Rm.y)),
-                  Rm);
-    shape.CurveTo(CFixedPoint(r, Rm.y + ArcTerm(b - Rm.y)), CFixedPoint(B.x + ArcTerm(r - B.x), b),
-                  B);
-    shape.CurveTo(CFixedPoint(B.x + ArcTerm(l - B.x), b), CFixedPoint(l, L.y + ArcTerm(b - L.y)),
-                  L);
-    shape.CurveTo(CFixedPoint(l, L.y + ArcTerm(t - L.y)), CFixedPoint(T.x + ArcTerm(l - T.x), t),
-                  T);
+    AddQuarterArc(shape, T, CFixedPoint(r, t), Rm);
+    AddQuarterArc(shape, Rm, CFixedPoint(r, b), B);
+    AddQuarterArc(shape, B, CFixedPoint(l, b), L);
+    AddQuarterArc(shape, L, CFixedPoint(l, t), T);
     shape.EndPath();
 }
 
@@ -230,20 +237,17 @@ bool TKRAAGraphicContext::PrepareRectShape(CShape& shape, const TKRRect& rect,
 
 void TKRAAGraphicContext::StrokeShapeInClip(CShape& shape, const TKRRect& work)
 {
-    TKRRect fallback = fClipRect;
-    TKRRegionIterator walk(fClipRegion, &fallback);
-    for (const TKRRect* r = walk.First(); walk.More(); r = walk.Next()) {
-        if (!r)
-            break;
-        TKRRect x = *r;
-        if (!x.Intersect(work, true))
-            continue;
-        KRStrokeShape32(KRSharedScanConverter(), &shape, fBlendMode, *fTransform, *fPixelMap,
-                        ToPixelRect(x));
-    }
+    DrawShapeInClip(shape, work, KRStrokeShape32);
 }
 
 void TKRAAGraphicContext::FillShapeInClip(CShape& shape, const TKRRect& work)
+{
+    DrawShapeInClip(shape, work, KRFillShape32);
+}
+
+// The clip loop of the shape road: the routine once per clip rectangle met with work.
+void TKRAAGraphicContext::DrawShapeInClip(CShape& shape, const TKRRect& work,
+                                          KRShapeRoutine32 routine)
 {
     TKRRect fallback = fClipRect;
     TKRRegionIterator walk(fClipRegion, &fallback);
@@ -253,9 +257,27 @@ void TKRAAGraphicContext::FillShapeInClip(CShape& shape, const TKRRect& work)
         TKRRect x = *r;
         if (!x.Intersect(work, true))
             continue;
-        KRFillShape32(KRSharedScanConverter(), &shape, fBlendMode, *fTransform, *fPixelMap,
-                      ToPixelRect(x));
+        routine(KRSharedScanConverter(), &shape, fBlendMode, *fTransform, *fPixelMap,
+                ToPixelRect(x));
     }
+}
+
+// The shape road of every rectangle, oval and polygon: prepared as a stroke in the pen
+// or a fill, the path built on the prepared 16.16 rectangle, then the clip loop.
+template <class Build>
+void TKRAAGraphicContext::DrawPreparedShape(const TKRRect& rect, const TKRColorRGB16& colour,
+                                            bool stroke, Build build)
+{
+    CShape shape;
+    TKRRect item(0, 0, 0, 0), work(0, 0, 0, 0);
+    CFixedRect fixed;
+    if (!PrepareRectShape(shape, rect, colour, item, fixed, stroke, work))
+        return;
+    build(shape, fixed);
+    if (stroke)
+        StrokeShapeInClip(shape, work);
+    else
+        FillShapeInClip(shape, work);
 }
 
 // The polygon's bounds cut at the path limit, as its path will be; false when nothing
@@ -308,13 +330,8 @@ void TKRAAGraphicContext::FrameRect(const TKRRect& rect)
     if (!KRFitsFixedPixels(cut) && !cut.Intersect(PathLimit(), true))
         return;
     cut.Offset(-fOrigin.x, -fOrigin.y);
-    CShape shape;
-    TKRRect item(0, 0, 0, 0), work(0, 0, 0, 0);
-    CFixedRect fixed;
-    if (!PrepareRectShape(shape, cut, fPenColor, item, fixed, true, work))
-        return;
-    KRAddRectPath(shape, fixed);
-    StrokeShapeInClip(shape, work);
+    DrawPreparedShape(cut, fPenColor, true,
+                      [](CShape& shape, const CFixedRect& fixed) { KRAddRectPath(shape, fixed); });
 }
 
 void TKRAAGraphicContext::FrameRoundRect(const TKRRect& rect, int32_t radius)
@@ -323,13 +340,9 @@ void TKRAAGraphicContext::FrameRoundRect(const TKRRect& rect, int32_t radius)
         FrameRect(rect);
         return;
     }
-    CShape shape;
-    TKRRect item(0, 0, 0, 0), work(0, 0, 0, 0);
-    CFixedRect fixed;
-    if (!PrepareRectShape(shape, rect, fPenColor, item, fixed, true, work))
-        return;
-    KRAddRoundRectPath(shape, fixed, KRFixedPixelCenter(static_cast<int16_t>(radius)));
-    StrokeShapeInClip(shape, work);
+    DrawPreparedShape(rect, fPenColor, true, [radius](CShape& shape, const CFixedRect& fixed) {
+        KRAddRoundRectPath(shape, fixed, KRFixedPixelCenter(static_cast<int16_t>(radius)));
+    });
 }
 
 void TKRAAGraphicContext::FillRoundRectWithColor(const TKRRect& rect, const TKRColorRGB16& colour,
@@ -339,13 +352,9 @@ void TKRAAGraphicContext::FillRoundRectWithColor(const TKRRect& rect, const TKRC
         FillRectWithColor(rect, colour);
         return;
     }
-    CShape shape;
-    TKRRect item(0, 0, 0, 0), work(0, 0, 0, 0);
-    CFixedRect fixed;
-    if (!PrepareRectShape(shape, rect, colour, item, fixed, false, work))
-        return;
-    KRAddRoundRectPath(shape, fixed, KRFixedPixelCenter(static_cast<int16_t>(radius)));
-    FillShapeInClip(shape, work);
+    DrawPreparedShape(rect, colour, false, [radius](CShape& shape, const CFixedRect& fixed) {
+        KRAddRoundRectPath(shape, fixed, KRFixedPixelCenter(static_cast<int16_t>(radius)));
+    });
 }
 
 void TKRAAGraphicContext::PaintRoundRect(const TKRRect& rect, int32_t radius)
@@ -357,13 +366,8 @@ void TKRAAGraphicContext::FrameOval(const TKRRect& rect)
 {
     if (rect.IsEmpty())
         return;
-    CShape shape;
-    TKRRect item(0, 0, 0, 0), work(0, 0, 0, 0);
-    CFixedRect fixed;
-    if (!PrepareRectShape(shape, rect, fPenColor, item, fixed, true, work))
-        return;
-    KRAddOvalPath(shape, fixed);
-    StrokeShapeInClip(shape, work);
+    DrawPreparedShape(rect, fPenColor, true,
+                      [](CShape& shape, const CFixedRect& fixed) { KRAddOvalPath(shape, fixed); });
 }
 
 void TKRAAGraphicContext::FillOvalWithColor(const TKRRect& rect, const TKRColorRGB16& colour)
@@ -440,13 +444,9 @@ void TKRAAGraphicContext::FramePolygon(const TKRPolygon& polygon)
     TKRRect bounds(0, 0, 0, 0);
     if (!PolygonBounds(polygon, bounds))
         return;
-    CShape shape;
-    TKRRect item(0, 0, 0, 0), work(0, 0, 0, 0);
-    CFixedRect fixed;
-    if (!PrepareRectShape(shape, bounds, fPenColor, item, fixed, true, work))
-        return;
-    KRAddPolygonPath(polygon, shape, fOrigin, PathLimit());
-    StrokeShapeInClip(shape, work);
+    DrawPreparedShape(bounds, fPenColor, true, [&](CShape& shape, const CFixedRect&) {
+        KRAddPolygonPath(polygon, shape, fOrigin, PathLimit());
+    });
 }
 
 void TKRAAGraphicContext::FillPolygonWithColor(const TKRPolygon& polygon,
@@ -455,13 +455,9 @@ void TKRAAGraphicContext::FillPolygonWithColor(const TKRPolygon& polygon,
     TKRRect bounds(0, 0, 0, 0);
     if (!PolygonBounds(polygon, bounds))
         return;
-    CShape shape;
-    TKRRect item(0, 0, 0, 0), work(0, 0, 0, 0);
-    CFixedRect fixed;
-    if (!PrepareRectShape(shape, bounds, colour, item, fixed, false, work))
-        return;
-    KRAddPolygonPath(polygon, shape, fOrigin, PathLimit());
-    FillShapeInClip(shape, work);
+    DrawPreparedShape(bounds, colour, false, [&](CShape& shape, const CFixedRect&) {
+        KRAddPolygonPath(polygon, shape, fOrigin, PathLimit());
+    });
 }
 
 void TKRAAGraphicContext::PaintPolygon(const TKRPolygon& polygon)
