@@ -20,8 +20,16 @@
 #include "controls/KFStaticTextPart.h"
 #include "controls/KFTextButtonPart.h"
 #include "lists/KFAutoCenteringPart.h"
+#include "lists/KFListPart.h"
+#include "lists/KFPartSwitcher.h"
+#include "lists/KFPreviewControlerPart.h"
 #include "lists/KFScrollPart.h"
 #include "lists/KFScrollbarPart.h"
+#include "lists/KFSplit3Part.h"
+#include "lists/KFSplitBarPart.h"
+#include "lists/KFStackingPart.h"
+#include "lists/KFTabArea.h"
+#include "lists/KFTabPart.h"
 #include "lists/KFWindowControllerPart.h"
 #include "menus/KFGhostMenuPart.h"
 #include "parts/KFAutoUpdate.h"
@@ -68,11 +76,13 @@ TClassRegister<TKFCheckboxPart> gRegisterCheckboxPart;
 TClassRegister<TKFEditButtonPart> gRegisterEditButtonPart;
 TClassRegister<TKFDialPart> gRegisterDialPart;
 TClassRegister<TKFLinePart> gRegisterLinePart;
+TClassRegister<TKFListPart> gRegisterListPart;
 TClassRegister<TKFRadioPart> gRegisterRadioPart;
 TClassRegister<TKFRadioCluster> gRegisterRadioCluster;
 TClassRegister<TKFRectPart> gRegisterRectPart;
 TClassRegister<TKFScrollPart> gRegisterScrollPart;
 TClassRegister<TKFScrollbarPart> gRegisterScrollbarPart;
+TClassRegister<TKFSplitBarPart> gRegisterSplitBarPart;
 TClassRegister<TKFEditTextPart> gRegisterEditTextPart;
 TClassRegister<TKFWindow> gRegisterWindow;
 TClassRegister<TKFImagePart> gRegisterImagePart;
@@ -87,7 +97,10 @@ TClassRegister<TKFFrameAdornment> gRegisterFrameAdornment;
 TClassRegister<TKFMiniDrawerAdornment> gRegisterMiniDrawerAdornment;
 TClassRegister<TKFButtonBarAdornment> gRegisterButtonBarAdornment;
 TClassRegister<TKFDialogoidPart> gRegisterDialogoidPart;
+TClassRegister<TKFTabPart> gRegisterTabPart;
+TClassRegister<TKFTabArea> gRegisterTabArea;
 TClassRegister<TKFAutoCenteringPart> gRegisterAutoCenteringPart;
+TClassRegister<TKFStackingPart> gRegisterStackingPart;
 TClassRegister<TKFWindowControllerPart> gRegisterWindowControllerPart;
 TClassRegister<TKFScalableImagePart> gRegisterScalableImagePart;
 TClassRegister<TKFNodeReferencePart> gRegisterNodeReferencePart;
@@ -98,6 +111,9 @@ TClassRegister<TKFFramePart> gRegisterFramePart;
 // everywhere else.
 TClassRegister<TKFToolTipWindow> gRegisterToolTipWindow(false);
 TClassRegister<TKFWindoidPart> gRegisterToolTipAsWindoid(TKFToolTipWindow::kClassName, true);
+TClassRegister<TKFPreviewControlerPart> gRegisterPreviewControlerPart;
+TClassRegister<TKFPartSwitcher> gRegisterPartSwitcher;
+TClassRegister<TKFSplit3Part> gRegisterSplit3Part;
 TClassRegister<TKFDrawerPart> gRegisterDrawerPart;
 TClassRegister<TKFToolbarPart> gRegisterToolbarPart;
 TClassRegister<TKFToolbarWindoidPart> gRegisterToolbarWindoidPart;
