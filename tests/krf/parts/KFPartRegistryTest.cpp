@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "toolbars/KFDockableManager.h"
+#include "lists/KFPreviewControlerPart.h"
 #include "parts/KFPartGlobals.h"
 #include "parts/KFPartRegistry.h"
 #include "toolbars/KFToolbarDockArea.h"
@@ -214,10 +215,16 @@ TEST(PartRegistry, TheFrameworkRegistersItsPartClasses)
     for (const char* name :
          {"TKFButtonPart", "TKFDialogButtonPart", "TKFIconButtonPart", "TKFStaticTextPart",
           "TKFTextButtonPart", "TKFEditButtonPart", "TKFLinePart", "TKFRectPart", "TKFFramePart",
-          "TKFEditTextPart", "TKFListPart", "TKFColorPart", "TKFColorGradientPart",
-          "TKFGradientPart", "TKFSolidColorPart"})
+          "TKFEditTextPart", "TKFListPart", "TKFProgressPart", "TKFDialPart", "TKFColorPart",
+          "TKFColorGradientPart", "TKFGradientPart", "TKFSolidColorPart"})
         EXPECT_EQ(DefaultClass(name, true), name);
     EXPECT_EQ(ReadClass("TKFListPart"), "TKFListPart");
+    // The progress window holds its children, which hold it: it is closed.
+    TKRCountedPtr<TKFLeafPart> progressWindow;
+    KFCreateDefaultPart(TKRString255("TKFProgressWindow"), 0, &progressWindow, true);
+    ASSERT_TRUE(progressWindow);
+    EXPECT_STREQ(progressWindow->GetClassName(), "TKFProgressWindow");
+    progressWindow->Close();
 }
 
 // The 16 bytes of an identifier from its registry text: the first three fields
@@ -255,6 +262,7 @@ TEST(PartGlobals, IdentifiersInMemoryOrder)
         {g_KFToolbarWindoidInterfaceID, "{AA3EE7B1-C47E-4874-8950-E04F4B7489CE}"},
         {g_KFToolGroupInterfaceID, "{F868A942-6986-4642-BD71-CC2A9445ED67}"},
         {g_KFToolGroupClassID, "{845540C8-F320-49BA-BCB8-4FD60BF03CD3}"},
+        {g_KFPreviewTargetInterfaceID, "{0A9CE102-B988-4331-BC6B-A75FB53A097D}"},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> bytes(16);
