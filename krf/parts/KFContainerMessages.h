@@ -2,8 +2,8 @@
 // asks its scroller to show a rectangle (8), a scroll part and its scroll bars keep
 // each other in step (15 with a 'sinf' record), a bar tells its listeners that its
 // value moved ('sbtk'), a window frame asks its windoid to move, resize, change layer
-// or close (10) and is given a new frame image (46), and a split bar's drag begins
-// (104) and ends (105).
+// or close (10) and is given a new frame image (46), a split bar's drag begins (104)
+// and ends (105), and a collapsible header asks for the split position (71546).
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,11 @@ enum : uint32_t {
     KFPartMessageSplitDragBegin = 104,            // no data
     KFPartMessageSplitDragEnd = 105,              // no data
     KFPartMessageScrollBarTrack = KFCode("sbtk"), // data: the scroll bar
+    KFPartMessageSplitPosition = 71546,           // data: TKRPoint, see below
 };
+// Request 71546 carries a point set to (KFSplitPositionUnanswered, 0); a responder that
+// answers overwrites it with the position in screen coordinates.
+constexpr int32_t KFSplitPositionUnanswered = -9999;
 // Message 15 carries a KFScrollInfo between a scroll part and its bars.
 constexpr uint32_t KFPartMessageScrollInfo = KFPartMessageAutoUpdateValue;
 constexpr uint32_t KFScrollInfoType = KFCode("sinf");

@@ -18,8 +18,12 @@
 #include "controls/KFStaticTextPart.h"
 #include "controls/KFTextButtonPart.h"
 #include "lists/KFAutoCenteringPart.h"
+#include "lists/KFCollapsibleListPart.h"
+#include "lists/KFCollapsiblePart.h"
+#include "lists/KFEditableCollapsibleListPart.h"
 #include "lists/KFScrollPart.h"
 #include "lists/KFScrollbarPart.h"
+#include "lists/KFSelectableCollapsiblePart.h"
 #include "lists/KFSplit3Part.h"
 #include "lists/KFSplitBarPart.h"
 #include "lists/KFStackingPart.h"
@@ -85,6 +89,10 @@ TClassRegister<TKFFrameAdornment> gRegisterFrameAdornment;
 TClassRegister<TKFMiniDrawerAdornment> gRegisterMiniDrawerAdornment;
 TClassRegister<TKFButtonBarAdornment> gRegisterButtonBarAdornment;
 TClassRegister<TKFDialogoidPart> gRegisterDialogoidPart;
+TClassRegister<TKFCollapsiblePart> gRegisterCollapsiblePart;
+TClassRegister<TKFCollapsibleListPart> gRegisterCollapsibleListPart;
+TClassRegister<TKFSelectableCollapsiblePart> gRegisterSelectableCollapsiblePart;
+TClassRegister<TKFEditableCollapsibleListPart> gRegisterEditableCollapsibleListPart;
 TClassRegister<TKFAutoCenteringPart> gRegisterAutoCenteringPart;
 TClassRegister<TKFStackingPart> gRegisterStackingPart;
 TClassRegister<TKFWindowControllerPart> gRegisterWindowControllerPart;
