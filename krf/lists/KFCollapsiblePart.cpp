@@ -213,6 +213,9 @@ void TKFCollapsiblePart::ReadSubParts(TKRiostream& stream)
 {
     // Not the node part's, which would look for an older child group after the block.
     TKFImagePart::ReadSubParts(stream);
+    // The header was laid out when the part was made, before its title and offset
+    // were read.
+    ComputeHeaderLayout();
     if (fUseFirstChild && GetChildCount() > 0)
         SetContentPart(GetChildren()[0]->AsPart());
 }

@@ -105,8 +105,9 @@ public:
     // The node part's pass, then the body and the part's size again.
     void ResizeChildren(const TKRRect& oldBounds, const TKRRect& newBounds,
                         bool invalidate) override;
-    // With 'useC' the first child becomes the content, in place; the children travel
-    // inside the block, so no older child group after it is read.
+    // The header laid out for the title and offset read; with 'useC' the first child
+    // becomes the content, in place. The children travel inside the block, so no older
+    // child group after it is read.
     void ReadSubParts(TKRiostream& stream) override;
     // A content or collapsed part that leaves is no longer designated.
     void RemoveChild(TKFLeafPart* part) override;
