@@ -500,6 +500,21 @@ TEST_F(CollapsiblePart, TheStatesShowAndHideTheContentAndTheCollapsedPart)
     EXPECT_EQ(part->GetCollapseState(), 0);
 }
 
+TEST_F(CollapsiblePart, ConfigureSetsTitleStateAndContentAtOnce)
+{
+    TKRCountedPtr<TKFCollapsiblePart> part = Section("");
+    TKRCountedPtr<TKFLeafPart> content = Content(TKRPoint(120, 40));
+    part->Configure(TKRString255("Abcd"), content->AsPart(), KFCollapseStateCollapsed);
+    TKRString255 title;
+    part->GetTitle(title);
+    EXPECT_EQ(std::string(title.GetCString()), "Abcd");
+    EXPECT_EQ(part->GetTitleRect(), TKRRect(11, 0, 39, 15)) << "laid out for the title";
+    EXPECT_EQ(part->GetCollapseState(), KFCollapseStateCollapsed);
+    EXPECT_EQ(part->GetContentPartPtr(), content.Get());
+    EXPECT_FALSE(content->IsShown()) << "it comes in collapsed";
+    EXPECT_EQ(Size(part), TKRPoint(39, 16));
+}
+
 TEST_F(CollapsiblePart, AReplacedContentIsClosedAReplacedCollapsedPartOnlyRemoved)
 {
     TKRCountedPtr<TKFCollapsiblePart> part = Section("Abc");
