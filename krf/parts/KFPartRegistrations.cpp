@@ -4,6 +4,7 @@
 // module, constructed top to bottom.
 #include "controls/KFButtonPart.h"
 #include "controls/KFCheckboxPart.h"
+#include "controls/KFDialPart.h"
 #include "controls/KFEditButtonPart.h"
 #include "controls/KFEditTextPart.h"
 #include "controls/KFFramePart.h"
@@ -12,6 +13,7 @@
 #include "controls/KFImageControlTextPart.h"
 #include "controls/KFLinePart.h"
 #include "controls/KFOverlayImageControlPart.h"
+#include "controls/KFProgressPart.h"
 #include "controls/KFRadioCluster.h"
 #include "controls/KFRadioPart.h"
 #include "controls/KFRectPart.h"
@@ -21,12 +23,17 @@
 #include "lists/KFCollapsibleListPart.h"
 #include "lists/KFCollapsiblePart.h"
 #include "lists/KFEditableCollapsibleListPart.h"
+#include "lists/KFListPart.h"
+#include "lists/KFPartSwitcher.h"
+#include "lists/KFPreviewControlerPart.h"
 #include "lists/KFScrollPart.h"
 #include "lists/KFScrollbarPart.h"
 #include "lists/KFSelectableCollapsiblePart.h"
 #include "lists/KFSplit3Part.h"
 #include "lists/KFSplitBarPart.h"
 #include "lists/KFStackingPart.h"
+#include "lists/KFTabArea.h"
+#include "lists/KFTabPart.h"
 #include "lists/KFWindowControllerPart.h"
 #include "menus/KFGhostMenuPart.h"
 #include "parts/KFAutoUpdate.h"
@@ -47,6 +54,7 @@
 #include "windows/KFDialog.h"
 #include "windows/KFDialogoidPart.h"
 #include "windows/KFDrawerPart.h"
+#include "windows/KFProgressWindow.h"
 #include "windows/KFToolTipWindow.h"
 #include "windows/KFWindoidAdornments.h"
 #include "windows/KFWindoidPart.h"
@@ -63,12 +71,16 @@ TClassRegister<TKFLeafPart> gRegisterLeafPart;
 TClassRegister<TKFNodePart> gRegisterNodePart;
 TClassRegister<TKFGhostMenuItemPart> gRegisterGhostMenuItemPart;
 TClassRegister<TKFOffscreenPart> gRegisterOffscreenPart;
+TClassRegister<TKFProgressPart> gRegisterProgressPart;
+TClassRegister<TKFProgressWindow> gRegisterProgressWindow;
 TClassRegister<TKFStaticTextPart> gRegisterStaticTextPart;
 TClassRegister<TKFTextButtonPart> gRegisterTextButtonPart;
 TClassRegister<TKFAutoUpdateMembersFinder> gRegisterAutoUpdateMembersFinder;
 TClassRegister<TKFCheckboxPart> gRegisterCheckboxPart;
 TClassRegister<TKFEditButtonPart> gRegisterEditButtonPart;
+TClassRegister<TKFDialPart> gRegisterDialPart;
 TClassRegister<TKFLinePart> gRegisterLinePart;
+TClassRegister<TKFListPart> gRegisterListPart;
 TClassRegister<TKFRadioPart> gRegisterRadioPart;
 TClassRegister<TKFRadioCluster> gRegisterRadioCluster;
 TClassRegister<TKFRectPart> gRegisterRectPart;
@@ -89,6 +101,8 @@ TClassRegister<TKFFrameAdornment> gRegisterFrameAdornment;
 TClassRegister<TKFMiniDrawerAdornment> gRegisterMiniDrawerAdornment;
 TClassRegister<TKFButtonBarAdornment> gRegisterButtonBarAdornment;
 TClassRegister<TKFDialogoidPart> gRegisterDialogoidPart;
+TClassRegister<TKFTabPart> gRegisterTabPart;
+TClassRegister<TKFTabArea> gRegisterTabArea;
 TClassRegister<TKFCollapsiblePart> gRegisterCollapsiblePart;
 TClassRegister<TKFCollapsibleListPart> gRegisterCollapsibleListPart;
 TClassRegister<TKFSelectableCollapsiblePart> gRegisterSelectableCollapsiblePart;
@@ -105,6 +119,8 @@ TClassRegister<TKFFramePart> gRegisterFramePart;
 // everywhere else.
 TClassRegister<TKFToolTipWindow> gRegisterToolTipWindow(false);
 TClassRegister<TKFWindoidPart> gRegisterToolTipAsWindoid(TKFToolTipWindow::kClassName, true);
+TClassRegister<TKFPreviewControlerPart> gRegisterPreviewControlerPart;
+TClassRegister<TKFPartSwitcher> gRegisterPartSwitcher;
 TClassRegister<TKFSplit3Part> gRegisterSplit3Part;
 TClassRegister<TKFDrawerPart> gRegisterDrawerPart;
 TClassRegister<TKFToolbarPart> gRegisterToolbarPart;
