@@ -4,6 +4,7 @@
 #include "KRTokenValues.h"
 #include "core/KFCode.h"
 #include "core/KFEditorBuild.h"
+#include "lists/KFCollapsiblePart.h"
 
 namespace {
 
@@ -16,6 +17,17 @@ constexpr int32_t kTreeTickDrop = 4;
 constexpr int32_t kTreeIndent = 5;
 // A child of this record extension gets the line but no tick.
 constexpr int32_t kNoTickExtension = KFCode("splt");
+// The union of the sections' title rectangles is handed on moved by this.
+constexpr TKRPoint kSecondHeaderShift(5, -4);
+
+// The child's collapsible side when it answers one (the editor's form only), else null.
+TKFCollapsiblePart* CollapsibleChild(TKFLeafPart* child)
+{
+    TKRCountedPtr<IKFCollapsiblePart> collapsible;
+    if (!child || child->QueryInterface(g_KFCollapsiblePartInterfaceID, &collapsible) != KRNoErr)
+        return nullptr;
+    return TKFCollapsiblePart::FromInterface(collapsible.Get());
+}
 
 // Clears the flag however the restack ends, so that a failure does not stop the
 // column for good.
@@ -121,6 +133,15 @@ void TKFStackingPart::RemoveChild(TKFLeafPart* part)
 
 void TKFStackingPart::ChildVisibilityChanged(TKFLeafPart*) { Restack(); }
 
+void TKFStackingPart::ChildBoundsChanged(const TKRRect& oldChildBounds,
+                                         const TKRRect& newChildBounds, bool invalidate)
+{
+    TKFNodePart::ChildBoundsChanged(oldChildBounds, newChildBounds, invalidate);
+    // A section that opened or closed has a new size: the column follows.
+    if (!oldChildBounds.SameSize(newChildBounds))
+        Restack();
+}
+
 void TKFStackingPart::SetLeftMargin(int32_t margin)
 {
     if (margin == fLeftMargin)
@@ -195,6 +216,31 @@ void TKFStackingPart::AlignCollapsibleHeaders()
 {
     fHeaderRects[0] = TKRRect(0, 0, 0, 0);
     fHeaderRects[1] = TKRRect(0, 0, 0, 0);
+    // Only the editor's form lines its sections' headers up.
+    if (!KFIsEditorBuild())
+        return;
+    // Aligning a header resizes its section: walk a copy.
+    TKRCountedPtrArray<TKFLeafPart> children;
+    children = GetChildren();
+    for (uint32_t i = 0; i < children.GetCount(); ++i) {
+        if (TKFCollapsiblePart* section = CollapsibleChild(children[i])) {
+            TKRRect header, title;
+            section->GetHeaderRects(header, title);
+            // A plain union: the starting rectangle at the origin takes part.
+            fHeaderRects[0].Union(header);
+            fHeaderRects[1].Union(title);
+        }
+    }
+    fHeaderRects[1].Offset(kSecondHeaderShift.x, kSecondHeaderShift.y);
+    TKFLeafPart* parent = GetParentLeafPtr();
+    if (fFitToParentWidth && parent) {
+        TKRRect parentBounds;
+        parent->GetLocalBounds(parentBounds);
+        fHeaderRects[0].right = parentBounds.right;
+    }
+    for (uint32_t i = 0; i < children.GetCount(); ++i)
+        if (TKFCollapsiblePart* section = CollapsibleChild(children[i]))
+            section->AlignHeader(fHeaderRects[0], fHeaderRects[1]);
 }
 
 // ---- drawing

@@ -2,7 +2,8 @@
 // bottom, at one left margin and a fixed spacing apart, and then takes the bounds that
 // enclose the column (at least as wide as its parent). It never resizes a child. The
 // column is rebuilt whenever a child is added, inserted or removed, the part gets a
-// parent or new bounds, and in the editor's form whenever a child is shown or hidden.
+// parent or new bounds or a child a new size, and in the editor's form whenever a
+// child is shown or hidden.
 // It can draw tree lines in its margin. Its tokens follow the node part's in 'Node'.
 #pragma once
 
@@ -40,6 +41,9 @@ public:
     // not follow its content's size.
     void RemoveChild(TKFLeafPart* part) override;
     void ChildVisibilityChanged(TKFLeafPart* child) override;
+    // The node part's fit, then a restack when the child's size changed.
+    void ChildBoundsChanged(const TKRRect& oldChildBounds, const TKRRect& newChildBounds,
+                            bool invalidate) override;
 
     // ---- the stacking part's own
     // Rebuilds the column and the part's bounds; a request while the tokens are read
@@ -56,7 +60,10 @@ public:
     void SetVerticalSpacing(int32_t spacing);
     // The last child out, one after the other, each with the stacking part's removal.
     void RemoveAllChildren();
-    // The step that ends every restack: both header rectangles empty.
+    // The step that ends every restack. Both header rectangles start empty; the
+    // editor's form unites its collapsible children's header and title rectangles,
+    // moves the second, widens the first to the parent and lines every header up
+    // with them.
     void AlignCollapsibleHeaders();
 
     int32_t GetLeftMargin() const { return fLeftMargin; }

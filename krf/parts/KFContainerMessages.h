@@ -4,7 +4,8 @@
 // value moved ('sbtk'), a list asks its owner to draw or act on a cell ('list'), a
 // window frame asks its windoid to move, resize, change layer or close (10) and is
 // given a new frame image (46), a tab part tells its owners that another tab is
-// current (36), and a split bar's drag begins (104) and ends (105).
+// current (36), a split bar's drag begins (104) and ends (105), and a collapsible
+// header asks for the split position (71546).
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,11 @@ enum : uint32_t {
     KFPartMessageSplitDragEnd = 105,              // no data
     KFPartMessageScrollBarTrack = KFCode("sbtk"), // data: the scroll bar
     KFPartMessageList = KFCode("list"),           // data: KFListMessageRecord
+    KFPartMessageSplitPosition = 71546,           // data: TKRPoint, see below
 };
+// Request 71546 carries a point set to (KFSplitPositionUnanswered, 0); a responder that
+// answers overwrites it with the position in screen coordinates.
+constexpr int32_t KFSplitPositionUnanswered = -9999;
 // Message 15 carries a KFScrollInfo between a scroll part and its bars.
 constexpr uint32_t KFPartMessageScrollInfo = KFPartMessageAutoUpdateValue;
 constexpr uint32_t KFScrollInfoType = KFCode("sinf");

@@ -24,11 +24,15 @@
 #include "controls/KFStaticTextPart.h"
 #include "controls/KFTextButtonPart.h"
 #include "lists/KFAutoCenteringPart.h"
+#include "lists/KFCollapsibleListPart.h"
+#include "lists/KFCollapsiblePart.h"
+#include "lists/KFEditableCollapsibleListPart.h"
 #include "lists/KFListPart.h"
 #include "lists/KFPartSwitcher.h"
 #include "lists/KFPreviewControlerPart.h"
 #include "lists/KFScrollPart.h"
 #include "lists/KFScrollbarPart.h"
+#include "lists/KFSelectableCollapsiblePart.h"
 #include "lists/KFSplit3Part.h"
 #include "lists/KFSplitBarPart.h"
 #include "lists/KFStackingPart.h"
@@ -106,6 +110,10 @@ TClassRegister<TKFButtonBarAdornment> gRegisterButtonBarAdornment;
 TClassRegister<TKFDialogoidPart> gRegisterDialogoidPart;
 TClassRegister<TKFTabPart> gRegisterTabPart;
 TClassRegister<TKFTabArea> gRegisterTabArea;
+TClassRegister<TKFCollapsiblePart> gRegisterCollapsiblePart;
+TClassRegister<TKFCollapsibleListPart> gRegisterCollapsibleListPart;
+TClassRegister<TKFSelectableCollapsiblePart> gRegisterSelectableCollapsiblePart;
+TClassRegister<TKFEditableCollapsibleListPart> gRegisterEditableCollapsibleListPart;
 TClassRegister<TKFAutoCenteringPart> gRegisterAutoCenteringPart;
 TClassRegister<TKFSolidColorPart> gRegisterSolidColorPart;
 TClassRegister<TKFStackingPart> gRegisterStackingPart;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "toolbars/KFDockableManager.h"
+#include "lists/KFCollapsiblePart.h"
 #include "lists/KFPreviewControlerPart.h"
 #include "parts/KFPartGlobals.h"
 #include "parts/KFPartRegistry.h"
@@ -262,6 +263,7 @@ TEST(PartGlobals, IdentifiersInMemoryOrder)
         {g_KFToolbarWindoidInterfaceID, "{AA3EE7B1-C47E-4874-8950-E04F4B7489CE}"},
         {g_KFToolGroupInterfaceID, "{F868A942-6986-4642-BD71-CC2A9445ED67}"},
         {g_KFToolGroupClassID, "{845540C8-F320-49BA-BCB8-4FD60BF03CD3}"},
+        {g_KFCollapsiblePartInterfaceID, "{033D0B52-3236-11D2-8171-006008965392}"},
         {g_KFPreviewTargetInterfaceID, "{0A9CE102-B988-4331-BC6B-A75FB53A097D}"},
     };
     for (const auto& c : cases) {
