@@ -4,10 +4,13 @@
 // module, constructed top to bottom.
 #include "controls/KFButtonPart.h"
 #include "controls/KFCheckboxPart.h"
+#include "controls/KFColorGradientPart.h"
+#include "controls/KFColorPart.h"
 #include "controls/KFDialPart.h"
 #include "controls/KFEditButtonPart.h"
 #include "controls/KFEditTextPart.h"
 #include "controls/KFFramePart.h"
+#include "controls/KFGradientPart.h"
 #include "controls/KFIconButtonPart.h"
 #include "controls/KFImageControlPart.h"
 #include "controls/KFImageControlTextPart.h"
@@ -17,6 +20,7 @@
 #include "controls/KFRadioCluster.h"
 #include "controls/KFRadioPart.h"
 #include "controls/KFRectPart.h"
+#include "controls/KFSolidColorPart.h"
 #include "controls/KFStaticTextPart.h"
 #include "controls/KFTextButtonPart.h"
 #include "lists/KFAutoCenteringPart.h"
@@ -62,6 +66,7 @@
 
 namespace {
 
+TClassRegister<TKFGradientPart> gRegisterGradientPart;
 TClassRegister<TKFAlert> gRegisterAlert;
 TClassRegister<TKFButtonPart> gRegisterButtonPart;
 TClassRegister<TKFDialog> gRegisterDialog;
@@ -78,6 +83,8 @@ TClassRegister<TKFTextButtonPart> gRegisterTextButtonPart;
 TClassRegister<TKFAutoUpdateMembersFinder> gRegisterAutoUpdateMembersFinder;
 TClassRegister<TKFCheckboxPart> gRegisterCheckboxPart;
 TClassRegister<TKFEditButtonPart> gRegisterEditButtonPart;
+TClassRegister<TKFColorPart> gRegisterColorPart;
+TClassRegister<TKFColorGradientPart> gRegisterColorGradientPart;
 TClassRegister<TKFDialPart> gRegisterDialPart;
 TClassRegister<TKFLinePart> gRegisterLinePart;
 TClassRegister<TKFListPart> gRegisterListPart;
@@ -108,6 +115,7 @@ TClassRegister<TKFCollapsibleListPart> gRegisterCollapsibleListPart;
 TClassRegister<TKFSelectableCollapsiblePart> gRegisterSelectableCollapsiblePart;
 TClassRegister<TKFEditableCollapsibleListPart> gRegisterEditableCollapsibleListPart;
 TClassRegister<TKFAutoCenteringPart> gRegisterAutoCenteringPart;
+TClassRegister<TKFSolidColorPart> gRegisterSolidColorPart;
 TClassRegister<TKFStackingPart> gRegisterStackingPart;
 TClassRegister<TKFWindowControllerPart> gRegisterWindowControllerPart;
 TClassRegister<TKFScalableImagePart> gRegisterScalableImagePart;

@@ -1,0 +1,109 @@
+#include "controls/KFColorGradientPart.h"
+
+#include "KRException.h"
+#include "KRFloatColor.h"
+#include "KRGraphicContext.h"
+#include "KROffscreen.h"
+#include "KRPixelFX.h"
+
+namespace {
+
+// A channel of 0 to 1 as a byte, truncated; channels outside that range are held to it.
+uint8_t Byte(float channel)
+{
+    const float scaled = channel * 255.0f;
+    if (!(scaled > 0.0f))
+        return 0;
+    if (scaled >= 255.0f)
+        return 255;
+    return static_cast<uint8_t>(scaled);
+}
+
+// Copies the stops in order; the target keeps its stops when the copy cannot be made.
+void CopyStops(const TKRClassArray<TKRGradientStop>& from, TKRClassArray<TKRGradientStop>& to)
+{
+    TKRClassArray<TKRGradientStop> copy;
+    for (uint32_t i = 0; i < from.GetCount(); ++i)
+        if (!copy.Append(from[i]))
+            KR_THROW(KRErrOutOfMemory);
+    to.Swap(copy);
+}
+
+} // namespace
+
+const char TKFColorGradientPart::kClassName[] = "TKFColorGradientPart";
+
+TKFColorGradientPart::TKFColorGradientPart() : fGradient(true) {}
+
+TKFColorGradientPart::~TKFColorGradientPart() = default;
+
+void TKFColorGradientPart::Create(TKRCountedPtr<TKFColorGradientPart>& out)
+{
+    TKRCountedPtrOut<TKFColorGradientPart>(&out).AdoptNew(new TKFColorGradientPart);
+}
+
+const char* TKFColorGradientPart::GetClassName() { return kClassName; }
+
+void TKFColorGradientPart::OpenEditor() {}
+
+// ---- the value
+
+void TKFColorGradientPart::SetValue(const void* value, uint32_t type, bool invalidate, bool notify)
+{
+    if (!value || type != KFValueTypeGradient) {
+        TKFLeafPart::SetValue(value, type, invalidate, notify);
+        return;
+    }
+    CopyStops(*static_cast<const TKRClassArray<TKRGradientStop>*>(value), fGradient.GetStops());
+    if (invalidate)
+        Invalidate();
+}
+
+void TKFColorGradientPart::GetValue(void* value, uint32_t type)
+{
+    if (!value || type != KFValueTypeGradient) {
+        TKFLeafPart::GetValue(value, type);
+        return;
+    }
+    CopyStops(fGradient.GetStops(), *static_cast<TKRClassArray<TKRGradientStop>*>(value));
+}
+
+void TKFColorGradientPart::SetGradient(const TKRClassArray<TKRGradientStop>& stops, bool invalidate,
+                                       bool notify)
+{
+    SetValue(&stops, KFValueTypeGradient, invalidate, notify);
+}
+
+void TKFColorGradientPart::GetGradient(TKRClassArray<TKRGradientStop>& stops)
+{
+    GetValue(&stops, KFValueTypeGradient);
+}
+
+// ---- the face
+
+void TKFColorGradientPart::DrawValue(IKRGraphicContext* context, const TKRRect&)
+{
+    TKROffscreen* offscreen = GetValueOffscreen();
+    TKRPixelBufferInfo* map = offscreen ? offscreen->GetPixelMap() : nullptr;
+    if (!context || fGradient.GetStopCount() == 0 || !map || !map->base || map->depth != 32)
+        return;
+    const int32_t width = map->width;
+    const int32_t height = map->height;
+    auto* memory = static_cast<uint8_t*>(map->base);
+    for (int32_t x = 0; x < width; ++x) {
+        TKRFloatColor colour;
+        fGradient.Evaluate(static_cast<float>(x) / static_cast<float>(width), colour);
+        const uint32_t pixel = (uint32_t(Byte(colour.red)) << 16) |
+                               (uint32_t(Byte(colour.green)) << 8) | uint32_t(Byte(colour.blue));
+        for (int32_t y = 0; y < height; ++y) {
+            // The row in memory: bottom-up buffers keep the top row last.
+            const int32_t stored = map->topDown ? y : height - 1 - y;
+            auto* row = reinterpret_cast<uint32_t*>(memory +
+                                                    static_cast<ptrdiff_t>(stored) * map->rowBytes);
+            row[x] = pixel;
+        }
+    }
+    const TKRRect whole(0, 0, width, height);
+    TKRPixelFX engine;
+    context->DrawOffscreenMasked(map, whole, whole, whole, &engine, false, false);
+}
