@@ -242,7 +242,8 @@ private:
     // The platform context prepared for a copy from the back buffer.
     void CopyBackBuffer(IKRGraphicContext* screen, const TKRArray<TKRRect>& rects);
 
-    TKRArray<TKFLeafPart*> fQueuedParts;
+    // Held: a part that leaves and is let go of before the queue runs is still there.
+    TKRCountedPtrArray<TKFLeafPart> fQueuedParts;
     int32_t fQueueState;
     uint8_t fDeferredUpdates;
     TKRRegion* fPendingRegion;

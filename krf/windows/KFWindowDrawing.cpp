@@ -212,12 +212,9 @@ void TKFWindow::RunQueuedWork()
 {
     for (int32_t round = 0; round < KFMaxQueuedWorkRounds && fQueuedParts.GetCount() != 0;
          ++round) {
-        TKRArray<TKFLeafPart*> parts;
-        if (!parts.SetCount(fQueuedParts.GetCount()))
-            KR_THROW(KRErrOutOfMemory);
-        for (uint32_t i = 0; i < fQueuedParts.GetCount(); ++i)
-            parts[i] = fQueuedParts[i];
-        fQueuedParts.SetCount(0);
+        // The round's parts move out with their references; the queue starts empty.
+        TKRCountedPtrArray<TKFLeafPart> parts;
+        parts.Swap(fQueuedParts);
         const int32_t before = fQueueState;
         fQueueState = 1;
         try {
@@ -240,8 +237,8 @@ void TKFWindow::RunQueuedWorkOf(TKFLeafPart* part)
         for (uint32_t i = fQueuedParts.GetCount(); i-- > 0;) {
             if (i >= fQueuedParts.GetCount())
                 continue;
-            TKFLeafPart* queued = fQueuedParts[i];
-            if (!part->IsAncestorOf(queued) && !queued->IsAncestorOf(part))
+            TKRCountedPtr<TKFLeafPart> queued(fQueuedParts[i]);
+            if (!part->IsAncestorOf(queued.Get()) && !queued->IsAncestorOf(part))
                 continue;
             fQueuedParts.RemoveElements(i, 1);
             queued->DetachFromWindow();
