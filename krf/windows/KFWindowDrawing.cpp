@@ -6,10 +6,14 @@
 #include <memory>
 
 #include "KRException.h"
+#include "KROffscreen.h"
 #include "KRPlatformWindow.h"
+#include "TKRAAGraphicContext.h"
 #include "core/KFStandardActions.h"
 
 namespace {
+
+constexpr uint32_t kBackBufferDepth = 32;
 
 bool IsUsable(const TKRRect& r) { return r.right >= r.left && r.bottom >= r.top; }
 
@@ -40,6 +44,23 @@ private:
 
 // ---- the back buffer
 
+TKFWindowBackBuffer::~TKFWindowBackBuffer()
+{
+    ReleaseExtraReference();
+    if (fPixelsContext)
+        fPixelsContext->DetachTargetOffscreen();
+    fContext = nullptr;
+    fPixelsContext = nullptr;
+    delete fPixels;
+}
+
+void TKFWindowBackBuffer::AdoptPixels(TKROffscreen* pixels, TKRGraphicContext* context)
+{
+    delete fPixels;
+    fPixels = pixels;
+    fPixelsContext = context;
+}
+
 void TKFWindowBackBuffer::AttachExtraReference(IKRUnknown* object)
 {
     fExtra = object;
@@ -61,9 +82,28 @@ void TKFWindowBackBuffer::CopyInto(IKRGraphicContext* target, const TKRRect& rec
     fContext->CopyOffscreenWithMode(target, rect, rect, nullptr, false, false);
 }
 
-void TKFWindow::SetUpBackBuffer(const TKRRect&, TKRCountedPtr<IKRGraphicContext>& out)
+void TKFWindow::SetUpBackBuffer(const TKRRect& bounds, TKRCountedPtr<IKRGraphicContext>& out)
 {
     out = nullptr;
+    const int32_t width = bounds.right - bounds.left;
+    const int32_t height = bounds.bottom - bounds.top;
+    if (!fBackBuffer || width <= 0 || height <= 0)
+        return;
+    const KRGraphicsFactories& factories = KRGetGraphicsFactories();
+    std::unique_ptr<TKROffscreen> pixels(
+        factories.newOffscreen
+            ? factories.newOffscreen(width, height, kBackBufferDepth, 0, 0, true, true)
+            : nullptr);
+    // No pixels: the window draws into its platform window as it would without a buffer.
+    if (!pixels || !pixels->GetBits())
+        return;
+    pixels->SetBlitMode(0);
+    TKRCountedPtr<TKRGraphicContext> context;
+    KRNewAAGraphicContext(pixels.get(), &context);
+    if (!context)
+        return;
+    fBackBuffer->AdoptPixels(pixels.release(), context);
+    out = static_cast<IKRGraphicContext*>(context.Get());
 }
 
 void TKFWindow::DropBackBuffer()
@@ -74,6 +114,11 @@ void TKFWindow::DropBackBuffer()
 
 void TKFWindow::GetDrawingContext(TKRCountedPtr<IKRGraphicContext>& out)
 {
+    // The system's device context keeps no transparency: veils, disabled looks and
+    // shadows would paint solid. Such a window draws through a back buffer that has it.
+    if (!fBackBuffer && !fBackBufferRequested && fPlatformWindow &&
+        fPlatformWindow->GetDeviceContext())
+        fBackBufferRequested = 1;
     if (fBackBufferRequested && !fBackBuffer) {
         TKRRect local;
         GetLocalBounds(local);
