@@ -22,11 +22,14 @@ public:
     bool popupMenusCloseThemselves = false;
     // The text pop-up insets its text by 6, 2 and 10 pixels (else 8, 1 and 21).
     bool textPopupLayout = true;
-    bool checkBoxesTakeFirstResponder = true;
-    bool radioButtonsTakeFirstResponder = true;
 
 private:
     void Fill(bool windowsNT);
 };
 
 extern TKRInterfaceDefaults g_KRInterfaceDefaults;
+
+// Check boxes and radio parts made while their byte is on accept the first-responder
+// role. Both are 0 when the program is loaded; the defaults above switch them on.
+extern uint8_t g_KRCheckboxTakesFocus;
+extern uint8_t g_KRRadioTakesFocus;

@@ -352,6 +352,13 @@ void TKFScrollPart::RemoveChild(TKFLeafPart* part)
     RecalcContentBounds(true);
 }
 
+void TKFScrollPart::ChildBoundsChanged(const TKRRect& oldChildBounds, const TKRRect& newChildBounds,
+                                       bool invalidate)
+{
+    TKFNodePart::ChildBoundsChanged(oldChildBounds, newChildBounds, invalidate);
+    RecalcContentBounds(true);
+}
+
 void TKFScrollPart::SetBounds(const TKRRect& bounds, bool invalidate, bool notify)
 {
     TKFNodePart::SetBounds(bounds, invalidate, notify);

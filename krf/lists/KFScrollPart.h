@@ -72,6 +72,9 @@ public:
     void InsertChild(TKFLeafPart* part, TKFLeafPart* afterPart) override;
     void AddChild(TKFLeafPart* part) override;
     void RemoveChild(TKFLeafPart* part) override;
+    // Content that grows or shrinks (a list given cells) is measured again.
+    void ChildBoundsChanged(const TKRRect& oldChildBounds, const TKRRect& newChildBounds,
+                            bool invalidate) override;
 
     // ---- IKFPart
     // A click no child took starts hand scrolling.

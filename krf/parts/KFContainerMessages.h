@@ -1,8 +1,10 @@
 // The messages between the scrolling and container parts and their owners: a part
 // asks its scroller to show a rectangle (8), a scroll part and its scroll bars keep
 // each other in step (15 with a 'sinf' record), a bar tells its listeners that its
-// value moved ('sbtk'), and a window frame asks its windoid to move, resize, change
-// layer or close (10) and is given a new frame image (46).
+// value moved ('sbtk'), a list asks its owner to draw or act on a cell ('list'), a
+// window frame asks its windoid to move, resize, change layer or close (10) and is
+// given a new frame image (46), a tab part tells its owners that another tab is
+// current (36), and a split bar's drag begins (104) and ends (105).
 #pragma once
 
 #include <cstdint>
@@ -16,8 +18,12 @@ class TKFScalableImage;
 enum : uint32_t {
     KFPartMessageRevealRect = 8,                  // data: KFRevealRequest, may be null
     KFPartMessageWindowControl = 10,              // data: KFWindowControlRecord
+    KFPartMessageTabChanged = 36,                 // data: the new tab id
     KFPartMessageFrameImageChange = 46,           // data: KFFrameChangeRecord
+    KFPartMessageSplitDragBegin = 104,            // no data
+    KFPartMessageSplitDragEnd = 105,              // no data
     KFPartMessageScrollBarTrack = KFCode("sbtk"), // data: the scroll bar
+    KFPartMessageList = KFCode("list"),           // data: KFListMessageRecord
 };
 // Message 15 carries a KFScrollInfo between a scroll part and its bars.
 constexpr uint32_t KFPartMessageScrollInfo = KFPartMessageAutoUpdateValue;

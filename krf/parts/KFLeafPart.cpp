@@ -6,6 +6,7 @@
 #include "KRGlobals.h"
 #include "KRResourceFile.h"
 #include "KRThreadLocal.h"
+#include "core/KFEditorBuild.h"
 #include "parts/KFDropArea.h"
 #include "parts/KFLeafPartInternal.h"
 #include "parts/KFNodePart.h"
@@ -351,6 +352,9 @@ void TKFLeafPart::SetShown(bool shown, bool)
         ResetVisibleRect();
         Invalidate();
     }
+    // The editor's containers follow their children's visibility themselves.
+    if (KFIsEditorBuild() && fParent && fParent->IsNodePart())
+        static_cast<TKFNodePart*>(fParent.Get())->ChildVisibilityChanged(this);
 }
 
 bool TKFLeafPart::IsVisible() { return fParent && IsShown() && fParent->IsVisible(); }

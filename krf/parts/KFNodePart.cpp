@@ -229,6 +229,8 @@ void TKFNodePart::ChildWillBeRemoved(TKFLeafPart* part)
         static_cast<TKFNodePart*>(parent)->ChildWillBeRemoved(part);
 }
 
+void TKFNodePart::ChildVisibilityChanged(TKFLeafPart*) {}
+
 void TKFNodePart::ResizeChildren(const TKRRect& oldBounds, const TKRRect& newBounds,
                                  bool invalidate)
 {

@@ -60,6 +60,8 @@ public:
     virtual void WriteChildren(TKRiostream& stream);
     // Climbs to the root before a child is removed.
     virtual void ChildWillBeRemoved(TKFLeafPart* part);
+    // A child's shown flag changed; only the editor's form calls it. Nothing here.
+    virtual void ChildVisibilityChanged(TKFLeafPart* child);
 
     // ---- overrides of the main table
     KRErr QueryInterface(const KRInterfaceId& id, void* slot) override;

@@ -23,6 +23,9 @@ const KRInterfaceId g_KFWindowInterfaceID =
 // {4F0E08B6-BCCA-43A9-997B-C621071E059D}
 const KRInterfaceId g_KFWindoidInterfaceID =
     KRMakeInterfaceId(0x4F0E08B6, 0xBCCA, 0x43A9, 0x99, 0x7B, 0xC6, 0x21, 0x07, 0x1E, 0x05, 0x9D);
+// {05EBC310-6211-11D2-8398-0060970BC521}
+const KRInterfaceId g_KFListPartInterfaceID =
+    KRMakeInterfaceId(0x05EBC310, 0x6211, 0x11D2, 0x83, 0x98, 0x00, 0x60, 0x97, 0x0B, 0xC5, 0x21);
 
 const TKRColorRGB16 g_KFImagePartDefaultColor = {65535, 65535, 65535};
 

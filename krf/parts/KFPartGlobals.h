@@ -20,6 +20,8 @@ extern const KRInterfaceId g_KFLayoutLeafInterfaceID;
 extern const KRInterfaceId g_KFWindowInterfaceID;
 // Answered by a windoid with itself; parts ask for it to learn whether a part is one.
 extern const KRInterfaceId g_KFWindoidInterfaceID;
+// Answered by a list part with its IKFListPart side.
+extern const KRInterfaceId g_KFListPartInterfaceID;
 
 // An image part's tint starts white; 'gcol' is written only when it differs.
 extern const TKRColorRGB16 g_KFImagePartDefaultColor;

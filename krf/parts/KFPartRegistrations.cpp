@@ -3,17 +3,31 @@
 // registrations of one name (the first constructed wins), so rows stay in this one
 // module, constructed top to bottom.
 #include "controls/KFButtonPart.h"
+#include "controls/KFCheckboxPart.h"
 #include "controls/KFEditButtonPart.h"
+#include "controls/KFEditTextPart.h"
 #include "controls/KFFramePart.h"
 #include "controls/KFIconButtonPart.h"
 #include "controls/KFImageControlPart.h"
+#include "controls/KFImageControlTextPart.h"
 #include "controls/KFLinePart.h"
+#include "controls/KFOverlayImageControlPart.h"
+#include "controls/KFRadioCluster.h"
+#include "controls/KFRadioPart.h"
 #include "controls/KFRectPart.h"
 #include "controls/KFStaticTextPart.h"
 #include "controls/KFTextButtonPart.h"
 #include "lists/KFAutoCenteringPart.h"
+#include "lists/KFListPart.h"
+#include "lists/KFPartSwitcher.h"
+#include "lists/KFPreviewControlerPart.h"
 #include "lists/KFScrollPart.h"
 #include "lists/KFScrollbarPart.h"
+#include "lists/KFSplit3Part.h"
+#include "lists/KFSplitBarPart.h"
+#include "lists/KFStackingPart.h"
+#include "lists/KFTabArea.h"
+#include "lists/KFTabPart.h"
 #include "lists/KFWindowControllerPart.h"
 #include "menus/KFGhostMenuPart.h"
 #include "parts/KFAutoUpdate.h"
@@ -53,11 +67,17 @@ TClassRegister<TKFOffscreenPart> gRegisterOffscreenPart;
 TClassRegister<TKFStaticTextPart> gRegisterStaticTextPart;
 TClassRegister<TKFTextButtonPart> gRegisterTextButtonPart;
 TClassRegister<TKFAutoUpdateMembersFinder> gRegisterAutoUpdateMembersFinder;
+TClassRegister<TKFCheckboxPart> gRegisterCheckboxPart;
 TClassRegister<TKFEditButtonPart> gRegisterEditButtonPart;
 TClassRegister<TKFLinePart> gRegisterLinePart;
+TClassRegister<TKFListPart> gRegisterListPart;
+TClassRegister<TKFRadioPart> gRegisterRadioPart;
+TClassRegister<TKFRadioCluster> gRegisterRadioCluster;
 TClassRegister<TKFRectPart> gRegisterRectPart;
 TClassRegister<TKFScrollPart> gRegisterScrollPart;
 TClassRegister<TKFScrollbarPart> gRegisterScrollbarPart;
+TClassRegister<TKFSplitBarPart> gRegisterSplitBarPart;
+TClassRegister<TKFEditTextPart> gRegisterEditTextPart;
 TClassRegister<TKFWindow> gRegisterWindow;
 TClassRegister<TKFImagePart> gRegisterImagePart;
 TClassRegister<TKFImageControlPart> gRegisterImageControlPart;
@@ -71,15 +91,23 @@ TClassRegister<TKFFrameAdornment> gRegisterFrameAdornment;
 TClassRegister<TKFMiniDrawerAdornment> gRegisterMiniDrawerAdornment;
 TClassRegister<TKFButtonBarAdornment> gRegisterButtonBarAdornment;
 TClassRegister<TKFDialogoidPart> gRegisterDialogoidPart;
+TClassRegister<TKFTabPart> gRegisterTabPart;
+TClassRegister<TKFTabArea> gRegisterTabArea;
 TClassRegister<TKFAutoCenteringPart> gRegisterAutoCenteringPart;
+TClassRegister<TKFStackingPart> gRegisterStackingPart;
 TClassRegister<TKFWindowControllerPart> gRegisterWindowControllerPart;
 TClassRegister<TKFScalableImagePart> gRegisterScalableImagePart;
 TClassRegister<TKFNodeReferencePart> gRegisterNodeReferencePart;
+TClassRegister<TKFOverlayImageControlPart> gRegisterOverlayImageControlPart;
+TClassRegister<TKFImageControlTextPart> gRegisterImageControlTextPart;
 TClassRegister<TKFFramePart> gRegisterFramePart;
 // The tip's own class only while the tip behaviour loads its window; a plain windoid
 // everywhere else.
 TClassRegister<TKFToolTipWindow> gRegisterToolTipWindow(false);
 TClassRegister<TKFWindoidPart> gRegisterToolTipAsWindoid(TKFToolTipWindow::kClassName, true);
+TClassRegister<TKFPreviewControlerPart> gRegisterPreviewControlerPart;
+TClassRegister<TKFPartSwitcher> gRegisterPartSwitcher;
+TClassRegister<TKFSplit3Part> gRegisterSplit3Part;
 TClassRegister<TKFDrawerPart> gRegisterDrawerPart;
 TClassRegister<TKFToolbarPart> gRegisterToolbarPart;
 TClassRegister<TKFToolbarWindoidPart> gRegisterToolbarWindoidPart;

@@ -191,6 +191,8 @@ TEST_F(TextStyles, TheTableTheInterfaceDefaultsFill)
     };
     for (bool nt : {true, false}) {
         Unfill();
+        g_KRCheckboxTakesFocus = 0;
+        g_KRRadioTakesFocus = 0;
         TKRInterfaceDefaults defaults(nt);
         for (int32_t i = 0; i < KRStandardTextStyleCount; ++i) {
             const TKRTextStyle& entry = *KRGetStandardTextStyle(i);
@@ -206,8 +208,8 @@ TEST_F(TextStyles, TheTableTheInterfaceDefaultsFill)
         EXPECT_EQ(defaults.lineBreakCharacter, 13);
         EXPECT_FALSE(defaults.popupMenusCloseThemselves);
         EXPECT_TRUE(defaults.textPopupLayout);
-        EXPECT_TRUE(defaults.checkBoxesTakeFirstResponder);
-        EXPECT_TRUE(defaults.radioButtonsTakeFirstResponder);
+        EXPECT_EQ(g_KRCheckboxTakesFocus, 1);
+        EXPECT_EQ(g_KRRadioTakesFocus, 1);
     }
     // The program's own object asked the system.
     TKRInterfaceDefaults asked(KRIsWindowsNT());

@@ -1,6 +1,6 @@
-// What the dialogoid and alert tests share: a skip box that keeps its 'bool' value,
-// the skip panel's part tree, the standard buttons' titles, a fixture with an
-// application, a desktop and the scripted pump, and small readers of the button bar.
+// What the dialogoid and alert tests share: the skip panel's part tree around its check
+// box, the standard buttons' titles, a fixture with an application, a desktop and the
+// scripted pump, and small readers of the button bar and the skip box.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "KFTestApplication.h"
+#include "controls/KFCheckboxPart.h"
 #include "controls/KFStaticTextPart.h"
 #include "controls/KFTextButtonPart.h"
 #include "core/KFCode.h"
@@ -26,28 +27,6 @@
 
 namespace kfdialogoid {
 
-// The skip panel's check box: its 'bool' value is what it was last given.
-class SkipBox : public TKFLeafPart {
-public:
-    static constexpr const char* kClassName = "TestDialogoidSkipBox";
-    const char* GetClassName() override { return kClassName; }
-    static void Create(TKRCountedPtr<SkipBox>& out)
-    {
-        TKRCountedPtrOut<SkipBox>(&out).AdoptNew(new SkipBox);
-    }
-    void SetValue(const void* value, uint32_t type, bool, bool) override
-    {
-        if (type == KFValueTypeBool)
-            ticked = *static_cast<const uint8_t*>(value);
-    }
-    void GetValue(void* value, uint32_t type) override
-    {
-        if (type == KFValueTypeBool)
-            *static_cast<uint8_t*>(value) = ticked;
-    }
-    uint8_t ticked = 0;
-};
-
 inline std::vector<uint8_t> RecordBytes(TKFLeafPart* part)
 {
     const std::string record = KFWrittenRecord(part);
@@ -60,9 +39,10 @@ inline std::vector<uint8_t> SkipPanelRecord()
     TKRCountedPtr<TKFNodePart> panel;
     TKFNodePart::Create(panel);
     panel->SetBounds(TKRRect(0, 0, 200, 25), false, false);
-    TKRCountedPtr<SkipBox> box;
-    SkipBox::Create(box);
+    TKRCountedPtr<TKFCheckboxPart> box;
+    TKFCheckboxPart::Create(box);
     box->SetPartID(KFCode("skip"));
+    box->SetTitle(TKRString63("Do not show this again"));
     box->SetBounds(TKRRect(10, 4, 150, 20), false, false);
     panel->AddChild(box);
     return RecordBytes(panel);
@@ -150,6 +130,18 @@ inline void Press(TKFLeafPart* root, int32_t id)
     TKFLeafPart* button = root->FindPartByIDPtr(id, nullptr);
     ASSERT_NE(button, nullptr) << id;
     button->BroadcastValueChanged();
+}
+
+// The skip box of a dialogoid or alert, and its 'bool' value.
+inline TKFCheckboxPart* SkipBoxOf(TKFLeafPart* root)
+{
+    return dynamic_cast<TKFCheckboxPart*>(root->FindPartByIDPtr(KFCode("skip"), nullptr));
+}
+inline uint8_t Ticked(TKFCheckboxPart* box)
+{
+    uint8_t ticked = 0xFF;
+    box->GetValue(&ticked, KFValueTypeBool);
+    return ticked;
 }
 
 inline bool Key(TKFResponder* responder, int16_t character)

@@ -32,6 +32,8 @@ const TKRRect g_KRLargestRect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
 KRPlatformEventState g_KRPlatformEventState = {0, {0, 0, 0}};
 TKRBinaryFileRegistry* g_KRBinaryFileRegistry = nullptr;
 TKFApplication* g_KRSMPApplication = nullptr;
+uint8_t g_KRCheckboxTakesFocus = 0;
+uint8_t g_KRRadioTakesFocus = 0;
 
 KR_CORE_GLOBAL const TKRString15 g_KREmptyString;
 KR_CORE_GLOBAL TKRString15 g_KRLanguageCode;

@@ -161,8 +161,8 @@ void TKRInterfaceDefaults::Fill(bool windowsNT)
     lineBreakCharacter = 13;
     popupMenusCloseThemselves = false;
     textPopupLayout = true;
-    checkBoxesTakeFirstResponder = true;
-    radioButtonsTakeFirstResponder = true;
+    g_KRCheckboxTakesFocus = 1;
+    g_KRRadioTakesFocus = 1;
 
     TKRTextStyle* table = g_KRStandardTextStyles;
     for (int32_t i = 0; i < KRStandardTextStyleCount; ++i) {

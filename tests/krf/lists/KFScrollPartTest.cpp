@@ -283,6 +283,23 @@ TEST_F(ScrollPart, AResizeMeasuresAgainAndKeepsTheOffsetInRange)
     EXPECT_EQ(LastInfo().pageV, 120);
 }
 
+TEST_F(ScrollPart, AChildThatGrowsOrShrinksIsMeasuredAgain)
+{
+    TKRCountedPtr<TKFLeafPart> child = Child(TKRRect(0, 0, 100, 80));
+    bar->infos.clear();
+    child->SetBounds(TKRRect(0, 0, 100, 500), false, true);
+    EXPECT_EQ(R(scroll->GetContentBounds()), R(TKRRect(0, 0, 100, 500)));
+    EXPECT_EQ(LastInfo().maximumV, 420);
+    scroll->ScrollBy(TKRPoint(0, 400), false, false);
+    // Shrunk below the view, the offset comes back inside the content.
+    child->SetBounds(TKRRect(0, 0, 100, 120), false, true);
+    EXPECT_EQ(R(scroll->GetContentBounds()), R(TKRRect(0, 0, 100, 120)));
+    EXPECT_EQ(scroll->GetScrollOffset(), TKRPoint(0, 40));
+    // A change the child keeps to itself is not seen.
+    child->SetBounds(TKRRect(0, 0, 100, 300), false, false);
+    EXPECT_EQ(R(scroll->GetContentBounds()), R(TKRRect(0, 0, 100, 120)));
+}
+
 TEST_F(ScrollPart, TheOffsetShiftsEveryConversion)
 {
     Child(TKRRect(0, 0, 300, 200));

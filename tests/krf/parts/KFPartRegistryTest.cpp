@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "toolbars/KFDockableManager.h"
+#include "lists/KFPreviewControlerPart.h"
 #include "parts/KFPartGlobals.h"
 #include "parts/KFPartRegistry.h"
 #include "toolbars/KFToolbarDockArea.h"
@@ -213,8 +214,10 @@ TEST(PartRegistry, TheFrameworkRegistersItsPartClasses)
     // The value and button controls and the decoration parts, each under its own name.
     for (const char* name :
          {"TKFButtonPart", "TKFDialogButtonPart", "TKFIconButtonPart", "TKFStaticTextPart",
-          "TKFTextButtonPart", "TKFEditButtonPart", "TKFLinePart", "TKFRectPart", "TKFFramePart"})
+          "TKFTextButtonPart", "TKFEditButtonPart", "TKFLinePart", "TKFRectPart", "TKFFramePart",
+          "TKFEditTextPart", "TKFListPart"})
         EXPECT_EQ(DefaultClass(name, true), name);
+    EXPECT_EQ(ReadClass("TKFListPart"), "TKFListPart");
 }
 
 // The 16 bytes of an identifier from its registry text: the first three fields
@@ -244,6 +247,7 @@ TEST(PartGlobals, IdentifiersInMemoryOrder)
         {g_KFLayoutLeafInterfaceID, "{4817EFD0-4D37-456F-B47C-6CD920569DC2}"},
         {g_KFWindowInterfaceID, "{93E35DF2-0A63-45D9-9C21-8A7575D234D1}"},
         {g_KFWindoidInterfaceID, "{4F0E08B6-BCCA-43A9-997B-C621071E059D}"},
+        {g_KFListPartInterfaceID, "{05EBC310-6211-11D2-8398-0060970BC521}"},
         {g_KFDockablePartInterfaceID, "{0479E5B9-16F4-429B-BF32-2E07F1A17ABB}"},
         {g_KFToolbarDockAreaClassID, "{7BB41409-0010-4346-8821-6B14857C96D2}"},
         {g_KFDockableManagerClassID, "{269E7D1F-A85B-4D37-87F3-AF14B1E68E0D}"},
@@ -251,6 +255,7 @@ TEST(PartGlobals, IdentifiersInMemoryOrder)
         {g_KFToolbarWindoidInterfaceID, "{AA3EE7B1-C47E-4874-8950-E04F4B7489CE}"},
         {g_KFToolGroupInterfaceID, "{F868A942-6986-4642-BD71-CC2A9445ED67}"},
         {g_KFToolGroupClassID, "{845540C8-F320-49BA-BCB8-4FD60BF03CD3}"},
+        {g_KFPreviewTargetInterfaceID, "{0A9CE102-B988-4331-BC6B-A75FB53A097D}"},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> bytes(16);

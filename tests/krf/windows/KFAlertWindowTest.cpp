@@ -201,10 +201,10 @@ TEST_F(WindowAlerts, SuppressedShowsNothingAndATickedBoxSetsTheFlag)
 
     flag = 0;
     Then([&] {
-        auto* box = dynamic_cast<SkipBox*>(Running()->FindPartByIDPtr(KFCode("skip"), nullptr));
+        TKFCheckboxPart* box = SkipBoxOf(Running());
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->ticked, 0);
-        box->ticked = 1;
+        EXPECT_EQ(Ticked(box), 0);
+        box->SetChecked(true, true);
         Press(Running(), KFCode("CaBt"));
     });
     EXPECT_EQ(KFShowAlertUnlessSuppressed(1, TKRDynamicString("Again?"), &flag), 1);

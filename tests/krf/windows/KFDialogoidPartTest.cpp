@@ -15,8 +15,6 @@ using namespace kfdialogoid;
 
 namespace {
 
-TClassRegister<SkipBox> gRegisterSkipBox;
-
 constexpr int32_t kA = 0x41414141;
 constexpr int32_t kB = 0x42424242;
 constexpr int32_t kC = 0x43434343;
@@ -566,10 +564,10 @@ TEST_F(Dialogoids, TheSkipBoxStartsAsTheFlagSaysAndItsLastValueComesBack)
         uint8_t flag = start;
         uint8_t shown = 0xFF;
         Then([&] {
-            auto* box = dynamic_cast<SkipBox*>(d->FindPartByIDPtr(KFCode("skip"), nullptr));
+            TKFCheckboxPart* box = SkipBoxOf(d);
             ASSERT_NE(box, nullptr);
-            shown = box->ticked;
-            box->ticked = !start;
+            shown = Ticked(box);
+            box->SetChecked(!start, true);
             Key(d->AsResponder(), 13);
         });
         int32_t id = 0;

@@ -1,0 +1,279 @@
+#include "lists/KFStackingPart.h"
+
+#include "KRColorRGB16.h"
+#include "KRTokenValues.h"
+#include "core/KFCode.h"
+#include "core/KFEditorBuild.h"
+
+namespace {
+
+constexpr int32_t kDefaultSpacing = 2;
+// The tree lines: the context's origin is lifted by the part's position and this, the
+// ticks stand this much further below a child's top, and the indentation goes this far
+// past the first header's left edge.
+constexpr int32_t kTreeLift = 8;
+constexpr int32_t kTreeTickDrop = 4;
+constexpr int32_t kTreeIndent = 5;
+// A child of this record extension gets the line but no tick.
+constexpr int32_t kNoTickExtension = KFCode("splt");
+
+// Clears the flag however the restack ends, so that a failure does not stop the
+// column for good.
+class TRestackScope {
+public:
+    explicit TRestackScope(int32_t& flag) : fFlag(flag) { fFlag = 1; }
+    ~TRestackScope() { fFlag = 0; }
+    TRestackScope(const TRestackScope&) = delete;
+    TRestackScope& operator=(const TRestackScope&) = delete;
+
+private:
+    int32_t& fFlag;
+};
+
+} // namespace
+
+const char TKFStackingPart::kClassName[] = "TKFStackingPart";
+
+TKFStackingPart::TKFStackingPart()
+    : fRestacking(0), fLeftMargin(0), fVerticalSpacing(kDefaultSpacing),
+      fFitToParentWidth(1), fHeaderRects{TKRRect(0, 0, 0, 0), TKRRect(0, 0, 0, 0)}, fTreeLines(0),
+      fSpaceBeforeFirstPart(0)
+{
+    // Its size follows its content.
+    SetDynamicSize(true);
+}
+
+void TKFStackingPart::Create(TKRCountedPtr<TKFStackingPart>& out)
+{
+    TKRCountedPtrOut<TKFStackingPart>(&out).AdoptNew(new TKFStackingPart);
+}
+
+TKFStackingPart::~TKFStackingPart() = default;
+
+const char* TKFStackingPart::GetClassName() { return kClassName; }
+
+// ---- what restacks
+
+void TKFStackingPart::SetParent(TKFLeafPart* parent)
+{
+    TKFNodePart::SetParent(parent);
+    if (parent)
+        Restack();
+}
+
+bool TKFStackingPart::ParentBoundsChanged(const TKRRect& oldParentBounds,
+                                          const TKRRect& newParentBounds, bool invalidate)
+{
+    if (oldParentBounds != newParentBounds)
+        Restack();
+    return TKFNodePart::ParentBoundsChanged(oldParentBounds, newParentBounds, invalidate);
+}
+
+void TKFStackingPart::ResizeChildren(const TKRRect& oldBounds, const TKRRect& newBounds,
+                                     bool invalidate)
+{
+    if (oldBounds != newBounds)
+        Restack();
+    TKFNodePart::ResizeChildren(oldBounds, newBounds, invalidate);
+}
+
+void TKFStackingPart::ReadSubParts(TKRiostream& stream)
+{
+    // Not the node part's: that one would look for an older child group after the
+    // block. The image part's rule still applies.
+    TKFImagePart::ReadSubParts(stream);
+    fRestacking = 0;
+    Restack();
+}
+
+void TKFStackingPart::InsertChild(TKFLeafPart* part, TKFLeafPart* afterPart)
+{
+    TKFNodePart::InsertChild(part, afterPart);
+    Restack();
+}
+
+void TKFStackingPart::AddChild(TKFLeafPart* part)
+{
+    if (part && part->GetParentLeafPtr() == this)
+        return;
+    TKFNodePart::AddChild(part);
+    Restack();
+}
+
+void TKFStackingPart::RemoveChild(TKFLeafPart* part)
+{
+    TKRCountedPtr<TKFLeafPart> self(GetRefCount() > 0 ? this : nullptr);
+    TKRRect area;
+    GetBoundsInParent(area);
+    TKFNodePart::RemoveChild(part);
+    Restack();
+    // Ancestors that follow their content's size may shrink with the column: the area
+    // is invalidated in the first one that does not, which keeps its own.
+    TKFLeafPart* ancestor = GetParentLeafPtr();
+    while (ancestor && ancestor->IsNodePart() &&
+           static_cast<TKFNodePart*>(ancestor)->HasDynamicSize()) {
+        ancestor->LocalToParentRect(area);
+        ancestor = ancestor->GetParentLeafPtr();
+    }
+    if (ancestor)
+        ancestor->InvalidateRect(area);
+}
+
+void TKFStackingPart::ChildVisibilityChanged(TKFLeafPart*) { Restack(); }
+
+void TKFStackingPart::SetLeftMargin(int32_t margin)
+{
+    if (margin == fLeftMargin)
+        return;
+    fLeftMargin = margin;
+    Restack();
+}
+
+void TKFStackingPart::SetVerticalSpacing(int32_t spacing)
+{
+    if (spacing == fVerticalSpacing)
+        return;
+    fVerticalSpacing = spacing;
+    Restack();
+}
+
+void TKFStackingPart::RemoveAllChildren()
+{
+    TKRCountedPtr<TKFLeafPart> last;
+    for (GetLastChild(last); last; GetLastChild(last)) {
+        RemoveChild(last);
+        last = nullptr;
+    }
+}
+
+// ---- the column
+
+void TKFStackingPart::Restack()
+{
+    if (fRestacking)
+        return;
+    {
+        TRestackScope scope(fRestacking);
+        TKRRect bounds;
+        GetBoundsInParent(bounds);
+        bounds.right = bounds.left;
+        bounds.bottom = bounds.top;
+        int32_t y = fSpaceBeforeFirstPart ? fVerticalSpacing : 0;
+        int32_t widest = 0;
+        // Moving a child may reach code that changes the list: walk a copy.
+        TKRCountedPtrArray<TKFLeafPart> children;
+        children = GetChildren();
+        for (uint32_t i = 0; i < children.GetCount(); ++i) {
+            TKFLeafPart* child = children[i];
+            if (!child || !child->IsShown())
+                continue;
+            TKRPoint size;
+            child->GetSize(size);
+            child->SetPosition(TKRPoint(fLeftMargin, y), true, false);
+            y += size.y + fVerticalSpacing;
+            if (size.x > widest)
+                widest = size.x;
+        }
+        if (fSpaceBeforeFirstPart)
+            y -= fVerticalSpacing;
+        TKFLeafPart* parent = GetParentLeafPtr();
+        if (fFitToParentWidth && parent) {
+            TKRRect parentBounds;
+            parent->GetLocalBounds(parentBounds);
+            if (parentBounds.right - parentBounds.left > widest)
+                widest = parentBounds.right - parentBounds.left;
+        }
+        bounds.right = bounds.left + widest + fLeftMargin;
+        bounds.bottom = bounds.top + y;
+        SetBounds(bounds, true, true);
+        AlignCollapsibleHeaders();
+    }
+    Invalidate();
+}
+
+void TKFStackingPart::AlignCollapsibleHeaders()
+{
+    fHeaderRects[0] = TKRRect(0, 0, 0, 0);
+    fHeaderRects[1] = TKRRect(0, 0, 0, 0);
+}
+
+// ---- drawing
+
+void TKFStackingPart::DrawInContext(IKRGraphicContext* context, const TKRRect& update)
+{
+    TKFNodePart::DrawInContext(context, update);
+    if (IsVisible() && fTreeLines)
+        DrawTreeLines(context);
+}
+
+void TKFStackingPart::DrawTreeLines(IKRGraphicContext* context)
+{
+    TKRCountedPtr<IKRGraphicContext> held(context);
+    if (!held)
+        GetDrawingContext(held);
+    if (!held)
+        return;
+    BindGraphicContext(held);
+    TKRPoint position;
+    GetPosition(position);
+    TKRPoint origin;
+    held->GetOrigin(origin);
+    held->SetOrigin(TKRPoint(origin.x, origin.y - (position.y + kTreeLift)));
+    int32_t indent = fHeaderRects[0].left + kTreeIndent;
+    if (indent < 1)
+        indent = 1;
+    const TKRColorRGB16 white(0xFFFF, 0xFFFF, 0xFFFF);
+    const TKRCountedPtrArray<TKFLeafPart>& children = GetChildrenConst();
+    for (uint32_t i = 0; i < children.GetCount(); ++i) {
+        TKFLeafPart* child = children[i];
+        if (!child)
+            continue;
+        TKRRect childBounds;
+        child->GetBoundsInParent(childBounds);
+        const int32_t t = childBounds.top + position.y + kTreeLift + kTreeTickDrop;
+        held->SetPenColor(white);
+        held->DrawLine(1, 1, 1, t + 1);
+        if (child->GetExtensionCode() != kNoTickExtension)
+            held->DrawLine(1, t + 1, indent, t + 1);
+    }
+}
+
+// ---- the tokens, after the node part's in 'Node'
+
+void TKFStackingPart::ReadToken(uint32_t key, TKRiostream& stream)
+{
+    // Children read meanwhile are stacked once, when the block is done.
+    fRestacking = 1;
+    switch (key) {
+    case KFCode("LMar"):
+        fLeftMargin = KRReadTokenLong(stream);
+        return;
+    case KFCode("VSpc"):
+        fVerticalSpacing = KRReadTokenLong(stream);
+        return;
+    case KFCode("Tree"):
+        fTreeLines = KRReadTokenBool(stream);
+        return;
+    case KFCode("SBFP"):
+        if (KFIsEditorBuild()) {
+            fSpaceBeforeFirstPart = KRReadTokenBool(stream);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    TKFNodePart::ReadToken(key, stream);
+}
+
+void TKFStackingPart::WriteTokens(TKRiostream& stream)
+{
+    TKFNodePart::WriteTokens(stream);
+    KRWriteLongToken(stream, KFCode("LMar"), fLeftMargin);
+    KRWriteLongToken(stream, KFCode("VSpc"), fVerticalSpacing);
+    // Written only when set, so that a default part's text stays as it was.
+    if (fTreeLines)
+        KRWriteBoolToken(stream, KFCode("Tree"), true);
+    if (KFIsEditorBuild())
+        KRWriteBoolToken(stream, KFCode("SBFP"), fSpaceBeforeFirstPart != 0);
+}
