@@ -19,10 +19,7 @@ int32_t SwappedBytes(int32_t v)
     return static_cast<int32_t>(SwappedBytes(static_cast<uint32_t>(v)));
 }
 
-int32_t WholePixels(uint32_t fixed)
-{
-    return static_cast<int16_t>(static_cast<int32_t>(fixed) >> 16);
-}
+int32_t WholePixels(int64_t fixed) { return static_cast<int32_t>(fixed >> 16); }
 
 int32_t ScaledAbout(int32_t side, int32_t centre, int32_t f)
 {
@@ -37,10 +34,12 @@ void CFixedRect::Intersect(const CFixedRect& r) { CRectEdges::Intersect(*this, r
 
 void CFixedRect::RoundOut(CPixelRect& out) const
 {
-    out.left = WholePixels(static_cast<uint32_t>(left));
-    out.top = WholePixels(static_cast<uint32_t>(top));
-    out.right = WholePixels(static_cast<uint32_t>(right) + 0xFFFFu);
-    out.bottom = WholePixels(static_cast<uint32_t>(bottom) + 0xFFFFu);
+    // Rounded up in 64 bits: an edge inside the last pixel 16.16 holds gives 32768,
+    // where 16 bits would wrap it to the other end.
+    out.left = WholePixels(left);
+    out.top = WholePixels(top);
+    out.right = WholePixels(int64_t(right) + 0xFFFF);
+    out.bottom = WholePixels(int64_t(bottom) + 0xFFFF);
 }
 
 void CFixedRect::FromPixelRect(const CPixelRect& r)

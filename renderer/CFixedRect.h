@@ -29,7 +29,7 @@ struct CFixedRect {
 
     void Union(const CFixedRect& r);
     void Intersect(const CFixedRect& r);
-    // Rounded outwards to whole pixels, each side taken as a signed 16-bit value.
+    // Rounded outwards to whole pixels (-32768 to 32768).
     void RoundOut(CPixelRect& out) const;
     void FromPixelRect(const CPixelRect& r);
 

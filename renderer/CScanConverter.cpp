@@ -31,8 +31,11 @@ CScanConverterBase* KRNewScanConverter() { return new (std::nothrow) CScanConver
 bool CScanConverter::Begin(uint8_t fillRule, uint16_t width, uint16_t height)
 {
     fFillRule = fillRule;
-    SetupRows(width, height);
-    return true;
+    // Rows, columns and the touched span are 16-bit: a larger grid is refused, and the
+    // empty one set up instead takes no edge.
+    const bool fits = width <= INT16_MAX && height <= INT16_MAX;
+    SetupRows(fits ? width : 0, fits ? height : 0);
+    return fits;
 }
 
 // Rendering resets each row entry it passes; edges added and never rendered (or a

@@ -44,6 +44,7 @@ public:
     CScanConverter(const CScanConverter&) = delete;
     CScanConverter& operator=(const CScanConverter&) = delete;
 
+    // False, with an empty grid set up, for a width or height beyond 32767.
     bool Begin(uint8_t fillRule, uint16_t width, uint16_t height) override;
     // Rounds to 16.16 and adds the edge.
     bool AddLine(float x1, float y1, float x2, float y2) override;

@@ -235,6 +235,8 @@ void CShape::SetRect(const CFixedRect& r)
     for (int i = 0; i < 4; ++i)
         records[i] = StraightKnot(corners[i], corners[i + 1]);
     records[4] = records[0];
+    // A closed outline: left open, it would be stroked with caps and a line back.
+    flags &= ~KRShapeOpen;
     ComputeBounds();
 }
 
@@ -256,6 +258,8 @@ void CShape::SetOval(const CFixedRect& r)
         k.inHandle = OvalHandle(knots[i + 1], corners[i]);
     }
     records[4] = records[0];
+    // Closed, as the rectangle, and so turned clockwise too.
+    flags &= ~KRShapeOpen;
     SetOrientation(0);
     ComputeBounds();
 }

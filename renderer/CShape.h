@@ -107,7 +107,7 @@ public:
     // The records shrink to count + 1; false when the array cannot hold count + 1.
     bool TrimRecords();
     void EndPath();
-    // Closed-path records (count 4), flags left as they are.
+    // Closed-path records (count 4): the open flag is cleared, the others stay.
     void SetRect(const CFixedRect& r);
     void SetOval(const CFixedRect& r);
     void SetDegenerateQuad();

@@ -1,5 +1,6 @@
 #include "KRShapeFill.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -42,7 +43,10 @@ bool WorkRect(CFixedRect bounds, const CFixedMatrix& transform, int32_t strokeWi
     if (KRFixedRectHeight(R) <= 0 || (R.IsInverted() ? 0 : R.right - R.left) <= 0)
         return false;
     CPixelRect limit = clip;
-    const CPixelRect whole(0, 0, target.height, target.width);
+    // The map, as far as 16.16 reaches whole pixels: the converter's grid then stays
+    // within its 16-bit rows and columns.
+    const CPixelRect whole(0, 0, std::min(target.height, KRFixedPixelMax),
+                           std::min(target.width, KRFixedPixelMax));
     if (limit.IsDisjoint(whole))
         return false;
     limit.IntersectWith(whole);
@@ -120,20 +124,42 @@ CBezierFlattener* SharedFlattener()
     return KRSharedBezierFlattener();
 }
 
+// The common road of every routine: the work rectangle R; prepare (the shared
+// flattener, a row buffer; false gives up) before the view on R; the converter begun on
+// R; the edges; then the rows through the writer into the view.
+template <class T, class Record, class Prepare, class AddEdges>
+void RenderRoad(CScanConverterBase* converter, const CFixedRect& bounds, int32_t strokeWidth,
+                const CFixedMatrix& transform, CPixelMap<T>& target, const CPixelRect& clip,
+                uint8_t rule, Record& record, KRSpanCallback writer, Prepare prepare,
+                AddEdges addEdges)
+{
+    CPixelRect R;
+    if (!converter || !WorkRect(bounds, transform, strokeWidth, target, clip, R) || !prepare(R))
+        return;
+    CPixelMap<T> view(target, TKRPoint(0, 0), R);
+    if (!Start(converter, rule, R))
+        return;
+    addEdges(R);
+    record.target = &view;
+    converter->Render(&record, writer);
+}
+
+bool NothingToPrepare(const CPixelRect&) { return true; }
+
 template <class T, class Record>
 void FillShape(CScanConverterBase* converter, CShape* shape, const CFixedMatrix& transform,
                CPixelMap<T>& target, const CPixelRect& clip, Record& record, KRSpanCallback writer)
 {
-    CPixelRect R;
-    if (!converter || !shape || !WorkRect(shape->bounds, transform, 0, target, clip, R))
+    if (!shape)
         return;
-    CBezierFlattener* flattener = SharedFlattener();
-    CPixelMap<T> view(target, TKRPoint(0, 0), R);
-    if (!Start(converter, FillRule(shape), R))
-        return;
-    KRAddShapeEdges(converter, flattener, shape, transform, R);
-    record.target = &view;
-    converter->Render(&record, writer);
+    CBezierFlattener* flattener = nullptr;
+    RenderRoad(
+        converter, shape->bounds, 0, transform, target, clip, FillRule(shape), record, writer,
+        [&](const CPixelRect&) {
+            flattener = SharedFlattener();
+            return true;
+        },
+        [&](const CPixelRect& R) { KRAddShapeEdges(converter, flattener, shape, transform, R); });
 }
 
 template <class T, class Record>
@@ -141,18 +167,19 @@ void StrokeShape(CScanConverterBase* converter, CShape* shape, const CFixedMatri
                  CPixelMap<T>& target, const CPixelRect& clip, Record& record,
                  KRSpanCallback writer)
 {
-    CPixelRect R;
-    if (!converter || !shape ||
-        !WorkRect(shape->bounds, transform, shape->strokeWidth, target, clip, R))
+    if (!shape)
         return;
-    CBezierFlattener* flattener = SharedFlattener();
-    CPixelMap<T> view(target, TKRPoint(0, 0), R);
-    if (!Start(converter, 1, R))
-        return;
-    CStroker stroker(converter, flattener, shape, transform, R);
-    stroker.Stroke();
-    record.target = &view;
-    converter->Render(&record, writer);
+    CBezierFlattener* flattener = nullptr;
+    RenderRoad(
+        converter, shape->bounds, shape->strokeWidth, transform, target, clip, 1, record, writer,
+        [&](const CPixelRect&) {
+            flattener = SharedFlattener();
+            return true;
+        },
+        [&](const CPixelRect& R) {
+            CStroker stroker(converter, flattener, shape, transform, R);
+            stroker.Stroke();
+        });
 }
 
 template <class T, class Record>
@@ -160,30 +187,26 @@ void FillQuad(CScanConverterBase* converter, const CFixedRect& bounds, const CFi
               const CFixedMatrix& transform, CPixelMap<T>& target, const CPixelRect& clip,
               Record& record, KRSpanCallback writer)
 {
-    CPixelRect R;
-    if (!converter || !WorkRect(bounds, transform, 0, target, clip, R))
-        return;
-    CPixelMap<T> view(target, TKRPoint(0, 0), R);
-    if (!Start(converter, 1, R))
-        return;
-    CFixedMatrix moved = transform;
-    moved.Translate(Corner(R).Negated());
-    CFixedPoint q[4];
-    for (int i = 0; i < 4; ++i)
-        q[i] = moved.TransformPoint(p[i]);
-    // The converter covers slanted edges right only for clockwise outlines (y down).
-    int64_t twiceArea = 0;
-    for (int i = 0; i < 4; ++i)
-        twiceArea += static_cast<int64_t>(q[i].x) * q[(i + 1) % 4].y -
-                     static_cast<int64_t>(q[(i + 1) % 4].x) * q[i].y;
-    if (twiceArea < 0) {
-        std::swap(q[0], q[3]);
-        std::swap(q[1], q[2]);
-    }
-    for (int i = 0; i < 4; ++i)
-        converter->AddEdge(q[i].x, q[i].y, q[(i + 1) % 4].x, q[(i + 1) % 4].y);
-    record.target = &view;
-    converter->Render(&record, writer);
+    RenderRoad(converter, bounds, 0, transform, target, clip, 1, record, writer, NothingToPrepare,
+               [&](const CPixelRect& R) {
+                   CFixedMatrix moved = transform;
+                   moved.Translate(Corner(R).Negated());
+                   CFixedPoint q[4];
+                   for (int i = 0; i < 4; ++i)
+                       q[i] = moved.TransformPoint(p[i]);
+                   // The converter covers slanted edges right only for clockwise outlines
+                   // (y down).
+                   int64_t twiceArea = 0;
+                   for (int i = 0; i < 4; ++i)
+                       twiceArea += static_cast<int64_t>(q[i].x) * q[(i + 1) % 4].y -
+                                    static_cast<int64_t>(q[(i + 1) % 4].x) * q[i].y;
+                   if (twiceArea < 0) {
+                       std::swap(q[0], q[3]);
+                       std::swap(q[1], q[2]);
+                   }
+                   for (int i = 0; i < 4; ++i)
+                       converter->AddEdge(q[i].x, q[i].y, q[(i + 1) % 4].x, q[(i + 1) % 4].y);
+               });
 }
 
 // Restores a shape's opacities however the call under it ends.
@@ -343,40 +366,36 @@ void KRFillShapeOverMask32(CScanConverterBase* converter, CShape* shape, KRBlend
                            const CPixelRect& maskRect, uint32_t secondColor, int32_t weight,
                            KRBlendMode maskMode)
 {
-    CPixelRect R;
-    if (!converter || !shape || !WorkRect(shape->bounds, transform, 0, target, clip, R))
-        return;
-    CBezierFlattener* flattener = SharedFlattener();
-    auto* buffer = static_cast<uint32_t*>(KRRendererAlloc((R.right - R.left) * 4));
-    if (!buffer)
+    if (!shape)
         return;
     struct TFree {
-        void* block;
+        void* block = nullptr;
         ~TFree() { KRRendererFree(block); }
-    } freeBuffer{buffer};
-    CPixelMap<uint32_t> view(target, TKRPoint(0, 0), R);
-    if (!Start(converter, FillRule(shape), R))
-        return;
-    KRAddShapeEdges(converter, flattener, shape, transform, R);
-    KRSpanColorOverMaskRecord record{
-        &view,       shape->fillColor, shape->fillOpacity, mode,  mask, maskRect,
-        secondColor, weight,           maskMode,           buffer};
-    converter->Render(&record, KRSpanColorOverMask32);
+    } freeBuffer;
+    KRSpanColorOverMaskRecord record{nullptr,  shape->fillColor, shape->fillOpacity, mode,
+                                     mask,     maskRect,         secondColor,        weight,
+                                     maskMode, nullptr};
+    CBezierFlattener* flattener = nullptr;
+    RenderRoad(
+        converter, shape->bounds, 0, transform, target, clip, FillRule(shape), record,
+        KRSpanColorOverMask32,
+        [&](const CPixelRect& R) {
+            flattener = SharedFlattener();
+            record.buffer = static_cast<uint32_t*>(KRRendererAlloc((R.right - R.left) * 4));
+            freeBuffer.block = record.buffer;
+            return record.buffer != nullptr;
+        },
+        [&](const CPixelRect& R) { KRAddShapeEdges(converter, flattener, shape, transform, R); });
 }
 
 void KRFillRectFixed32(CScanConverterBase* converter, const CFixedRect& rect, uint32_t color,
                        int32_t opacity, KRBlendMode mode, const CFixedMatrix& transform,
                        CPixelMap<uint32_t>& target, const CPixelRect& clip)
 {
-    CPixelRect R;
-    if (!converter || !WorkRect(rect, transform, 0, target, clip, R))
-        return;
-    CPixelMap<uint32_t> view(target, TKRPoint(0, 0), R);
-    if (!Start(converter, 1, R))
-        return;
-    KRAddRectEdges(converter, rect, transform, R);
-    KRSpanColor32Record record{&view, color, opacity, mode};
-    converter->Render(&record, KRSpanColor32);
+    KRSpanColor32Record record{nullptr, color, opacity, mode};
+    RenderRoad(converter, rect, 0, transform, target, clip, 1, record, KRSpanColor32,
+               NothingToPrepare,
+               [&](const CPixelRect& R) { KRAddRectEdges(converter, rect, transform, R); });
 }
 
 void KRFrameRectFixed32(CScanConverterBase* converter, const CFixedRect& rect,
@@ -407,15 +426,10 @@ void KRFillEllipse32(CScanConverterBase* converter, const CFixedRect& rect, uint
                      int32_t opacity, KRBlendMode mode, const CFixedMatrix& transform,
                      CPixelMap<uint32_t>& target, const CPixelRect& clip)
 {
-    CPixelRect R;
-    if (!converter || !WorkRect(rect, transform, 0, target, clip, R))
-        return;
-    CPixelMap<uint32_t> view(target, TKRPoint(0, 0), R);
-    if (!Start(converter, 1, R))
-        return;
-    KRAddEllipseEdges(converter, rect, transform, R);
-    KRSpanColor32Record record{&view, color, opacity, mode};
-    converter->Render(&record, KRSpanColor32);
+    KRSpanColor32Record record{nullptr, color, opacity, mode};
+    RenderRoad(converter, rect, 0, transform, target, clip, 1, record, KRSpanColor32,
+               NothingToPrepare,
+               [&](const CPixelRect& R) { KRAddEllipseEdges(converter, rect, transform, R); });
 }
 
 void KRFillQuad32(CScanConverterBase* converter, const CFixedRect& bounds, const CFixedPoint& p1,
@@ -450,47 +464,61 @@ void KRClearQuadCoverage32(CScanConverterBase* converter, const CFixedRect& boun
 
 // ---- span writers
 
+namespace {
+
+// The one rule of the span writers: a record at opacity 0 draws nothing; otherwise the
+// record's target row takes the span, through a colour blender or a coverage routine.
+template <class Record> const Record* Painting(void* user)
+{
+    const auto* r = static_cast<const Record*>(user);
+    return r->opacity == 0 ? nullptr : r;
+}
+
+template <class Record, auto Blend>
+void WriteColorSpan(void* user, int16_t y, int32_t x, int32_t count, const uint32_t* coverage)
+{
+    if (const Record* r = Painting<Record>(user))
+        Blend(r->mode, r->opacity, r->target->Row(y) + x, r->color, Signed(coverage),
+              static_cast<int16_t>(count));
+}
+
+template <class Record, auto Accumulate>
+void WriteCoverageSpan(void* user, int16_t y, int32_t x, int32_t count, const uint32_t* coverage)
+{
+    if (const Record* r = Painting<Record>(user))
+        Accumulate(r->opacity, r->target->Row(y) + x, Signed(coverage), count);
+}
+
+} // namespace
+
 void KRSpanColor32(void* user, int16_t y, int32_t x, int32_t count, const uint32_t* coverage)
 {
-    const auto& r = *static_cast<KRSpanColor32Record*>(user);
-    if (r.opacity == 0)
-        return;
-    KRBlendSpan32Color(r.mode, r.opacity, r.target->Row(y) + x, r.color, Signed(coverage),
-                       static_cast<int16_t>(count));
+    WriteColorSpan<KRSpanColor32Record, KRBlendSpan32Color>(user, y, x, count, coverage);
 }
 
 void KRSpanColor16(void* user, int16_t y, int32_t x, int32_t count, const uint32_t* coverage)
 {
-    const auto& r = *static_cast<KRSpanColor16Record*>(user);
-    if (r.opacity == 0)
-        return;
-    KRBlendSpan16Color(r.mode, r.opacity, r.target->Row(y) + x, r.color, Signed(coverage),
-                       static_cast<int16_t>(count));
+    WriteColorSpan<KRSpanColor16Record, KRBlendSpan16Color>(user, y, x, count, coverage);
 }
 
 void KRSpanCoverage8(void* user, int16_t y, int32_t x, int32_t count, const uint32_t* coverage)
 {
-    const auto& r = *static_cast<KRSpanCoverageRecord*>(user);
-    if (r.opacity == 0)
-        return;
-    KRAccumulateCoverage8(r.opacity, r.target->Row(y) + x, Signed(coverage), count);
+    WriteCoverageSpan<KRSpanCoverageRecord, KRAccumulateCoverage8>(user, y, x, count, coverage);
 }
 
 void KRSpanClearCoverage32(void* user, int16_t y, int32_t x, int32_t count,
                            const uint32_t* coverage)
 {
-    const auto& r = *static_cast<KRSpanClearCoverageRecord*>(user);
-    if (r.opacity == 0)
-        return;
-    KRClearCoverage32(r.opacity, r.target->Row(y) + x, Signed(coverage), count);
+    WriteCoverageSpan<KRSpanClearCoverageRecord, KRClearCoverage32>(user, y, x, count, coverage);
 }
 
 void KRSpanColorOverMask32(void* user, int16_t y, int32_t x, int32_t count,
                            const uint32_t* coverage)
 {
-    const auto& r = *static_cast<KRSpanColorOverMaskRecord*>(user);
-    if (r.opacity == 0 || count <= 0)
+    const KRSpanColorOverMaskRecord* painting = Painting<KRSpanColorOverMaskRecord>(user);
+    if (!painting || count <= 0)
         return;
+    const KRSpanColorOverMaskRecord& r = *painting;
     for (int32_t i = 0; i < count; ++i)
         r.buffer[i] = KRMixPixel32(r.color, r.secondColor, r.weight);
     const CPixelRect& m = r.maskRect;
@@ -511,9 +539,10 @@ void KRSpanColorOverMask32(void* user, int16_t y, int32_t x, int32_t count,
 
 // ---- small routines
 
-int16_t KRFixedRectHeight(const CPixelRect& r)
+int32_t KRFixedRectHeight(const CPixelRect& r)
 {
-    return r.IsInverted() ? 0 : static_cast<int16_t>(r.bottom - r.top);
+    // 32 bits: a height of 32768 rows (all that 16.16 spans) is no negative one.
+    return r.IsInverted() ? 0 : r.bottom - r.top;
 }
 
 void KRRectCorners(const CFixedRect& r, CFixedPoint& topLeft, CFixedPoint& topRight,
@@ -547,50 +576,43 @@ uint8_t KRAddCoverage(uint8_t d, int32_t a)
     return static_cast<uint8_t>(v > 255 ? 255 : v);
 }
 
+namespace {
+
+// Coverage c (16.16) at the opacity added to the coverage byte d: the one rule of the
+// mask's accumulation and of the removal from 32-bit top bytes. Opacity 0 is the
+// callers' to skip.
+uint8_t AccumulatedCoverage(uint8_t d, int32_t c, int32_t opacity)
+{
+    if (opacity == KRFixedOne) {
+        if (c <= 0)
+            return d;
+        if (c >= KRFixedOne)
+            return 255;
+        const int64_t v = d + ((static_cast<int64_t>(255 - d) * c + 32768) >> 16);
+        return static_cast<uint8_t>(v > 255 ? 255 : v);
+    }
+    const int64_t a = (static_cast<int64_t>(c >> 1) * (opacity >> 1)) >> 14;
+    return KRAddCoverage(d, a > KRFixedOne ? KRFixedOne : static_cast<int32_t>(a));
+}
+
+} // namespace
+
 void KRAccumulateCoverage8(int32_t opacity, uint8_t* bytes, const int32_t* coverage, int32_t count)
 {
     if (opacity == 0)
         return;
-    for (int32_t i = 0; i < count; ++i) {
-        const int32_t c = coverage[i];
-        const uint8_t d = bytes[i];
-        if (opacity == KRFixedOne) {
-            if (c <= 0)
-                continue;
-            if (c >= KRFixedOne) {
-                bytes[i] = 255;
-                continue;
-            }
-            const int64_t v = d + ((static_cast<int64_t>(255 - d) * c + 32768) >> 16);
-            bytes[i] = static_cast<uint8_t>(v > 255 ? 255 : v);
-        } else {
-            const int64_t a = (static_cast<int64_t>(c >> 1) * (opacity >> 1)) >> 14;
-            bytes[i] = KRAddCoverage(d, a > KRFixedOne ? KRFixedOne : static_cast<int32_t>(a));
-        }
-    }
+    for (int32_t i = 0; i < count; ++i)
+        bytes[i] = AccumulatedCoverage(bytes[i], coverage[i], opacity);
 }
 
 void KRClearCoverage32(int32_t opacity, uint32_t* pixels, const int32_t* coverage, int32_t count)
 {
     if (opacity == 0)
         return;
+    // The top byte holds 255 - the coverage.
     for (int32_t i = 0; i < count; ++i) {
-        const int32_t c = coverage[i];
         const uint8_t u = static_cast<uint8_t>(255 - (pixels[i] >> 24));
-        uint8_t result = u;
-        if (opacity == KRFixedOne) {
-            if (c <= 0)
-                continue;
-            if (c >= KRFixedOne) {
-                result = 255;
-            } else {
-                const int64_t v = u + ((static_cast<int64_t>(255 - u) * c + 32768) >> 16);
-                result = static_cast<uint8_t>(v > 255 ? 255 : v);
-            }
-        } else {
-            const int64_t a = (static_cast<int64_t>(c >> 1) * (opacity >> 1)) >> 14;
-            result = KRAddCoverage(u, a > KRFixedOne ? KRFixedOne : static_cast<int32_t>(a));
-        }
+        const uint8_t result = AccumulatedCoverage(u, coverage[i], opacity);
         pixels[i] = (pixels[i] & 0x00FFFFFFu) | (static_cast<uint32_t>(255 - result) << 24);
     }
 }

@@ -112,7 +112,7 @@ void KRSpanColorOverMask32(void* user, int16_t y, int32_t x, int32_t count,
                            const uint32_t* coverage);
 
 // Small routines.
-int16_t KRFixedRectHeight(const CPixelRect& r);
+int32_t KRFixedRectHeight(const CPixelRect& r);
 void KRRectCorners(const CFixedRect& r, CFixedPoint& topLeft, CFixedPoint& topRight,
                    CFixedPoint& bottomRight, CFixedPoint& bottomLeft);
 struct TKRColorRGB16;
@@ -121,10 +121,23 @@ uint16_t KRPixel32To16(uint32_t pixel);
 void KRAccumulateCoverage8(int32_t opacity, uint8_t* bytes, const int32_t* coverage, int32_t count);
 uint8_t KRAddCoverage(uint8_t d, int32_t a);
 void KRClearCoverage32(int32_t opacity, uint32_t* pixels, const int32_t* coverage, int32_t count);
+// The whole pixels 16.16 holds, and the widest grid the scan converter takes.
+constexpr int32_t KRFixedPixelMin = -32768;
+constexpr int32_t KRFixedPixelMax = 32767;
+// Whether every edge of the rectangle is a whole pixel 16.16 holds.
+inline bool KRFitsFixedPixels(const TKRRect& r)
+{
+    auto fits = [](int32_t v) { return v >= KRFixedPixelMin && v <= KRFixedPixelMax; };
+    return fits(r.left) && fits(r.top) && fits(r.right) && fits(r.bottom);
+}
 // The centre of whole pixel v in 16.16, and a rectangle's edges on pixel centres (an
-// empty rectangle gives the empty bounds).
+// empty rectangle gives the empty bounds). A pixel beyond the range is held at its end
+// rather than wrapped to the other side: callers clip what they draw first.
 inline int32_t KRFixedPixelCenter(int32_t v)
 {
-    return static_cast<int32_t>((static_cast<uint32_t>(v) << 16) | 0x8000u);
+    const int32_t held = v < KRFixedPixelMin   ? KRFixedPixelMin
+                         : v > KRFixedPixelMax ? KRFixedPixelMax
+                                               : v;
+    return static_cast<int32_t>((static_cast<uint32_t>(held) << 16) | 0x8000u);
 }
 void KRRectToFixedCenters(const TKRRect& r, CFixedRect& out);

@@ -115,8 +115,20 @@ private:
     void DrawFastLine(const TKRPoint& a, const TKRPoint& b);
     // The platform context prepared with the pen and the stored origin; null when none.
     TKRGraphicContext* PreparePlatform(TKRPoint& savedOrigin);
+    // The map clip grown by more than the pen's stroke reaches, within what 16.16
+    // holds: paths are cut there before they become 16.16.
+    TKRRect PathLimit() const;
+    bool PolygonBounds(const TKRPolygon& polygon, TKRRect& bounds) const;
     void StrokeShapeInClip(CShape& shape, const TKRRect& work);
     void FillShapeInClip(CShape& shape, const TKRRect& work);
+    using KRShapeRoutine32 = void (*)(CScanConverterBase*, CShape*, KRBlendMode,
+                                      const CFixedMatrix&, CPixelMap<uint32_t>&, const CPixelRect&);
+    void DrawShapeInClip(CShape& shape, const TKRRect& work, KRShapeRoutine32 routine);
+    // PrepareRectShape, build (shape, 16.16 rectangle) and the clip loop of the stroke
+    // or the fill.
+    template <class Build>
+    void DrawPreparedShape(const TKRRect& rect, const TKRColorRGB16& colour, bool stroke,
+                           Build build);
     // A character turned a quarter turn (32 clockwise, else the other way) at the pen,
     // which moves along the turned advance.
     void DrawTurnedChar(CFont* font, uint16_t code, int32_t size16, CFixedPoint& pen, bool turn32,
@@ -150,6 +162,8 @@ void KRShutDownAARenderer();
 void KRAddRectPath(CShape& shape, const CFixedRect& r);
 void KRAddRoundRectPath(CShape& shape, const CFixedRect& r, int32_t radius);
 void KRAddOvalPath(CShape& shape, const CFixedRect& r);
-// Clockwise whatever the order of the points.
-void KRAddPolygonPath(const TKRPolygon& polygon, CShape& shape, const TKRPoint& offset);
+// The points moved by offset, the outline cut at limit (target pixels) before it becomes
+// 16.16; clockwise whatever the order of the points.
+void KRAddPolygonPath(const TKRPolygon& polygon, CShape& shape, const TKRPoint& offset,
+                      const TKRRect& limit);
 void KRAddLinePath(CShape& shape, int32_t x1, int32_t y1, int32_t x2, int32_t y2);

@@ -133,9 +133,15 @@ inline void KRBinomialTap64(TKRSample16x4& out, const TKRSample16x4& previous,
 {
     KRFilterPixel121(out, previous, current, next);
 }
+// The engine's row blend: as KRBlendRowBySourceAlpha, but an opaque source pixel is
+// copied, as the plain TKRPixelFX::BlendRowBySourceAlpha copies it; the packed steps
+// would leave it a shade darker.
 inline void KRBlendRowBySourceAlphaPacked(uint32_t* d, const uint32_t* s, const int32_t* count)
 {
     KRBlendRowBySourceAlpha(d, s, count);
+    for (int32_t i = 0; i < *count; ++i)
+        if ((s[i] >> 24) == 255)
+            d[i] = s[i];
 }
 inline void KRBlendRowBySourceAlphaTablePacked(uint32_t* d, const uint32_t* s, const int32_t* count,
                                                const int32_t* opacity)

@@ -97,8 +97,8 @@ public:
     static bool ClipRectPair(const TKRRect* srcBounds, const TKRRect* dstBounds, TKRRect* src,
                              TKRRect* dst);
 
-    // Each source pixel mixed into its destination by its own alpha, or by the weight
-    // table entry of its alpha; the mix formula on every pixel, no end cases.
+    // Each source pixel mixed into its destination by its own alpha (an opaque one
+    // copied), or by the weight table entry of its alpha (the mix formula throughout).
     static void BlendRowBySourceAlpha(uint32_t* dst, const uint32_t* src, int32_t count);
     static void BlendRowBySourceAlphaTable(uint32_t* dst, const uint32_t* src, int32_t count,
                                            const int32_t* weights);

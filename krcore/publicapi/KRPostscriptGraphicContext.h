@@ -11,10 +11,12 @@
 class TKRiostream;
 class TKRPrintManager;
 
-// One plane of image samples, row after row; 16384 is full intensity.
+// One plane of image samples, row after row; 16384 is full intensity. A row holds
+// (rowBytes + 1) / 2 samples; sampleCount is how many the memory holds in all.
 struct KRSamplePlane {
     const uint16_t* samples = nullptr;
     int32_t rowBytes = 0;
+    uint32_t sampleCount = 0;
 };
 
 class TKRPostscriptGraphicContext : public TKRGraphicContext {
@@ -62,7 +64,9 @@ public:
     void BeginImageRGB(const TKRRect& source, const TKRRect& destination, bool flip);
     void BeginImageCMYK(const TKRRect& source, const TKRRect& destination, bool flip);
     // planes: red, green, blue (cyan, magenta, yellow, black). Rows are padded to whole
-    // bytes, and the data to whole strings of the header, with "0" digits.
+    // bytes, and the data to whole strings of the header, with "0" digits. The rows are
+    // the planes' first (bottom - top), columns taken by index; a pixel outside a
+    // plane's samples reads 0.
     void WriteImageDataRGB(const KRSamplePlane* const* planes, const TKRRect& rect);
     void WriteImageDataCMYK(const KRSamplePlane* const* planes, const TKRRect& rect);
     void EndImage();

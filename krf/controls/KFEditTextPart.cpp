@@ -129,6 +129,9 @@ bool TKFEditTextPart::AcceptsFirstResponder()
 void TKFEditTextPart::Disconnect()
 {
     HideSpinBox(false);
+    // A control still held elsewhere must not point back at a field that is gone.
+    if (fSpinControl)
+        fSpinControl->SetTarget(nullptr);
     fSpinControl = nullptr;
     TKFLeafPart::Disconnect();
     ClearHistory();

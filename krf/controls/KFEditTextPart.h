@@ -18,6 +18,7 @@
 #include "KRDynamicString.h"
 #include "KREvent.h"
 #include "controls/KFEditTextInfo.h"
+#include "controls/KFSpinControl.h"
 #include "parts/KFAutoUpdate.h"
 #include "parts/KFFillAttributes.h"
 #include "parts/KFLeafPart.h"
@@ -295,7 +296,7 @@ private:
     TKFEditTextInfo fInfo;
     TKRDynamicString fText;
     TKRArray<TKFEditTextLine> fLines;
-    TKRCountedPtr<TKFLeafPart> fSpinControl;
+    TKRCountedPtr<TKFSpinControl> fSpinControl;
     KFFillAttributes fBackground;
     uint32_t fSelStart;
     uint32_t fSelEnd;

@@ -400,8 +400,8 @@ void TKFApplication::Disconnect()
 
 void TKFApplication::ShutDownServices()
 {
-    // The menu parts, the spin controls and the print manager join this list with
-    // their subsystems.
+    // The menu parts and the print manager join this list with their subsystems; spin
+    // controls keep no state of their own to shut down.
     if (fDesktopMode)
         KFCloseDesktopWindow();
     KRDisposeCursors();

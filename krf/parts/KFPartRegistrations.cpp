@@ -4,6 +4,7 @@
 // module, constructed top to bottom.
 #include "controls/KFButtonPart.h"
 #include "controls/KFCheckboxPart.h"
+#include "controls/KFDialPart.h"
 #include "controls/KFEditButtonPart.h"
 #include "controls/KFEditTextPart.h"
 #include "controls/KFFramePart.h"
@@ -12,6 +13,7 @@
 #include "controls/KFImageControlTextPart.h"
 #include "controls/KFLinePart.h"
 #include "controls/KFOverlayImageControlPart.h"
+#include "controls/KFProgressPart.h"
 #include "controls/KFRadioCluster.h"
 #include "controls/KFRadioPart.h"
 #include "controls/KFRectPart.h"
@@ -48,6 +50,7 @@
 #include "windows/KFDialog.h"
 #include "windows/KFDialogoidPart.h"
 #include "windows/KFDrawerPart.h"
+#include "windows/KFProgressWindow.h"
 #include "windows/KFToolTipWindow.h"
 #include "windows/KFWindoidAdornments.h"
 #include "windows/KFWindoidPart.h"
@@ -64,11 +67,14 @@ TClassRegister<TKFLeafPart> gRegisterLeafPart;
 TClassRegister<TKFNodePart> gRegisterNodePart;
 TClassRegister<TKFGhostMenuItemPart> gRegisterGhostMenuItemPart;
 TClassRegister<TKFOffscreenPart> gRegisterOffscreenPart;
+TClassRegister<TKFProgressPart> gRegisterProgressPart;
+TClassRegister<TKFProgressWindow> gRegisterProgressWindow;
 TClassRegister<TKFStaticTextPart> gRegisterStaticTextPart;
 TClassRegister<TKFTextButtonPart> gRegisterTextButtonPart;
 TClassRegister<TKFAutoUpdateMembersFinder> gRegisterAutoUpdateMembersFinder;
 TClassRegister<TKFCheckboxPart> gRegisterCheckboxPart;
 TClassRegister<TKFEditButtonPart> gRegisterEditButtonPart;
+TClassRegister<TKFDialPart> gRegisterDialPart;
 TClassRegister<TKFLinePart> gRegisterLinePart;
 TClassRegister<TKFListPart> gRegisterListPart;
 TClassRegister<TKFRadioPart> gRegisterRadioPart;

@@ -12,11 +12,6 @@ namespace {
 // The marker for the whole part.
 const TKRRect kWholePart(0x7FFFFFFF, 0x7FFFFFFF, INT32_MIN, INT32_MIN);
 
-void SetReal(TKFLeafPart* part, float value)
-{
-    part->SetValue(&value, KFValueTypeReal32, true, false);
-}
-
 } // namespace
 
 TKFProgress::TKFProgress(bool noWindow) : fFinished(0), fNoWindow(noWindow) {}
@@ -42,17 +37,18 @@ KRErr TKFProgress::Begin(const TKRString& text, uint32_t total)
     if (!fNoWindow && !fWindow) {
         KFLoadPartFromResource(KFCode("Wind"), KFProgressWindowID, &fWindow, false);
         if (fWindow) {
-            fProgressPart = fWindow->FindPartByIDPtr(KFProgressBarPartID, nullptr);
-            fTextPart = fWindow->FindPartByIDPtr(KFProgressTextPartID, nullptr);
+            fProgressPart = dynamic_cast<TKFProgressPart*>(
+                fWindow->FindPartByIDPtr(KFProgressBarPartID, nullptr));
+            fTextPart = dynamic_cast<TKFStaticTextPart*>(
+                fWindow->FindPartByIDPtr(KFProgressTextPartID, nullptr));
         }
     }
-    if (fProgressPart) {
-        const KFProgressRange range = {0.0f, static_cast<float>(fTotal)};
-        fProgressPart->SetValue(&range, KFValueTypeMultiReal32, true, false);
-        SetReal(fProgressPart, static_cast<float>(fCurrent));
-    }
+    // The bar's own range operation: its range record holds the bounds after a word of
+    // the caller's, which a two-float record would leave out.
+    if (fProgressPart)
+        fProgressPart->SetRange(0.0f, static_cast<float>(fTotal), static_cast<float>(fCurrent));
     if (fTextPart)
-        fTextPart->SetValue(&fTitle, KFValueTypeString, true, false);
+        fTextPart->SetTitle(fTitle);
     if (fWindow)
         InvalidateWindow();
     return result;
@@ -66,7 +62,7 @@ KRErr TKFProgress::ShowProgress(uint32_t value)
         if (IKFWindow* window = fWindow->GetWindowInterface())
             window->Show(true, true);
     if (fProgressPart && value != fCurrent)
-        SetReal(fProgressPart, static_cast<float>(value));
+        fProgressPart->SetCurrent(static_cast<float>(value));
     InvalidateWindow();
     return KRNoErr;
 }

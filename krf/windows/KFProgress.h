@@ -1,22 +1,19 @@
-// The framework's visible progress: a small window loaded from 'Wind' 1500, its bar
-// (part 'Prog') and text line (part 'PTxt') fed as the operation goes, shown from the
-// first display and hidden when the operation finishes.
+// The progress reporter: a small window loaded from 'Wind' 1500, its progress part
+// (part 'Prog') and static text line (part 'PTxt') fed as the operation goes, shown from
+// the first display and hidden when the operation finishes. Parts of those IDs that are
+// of other classes are left alone.
 #pragma once
 
 #include <cstdint>
 
 #include "KRProgress.h"
+#include "controls/KFProgressPart.h"
+#include "controls/KFStaticTextPart.h"
 #include "parts/KFLeafPart.h"
 
 constexpr int16_t KFProgressWindowID = 1500;
 constexpr int32_t KFProgressBarPartID = KFCode("Prog");
 constexpr int32_t KFProgressTextPartID = KFCode("PTxt");
-
-// The bar's range as its 'mr32' value.
-struct KFProgressRange {
-    float minimum;
-    float maximum;
-};
 
 class TKFProgress : public TKRProgress {
 public:
@@ -31,8 +28,8 @@ public:
     virtual KRErr HandlePendingInput();
 
     TKFLeafPart* GetWindow() const { return fWindow; }
-    TKFLeafPart* GetBarPart() const { return fProgressPart; }
-    TKFLeafPart* GetTextPart() const { return fTextPart; }
+    TKFProgressPart* GetBarPart() const { return fProgressPart; }
+    TKFStaticTextPart* GetTextPart() const { return fTextPart; }
 
 private:
     void InvalidateWindow();
@@ -40,6 +37,6 @@ private:
     uint8_t fFinished;
     uint8_t fNoWindow;
     TKRCountedPtr<TKFLeafPart> fWindow;
-    TKRCountedPtr<TKFLeafPart> fProgressPart;
-    TKRCountedPtr<TKFLeafPart> fTextPart;
+    TKRCountedPtr<TKFProgressPart> fProgressPart;
+    TKRCountedPtr<TKFStaticTextPart> fTextPart;
 };

@@ -335,8 +335,8 @@ TEST_F(BlurredMasks, DropShadowsPlaceTheMaskAndTheSource)
     ASSERT_NE(still, nullptr);
     EXPECT_EQ(still->GetWidth(), 6 + 8);
     EXPECT_EQ(still->GetHeight(), 5 + 8);
-    // Opaque green over the shadow by the engine's source-alpha mix (255 of 256).
-    EXPECT_EQ(At32(still, 4, 4) & 0x00FFFFFFu, 0x00FE00u) << "the source at (2r, 2r)";
+    // Opaque green over the shadow by the engine's source-alpha mix: copied exactly.
+    EXPECT_EQ(At32(still, 4, 4) & 0x00FFFFFFu, 0x00FF00u) << "the source at (2r, 2r)";
     EXPECT_EQ(At32(still, 0, 0), 0u) << "the mask's edge is empty";
     const uint32_t shadow = At32(still, 4 + 4, 4 + 2);
     EXPECT_EQ(shadow & 0x00FFFF00u, 0u) << "blue only";
@@ -346,7 +346,7 @@ TEST_F(BlurredMasks, DropShadowsPlaceTheMaskAndTheSource)
     ASSERT_NE(moved, nullptr);
     EXPECT_EQ(moved->GetWidth(), 6 + 9);
     EXPECT_EQ(moved->GetHeight(), 5 + 8);
-    EXPECT_EQ(At32(moved, 0, 4) & 0x00FFFFFFu, 0x00FE00u) << "the source at (0, 4)";
+    EXPECT_EQ(At32(moved, 0, 4) & 0x00FFFFFFu, 0x00FF00u) << "the source at (0, 4)";
     EXPECT_EQ(At32(moved, 0, 0), 0u) << "left of the shadow, above the source";
     // The mask at (1, 0) against (0, 0): wherever neither source lies, the shadow is
     // the still one moved one pixel right.

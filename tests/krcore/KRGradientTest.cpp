@@ -221,6 +221,50 @@ TEST(Gradient, MoveStopStepsBackOffTakenPositions)
     }
 }
 
+// The positions a walk of 0.001 steps from start passes before it leaves [0, 1], then
+// the end it is held at: the positions a stop moved onto taken ones tries, leg by leg.
+std::vector<float> Leg(float start, float step)
+{
+    std::vector<float> positions;
+    float p = start;
+    for (; p >= 0.0f && p <= 1.0f; p = p + step)
+        positions.push_back(p);
+    positions.push_back(p < 0.0f ? 0.0f : 1.0f);
+    return positions;
+}
+
+TEST(Gradient, MoveStopOverAFullRangeKeepsItsPlace)
+{
+    // A stop at 0.3 moved up to 0.6: the walk runs down to 0, up to 1 and down again.
+    // With every one of those positions taken it stays where it was; a free end is
+    // still found on the way.
+    struct {
+        const char* name;
+        float freed; // a position left free, or -1
+        float expected;
+    } const cases[] = {
+        {"every position taken", -1.0f, 0.3f},
+        {"only the top free", 1.0f, 1.0f},
+        {"only the bottom free", 0.0f, 0.0f},
+    };
+    std::vector<float> taken;
+    for (const std::vector<float>& leg :
+         {Leg(0.6f, -0.001f), Leg(0.0f, 0.001f), Leg(1.0f, -0.001f)})
+        taken.insert(taken.end(), leg.begin(), leg.end());
+    for (const auto& c : cases) {
+        TKRGradient g(true);
+        ASSERT_EQ(g.AddStop(kRed, 0.3f), 0) << c.name;
+        for (float p : taken)
+            if (p != c.freed)
+                g.AddStop(kBlue, p); // positions met twice are added once
+        const uint32_t count = g.GetStopCount();
+        ASSERT_GT(count, 2000u) << c.name;
+        g.MoveStop(0, 0.6f);
+        EXPECT_EQ(PositionOf(g, 0), c.expected) << c.name;
+        EXPECT_EQ(g.GetStopCount(), count) << c.name;
+    }
+}
+
 TEST(Gradient, MoveStopIgnoresItsOwnPlaceAndIndexesOutside)
 {
     TKRGradient g(true);

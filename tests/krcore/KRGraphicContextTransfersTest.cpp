@@ -270,18 +270,51 @@ TEST(ContextTransfers, MaskedWithoutARegionTakesTheClipRectangle)
                                          false);
     EXPECT_EQ(Changed(drawing.target, 0), TKRRect(3, 3, 7, 7));
 
-    // An inverted rectangle limits nothing but the target; an empty one leaves nothing.
-    drawing.target.Fill32(0);
-    drawing.context->DrawOffscreenMasked(source.GetPixelMapConst(), TKRRect(0, 0, 20, 20),
-                                         TKRRect(0, 0, 20, 20), TKRRect(5, 5, 1, 1), &engine, false,
+    // An inverted rectangle and the all-zero one (no clip) limit nothing but the target;
+    // any other empty one leaves nothing.
+    struct Case {
+        TKRRect clip;
+        TKRRect changed;
+    } cases[] = {
+        {TKRRect(5, 5, 1, 1), TKRRect(2, 2, 20, 20)},
+        {TKRRect(0, 0, 0, 0), TKRRect(2, 2, 20, 20)},
+        {TKRRect(3, 3, 3, 9), TKRRect(0, 0, 0, 0)},
+        {TKRRect(-2, -2, -2, -2), TKRRect(0, 0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        drawing.target.Fill32(0);
+        engine.clipRect = TKRRect(0, 0, 0, 0);
+        drawing.context->DrawOffscreenMasked(source.GetPixelMapConst(), TKRRect(0, 0, 20, 20),
+                                             TKRRect(0, 0, 20, 20), c.clip, &engine, false, false);
+        EXPECT_EQ(Changed(drawing.target, 0), c.changed) << c.clip.left << "," << c.clip.right;
+        if (!c.changed.IsEmpty()) {
+            EXPECT_EQ(engine.clipRect, TKRRect(0, 0, 20, 20));
+        }
+    }
+}
+
+TEST(ContextTransfers, MaskedWithNoClipAndNoEngineCopiesUnclipped)
+{
+    Drawing drawing;
+    KRMemoryOffscreen source(4, 4);
+    FillPattern(source);
+    drawing.context->SetOrigin(TKRPoint(3, 3));
+    TKRRect open(0, 0, 0, 0);
+    drawing.context->GetClipBounds(open);
+    drawing.context->ClearCalls();
+    drawing.context->DrawOffscreenMasked(source.GetPixelMapConst(), TKRRect(0, 0, 4, 4),
+                                         TKRRect(1, 1, 5, 5), TKRRect(0, 0, 0, 0), nullptr, false,
                                          false);
-    EXPECT_EQ(engine.clipRect, TKRRect(0, 0, 20, 20));
-    EXPECT_EQ(Changed(drawing.target, 0), TKRRect(2, 2, 20, 20));
-    drawing.target.Fill32(0);
-    drawing.context->DrawOffscreenMasked(source.GetPixelMapConst(), TKRRect(0, 0, 20, 20),
-                                         TKRRect(0, 0, 20, 20), TKRRect(0, 0, 0, 0), &engine, false,
-                                         false);
-    EXPECT_EQ(Changed(drawing.target, 0), TKRRect(0, 0, 0, 0));
+    EXPECT_EQ(source.copyCount, 1);
+    // The one clip set is the saver's, putting the open bounds back after the copy.
+    const std::vector<std::string> clips = drawing.context->CallsNamed("ClipToRect");
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(clips[0], "ClipToRect([" + std::to_string(open.left) + " " +
+                            std::to_string(open.top) + " " + std::to_string(open.right) + " " +
+                            std::to_string(open.bottom) + "])");
+    EXPECT_EQ(drawing.target.Pixel32(4, 4), PatternAt(0, 0));
+    EXPECT_EQ(drawing.target.Pixel32(7, 7), PatternAt(3, 3));
+    EXPECT_EQ(Changed(drawing.target, 0), TKRRect(4, 4, 8, 8));
 }
 
 TEST(ContextTransfers, MaskedWithoutAnEngineClipsThePlatformCopyToEachRectangle)

@@ -168,8 +168,9 @@ TEST_P(PixelFXTransfer, SameSize32)
                                 const int64_t weight = t == 256 ? alpha : (t * alpha) >> 8;
                                 if (!effect)
                                     expected = t == 256 && !routine ? p : Lerp(r, q, t);
-                                else if (!routine) // the row blenders: the formula throughout
-                                    expected = Lerp(r, q, weight);
+                                else if (!routine) // the row blenders: the formula, an
+                                    // opaque pixel at full opacity copied
+                                    expected = weight == 255 ? r : Lerp(r, q, weight);
                                 else
                                     expected = MixRule(r, q, weight);
                             }
@@ -189,6 +190,30 @@ TEST_P(PixelFXTransfer, SameSize32)
     EXPECT_EQ(dst.Pixels(), (std::vector<uint32_t>{0x80402010, 0x80402011, 0x80402012}));
 }
 
+TEST(PixelFX, TheRowBlendCopiesAnOpaquePixelAndMixesTheRest)
+{
+    // floor((d (256 - a) + s a) / 256) on every channel, alpha 255 weighing 256.
+    struct Case {
+        uint32_t source, destination, blended;
+    } const cases[] = {
+        {0xFF123456, 0x00000000, 0xFF123456}, {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF},
+        {0xFF000000, 0x80FFFFFF, 0xFF000000}, {0x80FF0000, 0xFF000000, 0xBF7F0000},
+        {0x00FFFFFF, 0x80402010, 0x80402010}, {0x01FFFFFF, 0x00000000, 0x00000000},
+        {0xFEFFFFFF, 0xFF000000, 0xFEFDFDFD},
+    };
+    std::vector<uint32_t> source, row, expected;
+    for (const Case& c : cases) {
+        source.push_back(c.source);
+        row.push_back(c.destination);
+        expected.push_back(c.blended);
+    }
+    row.push_back(0x5A5A5A5A); // one past the count stays
+    expected.push_back(0x5A5A5A5A);
+    TKRPixelFX::BlendRowBySourceAlpha(row.data(), source.data(), int32_t(source.size()));
+    EXPECT_EQ(row, expected);
+}
+
+// ---- Scaling
 // ---- Scaling
 
 TEST_P(PixelFXTransfer, SmallSourceRepeatsPixels)

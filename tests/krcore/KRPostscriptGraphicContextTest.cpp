@@ -345,6 +345,7 @@ struct Planes {
         for (size_t i = 0; i < samples.size(); ++i) {
             records[i].samples = samples[i].data();
             records[i].rowBytes = rowBytes;
+            records[i].sampleCount = static_cast<uint32_t>(samples[i].size());
         }
         for (const KRSamplePlane& record : records)
             pointers.push_back(&record);
@@ -428,6 +429,47 @@ TEST(PostscriptContext, ImageDataBreaksLinesEverySevenOrSixPixels)
     EXPECT_EQ(
         Drawn([&](auto& c) { c.WriteImageDataCMYK(cmyk.pointers.data(), TKRRect(0, 0, 7, 1)); }),
         expected);
+}
+
+TEST(PostscriptContext, ImageDataReadsNothingOutsideThePlanes)
+{
+    // Three samples (one row of two, then one) between guards at full intensity: a
+    // guard's FFF in the text would be a read outside the plane. Pixels outside read 0.
+    std::vector<uint16_t> memory(4, 16384);
+    memory.insert(memory.end(), {4, 8, 12});
+    memory.insert(memory.end(), 4, 16384);
+    KRSamplePlane plane;
+    plane.samples = memory.data() + 4;
+    plane.sampleCount = 3;
+    const KRSamplePlane* planes[3] = {&plane, &plane, &plane};
+    struct Case {
+        const char* name;
+        int32_t rowBytes;
+        TKRRect rect;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"negative column", 4, TKRRect(-1, 0, 1, 1), "000000000001001001000000\n"},
+        {"past the row", 4, TKRRect(1, 0, 3, 1), "002002002000000000000000\n"},
+        {"past the last row", 4, TKRRect(0, 0, 2, 3),
+         "001001001002002002003003003" + std::string(33, '0') + "\n"},
+        {"far left", 4, TKRRect(-70000, 0, -69999, 1), std::string(12, '0') + "\n"},
+        {"rows going back", -4, TKRRect(0, 0, 1, 2), std::string(24, '0') + "\n"},
+        {"no row length", 0, TKRRect(0, 0, 1, 1), std::string(12, '0') + "\n"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        plane.rowBytes = test.rowBytes;
+        EXPECT_EQ(Drawn([&](auto& c) { c.WriteImageDataRGB(planes, test.rect); }), test.expected);
+    }
+    // A plane without samples reads 0 throughout.
+    KRSamplePlane none;
+    none.rowBytes = 4;
+    none.sampleCount = 3;
+    const KRSamplePlane* empty[3] = {&none, &plane, &none};
+    plane.rowBytes = 4;
+    EXPECT_EQ(Drawn([&](auto& c) { c.WriteImageDataRGB(empty, TKRRect(0, 0, 1, 1)); }),
+              "000001000000\n");
 }
 
 TEST(PostscriptContext, ImageDataCountsBeyondSixteenBits)

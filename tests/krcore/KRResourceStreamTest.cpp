@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "KRDynamicString.h"
 #include "KRException.h"
 #include "KRFile.h"
 #include "KRFixedString.h"
@@ -60,6 +61,35 @@ TEST(KRResourceStream, EveryFieldKindPlainAndLocalized)
         c.write(localized, text);
         EXPECT_EQ(c.localized, Written(localized)) << c.what;
         EXPECT_EQ(records::Texts(strings->strings), std::vector<std::string>{"Hi"}) << c.what;
+    }
+}
+
+TEST(KRResourceStream, TextFieldCutSetsTheFailureBit)
+{
+    // The whole text counts, a zero byte inside it too; a character of two UTF-8 bytes
+    // takes one byte of the field.
+    struct Case {
+        std::string text;
+        int32_t n;
+        std::string field; // the n + 1 bytes written
+        bool cut;
+    } cases[] = {
+        {"abc", 3, std::string("\3abc", 4), false},
+        {"abcd", 3, std::string("\3abc", 4), true},
+        {std::string("ab\0cdef", 7), 3, std::string("\3ab\0", 4), true},
+        {std::string("ab\0", 3), 3, std::string("\3ab\0", 4), false},
+        {"Caf\xC3\xA9", 4, std::string("\4Caf\x8E", 5), false},
+        {"Caf\xC3\xA9!", 4, std::string("\4Caf\x8E", 5), true},
+        {"", 0, std::string("\0", 1), false},
+        {"a", 0, std::string("\0", 1), true},
+    };
+    for (const Case& c : cases) {
+        TKRDynamicString text;
+        text.SetText(c.text.data(), static_cast<uint32_t>(c.text.size()));
+        TKRResourceStream s(nullptr);
+        s.WriteTextField(c.n, text);
+        EXPECT_EQ(c.field, Written(s)) << c.n << " " << c.text.size();
+        EXPECT_EQ(c.cut, s.Failed()) << c.n << " " << c.text.size();
     }
 }
 

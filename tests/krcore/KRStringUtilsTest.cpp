@@ -116,6 +116,10 @@ TEST(NumberText, ToFloatWithAPoint)
         {"0.1234567891234", 0.123456789f},
         {"12abc", 12},
         {"1.5e3", 1.5f},
+        // Whole parts beyond 32 bits do not wrap.
+        {"4294967297", 4294967296.0f},
+        {"-4,294,967,297.5", -4294967296.0f},
+        {"100000000000000000000", 1e20f},
     };
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(TKRString31(c.text).ToFloat(), c.value) << c.text;

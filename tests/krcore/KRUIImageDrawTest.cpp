@@ -275,6 +275,35 @@ TEST_F(ImageDrawing, AlphaFollowsTheEnginesMixOverABackground)
     EXPECT_EQ(inked.Get(3, 2) & 0x00FFFFFFu, 0x00FF00u) << "coverage 255 in the colour";
 }
 
+TEST_F(ImageDrawing, WithoutAClipAColourImageDrawsWhole)
+{
+    // The all-zero clip a null clip becomes is no clip: the whole image lands, at the
+    // context's origin, and nothing beside it.
+    TKRCountedPtr<TKRUIImage> image = Load(1);
+    ASSERT_NE(image.Get(), nullptr);
+    ASSERT_NE(image->GetPixelMap(), nullptr);
+    const uint32_t background = 0xFF0A141E;
+    KRMemoryOffscreen target(7, 6);
+    target.Fill32(background);
+    TKRCountedPtr<TKRGraphicContext> context;
+    KRMakeGraphicContext(&target, &context);
+    ASSERT_NE(context.Get(), nullptr);
+    context->SetOrigin(TKRPoint(2, 1));
+    const float opaque = 0.0f;
+    image->Draw(context, TKRRect(0, 0, 4, 3), image->GetBounds(), 0, &opaque, nullptr, nullptr);
+    for (int32_t y = 0; y < 6; ++y) {
+        for (int32_t x = 0; x < 7; ++x) {
+            uint32_t expected = background;
+            if (x >= 2 && x < 6 && y >= 1 && y < 4) {
+                const uint32_t source = PixelAt(image, x - 2, y - 1);
+                TKRPixelFX::BlendRowBySourceAlpha(&expected, &source, 1);
+            }
+            EXPECT_EQ(target.Pixel32(x, y), expected) << x << "," << y;
+        }
+    }
+    EXPECT_NE(target.Pixel32(4, 2), background);
+}
+
 TEST(ImageOpacity, ByDepthInsideThePixelMemoryOnly)
 {
     TKRTestPixelMap deep(3, 2, 32);
@@ -346,6 +375,28 @@ TEST_F(ImageDrawing, OpacityOfImagesAndShadows)
     delete mask8;
     delete shadow;
     EXPECT_EQ(mask->MakeShadowOffscreen(2, 2, &colour), nullptr);
+}
+
+TEST_F(ImageDrawing, AHitTestLeavesARescaledImageOnItsOffscreensRoad)
+{
+    TKRCountedPtr<TKRUIImage> scaled = Load(3);
+    ASSERT_NE(scaled.Get(), nullptr);
+    ASSERT_NE(scaled->GetOffscreen(), nullptr);
+    EngineContext context;
+    const TKRRect dest(0, 0, 4, 4), clip(1, 1, 3, 3);
+    const float opaque = 0.0f;
+    scaled->Draw(&context, dest, scaled->GetBounds(), 0, &opaque, &clip, nullptr);
+    const std::vector<std::string> before = context.Calls();
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_EQ(before[0].rfind("DrawOffscreenBlended(", 0), 0u) << before[0];
+
+    uint8_t opacity = 0;
+    scaled->GetOpacityAt(TKRPoint(3, 3), opacity);
+    EXPECT_EQ(opacity, 255);
+    EXPECT_EQ(scaled->GetPixelMap(), scaled->GetOffscreen()->GetPixelMap());
+    context.ClearCalls();
+    scaled->Draw(&context, dest, scaled->GetBounds(), 0, &opaque, &clip, nullptr);
+    EXPECT_EQ(context.Calls(), before) << "the same drawing after the hit test";
 }
 
 } // namespace

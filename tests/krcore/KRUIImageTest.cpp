@@ -330,6 +330,57 @@ TEST_F(ImageReading, PixelsGoToAnOffscreenWhenTheMemoryIsRefused)
     EXPECT_EQ(image->GetSize(), 160000u);
 }
 
+// A packed opaque image of one grey level, runs of 129 over the three planes.
+Bytes PackedGrey(int32_t w, int32_t h, uint8_t level)
+{
+    Bytes runs;
+    for (int64_t left = 3 * int64_t(w) * h; left > 0; left -= 129)
+        Repeat(runs, 129, level);
+    return PackedImage(w, h, 3, runs);
+}
+
+TEST_F(ImageReading, ARescaledImageIsCountedAtItsNewSize)
+{
+    ResourceFileBuilder b;
+    b.AddNamed(FourCC("UImg"), 1, "{S}2", GreyImage(4, 4, 9));
+    b.AddNamed(FourCC("UImg"), 2, "{S}0.5", GreyImage(16, 8, 9));
+    b.AddNamed(FourCC("UImg"), 3, "{S}300", GreyImage(1, 2, 9));
+    fImages.Open(b);
+    const struct {
+        int16_t id;
+        TKRRect bounds;
+    } cases[] = {{1, TKRRect(0, 0, 8, 8)}, {2, TKRRect(0, 0, 8, 4)}, {3, TKRRect(0, 0, 300, 600)}};
+    for (const auto& c : cases) {
+        TKRCountedPtr<TKRUIImage> image = Load(c.id);
+        ASSERT_NE(image.Get(), nullptr) << c.id;
+        EXPECT_EQ(image->GetBounds(), c.bounds) << c.id;
+        ASSERT_NE(image->GetOffscreen(), nullptr) << c.id;
+        const TKRPixelBufferInfo* map = image->GetOffscreen()->GetPixelMapConst();
+        EXPECT_EQ(image->GetSize(), map->rowBytes * uint32_t(map->height)) << c.id;
+        EXPECT_GE(image->GetSize(), 4u * uint32_t(c.bounds.right * c.bounds.bottom)) << c.id;
+    }
+}
+
+TEST_F(ImageReading, ARescaleTheScalersRefuseLoadsNothing)
+{
+    // At scale 2 a side of 2^19 + 1 pixels becomes one beyond the scalers' 2^20.
+    const int32_t side = (1 << 19) + 1;
+    ResourceFileBuilder b;
+    b.AddNamed(FourCC("UImg"), 1, "{S}2", PackedGrey(side, 1, 60));
+    b.AddNamed(FourCC("UImg"), 2, "{S}2", PackedGrey(1, side, 60));
+    b.AddNamed(FourCC("UImg"), 3, "{S}2", PackedGrey(side - 1, 1, 60));
+    fImages.Open(b);
+    EXPECT_EQ(Load(1).Get(), nullptr);
+    EXPECT_EQ(Load(2).Get(), nullptr);
+    EXPECT_EQ(CachedImages(), 0u) << "nothing refused stays cached";
+    // 2^20 itself is scaled, its pixels not blank.
+    TKRCountedPtr<TKRUIImage> widest = Load(3);
+    ASSERT_NE(widest.Get(), nullptr);
+    EXPECT_EQ(widest->GetBounds(), TKRRect(0, 0, 1 << 20, 2));
+    EXPECT_EQ(PixelAt(widest, 0, 0), 0xFF3C3C3Cu);
+    EXPECT_EQ(PixelAt(widest, (1 << 20) - 1, 1), 0xFF3C3C3Cu);
+}
+
 // ---- the cache
 
 TEST_F(ImageReading, TheCacheSharesImagesByScaleAndBrightnessAndFile)

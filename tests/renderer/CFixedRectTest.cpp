@@ -30,6 +30,8 @@ TEST(CFixedRect, RoundOutToWholePixels)
         {{kOne, 2 * kOne, 3 * kOne, 4 * kOne}, 1, 2, 3, 4}, // whole pixels stay
         {{-1, -1, 1, 1}, -1, -1, 1, 1},
         {{0, 0, static_cast<int32_t>(40000u << 16), kOne}, 0, 0, -25536, 1}, // taken as 16 bits
+        // Inside the last pixel 16.16 holds: rounded up past it, not wrapped.
+        {{INT32_MIN, 0, INT32_MAX, (32767 << 16) + 1}, -32768, 0, 32768, 32768},
     };
     for (const auto& c : cases) {
         CPixelRect out;

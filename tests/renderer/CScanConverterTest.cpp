@@ -102,6 +102,38 @@ TEST(CScanConverter, AGridWithoutRowsOrColumnsTakesNothing)
     EXPECT_TRUE(none.rows.empty());
 }
 
+TEST(CScanConverter, AGridBeyondSixteenBitsIsRefused)
+{
+    // Rows, columns and the touched span are 16-bit: a larger grid would wrap them.
+    struct Case {
+        uint16_t width, height;
+        bool taken;
+    } const cases[] = {
+        {4, 32767, true},  {32767, 4, true},      {4, 32768, false},
+        {32768, 4, false}, {65535, 65535, false},
+    };
+    auto converter = NewConverter();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        EXPECT_EQ(converter->Begin(kNonzero, c.width, c.height), c.taken);
+        // A square at the far corner of what the grid takes.
+        const double right = c.taken ? c.width - 1.0 : 3.0, bottom = c.taken ? c.height - 1.0 : 3.0;
+        KRAddOutline(*converter, Rect(right - 2, bottom - 2, right, bottom));
+        KRCoverageImage image(c.taken ? c.width : 4, c.taken ? c.height : 4);
+        converter->Render(&image, &KRCoverageImage::Collect);
+        EXPECT_EQ(image.faults, 0);
+        if (c.taken) {
+            EXPECT_EQ(image.rows, std::vector<int32_t>({c.height - 3, c.height - 2}));
+            EXPECT_EQ(image.At(c.width - 2, c.height - 2), kFull);
+        } else {
+            EXPECT_TRUE(image.rows.empty());
+        }
+    }
+    // Refused, the converter still takes the next grid.
+    EXPECT_EQ(Render({Rect(1, 1, 4, 4)}, kNonzero, 10, 10).values,
+              KRRenderOutlines(*converter, {Rect(1, 1, 4, 4)}, kNonzero, 10, 10).values);
+}
+
 TEST(CScanConverter, EdgesBeyondTheSidesStillCoverTheVisibleColumns)
 {
     const KRCoverageImage image = Render({Rect(-5.25, 2.5, 20.75, 6)}, kNonzero, 16, 8);

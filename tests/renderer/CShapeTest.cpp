@@ -226,9 +226,14 @@ TEST(CShape, SetRectMakesFiveStraightRecords)
     for (int i = 0; i < 4; ++i)
         ExpectKnot(s.records[i], KRCurveKindSegment, corners[i], corners[i], corners[i + 1], i);
     EXPECT_TRUE(Same(s.records[4], s.records[0]));
-    EXPECT_EQ(s.flags, KRShapeOpen) << "flags as they were";
+    EXPECT_EQ(s.flags, 0u) << "closed";
     EXPECT_EQ(s.bounds.left, r.left);
     EXPECT_EQ(s.bounds.bottom, r.bottom);
+    // Only the open flag goes; the others stay as they were.
+    CShape marked;
+    marked.flags = KRShapeOpen | KRShapeEvenOdd | KRShapeStroked;
+    marked.SetRect(r);
+    EXPECT_EQ(marked.flags, KRShapeEvenOdd | KRShapeStroked);
 }
 
 TEST(CShape, SetOvalPutsHandlesOnTheLinesToTheCorners)
@@ -238,21 +243,23 @@ TEST(CShape, SetOvalPutsHandlesOnTheLinesToTheCorners)
     s.SetOval(r);
     ASSERT_EQ(s.count, 4);
     const int32_t cx = 0x32000, cy = 0x19000; // truncated halves
-    // Bottom centre, right middle, top centre, left middle.
-    const CFixedPoint knots[4] = {{cx, r.bottom}, {r.right, cy}, {cx, 0}, {0, cy}};
+    // Laid out bottom centre, right middle, top centre, left middle, then turned
+    // clockwise: left middle, top centre, right middle, bottom centre.
+    const CFixedPoint knots[4] = {{0, cy}, {cx, 0}, {r.right, cy}, {cx, r.bottom}};
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(s.records[i].point.Equal(knots[i])) << i;
-    // Segment 0 bends towards the bottom-right corner: trunc(29374 k / 65536) +
-    // trunc(36162 c / 65536), the two products truncated apart.
-    const int32_t outX = int32_t(29374LL * cx / 65536 + 36162LL * r.right / 65536);
-    const int32_t outY = int32_t(29374LL * r.bottom / 65536 + 36162LL * r.bottom / 65536);
-    EXPECT_EQ(s.records[0].outHandle.x, outX);
-    EXPECT_EQ(s.records[0].outHandle.y, outY);
-    EXPECT_EQ(outY, r.bottom - 1) << "the separate truncations lose a unit here";
-    const int32_t inX = int32_t(29374LL * r.right / 65536 + 36162LL * r.right / 65536);
-    const int32_t inY = int32_t(29374LL * cy / 65536 + 36162LL * r.bottom / 65536);
-    EXPECT_EQ(s.records[0].inHandle.x, inX);
-    EXPECT_EQ(s.records[0].inHandle.y, inY);
+    // The segment between the bottom centre and the right middle bends towards the
+    // bottom-right corner: trunc(29374 k / 65536) + trunc(36162 c / 65536), the two
+    // products truncated apart. Turned, it runs from the right middle (segment 2).
+    const int32_t bottomX = int32_t(29374LL * cx / 65536 + 36162LL * r.right / 65536);
+    const int32_t bottomY = int32_t(29374LL * r.bottom / 65536 + 36162LL * r.bottom / 65536);
+    EXPECT_EQ(s.records[2].inHandle.x, bottomX);
+    EXPECT_EQ(s.records[2].inHandle.y, bottomY);
+    EXPECT_EQ(bottomY, r.bottom - 1) << "the separate truncations lose a unit here";
+    const int32_t rightX = int32_t(29374LL * r.right / 65536 + 36162LL * r.right / 65536);
+    const int32_t rightY = int32_t(29374LL * cy / 65536 + 36162LL * r.bottom / 65536);
+    EXPECT_EQ(s.records[2].outHandle.x, rightX);
+    EXPECT_EQ(s.records[2].outHandle.y, rightY);
     EXPECT_TRUE(Same(s.records[4], s.records[0]));
     // The flattened curve stays within the rectangle.
     EXPECT_GE(s.bounds.left, r.left);
@@ -261,13 +268,22 @@ TEST(CShape, SetOvalPutsHandlesOnTheLinesToTheCorners)
     EXPECT_LE(s.bounds.bottom, r.bottom);
 }
 
-TEST(CShape, SetOvalTurnsOnlyAShapeNotMarkedOpen)
+TEST(CShape, SetOvalClosesTheShapeAndTurnsItClockwise)
 {
     const CFixedRect r(0, 0, 40 * KRFixedOne, 20 * KRFixedOne);
-    CShape fresh; // still marked open: bottom, right, top, left stays
+    CShape fresh; // marked open until the oval closes it: turned like a closed one
     fresh.SetOval(r);
-    EXPECT_EQ(fresh.GetOrientation(), 1);
-    EXPECT_TRUE(fresh.records[1].point.Equal(CFixedPoint(r.right, r.bottom / 2)));
+    EXPECT_FALSE(fresh.IsOpen());
+    EXPECT_EQ(fresh.GetOrientation(), 0);
+    CShape unmarked;
+    unmarked.flags = 0;
+    unmarked.SetOval(r);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(Same(fresh.records[i], unmarked.records[i])) << i;
+    CShape marked;
+    marked.flags = KRShapeOpen | KRShapeEvenOdd;
+    marked.SetOval(r);
+    EXPECT_EQ(marked.flags, KRShapeEvenOdd);
 
     CShape closed;
     closed.flags = 0;

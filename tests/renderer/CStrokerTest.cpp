@@ -410,6 +410,33 @@ TEST(CStroker, AClosedSquaresStrokeIsARingEitherWayRound)
     }
 }
 
+TEST(CStroker, ARectangleOrOvalSetOnANewShapeStrokesClosed)
+{
+    // A new shape is marked open; setting a rectangle or an oval makes it closed, so
+    // it is stroked without caps and without a line back to its start.
+    const CFixedRect r(P(10, 12).x, P(10, 12).y, P(44, 40).x, P(44, 40).y);
+    for (bool oval : {false, true}) {
+        for (uint8_t cap : {KRLineCapButt, KRLineCapRound, KRLineCapSquare}) {
+            SCOPED_TRACE(testing::Message()
+                         << (oval ? "oval" : "rectangle") << ", cap " << int(cap));
+            CShape fresh, closed;
+            closed.flags = 0;
+            for (CShape* s : {&fresh, &closed}) {
+                if (oval)
+                    s->SetOval(r);
+                else
+                    s->SetRect(r);
+                Style(*s, {4, uint8_t(cap | KRLineJoinMiter << 4), 2 * KRFixedOne});
+            }
+            EXPECT_FALSE(fresh.IsOpen());
+            const KRCoverageImage a = RenderStroke(fresh, 60), b = RenderStroke(closed, 60);
+            EXPECT_EQ(a.values, b.values);
+            EXPECT_EQ(a.At(27, 12), 0x10000) << "on the top side";
+            EXPECT_EQ(a.At(27, 26), 0) << "inside";
+        }
+    }
+}
+
 TEST(CStroker, AStrokedCircleCoversItsRingEitherWayRound)
 {
     for (bool reversed : {false, true}) {

@@ -262,6 +262,23 @@ TEST_F(ShapeFill, AHugeShapeStaysInsideTheMapWhateverTheClip)
     EXPECT_EQ(map.At(19, 11), 0xFF0000FFu);
 }
 
+TEST_F(ShapeFill, AShapeTallerThanTheConvertersRowsIsDrawnWithinThem)
+{
+    // From the top to the last 16.16 row: the work rectangle would be 32768 rows, one
+    // more than the converter holds; it is kept to the rows 16.16 reaches whole.
+    TGuardedMap32 map(2, 32770);
+    CPixelMap<uint32_t> target(&map.info);
+    auto tall = Polygon({CFixedPoint(0, 0), CFixedPoint(2 << 16, 0),
+                         CFixedPoint(2 << 16, INT32_MAX), CFixedPoint(0, INT32_MAX)},
+                        true);
+    KRFillShape32(converter.get(), tall.get(), kBlendNormalAccumulate, identity, target,
+                  CPixelRect(0, 0, 32770, 2));
+    for (int32_t y : {0, 100, 20000, 32766})
+        EXPECT_EQ(map.At(1, y), 0xFFFFFFFFu) << y;
+    EXPECT_EQ(map.At(1, 32768), 0xFF000000u);
+    EXPECT_EQ(map.GuardsChanged(), 0);
+}
+
 TEST_F(ShapeFill, AStrokedSquareCoversItsRingOnly)
 {
     TGuardedMap32 map(30, 30);
@@ -392,12 +409,40 @@ TEST(ShapeFillFormulas, ColoursConvertByTheirFormulas)
     EXPECT_EQ(KRPixel32To16(0x80F80000u), 0xFC00u);
     EXPECT_EQ(KRFixedRectHeight(CPixelRect(5, 0, 9, 3)), 4);
     EXPECT_EQ(KRFixedRectHeight(CPixelRect(9, 0, 5, 3)), 0);
+    EXPECT_EQ(KRFixedRectHeight(CPixelRect(0, 0, 32768, 3)), 32768);
     CFixedRect r;
     KRRectToFixedCenters(TKRRect(1, 2, 3, 4), r);
     EXPECT_EQ(r.left, 0x18000);
     EXPECT_EQ(r.bottom, 0x48000);
     KRRectToFixedCenters(TKRRect(3, 2, 3, 4), r);
     EXPECT_TRUE(r.IsEmpty());
+}
+
+TEST(ShapeFillFormulas, PixelCentresStayInsideTheFixedRange)
+{
+    // Whole pixels beyond the 16.16 range are held at its ends instead of wrapping to
+    // the other side.
+    struct Case {
+        int32_t v;
+        int32_t centre;
+    } const cases[] = {
+        {0, 0x8000},
+        {-1, -0x8000},
+        {32767, 0x7FFF8000},
+        {32768, 0x7FFF8000},
+        {65556, 0x7FFF8000},
+        {INT32_MAX, 0x7FFF8000},
+        {-32768, static_cast<int32_t>(0x80008000u)},
+        {-32769, static_cast<int32_t>(0x80008000u)},
+        {-65531, static_cast<int32_t>(0x80008000u)},
+        {INT32_MIN, static_cast<int32_t>(0x80008000u)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KRFixedPixelCenter(c.v), c.centre) << c.v;
+    CFixedRect r;
+    KRRectToFixedCenters(TKRRect(-70000, 2, 70000, 4), r);
+    EXPECT_EQ(r.left, static_cast<int32_t>(0x80008000u));
+    EXPECT_EQ(r.right, 0x7FFF8000);
 }
 
 } // namespace

@@ -164,6 +164,88 @@ TEST_F(AAShapes, ATriangleFrameDrawsThreeSidesOrGoesToThePlatformContext)
     EXPECT_EQ(Changed(), 0);
 }
 
+TEST_F(AAShapes, APolygonReachingFarOffTheMapDrawsOnlyWhatLiesOnIt)
+{
+    // Corners 2^16 pixels away would land back on the map if their 16.16 centres
+    // wrapped: the polygon is clipped first.
+    struct Case {
+        const char* name;
+        std::vector<TKRPoint> points;
+        uint32_t pen;      // 0: filled
+        TKRRect covered;   // every pixel changed
+        TKRRect untouched; // no pixel changed
+    } const cases[] = {
+        {"a square over the map",
+         {{-10, -10}, {65526, -10}, {65526, 60}, {-10, 60}},
+         0,
+         TKRRect(0, 0, 60, 50),
+         TKRRect(0, 0, 0, 0)},
+        {"a sliver to the right",
+         {{-10, 0}, {65600, 0}, {65600, 50}},
+         0,
+         TKRRect(0, 0, 0, 0),
+         TKRRect(0, 2, 60, 50)},
+        {"a sliver to the left",
+         {{70, 0}, {-65526, 0}, {-65526, 50}},
+         0,
+         TKRRect(0, 0, 0, 0),
+         TKRRect(0, 2, 60, 50)},
+        {"a sliver's outline",
+         {{-10, 0}, {65600, 0}, {65600, 50}},
+         3,
+         TKRRect(0, 0, 60, 1),
+         TKRRect(0, 4, 60, 50)},
+        {"a frame open to the right",
+         {{5, 5}, {65541, 5}, {65541, 45}, {5, 45}},
+         3,
+         TKRRect(10, 5, 60, 6),
+         TKRRect(10, 10, 60, 40)},
+        {"far below",
+         {{5, 65541}, {40, 65546}, {12, 65576}},
+         0,
+         TKRRect(0, 0, 0, 0),
+         TKRRect(0, 0, 60, 50)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        offscreen.Fill32(kBlack);
+        TKRPolygon polygon;
+        for (size_t i = 0; i < c.points.size(); ++i) {
+            if (i == 0)
+                polygon.MoveTo(c.points[i].x, c.points[i].y);
+            else
+                polygon.LineTo(c.points[i].x, c.points[i].y);
+        }
+        context->SetPen(4, 0, c.pen ? c.pen : 1, kWhite);
+        if (c.pen)
+            context->FramePolygon(polygon);
+        else
+            context->FillPolygonWithColor(polygon, kWhite);
+        const TKRRect& in = c.covered;
+        EXPECT_EQ(ChangedIn(in), in.IsEmpty() ? 0 : (in.right - in.left) * (in.bottom - in.top));
+        EXPECT_EQ(ChangedIn(c.untouched), 0);
+    }
+}
+
+TEST_F(AAShapes, RectangleShapesBeyondTheFixedRangeDoNotWrap)
+{
+    // Right edge 2^16 pixels past the left one: wrapped, it would lie on the left one.
+    const TKRRect far(5, 5, 65541, 45);
+    context->SetPen(4, 0, 3, kWhite);
+    // A rectangle's outline is cut: its top and bottom still cross the map.
+    context->FrameRect(far);
+    EXPECT_EQ(ChangedIn(TKRRect(10, 5, 60, 6)), 50);
+    EXPECT_EQ(ChangedIn(TKRRect(10, 45, 60, 46)), 50);
+    EXPECT_EQ(ChangedIn(TKRRect(10, 10, 60, 40)), 0);
+    // Curves cannot be cut so: such an oval or rounded rectangle is not drawn.
+    offscreen.Fill32(kBlack);
+    context->FrameOval(far);
+    context->FillOvalWithColor(far, kWhite);
+    context->FrameRoundRect(far, 6);
+    context->FillRoundRectWithColor(far, kWhite, 6);
+    EXPECT_EQ(Changed(), 0);
+}
+
 TEST_F(AAShapes, AStarsTwoPointOrdersAgree)
 {
     std::vector<TKRPoint> points;

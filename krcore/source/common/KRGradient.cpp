@@ -171,16 +171,23 @@ void TKRGradient::MoveStop(uint32_t index, float x)
         return;
     float step = x > fStops[index].position ? -0.001f : 0.001f;
     float p = x;
+    // Turned at both ends, the walk has passed every position once; past that it would
+    // go round for ever where all of them are taken.
+    int turns = 0;
     // The moved stop still counts at its old position.
     while (FindStopNear(p, 0.0f) >= 0) {
+        if (turns == 2)
+            return;
         p = p + step;
         if (p < 0.0f) {
             p = 0.0f;
             step = -step;
+            ++turns;
         }
         if (p > 1.0f) {
             p = 1.0f;
             step = -step;
+            ++turns;
         }
     }
     fStops[index].position = p;

@@ -20,6 +20,8 @@ TKRRect Translated(const TKRRect& rect, const TKRPoint& origin)
 // A rectangle of a walk that limits nothing.
 bool IsInverted(const TKRRect& rect) { return rect.left > rect.right || rect.top > rect.bottom; }
 
+constexpr TKRRect kUnlimitedWalkRect(1, 1, 0, 0);
+
 // Blends an 8-bit mask onto 32 bits in opaque black; transfers any other pair.
 void BlendOrTransfer(TKRPixelFX* engine, TKRPixelBufferInfo* target, const TKRRect& dstRect,
                      const TKRPixelBufferInfo* source, const TKRRect& srcRect, bool blitFlag,
@@ -129,7 +131,10 @@ void TKRGraphicContext::DrawOffscreenMasked(const TKRPixelBufferInfo* source,
 {
     if (!source)
         return;
-    TKRRect clip = Translated(clipRect, fOrigin);
+    // The all-zero clip rectangle is no clip: without a region the walk's one rectangle
+    // is then an inverted one, which limits nothing.
+    TKRRect clip =
+        clipRect == TKRRect(0, 0, 0, 0) ? kUnlimitedWalkRect : Translated(clipRect, fOrigin);
     // The walk runs over a copy: the saver of the platform copy gives the context a
     // new region each time, deleting the one it had.
     const std::unique_ptr<TKRRegion> region(fClipRegion ? fClipRegion->Clone() : nullptr);

@@ -60,8 +60,11 @@ inline int32_t SourceIndex(int32_t origin, int64_t position, int32_t limit)
 
 void TKRPixelFX::BlendRowBySourceAlpha(uint32_t* dst, const uint32_t* src, int32_t count)
 {
-    for (int32_t i = 0; i < count; ++i)
-        dst[i] = KRLerpLanes(src[i], dst[i], src[i] >> 24);
+    // An opaque pixel weighs 256: taken as 255/256 it would come out a shade darker.
+    for (int32_t i = 0; i < count; ++i) {
+        const uint32_t alpha = src[i] >> 24;
+        dst[i] = alpha == 255 ? src[i] : KRLerpLanes(src[i], dst[i], alpha);
+    }
 }
 
 void TKRPixelFX::BlendRowBySourceAlphaTable(uint32_t* dst, const uint32_t* src, int32_t count,

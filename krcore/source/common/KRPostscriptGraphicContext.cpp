@@ -432,9 +432,15 @@ void TKRPostscriptGraphicContext::WriteImageData(const KRSamplePlane* const* pla
     const int32_t lineDigits = planeCount == 4 ? 72 : 63; // 6 or 7 pixels a line
     // A row ends on a whole byte; an RGB row of odd width needs one more digit.
     const bool padRow = (width > 0 && (width * pixelDigits) % 2 != 0);
-    const uint16_t* rows[4] = {};
-    for (int32_t p = 0; p < planeCount; ++p)
-        rows[p] = planes[p]->samples;
+    // A pixel outside a plane's samples (a negative column, one past the row, a row past
+    // the last) is read as 0, as the padding is: the header still counts it.
+    auto sampleAt = [](const KRSamplePlane& plane, int64_t y, int64_t x) -> uint16_t {
+        const int64_t rowSamples = (static_cast<int64_t>(plane.rowBytes) + 1) / 2;
+        if (!plane.samples || x < 0 || x >= rowSamples)
+            return 0;
+        const int64_t at = y * rowSamples + x;
+        return at < static_cast<int64_t>(plane.sampleCount) ? plane.samples[at] : 0;
+    };
 
     int64_t written = 0; // digits, pads included
     int32_t sinceBreak = 0;
@@ -442,7 +448,7 @@ void TKRPostscriptGraphicContext::WriteImageData(const KRSamplePlane* const* pla
     for (int64_t y = 0; y < height; ++y) {
         for (int64_t x = rect.left; x < rect.right; ++x) {
             for (int32_t p = 0; p < planeCount; ++p)
-                PutHex3(pixel + 3 * p, TwelveBits(rows[p][x]));
+                PutHex3(pixel + 3 * p, TwelveBits(sampleAt(*planes[p], y, x)));
             fStream->Write(pixel, pixelDigits);
             written += pixelDigits;
             sinceBreak += pixelDigits;
@@ -454,9 +460,6 @@ void TKRPostscriptGraphicContext::WriteImageData(const KRSamplePlane* const* pla
         if (padRow) {
             Text("0");
             ++written;
-        }
-        for (int32_t p = 0; p < planeCount; ++p) {
-            rows[p] += (static_cast<int64_t>(planes[p]->rowBytes) + 1) / 2;
         }
     }
     // The header reads whole strings of 2 x planeCount x width digits; completing the

@@ -98,13 +98,18 @@ void TKRResourceStream::WriteTextField(int32_t n, const TKRString& text)
 {
     if (WriteLocalizedString(text, n + 1) || n < 0 || n > 255)
         return;
-    // Length byte, text, zero fill; a text cut to the field sets the failure bit.
-    const std::string bytes = KREncodeRecordText(text, static_cast<size_t>(n), GetTranscoder());
+    // Length byte, text, zero fill; a text cut to the field sets the failure bit. One
+    // byte more than the field tells a cut, also of a text whose zero byte ends its
+    // character count early.
+    std::string bytes = KREncodeRecordText(text, static_cast<size_t>(n) + 1, GetTranscoder());
+    const bool cut = bytes.size() > static_cast<size_t>(n);
+    if (cut)
+        bytes.resize(static_cast<size_t>(n));
     uint8_t field[256] = {};
     field[0] = static_cast<uint8_t>(bytes.size());
     bytes.copy(reinterpret_cast<char*>(field + 1), bytes.size());
     Write(field, n + 1);
-    if (bytes.size() < text.GetCharCount())
+    if (cut)
         SetFail(KRStreamOutOfRange);
 }
 

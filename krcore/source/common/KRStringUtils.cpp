@@ -110,7 +110,8 @@ float TKRString::ToFloat() const
             return 0;
     }
     const uint8_t separator = KRGetDecimalSeparator();
-    uint32_t whole = 0;
+    // A double holds every whole part a float can tell apart; 32 bits would wrap.
+    double whole = 0;
     for (; p < end; ++p) {
         if (IsDigit(*p))
             whole = whole * 10 + (*p - '0');

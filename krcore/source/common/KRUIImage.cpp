@@ -378,10 +378,21 @@ bool TKRUIImage::Rescale(TStorage& storage)
     TKRPixelFX engine;
     const TKRRect target(0, 0, width, height);
     engine.clipRect = target;
-    engine.TransferPixels(scaled->GetPixelMap(), &target, source, &storage.bounds, true, false);
+    // The smooth scaler itself (TransferPixels' road with smoothing), whole maps on
+    // both sides: TransferPixels answers true for every 32-bit scaling, and the
+    // scaler's refusal of a side beyond 2^20 pixels would leave the image blank.
+    engine.srcRect = storage.bounds;
+    engine.dstRect = target;
+    if (!engine.TransferSmooth32(scaled->GetPixelMap(), &target, source, &storage.bounds,
+                                 engine.GetOpacity(), false, nullptr)) {
+        delete scaled;
+        return false;
+    }
     storage.Free();
     storage.offscreen = scaled;
     storage.bounds = target;
+    // The cache counts what the image holds now, not what was read.
+    storage.size = scaled->GetPixelMapConst()->rowBytes * static_cast<uint32_t>(height);
     return true;
 }
 

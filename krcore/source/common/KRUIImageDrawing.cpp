@@ -120,15 +120,10 @@ uint8_t KRGetPixelMapOpacity(const TKRPixelBufferInfo& map, const TKRPoint& poin
 void TKRUIImage::GetOpacityAt(const TKRPoint& point, uint8_t& opacity)
 {
     opacity = 0;
-    if (fPackedMask)
-        return;
-    if (!fPixelBuffer && fOffscreen) {
-        // The offscreen's own map, not owned.
-        fPixelBuffer = fOffscreen->GetPixelMap();
-        fOwnsPixelBuffer = false;
-    }
-    if (fPixelBuffer)
-        opacity = KRGetPixelMapOpacity(*fPixelBuffer, point);
+    // The offscreen's map is only looked at: taken as the pixel buffer, it would turn
+    // the image's later drawings from the offscreen's road to the buffer's.
+    if (const TKRPixelBufferInfo* map = GetPixelMap())
+        opacity = KRGetPixelMapOpacity(*map, point);
 }
 
 TKROffscreen* TKRUIImage::MakeShadowOffscreen(int32_t radius, int32_t scale,

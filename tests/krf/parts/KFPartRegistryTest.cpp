@@ -215,9 +215,15 @@ TEST(PartRegistry, TheFrameworkRegistersItsPartClasses)
     for (const char* name :
          {"TKFButtonPart", "TKFDialogButtonPart", "TKFIconButtonPart", "TKFStaticTextPart",
           "TKFTextButtonPart", "TKFEditButtonPart", "TKFLinePart", "TKFRectPart", "TKFFramePart",
-          "TKFEditTextPart", "TKFListPart"})
+          "TKFEditTextPart", "TKFListPart", "TKFProgressPart", "TKFDialPart"})
         EXPECT_EQ(DefaultClass(name, true), name);
     EXPECT_EQ(ReadClass("TKFListPart"), "TKFListPart");
+    // The progress window holds its children, which hold it: it is closed.
+    TKRCountedPtr<TKFLeafPart> progressWindow;
+    KFCreateDefaultPart(TKRString255("TKFProgressWindow"), 0, &progressWindow, true);
+    ASSERT_TRUE(progressWindow);
+    EXPECT_STREQ(progressWindow->GetClassName(), "TKFProgressWindow");
+    progressWindow->Close();
 }
 
 // The 16 bytes of an identifier from its registry text: the first three fields

@@ -1,11 +1,16 @@
-// The progress window: loaded once from 'Wind' 1500, its bar and text line fed typed
-// values, shown at the first display and hidden at the end without the final value.
+// The progress reporter over a 'Wind' 1500 of the real parts: loaded once, its progress
+// part fed its range 0 to the total and its values, its static text the title, shown at
+// the first display and hidden at the end without the final value. Parts of the two IDs
+// but of other classes are left alone.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "controls/KFProgressPart.h"
+#include "controls/KFStaticTextPart.h"
 #include "parts/KFPartRegistry.h"
+#include "parts/KFValueRecords.h"
 #include "support/KFPartTestSupport.h"
 #include "support/KFTestApplication.h"
 #include "windows/KFProgress.h"
@@ -13,59 +18,40 @@
 
 namespace {
 
-std::vector<std::string> g_values;
+// The bar's range as it answers it: {minimum, maximum}.
+std::vector<float> Range(TKFProgressPart* bar)
+{
+    TKFRealRangeValue range = {KFValueTypeMultiReal32, -1.0f, -1.0f};
+    bar->GetValue(&range, KFValueTypeMultiReal32);
+    return {range.minimum, range.maximum};
+}
 
-// Writes every value it is given as "id type=value".
-class ValuePart : public TKFLeafPart {
-public:
-    static constexpr const char* kClassName = "TestProgressValuePart";
-    const char* GetClassName() override { return kClassName; }
-    static void Create(TKRCountedPtr<ValuePart>& out)
-    {
-        TKRCountedPtrOut<ValuePart>(&out).AdoptNew(new ValuePart);
-    }
-    void SetValue(const void* value, uint32_t type, bool, bool) override
-    {
-        std::string text = Code(GetPartID()) + " " + Code(type) + "=";
-        if (type == KFValueTypeMultiReal32) {
-            const auto* range = static_cast<const KFProgressRange*>(value);
-            text += std::to_string(static_cast<int>(range->minimum)) + ".." +
-                    std::to_string(static_cast<int>(range->maximum));
-        } else if (type == KFValueTypeReal32) {
-            text += std::to_string(static_cast<int>(*static_cast<const float*>(value)));
-        } else if (type == KFValueTypeString) {
-            text += static_cast<const TKRString*>(value)->GetCString();
-        }
-        g_values.push_back(text);
-    }
-    static std::string Code(uint32_t code)
-    {
-        std::string s;
-        for (int shift = 24; shift >= 0; shift -= 8)
-            s += static_cast<char>((code >> shift) & 0xFF);
-        return s;
-    }
-};
+std::string Title(TKFStaticTextPart* text) { return KFText(text->GetTitle()); }
 
-// For the whole run: a registration that goes leaves its entry in the table.
-const TClassRegister<ValuePart> g_valuePartRegistration;
+enum class Kind { Bar, Text, Plain };
 
 class Progress : public ApplicationTest {
 protected:
-    void SetUp() override
-    {
-        ApplicationTest::SetUp();
-        g_values.clear();
-    }
-    // A 'Wind' 1500 holding parts of the ids given.
-    void InstallWindow(const std::vector<int32_t>& ids)
+    // A 'Wind' 1500 holding parts of the kinds and ids given.
+    void InstallWindow(const std::vector<std::pair<Kind, int32_t>>& parts)
     {
         TKRCountedPtr<TKFWindow> window;
         TKFWindow::Create(window);
-        for (int32_t id : ids) {
-            TKRCountedPtr<ValuePart> part;
-            ValuePart::Create(part);
-            part->SetPartID(id);
+        for (const auto& p : parts) {
+            TKRCountedPtr<TKFLeafPart> part;
+            if (p.first == Kind::Bar) {
+                TKRCountedPtr<TKFProgressPart> bar;
+                TKFProgressPart::Create(bar);
+                part = bar.Get();
+            } else if (p.first == Kind::Text) {
+                TKRCountedPtr<TKFStaticTextPart> text;
+                TKFStaticTextPart::Create(text);
+                text->SetTitle(TKRDynamicString("Before"));
+                part = text.Get();
+            } else {
+                TKFLeafPart::Create(part);
+            }
+            part->SetPartID(p.second);
             window->AddChild(part);
         }
         const std::string record = KFWrittenRecord(window);
@@ -75,46 +61,71 @@ protected:
               std::vector<uint8_t>(record.begin(), record.end()));
         OpenResources(b);
     }
+    void InstallBothParts()
+    {
+        InstallWindow({{Kind::Bar, KFProgressBarPartID}, {Kind::Text, KFProgressTextPartID}});
+    }
 };
 
-TEST_F(Progress, TheWindowIsLoadedOnceShownAtTheFirstDisplayAndHiddenWithoutTheFinalValue)
+TEST_F(Progress, TheBarTakesTheRangeAndTheValuesAndTheTextTheTitle)
 {
-    InstallWindow({KFProgressBarPartID, KFProgressTextPartID});
-    {
-        TKFProgress progress(false);
-        EXPECT_EQ(progress.Begin(TKRDynamicString("Saving"), 10), KRNoErr);
-        TKFLeafPart* window = progress.GetWindow();
-        ASSERT_NE(window, nullptr);
-        ASSERT_NE(progress.GetBarPart(), nullptr);
-        ASSERT_NE(progress.GetTextPart(), nullptr);
-        // Begin's own display came before the window: nothing shown yet.
-        EXPECT_FALSE(window->IsShown());
-        EXPECT_EQ(g_values,
-                  std::vector<std::string>({"Prog mr32=0..10", "Prog re32=0", "PTxt str =Saving"}));
-        g_values.clear();
+    InstallBothParts();
+    TKFProgress progress(false);
+    EXPECT_EQ(progress.Begin(TKRDynamicString("Saving"), 10), KRNoErr);
+    TKFLeafPart* window = progress.GetWindow();
+    ASSERT_NE(window, nullptr);
+    TKFProgressPart* bar = progress.GetBarPart();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(progress.GetTextPart(), nullptr);
+    // The range in the bar's own order: a two-float record read as its range record would
+    // have made the total the minimum.
+    EXPECT_EQ(Range(bar), std::vector<float>({0.0f, 10.0f}));
+    EXPECT_EQ(bar->GetCurrent(), 0.0f);
+    EXPECT_EQ(Title(progress.GetTextPart()), "Saving");
+    // Begin's own display came before the window: nothing shown yet.
+    EXPECT_FALSE(window->IsShown());
 
-        EXPECT_EQ(progress.SetValue(4), KRNoErr);
-        EXPECT_TRUE(window->IsShown());
-        progress.SetValue(4); // reached already: the bar is not set again
-        progress.Advance(3);
-        progress.SetValue(50); // clamped to the total
-        EXPECT_EQ(progress.GetCurrent(), 10u);
-        progress.SetValue(9);
-        EXPECT_EQ(progress.Finish(), KRNoErr);
-        EXPECT_EQ(progress.GetCurrent(), 10u);
-        EXPECT_FALSE(window->IsShown());
-        EXPECT_EQ(g_values, std::vector<std::string>(
-                                {"Prog re32=4", "Prog re32=7", "Prog re32=10", "Prog re32=9"}));
-        g_values.clear();
+    EXPECT_EQ(progress.SetValue(4), KRNoErr);
+    EXPECT_TRUE(window->IsShown());
+    EXPECT_EQ(bar->GetCurrent(), 4.0f);
+    // The value reached already is not set again.
+    bar->SetRange(0.0f, 10.0f, 2.0f);
+    progress.SetValue(4);
+    EXPECT_EQ(bar->GetCurrent(), 2.0f);
+    progress.Advance(3);
+    EXPECT_EQ(bar->GetCurrent(), 7.0f);
+    progress.SetValue(50); // clamped to the total
+    EXPECT_EQ(progress.GetCurrent(), 10u);
+    EXPECT_EQ(bar->GetCurrent(), 10.0f);
+    progress.SetValue(9);
+    EXPECT_EQ(bar->GetCurrent(), 9.0f);
+}
 
-        // Begun again, the same window takes the new numbers; finished, it draws nothing.
-        progress.Begin(TKRDynamicString("Again"), 5);
-        EXPECT_EQ(progress.GetWindow(), window);
-        progress.SetValue(2);
-        EXPECT_FALSE(window->IsShown());
-        EXPECT_EQ(g_values,
-                  std::vector<std::string>({"Prog mr32=0..5", "Prog re32=0", "PTxt str =Again"}));
-    }
+TEST_F(Progress, FinishHidesTheWindowWithoutDrawingTheFinalValue)
+{
+    InstallBothParts();
+    TKFProgress progress(false);
+    progress.Begin(TKRDynamicString("Saving"), 10);
+    TKFLeafPart* window = progress.GetWindow();
+    ASSERT_NE(window, nullptr);
+    TKFProgressPart* bar = progress.GetBarPart();
+    ASSERT_NE(bar, nullptr);
+    progress.SetValue(9);
+    EXPECT_TRUE(window->IsShown());
+    EXPECT_EQ(progress.Finish(), KRNoErr);
+    EXPECT_EQ(progress.GetCurrent(), 10u);
+    EXPECT_EQ(bar->GetCurrent(), 9.0f) << "the final value is never drawn";
+    EXPECT_FALSE(window->IsShown());
+
+    // Begun again, the same window takes the new numbers; finished, it draws nothing.
+    progress.Begin(TKRDynamicString("Again"), 5);
+    EXPECT_EQ(progress.GetWindow(), window);
+    EXPECT_EQ(Range(bar), std::vector<float>({0.0f, 5.0f}));
+    EXPECT_EQ(bar->GetCurrent(), 0.0f);
+    EXPECT_EQ(Title(progress.GetTextPart()), "Again");
+    progress.SetValue(2);
+    EXPECT_FALSE(window->IsShown());
+    EXPECT_EQ(bar->GetCurrent(), 0.0f);
 }
 
 // Without a display the numbers are still kept.
@@ -130,12 +141,11 @@ void RunWithoutDisplay(bool noWindow, bool loaded)
     EXPECT_EQ(progress.GetWindow() != nullptr, loaded);
     EXPECT_EQ(progress.GetBarPart(), nullptr);
     EXPECT_EQ(progress.GetTextPart(), nullptr);
-    EXPECT_TRUE(g_values.empty());
 }
 
 TEST_F(Progress, NoWindowAskedLoadsNothing)
 {
-    InstallWindow({KFProgressBarPartID, KFProgressTextPartID});
+    InstallBothParts();
     RunWithoutDisplay(true, false);
 }
 
@@ -143,7 +153,14 @@ TEST_F(Progress, AMissingResourceLeavesNoWindow) { RunWithoutDisplay(false, fals
 
 TEST_F(Progress, AWindowWithoutTheTwoPartsFeedsNothing)
 {
-    InstallWindow({KFCode("Othr")});
+    InstallWindow({{Kind::Bar, KFCode("Othr")}});
+    RunWithoutDisplay(false, true);
+}
+
+TEST_F(Progress, PartsOfTheTwoIDsButOtherClassesAreLeftAlone)
+{
+    // A label where the bar belongs and a plain part where the text belongs.
+    InstallWindow({{Kind::Text, KFProgressBarPartID}, {Kind::Plain, KFProgressTextPartID}});
     RunWithoutDisplay(false, true);
 }
 
