@@ -2,3 +2,4 @@
 
 char g_InputPath[SiftonInputPathSize] = {};
 KRErr g_InputOpenError = KRNoErr;
+TSiftonConsole* g_RunConsole = nullptr;

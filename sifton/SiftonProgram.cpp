@@ -109,6 +109,7 @@ int SiftonMain(int argc, char** argv, TSiftonConsole& console)
         console.WriteOut(line.c_str());
 
         g_InputOpenError = KRNoErr;
+        g_RunConsole = &console;
         try {
             app->Run();
         } catch (const TKRException& e) {
@@ -118,6 +119,7 @@ int SiftonMain(int argc, char** argv, TSiftonConsole& console)
             console.ReportError(g_InputPath, kRunFailed, KRErrFailed);
             exitCode = SiftonExitFailed;
         }
+        g_RunConsole = nullptr;
         if (exitCode == SiftonExitSuccess && g_InputOpenError != KRNoErr) {
             console.ReportError(g_InputPath, "does not open as a resource file", g_InputOpenError);
             exitCode = SiftonExitCannotOpen;

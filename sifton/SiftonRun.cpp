@@ -10,6 +10,7 @@
 #include "SiftonResourceWalk.h"
 #include "TExtractionContext.h"
 #include "TPartReader.h"
+#include "TSiftonConsole.h"
 #include "TSiftonOutputFile.h"
 
 namespace {
@@ -44,8 +45,9 @@ void WalkResources(TKRResourceFile& input, TExtractionContext& context)
 
 } // namespace
 
-KRErr SiftonExtractResources(const char* inputPath)
+KRErr SiftonExtractResources(const char* inputPath, TSiftonConsole* console)
 {
+    TSiftonConsole standardError;
     KRGetChangeManager();
     const TKRDynamicString fileName(inputPath);
     TKRCountedPtr<IKRFile> inFile = NewFileOn(fileName);
@@ -82,6 +84,8 @@ KRErr SiftonExtractResources(const char* inputPath)
         TExtractionContext context;
         context.newResFile = &newResFile;
         context.stringStream = &stringStream;
+        context.console = console ? console : &standardError;
+        context.inputPath = inputPath;
         {
             // Part trees are read with the extractor's reader for the walk only.
             TSetupAlternatePartReader setupAlternatePartReader;

@@ -6,6 +6,10 @@
 
 #include "KRErrors.h"
 
+class TSiftonConsole;
+
 // The input's open error (0 when it opened and both outputs are in place). Any other
-// failure raises; the outputs are then as they were before the run.
-KRErr SiftonExtractResources(const char* inputPath);
+// failure raises; the outputs are then as they were before the run. A part tree that
+// does not load is written empty and told of on the console (without one, on standard
+// error).
+KRErr SiftonExtractResources(const char* inputPath, TSiftonConsole* console = nullptr);

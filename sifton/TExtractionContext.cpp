@@ -1,5 +1,7 @@
 #include "TExtractionContext.h"
 
+#include <string>
+
 #include "KRErrors.h"
 #include "KRException.h"
 #include "KRMemMgr.h"
@@ -8,6 +10,7 @@
 #include "KRTokenValues.h"
 #include "SiftonRecordOperators.h"
 #include "TExtractionTemplates.h"
+#include "TSiftonConsole.h"
 #include "parts/KFLeafPart.h"
 #include "parts/KFPartGlobals.h"
 #include "parts/KFPartRegistry.h"
@@ -127,14 +130,32 @@ void TExtractionContext::ExtractResource(TKRResourceFile* input, uint32_t type, 
 void TExtractionContext::ExtractPartResource(uint32_t type, int16_t id)
 {
     TKRCountedPtr<TKFLeafPart> part;
+    bool raised = false;
     try {
         KFLoadPartFromResource(type, id, &part, false);
-    } catch (const TKRException&) {
-        // A class neither this program nor its ancestor registers, or bad token text.
+    } catch (const TKRException& e) {
+        // A class neither this program nor its ancestor registers, or bad token text:
+        // the run goes on, and the person hears which window the '.dat' lacks.
         part = nullptr;
+        ReportNotLoaded(type, id, e.GetCode(), e.GetSourceFile(), e.GetLine());
+        raised = true;
     }
+    // Data in which the reader finds no part record at all.
+    if (!part && !raised)
+        ReportNotLoaded(type, id, KRErrBadFormat, nullptr, 0);
     TPartCloser closer(part);
     WritePartResource(newResFile, part, type, id);
+}
+
+void TExtractionContext::ReportNotLoaded(uint32_t type, int16_t id, KRErr code,
+                                         const char* sourceFile, int32_t line)
+{
+    if (!console)
+        return;
+    const char name[] = {char(type >> 24), char(type >> 16), char(type >> 8), char(type), 0};
+    const std::string what =
+        std::string("'") + name + "' " + std::to_string(id) + " did not load and is written empty";
+    console->ReportError(inputPath, what.c_str(), code, sourceFile, line);
 }
 
 void TExtractionContext::WritePartResource(TKRResourceFile* file, TKFLeafPart* part, uint32_t type,

@@ -4,16 +4,22 @@
 
 #include <cstdint>
 
+#include "KRErrors.h"
+
 class TKFLeafPart;
 class TKRResourceFile;
 class TKRResourceHandle;
 class TKRResourceStream;
 class TKRiostream;
 class TResourceStrings;
+class TSiftonConsole;
 
 struct TExtractionContext {
     TKRResourceFile* newResFile = nullptr;
     TKRiostream* stringStream = nullptr;
+    // Where a tree that did not load is told of, under the input's path as given.
+    TSiftonConsole* console = nullptr;
+    const char* inputPath = "";
 
     // The handler the resource's type chooses; unlisted types are copied.
     void ExtractResource(TKRResourceFile* input, uint32_t type, uint32_t index, int16_t id);
@@ -27,7 +33,8 @@ struct TExtractionContext {
 
     // Loads the part tree of the type and id through the chain that starts at the input
     // and writes it again with its strings taken out. A tree that does not load gives
-    // an empty resource and no block. The loaded tree is closed afterwards.
+    // an empty resource and no block, and one line on the console that names it. The
+    // loaded tree is closed afterwards.
     void ExtractPartResource(uint32_t type, int16_t id);
     // The part's record as token text, each localisable string as its index and a line
     // end, added to the file without name and attributes; its strings form a block. No
@@ -45,6 +52,9 @@ struct TExtractionContext {
     void WriteStringsBlock(uint32_t type, int16_t id, const TResourceStrings* strings);
 
 private:
+    // "<type> <id> did not load and is written empty", in the form of the failure line.
+    void ReportNotLoaded(uint32_t type, int16_t id, KRErr code, const char* sourceFile,
+                         int32_t line);
     // The written record as the new file's resource, and its block.
     void AddWrittenRecord(TKRResourceHandle* input, TKRResourceStream& written,
                           const TResourceStrings* strings);

@@ -7,7 +7,10 @@ TShellApplication::TShellApplication() {}
 
 TShellApplication::~TShellApplication() {}
 
-void TShellApplication::Run() { g_InputOpenError = SiftonExtractResources(g_InputPath); }
+void TShellApplication::Run()
+{
+    g_InputOpenError = SiftonExtractResources(g_InputPath, g_RunConsole);
+}
 
 void CreateShellApplication(TKRCountedPtr<TKFApplication>& app)
 {

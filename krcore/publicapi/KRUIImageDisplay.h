@@ -47,7 +47,7 @@ public:
     uint8_t GetOpacityAt(const TKRPoint& point) const;
     TKROffscreen* MakeShadowOffscreen(int32_t radius, int32_t scale, const TKRColorRGB16& color);
     void FlushCaches();
-    // Same image objects, transparency and mode; the colour and pending ids are not
+    // Same image objects, pending ids, transparency and mode; the colour is not
     // compared.
     bool Equals(const TKRUIImageDisplay& other) const;
 

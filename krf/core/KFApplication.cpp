@@ -389,14 +389,9 @@ void TKFApplication::SetColorScheme()
     KRSetMonitorMask(fWindowSettings.monitorMask);
     KRSetSplitWideMonitors(fWindowSettings.splitWideDisplays != 0);
     if (TKFDesktopWindow* desktop = KFGetDesktopWindow()) {
-        uint32_t options = 0;
-        if (fDisplayOptions.desktopGradient)
-            options |= KFDesktopGradientBackground;
-        if (fDisplayOptions.dimMode)
-            options |= KFDesktopDimBehindModal;
-        if (fWindowSettings.fullScreen)
-            options |= KFDesktopMainMonitorOnly;
-        desktop->SetOptions(options);
+        desktop->SetOptions(KFDesktopOptionBits(fDisplayOptions.desktopGradient != 0,
+                                                fDisplayOptions.dimMode != 0,
+                                                fWindowSettings.fullScreen != 0));
         desktop->ApplyLayout();
         desktop->InvalidateAll();
     }

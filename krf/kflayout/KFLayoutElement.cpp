@@ -8,6 +8,41 @@ namespace {
 // Makes the desktop draw what the splits invalidated at once.
 constexpr TKRRect kRedrawPending(0x7FFFFFFF, 0x7FFFFFFF, INT32_MIN, INT32_MIN);
 
+// Frames a series of splits with Begin- and EndSizing; a raise on the way still ends
+// the sizing, so the layout never stays in it.
+class TSizingScope {
+public:
+    TSizingScope(TKFLayoutElement* layout, bool framed) : fLayout(framed ? layout : nullptr)
+    {
+        if (fLayout)
+            fLayout->BeginSizing();
+    }
+    ~TSizingScope()
+    {
+        if (!fLayout)
+            return;
+        try {
+            fLayout->EndSizing();
+        } catch (const TKRException&) {
+            // Unwinding already: the first error is the one that goes on.
+        }
+    }
+    TSizingScope(const TSizingScope&) = delete;
+    TSizingScope& operator=(const TSizingScope&) = delete;
+
+    // The normal end, whose own error goes to the caller.
+    void End()
+    {
+        TKFLayoutElement* layout = fLayout;
+        fLayout = nullptr;
+        if (layout)
+            layout->EndSizing();
+    }
+
+private:
+    TKFLayoutElement* fLayout;
+};
+
 } // namespace
 
 TKFLayoutElement::TKFLayoutElement(TKFLayoutElement* parent)
@@ -33,14 +68,12 @@ void TKFLayoutElement::AnimateSplit(const TKRValueArray<int32_t>& splits)
     if (!layout)
         return;
     const uint32_t count = splits.GetCount();
-    if (count > 1)
-        layout->BeginSizing();
+    TSizingScope sizing(layout, count > 1);
     for (uint32_t i = 0; i < count; ++i) {
         layout->SetSplit(childIndex, splits[i]);
         desktop->AddUpdateRect(kRedrawPending);
     }
-    if (count > 1)
-        layout->EndSizing();
+    sizing.End();
 }
 
 void TKFLayoutElement::SetLayoutBounds(const TKRRect& bounds, bool) { fLayoutBounds = bounds; }

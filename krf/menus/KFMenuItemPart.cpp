@@ -460,9 +460,17 @@ bool TKFMenuItemPart::ChooseAt(const TKRPoint& screenPoint)
 {
     if (!fMenu || !fMenu->IsEnabled() || !KFPartContainsScreenPoint(this, screenPoint))
         return false;
-    if (fMenu->GetCommand() != -1)
-        fMenu->PostMenuAction(fMenuPart && fMenuPart->GetPostFlag());
+    PostChosenCommand(fMenu);
     return true;
+}
+
+void TKFMenuItemPart::PostChosenCommand(TKFMenu* record)
+{
+    // A submenu's title chooses nothing: its command is the made-up item number of its
+    // place, which no responder means.
+    if (record->CountItems() > 0 || record->GetCommand() == -1)
+        return;
+    record->PostMenuAction(fMenuPart && fMenuPart->GetPostFlag());
 }
 
 void TKFMenuItemPart::CloseMenuChain()
@@ -560,8 +568,7 @@ bool TKFMenuItemPart::HandleCommandKey(TKRPlatformEvent* event)
     const int16_t key = event->character;
     if (key == kKeyEnter || key == kKeyReturn) {
         if (record->IsEnabled()) {
-            if (record->GetCommand() != -1)
-                record->PostMenuAction(fMenuPart && fMenuPart->GetPostFlag());
+            PostChosenCommand(record);
             CloseMenuChain();
         }
         return true;

@@ -41,7 +41,8 @@ public:
     // Off moves a bar title back and hides the submenu; on opens the submenu when the
     // flag is set.
     virtual void SetHighlighted(bool on, bool openSubmenu);
-    // An enabled item under the screen point posts its command; whether it was hit.
+    // An enabled item under the screen point posts its command (a submenu's title
+    // posts none); whether it was hit.
     virtual bool ChooseAt(const TKRPoint& screenPoint);
     virtual void TrackHover();
 
@@ -81,6 +82,8 @@ protected:
     void GetShownTitle(TKRString& title);
 
 private:
+    // The record's command posted, unless it has none or is a submenu's title.
+    void PostChosenCommand(TKFMenu* record);
     void RefreshIcon();
     void PopUpSubmenu();
     // Moves the part into newParent keeping its place on the screen.

@@ -288,6 +288,13 @@ void TKFDragAndDropAction::ContinueDrag(const TKRPoint& anchor, const TKRPoint& 
             SetDropAreaHighlight(fCurrentDropArea.Get(), false);
             fCurrentDropArea = nullptr;
         }
+    } else if (!accept) {
+        // An area that refuses shows the refusing cursor but is no target: the release
+        // must not hand it the drop.
+        if (fCurrentDropArea) {
+            SetDropAreaHighlight(fCurrentDropArea.Get(), false);
+            fCurrentDropArea = nullptr;
+        }
     } else if (!fCurrentDropArea) {
         fCurrentDropArea = newArea;
         SetDropAreaHighlight(fCurrentDropArea.Get(), true);

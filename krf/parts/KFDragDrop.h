@@ -3,9 +3,9 @@
 // candidate, a node part that shows the drag image and hands out the dragged data by
 // flavour, and starts a drag-and-drop action. The action puts the candidate on the
 // desktop window, moves it with the mouse, asks the window under the mouse for a drop
-// area, highlights that area, sets the cursor, brings a window forward when the mouse
-// rests over it, and at the end hands the candidate to the drop area, zooms back to
-// where the drag began, or reports a plain click.
+// area, highlights that area while it accepts, sets the cursor, brings a window forward
+// when the mouse rests over it, and at the end hands the candidate to the accepting drop
+// area, zooms back to where the drag began, or reports a plain click.
 #pragma once
 
 #include <cstdint>

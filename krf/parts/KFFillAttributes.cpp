@@ -1,5 +1,7 @@
 #include "parts/KFFillAttributes.h"
 
+#include <cstdint>
+
 #include "KRColorScheme.h"
 #include "KRTokenValues.h"
 #include "core/KFCode.h"
@@ -34,8 +36,16 @@ void TKFFillAttributesTokenHandler::ReadToken(uint32_t key, TKRiostream& stream)
 void TKFFillAttributesTokenHandler::WriteTokens(TKRiostream& stream)
 {
     TKRStreamBased::WriteTokens(stream);
-    if (fRecord->role != 0) {
-        KRWriteKeyToken(stream, KFCode("CLID"), KRColorRoleToCode(fRecord->role));
+    const int32_t role = fRecord->role;
+    if (role >= 1 && role < KRColorRoleCount) {
+        KRWriteKeyToken(stream, KFCode("CLID"), KRColorRoleToCode(role));
+        return;
+    }
+    if (role != 0) {
+        // No code names this role; its index reads back as it is. 'CInd' holds 16 bits:
+        // a role beyond them stays outside the scheme, which draws every such role alike.
+        const int32_t kept = role < INT16_MIN ? INT16_MIN : role > INT16_MAX ? INT16_MAX : role;
+        KRWriteShortToken(stream, KFCode("CInd"), static_cast<int16_t>(kept));
         return;
     }
     KRWriteUShortToken(stream, KFCode("RedT"), fRecord->red);

@@ -51,7 +51,8 @@ public:
     // 'RedT', 'GrnT', 'BluT'; the role as 'CInd' (an index) or 'CLID' (its code),
     // whichever comes last.
     void ReadToken(uint32_t key, TKRiostream& stream) override;
-    // 'CLID' alone for a role, else the three channels.
+    // 'CLID' alone for a role of the scheme, 'CInd' alone for any other role, else the
+    // three channels.
     void WriteTokens(TKRiostream& stream) override;
 
 private:

@@ -215,3 +215,7 @@ void KFCreateDesktopWindow(TKRPlatformWindow* platformWindow,
                            TKRCountedPtr<TKFDesktopWindow>& out, bool mainMonitorOnly);
 // Closes the desktop window and lets it go.
 void KFCloseDesktopWindow();
+// The desktop's option bits for the application's display options, alike when the
+// desktop is made and when the colour scheme changes: the gradient look with its edge
+// strips, the veil behind a modal part, the main monitor only.
+uint32_t KFDesktopOptionBits(bool gradient, bool dimBehindModal, bool mainMonitorOnly);

@@ -293,6 +293,9 @@ void TKFDrawerPart::DetachFromDesktop()
 {
     fLastSide = GetDockSide();
     TKFBaseWindow::SetResizeLimits(fFloatingLimits);
+    // Docking saved the docked limits as those of the normal state, which the windoid
+    // puts back as it floats again: there they are the floating ones.
+    SetSavedResizeLimits(fFloatingLimits);
     TKFWindoidPart::DetachFromDesktop();
     UpdateDockButton();
 }

@@ -21,20 +21,27 @@ const TKRRect kEmptyUnion(0x7FFFFFFF, 0x7FFFFFFF, static_cast<int32_t>(0x8000000
 // The application's display options as the desktop's option bits.
 uint32_t OptionBits(bool mainMonitorOnly)
 {
+    TKFApplication* application = KFGetApplication();
+    if (!application)
+        return KFDesktopOptionBits(false, false, mainMonitorOnly);
+    const TKFDisplayOptions& options = application->GetDisplayOptions();
+    return KFDesktopOptionBits(options.desktopGradient != 0, options.dimMode != 0, mainMonitorOnly);
+}
+
+} // namespace
+
+uint32_t KFDesktopOptionBits(bool gradient, bool dimBehindModal, bool mainMonitorOnly)
+{
     uint32_t bits = 0;
-    if (TKFApplication* application = KFGetApplication()) {
-        const TKFDisplayOptions& options = application->GetDisplayOptions();
-        if (options.desktopGradient)
-            bits |= KFDesktopGradientBackground | KFDesktopEdgeStrips;
-        if (options.dimMode)
-            bits |= KFDesktopDimBehindModal;
-    }
+    // The strips belong to the gradient look: a scheme change must not take them away.
+    if (gradient)
+        bits |= KFDesktopGradientBackground | KFDesktopEdgeStrips;
+    if (dimBehindModal)
+        bits |= KFDesktopDimBehindModal;
     if (mainMonitorOnly)
         bits |= KFDesktopMainMonitorOnly;
     return bits;
 }
-
-} // namespace
 
 TKFDesktopWindow* KFGetDesktopWindow() { return DesktopCell().Get(); }
 

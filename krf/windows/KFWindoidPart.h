@@ -348,6 +348,8 @@ protected:
     // The kind field alone: no layer change and no adornment options (a dialogoid
     // takes its kind so; the desktop learns it when the tree is read).
     void SetKindField(int32_t kind) { fKind = kind; }
+    // The limits the normal state takes again when the windoid enters it.
+    void SetSavedResizeLimits(const TKRRect& limits) { fSavedResizeLimits = limits; }
 
 private:
     void SetAdornmentFlag(uint8_t& field, bool flag);

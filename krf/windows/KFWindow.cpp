@@ -449,4 +449,6 @@ void TKFWindow::Disconnect()
 {
     TKFBaseWindow::Disconnect();
     DropBackBuffer();
+    // The queue may hold the window itself; a window that goes runs no queued work.
+    fQueuedParts.Clear();
 }

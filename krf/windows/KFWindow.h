@@ -22,6 +22,7 @@
 #include "parts/KFLeafPart.h"
 #include "windows/KFBaseWindow.h"
 
+class TKROffscreen;
 class TKRPlatformWindow;
 class TKFResponder;
 
@@ -60,12 +61,17 @@ protected:
 
 // An offscreen copy of a window: its graphic context (made on first use by the
 // window's back-buffer set-up), the window's local bounds when it was made, and a
-// drawing reference another object may attach to it.
+// drawing reference another object may attach to it. When the window made the pixels
+// the context draws into, the buffer owns them.
 class TKFWindowBackBuffer {
 public:
-    explicit TKFWindowBackBuffer(const TKRRect& bounds) : fBounds(bounds), fHoldsExtra(false) {}
-    // The extra reference goes first, then the context.
-    ~TKFWindowBackBuffer() { ReleaseExtraReference(); }
+    explicit TKFWindowBackBuffer(const TKRRect& bounds)
+        : fBounds(bounds), fHoldsExtra(false), fPixels(nullptr)
+    {
+    }
+    // The extra reference goes first, then the context (let go of its own pixels
+    // first, should someone still hold it), then those pixels.
+    ~TKFWindowBackBuffer();
     TKFWindowBackBuffer(const TKFWindowBackBuffer&) = delete;
     TKFWindowBackBuffer& operator=(const TKFWindowBackBuffer&) = delete;
 
@@ -75,6 +81,8 @@ public:
     void AttachExtraReference(IKRUnknown* object);
     bool HoldsExtraReference() const { return fHoldsExtra; }
     void ReleaseExtraReference();
+    // The offscreen that the context made on it draws into, owned from now on.
+    void AdoptPixels(TKROffscreen* pixels, TKRGraphicContext* context);
     // The rectangle of the buffer into the same rectangle of the target, the buffer's
     // origin at (0, 0) meanwhile; nothing without a context.
     void CopyInto(IKRGraphicContext* target, const TKRRect& rect) const;
@@ -84,6 +92,8 @@ private:
     TKRRect fBounds;
     TKRCountedPtr<IKRUnknown> fExtra;
     bool fHoldsExtra;
+    TKROffscreen* fPixels;
+    TKRCountedPtr<TKRGraphicContext> fPixelsContext;
 };
 
 class TKFWindow : public TKFBaseWindow, public IMyKFWindow {
@@ -199,7 +209,8 @@ public:
     using TKFBaseWindow::GetWindow;
     TKRPlatformWindow* GetPlatformWindowPtr() override;
     // The back buffer's context (made when one is requested), else the platform
-    // window's, else the node part's answer.
+    // window's, else the node part's answer. A window on the system's device context
+    // asks for a back buffer itself: that context keeps no transparency.
     void GetDrawingContext(TKRCountedPtr<IKRGraphicContext>& out) override;
     bool IsShown() override;
     void InvalidateRect(const TKRRect& rect) override;
@@ -219,8 +230,9 @@ public:
     void Disconnect() override;
 
 protected:
-    // The back buffer's context for the window's local bounds; without one the window
-    // draws straight into its platform window. The desktop window's set-up makes it.
+    // The back buffer's context for the window's local bounds: here an anti-aliased
+    // context on a 32-bit offscreen of that size, which the buffer owns. Without one
+    // the window draws straight into its platform window.
     virtual void SetUpBackBuffer(const TKRRect& bounds, TKRCountedPtr<IKRGraphicContext>& out);
 
 private:
@@ -242,7 +254,8 @@ private:
     // The platform context prepared for a copy from the back buffer.
     void CopyBackBuffer(IKRGraphicContext* screen, const TKRArray<TKRRect>& rects);
 
-    TKRArray<TKFLeafPart*> fQueuedParts;
+    // Held: a part that leaves and is let go of before the queue runs is still there.
+    TKRCountedPtrArray<TKFLeafPart> fQueuedParts;
     int32_t fQueueState;
     uint8_t fDeferredUpdates;
     TKRRegion* fPendingRegion;

@@ -6,10 +6,14 @@
 #include <memory>
 
 #include "KRException.h"
+#include "KROffscreen.h"
 #include "KRPlatformWindow.h"
+#include "TKRAAGraphicContext.h"
 #include "core/KFStandardActions.h"
 
 namespace {
+
+constexpr uint32_t kBackBufferDepth = 32;
 
 bool IsUsable(const TKRRect& r) { return r.right >= r.left && r.bottom >= r.top; }
 
@@ -40,6 +44,23 @@ private:
 
 // ---- the back buffer
 
+TKFWindowBackBuffer::~TKFWindowBackBuffer()
+{
+    ReleaseExtraReference();
+    if (fPixelsContext)
+        fPixelsContext->DetachTargetOffscreen();
+    fContext = nullptr;
+    fPixelsContext = nullptr;
+    delete fPixels;
+}
+
+void TKFWindowBackBuffer::AdoptPixels(TKROffscreen* pixels, TKRGraphicContext* context)
+{
+    delete fPixels;
+    fPixels = pixels;
+    fPixelsContext = context;
+}
+
 void TKFWindowBackBuffer::AttachExtraReference(IKRUnknown* object)
 {
     fExtra = object;
@@ -61,9 +82,28 @@ void TKFWindowBackBuffer::CopyInto(IKRGraphicContext* target, const TKRRect& rec
     fContext->CopyOffscreenWithMode(target, rect, rect, nullptr, false, false);
 }
 
-void TKFWindow::SetUpBackBuffer(const TKRRect&, TKRCountedPtr<IKRGraphicContext>& out)
+void TKFWindow::SetUpBackBuffer(const TKRRect& bounds, TKRCountedPtr<IKRGraphicContext>& out)
 {
     out = nullptr;
+    const int32_t width = bounds.right - bounds.left;
+    const int32_t height = bounds.bottom - bounds.top;
+    if (!fBackBuffer || width <= 0 || height <= 0)
+        return;
+    const KRGraphicsFactories& factories = KRGetGraphicsFactories();
+    std::unique_ptr<TKROffscreen> pixels(
+        factories.newOffscreen
+            ? factories.newOffscreen(width, height, kBackBufferDepth, 0, 0, true, true)
+            : nullptr);
+    // No pixels: the window draws into its platform window as it would without a buffer.
+    if (!pixels || !pixels->GetBits())
+        return;
+    pixels->SetBlitMode(0);
+    TKRCountedPtr<TKRGraphicContext> context;
+    KRNewAAGraphicContext(pixels.get(), &context);
+    if (!context)
+        return;
+    fBackBuffer->AdoptPixels(pixels.release(), context);
+    out = static_cast<IKRGraphicContext*>(context.Get());
 }
 
 void TKFWindow::DropBackBuffer()
@@ -74,6 +114,11 @@ void TKFWindow::DropBackBuffer()
 
 void TKFWindow::GetDrawingContext(TKRCountedPtr<IKRGraphicContext>& out)
 {
+    // The system's device context keeps no transparency: veils, disabled looks and
+    // shadows would paint solid. Such a window draws through a back buffer that has it.
+    if (!fBackBuffer && !fBackBufferRequested && fPlatformWindow &&
+        fPlatformWindow->GetDeviceContext())
+        fBackBufferRequested = 1;
     if (fBackBufferRequested && !fBackBuffer) {
         TKRRect local;
         GetLocalBounds(local);
@@ -212,12 +257,9 @@ void TKFWindow::RunQueuedWork()
 {
     for (int32_t round = 0; round < KFMaxQueuedWorkRounds && fQueuedParts.GetCount() != 0;
          ++round) {
-        TKRArray<TKFLeafPart*> parts;
-        if (!parts.SetCount(fQueuedParts.GetCount()))
-            KR_THROW(KRErrOutOfMemory);
-        for (uint32_t i = 0; i < fQueuedParts.GetCount(); ++i)
-            parts[i] = fQueuedParts[i];
-        fQueuedParts.SetCount(0);
+        // The round's parts move out with their references; the queue starts empty.
+        TKRCountedPtrArray<TKFLeafPart> parts;
+        parts.Swap(fQueuedParts);
         const int32_t before = fQueueState;
         fQueueState = 1;
         try {
@@ -240,8 +282,8 @@ void TKFWindow::RunQueuedWorkOf(TKFLeafPart* part)
         for (uint32_t i = fQueuedParts.GetCount(); i-- > 0;) {
             if (i >= fQueuedParts.GetCount())
                 continue;
-            TKFLeafPart* queued = fQueuedParts[i];
-            if (!part->IsAncestorOf(queued) && !queued->IsAncestorOf(part))
+            TKRCountedPtr<TKFLeafPart> queued(fQueuedParts[i]);
+            if (!part->IsAncestorOf(queued.Get()) && !queued->IsAncestorOf(part))
                 continue;
             fQueuedParts.RemoveElements(i, 1);
             queued->DetachFromWindow();

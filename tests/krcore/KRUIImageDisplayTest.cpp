@@ -174,4 +174,40 @@ TEST_F(DisplayImages, CopiesShareTheImagesAndCompareEqual)
     EXPECT_FALSE(other.Equals(display));
 }
 
+// An id still waiting for its image is part of what a display shows: it differs from
+// an empty display and from another pending id, in either slot.
+TEST(UIImageDisplay, PendingIdsTakePartInEquality)
+{
+    auto pending = [](int16_t image, int16_t alternate) {
+        TKRUIImageDisplay display;
+        display.SetImageID(image, 0xFFFFFFFF, 1.0f, 1.0f);
+        display.SetAlternateImageID(alternate);
+        return display;
+    };
+    const struct {
+        const char* name;
+        TKRUIImageDisplay a;
+        TKRUIImageDisplay b;
+        bool equal;
+    } cases[] = {
+        {"both empty", TKRUIImageDisplay(), TKRUIImageDisplay(), true},
+        {"pending image and empty", pending(300, 0), TKRUIImageDisplay(), false},
+        {"pending alternate and empty", pending(0, 301), TKRUIImageDisplay(), false},
+        {"two pending ids", pending(300, 0), pending(302, 0), false},
+        {"two pending alternates", pending(0, 301), pending(0, 303), false},
+        {"the same pending ids", pending(300, 301), pending(300, 301), true},
+        {"pending image or pending alternate", pending(300, 0), pending(0, 300), false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(c.a.IsImagePending(), c.a.GetImageID() != 0) << c.name;
+        EXPECT_EQ(c.a.Equals(c.b), c.equal) << c.name;
+        EXPECT_EQ(c.b.Equals(c.a), c.equal) << c.name;
+    }
+    // A pending id emptied again equals an empty display.
+    TKRUIImageDisplay emptied = pending(300, 301);
+    emptied.SetImageID(0, 0xFFFFFFFF, 1.0f, 1.0f);
+    emptied.SetAlternateImageID(0);
+    EXPECT_TRUE(emptied.Equals(TKRUIImageDisplay()));
+}
+
 } // namespace

@@ -79,6 +79,55 @@ TEST_F(SiftonProgram, AGoodRunPrintsTheBaseNameAndExitsWithZero)
     EXPECT_EQ((std::vector<std::string>{"Foo.dat", "Foo.rsr", "Foo.txt"}), tmp.Names());
 }
 
+// A tree that does not load becomes an empty resource and the run goes on to exit 0,
+// the other resources written as before; one line on standard error, in the form of the
+// failure line, names the tree's type and id and the error.
+TEST_F(SiftonProgram, ATreeThatDoesNotLoadIsWrittenEmptyAndToldOfInOneLine)
+{
+    const std::string unknown = "PCls {\r\nClsN \"ToolPalette\"\r\nPExt ''''\r\n"
+                                "RClN \"TKFPaletteWindow\"\r\nWind {\r\n}\r\n}\r\n";
+    const std::string brokenOff =
+        "PCls {\r\nClsN \"TKFLeafPart\"\r\nRClN \"TKFLeafPart\"\r\nPart {\r\nPIDT 1";
+    const struct {
+        const char* what;
+        uint32_t type;
+        std::string text;
+        KRErr code;
+    } trees[] = {
+        {"a class and an ancestor registered under neither name", ::FourCC("Wind"), unknown,
+         KRErrClassNotRegistered},
+        {"token text that breaks off", ::FourCC("Dlog"), brokenOff, KRErrEndOfFile},
+        {"data that holds no record", ::FourCC("Node"), "not a part record", KRErrBadFormat},
+    };
+    for (const auto& tree : trees) {
+        SCOPED_TRACE(tree.what);
+        ResourceFileBuilder b;
+        b.Add(::FourCC("STR#"), 128, KRStringListBytes({"before"}));
+        b.Add(tree.type, 129, Raw(tree.text));
+        b.Add(::FourCC("Node"), 130,
+              Raw("PCls {\r\nClsN \"TKFLeafPart\"\r\nRClN \"TKFLeafPart\"\r\nPart {\r\n}\r\n}"
+                  "\r\n"));
+        WriteInput(b);
+        const Outcome o = RunMain({Input()});
+        EXPECT_EQ(SiftonExitSuccess, o.exitCode);
+        EXPECT_EQ("Extracting Resources: Foo\n", o.out);
+        const std::string line = "Sifton: " + Input() + ": '" + CodeText(tree.type) +
+                                 "' 129 did not load and is written empty (error " + Hex(tree.code);
+        EXPECT_EQ(0u, o.err.find(line)) << o.err;
+        EXPECT_EQ(o.err.size() - 1, o.err.find('\n')) << "one line: " << o.err;
+        EXPECT_EQ(')', o.err.size() > 1 ? o.err[o.err.size() - 2] : 0) << o.err;
+
+        const std::vector<Listed> out = ListResources(Data());
+        ASSERT_EQ(3u, out.size());
+        EXPECT_EQ(::FourCC("STR#"), out[0].type);
+        EXPECT_EQ((Listed{tree.type, 129, "", 0, {}}), out[1]);
+        EXPECT_EQ(::FourCC("Node"), out[2].type);
+        EXPECT_FALSE(out[2].data.empty());
+        EXPECT_EQ(StringsFile({Block("STR", 128, {"before"}), Block("Node", 130, {})}),
+                  KRReadWholeFile(Strings()));
+    }
+}
+
 TEST_F(SiftonProgram, TheProgressLineNamesTheFileWithoutFolderAndExtension)
 {
     const Outcome o = RunMain({"C:\\data\\Foo.rsr"});

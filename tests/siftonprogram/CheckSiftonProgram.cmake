@@ -3,7 +3,8 @@
 # Sample.txt.expected hold, a run with two arguments holding "*" and "?" must get
 # them as typed (two arguments, not the files they match) and end as a usage error, and
 # a run whose '.dat' cannot take its place must name where the error was raised from the
-# project's root, with no folder of the build machine.
+# project's root, with no folder of the build machine, after the warning line for the
+# sample's tree that does not load.
 #   cmake -DTOP=<source folder> -DBUILD=<build folder> -DWINE_RUN=<wine-run.sh>
 #         -DPREFIX=<prefix> -P CheckSiftonProgram.cmake
 set(problems "")
@@ -66,13 +67,20 @@ execute_process(COMMAND ${WINE_RUN} ${PREFIX} ${BUILD}/sifton/Sifton.exe Sample.
                 WORKING_DIRECTORY ${blocked}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}${err}")
+string(REPLACE "\r" "" out "${out}")
 string(REPLACE "\r" "" err "${err}")
 if(NOT rc EQUAL 4)
     string(APPEND problems "the blocked run ended with ${rc}, expected 4\n")
 endif()
+# The progress line alone on standard output; on standard error the warning for the
+# sample's 'Wind' 129, which does not load, and then the failure line.
+if(NOT out STREQUAL "Extracting Resources: Sample\n")
+    string(APPEND problems "the blocked run printed on standard output: ${out}\n")
+endif()
+set(warning "Sifton: Sample\\.rsr: 'Wind' 129 did not load and is written empty \\(error 0x8001753B\\)\n")
 set(where "(krcore|sifton)/[A-Za-z0-9_/]+\\.(cpp|h) line [0-9]+")
-if(NOT err MATCHES "^Sifton: Sample\\.rsr: the extraction failed; the outputs are as they were \\(error 0x[0-9A-F]+, ${where}\\)\n$")
-    string(APPEND problems "the blocked run's line does not name its source from the project's root: ${err}\n")
+if(NOT err MATCHES "^${warning}Sifton: Sample\\.rsr: the extraction failed; the outputs are as they were \\(error 0x[0-9A-F]+, ${where}\\)\n$")
+    string(APPEND problems "the blocked run's lines are not the warning and a failure line naming its source from the project's root: ${err}\n")
 endif()
 file(GLOB leftovers RELATIVE ${blocked} ${blocked}/*)
 list(SORT leftovers)

@@ -160,8 +160,13 @@ void TKRUIImageDisplay::FlushCaches()
 
 bool TKRUIImageDisplay::Equals(const TKRUIImageDisplay& other) const
 {
+    // A pending id is what the display shows once its image is there: a display waiting
+    // for one is not the empty display.
     return fImage.Get() == other.fImage.Get() &&
            fAlternateImage.Get() == other.fAlternateImage.Get() &&
+           fImagePending == other.fImagePending && fImagePendingID == other.fImagePendingID &&
+           fAlternatePending == other.fAlternatePending &&
+           fAlternatePendingID == other.fAlternatePendingID &&
            fTransparency == other.fTransparency && fMode == other.fMode;
 }
 

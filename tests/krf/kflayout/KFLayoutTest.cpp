@@ -4,11 +4,13 @@
 // splits and the drag of a pane's edge, and the errors of a missing window or desktop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "KRException.h"
 #include "KRMemMgr.h"
 #include "core/KFCode.h"
 #include "kflayout/KFBinaryLayout.h"
@@ -47,11 +49,15 @@ public:
     }
     void OnDocked(int32_t, int32_t& split) override
     {
+        if (split == refused)
+            KR_THROW(KRErrBadFormat);
         if (split < minimum)
             split = minimum;
     }
 
     int32_t minimum = 0;
+    // A split it raises on; -1: none.
+    int32_t refused = -1;
 
 private:
     std::vector<std::string>& fLog;
@@ -100,8 +106,15 @@ public:
         : TKFDesktopWindow(KFNewFakeDesktopPlatformWindow(TKRRect(0, 0, size.x, size.y)), 0)
     {
     }
-    void AddUpdateRect(const TKRRect& rect) override { updates.push_back(rect); }
+    void AddUpdateRect(const TKRRect& rect) override
+    {
+        updates.push_back(rect);
+        if (updates.size() == raiseAtUpdate)
+            KR_THROW(KRErrOutOfMemory);
+    }
     std::vector<TKRRect> updates;
+    // The update it raises on (counting from 1); 0: none.
+    size_t raiseAtUpdate = 0;
 };
 
 class Layout : public testing::Test {
@@ -448,6 +461,49 @@ TEST_F(Layout, AnimatedSplitsAreFramedBySizingOnlyForASeries)
     s.root->AnimateSplit(three);
     EXPECT_EQ(log, std::vector<std::string>{});
     EXPECT_EQ(desktop->updates.size(), 4u);
+}
+
+// A raise on the way, from moving the split or from drawing it, still ends the sizing
+// it began, and comes through to the caller.
+TEST_F(Layout, AnAnimatedSplitThatRaisesStillEndsItsSizing)
+{
+    const struct {
+        const char* name;
+        int32_t refusedSplit;
+        size_t raiseAtUpdate;
+        KRErr code;
+        int32_t splitAfter;
+    } cases[] = {
+        {"moving the split", 20, 0, KRErrBadFormat, 10},
+        {"drawing it", -1, 2, KRErrOutOfMemory, 20},
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        CountingDesktop* desktop = InstallDesktop(TKRPoint(300, 300));
+        desktop->raiseAtUpdate = c.raiseAtUpdate;
+        TKRCountedPtr<LoggedWindoid> pane = NewWindoid(log, KFCode("Pane"), TKRRect(0, 0, 300, 40));
+        pane->refused = c.refusedSplit;
+        Split s(KFLayoutTop);
+        s.main->AttachWindow(pane);
+        TKRValueArray<int32_t> three;
+        three.Append(10);
+        three.Append(20);
+        three.Append(30);
+        KRErr raised = KRNoErr;
+        try {
+            s.main->AnimateSplit(three);
+        } catch (const TKRException& e) {
+            raised = e.GetCode();
+        }
+        EXPECT_EQ(raised, c.code) << c.name;
+        EXPECT_EQ(s.root->GetSplit(0), c.splitAfter) << c.name;
+        ASSERT_FALSE(log.empty()) << c.name;
+        EXPECT_EQ(log.front(), "begin") << c.name;
+        EXPECT_EQ(std::count(log.begin(), log.end(), "begin"), 1) << c.name;
+        EXPECT_EQ(log.back().rfind("end ", 0), 0u) << c.name << ": the sizing ended";
+        s.main->AttachWindow(nullptr);
+        KFCloseDesktopWindow();
+    }
 }
 
 TEST_F(Layout, DraggingTheEdgeOfARightPaneMovesItsSplit)

@@ -278,6 +278,50 @@ TEST_F(MenuItems, TheArrowsOpenAndCloseASubmenuAndEnterPostsAndClosesTheChain)
     EXPECT_FALSE(part->IsShown()) << "but closes";
 }
 
+// In a menu of a core id an item without a command of its own has the made-up item
+// command. A plain item posts it; a submenu's title has nothing to choose and posts
+// nothing, on a release over it or on Enter, and still closes the chain.
+TEST_F(MenuItems, ASubmenusTitlePostsNoMadeUpCommand)
+{
+    const struct {
+        const char* name;
+        bool byEnter;
+    } ways[] = {{"release", false}, {"Enter", true}};
+    for (const auto& way : ways) {
+        TKRCountedPtr<TKFMenu> menu = KFTestMenuItem("Menu", -1, 5);
+        TKRCountedPtr<TKFMenu> sub = KFTestMenuItem("Sub", -1, 300);
+        sub->AppendItem(KFTestMenuItem("Inner", 1031).Get());
+        menu->AppendItem(sub.Get());
+        menu->AppendItem(KFTestMenuItem("Plain").Get());
+        opened.push_back(sub);
+        const int32_t subCommand = sub->GetCommand();
+        const int32_t plainCommand = Child(menu, 1)->GetCommand();
+        ASSERT_EQ(subCommand, (5 << 8) | 0 | 0x8000);
+        ASSERT_EQ(plainCommand, (5 << 8) | 1 | 0x8000);
+        recorder->shown = {subCommand, plainCommand};
+        for (int16_t position : {0, 1}) {
+            TKFMenuPart* part = PopUp(menu, TKRPoint(100, 100));
+            TKFMenuItemPart* item = part->GetItem(position);
+            bool handled = false;
+            if (way.byEnter) {
+                part->HighlightItemAt(position, false);
+                handled = item->HandleCommandKey(Key(3));
+            } else {
+                handled = item->ChooseAt(Inside(item));
+            }
+            EXPECT_TRUE(handled) << way.name << " " << position;
+            const std::vector<int32_t> expected =
+                position == 0 ? std::vector<int32_t>{} : std::vector<int32_t>{plainCommand};
+            EXPECT_EQ(Queued(), expected) << way.name << " " << position;
+            if (way.byEnter) {
+                EXPECT_FALSE(part->IsShown()) << way.name << " " << position;
+            }
+            app->DropQueued();
+            menu->CloseMenuPart(false);
+        }
+    }
+}
+
 TEST_F(MenuItems, AGuardedReleaseChoosesOnlyAfterTimeOrMovement)
 {
     struct Case {

@@ -634,13 +634,14 @@ TEST_F(DragAndDrop, CursorsAndTheCopyKey)
          {up, down, down},
          {KRCursorArrow, KFCursorDragCopy, KRCursorArrow},
          "move 0"},
-        {"refused", true, false, {up, up, up}, {KFCursorDragRefused, KRCursorArrow}, "move 1"},
+        // A refusing area is no drop target: the release drops nothing.
+        {"refused", true, false, {up, up, up}, {KFCursorDragRefused, KRCursorArrow}, nullptr},
         {"refused, copy key",
          true,
          false,
          {down, down, down},
          {KFCursorDragCopyRefused, KRCursorArrow},
-         "move 0"},
+         nullptr},
         {"no area",
          false,
          true,
@@ -693,6 +694,44 @@ TEST_F(DragAndDrop, DropAreasAreHighlightedInTurnAndTheLastTakesTheDrop)
                             "area B off", "candidate hidden", "area B accept text move 1 (120 130)",
                             "drag ended 1"}));
     EXPECT_TRUE(ZoomFrames().empty());
+}
+
+// An area that accepted and then refuses stops being the target: its highlight goes,
+// the release drops nothing, and the candidate hears that nothing was dropped.
+TEST_F(DragAndDrop, AnAreaThatRefusesIsNotTheTargetAndGetsNoDrop)
+{
+    a->area = Area(a, "area A");
+    const struct {
+        const char* name;
+        std::vector<bool> answers; // the area's answer at each step
+        bool dropped;
+    } cases[] = {
+        {"accepts throughout", {true, true, true}, true},
+        {"refuses at the last step", {true, true, false}, false},
+        {"refuses, then accepts again", {true, false, true}, true},
+        {"refuses throughout", {false, false, false}, false},
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        desktopContext.ClearCalls();
+        size_t step = 0;
+        a->onDrag = [&] {
+            if (step < c.answers.size())
+                a->accepts = c.answers[step++];
+        };
+        Drag({TKRPoint(200, 200), TKRPoint(210, 210), TKRPoint(220, 220)});
+        const auto count = [&](const char* entry) {
+            return std::count(log.begin(), log.end(), std::string(entry));
+        };
+        EXPECT_EQ(count("area A accept text move 1 (120 120)"), c.dropped ? 1 : 0) << c.name;
+        EXPECT_EQ(log.back(), std::string("drag ended ") + (c.dropped ? "1" : "0")) << c.name;
+        // Every highlight is taken off again.
+        EXPECT_EQ(count("area A on"), count("area A off")) << c.name;
+        // A drag that drops nothing zooms back to where it began.
+        EXPECT_EQ(ZoomFrames().size(), c.dropped ? 0u : 10u) << c.name;
+        a->onDrag = nullptr;
+        a->accepts = true;
+    }
 }
 
 // Leaving every drop area takes the highlight off; the drag then ends in a zoom back

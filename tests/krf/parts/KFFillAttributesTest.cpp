@@ -5,6 +5,7 @@
 #include "KRColorScheme.h"
 #include "core/KFCode.h"
 #include "parts/KFFillAttributes.h"
+#include "parts/KFSchemeColor.h"
 #include "support/StreamTestSupport.h"
 
 namespace {
@@ -57,6 +58,31 @@ TEST(FillAttributes, NoRoleWritesTheChannelsARoleItsCodeAlone)
     const KFFillAttributes back = Read("CLID BkCl\r\n", KFFillAttributes(0, 0, 0));
     EXPECT_EQ(back.role, role);
     EXPECT_EQ(back.red, 0);
+}
+
+// A role outside the scheme's 31 has no code: it is written as the index it is, so a
+// rewrite keeps the role and with it the colour the part draws.
+TEST(FillAttributes, ARoleWithoutACodeIsWrittenAsItsIndexAndReadsBackTheSame)
+{
+    for (const int32_t role : {32, 40, -2, 32767, -32768}) {
+        const KFFillAttributes record(0x1111, 0x2222, 0x3333, role);
+        const std::string text = Written(record);
+        EXPECT_EQ(text, "Fill {\r\nCInd " + std::to_string(role) + "\r\n}\r\n");
+        // The body between the braces, read into a record that had no role.
+        const std::string body = text.substr(text.find("\r\n") + 2);
+        const KFFillAttributes back = Read(body.substr(0, body.rfind("}")));
+        EXPECT_EQ(back.role, role);
+        EXPECT_TRUE(back == record) << role;
+    }
+    // Beyond 16 bits the index is cut to the nearest that 'CInd' holds, still no role
+    // of the scheme, so the colour drawn stays the same.
+    const KFFillAttributes far(0, 0, 0, 100000);
+    EXPECT_EQ(Written(far), "Fill {\r\nCInd 32767\r\n}\r\n");
+    EXPECT_EQ(KFSchemeRoleColor(Read("CInd 32767\r\n").role), KFSchemeRoleColor(far.role));
+    EXPECT_EQ(Written(KFFillAttributes(0, 0, 0, -100000)), "Fill {\r\nCInd -32768\r\n}\r\n");
+    // A role in the table keeps its code.
+    const int32_t role = KRColorRoleFromCode(KFCode("TxDa"));
+    EXPECT_EQ(Written(KFFillAttributes(0, 0, 0, role)), "Fill {\r\nCLID TxDa\r\n}\r\n");
 }
 
 TEST(FillAttributes, ReadingTakesChannelsAndTheLastOfCIndAndCLID)

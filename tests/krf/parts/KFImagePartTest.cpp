@@ -132,6 +132,31 @@ TEST_F(ImagePart, APendingImageIdRoundTripsUnchanged)
     EXPECT_EQ(fContext->Count("FrameRect"), 0);
 }
 
+// A display whose image is still pending is taken, not mistaken for the empty one the
+// part has: the part keeps the id, invalidates and writes the id back; an empty display
+// after it is a change again.
+TEST_F(ImagePart, ADisplayWithAPendingImageIsTakenAndKeepsItsId)
+{
+    TKRUIImageDisplay display;
+    display.SetImageID(400, 0xFFFFFFFF, 1.0f, 1.0f);
+    display.SetAlternateImageID(401);
+    ASSERT_TRUE(display.IsImagePending());
+    fWindow->invalidated.clear();
+    fPart->SetImageDisplay(display);
+    EXPECT_EQ(fPart->GetImageID(), 400);
+    EXPECT_EQ(fPart->GetAlternateImageID(), 401);
+    EXPECT_EQ(fWindow->invalidated.size(), 1u);
+    TKRstrstream out(KRTranscoderUTF8);
+    KFWritePart(fPart, out);
+    const std::string written = WrittenText(out);
+    EXPECT_NE(written.find("ImgT {\r\nImag 400\r\nHitT 401\r\n}\r\n"), std::string::npos)
+        << written;
+
+    fPart->SetImageDisplay(TKRUIImageDisplay());
+    EXPECT_EQ(fPart->GetImageID(), 0);
+    EXPECT_EQ(fWindow->invalidated.size(), 2u);
+}
+
 TEST_F(ImagePart, TheSameImageAgainOnlySetsTheWholeInvalidation)
 {
     fPart->SetImageID(5);

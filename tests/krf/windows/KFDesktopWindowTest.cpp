@@ -577,7 +577,11 @@ TEST_F(DesktopDrawing, TheColourSchemeHandsTheDisplayOptionsToTheDesktop)
         TKFLeafPart* background = stand->GetChildren()[0];
         EXPECT_EQ(background == stand->GetGradientBackground(), c.gradient != 0);
         EXPECT_EQ(background == stand->GetSolidBackground(), c.gradient == 0);
-        EXPECT_EQ(stand->GetLeftStrip(), nullptr) << "the gradient option alone";
+        // The strips go with the gradient, as when the desktop is made.
+        for (TKFImagePart* strip : {stand->GetLeftStrip(), stand->GetRightStrip()}) {
+            EXPECT_EQ(strip != nullptr && strip->GetParentLeafPtr() == stand.Get(),
+                      c.gradient != 0);
+        }
         EXPECT_EQ(stand->DimsBehindModal(), c.dim != 0);
         EXPECT_EQ(stand->UsesMainMonitorOnly(), c.fullScreen != 0);
     }
@@ -684,6 +688,12 @@ TEST_F(DesktopDrawing, CreatingTheDesktopTakesTheDisplayOptionsAndShowsIt)
         EXPECT_EQ(desktop->GetLeftStrip() != nullptr, c.gradient != 0) << "1 and 2 go together";
         EXPECT_EQ(desktop->DimsBehindModal(), c.dim != 0);
         EXPECT_EQ(desktop->UsesMainMonitorOnly(), c.mainMonitorOnly);
+        // A change of scheme keeps the look the desktop was made with.
+        TKFImagePart* left = desktop->GetLeftStrip();
+        app->SetColorScheme();
+        EXPECT_EQ(desktop->GetLeftStrip(), left);
+        EXPECT_EQ(left && left->GetParentLeafPtr() == desktop.Get(), c.gradient != 0);
+        EXPECT_EQ(desktop->GetChildren()[0] == desktop->GetGradientBackground(), c.gradient != 0);
 
         TKRCountedPtr<TKFDesktopWindow> held(desktop);
         KFCloseDesktopWindow();

@@ -400,6 +400,44 @@ TEST_F(Drawers, TheDockButtonUndocksFiftyPixelsInFromTheSide)
     }
 }
 
+// Docked the drawer has its docked limits; floating again, by whichever way it leaves
+// its side, the floating ones, also after a round through the minimized state.
+TEST_F(Drawers, UndockedTheDrawerHasItsFloatingLimits)
+{
+    const TKRRect floating(50, 60, 700, 800);
+    const TKRRect docked(0, 0, 300, 320);
+    const struct {
+        const char* name;
+        bool byButton;
+    } ways[] = {{"detached", false}, {"the dock button", true}};
+    for (const auto& way : ways) {
+        MakeLayout(2);
+        TKRCountedPtr<TKFDrawerPart> drawer = MakeDrawer(1, 150, 0);
+        drawer->SetBoundsFor(floating, false);
+        drawer->SetBoundsFor(docked, true);
+        ASSERT_EQ(drawer->GetWindowInfo().resizeLimits, floating) << way.name;
+        drawer->AttachToDesktop(2);
+        ASSERT_TRUE(drawer->IsDocked()) << way.name;
+        EXPECT_EQ(drawer->GetWindowInfo().resizeLimits, docked) << way.name;
+
+        TKRCountedPtr<DockButton> button = DockButton::Make(false);
+        if (way.byButton)
+            drawer->HandleMessage(KFPartMessageValueChanged, button, 0);
+        else
+            drawer->DetachFromDesktop();
+        button->Close();
+        ASSERT_FALSE(drawer->IsDocked()) << way.name;
+        EXPECT_EQ(drawer->GetWindowInfo().resizeLimits, floating) << way.name;
+        TKRRect kept;
+        drawer->GetBoundsFor(kept, false);
+        EXPECT_EQ(kept, floating) << way.name;
+
+        drawer->SetDisplayState(KFWindoidStateMinimized);
+        drawer->SetDisplayState(KFWindoidStateNormal);
+        EXPECT_EQ(drawer->GetWindowInfo().resizeLimits, floating) << way.name;
+    }
+}
+
 TEST_F(Drawers, TheDockButtonDocksAtTheLastSideOnlyWithRoom)
 {
     TKRCountedPtr<TKFDrawerPart> drawer = Docked(1, 150, 0, 2);

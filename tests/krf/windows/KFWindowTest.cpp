@@ -210,6 +210,88 @@ TEST_F(FrameworkWindow, QueuedWorkThatQueuesMoreStopsAtAHundredRounds)
     part->SetDelegate(nullptr);
 }
 
+// A part that counts its end.
+class EndCountingPart : public KFRecordingPart {
+public:
+    static TKRCountedPtr<EndCountingPart> Make(TKFNodePart* parent, int& ends)
+    {
+        TKRCountedPtr<EndCountingPart> part;
+        TKRCountedPtrOut<EndCountingPart>(&part).AdoptNew(new EndCountingPart(ends));
+        parent->AddChild(part);
+        return part;
+    }
+    ~EndCountingPart() override { ++fEnds; }
+
+private:
+    explicit EndCountingPart(int& ends) : fEnds(ends) {}
+    int& fEnds;
+};
+
+// The queue holds its parts: one let go of by everyone else before the queue runs is
+// still there for its queued work, and goes after it; a part whose work lets go of
+// another queued part does not take that one away from under the queue.
+TEST_F(FrameworkWindow, QueuedPartsLiveUntilTheirWorkHasRun)
+{
+    KFTestWindow* window = Window(TKRRect(0, 0, 300, 200));
+    const struct {
+        const char* name;
+        bool runAll; // the whole queue, or the redraw of the window itself
+    } cases[] = {{"the whole queue", true}, {"the queue round the window", false}};
+    for (const auto& c : cases) {
+        int firstEnds = 0, secondEnds = 0;
+        KFQueuedWorkDelegate firstWork, secondWork;
+        TKRCountedPtr<EndCountingPart> first = EndCountingPart::Make(window, firstEnds);
+        TKRCountedPtr<EndCountingPart> second = EndCountingPart::Make(window, secondEnds);
+        EndCountingPart* secondChild = second.Get();
+        first->SetDelegate(&firstWork);
+        second->SetDelegate(&secondWork);
+        ASSERT_TRUE(first->AttachToWindow());
+        ASSERT_TRUE(second->AttachToWindow());
+        ASSERT_EQ(window->CountQueuedParts(), 2u) << c.name;
+
+        // The first leaves the window and its last other holder lets go of it.
+        first->RemoveFromParent();
+        first = nullptr;
+        ASSERT_EQ(firstEnds, 0) << c.name << ": the queue holds it";
+        // The second's work lets go of the last other hold on it.
+        secondWork.then = [&](TKFLeafPart*) { second = nullptr; };
+        if (c.runAll)
+            window->RedrawPendingRegion(true, true, kEverything);
+        else
+            window->RedrawPartNow(window);
+        EXPECT_EQ(secondWork.runs, 1) << c.name;
+        EXPECT_EQ(secondEnds, 0) << c.name << ": the window still holds it as its child";
+        // The part that left is no longer inside the window: only the whole queue runs it.
+        EXPECT_EQ(firstWork.runs, c.runAll ? 1 : 0) << c.name;
+        EXPECT_EQ(firstEnds, c.runAll ? 1 : 0) << c.name;
+        EXPECT_EQ(window->CountQueuedParts(), c.runAll ? 0u : 1u) << c.name;
+        window->RedrawPendingRegion(true, true, kEverything);
+        EXPECT_EQ(firstEnds, 1) << c.name;
+        EXPECT_EQ(window->CountQueuedParts(), 0u) << c.name;
+        window->RemoveChild(secondChild);
+        EXPECT_EQ(secondEnds, 1) << c.name;
+    }
+}
+
+// Closing the window lets go of the parts still queued.
+TEST_F(FrameworkWindow, ClosingTheWindowLetsGoOfItsQueue)
+{
+    KFTestWindow* window = Window(TKRRect(0, 0, 300, 200));
+    int ends = 0;
+    KFQueuedWorkDelegate work;
+    TKRCountedPtr<EndCountingPart> part = EndCountingPart::Make(window, ends);
+    part->SetDelegate(&work);
+    ASSERT_TRUE(part->AttachToWindow());
+    ASSERT_TRUE(window->AttachToWindow()) << "the window queues itself too";
+    part->RemoveFromParent();
+    part = nullptr;
+    ASSERT_EQ(ends, 0);
+    window->Close();
+    EXPECT_EQ(window->CountQueuedParts(), 0u);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(work.runs, 0) << "no work runs for a window that goes";
+}
+
 TEST_F(FrameworkWindow, ARedrawOfOnePartRunsTheQueuedWorkAroundItOnly)
 {
     KFTestWindow* window = Window(TKRRect(0, 0, 300, 200));

@@ -1,7 +1,7 @@
 // Framework windows on the screen: a window loaded from a 'Wind' resource opens at the
-// bounds of its record with its title and shows its part's colour where the part lies;
-// a second window, highlighted and not active, is veiled. A picture of the screen is
-// kept under the build folder.
+// bounds of its record with its title and shows its part's colour where the part lies
+// over its backdrop; a second window, highlighted and not active, is veiled, its parts
+// showing through the veil. A picture of the screen is kept under the build folder.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -25,6 +25,17 @@ namespace {
 
 constexpr uint32_t kPartColour = 0x2060C0;
 
+// A colour under the base window's veil: light grey 0xDDDDDD at opacity 0.6.
+uint32_t VeiledOver(uint32_t colour)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const float under = float((colour >> shift) & 0xFF);
+        out |= uint32_t(0xDD * 0.6f + under * 0.4f + 0.5f) << shift;
+    }
+    return out;
+}
+
 // A part that fills itself with one colour.
 class ColourPart : public TKFLeafPart {
 public:
@@ -43,6 +54,27 @@ public:
 
 TClassRegister<ColourPart> gRegisterColourPart;
 
+// The window's backdrop, as a program's window has one: a light grey over the whole
+// window, behind the colour part.
+constexpr uint32_t kBackdropColour = 0xF0F0F0;
+
+class BackdropPart : public TKFLeafPart {
+public:
+    static constexpr const char* kClassName = "TestBackdropPart";
+    const char* GetClassName() override { return kClassName; }
+    static void Create(TKRCountedPtr<BackdropPart>& out)
+    {
+        TKRCountedPtrOut<BackdropPart>(&out).AdoptNew(new BackdropPart);
+    }
+    void DrawContent(IKRGraphicContext* context, const TKRRect& update) override
+    {
+        if (context)
+            context->FillRectWithColor(update, TKRColorRGB16(0xF0F0, 0xF0F0, 0xF0F0));
+    }
+};
+
+TClassRegister<BackdropPart> gRegisterBackdropPart;
+
 // A window of the class with a colour part at (20, 30) to (120, 90) in its client area,
 // shown where its record says (placement not forced).
 std::string WindowRecord(const char* title, const char* bounds, const char* position,
@@ -57,6 +89,18 @@ std::string WindowRecord(const char* title, const char* bounds, const char* posi
                                     std::string("PIDT 1"),
                                     std::string("PPsT ") + position,
                                     std::string("PSzT ") + size,
+                                    std::string("Chld {"),
+                                    std::string("PCls {"),
+                                    std::string("ClsN \"TestBackdropPart\""),
+                                    std::string("PExt ''''"),
+                                    std::string("RClN \"TestBackdropPart\""),
+                                    std::string("Part {"),
+                                    std::string("PIDT 4"),
+                                    std::string("PPsT 0,0"),
+                                    std::string("PSzT ") + size,
+                                    std::string("}"),
+                                    std::string("}"),
+                                    std::string("}"),
                                     std::string("Chld {"),
                                     std::string("PCls {"),
                                     std::string("ClsN \"TestColourPart\""),
@@ -153,11 +197,15 @@ TEST(FrameworkWindowsOnScreen, AWindResourceOpensWithItsTitleItsPartAndAVeiledNe
 
     // The part's middle, and a point of the window beside it.
     EXPECT_EQ(KRScreenPixel(100 + 70, 100 + 60), kPartColour);
-    EXPECT_NE(KRScreenPixel(100 + 200, 100 + 150), kPartColour);
-    // The veil covers the other window's part: the Windows context fills it opaque.
+    EXPECT_EQ(KRScreenPixel(100 + 200, 100 + 150), kBackdropColour);
+    // The veil lies over the other window's part at opacity 0.6: the window draws
+    // through its back buffer, so the part shows through the grey.
     const uint32_t underVeil = KRScreenPixel(460 + 70, 100 + 60);
     EXPECT_NE(underVeil, kPartColour);
-    EXPECT_TRUE(KRNearColor(underVeil, 0xDDDDDD)) << std::hex << underVeil;
+    EXPECT_TRUE(KRNearColor(underVeil, VeiledOver(kPartColour))) << std::hex << underVeil;
+    const uint32_t besideUnderVeil = KRScreenPixel(460 + 200, 100 + 150);
+    EXPECT_TRUE(KRNearColor(besideUnderVeil, VeiledOver(kBackdropColour)))
+        << std::hex << besideUnderVeil;
 
     window->Close();
     veiled->Close();
