@@ -7,6 +7,12 @@
 
 #include <cstdint>
 
+// MMX code lives in functions of its own, never inlined: inlined into a caller that
+// chooses between its plain and packed loops, the register set-up may be hoisted above
+// that choice, and the plain loop then returns with the floating-point registers taken
+// (every later float conversion gives a NaN).
+#define KR_MMX_LOOP __attribute__((noinline))
+
 // The processor-feature flag that picks the MMX path. False until the platform layer
 // has looked at the processor, so every routine works before start-up.
 bool KRProcessorHasMMX();

@@ -47,7 +47,7 @@ TSpan Inside(int64_t first, int64_t count, int64_t low, int64_t high)
 }
 
 // Each pixel p of the row becomes mix(p, colour, w): the colour at 0, p from 255 on.
-template <class M> void GradientRow(uint32_t* d, int64_t n, uint32_t colour, int32_t w)
+template <class M> KR_MMX_LOOP void GradientRow(uint32_t* d, int64_t n, uint32_t colour, int32_t w)
 {
     if (w >= 255)
         return;
@@ -61,7 +61,7 @@ template <class M> void GradientRow(uint32_t* d, int64_t n, uint32_t colour, int
 }
 
 template <class M>
-void RampRow(uint32_t* d, const uint32_t* s, int64_t n, uint32_t colour, int32_t w)
+KR_MMX_LOOP void RampRow(uint32_t* d, const uint32_t* s, int64_t n, uint32_t colour, int32_t w)
 {
     for (int64_t i = 0; i < n; ++i)
         d[i] = M::Mix(s[i], colour, w);

@@ -26,7 +26,7 @@ void FillBodyPlain(uint32_t pattern, uint8_t* d, int32_t units)
         Store32(d + 4 * i, pattern);
 }
 
-__attribute__((target("mmx"))) void FillBodyMMX(uint32_t pattern, uint8_t* d, int32_t units)
+KR_MMX_LOOP __attribute__((target("mmx"))) void FillBodyMMX(uint32_t pattern, uint8_t* d, int32_t units)
 {
     if (units <= 0)
         return;
@@ -84,7 +84,7 @@ void FillPattern(uint32_t pattern, uint8_t* d, int32_t byteCount)
 }
 
 // unitCount 32-bit units from s to d, front to back.
-__attribute__((target("mmx"))) void CopyUnitsMMX(uint8_t* d, const uint8_t* s, int32_t units)
+KR_MMX_LOOP __attribute__((target("mmx"))) void CopyUnitsMMX(uint8_t* d, const uint8_t* s, int32_t units)
 {
     while (units >= 8) {
         const __m64* a = reinterpret_cast<const __m64*>(s);

@@ -163,7 +163,7 @@ inline void MixTwo(uint32_t* d, const uint32_t* s, __m64 w0, __m64 w1)
 }
 } // namespace
 
-void FilterPixel121(TKRSample16x4& out, const TKRSample16x4& a, const TKRSample16x4& b,
+KR_MMX_LOOP void FilterPixel121(TKRSample16x4& out, const TKRSample16x4& a, const TKRSample16x4& b,
                     const TKRSample16x4& c)
 {
     // (a + 2b + c) >> 2 is ((((a + c) >> 1) + b) >> 1); each halving sum is taken as
@@ -176,13 +176,13 @@ void FilterPixel121(TKRSample16x4& out, const TKRSample16x4& a, const TKRSample1
     _mm_empty();
 }
 
-void BlendPixel(uint32_t* destination, uint32_t source, int32_t weight)
+KR_MMX_LOOP void BlendPixel(uint32_t* destination, uint32_t source, int32_t weight)
 {
     MixOne(destination, source, Weight(weight));
     _mm_empty();
 }
 
-void BlendRow(uint32_t* d, const uint32_t* s, int32_t count)
+KR_MMX_LOOP void BlendRow(uint32_t* d, const uint32_t* s, int32_t count)
 {
     int32_t i = 0;
     for (; count - i >= 4; i += 4)
@@ -193,7 +193,7 @@ void BlendRow(uint32_t* d, const uint32_t* s, int32_t count)
     _mm_empty();
 }
 
-void BlendRowOpacity(uint32_t* d, const uint32_t* s, int32_t count, int32_t opacity)
+KR_MMX_LOOP void BlendRowOpacity(uint32_t* d, const uint32_t* s, int32_t count, int32_t opacity)
 {
     const __m64 op = Weight(opacity);
     int32_t i = 0;
@@ -212,7 +212,7 @@ void BlendRowOpacity(uint32_t* d, const uint32_t* s, int32_t count, int32_t opac
     _mm_empty();
 }
 
-void StretchRow(const uint32_t* upper, const uint32_t* lower, int32_t fy, int32_t position,
+KR_MMX_LOOP void StretchRow(const uint32_t* upper, const uint32_t* lower, int32_t fy, int32_t position,
                 int32_t step, uint32_t* output, int32_t count)
 {
     const __m64 lowBytes = _mm_set1_pi16(0x00FF);

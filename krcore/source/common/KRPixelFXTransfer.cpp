@@ -32,7 +32,14 @@ inline uint32_t StepByTable(uint32_t r, uint32_t q, const int32_t* differences)
 }
 
 // The table's result in packed lanes: for weights 0..256 the two agree on every value.
-void StepRowPacked(uint32_t* d, const uint32_t* s, int32_t n, int32_t t)
+KR_MMX_LOOP uint32_t MixOnePacked(uint32_t r, uint32_t q, int32_t a)
+{
+    const uint32_t out = TPackedMix::Mix(r, q, a);
+    TPackedMix::Done();
+    return out;
+}
+
+KR_MMX_LOOP void StepRowPacked(uint32_t* d, const uint32_t* s, int32_t n, int32_t t)
 {
     for (int32_t i = 0; i < n; ++i)
         d[i] = TPackedMix::Step(s[i], d[i], t);
@@ -239,8 +246,7 @@ bool TKRPixelFX::TransferSameSize32(TKRPixelBufferInfo* dst, const TKRRect* d,
             const int32_t a = t == 256 ? static_cast<int32_t>(r >> 24) : weights[r >> 24];
             if (packed) {
                 // Emptied before the routine runs again: it may use the float registers.
-                q[i] = TPackedMix::Mix(r, q[i], a);
-                TPackedMix::Done();
+                q[i] = MixOnePacked(r, q[i], a);
             } else {
                 q[i] = KRLerpPixel32(r, q[i], a);
             }
@@ -288,7 +294,7 @@ uint32_t ScaledPixel(uint32_t s, uint32_t q, int32_t t, bool effectFlag, const i
 }
 
 template <class M>
-void ScaledRow(uint32_t* q, const uint32_t* sourceRow, int32_t n, int32_t originX, int64_t x,
+KR_MMX_LOOP void ScaledRow(uint32_t* q, const uint32_t* sourceRow, int32_t n, int32_t originX, int64_t x,
                int64_t xs, int32_t sourceWidth, int32_t t, bool effectFlag, const int32_t* weights,
                KRPixelRoutine routine)
 {
