@@ -26,7 +26,8 @@ void FillBodyPlain(uint32_t pattern, uint8_t* d, int32_t units)
         Store32(d + 4 * i, pattern);
 }
 
-KR_MMX_LOOP __attribute__((target("mmx"))) void FillBodyMMX(uint32_t pattern, uint8_t* d, int32_t units)
+KR_MMX_LOOP __attribute__((target("mmx"))) void FillBodyMMX(uint32_t pattern, uint8_t* d,
+                                                            int32_t units)
 {
     if (units <= 0)
         return;
@@ -62,7 +63,10 @@ void FillBody(uint32_t pattern, uint8_t* d, int32_t units)
         FillBodyPlain(pattern, d, units);
 }
 
-inline uint8_t PatternByte(uint32_t pattern, int i) { return static_cast<uint8_t>(pattern >> (8 * (i & 3))); }
+inline uint8_t PatternByte(uint32_t pattern, int i)
+{
+    return static_cast<uint8_t>(pattern >> (8 * (i & 3)));
+}
 
 // byteCount bytes of the repeated pattern, byte i being pattern byte i mod 4: single
 // bytes up to a 4-byte boundary, the aligned body with the pattern rotated to match,
@@ -77,14 +81,16 @@ void FillPattern(uint32_t pattern, uint8_t* d, int32_t byteCount)
     for (int i = 0; i < head; ++i)
         d[i] = PatternByte(pattern, i);
     const int32_t units = (byteCount - head) / 4;
-    const uint32_t rotated = head ? (pattern >> (8 * head)) | (pattern << (32 - 8 * head)) : pattern;
+    const uint32_t rotated =
+        head ? (pattern >> (8 * head)) | (pattern << (32 - 8 * head)) : pattern;
     FillBody(rotated, d + head, units);
     for (int32_t i = head + 4 * units; i < byteCount; ++i)
         d[i] = PatternByte(pattern, i);
 }
 
 // unitCount 32-bit units from s to d, front to back.
-KR_MMX_LOOP __attribute__((target("mmx"))) void CopyUnitsMMX(uint8_t* d, const uint8_t* s, int32_t units)
+KR_MMX_LOOP __attribute__((target("mmx"))) void CopyUnitsMMX(uint8_t* d, const uint8_t* s,
+                                                             int32_t units)
 {
     while (units >= 8) {
         const __m64* a = reinterpret_cast<const __m64*>(s);

@@ -164,7 +164,7 @@ inline void MixTwo(uint32_t* d, const uint32_t* s, __m64 w0, __m64 w1)
 } // namespace
 
 KR_MMX_LOOP void FilterPixel121(TKRSample16x4& out, const TKRSample16x4& a, const TKRSample16x4& b,
-                    const TKRSample16x4& c)
+                                const TKRSample16x4& c)
 {
     // (a + 2b + c) >> 2 is ((((a + c) >> 1) + b) >> 1); each halving sum is taken as
     // (x & y) + ((x ^ y) >> 1), which never leaves its 16-bit lane.
@@ -212,8 +212,8 @@ KR_MMX_LOOP void BlendRowOpacity(uint32_t* d, const uint32_t* s, int32_t count, 
     _mm_empty();
 }
 
-KR_MMX_LOOP void StretchRow(const uint32_t* upper, const uint32_t* lower, int32_t fy, int32_t position,
-                int32_t step, uint32_t* output, int32_t count)
+KR_MMX_LOOP void StretchRow(const uint32_t* upper, const uint32_t* lower, int32_t fy,
+                            int32_t position, int32_t step, uint32_t* output, int32_t count)
 {
     const __m64 lowBytes = _mm_set1_pi16(0x00FF);
     const __m64 vy = Weight(fy);

@@ -35,8 +35,8 @@ int64_t Step(int32_t source, int32_t destination)
 // Coverage rows: the source byte that destination column i reads is
 // row[s.left + ((i * xs) >> 16)], and row j reads source row s.top + ((j * ys) >> 16).
 template <class M>
-KR_MMX_LOOP void BlendCoverageRow(uint32_t* d, const uint8_t* coverage, int64_t xs, int32_t n, uint32_t colour,
-                      const int32_t* weights)
+KR_MMX_LOOP void BlendCoverageRow(uint32_t* d, const uint8_t* coverage, int64_t xs, int32_t n,
+                                  uint32_t colour, const int32_t* weights)
 {
     int64_t x = 0;
     for (int32_t i = 0; i < n; ++i, x += xs)
@@ -44,7 +44,8 @@ KR_MMX_LOOP void BlendCoverageRow(uint32_t* d, const uint8_t* coverage, int64_t 
     M::Done();
 }
 
-template <class M> KR_MMX_LOOP void FillMixRow(uint32_t* d, int32_t n, uint32_t colour, int32_t weight)
+template <class M>
+KR_MMX_LOOP void FillMixRow(uint32_t* d, int32_t n, uint32_t colour, int32_t weight)
 {
     for (int32_t i = 0; i < n; ++i)
         d[i] = M::Mix(colour, d[i], weight);

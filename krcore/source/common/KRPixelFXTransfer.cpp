@@ -294,9 +294,9 @@ uint32_t ScaledPixel(uint32_t s, uint32_t q, int32_t t, bool effectFlag, const i
 }
 
 template <class M>
-KR_MMX_LOOP void ScaledRow(uint32_t* q, const uint32_t* sourceRow, int32_t n, int32_t originX, int64_t x,
-               int64_t xs, int32_t sourceWidth, int32_t t, bool effectFlag, const int32_t* weights,
-               KRPixelRoutine routine)
+KR_MMX_LOOP void ScaledRow(uint32_t* q, const uint32_t* sourceRow, int32_t n, int32_t originX,
+                           int64_t x, int64_t xs, int32_t sourceWidth, int32_t t, bool effectFlag,
+                           const int32_t* weights, KRPixelRoutine routine)
 {
     for (int32_t i = 0; i < n; ++i, x += xs)
         q[i] = ScaledPixel<M>(sourceRow[SourceIndex(originX, x, sourceWidth)], q[i], t, effectFlag,
