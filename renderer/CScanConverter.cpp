@@ -5,8 +5,16 @@
 
 #include "KRFixedMath.h"
 #include "KRScanCells.h"
+#include "KRSpanRuns.h"
 
 using namespace KRScanCells;
+
+// Rows [from, to) of the grid in which the edge has height; empty for a level edge.
+static void EdgeRows(const CScanEdge& e, int32_t height, int32_t& from, int32_t& to)
+{
+    from = std::max<int32_t>(e.topY >> kCellShift, 0);
+    to = e.bottomY > e.topY ? std::min<int32_t>(((e.bottomY - 1) >> kCellShift) + 1, height) : 0;
+}
 
 CScanConverterBase* KRNewScanConverter() { return new (std::nothrow) CScanConverter; }
 
@@ -45,10 +53,9 @@ bool CScanConverter::AddEdge(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     e.winding = down ? 1 : -1;
     if (!fEdges.Append(e))
         return false;
-    // Rows the edge has height in, within the grid.
-    if (e.bottomY > e.topY) {
-        const int32_t from = std::max<int32_t>(e.topY >> kCellShift, 0);
-        const int32_t to = std::min<int32_t>(((e.bottomY - 1) >> kCellShift) + 1, fHeight);
+    int32_t from, to;
+    EdgeRows(e, fHeight, from, to);
+    if (from < to) {
         fFirstRow = std::min(fFirstRow, from);
         fLastRow = std::max(fLastRow, to);
     }
@@ -75,9 +82,16 @@ bool CScanConverter::SetupBand()
             return false;
         std::fill(fTouched.GetStorage() + oldWords, fTouched.GetStorage() + words, 0u);
     }
+    const uint32_t oldWidth = fCoverage.GetCount();
     if (!fTouchedSpan.SetCount(static_cast<uint32_t>(2 * fBandRows)) ||
-        !fCoverage.SetCount(static_cast<uint32_t>(width)))
+        !fWritten[0].SetCount(static_cast<uint32_t>(2 * width + 2)) ||
+        !fWritten[1].SetCount(static_cast<uint32_t>(2 * width + 2)))
         return false;
+    if (static_cast<uint32_t>(width) > oldWidth) {
+        if (!fCoverage.SetCount(static_cast<uint32_t>(width)))
+            return false;
+        std::fill(fCoverage.GetStorage() + oldWidth, fCoverage.GetStorage() + width, 0u);
+    }
     for (int32_t r = 0; r < fBandRows; ++r) {
         fTouchedSpan[static_cast<uint32_t>(2 * r)] = width;
         fTouchedSpan[static_cast<uint32_t>(2 * r + 1)] = -1;
@@ -89,28 +103,75 @@ void CScanConverter::ClearBand()
 {
     std::fill(fCells.GetStorage(), fCells.GetStorage() + fCells.GetCount(), CCoverageCell{0, 0});
     std::fill(fTouched.GetStorage(), fTouched.GetStorage() + fTouched.GetCount(), 0u);
+    std::fill(fCoverage.GetStorage(), fCoverage.GetStorage() + fCoverage.GetCount(), 0u);
+    fWrittenCount = 0;
     fDirty = false;
+}
+
+// The edges with height in the grid, in the order of the band they start in (band b
+// from the end of b - 1 to starts[b]): a band then takes the edges that start in it and those of
+// earlier bands still going on.
+bool CScanConverter::OrderEdgesByBand()
+{
+    const uint32_t count = fEdges.GetCount();
+    const int32_t bands = (fLastRow - fFirstRow + fBandRows - 1) / fBandRows;
+    if (!fBandStarts.SetCount(static_cast<uint32_t>(bands + 1)) || !fOrder.SetCount(count) ||
+        !fActive.SetCount(count))
+        return false;
+    uint32_t* const starts = fBandStarts.GetStorage();
+    std::fill(starts, starts + bands + 1, 0u);
+    const CScanEdge* const edges = fEdges.GetStorage();
+    auto bandOf = [&](const CScanEdge& e) {
+        int32_t from, to;
+        EdgeRows(e, fHeight, from, to);
+        return from < to ? (from - fFirstRow) / fBandRows : -1;
+    };
+    for (uint32_t i = 0; i < count; ++i) {
+        const int32_t b = bandOf(edges[i]);
+        if (b >= 0)
+            ++starts[b + 1];
+    }
+    for (int32_t b = 0; b < bands; ++b)
+        starts[b + 1] += starts[b];
+    uint32_t* const order = fOrder.GetStorage();
+    // Each placement moves its band's start on: afterwards band b ends where b + 1 began.
+    for (uint32_t i = 0; i < count; ++i) {
+        const int32_t b = bandOf(edges[i]);
+        if (b >= 0)
+            order[starts[b]++] = i;
+    }
+    return true;
 }
 
 bool CScanConverter::Render(void* user, KRSpanCallback callback)
 {
-    const uint32_t count = fEdges.GetCount();
-    if (count < 2)
+    if (fEdges.GetCount() < 2)
         return false;
     if (fWidth <= 0 || fFirstRow >= fLastRow)
         return true;
     if (fDirty)
         ClearBand();
-    if (!SetupBand())
+    if (!SetupBand() || !OrderEdgesByBand())
         return false;
     fDirty = true;
     const CScanEdge* const edges = fEdges.GetStorage();
-    for (fBandTop = fFirstRow; fBandTop < fLastRow; fBandTop += fBandRows) {
+    const uint32_t* const order = fOrder.GetStorage();
+    const uint32_t* const starts = fBandStarts.GetStorage();
+    uint32_t* const active = fActive.GetStorage();
+    uint32_t live = 0;
+    for (int32_t band = 0; (fBandTop = fFirstRow + band * fBandRows) < fLastRow; ++band) {
         fBandEnd = std::min(fBandTop + fBandRows, fLastRow);
-        const int32_t bandTopY = fBandTop << kCellShift, bandEndY = fBandEnd << kCellShift;
-        for (uint32_t i = 0; i < count; ++i)
-            if (edges[i].bottomY > bandTopY && edges[i].topY < bandEndY)
-                AddEdgeCells(edges[i]);
+        for (uint32_t k = band ? starts[band - 1] : 0; k < starts[band]; ++k)
+            active[live++] = order[k];
+        const int32_t bandEndY = fBandEnd << kCellShift;
+        uint32_t kept = 0;
+        for (uint32_t k = 0; k < live; ++k) {
+            const CScanEdge& e = edges[active[k]];
+            AddEdgeCells(e);
+            if (e.bottomY > bandEndY)
+                active[kept++] = active[k];
+        }
+        live = kept;
         for (int32_t row = fBandTop; row < fBandEnd; ++row)
             SweepRow(row, user, callback);
     }
@@ -118,6 +179,11 @@ bool CScanConverter::Render(void* user, KRSpanCallback callback)
     return true;
 }
 
+// The sweep writes the coverage row only where this row's coverage is not zero and
+// where the rows before it left something: a run of zero inside a ring or a frame is
+// zeroed only where the last row written had coverage in it, which is mostly nowhere.
+// The stretches that may hold something (this row's touched cells and runs that are not
+// zero, and what earlier rows left beyond them) are kept for the next row.
 void CScanConverter::SweepRow(int32_t row, void* user, KRSpanCallback callback)
 {
     const int32_t local = row - fBandTop;
@@ -133,6 +199,36 @@ void CScanConverter::SweepRow(int32_t row, void* user, KRSpanCallback callback)
     CCoverageCell* const cells = fCells.GetStorage() + local * width;
     uint32_t* const bits = fTouched.GetStorage() + local * fWordsPerRow;
     uint32_t* const out = fCoverage.GetStorage();
+    const int32_t* const before = fWritten[fWrittenNow ^ 1].GetStorage();
+    const int32_t beforeCount = fWrittenCount;
+    int32_t* const written = fWritten[fWrittenNow].GetStorage();
+    int32_t count = 0;
+    int32_t at = 0; // the first stretch written before that may meet a later run
+    auto wrote = [&](int32_t from, int32_t to) {
+        if (count > 0 && written[count - 1] == from) {
+            written[count - 1] = to;
+        } else {
+            written[count++] = from;
+            written[count++] = to;
+        }
+    };
+    auto fill = [&](int32_t from, int32_t to, uint32_t value) {
+        if (value != 0) {
+            KRSpanRuns::Fill(out + from, to - from, value);
+            wrote(from, to);
+            return;
+        }
+        while (at < beforeCount && before[at + 1] <= from)
+            at += 2;
+        for (int32_t k = at; k < beforeCount && before[k] < to; k += 2) {
+            const int32_t a = std::max(before[k], from), b = std::min(before[k + 1], to);
+            if (a < b)
+                KRSpanRuns::Fill(out + a, b - a, 0);
+        }
+    };
+    // What the rows before left outside the stretch this row writes stays listed.
+    for (int32_t k = 0; k < beforeCount && before[k] < first; k += 2)
+        wrote(before[k], std::min(before[k + 1], first));
     // Cells left of the first touched one have nothing to their left: no coverage.
     uint32_t cover = 0;
     int32_t run = first;
@@ -143,19 +239,26 @@ void CScanConverter::SweepRow(int32_t row, void* user, KRSpanCallback callback)
             const int32_t x = (w << 5) + __builtin_ctz(word);
             word &= word - 1;
             if (x > run)
-                std::fill(out + run, out + x, CoverageOf(cover << (kCellShift + 1), nonzero));
+                fill(run, x, CoverageOf(cover << (kCellShift + 1), nonzero));
             cover += cells[x].cover;
             out[x] = CoverageOf((cover << (kCellShift + 1)) - cells[x].area, nonzero);
+            wrote(x, x + 1);
             cells[x] = CCoverageCell{0, 0};
             run = x + 1;
         }
     }
     int32_t right = run;
-    if (cover != 0 && run < width) {
-        // Edges beyond the right side leave the rest of the row wound.
-        std::fill(out + run, out + width, CoverageOf(cover << (kCellShift + 1), nonzero));
+    // Edges beyond the right side leave the rest of the row wound.
+    const uint32_t rest = CoverageOf(cover << (kCellShift + 1), nonzero);
+    if (rest != 0 && run < width) {
+        fill(run, width, rest);
         right = width;
     }
+    for (int32_t k = 0; k < beforeCount; k += 2)
+        if (before[k + 1] > right)
+            wrote(std::max(before[k], right), before[k + 1]);
+    fWrittenCount = count;
+    fWrittenNow ^= 1;
     int32_t left = first;
     while (left < right && out[left] == 0)
         ++left;

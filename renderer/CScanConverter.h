@@ -54,10 +54,11 @@ public:
     bool Render(void* user, KRSpanCallback callback) override;
 
     // Cells a band may hold: rows of the grid's width, at least one row.
-    static constexpr int32_t kBandCells = 64 * 1024;
+    static constexpr int32_t kBandCells = 16 * 1024;
 
 private:
     bool SetupBand();
+    bool OrderEdgesByBand();
     void ClearBand();
     // The pieces of the edge in the band's rows.
     void AddEdgeCells(const CScanEdge& e);
@@ -67,10 +68,18 @@ private:
     void SweepRow(int32_t row, void* user, KRSpanCallback callback);
 
     TKRArray<CScanEdge> fEdges;
+    TKRArray<uint32_t> fOrder;      // edge indices by the band they start in
+    TKRArray<uint32_t> fBandStarts; // per band: where its edges start in the order
+    TKRArray<uint32_t> fActive;     // edges of the band in work
     TKRArray<CCoverageCell> fCells; // band rows x width
     TKRArray<uint32_t> fTouched;    // a bit per cell, band rows x words a row
     TKRArray<int32_t> fTouchedSpan; // per band row: first and last touched cell
     TKRArray<uint32_t> fCoverage;   // one row's 16.16 coverage
+    // Stretches of the coverage row written by the last row swept and the one in work,
+    // by turns; elsewhere the row reads zero.
+    TKRArray<int32_t> fWritten[2];
+    int32_t fWrittenCount = 0;      // of the last row swept
+    int32_t fWrittenNow = 0;        // the list the row in work fills
     int32_t fFirstRow = 0x7fffffff; // rows that edges reach: [first, last)
     int32_t fLastRow = static_cast<int32_t>(0x80000000u);
     int32_t fBandTop = 0; // the band in work: rows [top, end)

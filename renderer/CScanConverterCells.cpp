@@ -28,14 +28,33 @@ void CScanConverter::AddEdgeCells(const CScanEdge& e)
     int32_t y = yFrom;
     int32_t x = xAt(y);
     int32_t row = y >> kCellShift;
+    const int32_t width = fWidth;
+    const int32_t local = row - fBandTop;
+    CCoverageCell* cells = fCells.GetStorage() + local * width;
+    uint32_t* bits = fTouched.GetStorage() + local * fWordsPerRow;
+    int32_t* span = fTouchedSpan.GetStorage() + 2 * local;
     while (y < yTo) {
         const int32_t rowTop = row << kCellShift;
         const int32_t yEnd = std::min(yTo, rowTop + kCellOne);
         const int32_t xEnd = xAt(yEnd);
-        AddRowPiece(row, x, y - rowTop, xEnd, yEnd - rowTop, dydx, e.winding);
+        const int32_t c = x >> kCellShift;
+        if (c == xEnd >> kCellShift && static_cast<uint32_t>(c) < static_cast<uint32_t>(width)) {
+            // Most pieces of a steep edge stay in one visible cell.
+            const uint32_t wound = static_cast<uint32_t>(e.winding * (yEnd - y));
+            cells[c].cover += wound;
+            cells[c].area += wound * static_cast<uint32_t>(x + xEnd - (c << (kCellShift + 1)));
+            bits[c >> 5] |= 1u << (c & 31);
+            span[0] = std::min(span[0], c);
+            span[1] = std::max(span[1], c);
+        } else {
+            AddRowPiece(row, x, y - rowTop, xEnd, yEnd - rowTop, dydx, e.winding);
+        }
         x = xEnd;
         y = yEnd;
         ++row;
+        cells += width;
+        bits += fWordsPerRow;
+        span += 2;
     }
 }
 
