@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "parts/KFScalableImage.h"
 #include "KRBenchFiles.h"
 #include "KRBenchTiming.h"
 #include "KRGraphicContext.h"
@@ -17,6 +16,7 @@
 #include "KRSharedResource.h"
 #include "KRThreadLocal.h"
 #include "KRUIImageDisplay.h"
+#include "parts/KFScalableImage.h"
 #include "support/ResourceFileBuilder.h"
 
 namespace {

@@ -186,13 +186,18 @@ void MakeStar(CShape& star, int32_t edges)
     star.EndPath();
 }
 
-// Covered pixels of one row, from the red channel.
-double RowArea(const std::vector<uint32_t>& pixels, int32_t y)
+// Our coverage of the outline summed per row, in pixels: what the converter reports.
+std::vector<double> RowCoverage(CScanConverter& converter, const TOutline& outline)
 {
-    double sum = 0;
-    for (int32_t x = 0; x < kSide; ++x)
-        sum += (pixels[size_t(y) * kSide + x] >> 16 & 0xFF) / 255.0;
-    return sum;
+    std::vector<double> sums(kSide, 0.0);
+    converter.Begin(1, kSide, kSide);
+    FeedEdges(converter, outline);
+    converter.Render(&sums, [](void* user, int16_t y, int32_t, int32_t count, const uint32_t* c) {
+        double& sum = (*static_cast<std::vector<double>*>(user))[size_t(y)];
+        for (int32_t i = 0; i < count; ++i)
+            sum += std::min<uint32_t>(c[i], 0x10000) / 65536.0;
+    });
+    return sums;
 }
 
 struct TFigure {
@@ -202,20 +207,63 @@ struct TFigure {
     std::vector<double> ours, theirs;
 };
 
-// The largest difference of the two drawings' areas in a row, and their totals.
-bool SameCoverage(const char* name, const std::vector<uint32_t>& ours,
-                  const std::vector<uint32_t>& theirs)
+// The outline's exact area in each row: the integral of its winding number over the
+// row, each contour clipped to the row's band (its signed area, clockwise positive).
+std::vector<double> ExactRowAreas(const TOutline& outline)
 {
-    double largest = 0, a = 0, b = 0;
-    for (int32_t y = 0; y < kSide; ++y) {
-        const double ra = RowArea(ours, y), rb = RowArea(theirs, y);
-        largest = std::max(largest, std::fabs(ra - rb));
-        a += ra;
-        b += rb;
+    std::vector<double> sums(kSide, 0.0);
+    auto add = [&](double x0, double y0, double x1, double y1) {
+        // Each edge's part within a row adds its trapezoid to the left side of the map.
+        if (y0 == y1)
+            return;
+        const double sign = y1 > y0 ? 1 : -1;
+        if (y1 < y0) {
+            std::swap(x0, x1);
+            std::swap(y0, y1);
+        }
+        for (int32_t r = std::max(0, int32_t(std::floor(y0))); r < kSide && r < y1; ++r) {
+            const double a = std::max(y0, double(r)), b = std::min(y1, r + 1.0);
+            if (b <= a)
+                continue;
+            const double xa = x0 + (x1 - x0) * (a - y0) / (y1 - y0);
+            const double xb = x0 + (x1 - x0) * (b - y0) / (y1 - y0);
+            sums[size_t(r)] += sign * (b - a) * (kSide - (xa + xb) / 2);
+        }
+    };
+    for (const auto& c : outline.contours)
+        for (size_t i = 0; i < (outline.edges ? 1 : c.size()); ++i) {
+            const CFixedPoint& p = c[i];
+            const CFixedPoint& q = c[(i + 1) % c.size()];
+            add(p.x / 65536.0, p.y / 65536.0, q.x / 65536.0, q.y / 65536.0);
+        }
+    for (double& v : sums)
+        v = std::fabs(v);
+    return sums;
+}
+
+// Both drawings cover the outline's area, row by row: each row of ours within a pixel of
+// the peer's, which may be a step of 1/255 off in each partly covered pixel besides.
+bool SameCoverage(const TFigure& f, CScanConverter& converter, TRasterPeer& peer)
+{
+    const std::vector<double> exact = ExactRowAreas(f.outline);
+    const std::vector<double> ours = RowCoverage(converter, f.outline);
+    std::vector<double> theirs;
+    std::vector<int32_t> partial;
+    peer.RowCoverage(f.peer, kSide, theirs, partial);
+    double a = 0, b = 0, e = 0, fromExactOurs = 0, fromExactPeer = 0, apart = 0, worst = 0;
+    for (size_t y = 0; y < size_t(kSide); ++y) {
+        a += ours[y];
+        b += theirs[y];
+        e += exact[y];
+        fromExactOurs = std::max(fromExactOurs, std::fabs(ours[y] - exact[y]));
+        fromExactPeer = std::max(fromExactPeer, std::fabs(theirs[y] - exact[y]));
+        const double d = std::fabs(ours[y] - theirs[y]);
+        apart = std::max(apart, d);
+        worst = std::max(worst, d / (1.0 + partial[y] / 255.0));
     }
-    const bool same = largest <= 1.0;
-    std::printf("  %-28s ours %9.1f px, peer %9.1f px, largest row difference %.3f px: %s\n", name,
-                a, b, largest, same ? "same" : "DIFFERENT");
+    const bool same = worst <= 1.0;
+    std::printf("  %-26s %9.1f %9.1f (%5.3f) %9.1f (%5.3f)  %5.3f  %4.2f  %s\n", f.name, e, a,
+                fromExactOurs, b, fromExactPeer, apart, worst, same ? "same" : "DIFFERENT");
     return same;
 }
 
@@ -252,15 +300,15 @@ int main()
 
     std::printf("%d x %d pixels of 32 bits, shapes in a %d x %d square, execution %s\n", kSide,
                 kSide, kSquare, kSquare, krbench::ExecutionMode());
-    std::printf("coverage check (the peer's drawing against ours, every row):\n");
+    std::printf("coverage in pixels, from the outline and as each draws it (the largest row\n"
+                "difference from the outline's), the largest row difference between the two and\n"
+                "its share of what a row may differ (a pixel, and 1/255 a partial pixel of the\n"
+                "peer's):\n");
+    std::printf("  %-26s %9s %9s %7s %9s %7s %6s %5s\n", "", "outline", "ours", "", "peer", "",
+                "apart", "share");
     bool same = true;
-    for (TFigure& f : figures) {
-        std::fill(ours.begin(), ours.end(), 0u);
-        std::fill(theirs.begin(), theirs.end(), 0u);
-        DrawOurs(converter, f.outline, ours.data());
-        peer.Fill(f.peer, kColor);
-        same = SameCoverage(f.name, ours, theirs) && same;
-    }
+    for (TFigure& f : figures)
+        same = SameCoverage(f, converter, peer) && same;
 
     // The stroker's own cost: its edges made and dropped, and made into the converter.
     std::vector<double> strokeOnly, strokeDrawn;

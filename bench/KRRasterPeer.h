@@ -25,8 +25,13 @@ public:
 
     // Nonzero rule, an opaque colour (0xAARRGGBB).
     void Fill(const TPeerOutline& outline, uint32_t color);
+    // The coverage the rasterizer gives the outline, summed per row, in pixels, and the
+    // number of partly covered pixels of each row (each may be a step of 1/255 off).
+    void RowCoverage(const TPeerOutline& outline, int32_t rows, std::vector<double>& sums,
+                     std::vector<int32_t>& partial);
 
 private:
+    void Feed(const TPeerOutline& outline);
     struct TState;
     std::unique_ptr<TState> fState;
 };
