@@ -1,6 +1,6 @@
 // The glyph font of one platform font: each character's glyph built once, on first
-// use, and drawn at any size from its outline (or, in the single-byte layout, from
-// coverage bitmaps cached per size and sub-pixel phase).
+// use, and drawn at any size from coverage bitmaps cached per size and sub-pixel phase,
+// or from its outline where no bitmap serves.
 #pragma once
 
 #include <cstdint>
