@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "windows/KFDesktopWindow.h"
+#include "menus/KFMenu.h"
+#include "menus/KFMenuPart.h"
 #include "KRBenchTiming.h"
 #include "KRException.h"
 #include "KROffscreen.h"
@@ -17,10 +20,7 @@
 #include "KRTextStyle.h"
 #include "KRUIImage.h"
 #include "KRUIImageDisplay.h"
-#include "menus/KFMenu.h"
-#include "menus/KFMenuPart.h"
 #include "support/KFFakePlatformWindow.h"
-#include "windows/KFDesktopWindow.h"
 
 namespace {
 
@@ -68,8 +68,7 @@ int Run()
     TKRWindowInfo info;
     info.bounds = TKRRect(0, 0, kWidth, kHeight);
     // The screen is a memory offscreen too; the figures never reach it.
-    std::unique_ptr<TKROffscreen> screenPixels(
-        KRNewOffscreen(kWidth, kHeight, 32, 0, 0, true, true));
+    std::unique_ptr<TKROffscreen> screenPixels(KRNewOffscreen(kWidth, kHeight, 32, 0, 0, true, true));
     TKRCountedPtr<TKRGraphicContext> screen;
     KRMakeGraphicContext(screenPixels.get(), &screen);
     auto* platform = new KFFakePlatformWindow(info);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "parts/KFScalableImage.h"
 #include "KRBenchFiles.h"
 #include "KRBenchTiming.h"
 #include "KRGraphicContext.h"
@@ -16,7 +17,6 @@
 #include "KRSharedResource.h"
 #include "KRThreadLocal.h"
 #include "KRUIImageDisplay.h"
-#include "parts/KFScalableImage.h"
 #include "support/ResourceFileBuilder.h"
 
 namespace {

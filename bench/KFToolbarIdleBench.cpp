@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "core/KFApplication.h"
+#include "menus/KFMenu.h"
+#include "toolbars/KFToolbarPart.h"
 #include "KRBenchFiles.h"
 #include "KRBenchTiming.h"
 #include "KRMenuBar.h"
 #include "KRResourceFile.h"
 #include "KRSharedResource.h"
 #include "KRThreadLocal.h"
-#include "core/KFApplication.h"
-#include "menus/KFMenu.h"
 #include "support/ResourceFileBuilder.h"
-#include "toolbars/KFToolbarPart.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include <memory>
 #include <vector>
 
+#include "windows/KFDesktopWindow.h"
+#include "parts/KFLayerPart.h"
+#include "windows/KFWindoidPart.h"
 #include "KFBenchParts.h"
 #include "KRBenchTiming.h"
 #include "KRMemFill.h"
 #include "KROffscreen.h"
 #include "KRPlatform.h"
-#include "parts/KFLayerPart.h"
 #include "support/KFFakePlatformWindow.h"
-#include "windows/KFDesktopWindow.h"
-#include "windows/KFWindoidPart.h"
 
 namespace {
 
@@ -68,8 +68,7 @@ int main()
     TKRRect content;
     windoid->GetContent()->GetLocalBounds(content);
     TKRCountedPtr<FilledPart> white;
-    TKRCountedPtrOut<FilledPart>(&white).AdoptNew(
-        new FilledPart(TKRColorRGB16(0xFFFF, 0xFFFF, 0xFFFF)));
+    TKRCountedPtrOut<FilledPart>(&white).AdoptNew(new FilledPart(TKRColorRGB16(0xFFFF, 0xFFFF, 0xFFFF)));
     white->SetBounds(content, false, false);
     windoid->AddChild(white);
     windoid->RefreshKind();

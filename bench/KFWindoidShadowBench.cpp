@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/KFApplication.h"
+#include "windows/KFWindoidAdornments.h"
+#include "windows/KFWindoidPart.h"
 #include "KRBenchTiming.h"
 #include "KROffscreen.h"
 #include "KRPlatform.h"
 #include "TKRAAGraphicContext.h"
-#include "core/KFApplication.h"
-#include "windows/KFWindoidAdornments.h"
-#include "windows/KFWindoidPart.h"
 
 namespace {
 
@@ -50,8 +50,8 @@ int main()
     TKRRect local;
     shadow->GetLocalBounds(local);
     // Room for the shadow one pixel wider than now.
-    std::unique_ptr<TKROffscreen> target(
-        KRNewOffscreen(local.right + 1, local.bottom + 1, 32, 0, 0, true, true));
+    std::unique_ptr<TKROffscreen> target(KRNewOffscreen(local.right + 1, local.bottom + 1, 32,
+                                                        0, 0, true, true));
     TKRCountedPtr<TKRGraphicContext> context;
     if (target)
         KRNewAAGraphicContext(target.get(), &context);
@@ -90,8 +90,8 @@ int main()
     std::printf("windoid %d x %d ('flot'), shadow %d x %d in %u pieces\n", kWidth, kHeight,
                 local.right - local.left, local.bottom - local.top,
                 static_cast<unsigned>(shadow->GetPieces().size()));
-    std::printf("resized by one pixel, pieces built again (%d of %d): %.3f ms a drawing\n", rebuilt,
-                kSteps, resized * 1000.0);
+    std::printf("resized by one pixel, pieces built again (%d of %d): %.3f ms a drawing\n",
+                rebuilt, kSteps, resized * 1000.0);
     std::printf("pieces valid (%d of %d): %.3f ms a drawing\n", kept, kSteps, valid * 1000.0);
     std::printf("ratio rebuilt / valid: %.1f x\n", resized / valid);
 

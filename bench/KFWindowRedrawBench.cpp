@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
+#include "windows/KFWindow.h"
 #include "KFBenchParts.h"
 #include "KRBenchTiming.h"
 #include "KROffscreen.h"
 #include "KRPlatform.h"
 #include "support/KFFakePlatformWindow.h"
-#include "windows/KFWindow.h"
 
 namespace {
 

@@ -58,6 +58,9 @@ private:
     void Join();
     void StrokeOutline(const CShape& shape);
     CFixedPoint Around(double angle) const;
+    // The directions' angles, worked out only when an arc needs them.
+    double Angle();
+    double PreviousAngle();
 
     CScanConverterBase* fConverter;
     CBezierFlattener* fFlattener;
@@ -87,4 +90,8 @@ private:
     uint8_t fCap;
     uint8_t fJoin;
     int32_t fMiterLimit;
+    bool fAngleKnown;
+    bool fPreviousAngleKnown;
+    // tan(1.4 angle steps): a join turning less has no arc point.
+    double fSmallTurn;
 };
