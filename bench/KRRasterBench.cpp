@@ -4,9 +4,10 @@
 // outline stroked 4 px wide with round joins. Both get the same flattened outlines (the
 // renderer's own flattener at a quarter pixel; for the stroke, the edges CStroker makes),
 // the nonzero rule and an opaque colour; ours go through CScanConverter and
-// KRBlendSpan32Color in mode 19. Before timing, both drawings must cover the same area
-// within a pixel in every row. Medians of interleaved runs, each taking turns at going
-// first; every figure is a ratio to the peer.
+// KRBlendSpan32Color in mode 19. Before timing, both coverages must agree in every row
+// within a pixel (and the peer's 8-bit steps), and each is set against the outline's
+// exact area. Medians of interleaved runs, each taking turns at going first; every
+// figure is a ratio to the peer. The stroker's own time follows: it is ours alone.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -345,9 +346,10 @@ int main()
         std::printf("  %-28s %8u %8.3f ms %8.3f ms %8.2f\n", f.name,
                     unsigned(f.outline.EdgeCount()), a * 1e3, b * 1e3, a / b);
     }
-    std::printf("  %-28s          %8.3f ms (of it stroking %.3f ms, %.1f ns an edge)\n",
+    // The ring's path is the disc's outline: its chords are the disc's edges.
+    std::printf("  %-28s          %8.3f ms (of it stroking %.3f ms, %.0f ns a chord)\n",
                 "stroked by CStroker, drawn", Median(strokeDrawn) * 1e3, Median(strokeOnly) * 1e3,
-                Median(strokeOnly) * 1e9 / double(figures[3].outline.EdgeCount()));
+                Median(strokeOnly) * 1e9 / double(figures[0].outline.EdgeCount()));
     std::printf("  %-28s %8.2f x the star of 1,024 edges (peer %.2f x)\n", "star of 16,384 edges",
                 Median(figures[2].ours) / Median(figures[1].ours),
                 Median(figures[2].theirs) / Median(figures[1].theirs));
