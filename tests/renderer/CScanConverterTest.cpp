@@ -210,6 +210,27 @@ TEST(CScanConverter, AReusedConverterMatchesANewOne)
     }
 }
 
+TEST(CScanConverter, ARenderLeftByAnExceptionLeavesNothingBehind)
+{
+    std::mt19937 random(0x7A11);
+    const KRPolygon star = KRRandomStarPolygon(random, 60, 50, 10, 45, 40);
+    auto converter = NewConverter();
+    converter->Begin(kNonzero, 120, 100);
+    KRAddOutline(*converter, star);
+    int rows = 0;
+    struct Stop {};
+    auto stopAtTheFifthRow = [](void* user, int16_t, int32_t, int32_t, const uint32_t*) {
+        if (++*static_cast<int*>(user) == 5)
+            throw Stop();
+    };
+    EXPECT_THROW(converter->Render(&rows, stopAtTheFifthRow), Stop);
+    // Cells and the coverage row of the rows never swept are cleared before the next.
+    const KRCoverageImage again = KRRenderOutlines(*converter, {star}, kNonzero, 120, 100);
+    const KRCoverageImage fresh = Render({star}, kNonzero, 120, 100);
+    EXPECT_EQ(again.rows, fresh.rows);
+    EXPECT_EQ(again.values, fresh.values);
+}
+
 TEST(CScanConverter, SeededClockwisePolygonsMatchTheExactAreas)
 {
     const std::vector<KRPolygon> polygons = KRSeededTestPolygons(0xC0FE, 24, 200, 256);
