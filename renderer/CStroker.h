@@ -5,9 +5,7 @@
 // The plus side is current + normal, the minus side current - normal, with the normal
 // the offset turned a quarter, (offset.y, -offset.x). Plus edges run from its last
 // point to each new one, minus edges from each new point back to its last, so the plus
-// side forwards and the minus side backwards form one closed outline whose outer
-// boundary runs clockwise on the screen whichever way the path runs, as the converter
-// needs.
+// side forwards and the minus side backwards form one closed outline.
 //
 // Width, caps, joins and miter limit are the root's; each outline says whether it is
 // open. One stroker serves one stroke: begin the converter, Stroke, render.
