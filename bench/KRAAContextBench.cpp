@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "KRBenchContexts.h"
+#include "KRBenchMode.h"
 #include "KRBenchTiming.h"
 #include "KRGraphicContext.h"
 #include "KROffscreen.h"
@@ -106,8 +107,8 @@ int main()
             times[k][0].push_back(Time(aa, kinds[k]));
             times[k][1].push_back(Time(gdi, kinds[k]));
         }
-    std::printf("%d x %d pixels of 32 bits, shapes 8 to 64 px, median of %d runs\n", kSide, kSide,
-                kRuns);
+    std::printf("%d x %d pixels of 32 bits, shapes 8 to 64 px, median of %d runs, execution %s\n",
+                kSide, kSide, kRuns, krbench::ExecutionMode());
     std::printf("%-22s %12s %12s %8s\n", "kind", "aa us/shape", "gdi us/shape", "aa/gdi");
     for (int k = 0; k < 4; ++k) {
         const double a = krbench::Median(times[k][0]), g = krbench::Median(times[k][1]);

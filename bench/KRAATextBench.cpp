@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "KRBenchContexts.h"
+#include "KRBenchMode.h"
 #include "KRBenchTiming.h"
 #include "KRDynamicString.h"
 #include "KRFixedString.h"
@@ -91,8 +92,9 @@ int main()
         measure[1].push_back(Measure(gdi, lines, widths[1]));
     }
     const double glyphs = double(kLines) * kColumns;
-    std::printf("%d lines of %d characters, Liberation Sans 12 px, %d x %d x 32, median of %d\n",
-                kLines, kColumns, kWidth, kHeight, kRuns);
+    std::printf("%d lines of %d characters, Liberation Sans 12 px, %d x %d x 32, median of %d, "
+                "execution %s\n",
+                kLines, kColumns, kWidth, kHeight, kRuns, krbench::ExecutionMode());
     std::printf("first anti-aliased run (builds the glyphs): draw %.1f ms, measure %.2f ms\n",
                 firstDraw, firstMeasure);
     std::printf("%-10s %12s %14s %12s %14s %8s\n", "", "aa ms", "aa glyphs/s", "gdi ms",

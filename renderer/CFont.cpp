@@ -159,7 +159,8 @@ void CFont::DrawChar(CPixelMap<uint32_t>& target, uint16_t code, int32_t size, C
     CGlyph* glyph = GetGlyph(code);
     if (!glyph)
         return;
-    if (code != 32 && code != 13) {
+    if (code != 32 && code != 13 &&
+        !DrawCachedBitmap(target, code, size, pen, colour, opacity, mode, clip)) {
         CFixedMatrix matrix;
         matrix.Set(size, 0, 0, size, pen.x, pen.y);
         const CPixelRect whole(0, 0, target.height, target.width);

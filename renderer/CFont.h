@@ -1,6 +1,6 @@
 // The glyph font of one platform font: each character's glyph built once, on first
-// use, and drawn at any size from its outline (or, in the single-byte layout, from
-// coverage bitmaps cached per size and sub-pixel phase).
+// use, and drawn at any size from coverage bitmaps cached per size and sub-pixel phase,
+// or from its outline where no bitmap serves.
 #pragma once
 
 #include <cstdint>
@@ -54,7 +54,10 @@ public:
 
     // Draws the character at the pen (16.16) at size (pixels per em, 16.16) and moves
     // the pen by its advance; a missing glyph draws nothing and stays put. Space and
-    // return only advance. Without a clip the target's rectangle clips.
+    // return only advance. Without a clip the target's rectangle clips. A pen on a whole
+    // pixel row draws from the bitmap cached for the size and the pen's phase (made from
+    // the outline on first use); elsewhere, or when no bitmap can be had, the outline
+    // is filled.
     void DrawChar(CPixelMap<uint32_t>& target, uint16_t code, int32_t size, CFixedPoint& pen,
                   uint32_t colour, int32_t opacity, KRBlendMode mode, const CPixelRect* clip);
 
@@ -80,6 +83,15 @@ public:
     CQueue& GetBitmapList() { return bitmapList; }
 
 private:
+    // The paged layout's bitmap path: false, with nothing drawn, when the pen is not on
+    // a whole row or no bitmap can be had (too large to cache, or no memory).
+    bool DrawCachedBitmap(CPixelMap<uint32_t>& target, uint16_t code, int32_t size,
+                          const CFixedPoint& pen, uint32_t colour, int32_t opacity,
+                          KRBlendMode mode, const CPixelRect* clip);
+    // The bitmap blended with its pen pixel at (x, y), within the target and the clip.
+    static void BlendBitmap(CPixelMap<uint32_t>& target, const CGlyphBitmap& bitmap, int32_t x,
+                            int32_t y, uint32_t colour, int32_t opacity, KRBlendMode mode,
+                            const CPixelRect* clip);
     void DrawCharFromBitmap(CPixelMap<uint32_t>& target, uint16_t code, int32_t size,
                             CFixedPoint& pen, uint32_t colour, int32_t opacity, KRBlendMode mode,
                             const CPixelRect* clip);

@@ -130,6 +130,46 @@ CGlyphBitmap* CFont::RenderGlyphBitmap(uint16_t code, int32_t size, int32_t phas
     return bitmap;
 }
 
+void CFont::BlendBitmap(CPixelMap<uint32_t>& target, const CGlyphBitmap& bitmap, int32_t x,
+                        int32_t y, uint32_t colour, int32_t opacity, KRBlendMode mode,
+                        const CPixelRect* clip)
+{
+    CPixelRect placed = bitmap.rect;
+    placed.Offset(TKRPoint(x, y));
+    CPixelRect visible(0, 0, target.height, target.width);
+    if (clip) {
+        if (visible.IsDisjoint(*clip))
+            return;
+        visible.IntersectWith(*clip);
+    }
+    if (visible.IsDisjoint(placed) || bitmap.Width() <= 0 || bitmap.Height() <= 0)
+        return;
+    visible.IntersectWith(placed);
+    const int32_t width = bitmap.Width();
+    for (int32_t row = visible.top; row < visible.bottom; ++row) {
+        const uint8_t* coverage = bitmap.Pixels() +
+                                  static_cast<intptr_t>(row - placed.top) * width +
+                                  (visible.left - placed.left);
+        KRBlendSpan32ColorMask8(mode, opacity, target.Row(row) + visible.left, colour, coverage,
+                                static_cast<int16_t>(visible.right - visible.left));
+    }
+}
+
+bool CFont::DrawCachedBitmap(CPixelMap<uint32_t>& target, uint16_t code, int32_t size,
+                             const CFixedPoint& pen, uint32_t colour, int32_t opacity,
+                             KRBlendMode mode, const CPixelRect* clip)
+{
+    // Bitmaps keep sub-pixel phases across the line only.
+    if ((pen.y & 0xFFFF) != 0)
+        return false;
+    int32_t x = 0;
+    const CGlyphBitmap* bitmap = GetScaledBitmap(code, size, pen, x);
+    if (!bitmap)
+        return false;
+    BlendBitmap(target, *bitmap, x, pen.y >> 16, colour, opacity, mode, clip);
+    return true;
+}
+
 void CFont::DrawCharFromBitmap(CPixelMap<uint32_t>& target, uint16_t code, int32_t size,
                                CFixedPoint& pen, uint32_t colour, int32_t opacity, KRBlendMode mode,
                                const CPixelRect* clip)
@@ -143,26 +183,7 @@ void CFont::DrawCharFromBitmap(CPixelMap<uint32_t>& target, uint16_t code, int32
     CGlyphBitmap* bitmap = GetScaledBitmap(code, size, pen, x);
     if (!bitmap)
         return;
-    CPixelRect placed = bitmap->rect;
-    placed.Offset(TKRPoint(x, (pen.y + 0x8000) >> 16));
-    CPixelRect visible(0, 0, target.height, target.width);
-    if (clip) {
-        if (visible.IsDisjoint(*clip))
-            visible = CPixelRect(0, 0, 0, 0);
-        else
-            visible.IntersectWith(*clip);
-    }
-    if (!visible.IsDisjoint(placed) && bitmap->Width() > 0 && bitmap->Height() > 0) {
-        visible.IntersectWith(placed);
-        const int32_t width = bitmap->Width();
-        for (int32_t y = visible.top; y < visible.bottom; ++y) {
-            const uint8_t* coverage = bitmap->Pixels() +
-                                      static_cast<intptr_t>(y - placed.top) * width +
-                                      (visible.left - placed.left);
-            KRBlendSpan32ColorMask8(mode, opacity, target.Row(y) + visible.left, colour, coverage,
-                                    static_cast<int16_t>(visible.right - visible.left));
-        }
-    }
+    BlendBitmap(target, *bitmap, x, (pen.y + 0x8000) >> 16, colour, opacity, mode, clip);
     if (CGlyph* glyph = GetGlyph(code))
         AdvancePen(glyph, size, pen);
 }

@@ -25,6 +25,7 @@ public:
     CPixelRect rect;      // whole pixels relative to the pen
 
     uint8_t* Pixels() { return reinterpret_cast<uint8_t*>(this + 1); }
+    const uint8_t* Pixels() const { return reinterpret_cast<const uint8_t*>(this + 1); }
     int32_t Width() const { return rect.right - rect.left; }
     int32_t Height() const { return rect.bottom - rect.top; }
 };

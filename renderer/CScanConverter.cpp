@@ -1,73 +1,35 @@
 #include "CScanConverter.h"
 
-#include <cmath>
+#include <algorithm>
 #include <new>
 
 #include "KRFixedMath.h"
-#include "KRMemFill.h"
-#include "KRQuickSort.h"
+#include "KRScanCells.h"
+#include "KRSpanRuns.h"
 
-namespace {
+using namespace KRScanCells;
 
-constexpr uint32_t kNoEdge = 0xFFFFFF;
-constexpr int32_t kRowUnits = 32768;
-
-// (2p / 2q) x 65536 rounded, then halved: a 17.15 ratio.
-int64_t Ratio1715(int64_t p, int64_t q)
+// Rows [from, to) of the grid in which the edge has height; empty for a level edge.
+static void EdgeRows(const CScanEdge& e, int32_t height, int32_t& from, int32_t& to)
 {
-    return std::llrint(static_cast<double>(2 * p) / static_cast<double>(2 * q) * 65536.0) >> 1;
+    from = std::max<int32_t>(e.topY >> kCellShift, 0);
+    to = e.bottomY > e.topY ? std::min<int32_t>(((e.bottomY - 1) >> kCellShift) + 1, height) : 0;
 }
-
-bool CrossingGreater(const void* a, const void* b)
-{
-    return (*static_cast<CScanEdge* const*>(a))->rowTopX >
-           (*static_cast<CScanEdge* const*>(b))->rowTopX;
-}
-
-} // namespace
 
 CScanConverterBase* KRNewScanConverter() { return new (std::nothrow) CScanConverter; }
 
 bool CScanConverter::Begin(uint8_t fillRule, uint16_t width, uint16_t height)
 {
     fFillRule = fillRule;
-    // Rows, columns and the touched span are 16-bit: a larger grid is refused, and the
+    // Rows, columns and the reported spans are 16-bit: a larger grid is refused, and the
     // empty one set up instead takes no edge.
     const bool fits = width <= INT16_MAX && height <= INT16_MAX;
-    SetupRows(fits ? width : 0, fits ? height : 0);
-    return fits;
-}
-
-// Rendering resets each row entry it passes; edges added and never rendered (or a
-// render left midway by an exception) leave entries behind that would link stale edges.
-void CScanConverter::ResetUnrenderedRows()
-{
-    if (fEdges.GetCount() == 0)
-        return;
-    fRowTable.Reset(fStarted ? fCurrentRow : fFirstRow, fLastRow);
-}
-
-void CScanConverter::SetupRows(uint16_t width, uint16_t height)
-{
-    ResetUnrenderedRows();
-    fRowTable.Resize(height);
-
-    // The row stays zero outside the dirty span of the last row produced.
-    if (fDirtyRight > fDirtyLeft)
-        KRFillDwords(0, fCoverage.GetStorage() + fDirtyLeft, fDirtyRight - fDirtyLeft);
-    const uint32_t oldWidth = fCoverage.GetCount();
-    fCoverage.SetCount(width);
-    if (width > oldWidth)
-        KRFillDwords(0, fCoverage.GetStorage() + oldWidth, static_cast<int32_t>(width - oldWidth));
-
+    fWidth = static_cast<int16_t>(fits ? width : 0);
+    fHeight = static_cast<int16_t>(fits ? height : 0);
+    fEdges.SetCount(0);
     fFirstRow = 0x7fffffff;
     fLastRow = static_cast<int32_t>(0x80000000u);
-    fHeight = static_cast<int16_t>(height);
-    fWidth = static_cast<int16_t>(width);
-    fDirtyLeft = fWidth;
-    fDirtyRight = 0;
-    fEdges.SetCount(0);
-    fStarted = 0;
+    return fits;
 }
 
 bool CScanConverter::AddLine(float x1, float y1, float x2, float y2)
@@ -77,197 +39,231 @@ bool CScanConverter::AddLine(float x1, float y1, float x2, float y2)
 
 bool CScanConverter::AddEdge(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
-    CScanEdge e{};
-    TKRPoint p1(x1 >> 1, y1 >> 1);
-    TKRPoint p2(x2 >> 1, y2 >> 1);
-    e.direction = p2.y >= p1.y ? 1 : 0;
-    e.top = e.direction ? p1 : p2;
-    e.bottom = e.direction ? p2 : p1;
-    e.firstRow = static_cast<int16_t>(e.top.y >> 15);
-    e.lastRow = static_cast<int16_t>(e.bottom.y >> 15);
-    if (e.lastRow < 0 || e.firstRow >= fHeight || fHeight <= 0)
+    const bool down = y2 >= y1;
+    // The rows of the ends, as the 16.16 values give them.
+    const int32_t firstRow = (down ? y1 : y2) >> 16;
+    const int32_t lastRow = (down ? y2 : y1) >> 16;
+    if (lastRow < 0 || firstRow >= fHeight || fHeight <= 0)
         return false;
-    const int32_t startRow = e.firstRow > 0 ? e.firstRow : 0;
-    const int32_t endRow = e.lastRow + 1 < fHeight ? e.lastRow + 1 : fHeight;
-
-    const int64_t dx = static_cast<int64_t>(e.bottom.x) - e.top.x;
-    const int64_t dy = static_cast<int64_t>(e.bottom.y) - e.top.y;
-    if (dy == 0) {
-        e.slope = 0;
-        e.rowTopX = e.top.x;
-    } else {
-        e.slope = Ratio1715(dx, dy);
-        const int64_t down = (static_cast<int64_t>(startRow) * kRowUnits - e.top.y) * 2;
-        e.rowTopX = e.top.x + ((down * (e.slope * 2) / 65536) >> 1);
-    }
-    e.inverseSlope = dx == 0 ? 0 : Ratio1715(dy, dx);
-
+    CScanEdge e;
+    e.topX = ToCellUnits(down ? x1 : x2);
+    e.topY = ToCellUnits(down ? y1 : y2);
+    e.bottomX = ToCellUnits(down ? x2 : x1);
+    e.bottomY = ToCellUnits(down ? y2 : y1);
+    e.winding = down ? 1 : -1;
     if (!fEdges.Append(e))
         return false;
-    if (startRow < fFirstRow)
-        fFirstRow = startRow;
-    if (endRow > fLastRow)
-        fLastRow = endRow;
-    const uint32_t index = fEdges.GetCount() - 1;
-    CRowEntry& start = fRowTable[startRow];
-    fEdges[index].next.index = start.head;
-    start.head = index;
-    start.flagged = 1;
-    if (e.lastRow < fHeight)
-        fRowTable[e.lastRow].flagged = 1;
+    int32_t from, to;
+    EdgeRows(e, fHeight, from, to);
+    if (from < to) {
+        fFirstRow = std::min(fFirstRow, from);
+        fLastRow = std::max(fLastRow, to);
+    }
+    return true;
+}
+
+// The band's cells, bits and spans for the grid's width; everything held reads clean
+// (zero cells, clear bits, empty spans) outside a render in progress.
+bool CScanConverter::SetupBand()
+{
+    const int32_t width = fWidth;
+    fBandRows = std::max<int32_t>(1, std::min<int32_t>(kBandCells / width, fHeight));
+    fWordsPerRow = (width + 31) >> 5;
+    const uint32_t cells = static_cast<uint32_t>(fBandRows * width);
+    const uint32_t words = static_cast<uint32_t>(fBandRows * fWordsPerRow);
+    const uint32_t oldCells = fCells.GetCount(), oldWords = fTouched.GetCount();
+    if (cells > oldCells) {
+        if (!fCells.SetCount(cells))
+            return false;
+        std::fill(fCells.GetStorage() + oldCells, fCells.GetStorage() + cells, CCoverageCell{0, 0});
+    }
+    if (words > oldWords) {
+        if (!fTouched.SetCount(words))
+            return false;
+        std::fill(fTouched.GetStorage() + oldWords, fTouched.GetStorage() + words, 0u);
+    }
+    const uint32_t oldWidth = fCoverage.GetCount();
+    if (!fTouchedSpan.SetCount(static_cast<uint32_t>(2 * fBandRows)) ||
+        !fWritten[0].SetCount(static_cast<uint32_t>(2 * width + 2)) ||
+        !fWritten[1].SetCount(static_cast<uint32_t>(2 * width + 2)))
+        return false;
+    if (static_cast<uint32_t>(width) > oldWidth) {
+        if (!fCoverage.SetCount(static_cast<uint32_t>(width)))
+            return false;
+        std::fill(fCoverage.GetStorage() + oldWidth, fCoverage.GetStorage() + width, 0u);
+    }
+    for (int32_t r = 0; r < fBandRows; ++r) {
+        fTouchedSpan[static_cast<uint32_t>(2 * r)] = width;
+        fTouchedSpan[static_cast<uint32_t>(2 * r + 1)] = -1;
+    }
+    return true;
+}
+
+void CScanConverter::ClearBand()
+{
+    std::fill(fCells.GetStorage(), fCells.GetStorage() + fCells.GetCount(), CCoverageCell{0, 0});
+    std::fill(fTouched.GetStorage(), fTouched.GetStorage() + fTouched.GetCount(), 0u);
+    std::fill(fCoverage.GetStorage(), fCoverage.GetStorage() + fCoverage.GetCount(), 0u);
+    fWrittenCount = 0;
+    fDirty = false;
+}
+
+// The edges with height in the grid, in the order of the band they start in (band b
+// from the end of b - 1 to starts[b]): a band then takes the edges that start in it and those of
+// earlier bands still going on.
+bool CScanConverter::OrderEdgesByBand()
+{
+    const uint32_t count = fEdges.GetCount();
+    const int32_t bands = (fLastRow - fFirstRow + fBandRows - 1) / fBandRows;
+    if (!fBandStarts.SetCount(static_cast<uint32_t>(bands + 1)) || !fOrder.SetCount(count) ||
+        !fActive.SetCount(count))
+        return false;
+    uint32_t* const starts = fBandStarts.GetStorage();
+    std::fill(starts, starts + bands + 1, 0u);
+    const CScanEdge* const edges = fEdges.GetStorage();
+    auto bandOf = [&](const CScanEdge& e) {
+        int32_t from, to;
+        EdgeRows(e, fHeight, from, to);
+        return from < to ? (from - fFirstRow) / fBandRows : -1;
+    };
+    for (uint32_t i = 0; i < count; ++i) {
+        const int32_t b = bandOf(edges[i]);
+        if (b >= 0)
+            ++starts[b + 1];
+    }
+    for (int32_t b = 0; b < bands; ++b)
+        starts[b + 1] += starts[b];
+    uint32_t* const order = fOrder.GetStorage();
+    // Each placement moves its band's start on: afterwards band b ends where b + 1 began.
+    for (uint32_t i = 0; i < count; ++i) {
+        const int32_t b = bandOf(edges[i]);
+        if (b >= 0)
+            order[starts[b]++] = i;
+    }
     return true;
 }
 
 bool CScanConverter::Render(void* user, KRSpanCallback callback)
 {
-    if (fEdges.GetCount() < 2) {
-        fRowTable.Reset(0, fRowTable.Count());
+    if (fEdges.GetCount() < 2)
         return false;
+    if (fWidth <= 0 || fFirstRow >= fLastRow)
+        return true;
+    if (fDirty)
+        ClearBand();
+    if (!SetupBand() || !OrderEdgesByBand())
+        return false;
+    fDirty = true;
+    const CScanEdge* const edges = fEdges.GetStorage();
+    const uint32_t* const order = fOrder.GetStorage();
+    const uint32_t* const starts = fBandStarts.GetStorage();
+    uint32_t* const active = fActive.GetStorage();
+    uint32_t live = 0;
+    for (int32_t band = 0; (fBandTop = fFirstRow + band * fBandRows) < fLastRow; ++band) {
+        fBandEnd = std::min(fBandTop + fBandRows, fLastRow);
+        for (uint32_t k = band ? starts[band - 1] : 0; k < starts[band]; ++k)
+            active[live++] = order[k];
+        const int32_t bandEndY = fBandEnd << kCellShift;
+        uint32_t kept = 0;
+        for (uint32_t k = 0; k < live; ++k) {
+            const CScanEdge& e = edges[active[k]];
+            AddEdgeCells(e);
+            if (e.bottomY > bandEndY)
+                active[kept++] = active[k];
+        }
+        live = kept;
+        for (int32_t row = fBandTop; row < fBandEnd; ++row)
+            SweepRow(row, user, callback);
     }
-    int16_t left;
-    int16_t right;
-    uint32_t* row;
-    while (NextRow(left, right, row)) {
-        // Terms that cancel leave zeros in the touched span (the row of a bottom edge);
-        // a row with nothing covered is not reported.
-        while (left < right && row[left] == 0)
-            ++left;
-        while (right > left && row[right - 1] == 0)
-            --right;
-        if (left < right)
-            callback(user, static_cast<int16_t>(fCurrentRow - 1), left, right - left, row + left);
-    }
+    fDirty = false;
     return true;
 }
 
-void CScanConverter::LinkEdges()
+// The sweep writes the coverage row only where this row's coverage is not zero and
+// where the rows before it left something: a run of zero inside a ring or a frame is
+// zeroed only where the last row written had coverage in it, which is mostly nowhere.
+// The stretches that may hold something (this row's touched cells and runs that are not
+// zero, and what earlier rows left beyond them) are kept for the next row.
+void CScanConverter::SweepRow(int32_t row, void* user, KRSpanCallback callback)
 {
-    CScanEdge* const edges = fEdges.GetStorage();
-    const uint32_t count = fEdges.GetCount();
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t next = edges[i].next.index;
-        edges[i].next.edge = next == kNoEdge ? nullptr : edges + next;
-    }
-}
+    const int32_t local = row - fBandTop;
+    int32_t* const span = fTouchedSpan.GetStorage() + 2 * local;
+    const int32_t first = span[0], last = span[1];
+    if (first > last)
+        return;
+    span[0] = fWidth;
+    span[1] = -1;
 
-// The row's list goes in front of the active list; the entry is clean again.
-void CScanConverter::JoinRowList(CRowEntry& entry)
-{
-    if (entry.head != kNoEdge) {
-        CScanEdge* const first = fEdges.GetStorage() + entry.head;
-        CScanEdge* last = first;
-        while (last->next.edge)
-            last = last->next.edge;
-        last->next.edge = fActive;
-        fActive = first;
-    }
-    entry = CRowEntry{kNoEdge, 0};
-}
-
-void CScanConverter::DropEndedEdges(int32_t y)
-{
-    CScanEdge** link = &fActive;
-    while (*link) {
-        if ((*link)->lastRow <= y)
-            *link = (*link)->next.edge;
-        else
-            link = &(*link)->next.edge;
-    }
-}
-
-bool CScanConverter::NextRow(int16_t& left, int16_t& right, uint32_t*& row)
-{
-    if (!fStarted) {
-        LinkEdges();
-        fActive = nullptr;
-        fCurrentRow = fFirstRow;
-        fStarted = 1;
-    }
-    if (fCurrentRow >= fLastRow)
-        return false;
-
-    uint32_t* const coverage = fCoverage.GetStorage();
-    if (fDirtyRight > fDirtyLeft)
-        KRFillDwords(0, coverage + fDirtyLeft, fDirtyRight - fDirtyLeft);
-    fDirtyLeft = fWidth;
-    fDirtyRight = 0;
-    fCrossings.SetCount(0);
-
-    const int32_t y = fCurrentRow;
-    const int32_t rowTop = y * kRowUnits;
-    fRowCursor = &fRowTable[y];
-    const bool flagged = fRowCursor->flagged != 0;
-    if (flagged)
-        JoinRowList(*fRowCursor);
-    for (CScanEdge* e = fActive; e; e = e->next.edge) {
-        e->rowCase = 0;
-        if (flagged)
-            e->rowCase = (e->firstRow == y ? 1 : 0) + (e->lastRow == y ? 2 : 0);
-        switch (e->rowCase) {
-        case 0:
-            fCrossings.Append(e);
-            AddEdgeArea(*e);
-            break;
-        case 1:
-            AddPartialEdgeArea(*e, rowTop);
-            break;
-        case 2:
-            fCrossings.Append(e);
-            AddPartialEdgeArea(*e, rowTop);
-            break;
-        default:
-            AddShortEdgeArea(*e, rowTop);
-            break;
+    const int32_t width = fWidth;
+    const bool nonzero = fFillRule != 0;
+    CCoverageCell* const cells = fCells.GetStorage() + local * width;
+    uint32_t* const bits = fTouched.GetStorage() + local * fWordsPerRow;
+    uint32_t* const out = fCoverage.GetStorage();
+    const int32_t* const before = fWritten[fWrittenNow ^ 1].GetStorage();
+    const int32_t beforeCount = fWrittenCount;
+    int32_t* const written = fWritten[fWrittenNow].GetStorage();
+    int32_t count = 0;
+    int32_t at = 0; // the first stretch written before that may meet a later run
+    auto wrote = [&](int32_t from, int32_t to) {
+        if (count > 0 && written[count - 1] == from) {
+            written[count - 1] = to;
+        } else {
+            written[count++] = from;
+            written[count++] = to;
+        }
+    };
+    auto fill = [&](int32_t from, int32_t to, uint32_t value) {
+        if (value != 0) {
+            KRSpanRuns::Fill(out + from, to - from, value);
+            wrote(from, to);
+            return;
+        }
+        while (at < beforeCount && before[at + 1] <= from)
+            at += 2;
+        for (int32_t k = at; k < beforeCount && before[k] < to; k += 2) {
+            const int32_t a = std::max(before[k], from), b = std::min(before[k + 1], to);
+            if (a < b)
+                KRSpanRuns::Fill(out + a, b - a, 0);
+        }
+    };
+    // What the rows before left outside the stretch this row writes stays listed.
+    for (int32_t k = 0; k < beforeCount && before[k] < first; k += 2)
+        wrote(before[k], std::min(before[k + 1], first));
+    // Cells left of the first touched one have nothing to their left: no coverage.
+    uint32_t cover = 0;
+    int32_t run = first;
+    for (int32_t w = first >> 5; w <= last >> 5; ++w) {
+        uint32_t word = bits[w];
+        bits[w] = 0;
+        while (word) {
+            const int32_t x = (w << 5) + __builtin_ctz(word);
+            word &= word - 1;
+            if (x > run)
+                fill(run, x, CoverageOf(cover << (kCellShift + 1), nonzero));
+            cover += cells[x].cover;
+            out[x] = CoverageOf((cover << (kCellShift + 1)) - cells[x].area, nonzero);
+            wrote(x, x + 1);
+            cells[x] = CCoverageCell{0, 0};
+            run = x + 1;
         }
     }
-    if (fActive && fCrossings.GetCount() > 0)
-        FillCrossings();
-    if (flagged)
-        DropEndedEdges(y);
-
-    // 1/32768 pixel units become 16.16.
-    for (int32_t x = fDirtyLeft; x < fDirtyRight; ++x)
-        coverage[x] <<= 1;
-    for (CScanEdge* e = fActive; e; e = e->next.edge)
-        e->rowTopX += e->slope;
-
-    ++fCurrentRow;
-    left = fDirtyLeft;
-    right = fDirtyRight;
-    row = coverage;
-    return true;
-}
-
-void CScanConverter::FillCrossings()
-{
-    CScanEdge** const crossings = fCrossings.GetStorage();
-    const int32_t n = static_cast<int32_t>(fCrossings.GetCount());
-    if (n == 2) {
-        if (crossings[0]->rowTopX > crossings[1]->rowTopX) {
-            CScanEdge* const t = crossings[0];
-            crossings[0] = crossings[1];
-            crossings[1] = t;
-        }
-    } else if (n > 2) {
-        KRQuickSort(crossings, static_cast<int16_t>(n), sizeof(CScanEdge*), CrossingGreater);
+    int32_t right = run;
+    // Edges beyond the right side leave the rest of the row wound.
+    const uint32_t rest = CoverageOf(cover << (kCellShift + 1), nonzero);
+    if (rest != 0 && run < width) {
+        fill(run, width, rest);
+        right = width;
     }
-
-    // Direction 0 (going up) opens a span under the nonzero rule, direction 1 closes it.
-    int32_t i = 0;
-    while (i < n) {
-        int32_t w = crossings[i]->direction ? -1 : 1;
-        int32_t j = i + 1;
-        if (fFillRule) {
-            while (j < n) {
-                w += crossings[j]->direction ? -1 : 1;
-                if (w == 0)
-                    break;
-                ++j;
-            }
-        }
-        if (j >= n)
-            break;
-        AddSpanArea(crossings[i]->rowTopX, crossings[j]->rowTopX);
-        i = j + 1;
-    }
+    for (int32_t k = 0; k < beforeCount; k += 2)
+        if (before[k + 1] > right)
+            wrote(std::max(before[k], right), before[k + 1]);
+    fWrittenCount = count;
+    fWrittenNow ^= 1;
+    int32_t left = first;
+    while (left < right && out[left] == 0)
+        ++left;
+    while (right > left && out[right - 1] == 0)
+        --right;
+    if (left < right)
+        callback(user, static_cast<int16_t>(row), left, right - left, out + left);
 }

@@ -1,41 +1,41 @@
-// The exact-area scan converter: edges in 17.15 fixed point (32768 units a pixel),
-// coverage accumulated per row in 1/32768 pixel-area units and handed out as 16.16.
+// The exact-area scan converter: edges in 22.10 fixed point (1024 units a pixel), the
+// signed area each edge leaves in the pixel cells it crosses accumulated cell by cell,
+// then one sweep a row that turns the running sum into 16.16 coverage.
 //
-// Each row's coverage is the full-height spans between the edges present at the row's
-// top boundary (paired by the fill rule) plus, for every edge in the row, the signed
-// area between the vertical through its upper point and its path down to the row's
-// bottom. That is exact for outlines that do not overlap, whose outer boundaries run
-// clockwise on the screen (y down) and whose holes run the other way; otherwise rows
-// where edges start, end or run level come out wrong, so callers orient their outlines.
+// Every piece of an edge inside one pixel cell adds its height (the cover: how far it
+// winds the pixels to its right) and its height times the sum of its two distances from
+// the cell's left side (the area: the part of the cell to its left it takes back). A
+// pixel's coverage is then the cover of every cell up to and including its own, times
+// the cell width, less its own area: the integral of the winding number over the pixel.
+// The rule turns that into coverage: nonzero takes its magnitude up to one pixel,
+// even-odd folds it about odd windings. That is exact for any orientation and for
+// outlines that overlap without winding more than 1,023 times over a pixel; the sums
+// wrap harmlessly on the way, since only the final value has to fit.
 //
-// Slopes, row crossings and the area products are kept in 64 bits: an edge 32768 or
-// more times longer one way than the other has a slope beyond 32 bits.
+// Rows are independent, so edges are taken band by band: a band of rows holds its cells
+// and a bit for every touched cell, and the sweep walks only the touched cells of a row,
+// filling the runs between them with one value.
 #pragma once
 
 #include <cstdint>
 
-#include "CRowTable.h"
 #include "CScanConverterBase.h"
 #include "KRArray.h"
-#include "KRRect.h"
 
 struct CScanEdge {
-    // An index into the edge array (0xFFFFFF: none) until rows are produced, then a
-    // pointer: the array may move while edges are added.
-    union {
-        uint32_t index;
-        CScanEdge* edge;
-    } next;
-    int16_t firstRow;   // top.y >> 15
-    int16_t lastRow;    // bottom.y >> 15
-    uint16_t direction; // 1 when given going down (or level), 0 going up
-    // In the current row: 0 crosses it, 1 starts in it, 2 ends in it, 3 both.
-    uint16_t rowCase;
-    TKRPoint top;
-    TKRPoint bottom;
-    int64_t slope;        // x change per row
-    int64_t inverseSlope; // y change per column
-    int64_t rowTopX;      // x of the edge's line at the current row's top boundary
+    // 22.10 ends, the upper one first.
+    int32_t topX;
+    int32_t topY;
+    int32_t bottomX;
+    int32_t bottomY;
+    int32_t winding; // +1 when given going down (or level), -1 going up
+};
+
+// One pixel of a band: what its edge pieces wind and the area they take back, in
+// 1/1024 and 1/2^21 pixel units.
+struct CCoverageCell {
+    uint32_t cover;
+    uint32_t area;
 };
 
 class CScanConverter : public CScanConverterBase {
@@ -53,45 +53,44 @@ public:
     // False, with nothing reported, for fewer than two edges.
     bool Render(void* user, KRSpanCallback callback) override;
 
+    // Cells a band may hold: rows of the grid's width, at least one row.
+    static constexpr int32_t kBandCells = 16 * 1024;
+
 private:
-    struct CRowEntry {
-        uint32_t head;    // first edge whose first processed row this is
-        uint32_t flagged; // an edge starts or ends here
-    };
-
-    void SetupRows(uint16_t width, uint16_t height);
-    void ResetUnrenderedRows();
-    // The next row's coverage in [left, right) of row; false after the last row.
-    bool NextRow(int16_t& left, int16_t& right, uint32_t*& row);
-    void LinkEdges();
-    void JoinRowList(CRowEntry& entry);
-    void DropEndedEdges(int32_t y);
-    void FillCrossings();
-
-    // The four area terms; y of the row's top boundary is rowTop.
-    void AddEdgeArea(const CScanEdge& e);
-    void AddPartialEdgeArea(const CScanEdge& e, int32_t rowTop);
-    void AddShortEdgeArea(const CScanEdge& e, int32_t rowTop);
-    void AddSpanArea(int64_t xl, int64_t xr);
-    void AddTrapezoids(int64_t xa, int32_t ya, int64_t xb, int32_t yb, int64_t inverseSlope,
-                       bool positive);
-    void AddToColumn(int32_t column, int64_t area);
+    bool SetupBand();
+    bool OrderEdgesByBand();
+    void ClearBand();
+    // The pieces of the edge in the band's rows.
+    void AddEdgeCells(const CScanEdge& e);
+    // One row's piece from (xa, ya) to (xb, yb), ya < yb, y from the row's top.
+    void AddRowPiece(int32_t row, int32_t xa, int32_t ya, int32_t xb, int32_t yb, double dydx,
+                     int32_t winding);
+    void SweepRow(int32_t row, void* user, KRSpanCallback callback);
 
     TKRArray<CScanEdge> fEdges;
-    TKRArray<CScanEdge*> fCrossings;
-    CRowTable<CRowEntry> fRowTable{CRowEntry{0xFFFFFF, 0}};
-    int32_t fFirstRow = 0x7fffffff;
+    TKRArray<uint32_t> fOrder;      // edge indices by the band they start in
+    TKRArray<uint32_t> fBandStarts; // per band: where its edges start in the order
+    TKRArray<uint32_t> fActive;     // edges of the band in work
+    TKRArray<CCoverageCell> fCells; // band rows x width
+    TKRArray<uint32_t> fTouched;    // a bit per cell, band rows x words a row
+    TKRArray<int32_t> fTouchedSpan; // per band row: first and last touched cell
+    TKRArray<uint32_t> fCoverage;   // one row's 16.16 coverage
+    // Stretches of the coverage row written by the last row swept and the one in work,
+    // by turns; elsewhere the row reads zero.
+    TKRArray<int32_t> fWritten[2];
+    int32_t fWrittenCount = 0;      // of the last row swept
+    int32_t fWrittenNow = 0;        // the list the row in work fills
+    int32_t fFirstRow = 0x7fffffff; // rows that edges reach: [first, last)
     int32_t fLastRow = static_cast<int32_t>(0x80000000u);
-    int32_t fCurrentRow = 0;
-    CScanEdge* fActive = nullptr;
-    CRowEntry* fRowCursor = nullptr;
-    TKRArray<uint32_t> fCoverage;
+    int32_t fBandTop = 0; // the band in work: rows [top, end)
+    int32_t fBandEnd = 0;
+    int32_t fBandRows = 0;
+    int32_t fWordsPerRow = 0;
     int16_t fHeight = 0;
     int16_t fWidth = 0;
     uint8_t fFillRule = 0;
-    uint8_t fStarted = 0;
-    int16_t fDirtyLeft = 0;
-    int16_t fDirtyRight = 0;
+    // Cells may be left touched (a render that did not finish): cleared before the next.
+    bool fDirty = false;
 };
 
 // Null when memory is short.

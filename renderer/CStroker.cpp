@@ -28,7 +28,8 @@ CStroker::CStroker(CScanConverterBase* converter, CBezierFlattener* flattener, C
       fPrevious(0, 0), fLength(0), fPreviousLength(0), fDirection(0, 0), fPreviousDirection(0, 0),
       fOffset(0, 0), fPreviousOffset(0, 0), fNormal(0, 0), fPreviousNormal(0, 0), fAngle(0.0),
       fPreviousAngle(0.0), fContourStart(0, 0), fPointsSeen(0), fAngleStep(2.0 * kPi / 8.0),
-      fHalfWidth(0.0), fOpen(true), fCap(0), fJoin(0), fMiterLimit(KRFixedOne)
+      fHalfWidth(0.0), fOpen(true), fCap(0), fJoin(0), fMiterLimit(KRFixedOne), fAngleKnown(false),
+      fPreviousAngleKnown(false), fSmallTurn(0.0)
 {
 }
 
@@ -39,6 +40,7 @@ void CStroker::Stroke()
     const double n = 2.0 * kPi * std::sqrt(fHalfWidth);
     const double steps = n >= 8.0 ? (n <= 100.0 ? std::trunc(n) : 100.0) : 8.0;
     fAngleStep = 2.0 * kPi / steps;
+    fSmallTurn = std::tan(1.4 * fAngleStep);
     fCap = fShape->CapKind();
     fJoin = fShape->JoinKind();
     fMiterLimit = fShape->miterLimit;
@@ -101,8 +103,25 @@ void CStroker::SetPiece(const CFixedPoint& d)
     const double scale = fHalfWidth / (fLength * kUnit);
     fOffset = CFixedPoint(KRRoundToFixed(dx * scale), KRRoundToFixed(dy * scale));
     fNormal = QuarterTurn(fOffset);
-    if (fCap == KRLineCapRound || fJoin == KRLineJoinRound)
-        fAngle = std::atan2(dy, dx);
+    fAngleKnown = false;
+}
+
+double CStroker::Angle()
+{
+    if (!fAngleKnown) {
+        fAngle = std::atan2(fDirection.y * kUnit, fDirection.x * kUnit);
+        fAngleKnown = true;
+    }
+    return fAngle;
+}
+
+double CStroker::PreviousAngle()
+{
+    if (!fPreviousAngleKnown) {
+        fPreviousAngle = std::atan2(fPreviousDirection.y * kUnit, fPreviousDirection.x * kUnit);
+        fPreviousAngleKnown = true;
+    }
+    return fPreviousAngle;
 }
 
 void CStroker::ShiftPiece()
@@ -110,6 +129,7 @@ void CStroker::ShiftPiece()
     fPreviousDirection = fDirection;
     fPreviousLength = fLength;
     fPreviousAngle = fAngle;
+    fPreviousAngleKnown = fAngleKnown;
     fPreviousOffset = fOffset;
     fPreviousNormal = fNormal;
 }
@@ -143,7 +163,8 @@ void CStroker::StartCap()
         p = Minus(p, fOffset);
     AddPlus(Plus(p, fNormal));
     if (fCap == KRLineCapRound) {
-        fPreviousAngle = fAngle + kPi;
+        fPreviousAngle = Angle() + kPi;
+        fPreviousAngleKnown = true;
         fPreviousOffset = fOffset.Negated();
         fPreviousNormal = QuarterTurn(fPreviousOffset);
         ArcMinus();
@@ -159,7 +180,8 @@ void CStroker::EndCap()
     CFixedPoint p = fCurrent;
     if (fCap == KRLineCapRound) {
         AddPlus(Plus(p, fNormal));
-        fPreviousAngle = fAngle;
+        fPreviousAngle = Angle();
+        fPreviousAngleKnown = true;
         fAngle -= kPi;
         fPreviousOffset = fOffset;
         fOffset = fOffset.Negated();
@@ -193,12 +215,26 @@ void CStroker::Join()
     const CFixedPoint m(KRRoundToFixed(t * nx - ny), KRRoundToFixed(t * ny + nx));
     const bool plusOutside = t <= 0.0;
     if (fJoin == KRLineJoinRound) {
+        // A turn well below one and a half steps has no arc point: its arc is the chord
+        // between the two normals, known without the angles.
+        const double dot = ax * bx + ay * by;
+        const bool chord = dot > 0.0 && std::fabs(cross) < fSmallTurn * dot;
         if (plusOutside) {
             AddMinus(Plus(p0, m));
-            ArcPlus();
+            if (chord) {
+                AddPlus(Plus(p0, fPreviousNormal));
+                AddPlus(Plus(p0, fNormal));
+            } else {
+                ArcPlus();
+            }
         } else {
             AddPlus(Minus(p0, m));
-            ArcMinus();
+            if (chord) {
+                AddMinus(Minus(p0, fPreviousNormal));
+                AddMinus(Minus(p0, fNormal));
+            } else {
+                ArcMinus();
+            }
         }
         return;
     }
@@ -244,10 +280,11 @@ CFixedPoint CStroker::Around(double angle) const
 void CStroker::ArcMinus()
 {
     AddMinus(Minus(fPrevious, fPreviousNormal));
-    double from = fPreviousAngle - 2.0 * kPi;
-    while (from < fAngle)
+    const double angle = Angle();
+    double from = PreviousAngle() - 2.0 * kPi;
+    while (from < angle)
         from += 2.0 * kPi;
-    const double turn = from - fAngle;
+    const double turn = from - angle;
     const long steps = std::max(1L, std::lround(turn / fAngleStep));
     const double delta = turn / static_cast<double>(steps);
     double a = from + kPi / 2.0 - delta;
@@ -259,10 +296,11 @@ void CStroker::ArcMinus()
 void CStroker::ArcPlus()
 {
     AddPlus(Plus(fPrevious, fPreviousNormal));
-    double from = fPreviousAngle + 2.0 * kPi;
-    while (fAngle < from)
+    const double angle = Angle();
+    double from = PreviousAngle() + 2.0 * kPi;
+    while (angle < from)
         from -= 2.0 * kPi;
-    const double turn = fAngle - from;
+    const double turn = angle - from;
     const long steps = std::max(1L, std::lround(turn / fAngleStep));
     const double delta = turn / static_cast<double>(steps);
     double a = from - kPi / 2.0 + delta;

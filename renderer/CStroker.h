@@ -5,9 +5,7 @@
 // The plus side is current + normal, the minus side current - normal, with the normal
 // the offset turned a quarter, (offset.y, -offset.x). Plus edges run from its last
 // point to each new one, minus edges from each new point back to its last, so the plus
-// side forwards and the minus side backwards form one closed outline whose outer
-// boundary runs clockwise on the screen whichever way the path runs, as the converter
-// needs.
+// side forwards and the minus side backwards form one closed outline.
 //
 // Width, caps, joins and miter limit are the root's; each outline says whether it is
 // open. One stroker serves one stroke: begin the converter, Stroke, render.
@@ -58,6 +56,9 @@ private:
     void Join();
     void StrokeOutline(const CShape& shape);
     CFixedPoint Around(double angle) const;
+    // The directions' angles, worked out only when an arc needs them.
+    double Angle();
+    double PreviousAngle();
 
     CScanConverterBase* fConverter;
     CBezierFlattener* fFlattener;
@@ -87,4 +88,8 @@ private:
     uint8_t fCap;
     uint8_t fJoin;
     int32_t fMiterLimit;
+    bool fAngleKnown;
+    bool fPreviousAngleKnown;
+    // tan(1.4 angle steps): a join turning less has no arc point.
+    double fSmallTurn;
 };

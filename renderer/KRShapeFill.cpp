@@ -194,16 +194,7 @@ void FillQuad(CScanConverterBase* converter, const CFixedRect& bounds, const CFi
                    CFixedPoint q[4];
                    for (int i = 0; i < 4; ++i)
                        q[i] = moved.TransformPoint(p[i]);
-                   // The converter covers slanted edges right only for clockwise outlines
-                   // (y down).
-                   int64_t twiceArea = 0;
-                   for (int i = 0; i < 4; ++i)
-                       twiceArea += static_cast<int64_t>(q[i].x) * q[(i + 1) % 4].y -
-                                    static_cast<int64_t>(q[(i + 1) % 4].x) * q[i].y;
-                   if (twiceArea < 0) {
-                       std::swap(q[0], q[3]);
-                       std::swap(q[1], q[2]);
-                   }
+                   // Either way round: the converter's coverage does not depend on it.
                    for (int i = 0; i < 4; ++i)
                        converter->AddEdge(q[i].x, q[i].y, q[(i + 1) % 4].x, q[(i + 1) % 4].y);
                });

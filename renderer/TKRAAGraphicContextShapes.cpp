@@ -175,7 +175,7 @@ void KRAddPolygonPath(const TKRPolygon& polygon, CShape& shape, const TKRPoint& 
             shape.LineTo(p);
     }
     shape.EndPath();
-    // The converter covers slanted edges right only for clockwise outlines.
+    // Clockwise whatever the order of the points, as the path builders promise.
     shape.SetOrientation(0);
 }
 

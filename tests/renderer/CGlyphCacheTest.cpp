@@ -357,6 +357,117 @@ TEST_F(BitmapPath, ASizesLastUserFreesItsBitmapsAndStatisticsCountThem)
     font.release();
 }
 
+// ---- the paged layout's cached bitmaps
+
+// Forwards to a real converter and counts the shapes it renders.
+struct KRCountingConverter : CScanConverterBase {
+    std::unique_ptr<CScanConverterBase> real{KRNewScanConverter()};
+    int renders = 0;
+    bool Begin(uint8_t rule, uint16_t w, uint16_t h) override { return real->Begin(rule, w, h); }
+    bool AddLine(float x1, float y1, float x2, float y2) override
+    {
+        return real->AddLine(x1, y1, x2, y2);
+    }
+    bool AddEdge(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override
+    {
+        return real->AddEdge(x1, y1, x2, y2);
+    }
+    bool Render(void* user, KRSpanCallback callback) override
+    {
+        ++renders;
+        return real->Render(user, callback);
+    }
+};
+
+struct PagedBitmaps : GlyphCache {
+    KRCountingConverter counting;
+    std::unique_ptr<CFont> font;
+    void SetUp() override
+    {
+        GlyphCache::SetUp();
+        outlines.Set('B', KRScriptedGlyph::Square(0.1f, 0.0f, 0.3f, 0.4f));
+        font.reset(new CFont(Font()->GetPlatformFont(), &counting, &registry, true));
+        ASSERT_TRUE(font->IsPaged());
+    }
+    // "ABA B" from the pen at size (pixels) into the target; the pen where it ended.
+    CFixedPoint DrawLine(CFixedPoint pen, double size)
+    {
+        for (uint16_t code :
+             {uint16_t('A'), uint16_t('B'), uint16_t('A'), uint16_t(' '), uint16_t('B')})
+            font->DrawChar(target, code, Fixed(size), pen, kInk, 0x10000, kBlendNormal, nullptr);
+        return pen;
+    }
+};
+
+TEST_F(PagedBitmaps, ASecondDrawOfTheSameTextConvertsNoGlyphAgain)
+{
+    // At 7 pixels (eight phases) 'A' advances 4.2, 'B' 2.8 and ' ' 1.75: 'A' lands on
+    // phase 2 twice, 'B' on phases 4 and 2; each of the three is converted once.
+    const CFixedPoint start(Fixed(2.25), Fixed(20));
+    const CFixedPoint end = DrawLine(start, 7);
+    const int first = counting.renders;
+    EXPECT_EQ(first, 3);
+    const std::vector<uint32_t> once(target.Row(0), target.Row(0) + 50 * 60);
+    target.Fill(kBack);
+    EXPECT_EQ(DrawLine(start, 7).x, end.x);
+    EXPECT_EQ(counting.renders, first);
+    EXPECT_EQ(std::vector<uint32_t>(target.Row(0), target.Row(0) + 50 * 60), once);
+    EXPECT_GT(Changed(), 20);
+    // Another size has bitmaps of its own.
+    DrawLine(CFixedPoint(Fixed(2.25), Fixed(40)), 9);
+    EXPECT_GT(counting.renders, first);
+}
+
+TEST_F(PagedBitmaps, TheBitmapIsTheOutlinesCoverageAtThePensPhase)
+{
+    // 'A' at 12 pixels (four phases) with the pen a quarter pixel in: its left and right
+    // columns three quarters and a quarter covered, drawn alike both ways.
+    CFixedPoint pen(Fixed(10.25), Fixed(30));
+    font->DrawChar(target, 'A', Fixed(12), pen, kInk, 0x10000, kBlendNormal, nullptr);
+    EXPECT_EQ(counting.renders, 1);
+    CPixelMap<uint32_t> outline(CPixelRect(0, 0, 50, 60));
+    outline.Fill(kBack);
+    CFixedPoint off(Fixed(10.25), Fixed(30.5)); // off a whole row: the outline is filled
+    font->DrawChar(outline, 'A', Fixed(12), off, kInk, 0x10000, kBlendNormal, nullptr);
+    EXPECT_EQ(counting.renders, 2);
+    const int32_t columns[] = {10, 13, 16};
+    for (int32_t x : columns) {
+        const uint32_t cached = At(x, 27), drawn = outline.Row(27)[x];
+        for (int shift = 0; shift < 24; shift += 8)
+            EXPECT_NEAR(int(cached >> shift & 0xFF), int(drawn >> shift & 0xFF), 1)
+                << x << std::hex << " " << cached << " " << drawn;
+    }
+    EXPECT_EQ(At(13, 27), kInk);
+    EXPECT_EQ(At(10, 27) & 0xFF00, 0x9000u); // 0xC0 x 3/4
+    // At 20 pixels there are two phases: the quarter pixel is drawn as a half.
+    target.Fill(kBack);
+    CFixedPoint wide(Fixed(10.25), Fixed(30));
+    font->DrawChar(target, 'A', Fixed(20), wide, kInk, 0x10000, kBlendNormal, nullptr);
+    EXPECT_EQ(At(10, 25) & 0xFF00, 0x6000u);
+    EXPECT_EQ(At(20, 25) & 0xFF00, 0x6000u);
+}
+
+TEST_F(PagedBitmaps, OffAWholeRowOrTooLargeToCacheTheOutlineIsFilledEveryTime)
+{
+    for (int k = 0; k < 2; ++k) {
+        CFixedPoint pen(Fixed(4), Fixed(30.5));
+        font->DrawChar(target, 'A', Fixed(20), pen, kInk, 0x10000, kBlendNormal, nullptr);
+    }
+    EXPECT_EQ(counting.renders, 2);
+    EXPECT_EQ(font->GetBitmapCount(), 0);
+    // 0.5 em at 400 pixels is 200 x 200: more than a bitmap records.
+    CPixelMap<uint32_t> large(CPixelRect(0, 0, 260, 260));
+    large.Fill(kBack);
+    for (int k = 0; k < 2; ++k) {
+        CFixedPoint pen(Fixed(10), Fixed(230));
+        font->DrawChar(large, 'A', Fixed(400), pen, kInk, 0x10000, kBlendNormal, nullptr);
+        EXPECT_EQ(pen.x, Fixed(10) + 400 * 39322) << k; // 0.6 em in 16.16
+    }
+    EXPECT_EQ(counting.renders, 4);
+    EXPECT_EQ(large.Row(100)[150], kInk);
+    EXPECT_EQ(large.Row(100)[215], kBack);
+}
+
 // ---- the registry
 
 TEST_F(GlyphCache, ReleasingTheLastReferenceDeletesTheFontOutOfItsRegistry)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <random>
 
@@ -150,22 +151,18 @@ TEST(CScanConverter, EdgesBeyondTheSidesStillCoverTheVisibleColumns)
 
 TEST(CScanConverter, EvenOddLeavesTheInnerOfTwoNestedSquaresUncovered)
 {
+    // Both squares run the same way: the inner one winds twice, which even-odd leaves
+    // empty and nonzero fills, on every row, the inner square's first and last among them.
     const std::vector<KRPolygon> nested = {Rect(2, 2, 14, 14), Rect(5, 5, 10, 10)};
     const KRCoverageImage evenOdd = Render(nested, kEvenOdd, 16, 16);
     const KRCoverageImage nonzero = Render(nested, kNonzero, 16, 16);
-    for (int32_t y = 6; y < 10; ++y)
+    for (int32_t y = 0; y < 16; ++y)
         for (int32_t x = 0; x < 16; ++x) {
-            const bool ring = x >= 2 && x < 14 && !(x >= 5 && x < 10);
-            ASSERT_EQ(evenOdd.At(x, y), ring ? kFull : 0) << x << "," << y;
-            ASSERT_EQ(nonzero.At(x, y), x >= 2 && x < 14 ? kFull : 0) << x << "," << y;
+            const bool outer = x >= 2 && x < 14 && y >= 2 && y < 14;
+            const bool inner = x >= 5 && x < 10 && y >= 5 && y < 10;
+            ASSERT_EQ(evenOdd.At(x, y), outer && !inner ? kFull : 0) << x << "," << y;
+            ASSERT_EQ(nonzero.At(x, y), outer ? kFull : 0) << x << "," << y;
         }
-    // Outlines of one direction overlap: the inner square's own rows are off by one
-    // whole row there, as the converter's contract says (holes run the other way).
-    for (int32_t x = 5; x < 10; ++x) {
-        EXPECT_EQ(evenOdd.At(x, 5), 2 * kFull) << x;
-        EXPECT_EQ(evenOdd.At(x, 10), -kFull) << x;
-        EXPECT_EQ(nonzero.At(x, 10), 0) << x;
-    }
 }
 
 TEST(CScanConverter, AHoleRunningTheOtherWayIsExactUnderBothRules)
@@ -213,12 +210,95 @@ TEST(CScanConverter, AReusedConverterMatchesANewOne)
     }
 }
 
+TEST(CScanConverter, ARenderLeftByAnExceptionLeavesNothingBehind)
+{
+    std::mt19937 random(0x7A11);
+    const KRPolygon star = KRRandomStarPolygon(random, 60, 50, 10, 45, 40);
+    auto converter = NewConverter();
+    converter->Begin(kNonzero, 120, 100);
+    KRAddOutline(*converter, star);
+    int rows = 0;
+    struct Stop {};
+    auto stopAtTheFifthRow = [](void* user, int16_t, int32_t, int32_t, const uint32_t*) {
+        if (++*static_cast<int*>(user) == 5)
+            throw Stop();
+    };
+    EXPECT_THROW(converter->Render(&rows, stopAtTheFifthRow), Stop);
+    // Cells and the coverage row of the rows never swept are cleared before the next.
+    const KRCoverageImage again = KRRenderOutlines(*converter, {star}, kNonzero, 120, 100);
+    const KRCoverageImage fresh = Render({star}, kNonzero, 120, 100);
+    EXPECT_EQ(again.rows, fresh.rows);
+    EXPECT_EQ(again.values, fresh.values);
+}
+
 TEST(CScanConverter, SeededClockwisePolygonsMatchTheExactAreas)
 {
     const std::vector<KRPolygon> polygons = KRSeededTestPolygons(0xC0FE, 24, 200, 256);
     for (size_t i = 0; i < polygons.size(); ++i)
         KRExpectNearAreas(Render({polygons[i]}, i % 3 ? kNonzero : kEvenOdd, 200, 256),
                           {polygons[i]}, kOneOver128, "polygon " + std::to_string(i));
+}
+
+TEST(CScanConverter, OutlinesRunningEitherWayAreExact)
+{
+    // The area each edge leaves depends on its direction only through its sign.
+    const std::vector<KRPolygon> polygons = KRSeededTestPolygons(0x0D1E, 12, 160, 200);
+    for (size_t i = 0; i < polygons.size(); ++i)
+        for (uint8_t rule : {kEvenOdd, kNonzero})
+            KRExpectNearAreas(Render({KRReversed(polygons[i])}, rule, 160, 200), {polygons[i]},
+                              kOneOver128, "reversed polygon " + std::to_string(i));
+    // A half-pixel rectangle counter-clockwise: the same exact halves and quarters.
+    const KRCoverageImage image = Render({KRReversed(Rect(2.5, 3.5, 9.5, 7.5))}, kNonzero, 12, 10);
+    EXPECT_EQ(image.values, Render({Rect(2.5, 3.5, 9.5, 7.5)}, kNonzero, 12, 10).values);
+}
+
+TEST(CScanConverter, APentagramsCentreWindsTwice)
+{
+    // Five points joined every second one: the tips wind once, the centre twice.
+    KRPolygon star;
+    for (int i = 0; i < 5; ++i) {
+        const double a = -1.5707963267948966 + i * 2.5132741228718345;
+        star.push_back({KRSnapToGrid(40 + 36 * std::cos(a)), KRSnapToGrid(40 + 36 * std::sin(a))});
+    }
+    const KRCoverageImage nonzero = Render({star}, kNonzero, 80, 80);
+    const KRCoverageImage evenOdd = Render({star}, kEvenOdd, 80, 80);
+    struct Pixel {
+        int32_t x, y;
+        int64_t nonzero, evenOdd;
+    } const pixels[] = {
+        {40, 40, kFull, 0},     // the centre
+        {40, 10, kFull, kFull}, // the upper tip
+        {12, 30, kFull, kFull}, // the left tip
+        {2, 70, 0, 0},          // outside
+        {40, 74, 0, 0},         // between the lower tips
+    };
+    for (const Pixel& p : pixels) {
+        EXPECT_EQ(nonzero.At(p.x, p.y), p.nonzero) << p.x << "," << p.y;
+        EXPECT_EQ(evenOdd.At(p.x, p.y), p.evenOdd) << p.x << "," << p.y;
+    }
+}
+
+TEST(CScanConverter, AGridWiderThanABandIsExactAcrossTheBands)
+{
+    // Rows go through the cells a band at a time: this grid holds seven rows a band.
+    const int32_t width = CScanConverter::kBandCells / 7 - 5, height = 64;
+    std::mt19937 random(0xBA4D);
+    const std::vector<KRPolygon> shapes = {
+        KRRandomStarPolygon(random, width - 40.3, 30.7, 5, 29, 40),
+        KRRandomConvexPolygon(random, 50.2, 31.9, 45, 33, 30),
+        KRRandomConvexPolygon(random, width / 2.0, 33.3, width / 2.0 + 10, 20, 64)};
+    for (const KRPolygon& shape : shapes) {
+        KRExpectNearAreas(Render({shape}, kNonzero, width, height), {shape}, kOneOver128,
+                          "across the bands");
+        KRExpectNearAreas(Render({KRReversed(shape)}, kEvenOdd, width, height), {shape},
+                          kOneOver128, "reversed, across the bands");
+    }
+    // One converter, a band's worth of rows and then a grid of one column.
+    auto converter = NewConverter();
+    const KRPolygon tall = {{0.5, -3.25}, {0.75, 70.5}, {0.25, 70.5}};
+    KRRenderOutlines(*converter, {shapes[0]}, kNonzero, width, height);
+    KRExpectNearAreas(KRRenderOutlines(*converter, {tall}, kEvenOdd, 1, 66), {tall}, kOneOver128,
+                      "one column");
 }
 
 TEST(CScanConverter, EdgesFarLongerOneWayThanTheOtherAreExact)

@@ -214,6 +214,25 @@ TEST(CStroker, RoundJoinsHaveArcPointsOnlyForTurnsOfAStepOrMore)
     EXPECT_EQ(round->edges.size(), bevel->edges.size());
 }
 
+TEST(CStroker, ARoundJoinAfterTurnsTooSmallForAnArcStillFindsItsAngles)
+{
+    TStyle style;
+    style.width = 2; // 8 steps a turn
+    style.lineStyle = KRLineJoinRound << 4;
+    // A turn of about 6 degrees (no arc point), then one of about 84 degrees: two steps,
+    // one arc point half-way between the directions of (20, 2) and (0, 28).
+    const auto r = Stroke({P(10, 10), P(30, 10), P(50, 12), P(50, 40)}, false, style);
+    const double from = std::atan2(2.0, 20.0), turn = kPi / 2 - from;
+    const double a = from - kPi / 2 + turn / 2;
+    const CFixedPoint arc = KRFixedSum(
+        P(50, 12), CFixedPoint(KRRoundToFixed(std::cos(a)), KRRoundToFixed(std::sin(a))));
+    EXPECT_TRUE(HasPoint(*r, arc));
+    EXPECT_TRUE(r->ClosesIntoLoops());
+    // The butt caps' edges (one at the start, three at the end), a minus edge and two plus
+    // edges at the small turn, and at the large one a minus edge and three plus edges.
+    EXPECT_EQ(r->edges.size(), size_t(1 + 3 + (1 + 2) + (1 + 3)));
+}
+
 TEST(CStroker, ARightAngleBevelsAtTheDefaultLimitAndMitresAtOneAndAHalf)
 {
     const std::vector<CFixedPoint> corner = {P(10, 10), P(30, 10), P(30, 30)};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -407,6 +408,55 @@ TEST(KRBlendSpan32, CoverageOutsideTheUnitIsClampedFirst)
         EXPECT_EQ(Color(19, 0x8000, 0x00000000, 0xFFFFFFFF, c), 0x7F808080u) << c;
         // Multiply target 127, half-way from 255: 255 + floor(-63.5).
         EXPECT_EQ(Color(6, 0x8000, 0x00FFFFFF, 0x00808080, c), 0x00BFBFBFu) << c;
+    }
+}
+
+// The opaque colour path of modes 0 and 19 at every weight a partial pixel can have,
+// for a few destinations and colours (black takes its own form of the mix).
+TEST(KRBlendSpan32, TheOpaqueColourMixHoldsAtEveryWeight)
+{
+    const uint32_t dests[] = {0x00000000, 0xFFFFFFFF, 0x7F01FE80, 0x10C0407F};
+    const uint32_t colors[] = {0x00000000, 0xFFFFFFFF, 0xFF000000, 0x00FF7F01, 0x80402010};
+    for (uint32_t d : dests)
+        for (uint32_t color : colors)
+            for (int32_t c = 1; c < 0x10000; c += 37) {
+                const uint32_t top = std::min<uint32_t>(255, (d >> 24) + ((c * 255) >> 16));
+                ASSERT_EQ(Color(0, 0x10000, d, color, c), Inline32(d, color, c))
+                    << std::hex << d << " " << color << " " << c;
+                ASSERT_EQ(Color(19, 0x10000, d, color, c),
+                          (Inline32(d, color, c) & 0x00FFFFFFu) | top << 24)
+                    << std::hex << d << " " << color << " " << c;
+            }
+}
+
+// Long spans go by runs of whole and empty coverage: any mix of runs of any length gives
+// what the same pixels give one by one.
+TEST(KRBlendSpan32, ASpanOfRunsGivesWhatItsPixelsGiveOneByOne)
+{
+    uint32_t state = 0x5EED;
+    auto next = [&state](uint32_t n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % n;
+    };
+    const int32_t values[] = {0, -5, 0x10000, 0x10040, 0x4000, 1, 0xFFFF};
+    for (int trial = 0; trial < 200; ++trial) {
+        std::vector<int32_t> coverage;
+        while (coverage.size() < 300) {
+            const int32_t v = values[next(7)];
+            for (uint32_t k = next(40) + 1; k > 0; --k)
+                coverage.push_back(v);
+        }
+        const int16_t n = static_cast<int16_t>(coverage.size());
+        const uint32_t color = trial % 3 == 0 ? 0 : 0x80000000u | next(0xFFFFFF);
+        const int mode = trial % 2 ? 19 : 0;
+        std::vector<uint32_t> spans(n), pixels(n);
+        for (int16_t i = 0; i < n; ++i)
+            spans[i] = pixels[i] = 0x01000000u * (i % 200) + next(0xFFFFFF);
+        KRBlendSpan32Color(static_cast<KRBlendMode>(mode), 0x10000, spans.data(), color,
+                           coverage.data(), n);
+        for (int16_t i = 0; i < n; ++i)
+            pixels[i] = Color(mode, 0x10000, pixels[i], color, coverage[i]);
+        ASSERT_EQ(spans, pixels) << "trial " << trial;
     }
 }
 
