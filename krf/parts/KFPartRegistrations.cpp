@@ -28,6 +28,7 @@
 #include "lists/KFCollapsiblePart.h"
 #include "lists/KFEditableCollapsibleListPart.h"
 #include "lists/KFListPart.h"
+#include "lists/KFNameListPart.h"
 #include "lists/KFPartSwitcher.h"
 #include "lists/KFPreviewControlerPart.h"
 #include "lists/KFScrollPart.h"
@@ -88,6 +89,7 @@ TClassRegister<TKFColorGradientPart> gRegisterColorGradientPart;
 TClassRegister<TKFDialPart> gRegisterDialPart;
 TClassRegister<TKFLinePart> gRegisterLinePart;
 TClassRegister<TKFListPart> gRegisterListPart;
+TClassRegister<TKFNameListPart> gRegisterNameListPart;
 TClassRegister<TKFRadioPart> gRegisterRadioPart;
 TClassRegister<TKFRadioCluster> gRegisterRadioCluster;
 TClassRegister<TKFRectPart> gRegisterRectPart;
@@ -127,6 +129,7 @@ TClassRegister<TKFFramePart> gRegisterFramePart;
 // everywhere else.
 TClassRegister<TKFToolTipWindow> gRegisterToolTipWindow(false);
 TClassRegister<TKFWindoidPart> gRegisterToolTipAsWindoid(TKFToolTipWindow::kClassName, true);
+TClassRegister<TKFRuledListPart> gRegisterRuledListPart;
 TClassRegister<TKFPreviewControlerPart> gRegisterPreviewControlerPart;
 TClassRegister<TKFPartSwitcher> gRegisterPartSwitcher;
 TClassRegister<TKFSplit3Part> gRegisterSplit3Part;
