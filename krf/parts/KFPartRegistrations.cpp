@@ -37,6 +37,7 @@
 #include "lists/KFSplit3Part.h"
 #include "lists/KFSplitBarPart.h"
 #include "lists/KFStackingPart.h"
+#include "lists/KFStringListPart.h"
 #include "lists/KFTabArea.h"
 #include "lists/KFTabPart.h"
 #include "lists/KFWindowControllerPart.h"
@@ -142,6 +143,7 @@ TClassRegister<TKFToolbarDrawer> gRegisterToolbarDrawer;
 TClassRegister<TKFDockablePart> gRegisterDockablePart;
 TClassRegister<TKFDockAreaNodePart> gRegisterDockAreaNodePart;
 TClassRegister<TKFToolbarDockArea> gRegisterToolbarDockArea;
+TClassRegister<TKFStringListPart> gRegisterStringListPart;
 
 } // namespace
 
