@@ -87,7 +87,18 @@ KRErr TKFNameListPart::InsertCells(int32_t at, int32_t count, bool redraw)
         fNames.RemoveElements(first, fNames.GetCount() - oldCount);
         return KRErrOutOfMemory;
     }
-    const KRErr code = TKFListPart::InsertCells(at, count, redraw);
+    const int32_t before = GetCellCount();
+    KRErr code = KRNoErr;
+    try {
+        code = TKFListPart::InsertCells(at, count, redraw);
+    } catch (...) {
+        // Raised (by the redraw, say): cells that came in go again, with their names.
+        fNames.RemoveElements(first, static_cast<uint32_t>(count));
+        const int32_t added = GetCellCount() - before;
+        if (added > 0)
+            TKFListPart::RemoveCells(static_cast<int32_t>(first), added, false);
+        throw;
+    }
     // Cells that did not come take their names with them.
     if (code != KRNoErr)
         fNames.RemoveElements(first, static_cast<uint32_t>(count));
@@ -113,21 +124,23 @@ KRErr TKFNameListPart::RemoveCells(int32_t at, int32_t count, bool redraw)
 void TKFNameListPart::SetNames(const TKRClassArray<TKRDynamicString>& names)
 {
     RemoveCells(0, -1, false);
-    const uint32_t count = names.GetCount();
-    // A list cannot hold more cells than this; the rest of the names would have none.
-    const int32_t cells = count > INT32_MAX ? INT32_MAX : static_cast<int32_t>(count);
-    if (TKFListPart::InsertCells(0, cells, true) != KRNoErr)
+    TKRClassArray<TKRDynamicString> copy(names);
+    if (copy.GetCount() != names.GetCount())
         return;
+    // A list cannot hold more cells than this; the rest of the names would have none.
+    if (copy.GetCount() > static_cast<uint32_t>(INT32_MAX))
+        copy.RemoveElements(static_cast<uint32_t>(INT32_MAX), copy.GetCount() - INT32_MAX);
+    // The names go in with the cells: a failure leaves neither.
+    fNames.Swap(copy);
     try {
-        fNames = names;
-        if (fNames.GetCount() > static_cast<uint32_t>(cells))
-            fNames.RemoveElements(static_cast<uint32_t>(cells), fNames.GetCount() - cells);
+        if (TKFListPart::InsertCells(0, static_cast<int32_t>(fNames.GetCount()), true) == KRNoErr)
+            return;
     } catch (...) {
-        // No names, no cells.
-        fNames.RemoveElements(0, fNames.GetCount());
-        TKFListPart::RemoveCells(0, -1, true);
+        if (GetCellCount() == 0)
+            fNames.RemoveElements(0, fNames.GetCount());
         throw;
     }
+    fNames.RemoveElements(0, fNames.GetCount());
 }
 
 void TKFNameListPart::GetValue(void* value, uint32_t type)

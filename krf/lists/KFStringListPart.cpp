@@ -12,9 +12,10 @@
 
 namespace {
 
-// The lines the errors name: a new empty string, a copy of a caller's string, the
-// strings of SetStrings and GetStrings, editing without a parent, the edit text that
-// cannot be made, and editing without an edit text.
+// The lines the errors name: a new empty string, a copy of a caller's string (or cells
+// for them), the strings (or cells) of SetStrings and the copies of GetStrings, editing
+// without a parent, the edit text that cannot be made, and editing without an edit
+// text.
 constexpr int32_t kNewStringLine = 64;
 constexpr int32_t kInsertedStringLine = 129;
 constexpr int32_t kSetStringLine = 169;
@@ -166,13 +167,28 @@ void TKFStringListPart::InsertOwned(uint32_t at, TKRArray<TKRDynamicString*>& st
     strings.SetCount(0);
 }
 
+KRErr TKFStringListPart::InsertListCells(int32_t at, int32_t count, bool redraw)
+{
+    const int32_t before = GetCellCount();
+    const int32_t first = ClampInsertionIndex(at);
+    try {
+        return TKFListPart::InsertCells(at, count, redraw);
+    } catch (...) {
+        // Raised on the way out (by the redraw, say) with the cells in: they go again.
+        const int32_t added = GetCellCount() - before;
+        if (added > 0)
+            TKFListPart::RemoveCells(first, added, false);
+        throw;
+    }
+}
+
 KRErr TKFStringListPart::InsertCells(int32_t at, int32_t count, bool redraw)
 {
+    if (count <= 0)
+        return TKFListPart::InsertCells(at, count, redraw);
     // Where the list puts the cells, so that strings and cells stay in step.
     const uint32_t first = static_cast<uint32_t>(ClampInsertionIndex(at));
-    const KRErr code = TKFListPart::InsertCells(at, count, redraw);
-    if (code != KRNoErr || count <= 0)
-        return code;
+    // The strings and their room first: cells come only when their strings can.
     TOwnedStrings fresh;
     try {
         ReserveStrings(static_cast<uint32_t>(count), kNewStringLine);
@@ -181,12 +197,31 @@ KRErr TKFStringListPart::InsertCells(int32_t at, int32_t count, bool redraw)
         for (int32_t i = 0; i < count; ++i)
             fresh.items.Append(new TKRDynamicString);
     } catch (const TKRException& e) {
-        // Cells without strings go again.
-        TKFListPart::RemoveCells(static_cast<int32_t>(first), count, redraw);
         RaiseAt(e, kNewStringLine);
     }
-    InsertOwned(first, fresh.items);
+    const KRErr code = InsertListCells(at, count, redraw);
+    if (code == KRNoErr)
+        InsertOwned(first, fresh.items);
     return code;
+}
+
+void TKFStringListPart::DropStrings(int32_t first, int32_t removed, bool all)
+{
+    if (all) {
+        DeleteAll(fStrings);
+    } else {
+        const uint32_t from = static_cast<uint32_t>(first);
+        const uint32_t to = from + static_cast<uint32_t>(removed);
+        for (uint32_t i = from; i < to && i < fStrings.GetCount(); ++i)
+            delete fStrings[i];
+        fStrings.RemoveElements(from, static_cast<uint32_t>(removed));
+    }
+    if (fEditedCell >= first && fEditedCell - first < removed) {
+        EndEditWithoutCommit();
+    } else if (fEditedCell >= first + removed) {
+        fEditedCell -= removed;
+        PlaceEditPart(fEditedCell);
+    }
 }
 
 KRErr TKFStringListPart::RemoveCells(int32_t at, int32_t count, bool redraw)
@@ -199,24 +234,17 @@ KRErr TKFStringListPart::RemoveCells(int32_t at, int32_t count, bool redraw)
     int32_t removed = all ? cells : (count > cells - first ? cells - first : count);
     if (removed < 0)
         removed = 0;
-    const KRErr code = TKFListPart::RemoveCells(at, count, redraw);
-    if (code != KRNoErr || removed == 0)
-        return code;
-    if (fEditedCell >= first && fEditedCell - first < removed) {
-        EndEditWithoutCommit();
-    } else if (fEditedCell >= first + removed) {
-        fEditedCell -= removed;
-        PlaceEditPart(fEditedCell);
+    KRErr code = KRNoErr;
+    try {
+        code = TKFListPart::RemoveCells(at, count, redraw);
+    } catch (...) {
+        // Raised on the way out with the cells gone: their strings go too.
+        if (removed > 0 && GetCellCount() == cells - removed)
+            DropStrings(first, removed, all);
+        throw;
     }
-    if (all) {
-        DeleteAll(fStrings);
-    } else {
-        const uint32_t from = static_cast<uint32_t>(first);
-        for (uint32_t i = from;
-             i < from + static_cast<uint32_t>(removed) && i < fStrings.GetCount(); ++i)
-            delete fStrings[i];
-        fStrings.RemoveElements(from, static_cast<uint32_t>(removed));
-    }
+    if (code == KRNoErr && removed > 0)
+        DropStrings(first, removed, all);
     return code;
 }
 
@@ -229,9 +257,9 @@ void TKFStringListPart::InsertStrings(int32_t at, const TKRArray<TKRDynamicStrin
     TOwnedStrings copies;
     CopyAll(strings, copies.items, kInsertedStringLine);
     ReserveStrings(copies.items.GetCount(), kInsertedStringLine);
-    const KRErr code = TKFListPart::InsertCells(at, count, redraw);
+    const KRErr code = InsertListCells(at, count, redraw);
     if (code != KRNoErr)
-        KRThrow(code, KFStringListPartSourcePath, __LINE__);
+        KRThrow(code, KFStringListPartSourcePath, kInsertedStringLine);
     InsertOwned(first, copies.items);
 }
 
@@ -244,13 +272,21 @@ void TKFStringListPart::SetStrings(const TKRArray<TKRDynamicString*>& strings, b
     const int32_t count = CellsFor(strings);
     TOwnedStrings copies;
     CopyAll(strings, copies.items, kSetStringLine);
-    KRErr code = TKFListPart::RemoveCells(0, -1, redraw);
+    KRErr code = KRNoErr;
+    try {
+        code = TKFListPart::RemoveCells(0, -1, redraw);
+    } catch (...) {
+        if (GetCellCount() == 0)
+            DeleteAll(fStrings);
+        throw;
+    }
     if (code != KRNoErr)
-        KRThrow(code, KFStringListPartSourcePath, __LINE__);
+        KRThrow(code, KFStringListPartSourcePath, kSetStringLine);
+    // From here a failure leaves the list empty.
     DeleteAll(fStrings);
-    code = TKFListPart::InsertCells(0, count, redraw);
+    code = InsertListCells(0, count, redraw);
     if (code != KRNoErr)
-        KRThrow(code, KFStringListPartSourcePath, __LINE__);
+        KRThrow(code, KFStringListPartSourcePath, kSetStringLine);
     fStrings.Swap(copies.items);
 }
 
@@ -308,40 +344,59 @@ void TKFStringListPart::EndEditWithoutCommit()
     fEditedCell = -1;
 }
 
+void TKFStringListPart::MakeEditPart()
+{
+    TKFLeafPart* parent = GetParentLeafPtr();
+    if (!parent || !parent->IsNodePart())
+        KRThrow(KRErrBadParameter, KFStringListPartSourcePath, kNoParentLine);
+    TKRCountedPtr<TKFEditTextPart> made;
+    try {
+        TKFEditTextPart::Create(made);
+    } catch (const TKRException& e) {
+        RaiseAt(e, kNoEditPartLine);
+    }
+    if (!made)
+        KRThrow(KRErrOutOfMemory, KFStringListPartSourcePath, kNoEditPartLine);
+    made->SetShown(false, false);
+    // The editor is the list's tool, not part of the tree a window writes.
+    made->SetPersistent(false);
+    // Right after the list, so that it lies above it.
+    auto* node = static_cast<TKFNodePart*>(parent);
+    node->InsertChild(made.Get(), this);
+    try {
+        made->AddListener(AsResponder());
+    } catch (...) {
+        // No editor the list does not hear from stays behind.
+        node->RemoveChild(made.Get());
+        throw;
+    }
+    fEditPart = made;
+}
+
 void TKFStringListPart::BeginEdit(int32_t cell)
 {
     if (!IsString(cell))
         return;
-    if (!fEditPart) {
-        TKFLeafPart* parent = GetParentLeafPtr();
-        if (!parent || !parent->IsNodePart())
-            KRThrow(KRErrBadParameter, KFStringListPartSourcePath, kNoParentLine);
-        TKRCountedPtr<TKFEditTextPart> made;
-        try {
-            TKFEditTextPart::Create(made);
-        } catch (const TKRException& e) {
-            RaiseAt(e, kNoEditPartLine);
-        }
-        if (!made)
-            KRThrow(KRErrOutOfMemory, KFStringListPartSourcePath, kNoEditPartLine);
-        made->SetShown(false, false);
-        // The editor is the list's tool, not part of the tree a window writes.
-        made->SetPersistent(false);
-        // Right after the list, so that it lies above it.
-        static_cast<TKFNodePart*>(parent)->InsertChild(made.Get(), this);
-        made->AddListener(AsResponder());
-        fEditPart = made;
-    }
+    if (!fEditPart)
+        MakeEditPart();
     if (!fEditPart)
         KRThrow(KRErrBadParameter, KFStringListPartSourcePath, kNotEditableLine);
     if (IsString(fEditedCell)) {
         CommitEdit();
         ResignEditPartDetached();
     }
-    PlaceEditPart(cell);
-    fEditPart->SetValueAsString(*fStrings[static_cast<uint32_t>(cell)], false);
-    fEditPart->SetShown(true, false);
-    fEditPart->BecomeFirstResponder();
+    // Nothing is edited until the editor stands over the new cell with the focus.
+    fEditedCell = -1;
+    TKRCountedPtr<TKFEditTextPart> edit(fEditPart.Get());
+    try {
+        PlaceEditPart(cell);
+        edit->SetValueAsString(*fStrings[static_cast<uint32_t>(cell)], false);
+        edit->SetShown(true, false);
+        edit->BecomeFirstResponder();
+    } catch (...) {
+        edit->SetShown(false, false);
+        throw;
+    }
     fEditedCell = cell;
 }
 

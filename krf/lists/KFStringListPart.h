@@ -60,7 +60,8 @@ public:
     // New cells at the index with copies of the strings.
     void InsertStrings(int32_t at, const TKRArray<TKRDynamicString*>& strings, bool redraw);
     // Every cell replaced by one per string, each with a copy of its string; an edit in
-    // progress ends first and commits nothing.
+    // progress ends first and commits nothing. A failure once the old cells are gone
+    // leaves the list empty.
     void SetStrings(const TKRArray<TKRDynamicString*>& strings, bool redraw);
     // Appends a new copy of every string, in cell order; the caller owns the copies.
     void GetStrings(TKRArray<TKRDynamicString*>& out);
@@ -78,6 +79,9 @@ private:
     {
         return cell >= 0 && static_cast<uint32_t>(cell) < fStrings.GetCount();
     }
+    // The edit text, a hidden sibling right after the list that the list listens to; all
+    // or nothing.
+    void MakeEditPart();
     // The edited cell takes the edit text's text when it differs; message 55 then.
     void CommitEdit();
     // The edit text gives up the key focus while the list does not listen, so its end
@@ -87,6 +91,11 @@ private:
     void EndEditWithoutCommit();
     // The edit text over the cell, in the parent's coordinates.
     void PlaceEditPart(int32_t cell);
+    // The list's insertion; cells it inserted before it raised go again.
+    KRErr InsertListCells(int32_t at, int32_t count, bool redraw);
+    // The strings of removed cells deleted (all of them, or removed from first); the
+    // edit ends when its cell was among them and moves along when it came after them.
+    void DropStrings(int32_t first, int32_t removed, bool all);
     // Room for count more strings, or KRErrOutOfMemory raised at the line.
     void ReserveStrings(uint32_t count, int32_t line);
     // The pointers moved into the strings at the index (room is reserved); the array

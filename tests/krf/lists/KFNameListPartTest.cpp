@@ -12,6 +12,7 @@
 #include "KFListTestSupport.h"
 #include "KRGlobals.h"
 #include "KRMemMgr.h"
+#include "KRMemMgrInternal.h"
 #include "lists/KFNameListPart.h"
 #include "parts/KFPartGlobals.h"
 #include "parts/KFPartRegistry.h"
@@ -160,6 +161,56 @@ TEST_F(NameList, AFailedInsertionLeavesTheNamesAsTheyWere)
     TKRDynamicString name;
     typed->GetValue(&name, KFValueTypeString);
     EXPECT_EQ(Text(name), "d");
+}
+
+// Each allocation failing in turn until the call goes through: names and cells stay in
+// step, and a failed insertion leaves both as they were (SetNames, which empties the
+// list first, may leave it empty).
+TEST_F(NameList, EveryAllocationFailingInTurnKeepsNamesAndCellsInStep)
+{
+    const struct {
+        const char* call;
+        bool (*run)(TKFNameListPart& list); // false: a code came back
+        Names done;
+        bool mayEmpty;
+    } cases[] = {
+        {"InsertCells",
+         [](TKFNameListPart& l) { return l.InsertCells(1, 2, true) == KRNoErr; },
+         {"a", "", "", "b", "c"},
+         false},
+        {"SetNames",
+         [](TKFNameListPart& l) {
+             l.SetNames(NameArray({"x", "y"}));
+             return l.GetCellCount() == 2;
+         },
+         {"x", "y"},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        bool done = false;
+        for (uint32_t nth = 1; nth < 400 && !done; ++nth) {
+            SCOPED_TRACE(nth);
+            Give({"a", "b", "c"});
+            bool raised = false, went = false;
+            KRMemFailAllocationAt(nth);
+            try {
+                went = c.run(*typed);
+            } catch (const TKRException& e) {
+                raised = true;
+                EXPECT_EQ(e.GetCode(), KRErrOutOfMemory);
+            }
+            KRMemStopFailingAllocations();
+            done = went && !raised;
+            if (done) {
+                EXPECT_EQ(Current(), c.done);
+            } else if (!(c.mayEmpty && Current().empty())) {
+                EXPECT_EQ(Current(), (Names{"a", "b", "c"}));
+            }
+            EXPECT_EQ(typed->GetCellCount(), int32_t(typed->GetNames().GetCount()));
+        }
+        EXPECT_TRUE(done);
+    }
 }
 
 TEST_F(NameList, RemovedCellsTakeExactlyTheirNames)

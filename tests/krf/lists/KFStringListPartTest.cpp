@@ -14,6 +14,7 @@
 #include "KREventLoop.h"
 #include "KRException.h"
 #include "KRMemMgr.h"
+#include "KRMemMgrInternal.h"
 #include "lists/KFStringListPart.h"
 #include "parts/KFContainerMessages.h"
 #include "parts/KFPartRegistry.h"
@@ -271,8 +272,7 @@ TEST_F(StringList, FailedInsertionsLeaveCellsAndStringsAsTheyWere)
     EXPECT_EQ(Current(), five);
     EXPECT_EQ(typed->GetCellCount(), 5);
     {
-        // The cells come, but the room for their strings does not: the strings' error,
-        // and the cells go again.
+        // No room for the strings: their error, and no cells come.
         RefusedBlocks refused(20000);
         try {
             typed->InsertCells(2, 5000, false);
@@ -286,6 +286,103 @@ TEST_F(StringList, FailedInsertionsLeaveCellsAndStringsAsTheyWere)
     }
     EXPECT_EQ(Current(), five);
     EXPECT_EQ(typed->GetCellCount(), 5);
+}
+
+// Each allocation of a call failing in turn, until the call goes through: it either
+// does all it does, or raises (its own failures at its line) and leaves strings, cells
+// and the caller's array as they were; SetStrings may leave the list empty once the old
+// cells are gone. Strings and cells stay in step whatever fails.
+TEST_F(StringList, EveryAllocationFailingInTurnLeavesAllOrNothing)
+{
+    const struct {
+        const char* call;
+        int32_t line;
+        Strings done;
+        bool (*run)(TKFStringListPart& list, OwnedArray& array); // false: a code came back
+        Strings arrayBefore, arrayDone;
+        bool mayEmpty;
+    } cases[] = {
+        {"InsertStrings",
+         129,
+         {"a", "x", "y", "b", "c"},
+         [](TKFStringListPart& l, OwnedArray& a) {
+             l.InsertStrings(1, a.items, false);
+             return true;
+         },
+         {"x", "y"},
+         {"x", "y"},
+         false},
+        {"SetStrings",
+         169,
+         {"p", "q"},
+         [](TKFStringListPart& l, OwnedArray& a) {
+             l.SetStrings(a.items, false);
+             return true;
+         },
+         {"p", "q"},
+         {"p", "q"},
+         true},
+        {"GetStrings",
+         187,
+         {"a", "b", "c"},
+         [](TKFStringListPart& l, OwnedArray& a) {
+             l.GetStrings(a.items);
+             return true;
+         },
+         {"kept"},
+         {"kept", "a", "b", "c"},
+         false},
+        {"InsertCells",
+         64,
+         {"a", "", "", "b", "c"},
+         [](TKFStringListPart& l, OwnedArray&) { return l.InsertCells(1, 2, false) == KRNoErr; },
+         {},
+         {},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        int ownFailures = 0;
+        bool done = false;
+        for (uint32_t nth = 1; nth < 400 && !done; ++nth) {
+            Give({"a", "b", "c"});
+            OwnedArray array(c.arrayBefore);
+            bool raised = false, went = false;
+            KRErr code = KRNoErr;
+            std::string source;
+            int32_t line = 0;
+            KRMemFailAllocationAt(nth);
+            try {
+                went = c.run(*typed, array);
+            } catch (const TKRException& e) {
+                raised = true;
+                code = e.GetCode();
+                source = e.GetSourceFile() ? e.GetSourceFile() : "";
+                line = e.GetLine();
+            }
+            const uint32_t counted = KRMemCountedAllocations();
+            KRMemStopFailingAllocations();
+            done = !raised && went;
+            SCOPED_TRACE(testing::Message() << "allocation " << nth << " of " << counted);
+            if (done) {
+                EXPECT_EQ(Current(), c.done);
+                EXPECT_EQ(array.Texts(), c.arrayDone);
+            } else {
+                EXPECT_EQ(code, KRErrOutOfMemory);
+                if (source == "krf/KFStringListPart") {
+                    EXPECT_EQ(line, c.line);
+                    ++ownFailures;
+                }
+                if (!(c.mayEmpty && Current().empty())) {
+                    EXPECT_EQ(Current(), (Strings{"a", "b", "c"}));
+                }
+                EXPECT_EQ(array.Texts(), c.arrayBefore);
+            }
+            EXPECT_EQ(typed->GetCellCount(), int32_t(typed->CountStrings()));
+        }
+        EXPECT_TRUE(done);
+        EXPECT_GT(ownFailures, 0);
+    }
 }
 
 TEST(StringListAlone, EditingWithoutAParentIsABadArgumentAtLine337)
@@ -600,6 +697,39 @@ TEST_F(StringListEditing, TheListLetsGoOfItsEditTextWhenClosedOrDestroyed)
     EXPECT_EQ(otherEdit->GetListeners().GetCount(), 0u);
     otherEdit->BroadcastValueChanged();
     node->Close();
+}
+
+TEST_F(StringListEditing, AnEditThatCannotBeginLeavesNothingHalfMade)
+{
+    bool done = false;
+    for (uint32_t nth = 1; nth < 400 && !done; ++nth) {
+        bool raised = false;
+        KRMemFailAllocationAt(nth);
+        try {
+            typed->BeginEdit(1);
+        } catch (const TKRException& e) {
+            raised = true;
+            EXPECT_EQ(e.GetCode(), KRErrOutOfMemory) << nth;
+        }
+        KRMemStopFailingAllocations();
+        done = !raised;
+        SCOPED_TRACE(nth);
+        if (done) {
+            EXPECT_EQ(typed->GetEditedCell(), 1);
+            ASSERT_NE(Edit(), nullptr);
+            EXPECT_TRUE(Edit()->IsShown());
+            EXPECT_EQ(EditText(), "one");
+        } else {
+            EXPECT_EQ(typed->GetEditedCell(), -1);
+            // No editor, or the one editor, hidden and heard from.
+            EXPECT_EQ(owner->GetChildrenConst().GetCount(), Edit() ? 2u : 1u);
+            if (Edit()) {
+                EXPECT_FALSE(Edit()->IsShown());
+                EXPECT_EQ(Edit()->GetListeners().GetCount(), 1u);
+            }
+        }
+    }
+    EXPECT_TRUE(done);
 }
 
 } // namespace
