@@ -4,8 +4,9 @@
 // value moved ('sbtk'), a list asks its owner to draw or act on a cell ('list'), a
 // window frame asks its windoid to move, resize, change layer or close (10) and is
 // given a new frame image (46), a tab part tells its owners that another tab is
-// current (36), a split bar's drag begins (104) and ends (105), and a collapsible
-// header asks for the split position (71546).
+// current (36), a string list tells that editing changed a cell's string (55), a split
+// bar's drag begins (104) and ends (105), and a collapsible header asks for the split
+// position (71546).
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,7 @@ enum : uint32_t {
     KFPartMessageRevealRect = 8,                  // data: KFRevealRequest, may be null
     KFPartMessageWindowControl = 10,              // data: KFWindowControlRecord
     KFPartMessageTabChanged = 36,                 // data: the new tab id
+    KFPartMessageStringChanged = 55,              // no data
     KFPartMessageFrameImageChange = 46,           // data: KFFrameChangeRecord
     KFPartMessageSplitDragBegin = 104,            // no data
     KFPartMessageSplitDragEnd = 105,              // no data

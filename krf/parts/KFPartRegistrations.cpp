@@ -28,6 +28,7 @@
 #include "lists/KFCollapsiblePart.h"
 #include "lists/KFEditableCollapsibleListPart.h"
 #include "lists/KFListPart.h"
+#include "lists/KFNameListPart.h"
 #include "lists/KFPartSwitcher.h"
 #include "lists/KFPreviewControlerPart.h"
 #include "lists/KFScrollPart.h"
@@ -36,6 +37,7 @@
 #include "lists/KFSplit3Part.h"
 #include "lists/KFSplitBarPart.h"
 #include "lists/KFStackingPart.h"
+#include "lists/KFStringListPart.h"
 #include "lists/KFTabArea.h"
 #include "lists/KFTabPart.h"
 #include "lists/KFWindowControllerPart.h"
@@ -88,6 +90,7 @@ TClassRegister<TKFColorGradientPart> gRegisterColorGradientPart;
 TClassRegister<TKFDialPart> gRegisterDialPart;
 TClassRegister<TKFLinePart> gRegisterLinePart;
 TClassRegister<TKFListPart> gRegisterListPart;
+TClassRegister<TKFNameListPart> gRegisterNameListPart;
 TClassRegister<TKFRadioPart> gRegisterRadioPart;
 TClassRegister<TKFRadioCluster> gRegisterRadioCluster;
 TClassRegister<TKFRectPart> gRegisterRectPart;
@@ -127,6 +130,7 @@ TClassRegister<TKFFramePart> gRegisterFramePart;
 // everywhere else.
 TClassRegister<TKFToolTipWindow> gRegisterToolTipWindow(false);
 TClassRegister<TKFWindoidPart> gRegisterToolTipAsWindoid(TKFToolTipWindow::kClassName, true);
+TClassRegister<TKFRuledListPart> gRegisterRuledListPart;
 TClassRegister<TKFPreviewControlerPart> gRegisterPreviewControlerPart;
 TClassRegister<TKFPartSwitcher> gRegisterPartSwitcher;
 TClassRegister<TKFSplit3Part> gRegisterSplit3Part;
@@ -139,6 +143,7 @@ TClassRegister<TKFToolbarDrawer> gRegisterToolbarDrawer;
 TClassRegister<TKFDockablePart> gRegisterDockablePart;
 TClassRegister<TKFDockAreaNodePart> gRegisterDockAreaNodePart;
 TClassRegister<TKFToolbarDockArea> gRegisterToolbarDockArea;
+TClassRegister<TKFStringListPart> gRegisterStringListPart;
 
 } // namespace
 

@@ -1,6 +1,7 @@
-// A 'Node' tree holding a scroll part with a list of every option changed from its
-// default (and an older record's colours) through the extractor in-process: it comes
-// back byte for byte.
+// 'Node' trees through the extractor in-process: a scroll part with a list of every
+// option changed from its default (and an older record's colours), and a name list, a
+// ruled list and a string list holding names and strings, which are never written: both
+// come back byte for byte, and the second has nothing in the strings file.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +9,9 @@
 #include "SiftonRun.h"
 #include "SiftonTestSupport.h"
 #include "lists/KFListPart.h"
+#include "lists/KFNameListPart.h"
 #include "lists/KFScrollPart.h"
+#include "lists/KFStringListPart.h"
 #include "support/KFPartTestSupport.h"
 
 using namespace records;
@@ -78,6 +81,74 @@ TEST_F(ListParts, AListInAScrollPartWithEveryOptionChangedComesBackByteForByte)
     ASSERT_EQ(1u, out.size());
     EXPECT_EQ(::FourCC("Node"), out[0].type);
     EXPECT_EQ(tree, std::string(out[0].data.begin(), out[0].data.end()));
+}
+
+// The three lists with names, cells and strings, as the framework writes them once read.
+std::string NamedListsTree()
+{
+    TKRCountedPtr<TKFNodePart> root;
+    TKFNodePart::Create(root);
+    root->SetPartID(1);
+    root->SetBounds(TKRRect(0, 0, 300, 200), false, false);
+    TKRCountedPtr<TKFNameListPart> names;
+    TKFNameListPart::Create(names);
+    names->SetPartID(KFCode("nams"));
+    names->SetFillParent(false);
+    names->SetBounds(TKRRect(0, 0, 100, 0), false, false);
+    TKRClassArray<TKRDynamicString> given;
+    given.Append(TKRDynamicString("Alpha name"));
+    given.Append(TKRDynamicString("Beta name"));
+    names->SetNames(given);
+    root->AddChild(names);
+    TKRCountedPtr<TKFRuledListPart> ruled;
+    TKFRuledListPart::Create(ruled);
+    ruled->SetPartID(KFCode("rule"));
+    ruled->SetFillParent(false);
+    ruled->SetCellHeight(20);
+    ruled->SetBounds(TKRRect(100, 0, 200, 0), false, false);
+    ruled->InsertCells(0, 3, false);
+    root->AddChild(ruled);
+    TKRCountedPtr<TKFStringListPart> strings;
+    TKFStringListPart::Create(strings);
+    strings->SetPartID(KFCode("strs"));
+    strings->SetFillParent(false);
+    strings->SetMultipleSelection(true);
+    strings->SetBounds(TKRRect(200, 0, 300, 0), false, false);
+    TKRArray<TKRDynamicString*> texts;
+    TKRDynamicString first("First string"), second("Second string");
+    texts.Append(&first);
+    texts.Append(&second);
+    strings->SetStrings(texts, false);
+    root->AddChild(strings);
+    const std::string written = KFWrittenRecord(root);
+    root->Close();
+    TKRCountedPtr<TKFLeafPart> read = KFReadPartRecord(written);
+    EXPECT_TRUE(read);
+    const std::string canonical = read ? KFWrittenRecord(read) : std::string();
+    if (read)
+        read->Close();
+    return canonical;
+}
+
+TEST_F(ListParts, NameRuledAndStringListsComeBackByteForByteWithoutTheirNamesAndStrings)
+{
+    const std::string tree = NamedListsTree();
+    ASSERT_FALSE(tree.empty());
+    for (const char* part : {"\"TKFNameListPart\"", "\"TKFRuledListPart\"", "\"TKFStringListPart\"",
+                             "CelH 20\r\nFilP 0\r\n", "Mult 1\r\nFilP 0\r\n"})
+        EXPECT_NE(tree.find(part), std::string::npos) << part;
+    for (const char* text : {"Alpha name", "Beta name", "First string", "Second string"})
+        EXPECT_EQ(tree.find(text), std::string::npos) << text;
+
+    ResourceFileBuilder b;
+    b.Add(::FourCC("Node"), 129, Raw(tree));
+    WriteInput(b);
+    ASSERT_EQ(KRNoErr, SiftonExtractResources(Input().c_str()));
+    const std::vector<Listed> out = ListResources(Data());
+    ASSERT_EQ(1u, out.size());
+    EXPECT_EQ(::FourCC("Node"), out[0].type);
+    EXPECT_EQ(tree, std::string(out[0].data.begin(), out[0].data.end()));
+    EXPECT_EQ(StringsFile(Block("Node", 129, {})), KRReadWholeFile(Strings()));
 }
 
 } // namespace

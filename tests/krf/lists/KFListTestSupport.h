@@ -1,8 +1,9 @@
 // The list tests' owner and fixture: a window at (100, 50) on the screen, 400 x 300,
 // holding an owner node part at (10, 20), 200 x 200, that keeps every 'list' message
-// and every other message code it is sent and takes every key passed on to it; the
-// list sits at the owner's top left,
-// 200 wide, so that local (x, y) in the list is (110 + x, 70 + y) on the screen.
+// and every other message code (with its sender) it is sent and takes every key passed
+// on to it; the list sits at the owner's top left, 200 wide, so that local (x, y) in the
+// list is (110 + x, 70 + y) on the screen. A second fixture puts a list of a subclass
+// in that place.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -38,6 +39,7 @@ public:
     uint8_t HandleMessage(uint32_t code, TKFResponder* sender, intptr_t data) override
     {
         codes.push_back(code);
+        senders.push_back(sender);
         if (code != KFPartMessageList || !data)
             return TKFNodePart::HandleMessage(code, sender, data);
         const auto* record = reinterpret_cast<const KFListMessageRecord*>(data);
@@ -83,11 +85,13 @@ public:
     void Clear()
     {
         codes.clear();
+        senders.clear();
         messages.clear();
         keys.clear();
     }
 
     std::vector<uint32_t> codes;
+    std::vector<TKFResponder*> senders; // one per code
     std::vector<KFSeenListMessage> messages;
     std::vector<int16_t> keys;
 };
@@ -145,4 +149,27 @@ protected:
     TKRCountedPtr<KFFakeWindowPart> window;
     TKRCountedPtr<KFListOwner> owner;
     TKRCountedPtr<TKFListPart> list;
+};
+
+// The fixture with a list of a subclass in the list's place: typed is that list, list
+// the same part as a plain list.
+template <class L> class KFListOfKindFixture : public KFListFixture {
+protected:
+    void SetUp() override
+    {
+        KFListFixture::SetUp();
+        owner->RemoveChild(list);
+        L::Create(typed);
+        typed->SetFillParent(false);
+        typed->SetBounds(TKRRect(0, 0, 200, 0), false, false);
+        owner->AddChild(typed);
+        list = typed.Get();
+    }
+    void TearDown() override
+    {
+        typed = nullptr;
+        KFListFixture::TearDown();
+    }
+
+    TKRCountedPtr<L> typed;
 };

@@ -216,7 +216,8 @@ TEST(PartRegistry, TheFrameworkRegistersItsPartClasses)
     for (const char* name :
          {"TKFButtonPart", "TKFDialogButtonPart", "TKFIconButtonPart", "TKFStaticTextPart",
           "TKFTextButtonPart", "TKFEditButtonPart", "TKFLinePart", "TKFRectPart", "TKFFramePart",
-          "TKFEditTextPart", "TKFListPart", "TKFProgressPart", "TKFDialPart", "TKFColorPart",
+          "TKFEditTextPart", "TKFListPart", "TKFNameListPart", "TKFRuledListPart",
+          "TKFStringListPart", "TKFProgressPart", "TKFDialPart", "TKFColorPart",
           "TKFColorGradientPart", "TKFGradientPart", "TKFSolidColorPart"})
         EXPECT_EQ(DefaultClass(name, true), name);
     EXPECT_EQ(ReadClass("TKFListPart"), "TKFListPart");
