@@ -107,6 +107,26 @@ TEST_F(HierarchicalListEvents, PointsFindTheirItemAndArea)
     }
 }
 
+// An item that was made unable to have children and then given some shows the
+// collapsed triangle: that is where it opens.
+TEST_F(HierarchicalListEvents, ADrawnTriangleOpensAlsoWhereChildrenWereNotExpected)
+{
+    TKRCountedPtr<TKFHierarchicalListPart> other = List();
+    other->AppendItem(Texts({"root"}), true, false);
+    other->AppendItem(Texts({"Closed"}), false, false);
+    other->AppendItem(Texts({"inner"}), false, true);
+    other->GetRoot()->expanded = 1;
+    other->UpdateSize();
+    KRRecordingContext context;
+    other->DrawContent(&context, TKRRect(0, 0, 0, 0));
+    EXPECT_EQ(ImageDestinations(context), std::vector<std::string>({"[3 6 13 12]", "[3 22 9 32]"}));
+    EXPECT_TRUE(Click(other, TKRPoint(5, 18 + 8)).IsHandled());
+    EXPECT_TRUE(Named(other, "Closed")->expanded);
+    TKRPoint size;
+    other->GetSize(size);
+    EXPECT_EQ(size.y, 3 * 18);
+}
+
 // An item whose texts were never drawn has no text to hit.
 TEST_F(HierarchicalListEvents, AnUnmeasuredTextIsNotHit)
 {
