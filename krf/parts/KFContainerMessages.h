@@ -5,21 +5,27 @@
 // window frame asks its windoid to move, resize, change layer or close (10) and is
 // given a new frame image (46), a tab part tells its owners that another tab is
 // current (36), a string list tells that editing changed a cell's string (55), a split
-// bar's drag begins (104) and ends (105), and a collapsible header asks for the split
-// position (71546).
+// bar's drag begins (104) and ends (105), a collapsible header asks for the split
+// position (71546), and a hierarchical list tells of an item double-clicked (20) and of
+// items dropped on it (21).
 #pragma once
 
 #include <cstdint>
 
+#include "KRArray.h"
+#include "KRCountedPtrHelper.h"
 #include "KRRect.h"
 #include "core/KFCode.h"
 #include "parts/KFAutoUpdate.h"
 
+class TKFHierarchicalListPart;
 class TKFScalableImage;
 
 enum : uint32_t {
     KFPartMessageRevealRect = 8,                  // data: KFRevealRequest, may be null
     KFPartMessageWindowControl = 10,              // data: KFWindowControlRecord
+    KFPartMessageHierarchicalItem = 20,           // data: KFHierarchicalListItemMessage
+    KFPartMessageHierarchicalDrop = 21,           // data: KFHierarchicalListDropMessage
     KFPartMessageTabChanged = 36,                 // data: the new tab id
     KFPartMessageStringChanged = 55,              // no data
     KFPartMessageFrameImageChange = 46,           // data: KFFrameChangeRecord
@@ -86,4 +92,19 @@ struct KFFrameChangeRecord {
     TKRRect before;
     TKRRect after;
     TKRRect content;
+};
+
+// Message 20: an item of a hierarchical list was double-clicked.
+struct KFHierarchicalListItemMessage {
+    TKRCountedPtr<TKFHierarchicalListPart> list;
+    uint32_t identifier = 0;
+};
+
+// Message 21, to a hierarchical list's listeners only: items were dropped on it. The
+// identifiers and the target are those from before the move.
+struct KFHierarchicalListDropMessage {
+    TKRCountedPtr<TKFHierarchicalListPart> list;
+    TKRArray<uint32_t> identifiers;
+    uint32_t target = 0;
+    uint8_t inside = 0; // into the target as its first children, else after it
 };

@@ -27,6 +27,7 @@
 #include "lists/KFCollapsibleListPart.h"
 #include "lists/KFCollapsiblePart.h"
 #include "lists/KFEditableCollapsibleListPart.h"
+#include "lists/KFHierarchicalListPart.h"
 #include "lists/KFListPart.h"
 #include "lists/KFNameListPart.h"
 #include "lists/KFPartSwitcher.h"
@@ -143,6 +144,8 @@ TClassRegister<TKFToolbarDrawer> gRegisterToolbarDrawer;
 TClassRegister<TKFDockablePart> gRegisterDockablePart;
 TClassRegister<TKFDockAreaNodePart> gRegisterDockAreaNodePart;
 TClassRegister<TKFToolbarDockArea> gRegisterToolbarDockArea;
+// The composite parts' group, when it comes, goes before this row.
+TClassRegister<TKFHierarchicalListPart> gRegisterHierarchicalListPart;
 TClassRegister<TKFStringListPart> gRegisterStringListPart;
 
 } // namespace

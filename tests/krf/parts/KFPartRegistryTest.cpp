@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "toolbars/KFDockableManager.h"
+#include "KRGlobals.h"
 #include "lists/KFCollapsiblePart.h"
 #include "lists/KFPreviewControlerPart.h"
 #include "parts/KFPartGlobals.h"
 #include "parts/KFPartRegistry.h"
-#include "toolbars/KFToolbarDockArea.h"
-#include "toolbars/KFToolGroup.h"
-#include "toolbars/KFToolbarWindoid.h"
-#include "KRGlobals.h"
 #include "support/KFPartTestSupport.h"
 #include "support/StreamTestSupport.h"
+#include "toolbars/KFDockableManager.h"
+#include "toolbars/KFToolGroup.h"
+#include "toolbars/KFToolbarDockArea.h"
+#include "toolbars/KFToolbarWindoid.h"
 
 namespace {
 
@@ -214,11 +214,13 @@ TEST(PartRegistry, TheFrameworkRegistersItsPartClasses)
 
     // The value and button controls and the decoration parts, each under its own name.
     for (const char* name :
-         {"TKFButtonPart", "TKFDialogButtonPart", "TKFIconButtonPart", "TKFStaticTextPart",
-          "TKFTextButtonPart", "TKFEditButtonPart", "TKFLinePart", "TKFRectPart", "TKFFramePart",
-          "TKFEditTextPart", "TKFListPart", "TKFNameListPart", "TKFRuledListPart",
-          "TKFStringListPart", "TKFProgressPart", "TKFDialPart", "TKFColorPart",
-          "TKFColorGradientPart", "TKFGradientPart", "TKFSolidColorPart"})
+         {"TKFButtonPart",        "TKFDialogButtonPart", "TKFIconButtonPart",
+          "TKFStaticTextPart",    "TKFTextButtonPart",   "TKFEditButtonPart",
+          "TKFLinePart",          "TKFRectPart",         "TKFFramePart",
+          "TKFEditTextPart",      "TKFListPart",         "TKFNameListPart",
+          "TKFRuledListPart",     "TKFStringListPart",   "TKFHierarchicalListPart",
+          "TKFProgressPart",      "TKFDialPart",         "TKFColorPart",
+          "TKFColorGradientPart", "TKFGradientPart",     "TKFSolidColorPart"})
         EXPECT_EQ(DefaultClass(name, true), name);
     EXPECT_EQ(ReadClass("TKFListPart"), "TKFListPart");
     // The progress window holds its children, which hold it: it is closed.
