@@ -49,6 +49,19 @@ inline uint32_t ColourMix(uint32_t a, uint32_t b, int64_t w)
     return Lerp(a, b, w, 0x7);
 }
 
+// Whether the x87 registers are all free, as every routine must leave them: packed code
+// that ends without EMMS leaves them taken, and floating-point work after it reads
+// garbage (a NaN that clamps to 0, say). They are freed afterwards, so that one such
+// routine does not spoil the tests after it.
+inline bool FloatRegistersFree()
+{
+    uint32_t environment[7];
+    __asm__ volatile("fnstenv %0" : "=m"(environment));
+    __asm__ volatile("fldenv %0" : : "m"(environment));
+    __asm__ volatile("emms");
+    return (environment[2] & 0xFFFFu) == 0xFFFFu;
+}
+
 // Transparency that gives exactly the opacity t.
 inline float TransparencyFor(int32_t t) { return float(256 - t) / 256.0f; }
 

@@ -47,21 +47,24 @@ TSpan Inside(int64_t first, int64_t count, int64_t low, int64_t high)
 }
 
 // Each pixel p of the row becomes mix(p, colour, w): the colour at 0, p from 255 on.
-template <class M> void GradientRow(uint32_t* d, int64_t n, uint32_t colour, int32_t w)
+// The rows are never inlined, and end with Done on every path: the compiler moves the
+// packed mixer's set-up out of the loops, and in a caller that also runs the plain
+// loop it would leave the floating-point registers taken on the plain path.
+template <class M>
+__attribute__((noinline)) void GradientRow(uint32_t* d, int64_t n, uint32_t colour, int32_t w)
 {
-    if (w >= 255)
-        return;
     if (w == 0) {
         KRFillPixels32(colour, d, static_cast<int32_t>(n));
-        return;
+    } else if (w < 255) {
+        for (int64_t i = 0; i < n; ++i)
+            d[i] = M::Mix(d[i], colour, w);
     }
-    for (int64_t i = 0; i < n; ++i)
-        d[i] = M::Mix(d[i], colour, w);
     M::Done();
 }
 
 template <class M>
-void RampRow(uint32_t* d, const uint32_t* s, int64_t n, uint32_t colour, int32_t w)
+__attribute__((noinline)) void RampRow(uint32_t* d, const uint32_t* s, int64_t n, uint32_t colour,
+                                       int32_t w)
 {
     for (int64_t i = 0; i < n; ++i)
         d[i] = M::Mix(s[i], colour, w);
