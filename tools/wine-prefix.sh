@@ -31,20 +31,40 @@ server() { # <prefix> <wineserver arguments>
 
 make_prefix() { # <prefix> <graphics driver or empty>
     local p=$1 driver=$2
-    if [[ -f $p/.kr-ready ]]; then
-        return
+    if [[ ! -f $p/.kr-ready ]]; then
+        rm -rf "$p"
+        mkdir -p "$p"
+        # The prefix is 64-bit with the 32-bit side beside it: the system processes then
+        # run as native 64-bit programs and only our 32-bit programs need the 32-bit side.
+        WINEPREFIX=$p WINEARCH=win64 detached /usr/lib/wine/wine64 wineboot -i
+        if [[ -n $driver ]]; then
+            WINEPREFIX=$p detached /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\Drivers' \
+                /v Graphics /d "$driver" /f
+        fi
+        server "$p" -w
+        touch "$p/.kr-ready"
     fi
-    rm -rf "$p"
-    mkdir -p "$p"
-    # The prefix is 64-bit with the 32-bit side beside it: the system processes then
-    # run as native 64-bit programs and only our 32-bit programs need the 32-bit side.
-    WINEPREFIX=$p WINEARCH=win64 detached /usr/lib/wine/wine64 wineboot -i
-    if [[ -n $driver ]]; then
-        WINEPREFIX=$p detached /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\Drivers' \
-            /v Graphics /d "$driver" /f
+    # Under Xvfb no window manager draws the frames Wine leaves to one, so captions
+    # and borders would stay black: in the visual prefix Wine draws them itself, as
+    # Windows does. Its own mark, so an older prefix gets the setting too.
+    if [[ -z $driver && ! -f $p/.kr-frames ]]; then
+        WINEPREFIX=$p detached /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' \
+            /v Decorated /d N /f
+        server "$p" -w
+        touch "$p/.kr-frames"
     fi
-    server "$p" -w
-    touch "$p/.kr-ready"
+}
+
+# Wine's own fonts (Debian's fonts-wine: the symbol font of the caption buttons among
+# them) lie in its data folder, where this Wine does not find them; it reads the
+# prefix's font folder. Linked at every start, so an older prefix gets them too.
+link_wine_fonts() { # <prefix>
+    local fonts=$1/drive_c/windows/Fonts f
+    mkdir -p "$fonts"
+    for f in /usr/share/wine/fonts/*; do
+        [[ -e $f ]] && ln -sfn "$f" "$fonts/"
+    done
+    return 0
 }
 
 case $mode in
@@ -53,6 +73,8 @@ up)
     make_prefix "$root/headless" null &
     make_prefix "$root/visual" "" &
     wait
+    link_wine_fonts "$root/headless"
+    link_wine_fonts "$root/visual"
     # Persistent servers, with the prefix's system processes started here: every
     # program start would otherwise boot the prefix anew, and the system processes
     # would inherit the streams of the first test program.

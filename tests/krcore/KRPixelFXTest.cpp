@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -712,6 +713,87 @@ TEST(PixelFX, ClipRectPair)
     EXPECT_FALSE(TKRPixelFX::ClipRectPair(&hundred, nullptr, &a, &b));
     EXPECT_FALSE(TKRPixelFX::ClipRectPair(&hundred, &hundred, nullptr, &b));
     EXPECT_FALSE(TKRPixelFX::ClipRectPair(&hundred, &hundred, &a, nullptr));
+}
+
+// ---- The floating-point registers
+
+class PixelFXRegisters : public krpixeltest::TKRBothLoops {};
+KR_BOTH_LOOPS(PixelFXRegisters);
+
+// Plain or packed, opaque or at half opacity, every drawing routine leaves the
+// floating-point registers free, so floating-point work after it computes (a gradient
+// or ramp after one that left them taken drew its weights as 0).
+TEST_P(PixelFXRegisters, EveryRoutineLeavesThemFree)
+{
+    using krpixeltest::FloatRegistersFree;
+    Map dst(16, 16, 32, true, 8), src(16, 16, 32, true, 8), coverage(16, 16, 8, true, 8);
+    for (int32_t y = 0; y < 16; ++y)
+        for (int32_t x = 0; x < 16; ++x) {
+            dst.Set(x, y, 0x80204060u + uint32_t(x * 5 + y));
+            src.Set(x, y, (uint32_t(x * 16) << 24) | 0x00C08040u | uint32_t(y));
+            coverage.Set(x, y, uint32_t(x * 16 + y));
+        }
+    const TKRRect whole(0, 0, 16, 16), half(2, 3, 10, 9), larger(0, 0, 16, 12);
+    const TKRPoint at(1, 2), from(0, 0), to(15, 9);
+    for (const float transparency : {0.0f, 0.5f}) {
+        TKRPixelFX fx;
+        fx.transparency = transparency;
+        const int32_t opacity = fx.GetOpacity();
+        ASSERT_TRUE(FloatRegistersFree());
+        const struct {
+            const char* name;
+            std::function<void()> run;
+        } routines[] = {
+            {"RunOnPixelMap", [&] { fx.RunOnPixelMap(dst.Info(), &half, 0x80336699u); }},
+            {"RunOnPixelMapColor", [&] { fx.RunOnPixelMapColor(dst.Info(), &half, 0x80336699u); }},
+            {"RunOnPixelMapAlpha", [&] { fx.RunOnPixelMapAlpha(dst.Info(), &half, 0x80336699u); }},
+            {"BlendPixels",
+             [&] { fx.BlendPixels(dst.Info(), &larger, coverage.Info(), &half, 0x336699u); }},
+            {"BlendPixelsSameSize",
+             [&] { fx.BlendPixelsSameSize(dst.Info(), &at, coverage.Info(), &half, 0x336699u); }},
+            {"BlendPixels8",
+             [&] { fx.BlendPixels8(coverage.Info(), &half, coverage.Info(), &half, 90); }},
+            {"TransferPixels",
+             [&] { fx.TransferPixels(dst.Info(), &half, src.Info(), &half, false, true); }},
+            {"TransferPixels scaled",
+             [&] { fx.TransferPixels(dst.Info(), &larger, src.Info(), &half, false, true); }},
+            {"TransferPixels smooth",
+             [&] { fx.TransferPixels(dst.Info(), &larger, src.Info(), &half, true, true); }},
+            {"TransferSameSize32",
+             [&] {
+                 fx.TransferSameSize32(dst.Info(), &half, src.Info(), &half, opacity, true,
+                                       nullptr);
+             }},
+            {"TransferScaled32",
+             [&] {
+                 fx.TransferScaled32(dst.Info(), &larger, src.Info(), &half, opacity, true,
+                                     nullptr);
+             }},
+            {"TransferBilinear32",
+             [&] { fx.TransferBilinear32(dst.Info(), &larger, src.Info(), &half); }},
+            {"TransferSmooth32",
+             [&] {
+                 fx.TransferSmooth32(dst.Info(), &larger, src.Info(), &half, opacity, true,
+                                     nullptr);
+             }},
+            {"DrawLine", [&] { fx.DrawLine(dst.Info(), &from, &to, 0x336699u, &whole, 128); }},
+            {"DrawSmoothLine",
+             [&] { fx.DrawSmoothLine(dst.Info(), &from, &to, 0x336699u, &whole); }},
+            {"GaussianBlur32", [&] { fx.GaussianBlur32(dst.Info(), &half, 2.0f, nullptr); }},
+            {"DrawVerticalGradient",
+             [&] { fx.DrawVerticalGradient(dst.Info(), &half, 0, 256, 0x10E020, 0xF01080); }},
+            {"DrawHorizontalGradient",
+             [&] { fx.DrawHorizontalGradient(dst.Info(), &half, 0, 256, 0x10E020, 0xF01080); }},
+            {"DrawAlphaRamp",
+             [&] { fx.DrawAlphaRamp(dst.Info(), &half, src.Info(), &half, 0, 256, 0x336699u); }},
+            {"DrawAlphaRamp, the colour only",
+             [&] { fx.DrawAlphaRamp(dst.Info(), &half, src.Info(), &half, 0, 0, 0x336699u); }},
+        };
+        for (const auto& r : routines) {
+            r.run();
+            EXPECT_TRUE(FloatRegistersFree()) << r.name << " at transparency " << transparency;
+        }
+    }
 }
 
 // ---- The two mixers of the engine's loops

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,12 +48,32 @@ void PaintAndCount(TKREvent* event, void* userData)
     }
 }
 
+int CALLBACK NoteFont(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found)
+{
+    *reinterpret_cast<bool*>(found) = true;
+    return 0;
+}
+
+bool HasFont(const wchar_t* face)
+{
+    LOGFONTW wanted = {};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    wcsncpy(wanted.lfFaceName, face, LF_FACESIZE - 1);
+    bool found = false;
+    HDC screen = GetDC(nullptr);
+    EnumFontFamiliesExW(screen, &wanted, NoteFont, reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, screen);
+    return found;
+}
+
 TEST(MainFrameOnScreen, TheFrameShowsItsClientAndADocument)
 {
     TKRString255 title("Main frame");
     EXPECT_EQ(KRCreateMainFrameWindow(title, false, nullptr, false), nullptr);
     HWND frame = KRGetMainFrameWindow();
     ASSERT_NE(frame, nullptr);
+    // An earlier test of the program may have made the frame under its own title.
+    SetWindowTextW(frame, L"Main frame");
     MoveWindow(frame, 40, 40, 720, 520, TRUE);
     HWND client = KRGetMDIClient();
     ASSERT_NE(client, nullptr);
@@ -91,6 +112,19 @@ TEST(MainFrameOnScreen, TheFrameShowsItsClientAndADocument)
     ClientToScreen(client, &beside);
     EXPECT_EQ(KRScreenPixel(beside.x, beside.y), KRColorRGB(GetSysColor(COLOR_BTNFACE)))
         << "client";
+
+    // The frames are drawn, not left to a window manager, and the system draws their
+    // buttons in its symbol font (without it they read "0 1 r").
+    for (HWND window : {frame, static_cast<HWND>(document->GetNativeHandle())}) {
+        RECT outer;
+        GetWindowRect(window, &outer);
+        const uint32_t caption =
+            KRScreenPixel(outer.left + 40, outer.top + GetSystemMetrics(SM_CYFRAME) + 1);
+        EXPECT_TRUE(caption == KRColorRGB(GetSysColor(COLOR_ACTIVECAPTION)) ||
+                    caption == KRColorRGB(GetSysColor(COLOR_INACTIVECAPTION)))
+            << "caption: " << std::hex << caption;
+    }
+    EXPECT_TRUE(HasFont(L"Marlett"));
 
     document.reset();
     DestroyWindow(frame);

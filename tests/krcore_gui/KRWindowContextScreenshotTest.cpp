@@ -71,7 +71,21 @@ TEST(VisualContext, AWindowDrawnThroughItsContextReachesTheScreen)
     auto at = [](const TKRRect& r) {
         return KRScreenPixel(kLeft + (r.left + r.right) / 2, kTop + (r.top + r.bottom) / 2);
     };
-    KRRepaintUntil(w, [&] { return at(kRedBox) == red && at(kBlueBox) == blue; });
+    // The window's pixels, to count ink.
+    auto shoot = [](KRTestDIB& shot) {
+        HDC screen = GetDC(nullptr);
+        BitBlt(shot.GetDC(), 0, 0, kWidth, kHeight, screen, kLeft, kTop, SRCCOPY);
+        ReleaseDC(nullptr, screen);
+    };
+    // The text may reach the screen a moment after the boxes drawn before it.
+    auto textInk = [&] {
+        KRTestDIB shot(kWidth, kHeight, 0);
+        shoot(shot);
+        return shot.CountOther(0xFFFFFF, kTextBox.left, kTextBox.top, kTextBox.right,
+                               kTextBox.bottom);
+    };
+    KRRepaintUntil(w,
+                   [&] { return at(kRedBox) == red && at(kBlueBox) == blue && textInk() > 200; });
 
     const RECT area = {kLeft, kTop, kLeft + kWidth, kTop + kHeight};
     EXPECT_TRUE(KRSaveScreenRect(KRScreenshotFolder() + L"\\window-context.bmp", area));
@@ -81,11 +95,8 @@ TEST(VisualContext, AWindowDrawnThroughItsContextReachesTheScreen)
     EXPECT_EQ(KRScreenPixel(kLeft + kBlueBox.left, kTop + kBlueBox.top), blue);
     EXPECT_EQ(KRScreenPixel(kLeft + kBlueBox.right, kTop + kBlueBox.top), 0xFFFFFFu);
 
-    // The window's pixels, to count ink.
     KRTestDIB shot(kWidth, kHeight, 0);
-    HDC screen = GetDC(nullptr);
-    BitBlt(shot.GetDC(), 0, 0, kWidth, kHeight, screen, kLeft, kTop, SRCCOPY);
-    ReleaseDC(nullptr, screen);
+    shoot(shot);
     // The focus frame: dots on its edge, white inside.
     EXPECT_GT(shot.CountOther(0xFFFFFF, kFocusBox.left, kFocusBox.top, kFocusBox.right,
                               kFocusBox.top + 1),

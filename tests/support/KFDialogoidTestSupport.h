@@ -58,27 +58,37 @@ inline void AddDialogoidResources(ResourceFileBuilder& b, int titles = 2)
     b.Add(FourCC("Node"), TKFButtonBarAdornment::kSkipPanelID, SkipPanelRecord());
 }
 
-// One alert layout: its window title names its id; a message part of the height, the
-// icon, and a 'NoBt' button in every layout, so that only the kind decides what it
-// means.
+// What a program's layout has beside the parts the alert finds: a title, a background
+// ('NorB', a 'Body' id) and a message colour that reads on it.
+struct AlertLook {
+    std::string title; // empty: "layout <id>", which the tests read back
+    uint16_t background = 0;
+    TKRColorRGB16 message = TKRColorRGB16(0xFFFF, 0xFFFF, 0xFFFF);
+};
+
+// One alert layout: its window title names its id unless the look gives one; a message
+// part of the height, the icon, and a 'NoBt' button in every layout, so that only the
+// kind decides what it means.
 inline std::vector<uint8_t> AlertLayoutRecord(int16_t id, int32_t messageHeight,
-                                              bool withMessage = true, bool withNoButton = true)
+                                              bool withMessage = true, bool withNoButton = true,
+                                              const AlertLook& look = AlertLook())
 {
     TKRWindowInfo info;
     info.bounds = TKRRect(100, 100, 400, 220);
     info.closeBox = 1;
-    info.title.SetCString(("layout " + std::to_string(id)).c_str());
+    info.title.SetCString(
+        (look.title.empty() ? "layout " + std::to_string(id) : look.title).c_str());
     TKRCountedPtr<TKFAlert> alert;
     TKRCountedPtrOut<TKFAlert>(&alert).AdoptNew(new TKFAlert);
     alert->SetWindowInfo(info);
+    alert->SetBackgroundID(KFWindoidStateNormal, look.background);
     alert->SetPlatformBounds(info.bounds, false, false);
     if (withMessage) {
         TKRCountedPtr<TKFStaticTextPart> message;
         TKFStaticTextPart::Create(message);
         message->SetPartID(KFCode("AMsg"));
         message->SetWrap(true);
-        // Light on the windoid's dark content.
-        message->SetTextColor(TKRColorRGB16(0xFFFF, 0xFFFF, 0xFFFF));
+        message->SetTextColor(look.message);
         message->SetBounds(TKRRect(60, 10, 280, 10 + messageHeight), false, false);
         alert->AddChild(message);
     }

@@ -49,19 +49,21 @@ inline uint32_t ColourMix(uint32_t a, uint32_t b, int64_t w)
     return Lerp(a, b, w, 0x7);
 }
 
+// Whether the x87 registers are all free, as every routine must leave them: packed code
+// that ends without EMMS leaves them taken, and floating-point work after it reads
+// garbage (a NaN that clamps to 0, say). They are freed afterwards, so that one such
+// routine does not spoil the tests after it.
+inline bool FloatRegistersFree()
+{
+    uint32_t environment[7];
+    __asm__ volatile("fnstenv %0" : "=m"(environment));
+    __asm__ volatile("fldenv %0" : : "m"(environment));
+    __asm__ volatile("emms");
+    return (environment[2] & 0xFFFFu) == 0xFFFFu;
+}
+
 // Transparency that gives exactly the opacity t.
 inline float TransparencyFor(int32_t t) { return float(256 - t) / 256.0f; }
-
-// True when the floating-point register stack is empty (tag word all ones), as it must
-// be between routines: a packed loop that leaves the MMX state behind makes every later
-// float conversion a NaN. The environment store masks exceptions; it is loaded back.
-inline bool KRFloatRegistersAreFree()
-{
-    uint16_t env[14];
-    __asm__ volatile("fnstenv %0" : "=m"(env));
-    __asm__ volatile("fldenv %0" : : "m"(env));
-    return env[4] == 0xFFFF;
-}
 
 // Runs each test of a suite derived from it once plain, once packed (both processor
 // flags set), and puts the flags back afterwards; either way the test must leave the
@@ -77,7 +79,7 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_TRUE(KRFloatRegistersAreFree()) << "a loop left the MMX state behind";
+        EXPECT_TRUE(FloatRegistersFree()) << "a loop left the MMX state behind";
         KRSetProcessorHasMMX(fMMX);
         KRSetProcessorKind3(fKind3);
     }

@@ -47,16 +47,16 @@ TSpan Inside(int64_t first, int64_t count, int64_t low, int64_t high)
 }
 
 // Each pixel p of the row becomes mix(p, colour, w): the colour at 0, p from 255 on.
+// The rows end with Done on every path: the packed mixer's set-up may sit above the
+// row's own tests.
 template <class M> KR_MMX_LOOP void GradientRow(uint32_t* d, int64_t n, uint32_t colour, int32_t w)
 {
-    if (w >= 255)
-        return;
     if (w == 0) {
         KRFillPixels32(colour, d, static_cast<int32_t>(n));
-        return;
+    } else if (w < 255) {
+        for (int64_t i = 0; i < n; ++i)
+            d[i] = M::Mix(d[i], colour, w);
     }
-    for (int64_t i = 0; i < n; ++i)
-        d[i] = M::Mix(d[i], colour, w);
     M::Done();
 }
 

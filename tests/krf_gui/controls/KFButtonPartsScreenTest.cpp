@@ -9,20 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "core/KFCode.h"
+#include "KRSharedResource.h"
 #include "controls/KFFramePart.h"
 #include "controls/KFIconButtonPart.h"
 #include "controls/KFLinePart.h"
-#include "parts/KFPartRegistry.h"
 #include "controls/KFRectPart.h"
-#include "parts/KFSchemeColor.h"
 #include "controls/KFStaticTextPart.h"
 #include "controls/KFTextButtonPart.h"
-#include "windows/KFWindow.h"
-#include "KRSharedResource.h"
+#include "core/KFCode.h"
+#include "parts/KFPartRegistry.h"
+#include "parts/KFSchemeColor.h"
 #include "support/KFButtonResources.h"
 #include "support/KFWindowPump.h"
 #include "support/KRScreenshot.h"
+#include "windows/KFWindow.h"
 
 namespace {
 
@@ -64,10 +64,10 @@ TEST(ButtonPartsOnScreen, LabelsButtonsAndDecorationsShowTheirLooks)
     kfbutton::ResourceFile resources;
     ASSERT_TRUE(resources.IsOpen());
 
-    // Images are drawn only into an offscreen: the back-buffered window of the image
-    // parts' screen test, by its registered name.
+    // A window as a program makes it: it draws through an anti-aliased back buffer of
+    // its own, which turns the upward and downward labels and fades the disabled ones.
     TKRCountedPtr<TKFLeafPart> made;
-    KFCreateDefaultPart(TKRString255("TestBufferedWindow"), 0, &made, true);
+    KFCreateDefaultPart(TKRString255("TKFWindow"), 0, &made, true);
     ASSERT_TRUE(made);
     auto* window = static_cast<TKFWindow*>(made.Get());
     window->SetSize(TKRPoint(460, 300), false, false);
@@ -162,6 +162,18 @@ TEST(ButtonPartsOnScreen, LabelsButtonsAndDecorationsShowTheirLooks)
             for (int x = r.left; x < r.right; x += 2)
                 inked += pixel(x, y) != corner;
         EXPECT_GT(inked, 3) << r.left << "," << r.top;
+    }
+    // The turned labels run along their height: ink in more rows than a line is high.
+    for (const TKRRect& r : {TKRRect(10, 40, 30, 140), TKRRect(40, 40, 60, 140)}) {
+        const uint32_t corner = pixel(r.left, r.top);
+        int rows = 0;
+        for (int y = r.top; y < r.bottom; ++y) {
+            bool inked = false;
+            for (int x = r.left; x < r.right && !inked; ++x)
+                inked = pixel(x, y) != corner;
+            rows += inked;
+        }
+        EXPECT_GT(rows, 30) << "turned label at " << r.left;
     }
 
     KFSetFirstResponder(nullptr);

@@ -127,10 +127,10 @@ TEST(CheckboxesOnScreen, BoxesRadiosAndImageControlsShowTheirLooks)
     TKRResourceFile* file = KROpenResourceImage(tmp / "checkboxes.rsrc", b.Build());
     ASSERT_NE(file, nullptr);
 
-    // Images are drawn only into an offscreen: the back-buffered window of the image
-    // parts' screen test, by its registered name.
+    // A window as a program makes it: it draws through an anti-aliased back buffer of
+    // its own, which fades the titles of disabled boxes.
     TKRCountedPtr<TKFLeafPart> made;
-    KFCreateDefaultPart(TKRString255("TestBufferedWindow"), 0, &made, true);
+    KFCreateDefaultPart(TKRString255("TKFWindow"), 0, &made, true);
     ASSERT_TRUE(made);
     auto* window = static_cast<TKFWindow*>(made.Get());
     window->SetSize(TKRPoint(460, 300), false, false);

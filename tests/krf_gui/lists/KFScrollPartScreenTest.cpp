@@ -10,21 +10,21 @@
 #include <memory>
 #include <string>
 
-#include "lists/KFScrollPart.h"
-#include "lists/KFScrollbarPart.h"
-#include "windows/KFWindow.h"
-#include "lists/KFWindowControllerPart.h"
 #include "KREventLoop.h"
 #include "KROffscreen.h"
 #include "KRPlatformWindow.h"
 #include "KRResourceFile.h"
 #include "TKRAAGraphicContext.h"
+#include "lists/KFScrollPart.h"
+#include "lists/KFScrollbarPart.h"
+#include "lists/KFWindowControllerPart.h"
 #include "support/KFPartTestSupport.h"
 #include "support/KFScrollbarArtwork.h"
 #include "support/KFWindowPump.h"
 #include "support/KRResourceImageFile.h"
 #include "support/KRScreenshot.h"
 #include "support/KRTempFolder.h"
+#include "windows/KFWindow.h"
 
 namespace {
 
@@ -56,7 +56,9 @@ std::string WindowRecord()
            "Titl \"Scrolling\"\r\nBnds 120,120,320,380\r\nSzSt 1\r\n}\r\nFrce 0\r\n}\r\n}\r\n";
 }
 
-// The frame: a dark drag area over the whole window with a title strip on top.
+// The frame: a dark drag area over the whole window with a light title strip on top,
+// where the window's name is drawn in the context's black.
+constexpr int kTitleHeight = 20;
 const std::string kFrame = KFBodyText(20, KFBodySlice("0,0,260,200", "1111", 0x01) +
                                               KFBodySlice("0,0,260,20", "1110", 0x20));
 
@@ -74,7 +76,9 @@ TEST(ScrollPartOnScreen, ContentLargerThanTheViewScrolledInAControllerFrame)
     const std::string window = WindowRecord();
     b.Add(KFCode("Wind"), 128, std::vector<uint8_t>(window.begin(), window.end()));
     KFAddScrollbarArtwork(b, 1, 200, 60);
-    b.Add(FourCC("UImg"), 20, kruimage::GreyImage(260, 200, 48));
+    b.Add(FourCC("UImg"), 20, kruimage::RawImage(260, 200, 3, [](int, int, int y) {
+              return uint8_t(y < kTitleHeight ? 200 : 48);
+          }));
     b.Add(FourCC("Body"), 600, KFResourceText(kFrame));
     TKRResourceFile* file = KROpenResourceImage(tmp / "scrolling.rsrc", b.Build());
     ASSERT_NE(file, nullptr);
@@ -173,6 +177,13 @@ TEST(ScrollPartOnScreen, ContentLargerThanTheViewScrolledInAControllerFrame)
     EXPECT_EQ(vertical->GetThumbPosition(), 44);
     EXPECT_EQ(horizontal->GetThumbPosition(), 105);
     EXPECT_TRUE(KRNearColor(at(5, 100), 0x303030)) << std::hex << at(5, 100);
+    EXPECT_TRUE(KRNearColor(at(5, 10), 0xC8C8C8)) << "title strip: " << std::hex << at(5, 10);
+    // The name drew in the strip: some of its pixels are dark.
+    int dark = 0;
+    for (int y = 2; y < kTitleHeight - 2; ++y)
+        for (int x = 80; x < 180; ++x)
+            dark += (at(x, y) & 0xFF) < 0x80;
+    EXPECT_GT(dark, 10) << "the window's name on its title strip";
     EXPECT_TRUE(KRNearColor(at(222, 30 + 44 + 5), 0x3C3C3C)) << std::hex << at(222, 79);
     EXPECT_TRUE(KRNearColor(at(10 + 105 + 5, 162), 0x3C3C3C)) << std::hex << at(120, 162);
     EXPECT_TRUE(KRNearColor(at(222, 30 + 100), 0xC8C8C8)) << std::hex << at(222, 130);

@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "KREventLoop.h"
+#include "KRMenuBar.h"
+#include "KRPlatformWindow.h"
+#include "KRResourceFile.h"
 #include "core/KFCode.h"
-#include "support/KFDesktopScreen.h"
-#include "windows/KFDesktopWindow.h"
 #include "menus/KFGhostMenu.h"
 #include "menus/KFGhostMenuPart.h"
 #include "menus/KFMenu.h"
 #include "menus/KFMenuItemPart.h"
 #include "menus/KFMenuPart.h"
-#include "KREventLoop.h"
-#include "KRMenuBar.h"
-#include "KRPlatformWindow.h"
-#include "KRResourceFile.h"
+#include "support/KFDesktopScreen.h"
+#include "support/KFMenuArtwork.h"
 #include "support/KFScrollbarArtwork.h"
 #include "support/KRResourceImageFile.h"
 #include "support/KRScreenshot.h"
@@ -29,6 +29,7 @@
 #include "support/KRUIImageBytes.h"
 #include "support/RecordTestSupport.h"
 #include "support/ResourceFileBuilder.h"
+#include "windows/KFDesktopWindow.h"
 
 namespace {
 
@@ -63,15 +64,13 @@ void AddArtwork(ResourceFileBuilder& b)
 {
     using kruimage::FlatImage;
     using kruimage::GreyImage;
-    b.Add(KFCode("UImg"), 3100, GreyImage(40, 40, kMenuGrey));
-    b.Add(KFCode("UImg"), 3101, FlatImage(40, 40, 60, 90, 170));
+    KFMenuArtwork menus;
+    for (uint8_t& level : menus.background)
+        level = kMenuGrey;
+    KFAddMenuArtwork(b, menus);
     b.Add(KFCode("UImg"), 3102, GreyImage(40, 40, kPlateGrey));
     b.Add(KFCode("UImg"), 3103, FlatImage(40, 40, 250, 190, 60));
     b.Add(KFCode("UImg"), 3104, GreyImage(40, 40, kShadowGrey));
-    b.Add(KFCode("Body"), KFMenuBackgroundID,
-          KFResourceText(KFBodyText(3100, KFBodySlice("0,0,40,40", "1111", 1))));
-    b.Add(KFCode("Body"), KFMenuBarHighlightID,
-          KFResourceText(KFBodyText(3101, KFBodySlice("0,0,40,40", "1111", 1))));
     b.Add(KFCode("Body"), 2010,
           KFResourceText("Body {\r\nBImg {\r\nImag 3102\r\n}\r\nAImg {\r\nImag 3103\r\n}\r\n" +
                          KFBodySlice("0,0,40,40", "1111", 1) + "}\r\n"));

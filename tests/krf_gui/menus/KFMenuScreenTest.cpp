@@ -1,8 +1,8 @@
 // Framework menus on the screen: the main bar across the top of a desktop, a scripted
 // click on a title that opens its menu and a release over an item that posts its
 // command, and the bar with an open menu and its submenu kept as a picture under the
-// build folder (without the programs' 'Body' artwork the pull-downs have no
-// background).
+// build folder. The desktop and the menus have the artwork a program's resource file
+// gives them.
 #include <windows.h>
 // The system header's macro would rename the parts' GetClassName.
 #undef GetClassName
@@ -12,22 +12,24 @@
 #include <set>
 #include <vector>
 
+#include "KREventLoop.h"
+#include "KRMenuBar.h"
+#include "KRPlatformWindow.h"
 #include "core/KFCode.h"
-#include "support/KFDesktopScreen.h"
-#include "windows/KFDesktopWindow.h"
 #include "menus/KFMenu.h"
 #include "menus/KFMenuAction.h"
 #include "menus/KFMenuItemPart.h"
 #include "menus/KFMenuPart.h"
 #include "parts/KFSchemeColor.h"
-#include "KREventLoop.h"
-#include "KRMenuBar.h"
-#include "KRPlatformWindow.h"
+#include "support/KFDesktopArtwork.h"
+#include "support/KFDesktopScreen.h"
+#include "support/KFMenuArtwork.h"
 #include "support/KFTestApplication.h"
 #include "support/KFTestDesktop.h"
 #include "support/KFTestMenuItems.h"
 #include "support/KRScreenshot.h"
 #include "support/KRScriptedInput.h"
+#include "windows/KFDesktopWindow.h"
 
 namespace {
 
@@ -71,7 +73,10 @@ TKRRect ScreenRectOf(TKFLeafPart* part)
     return r;
 }
 
-TKRPoint Middle(const TKRRect& r) { return TKRPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+TKRPoint Middle(const TKRRect& r)
+{
+    return TKRPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
 
 TKFMenuPart* PartOf(TKFMenu* menu)
 {
@@ -96,6 +101,10 @@ TEST_F(MenusOnScreen, AClickOpensAMenuAndTheReleasePostsItsCommand)
     KFSetFirstResponder(recorder);
     recorder->shown = {4020, 4036, 4101, 4102};
     app->fActive = 1;
+    ResourceFileBuilder artwork;
+    KFAddDesktopArtwork(artwork);
+    KFAddMenuArtwork(artwork);
+    OpenResources(artwork);
 
     // The menus keep to the monitors: the screen's one.
     KFScopedMonitors monitors{
@@ -189,6 +198,14 @@ TEST_F(MenusOnScreen, AClickOpensAMenuAndTheReleasePostsItsCommand)
     const uint32_t rgb = (uint32_t(barColour.red >> 8) << 16) |
                          (uint32_t(barColour.green >> 8) << 8) | uint32_t(barColour.blue >> 8);
     EXPECT_TRUE(NearScaled(pixel, rgb, 1.0)) << "bar: " << std::hex << pixel;
+    // The pull-down's own background below its last item.
+    TKRRect menu;
+    filePart->GetClientRect(menu);
+    pixel = KRScreenPixel(menu.left + 4, menu.bottom - 2);
+    const KFMenuArtwork art;
+    const uint8_t* grey = art.background;
+    const uint32_t background = (uint32_t(grey[0]) << 16) | (uint32_t(grey[1]) << 8) | grey[2];
+    EXPECT_TRUE(NearScaled(pixel, background, 1.0)) << "pull-down: " << std::hex << pixel;
 
     app->DropQueued();
     bar->CloseMenuPart(true);

@@ -1,6 +1,6 @@
 // Image controls in each of their seven states and scalable image parts of three
-// sizes in a framework window on the screen. A picture of the screen is kept under the
-// build folder.
+// sizes in a framework window over its backdrop on the screen. A picture of the screen is kept
+// under the build folder.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -9,19 +9,23 @@
 #include <string>
 #include <vector>
 
-#include "core/KFCode.h"
-#include "controls/KFImageControlPart.h"
-#include "parts/KFPartRegistry.h"
-#include "windows/KFWindow.h"
+#include "KRColorScheme.h"
 #include "KROffscreen.h"
 #include "KRResourceFile.h"
 #include "KRSharedResource.h"
+#include "controls/KFFramePart.h"
+#include "controls/KFImageControlPart.h"
+#include "core/KFCode.h"
+#include "parts/KFPartRegistry.h"
+#include "parts/KFSchemeColor.h"
+#include "support/KFPartTestSupport.h"
 #include "support/KFWindowPump.h"
 #include "support/KRResourceImageFile.h"
 #include "support/KRScreenshot.h"
 #include "support/KRTempFolder.h"
 #include "support/KRUIImageBytes.h"
 #include "support/ResourceFileBuilder.h"
+#include "windows/KFWindow.h"
 
 namespace {
 
@@ -127,9 +131,19 @@ struct Placed {
 };
 const Placed kFrames[] = {{20, 80, 30, 30}, {70, 80, 90, 50}, {180, 80, 180, 120}};
 
+// The window's backdrop, as a program's window has one: its back buffer is not erased.
+std::string Backdrop()
+{
+    TKRCountedPtr<TKFFramePart> frame;
+    TKFFramePart::Create(frame);
+    frame->SetBounds(TKRRect(0, 0, 400, 220), false, false);
+    frame->SetFillRole(KRColorRoleFromCode(KFCode("BkLi")));
+    return KFWrittenRecord(frame);
+}
+
 std::string WindowRecord()
 {
-    std::string children;
+    std::string children = Child(Backdrop());
     for (int s = 0; s < KFImageStateCount; ++s)
         children += Child(Control(s));
     for (int i = 0; i < 3; ++i) {
@@ -213,6 +227,11 @@ TEST(ImagePartsOnScreen, SevenLooksAndThreeFramesShowTheirColours)
     for (int s = 0; s < KFImageStateCount; ++s)
         EXPECT_TRUE(KRNearColor(pixel(20 + 50 * s + 20, 35), StateColour(s)))
             << s << ": " << std::hex << pixel(20 + 50 * s + 20, 35);
+    // The backdrop between the parts.
+    const TKRColorRGB16& light = KFSchemeColor(KFCode("BkLi"));
+    const uint32_t backdrop = (uint32_t(light.red >> 8) << 16) | (uint32_t(light.green >> 8) << 8) |
+                              uint32_t(light.blue >> 8);
+    EXPECT_TRUE(KRNearColor(pixel(10, 10), backdrop)) << std::hex << pixel(10, 10);
     for (const Placed& f : kFrames) {
         const struct {
             int x, y, column, row;

@@ -1,26 +1,32 @@
 // An alert on the screen: a severity-1 alert with three buttons on a desktop window,
-// shown by the window presenter through the application's event loop. A picture of
-// the screen is kept under the build folder; then the test's pump posts Return, and
-// the alert answers its first button.
+// shown by the window presenter through the application's event loop, with the layout,
+// icons and backgrounds a program's resource file gives it. A picture of the screen is
+// kept under the build folder; then the test's pump posts Return, and the alert
+// answers its first button.
 #include <windows.h>
 // The system header's macro would rename the parts' GetClassName.
 #undef GetClassName
 
 #include <gtest/gtest.h>
 
-#include "support/KFDialogoidTestSupport.h"
-#include "windows/KFAlert.h"
-#include "windows/KFDesktopWindow.h"
-#include "core/KFEventPump.h"
+#include <string>
+
 #include "KREvent.h"
 #include "KREventLoop.h"
 #include "KRPlatformWindow.h"
+#include "core/KFEventPump.h"
+#include "support/KFAlertArtwork.h"
 #include "support/KFButtonResources.h"
+#include "support/KFDesktopArtwork.h"
+#include "support/KFDialogoidTestSupport.h"
 #include "support/KRScreenshot.h"
+#include "windows/KFAlert.h"
+#include "windows/KFDesktopWindow.h"
 
 namespace {
 
 const TKRRect kDesktopOnScreen(40, 40, 680, 520);
+const char kAlertTitle[] = "Unsaved changes";
 constexpr int kTicksBeforePicture = 15;
 constexpr int kTicksAtMost = 200;
 
@@ -34,6 +40,9 @@ struct ScreenRun {
     bool pictureSaved = false;
     bool alertShownInPicture = false;
     TKRRect alertOnScreen;
+    std::string alertTitle;
+    uint32_t bodyPixel = 0;
+    uint32_t desktopPixel = 0;
 };
 ScreenRun gRun;
 
@@ -60,6 +69,12 @@ void Route(TKREvent* event, void* userData)
         if (alert) {
             alert->GetLocalBounds(gRun.alertOnScreen);
             alert->LocalToScreenRect(gRun.alertOnScreen);
+            gRun.alertTitle = KFText(alert->GetWindowInfo().title);
+            // Below the icon, where the body shows; and the desktop beside the alert.
+            TKRRect content;
+            alert->GetClientRect(content);
+            gRun.bodyPixel = KRScreenPixel(content.left + 20, content.top + 60);
+            gRun.desktopPixel = KRScreenPixel(content.left + 20, content.bottom + 60);
         }
         const RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
         gRun.pictureSaved = KRSaveScreenRect(KRScreenshotFolder() + L"\\alert.bmp", screen);
@@ -89,8 +104,13 @@ TEST(AlertOnScreen, ASeverityOneAlertWithThreeButtonsAnswersReturnWithItsFirst)
     ResourceFileBuilder b;
     kfbutton::AddButtonResources(b);
     kfdialogoid::AddDialogoidResources(b);
-    b.Add(FourCC("Dlog"), 10040, kfdialogoid::AlertLayoutRecord(10040, 30, true, false));
-    b.Add(FourCC("UImg"), 10831, kruimage::FlatImage(32, 32, 0xE0, 0xA0, 0x20));
+    KFAddDesktopArtwork(b);
+    KFAddAlertArtwork(b);
+    kfdialogoid::AlertLook look;
+    look.title = kAlertTitle;
+    look.background = kAlertBackgroundBody;
+    look.message = TKRColorRGB16(0x2020, 0x2020, 0x2020);
+    b.Add(FourCC("Dlog"), 10040, kfdialogoid::AlertLayoutRecord(10040, 30, true, false, look));
     TKRResourceFile* file = KROpenResourceImage(folder / "alert.rsrc", b.Build());
     ASSERT_NE(file, nullptr);
     app->SetResourceFiles(file);
@@ -127,6 +147,12 @@ TEST(AlertOnScreen, ASeverityOneAlertWithThreeButtonsAnswersReturnWithItsFirst)
     EXPECT_TRUE(gRun.pictureSaved);
     EXPECT_TRUE(gRun.alertShownInPicture);
     EXPECT_GT(gRun.alertOnScreen.right - gRun.alertOnScreen.left, 200);
+    EXPECT_EQ(gRun.alertTitle, kAlertTitle);
+    const uint32_t body = (uint32_t(kAlertBackground[0]) << 16) |
+                          (uint32_t(kAlertBackground[1]) << 8) | kAlertBackground[2];
+    EXPECT_TRUE(KRNearColor(gRun.bodyPixel, body)) << "body: " << std::hex << gRun.bodyPixel;
+    // The desktop's tile under its gradient: not the gradient over nothing.
+    EXPECT_GT(gRun.desktopPixel & 0xFF, 0x20u) << "desktop: " << std::hex << gRun.desktopPixel;
     EXPECT_EQ(desktop->GetModalPart(), nullptr);
 
     KFCloseTestApplication(app);

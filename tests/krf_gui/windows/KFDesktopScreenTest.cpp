@@ -9,18 +9,18 @@
 
 #include <gtest/gtest.h>
 
-#include "core/KFCode.h"
-#include "support/KFDesktopScreen.h"
-#include "windows/KFDesktopWindow.h"
-#include "windows/KFWindoidPart.h"
 #include "KREventLoop.h"
 #include "KRPlatformWindow.h"
 #include "KRResourceFile.h"
+#include "core/KFCode.h"
+#include "support/KFDesktopArtwork.h"
+#include "support/KFDesktopScreen.h"
 #include "support/KRResourceImageFile.h"
 #include "support/KRScreenshot.h"
 #include "support/KRTempFolder.h"
-#include "support/KRUIImageBytes.h"
 #include "support/ResourceFileBuilder.h"
+#include "windows/KFDesktopWindow.h"
+#include "windows/KFWindoidPart.h"
 
 namespace {
 
@@ -54,9 +54,7 @@ TEST(DesktopOnScreen, AModalDialogVeilsTheLayersBelowIt)
     KRStartResourceFiles();
     KRTempFolder tmp;
     ResourceFileBuilder b;
-    b.Add(KFCode("UImg"), 13101, kruimage::GreyImage(16, 16, 200));
-    b.Add(KFCode("UImg"), 13102, kruimage::GreyImage(12, 16, 120));
-    b.Add(KFCode("UImg"), 13103, kruimage::GreyImage(12, 16, 120));
+    KFAddDesktopArtwork(b);
     TKRResourceFile* file = KROpenResourceImage(tmp / "desktop.rsrc", b.Build());
     ASSERT_NE(file, nullptr);
 
@@ -96,7 +94,8 @@ TEST(DesktopOnScreen, AModalDialogVeilsTheLayersBelowIt)
     pixel = at(300, 300);
     EXPECT_TRUE(NearScaled(pixel, kDialogColour, 1.0)) << "dialog: " << std::hex << pixel;
     pixel = at(5, 300);
-    EXPECT_TRUE(NearScaled(pixel, 0x787878, 0.5)) << "left strip: " << std::hex << pixel;
+    const uint32_t strip = KFDesktopArtwork().stripLevel * 0x010101u;
+    EXPECT_TRUE(NearScaled(pixel, strip, 0.5)) << "left strip: " << std::hex << pixel;
 
     desktop->LeaveModalState();
     desktop->Close();

@@ -11,20 +11,20 @@
 #include <string>
 #include <vector>
 
-#include "core/KFCode.h"
-#include "windows/KFDesktopWindow.h"
-#include "windows/KFToolTipBehavior.h"
-#include "windows/KFToolTipWindow.h"
-#include "windows/KFWindoidPart.h"
 #include "KREventLoop.h"
 #include "KRPlatformWindow.h"
 #include "KRResourceFile.h"
-#include "windows/ShowBackBufferWindow.h"
+#include "core/KFCode.h"
 #include "support/KFToolTipResources.h"
 #include "support/KRResourceImageFile.h"
 #include "support/KRScreenshot.h"
 #include "support/KRScriptedInput.h"
 #include "support/KRTempFolder.h"
+#include "windows/KFDesktopWindow.h"
+#include "windows/KFToolTipBehavior.h"
+#include "windows/KFToolTipWindow.h"
+#include "windows/KFWindoidPart.h"
+#include "windows/ShowBackBufferWindow.h"
 
 namespace {
 
@@ -185,7 +185,15 @@ TEST_F(OnScreen, ATipUnderAPart)
         TKRRect tip;
         behavior.GetTipWindow()->GetClientRect(tip);
         EXPECT_GE(tip.top, partOnScreen.bottom) << "below the part";
-        EXPECT_EQ(tip.left + tip.right, partOnScreen.left + partOnScreen.right) << "centred under it";
+        EXPECT_EQ(tip.left + tip.right, partOnScreen.left + partOnScreen.right)
+            << "centred under it";
+        EXPECT_EQ(tip.bottom - tip.top, kToolTipClient.bottom - kToolTipClient.top);
+        EXPECT_EQ(desktop->FindWindoidLayer(behavior.GetTipWindow()), KFLayerMenu);
+        // Its background just inside its left edge, where no text lies.
+        const uint32_t fill = KRScreenPixel(tip.left + 2, (tip.top + tip.bottom) / 2);
+        const uint32_t expected =
+            (uint32_t(kToolTipFill[0]) << 16) | (uint32_t(kToolTipFill[1]) << 8) | kToolTipFill[2];
+        EXPECT_TRUE(KRNearColor(fill, expected)) << std::hex << fill;
     }
 }
 
@@ -233,11 +241,12 @@ TEST_F(OnScreen, ABackBufferWindowOverTheDesktopShowsTheBufferAndPassesPresses)
         PostMessageW(handle, message, 0, at);
         pump.backBufferAnswer = true;
         RunFor(pump, 2);
-            EXPECT_FALSE(pump.backBufferAnswer) << "its handler never takes a press";
+        EXPECT_FALSE(pump.backBufferAnswer) << "its handler never takes a press";
         PostMessageW(handle, message + 1, 0, at);
     }
     RunFor(pump, 2);
-    EXPECT_EQ(log, std::vector<std::string>({"left " + where, "right " + where, "middle " + where}));
+    EXPECT_EQ(log,
+              std::vector<std::string>({"left " + where, "right " + where, "middle " + where}));
     pump.backBuffer = nullptr;
     window = nullptr;
 }

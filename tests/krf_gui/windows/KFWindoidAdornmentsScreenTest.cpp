@@ -7,21 +7,22 @@
 
 #include <gtest/gtest.h>
 
-#include "core/KFApplication.h"
-#include "core/KFCode.h"
-#include "support/KFDesktopScreen.h"
-#include "windows/KFDesktopWindow.h"
-#include "windows/KFWindoidAdornments.h"
-#include "windows/KFWindoidPart.h"
 #include "KREventLoop.h"
 #include "KRPlatformWindow.h"
 #include "KRResourceFile.h"
 #include "KRSharedResource.h"
+#include "core/KFApplication.h"
+#include "core/KFCode.h"
 #include "support/KFButtonResources.h"
+#include "support/KFDesktopArtwork.h"
+#include "support/KFDesktopScreen.h"
 #include "support/KRResourceImageFile.h"
 #include "support/KRScreenshot.h"
 #include "support/KRTempFolder.h"
 #include "support/KRUIImageBytes.h"
+#include "windows/KFDesktopWindow.h"
+#include "windows/KFWindoidAdornments.h"
+#include "windows/KFWindoidPart.h"
 
 namespace {
 
@@ -59,7 +60,17 @@ bool Darker(uint32_t pixel, uint32_t background)
     return true;
 }
 
-// The close box's images and the drawer's handles beside the buttons' faces.
+// A close box of 16 x 16: a light cross on a grey square.
+kruimage::Bytes CloseBox(uint8_t level)
+{
+    return kruimage::RawImage(16, 16, 3, [level](int, int x, int y) {
+        const bool cross = x >= 4 && x < 12 && (x == y || x + 1 == y || x == 15 - y || x == 14 - y);
+        return uint8_t(cross ? 0xE0 : level);
+    });
+}
+
+// The desktop's tile, the close box's images and the drawer's handles beside the
+// buttons' faces.
 class Resources {
 public:
     Resources()
@@ -68,9 +79,11 @@ public:
         KRStartResourceFiles();
         KRReleaseAllSharedResources();
         ResourceFileBuilder b;
+        // The application asks for the desktop's gradient over its tile.
+        KFAddDesktopArtwork(b);
         kfbutton::AddButtonResources(b);
-        b.Add(FourCC("UImg"), TKFTitleBarAdornment::kCloseImageID, GreyImage(16, 16, 90));
-        b.Add(FourCC("UImg"), TKFTitleBarAdornment::kPressedCloseImageID, GreyImage(16, 16, 40));
+        b.Add(FourCC("UImg"), TKFTitleBarAdornment::kCloseImageID, CloseBox(90));
+        b.Add(FourCC("UImg"), TKFTitleBarAdornment::kPressedCloseImageID, CloseBox(40));
         b.Add(FourCC("UImg"), TKFMiniDrawerAdornment::kUprightHandleID,
               FlatImage(10, 30, 0x60, 0x60, 0x60));
         b.Add(FourCC("UImg"), TKFMiniDrawerAdornment::kHorizontalHandleID,

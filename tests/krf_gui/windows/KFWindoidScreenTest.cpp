@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "support/KFDesktopScreen.h"
-#include "windows/KFDesktopWindow.h"
-#include "parts/KFLayerPart.h"
-#include "windows/KFWindoidPart.h"
 #include "KREventLoop.h"
 #include "KRPlatformWindow.h"
+#include "parts/KFLayerPart.h"
+#include "support/KFDesktopScreen.h"
 #include "support/KRScreenshot.h"
+#include "windows/KFDesktopWindow.h"
+#include "windows/KFWindoidPart.h"
 
 namespace {
 
@@ -24,11 +24,14 @@ constexpr uint32_t kFloatingColour = 0x40C040;
 constexpr uint32_t kDialogColour = 0xC02020;
 const TKRRect kDesktopOnScreen(40, 40, 680, 520);
 
-// A shown windoid of the kind at the desktop rectangle, filled with the colour.
-TKRCountedPtr<TKFWindoidPart> ColourWindoid(int32_t kind, const TKRRect& bounds, uint32_t rgb)
+// A shown windoid of the kind at the desktop rectangle, filled with the colour, under
+// its title.
+TKRCountedPtr<TKFWindoidPart> ColourWindoid(int32_t kind, const TKRRect& bounds, uint32_t rgb,
+                                            const char* title)
 {
     TKRWindowInfo info;
     info.bounds = bounds;
+    info.title = TKRString255(title);
     TKRCountedPtr<TKFWindoidPart> windoid;
     TKFWindoidPart::Create(windoid, info, kind);
     TKRCountedPtr<ColourPart> fill;
@@ -54,10 +57,12 @@ TEST(WindoidsOnScreen, AMaximizedDocumentAFloatingPanelAndAMinimizedDialogoid)
     KFCreateDesktopWindow(KRNewPlatformWindow(info), desktop, false);
     ASSERT_TRUE(desktop);
     ASSERT_EQ(KFGetDesktopWindow(), desktop.Get());
-    auto document = ColourWindoid(KFWindoidKindDocument, TKRRect(20, 20, 260, 200), kDocumentColour);
+    auto document = ColourWindoid(KFWindoidKindDocument, TKRRect(20, 20, 260, 200), kDocumentColour,
+                                  "Document");
     auto floating =
-        ColourWindoid(KFWindoidKindFloating, TKRRect(300, 40, 440, 160), kFloatingColour);
-    auto dialog = ColourWindoid(KFWindoidKindDialog, TKRRect(180, 220, 420, 360), kDialogColour);
+        ColourWindoid(KFWindoidKindFloating, TKRRect(300, 40, 440, 160), kFloatingColour, "Panel");
+    auto dialog =
+        ColourWindoid(KFWindoidKindDialog, TKRRect(180, 220, 420, 360), kDialogColour, "Dialog");
     document->SetDisplayState(KFWindoidStateMaximized);
     dialog->SetDisplayState(KFWindoidStateMinimized);
     EXPECT_EQ(desktop->FindWindoidLayer(document), KFLayerDocument);
