@@ -1,10 +1,10 @@
 // The curve editor's resources for tests: 'Node' 10100, a node of 300 x 330 holding the
-// editor ('edit', the whole node) with its display ('disp', 240 x 240 at (30, 10)), its
-// tool bar ('Tool', the 'TBAR' 10100 of the four mode tools 1 move, 2 add, 3 delete,
-// 4 convert, each a flat 'UImg' of its own colour) and its "smooth" check box ('Smoo'),
-// and the captions 'xTxt' and 'yTxt' beside them; the dialogoid frame 'Dlog' 10051 and
-// the standard buttons; the check box images. Also curves of smooth points, balanced
-// and prepared as the editor keeps them.
+// editor ('edit', the whole node) over a light ground with its display ('disp', 240 x 240 at (30,
+// 10)), its tool bar ('Tool', the 'TBAR' 10100 of the four mode tools 1 move, 2 add, 3 delete, 4
+// convert, each a flat 'UImg' of its own colour) and its "smooth" check box ('Smoo'), and the
+// captions 'xTxt' and 'yTxt' beside them; the dialogoid frame 'Dlog' 10051 and the standard
+// buttons; the check box images. Also curves of smooth points, balanced and prepared as the editor
+// keeps them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 #include "controls/KFCurveDisplayPart.h"
 #include "controls/KFCurveEditorPart.h"
 #include "controls/KFCurvePart.h"
+#include "controls/KFSolidColorPart.h"
 #include "controls/KFStaticTextPart.h"
 #include "core/KFCode.h"
 #include "support/KFCheckboxResources.h"
@@ -78,6 +79,10 @@ inline std::string EditorRecord()
     root->SetBounds(TKRRect(0, 0, kTreeSize.x, kTreeSize.y), false, false);
     TKRCountedPtr<TKFCurveEditorPart> editor =
         AddPart<TKFCurveEditorPart>(root, KFCode("edit"), TKRRect(0, 0, kTreeSize.x, kTreeSize.y));
+    // A light ground at the back: the tools are drawn as overlays and the texts in black.
+    TKRCountedPtr<TKFSolidColorPart> ground =
+        AddPart<TKFSolidColorPart>(editor, 0, TKRRect(0, 0, kTreeSize.x, kTreeSize.y));
+    ground->SetFillColor(KFFillAttributes(0xD8D8, 0xD8D8, 0xD0D0, 0));
     AddPart<TKFCurveDisplayPart>(editor, KFCode("disp"), kDisplayBounds);
     TKRCountedPtr<TKFToolbarPart> tools;
     TKRCountedPtrOut<TKFToolbarPart>(&tools).AdoptNew(new TKFToolbarPart(false));
