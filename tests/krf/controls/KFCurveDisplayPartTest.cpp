@@ -510,7 +510,7 @@ TEST(CurveDisplayPart, TheNodePartsSectionAndItsOwnInterface)
     EXPECT_EQ(display->GetToolbar(), nullptr);
 }
 
-TEST(CurveTracker, ADisplayPartThatIsNoCurveDisplayRaises)
+TEST(CurveTracker, ADisplayPartThatIsNoCurveDisplayOrNoPointRaises)
 {
     TKRCurve curve;
     MakeCurve(curve, {TKRVector3f(0, 0, 0), TKRVector3f(1, 1, 0)});
@@ -524,6 +524,12 @@ TEST(CurveTracker, ADisplayPartThatIsNoCurveDisplayRaises)
     EXPECT_EQ(r.source, "krf/KFCurveAction");
 
     TKRCountedPtr<TKFCurveDisplayPart> display = Display(&curve);
+    const Raised noPoint = RaisedBy([&] {
+        TKFCurveTracker tracker(TKRPoint(0, 0), nullptr, nullptr, curve.GetPoint(1),
+                                KFCurveHitPoint, &curve, display);
+    });
+    EXPECT_EQ(noPoint.code, KRErrBadParameter) << "no point to move";
+    EXPECT_EQ(noPoint.source, "krf/KFCurveAction");
     TKFCurveTracker tracker(TKRPoint(20, 220), nullptr, curve.GetPoint(0), curve.GetPoint(1),
                             KFCurveHitPoint, &curve, display);
     EXPECT_EQ(tracker.GetDisplay(), display.Get());
