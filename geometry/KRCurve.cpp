@@ -84,6 +84,16 @@ int32_t TKRCurve::InsertPoint(const TKRCurveData& point)
     return static_cast<int32_t>(at);
 }
 
+bool TKRCurve::RemovePointAt(uint32_t index)
+{
+    if (index >= fPoints.GetCount())
+        return false;
+    TKRCurveData* point = fPoints[index];
+    fPoints.RemoveElements(index, 1);
+    delete point;
+    return true;
+}
+
 uint32_t TKRCurve::CountSamples() const
 {
     uint32_t count = 0;

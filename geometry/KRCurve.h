@@ -41,6 +41,9 @@ public:
     // A copy of the point goes in by key; a point with an equal key takes its values
     // instead. Answers the index of the point that holds them.
     int32_t InsertPoint(const TKRCurveData& point);
+    // Takes the point out of the list and destroys it; false (nothing changed) for an
+    // index outside the points. The neighbours' samples are the caller's to renew.
+    bool RemovePointAt(uint32_t index);
     uint32_t CountSamples() const;
     // Samples every segment; the last point keeps no samples.
     void PrepareSegments();

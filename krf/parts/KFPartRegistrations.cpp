@@ -6,6 +6,9 @@
 #include "controls/KFCheckboxPart.h"
 #include "controls/KFColorGradientPart.h"
 #include "controls/KFColorPart.h"
+#include "controls/KFCurveDisplayPart.h"
+#include "controls/KFCurveEditorPart.h"
+#include "controls/KFCurvePart.h"
 #include "controls/KFDialPart.h"
 #include "controls/KFEditButtonPart.h"
 #include "controls/KFEditTextPart.h"
@@ -88,6 +91,9 @@ TClassRegister<TKFCheckboxPart> gRegisterCheckboxPart;
 TClassRegister<TKFEditButtonPart> gRegisterEditButtonPart;
 TClassRegister<TKFColorPart> gRegisterColorPart;
 TClassRegister<TKFColorGradientPart> gRegisterColorGradientPart;
+TClassRegister<TKFCurvePart> gRegisterCurvePart;
+TClassRegister<TKFCurveEditorPart> gRegisterCurveEditorPart;
+TClassRegister<TKFCurveDisplayPart> gRegisterCurveDisplayPart;
 TClassRegister<TKFDialPart> gRegisterDialPart;
 TClassRegister<TKFLinePart> gRegisterLinePart;
 TClassRegister<TKFListPart> gRegisterListPart;

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "KRCurve.h"
+#include "KRMemMgr.h"
+#include "KRMemMgrInternal.h"
 #include "KRToken.h"
 #include "support/StreamTestSupport.h"
 
@@ -409,6 +411,33 @@ TEST(KRCurve, ParameterAtXEndsWhereTheToleranceIsOutOfReach)
     const float t = curve.ParameterAtX(x, pa, pb, index);
     EXPECT_NEAR(pa->PositionAt(t, *pb).x, x, 0.02);
     EXPECT_GT(std::fabs(pa->PositionAt(t, *pb).x - x), 0.001f);
+}
+
+TEST(KRCurve, RemovePointAtTakesThePointOutAndFreesIt)
+{
+    TKRCurve curve;
+    MakeFunctionCurve(curve);
+    TKRCurveData* first = curve.GetPoint(0);
+    TKRCurveData* middle = curve.GetPoint(1);
+    TKRCurveData* last = curve.GetPoint(2);
+    const auto* header = reinterpret_cast<const KRBlockHeader*>(
+        reinterpret_cast<uintptr_t>(middle) - KRMemBlockHeaderSize);
+    ASSERT_EQ(header->tag, KRPoolBlockInUse);
+    EXPECT_TRUE(curve.RemovePointAt(1));
+    EXPECT_EQ(header->tag, KRPoolBlockFree) << "destroyed, not only forgotten";
+    ASSERT_EQ(curve.CountPoints(), 2u);
+    EXPECT_EQ(curve.GetPoint(0), first);
+    EXPECT_EQ(curve.GetPoint(1), last);
+
+    // Outside the points nothing changes.
+    for (uint32_t index : {2u, 7u, 0xFFFFFFFFu})
+        EXPECT_FALSE(curve.RemovePointAt(index)) << index;
+    EXPECT_EQ(curve.CountPoints(), 2u);
+
+    EXPECT_TRUE(curve.RemovePointAt(1));
+    EXPECT_TRUE(curve.RemovePointAt(0));
+    EXPECT_EQ(curve.CountPoints(), 0u);
+    EXPECT_FALSE(curve.RemovePointAt(0));
 }
 
 TEST(KRCurve, InsertPointAtXKeepsTheShape)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "KRGlobals.h"
+#include "controls/KFCurveDisplayPart.h"
 #include "lists/KFCollapsiblePart.h"
 #include "lists/KFPreviewControlerPart.h"
 #include "parts/KFPartGlobals.h"
@@ -220,7 +221,8 @@ TEST(PartRegistry, TheFrameworkRegistersItsPartClasses)
           "TKFEditTextPart",      "TKFListPart",         "TKFNameListPart",
           "TKFRuledListPart",     "TKFStringListPart",   "TKFHierarchicalListPart",
           "TKFProgressPart",      "TKFDialPart",         "TKFColorPart",
-          "TKFColorGradientPart", "TKFGradientPart",     "TKFSolidColorPart"})
+          "TKFColorGradientPart", "TKFGradientPart",     "TKFSolidColorPart",
+          "TKFCurvePart",         "TKFCurveEditorPart",  "TKFCurveDisplayPart"})
         EXPECT_EQ(DefaultClass(name, true), name);
     EXPECT_EQ(ReadClass("TKFListPart"), "TKFListPart");
     // The progress window holds its children, which hold it: it is closed.
@@ -268,6 +270,7 @@ TEST(PartGlobals, IdentifiersInMemoryOrder)
         {g_KFToolGroupClassID, "{845540C8-F320-49BA-BCB8-4FD60BF03CD3}"},
         {g_KFCollapsiblePartInterfaceID, "{033D0B52-3236-11D2-8171-006008965392}"},
         {g_KFPreviewTargetInterfaceID, "{0A9CE102-B988-4331-BC6B-A75FB53A097D}"},
+        {g_KFCurveDisplayPartInterfaceID, "{03D3F6AF-2F30-44B2-B9B8-56BAF0F34E09}"},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> bytes(16);
