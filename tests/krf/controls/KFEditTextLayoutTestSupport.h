@@ -38,12 +38,15 @@ protected:
         ResourceFileBuilder b;
         kfedittext::AddEditTextResources(b);
         kfprogress::AddProgressResources(b);
+        AddResources(b);
         OpenResources(b);
         fSeparator = KRSetDecimalSeparatorSource([]() -> uint8_t { return '.'; });
         context.charWidth = kCharWidth;
         KFFakeWindowPart::Create(window, TKRPoint(400, 300));
         window->Adopted()->client = kClientOnScreen;
         window->context = &context;
+        // The loop draws what is pending on the screen: the same context.
+        window->Adopted()->screen = &context;
     }
     void TearDown() override
     {
@@ -53,12 +56,16 @@ protected:
             field = nullptr;
         holders.clear();
         window->context = nullptr;
+        window->Adopted()->screen = nullptr;
         window->Close();
         window = nullptr;
         KRSetDecimalSeparatorSource(fSeparator);
         KRSetTextEditing(false);
         ApplicationTest::TearDown();
     }
+
+    // Further resources of a test suite.
+    virtual void AddResources(ResourceFileBuilder&) {}
 
     // A field of the info tokens and text in a holder of the bounds, in the window (or in
     // the node given).
