@@ -77,15 +77,12 @@ void TKFEditTextPart::DrawText(IKRGraphicContext* context, const TKRRect& rect, 
     context->SetBackColor(back);
     context->SetTextColor(KFSchemeRoleColor(KFEditTextTextRole));
     drawn = TKRRect(rect.left, rect.top, rect.right, rect.top);
-    uint32_t start = 0, end = 0;
-    TKRRect line;
-    if (!fMultiLine) {
-        GetLineRect(context, line, 1, start, end, false, false);
-        EraseIfAny(context, TKRRect(rect.left, rect.top, line.left, rect.bottom), rect);
-        EraseIfAny(context, TKRRect(line.right, rect.top, rect.right, rect.bottom), rect);
-    }
+    // Every pixel is painted once, so that a translucent field looks even: the sides of
+    // each line here, the rest above and below by the caller.
     if (fText.IsEmpty())
         return;
+    uint32_t start = 0, end = 0;
+    TKRRect line;
     // Only the lines that meet the rectangle.
     const uint32_t first = LineAtV(context, rect.top);
     const uint32_t last = LineAtV(context, rect.bottom - 1);
