@@ -210,15 +210,17 @@ TEST_F(EditTextSpinBox, DisconnectTakesTheControlAwayAndClearsItsTarget)
 
 TEST_F(EditTextSpinBox, AFieldLetGoWithoutDisconnectTakesItsControlWithIt)
 {
+    // Always shown: losing the focus does not hide it.
     TKFEditTextPart* field = Field("TxtK 1\r\n", "3", TKRRect(10, 20, 110, 41));
     TKFNodePart* holder = holders.back();
-    KFSetFirstResponder(field->AsResponder());
-    Idle(field, true);
+    field->SetAlwaysShowsSpinBox(true);
+    field->ShowSpinBox();
     TKRCountedPtr<TKFSpinControl> spin(field->GetSpinControl());
     ASSERT_TRUE(spin);
-    KFSetFirstResponder(nullptr);
     // Out of its window and let go: the holder and this test held the last references.
     holder->RemoveChild(field);
+    ASSERT_EQ(SpinControlsOf(holder).size(), 1u) << "still shown as it leaves";
+    ASSERT_EQ(field->GetRefCount(), 1u);
     fields.clear();
     // The field's block is freed (and filled as freed blocks are); the control must not
     // be left in the holder pointing at it.
