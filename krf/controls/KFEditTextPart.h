@@ -386,6 +386,8 @@ private:
     bool Paste();
     IKFClipboard* RequireClipboard(int32_t line);
 
+    // The selection kept within the text, the caret's state as it is.
+    void LimitSelection();
     // The text of [from, to).
     void GetTextRange(uint32_t from, uint32_t to, TKRString& out) const;
     // Widths with the part's text style; a line's is measured once.

@@ -42,6 +42,19 @@ void TKFEditTextPart::SetSelection(uint32_t start, uint32_t caret, uint32_t end,
     fCaretActive = isEmpty;
 }
 
+void TKFEditTextPart::LimitSelection()
+{
+    const uint32_t length = fText.GetCharCount();
+    if (fSelStart > length)
+        fSelStart = length;
+    if (fSelEnd > length)
+        fSelEnd = length;
+    if (fSelEnd < fSelStart)
+        fSelEnd = fSelStart;
+    if (fCaret > length)
+        fCaret = length;
+}
+
 void TKFEditTextPart::Select(uint32_t start, uint32_t caret, uint32_t end)
 {
     SetSelection(start, caret, end, true);

@@ -261,6 +261,25 @@ TEST_F(EditTextLayout, DrawnWithoutAParentItRaisesABadParameter)
     EXPECT_TRUE(context.Calls().empty());
 }
 
+TEST_F(EditTextLayout, AValueSetOnAFieldThatIsNotEditingShowsNoCaret)
+{
+    TKFEditTextPart* field = Place("", "abcdef", TKRRect(0, 0, 100, 20));
+    field->SetSelection(2, 4, 4, false);
+    field->SetValueAsString(TKRDynamicString("ab"), false);
+    EXPECT_EQ(SelectionOf(field), (Selection{2, 2, 2})) << "limited to the new text";
+    EXPECT_FALSE(field->IsCaretActive());
+    context.ClearCalls();
+    field->DrawContent(&context, TKRRect(0, 0, 100, 20));
+    EXPECT_EQ(context.Count("DrawLine"), 0) << "no caret drawn";
+    // Editing, the caret shows where the selection is empty.
+    KFSetFirstResponder(field->AsResponder());
+    field->SetSelection(1, 1, 1, false);
+    EXPECT_TRUE(field->IsCaretActive());
+    context.ClearCalls();
+    field->DrawContent(&context, TKRRect(0, 0, 100, 20));
+    EXPECT_EQ(context.CallsNamed("DrawLine"), std::vector<std::string>({"DrawLine(8, 16, 8, 3)"}));
+}
+
 // ---- invalidation
 
 TEST_F(EditTextLayout, ATypedCharacterInvalidatesTheOldCaretAndOneCharacter)
