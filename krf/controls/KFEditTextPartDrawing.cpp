@@ -139,8 +139,14 @@ void TKFEditTextPart::DrawTextRun(IKRGraphicContext* context, const TKRRect& rec
         --to;
     TKRDynamicString text;
     GetTextRange(from, to, text);
-    if (!text.IsEmpty())
-        context->DrawTextInRect(rect, text, kRunAlignment, kRunFlags);
+    if (text.IsEmpty())
+        return;
+    // The system drops a last character that does not fit its rectangle to the pixel, as
+    // one with an overhang may not: the text gets room on the right, where it ends as
+    // measured.
+    TKRRect room = rect;
+    room.right += rect.bottom - rect.top;
+    context->DrawTextInRect(room, text, kRunAlignment, kRunFlags);
 }
 
 void TKFEditTextPart::OutlineRun(IKRGraphicContext* context, const TKRRect& rect, bool top,

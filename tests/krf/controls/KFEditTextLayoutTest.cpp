@@ -5,6 +5,7 @@
 // invalidate in a fake window that records every rectangle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -212,7 +213,9 @@ TEST_F(EditTextLayout, OneLineIsDrawnThreePixelsBelowTheTopOfATwentyPixelPart)
     field->DrawContent(&context, TKRRect(0, 0, 100, 20));
     const std::vector<std::string> texts = context.CallsNamed("DrawTextInRect");
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0], "DrawTextInRect(" + R(TKRRect(2, 3, 16, 17)) + ", \"ab\", 1, 4)");
+    // The text's rectangle from 2 to 16, with a line's height of room on the right.
+    EXPECT_EQ(texts[0],
+              "DrawTextInRect(" + R(TKRRect(2, 3, 16 + kLineHeight, 17)) + ", \"ab\", 1, 4)");
     // In the text's colour, framed in role 4, opaque.
     EXPECT_EQ(context.Count("FrameRect"), 1);
     EXPECT_EQ(context.CallsNamed("FrameRect")[0], "FrameRect(" + R(TKRRect(0, 0, 100, 20)) + ")");
@@ -230,8 +233,10 @@ TEST_F(EditTextLayout, OnlyTheLinesThatMeetTheUpdateAreDrawn)
     field->DrawContent(&context, TKRRect(0, 31, 100, 57));
     const std::vector<std::string> texts = context.CallsNamed("DrawTextInRect");
     ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts[0], "DrawTextInRect(" + R(TKRRect(2, 30, 37, 44)) + ", \"line2\", 1, 4)");
-    EXPECT_EQ(texts[1], "DrawTextInRect(" + R(TKRRect(2, 44, 37, 58)) + ", \"line3\", 1, 4)");
+    EXPECT_EQ(texts[0],
+              "DrawTextInRect(" + R(TKRRect(2, 30, 37 + kLineHeight, 44)) + ", \"line2\", 1, 4)");
+    EXPECT_EQ(texts[1],
+              "DrawTextInRect(" + R(TKRRect(2, 44, 37 + kLineHeight, 58)) + ", \"line3\", 1, 4)");
 }
 
 TEST_F(EditTextLayout, ASelectionSplitsItsLineIntoThreeRuns)
@@ -242,9 +247,16 @@ TEST_F(EditTextLayout, ASelectionSplitsItsLineIntoThreeRuns)
     field->DrawContent(&context, TKRRect(0, 0, 100, 20));
     const std::vector<std::string> texts = context.CallsNamed("DrawTextInRect");
     ASSERT_EQ(texts.size(), 3u);
-    EXPECT_EQ(texts[0], "DrawTextInRect(" + R(TKRRect(2, 3, 9, 17)) + ", \"a\", 1, 4)");
-    EXPECT_EQ(texts[1], "DrawTextInRect(" + R(TKRRect(9, 3, 23, 17)) + ", \"bc\", 1, 4)");
-    EXPECT_EQ(texts[2], "DrawTextInRect(" + R(TKRRect(23, 3, 30, 17)) + ", \"d\", 1, 4)");
+    const int32_t room = kLineHeight;
+    EXPECT_EQ(texts[0], "DrawTextInRect(" + R(TKRRect(2, 3, 9 + room, 17)) + ", \"a\", 1, 4)");
+    EXPECT_EQ(texts[1], "DrawTextInRect(" + R(TKRRect(9, 3, 23 + room, 17)) + ", \"bc\", 1, 4)");
+    EXPECT_EQ(texts[2], "DrawTextInRect(" + R(TKRRect(23, 3, 30 + room, 17)) + ", \"d\", 1, 4)");
+    // Each run's own rectangle is erased first.
+    const std::vector<std::string> erased = context.CallsNamed("EraseRect");
+    for (const TKRRect& run : {TKRRect(2, 3, 9, 17), TKRRect(9, 3, 23, 17), TKRRect(23, 3, 30, 17)})
+        EXPECT_NE(std::find(erased.begin(), erased.end(), "EraseRect(" + R(run) + ")"),
+                  erased.end())
+            << R(run);
 }
 
 TEST_F(EditTextLayout, DrawnWithoutAParentItRaisesABadParameter)
