@@ -292,6 +292,34 @@ TEST_F(EditTextLayout, AValueSetOnAFieldThatIsNotEditingShowsNoCaret)
     EXPECT_EQ(context.CallsNamed("DrawLine"), std::vector<std::string>({"DrawLine(8, 16, 8, 3)"}));
 }
 
+TEST_F(EditTextLayout, WithoutAParentARevealRaisesAndTheFitWaitsForAContext)
+{
+    TKRCountedPtr<TKFEditTextPart> loose = ReadField("MLin 1\r\n", "ab\rcd");
+    ASSERT_TRUE(loose->IsFillParent());
+    const RaisedError raised = Raised([&] { loose->RevealRange(0, 0, true); });
+    EXPECT_EQ(raised.code, KRErrBadParameter);
+    EXPECT_EQ(raised.source, "krf/KFEditTextPart");
+    // No drawing context: the fit is left for later.
+    loose->FitToText();
+    EXPECT_FALSE(loose->IsLaidOut());
+    EXPECT_EQ(loose->GetMinWidth(), 0);
+    // In a window it measures its text: the widest line and a margin of 2 all round.
+    TKFEditTextPart* placed = Place("MLin 1\r\n", "ab\rcdef", TKRRect(0, 0, 10, 10));
+    placed->FitToText();
+    EXPECT_TRUE(placed->IsLaidOut());
+    EXPECT_EQ(placed->GetMinWidth(), 4 * kCharWidth + 4);
+    EXPECT_EQ(placed->GetMinHeight(), 2 * kLineHeight + 4);
+    TKRPoint size;
+    placed->GetSize(size);
+    EXPECT_EQ(size, TKRPoint(4 * kCharWidth + 4, 2 * kLineHeight + 4)) << "above its holder's size";
+    // One line of its own never resizes itself.
+    TKFEditTextPart* single = Place("", "abcdefghijklmnopqrstuvwxyz", TKRRect(0, 50, 40, 70));
+    single->FitToText();
+    EXPECT_TRUE(single->IsLaidOut());
+    single->GetSize(size);
+    EXPECT_EQ(size, TKRPoint(40, 20));
+}
+
 // ---- invalidation
 
 TEST_F(EditTextLayout, ATypedCharacterInvalidatesTheOldCaretAndOneCharacter)

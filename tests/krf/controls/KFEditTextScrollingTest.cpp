@@ -107,6 +107,21 @@ TEST_F(EditTextScrolling, TypingPastTheRightEdgeScrollsTheCaretTwoThirdsAcross)
     EXPECT_EQ(scroller->GetScrollOffset(), TKRPoint(0, 0));
 }
 
+TEST_F(EditTextScrolling, OnlyAFieldThatFillsItsParentAsksToBeRevealed)
+{
+    TKRCountedPtrOut<RevealLog>(&scroller).AdoptNew(new RevealLog);
+    scroller->SetBounds(TKRRect(0, 0, 200, 100), false, false);
+    window->AddChild(scroller);
+    TKRCountedPtr<TKFEditTextPart> field = ReadField("", std::string(60, 'x'));
+    scroller->AddChild(field);
+    field->SetBounds(TKRRect(0, 0, 500, 20), false, false);
+    fields.push_back(field);
+    ASSERT_FALSE(field->IsFillParent());
+    field->Select(60, 60, 60);
+    EXPECT_TRUE(scroller->requests.empty());
+    EXPECT_EQ(scroller->GetScrollOffset(), TKRPoint(0, 0));
+}
+
 TEST_F(EditTextScrolling, AFieldThatFillsItsScrollerGrowsWithItsText)
 {
     TKFEditTextPart* field = InScroller("ab");
