@@ -1,5 +1,5 @@
-// Keys: the command-key entry, the text keys, caret and word moves, deleting and
-// typing.
+// Keys: the command-key entry, the text keys, caret, word, line and page moves,
+// deleting and typing, and each edit counted or posted as an undoable action.
 #include "KRIdleTimer.h"
 #include "KRStringUtils.h"
 #include "KRSystemUtilities.h"
