@@ -70,8 +70,9 @@ protected:
 // A field of several lines, as a record makes one.
 TKRCountedPtr<TKFEditTextPart> MultiLineField()
 {
-    std::string record = "PCls {\r\nClsN \"TKFEditTextPart\"\r\nPExt ''''\r\nRClN "
-                         "\"TKFEditTextPart\"\r\nETxt {\r\nTInf {\r\nMaxS 100000\r\nMLin 1\r\n}\r\n}\r\n}\r\n";
+    std::string record =
+        "PCls {\r\nClsN \"TKFEditTextPart\"\r\nPExt ''''\r\nRClN "
+        "\"TKFEditTextPart\"\r\nETxt {\r\nTInf {\r\nMaxS 100000\r\nMLin 1\r\n}\r\n}\r\n}\r\n";
     TKRstrstreamFromBuffer in(&record[0], int32_t(record.size()), KRTranscoderUTF8, 1);
     TKRCountedPtr<TKFLeafPart> part;
     KFReadPartFromStream(in, part);
