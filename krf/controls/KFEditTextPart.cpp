@@ -23,7 +23,9 @@ TKFEditTextPart::TKFEditTextPart()
     BreakLines(1);
 }
 
-TKFEditTextPart::~TKFEditTextPart() = default;
+// A part let go without Disconnect must not leave its control in the container with a
+// pointer back to it.
+TKFEditTextPart::~TKFEditTextPart() { HideSpinBox(false); }
 
 void TKFEditTextPart::Create(TKRCountedPtr<TKFEditTextPart>& out)
 {
@@ -129,10 +131,6 @@ bool TKFEditTextPart::AcceptsFirstResponder()
 void TKFEditTextPart::Disconnect()
 {
     HideSpinBox(false);
-    // A control still held elsewhere must not point back at a field that is gone.
-    if (fSpinControl)
-        fSpinControl->SetTarget(nullptr);
-    fSpinControl = nullptr;
     TKFLeafPart::Disconnect();
     ClearHistory();
     ResetMembers();

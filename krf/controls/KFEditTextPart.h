@@ -8,8 +8,12 @@
 // The files: KFEditTextPart.cpp (construction, the interface, tokens, loading),
 // KFEditTextPartValues.cpp (values, units, codes, ranges, validation, messages),
 // KFEditTextPartKeys.cpp (the keys, caret moves and edits), KFEditTextPartEditing.cpp
-// (the clipboard, the focus and the commit) and KFEditTextPartLayout.cpp (the line
-// table, the selection and the layout).
+// (the clipboard, the focus and the commit), KFEditTextPartLayout.cpp (the line table,
+// the geometry of lines, characters and the caret, the fit to the text),
+// KFEditTextPartSelection.cpp (the selection, invalidation and revealing),
+// KFEditTextPartDrawing.cpp (drawing, the blink and the spin box) and
+// KFEditTextPartMouse.cpp (clicks and the selection they track). The undoable edit and
+// the mouse selection's action have files of their own.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +28,7 @@
 #include "parts/KFLeafPart.h"
 
 class IKFClipboard;
+class TKFEditTextSelectMouseAction;
 
 // Where the edit text's errors are raised from.
 constexpr const char* KFEditTextPartSourcePath = "krf/KFEditTextPart";
@@ -43,6 +48,30 @@ constexpr int32_t KFPasteCommand = 1105;
 constexpr int16_t KFEditTextRangeAlertList = 10003;
 constexpr int16_t KFEditTextUnitNameList = 12002;
 
+// The actions of the edit text: the mouse selection and the undoable edit of several
+// lines, whose name is an item of the program's list of action names.
+constexpr int32_t KFEditTextSelectCommand = 3000;
+constexpr int32_t KFEditTextChangeCommand = 3001;
+constexpr int16_t KFEditTextActionNameList = 10001;
+constexpr int16_t KFEditTextActionNameIndex = 15;
+
+// The scheme roles it draws in: text and caret, the selection, the frame.
+constexpr int32_t KFEditTextTextRole = 31;
+constexpr int32_t KFEditTextSelectionRole = 18;
+constexpr int32_t KFEditTextFrameRole = 4;
+
+// The caret's blink, in ticks: the period, and the part of it the caret shows.
+constexpr uint32_t KFEditTextBlinkPeriod = 64;
+constexpr uint32_t KFEditTextBlinkShown = 32;
+
+// Selection modes of a click: characters, words (a double click), and the shift bit
+// that extends the selection.
+enum : uint32_t {
+    KFEditTextSelectCharacters = 1,
+    KFEditTextSelectWords = 2,
+    KFEditTextSelectExtend = 8,
+};
+
 // The line-break character and how long a refusal beeps.
 constexpr uint16_t KFEditTextLineBreak = 13;
 constexpr uint32_t KFEditTextBeepDuration = 10;
@@ -59,10 +88,12 @@ enum : uint32_t {
 extern const KFFillAttributes g_KFEditTextDefaultFill;
 
 // One line of the text: the index of its first character and of its end (its line
-// break, or the text's length for the last line).
+// break, or the text's length for the last line), and its measured width (-1 until
+// the fit to the text measures it; a line whose text only moved keeps it).
 struct TKFEditTextLine {
     uint32_t start;
     uint32_t end;
+    int32_t width = -1;
 };
 
 class IKFEditTextPart : public IKRUnknown {
@@ -117,6 +148,11 @@ public:
     void AssignTextStyle(const TKRTextStyle& style) override;
     // Shown before the first layout: fits to the text.
     void WindowShownChanged(bool shown) override;
+    // Nothing while hidden; the text, selection, caret and frame, in the scheme's
+    // colours, at 0.4 transparency while disabled. Raises 0x80010005 without a parent.
+    void DrawContent(IKRGraphicContext* context, const TKRRect& update) override;
+    // The caret's blink (not for phase 2), then the spin box shown while Alt is held.
+    bool DoIdle(int32_t phase, IKRGraphicContext* context) override;
     bool HasCursorAt(const TKRPoint& point, TKRPlatformEvent* event) override;
     void DidLoadFromResource() override;
     // The cached value from the text, the leaf part's step, and no spin box for text,
@@ -134,6 +170,12 @@ public:
     // ---- IKFPart
     void GetValue(void* value, uint32_t type) override;
     void SetValue(const void* value, uint32_t type, bool invalidate, bool notify) override;
+    // A double click selects a number whole; otherwise the mouse selects characters or
+    // words until the button is released.
+    void HandleMouseDown(TKFFlagPair& result, const TKRPoint& point,
+                         TKRPlatformEvent* event) override;
+    // A part that fills its parent takes the parent's size; never smaller than its text.
+    void SetBounds(const TKRRect& bounds, bool invalidate, bool notify) override;
     // The I-beam.
     void MouseEntered(const TKRPoint& point, TKRPlatformEvent* event) override;
     void MouseMoved(const TKRPoint& point, TKRPlatformEvent* event) override;
@@ -221,6 +263,10 @@ public:
     void MoveToTextEnd(const KRModifierState& modifiers);
     void MoveWordLeft(const KRModifierState& modifiers);
     void MoveWordRight(const KRModifierState& modifiers);
+    // Several lines: up or down by a line at the goal column.
+    void MoveVertically(const KRModifierState& modifiers, bool up);
+    // Several lines: a page (the parent's height in lines) up (11) or down (12).
+    void MovePage(int16_t key);
 
     // ---- the line table
     // Breaks the text into lines again from the line (1-based) to the end.
@@ -230,15 +276,59 @@ public:
     // False outside 1 to the line count.
     bool GetLineRange(uint32_t line, uint32_t& start, uint32_t& end);
     uint32_t CountLines() const { return fLines.GetCount(); }
+    // The text from position on: removedCount characters out, inserted in, the lines
+    // broken again from the position's line and the part fitted to its text.
+    void SpliceText(uint32_t position, uint32_t removedCount, const TKRString& inserted);
+
+    // ---- geometry (local coordinates, measured with the part's text style)
+    // Ascent, descent and leading, and 2.
+    int32_t GetLineHeight(IKRGraphicContext* context);
+    // The rectangle of a line's text (justified, 2 pixels in from the sides), or with
+    // run of a run [start, end] of the line; with useGiven the line is [start, end]
+    // itself. start and end receive the line's range unless a range was given. False
+    // when the line does not exist.
+    bool GetLineRect(IKRGraphicContext* context, TKRRect& rect, uint32_t line, uint32_t& start,
+                     uint32_t& end, bool useGiven, bool run);
+    // The character index nearest a local point.
+    uint32_t GetCharIndexAtPoint(IKRGraphicContext* context, const TKRPoint& point);
+    // The caret's line ends at its horizontal position.
+    void GetCaretPoints(IKRGraphicContext* context, TKRPoint& bottom, TKRPoint& top);
+    // Where an index lies, at the middle of its line.
+    void GetCharPoint(IKRGraphicContext* context, uint32_t index, TKRPoint& point);
+    void DrawCaret(IKRGraphicContext* context, const TKRColorRGB16& colour);
 
     // ---- selection, invalidation and layout
+    // Limited to the text; revealed for a part that fills its parent; with redraw only
+    // what changed is invalidated.
     void SetSelection(uint32_t start, uint32_t caret, uint32_t end, bool redraw);
     void Select(uint32_t start, uint32_t caret, uint32_t end);
     void InvalidateRange(IKRGraphicContext* context, uint32_t from, uint32_t to);
+    // Nothing without a drawing context.
     void InvalidateCaret();
+    // Asks the enclosing scroller (message 8) to show the start or the end of the range;
+    // only for a part that fills its parent. Raises 0x80010005 without a parent.
+    void RevealRange(uint32_t start, uint32_t end, bool revealStart);
+    // A part that fills its parent takes the size of its text, at least.
     void FitToText();
     void ShowSpinBox();
     void HideSpinBox(bool invalidate);
+    void EnsureSpinControl();
+    TKFSpinControl* GetSpinControl() const { return fSpinControl.Get(); }
+
+    // ---- drawing
+    // The lines that meet the rectangle, in the text area; drawn receives the rows drawn.
+    void DrawText(IKRGraphicContext* context, const TKRRect& rect, TKRRect& drawn);
+    // The run's rectangle erased and its text drawn in it.
+    void DrawTextRun(IKRGraphicContext* context, const TKRRect& rect, uint32_t from, uint32_t to);
+
+    // ---- the mouse
+    // The action that tracks a click, or null.
+    TKFEditTextSelectMouseAction* MakeSelectAction(const TKRPoint& point, TKRPlatformEvent* event);
+    // The selection from the anchor to the index in the mode; whether it changed.
+    bool TrackSelection(IKRGraphicContext* context, uint32_t anchor, uint32_t index, uint32_t mode,
+                        bool redraw);
+    // The word at the index: its first and last character.
+    void GetWordBounds(uint32_t index, uint32_t& start, uint32_t& end);
 
     // ---- plain members
     const TKFEditTextInfo& GetInfo() const { return fInfo; }
@@ -258,6 +348,10 @@ public:
     bool IsLaidOut() const { return fLaidOut != 0; }
     bool IsCaretActive() const { return fCaretActive != 0; }
     bool IsCaretVisible() const { return fCaretVisible != 0; }
+    void SetCaretVisible(bool flag) { fCaretVisible = flag; }
+    uint32_t GetLastBlinkTick() const { return fLastBlinkTick; }
+    int32_t GetMinWidth() const { return fMinWidth; }
+    int32_t GetMinHeight() const { return fMinHeight; }
     int32_t GetGoalColumn() const { return fGoalColumn; }
     const KFFillAttributes& GetBackground() const { return fBackground; }
     void SetBackground(const KFFillAttributes& fill) { fBackground = fill; }
@@ -281,8 +375,9 @@ private:
     // The end of the range a removed selection invalidates: its line's end, or the
     // text's end when it runs past that line.
     uint32_t SelectionDamageEnd();
-    // Counts an edit (the undoable form of several lines is the layout's).
-    void CountEdit();
+    // A single-line part counts the edit; one of several lines posts it as an undoable
+    // action.
+    void RecordEdit(uint32_t position, const TKRString& removed, const TKRString& inserted);
     bool DeleteForward();
     bool DeleteBackward();
     bool InsertCharacter(uint16_t character);
@@ -290,6 +385,24 @@ private:
     bool CopySelection(bool cut);
     bool Paste();
     IKFClipboard* RequireClipboard(int32_t line);
+
+    // The selection kept within the text, the caret's state as it is.
+    void LimitSelection();
+    // The text of [from, to).
+    void GetTextRange(uint32_t from, uint32_t to, TKRString& out) const;
+    // Widths with the part's text style; a line's is measured once.
+    int32_t MeasureRange(IKRGraphicContext* context, uint32_t from, uint32_t to);
+    int32_t MeasureLine(IKRGraphicContext* context, uint32_t line);
+    // The line that a local vertical position falls in (1 to the line count).
+    uint32_t LineAtV(IKRGraphicContext* context, int32_t v);
+    // The caret's rectangle at an index: its points, a pixel wider each side and lower.
+    bool CaretRectAt(IKRGraphicContext* context, uint32_t caret, TKRRect& rect);
+    // The invalidation of a selection change: the ranges between the old and new ends
+    // and the old caret when it moved.
+    void InvalidateSelectionChange(IKRGraphicContext* context, uint32_t oldStart, uint32_t oldCaret,
+                                   uint32_t oldEnd, uint32_t start, uint32_t caret, uint32_t end);
+    // A selection run drawn on the normal background: its outline.
+    void OutlineRun(IKRGraphicContext* context, const TKRRect& rect, bool top, bool bottom);
 
     float fCachedValue;
     uint8_t fUnrecognisedUnit;

@@ -1,8 +1,9 @@
-// Keys: the command-key entry, the text keys, caret and word moves, deleting and
-// typing.
+// Keys: the command-key entry, the text keys, caret, word, line and page moves,
+// deleting and typing, and each edit counted or posted as an undoable action.
 #include "KRIdleTimer.h"
 #include "KRStringUtils.h"
 #include "KRSystemUtilities.h"
+#include "controls/KFEditTextChangeAction.h"
 #include "controls/KFEditTextPart.h"
 #include "parts/KFValueRecords.h"
 
@@ -70,8 +71,14 @@ bool TKFEditTextPart::HandleCommandKey(TKRPlatformEvent* event)
 
 bool TKFEditTextPart::HandleTextKey(int16_t key, const KRModifierState& modifiers)
 {
-    if (fCaretVisible)
-        InvalidateCaret();
+    if (fCaretVisible) {
+        TKRCountedPtr<IKRGraphicContext> context;
+        GetDrawingContext(context);
+        if (context)
+            InvalidateCaret();
+        else
+            Invalidate();
+    }
     const bool command = CommandDown(modifiers);
     const bool shift = modifiers.shift != 0;
     const uint32_t length = fText.GetCharCount();
@@ -111,17 +118,20 @@ bool TKFEditTextPart::HandleTextKey(int16_t key, const KRModifierState& modifier
         break;
     case kKeyUp:
     case kKeyDown:
-        // Several lines move by the caret's position on the screen, which the layout
-        // gives; one line goes to its start or end.
+        // The goal column lives on across these keys.
         if (fMultiLine)
-            return false;
-        if (key == kKeyUp)
+            MoveVertically(modifiers, key == kKeyUp);
+        else if (key == kKeyUp)
             MoveToTextStart(modifiers);
         else
             MoveToTextEnd(modifiers);
         return true;
     case kKeyPageUp:
     case kKeyPageDown:
+        if (!fMultiLine)
+            return false;
+        MovePage(key);
+        break;
     case kKeyTab:
     case kKeyEscapeOther:
     case kKeyEscape:
@@ -209,6 +219,54 @@ void TKFEditTextPart::MoveWordLeft(const KRModifierState& modifiers)
     MoveCaret(modifiers, p);
 }
 
+void TKFEditTextPart::MoveVertically(const KRModifierState& modifiers, bool up)
+{
+    const uint32_t length = fText.GetCharCount();
+    if (up ? fCaret == 0 : fCaret >= length) {
+        if (fSelStart != fSelEnd && !modifiers.shift)
+            Select(fCaret, fCaret, fCaret);
+        return;
+    }
+    TKRCountedPtr<IKRGraphicContext> context;
+    GetDrawingContext(context);
+    if (!context)
+        return;
+    TKRPoint bottom, top;
+    GetCaretPoints(context, bottom, top);
+    if (fGoalColumn == -1)
+        fGoalColumn = top.x;
+    const int32_t half = GetLineHeight(context) / 2;
+    const TKRPoint target(fGoalColumn, up ? top.y - half : bottom.y + half);
+    MoveCaret(modifiers, GetCharIndexAtPoint(context, target));
+}
+
+void TKFEditTextPart::MovePage(int16_t key)
+{
+    TKRCountedPtr<IKRGraphicContext> context;
+    GetDrawingContext(context);
+    TKFLeafPart* parent = GetParentLeafPtr();
+    if (!context || !parent)
+        return;
+    TKRRect area;
+    parent->GetLocalBounds(area);
+    const int32_t page = (area.bottom - area.top) / GetLineHeight(context);
+    uint32_t start = 0, end = 0;
+    const int64_t line = FindLine(fCaret, start, end);
+    const int64_t count = fLines.GetCount();
+    uint32_t index = 0;
+    if (key == kKeyPageDown) {
+        const int64_t target = line + page;
+        index = fText.GetCharCount();
+        if (target <= count - 1)
+            GetLineRange(static_cast<uint32_t>(target), index, end);
+    } else {
+        const int64_t target = line - page;
+        if (target >= 1)
+            GetLineRange(static_cast<uint32_t>(target), index, end);
+    }
+    Select(index, index, index);
+}
+
 void TKFEditTextPart::MoveWordRight(const KRModifierState& modifiers)
 {
     const uint32_t length = fText.GetCharCount();
@@ -225,7 +283,15 @@ void TKFEditTextPart::MoveWordRight(const KRModifierState& modifiers)
 
 // ---- edits
 
-void TKFEditTextPart::CountEdit() { fPendingEdits = 1; }
+void TKFEditTextPart::RecordEdit(uint32_t position, const TKRString& removed,
+                                 const TKRString& inserted)
+{
+    if (!fMultiLine) {
+        fPendingEdits = 1;
+        return;
+    }
+    PostAction(new TKFEditTextChangeAction(this, this, position, removed, inserted, this));
+}
 
 void TKFEditTextPart::InvalidateText(uint32_t from, uint32_t to)
 {
@@ -246,15 +312,10 @@ uint32_t TKFEditTextPart::SelectionDamageEnd()
 
 void TKFEditTextPart::ReplaceText(uint32_t start, uint32_t end, const TKRString& inserted)
 {
-    uint32_t lineStart = 0, lineEnd = 0;
-    const uint32_t line = FindLine(start, lineStart, lineEnd);
-    if (end > start)
-        fText.Delete(static_cast<int32_t>(start), static_cast<int32_t>(end - start));
-    if (!inserted.IsEmpty())
-        fText.Insert(inserted, static_cast<int32_t>(start));
-    CountEdit();
-    BreakLines(line);
-    FitToText();
+    TKRDynamicString removed;
+    GetTextRange(start, end, removed);
+    SpliceText(start, end > start ? end - start : 0, inserted);
+    RecordEdit(start, removed, inserted);
     const uint32_t caret = start + inserted.GetCharCount();
     SetSelection(caret, caret, caret, false);
 }

@@ -428,8 +428,9 @@ void TKFEditTextPart::SetValue(const void* value, uint32_t type, bool invalidate
     if (IsFirstResponder())
         SelectAll(false);
     else
-        // The old selection may lie past the end of the new text.
-        SetSelection(fSelStart, fCaret, fSelEnd, false);
+        // The old selection may lie past the end of the new text; a field that is not
+        // editing shows no caret for it and scrolls nowhere.
+        LimitSelection();
     if (invalidate)
         Invalidate();
     TKFStringValue record = {KFValueTypeString, &fText};

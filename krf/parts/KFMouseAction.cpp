@@ -425,3 +425,5 @@ void TKFMouseAction::DetachFromPart()
     fTrackedPart = nullptr;
     GetMousePosition(fCurrentPoint);
 }
+
+TKFScrollPart* KFAsScrollPart(TKFLeafPart* part) { return dynamic_cast<TKFScrollPart*>(part); }

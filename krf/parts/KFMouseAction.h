@@ -165,3 +165,7 @@ private:
 // The action the driver tracks now, or null outside a drag.
 TKFMouseAction* KFGetTrackingMouseAction();
 void KFSetTrackingMouseAction(TKFMouseAction* action);
+
+// The scroll part behind a part that GetEnclosingScroller answered, as the mouse action
+// takes it; null for null.
+TKFScrollPart* KFAsScrollPart(TKFLeafPart* part);

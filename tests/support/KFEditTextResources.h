@@ -1,5 +1,6 @@
 // The string lists the edit text reads from the program's resource file, for tests: the
-// action names ('STR#' 10001, the edit's name at item 15), the range alert (10003:
+// action names ('STR#' 10001, the edit's name at item 15, the menu texts of Undo and
+// Redo at 5, 6, 11 and 14), the range alert (10003:
 // the message with ^0 the kind's word, ^1 and ^2 the bounds and ^3 the unit, the two
 // words, the unknown-unit message) and the twelve unit names (12002, item unit + 1).
 #pragma once
@@ -38,11 +39,17 @@ inline const std::vector<std::string>& RangeAlertStrings()
 
 inline std::string ActionName() { return "Typing"; }
 
+// The application's Undo and Redo menu texts share the list: items 5 and 6 name the
+// action, 11 and 14 say there is none.
 inline void AddEditTextResources(ResourceFileBuilder& b)
 {
     std::vector<std::string> actions;
     for (int i = 1; i < 15; ++i)
         actions.push_back("Action " + std::to_string(i));
+    actions[4] = "Undo <<<something>>>";
+    actions[5] = "Redo <<<something>>>";
+    actions[10] = "Can't Undo";
+    actions[13] = "Can't Redo";
     actions.push_back(ActionName());
     b.Add(FourCC("STR#"), kActionNamesID, KRStringListBytes(actions));
     b.Add(FourCC("STR#"), kRangeAlertID, KRStringListBytes(RangeAlertStrings()));

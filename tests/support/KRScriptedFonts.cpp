@@ -103,11 +103,11 @@ int32_t KRCountingFontList::FindFont(const TKRString& name, int16_t kind, uint32
 
 namespace {
 
-KRFontMetrics FakeMetrics()
+KRFontMetrics FakeMetrics(int32_t ascent, int32_t descent)
 {
     KRFontMetrics metrics;
-    metrics.ascent = KRFakeFonts::kAscent;
-    metrics.descent = KRFakeFonts::kDescent;
+    metrics.ascent = ascent;
+    metrics.descent = descent;
     metrics.widest = KRFakeFonts::kWidest;
     metrics.leading = 0;
     return metrics;
@@ -117,8 +117,8 @@ void ForgetStandardFontInfo() { g_KRStandardFontInfoCache.cleared = 0; }
 
 } // namespace
 
-KRFakeFonts::KRFakeFonts(bool withFonts)
-    : fScripted({}), fMetrics(FakeMetrics()), fList(new KRCountingFontList)
+KRFakeFonts::KRFakeFonts(bool withFonts, int32_t ascent, int32_t descent)
+    : fScripted({}), fMetrics(FakeMetrics(ascent, descent)), fList(new KRCountingFontList)
 {
     KRSetFontList(fList);
     if (withFonts)

@@ -80,8 +80,9 @@ class KRFakeFonts {
 public:
     static constexpr int32_t kAscent = 12, kDescent = 3, kWidest = 7;
 
-    // Without fonts the list is empty until AddFonts.
-    explicit KRFakeFonts(bool withFonts = true);
+    // Without fonts the list is empty until AddFonts; the metrics may be others.
+    explicit KRFakeFonts(bool withFonts = true, int32_t ascent = kAscent,
+                         int32_t descent = kDescent);
     ~KRFakeFonts();
     KRFakeFonts(const KRFakeFonts&) = delete;
     KRFakeFonts& operator=(const KRFakeFonts&) = delete;

@@ -576,8 +576,9 @@ TEST_F(EditTextKeys, DeletingAndLineBreaks)
     EXPECT_EQ(end, 6u);
     EXPECT_FALSE(field->GetLineRange(4, start, end));
     EXPECT_FALSE(field->GetLineRange(0, start, end));
-    // Each edit counts as one pending change.
-    EXPECT_EQ(field->GetPendingEdits(), 1u);
+    // Several lines count their edits as their actions are performed (the undo tests);
+    // with no application here, no one performs them.
+    EXPECT_EQ(field->GetPendingEdits(), 0u);
 }
 
 TEST_F(EditTextKeys, TheLineTableOfAText)
