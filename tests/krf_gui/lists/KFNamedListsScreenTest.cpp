@@ -129,6 +129,8 @@ TEST(NamedListsOnScreen, ANameListARuledListAndAStringListWithTheirSelections)
     strings->SetStrings(texts, false);
     strings->SelectCell(1, true, false);
     listsWindow->Show(true, true);
+    // The fourth string open for editing in place, its edit text laid over the cell.
+    strings->BeginEdit(3);
 
     KFWindowPump pump;
     pump.windows = {listsWindow};
@@ -197,6 +199,8 @@ TEST(NamedListsOnScreen, ANameListARuledListAndAStringListWithTheirSelections)
         for (int x = 0; x < 60; ++x)
             dark += (at(300, x, y) & 0xFF) < 0x50;
     EXPECT_GT(dark, 10) << "the first string's text";
+    // The fourth string's cell under its edit text: the field's own background.
+    EXPECT_TRUE(KRNearColor(at(300, 120, middle(3)), Role(27))) << std::hex << at(300, 120, 70);
     // Around the lists, the owner's panel.
     EXPECT_TRUE(KRNearColor(at(10, 60, 130), kPanel)) << std::hex << at(10, 60, 130);
 
