@@ -162,6 +162,9 @@ bool TKFApplication::StartUp()
         NoteStartUpFailure(fStartUpError);
         return false;
     }
+    // Listed once for the run: the desktop, the main window's bounds and the placement
+    // of windows ask for the main monitor.
+    KREnumerateMonitors();
     if (!CanStartUp())
         return false;
     try {
