@@ -334,14 +334,14 @@ void TKFApplication::UpdateToolTip(const TKRPoint* point, bool atOnce)
         HideToolTip(false);
         return;
     }
-    // The part's help is one text for the whole part, so the point does not choose it.
-    (void)point;
+    TKRPoint local = point ? *point : KRInputMousePosition();
+    part->ScreenToLocalPoint(local);
+    // The part may choose where its tip goes; else the tip chooses its own place.
+    TKRPoint location(KFToolTipNoPoint, KFToolTipNoPoint);
     TKRDynamicString help;
-    if (part->GetHelpText(help) && !help.IsEmpty()) {
+    if (part->ShowHelp(help, location, local)) {
         const uint32_t now = KRCurrentTick();
-        // The help text comes without a place for the tip: the tip chooses its own.
-        const TKRPoint none(INT32_MIN, INT32_MIN);
-        ShowToolTip(help, atOnce ? now - 30 : now, part, none, atOnce);
+        ShowToolTip(help, atOnce ? now - 30 : now, part, location, atOnce);
     } else {
         HideToolTip(false);
     }
