@@ -26,6 +26,7 @@
 #include "core/KFPreferenceServices.h"
 #include "core/KFStandardActions.h"
 #include "menus/KRWindowsMenuBehavior.h"
+#include "toolbars/KFDockableManager.h"
 #include "toolbars/KFToolbarKeyBehavior.h"
 #include "windows/KFAlert.h"
 #include "windows/KFDesktopWindow.h"
