@@ -11,6 +11,7 @@
 #include "core/KFBehavior.h"
 #include "core/KFStandardActions.h"
 #include "menus/KFMenu.h"
+#include "menus/KFMenuPart.h"
 #include "parts/KFLeafPart.h"
 #include "windows/KFDesktopWindow.h"
 #include "windows/KFMainFrame.h"
@@ -377,8 +378,15 @@ void TKFApplication::RestoreArrowCursor(bool flag)
 
 void TKFApplication::HandleActivationEvent(TKRPlatformEvent* event)
 {
-    // On activation the framework-drawn menu bar redraws once it exists.
     SetApplicationActive(event->kind == kKindActivated, event->keyCode != 0);
+    // The framework-drawn bar shows the active state in its look: it redraws.
+    if (event->kind == kKindActivated && !fNativeMenuBarOnly)
+        if (TKFMenu* bar = KFGetFrameworkMainMenu()) {
+            TKRCountedPtr<TKFMenuPart> part;
+            bar->GetMenuPart(part);
+            if (part)
+                part->Invalidate();
+        }
     if (event->kind == kKindDeactivated)
         if (TKFDesktopWindow* desktop = KFGetDesktopWindow())
             desktop->ListenerMessage(kDeactivatedMessage, desktop->AsResponder(), 0);
