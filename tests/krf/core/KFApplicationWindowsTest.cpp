@@ -9,7 +9,6 @@
 
 #include "KRException.h"
 #include "KRFile.h"
-#include "controls/KFButtonPart.h"
 #include "support/KFDialogoidTestSupport.h"
 #include "support/KFFakeWindow.h"
 #include "support/KFRecordingShell.h"
@@ -17,7 +16,6 @@
 #include "toolbars/KFDockableManager.h"
 #include "toolbars/KFToolbarDockArea.h"
 #include "toolbars/KFToolbarDrawer.h"
-#include "windows/KFDialog.h"
 
 using namespace kfdialogoid;
 
@@ -30,33 +28,6 @@ constexpr int16_t kAboutDialog = 10501;
 constexpr int16_t kResetDialog = 10052;
 constexpr int16_t kOfferDialog = 10600;
 constexpr int16_t kClockWindow = 10040;
-
-// A dialog window with OK and Cancel buttons and the version's label.
-std::vector<uint8_t> DialogRecord()
-{
-    TKRWindowInfo info;
-    info.kind = KRWindowKindDialog;
-    info.bounds = TKRRect(100, 100, 300, 180);
-    TKRCountedPtr<TKFDialog> dialog;
-    TKRCountedPtrOut<TKFDialog>(&dialog).AdoptNew(new TKFDialog(info));
-    dialog->SetOKID(kOK);
-    dialog->SetCancelID(kCancel);
-    for (int32_t id : {kOK, kCancel}) {
-        TKRCountedPtr<TKFButtonPart> button;
-        TKFButtonPart::Create(button);
-        button->SetPartID(id);
-        button->SetBounds(TKRRect(10, 40, 60, 60), false, false);
-        dialog->AddChild(button);
-    }
-    TKRCountedPtr<TKFStaticTextPart> version;
-    TKFStaticTextPart::Create(version);
-    version->SetPartID(kVersionText);
-    version->SetBounds(TKRRect(10, 10, 190, 30), false, false);
-    dialog->AddChild(version);
-    std::vector<uint8_t> bytes = RecordBytes(dialog);
-    dialog->Close();
-    return bytes;
-}
 
 // A floating panel whose content is a dockable part, as the clock's.
 std::vector<uint8_t> ClockRecord()
@@ -91,7 +62,7 @@ protected:
         ResourceFileBuilder b;
         AddDialogoidResources(b);
         for (int16_t id : {kAboutDialog, kResetDialog, kOfferDialog})
-            b.Add(FourCC("Dlog"), id, DialogRecord());
+            b.Add(FourCC("Dlog"), id, DialogWindowRecord(kOK, kCancel, kVersionText));
         OpenResources(b);
     }
     void TearDown() override

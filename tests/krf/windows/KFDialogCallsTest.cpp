@@ -4,10 +4,8 @@
 // found, dialogs closed; installed calls stand in for them until they go.
 #include <gtest/gtest.h>
 
-#include "controls/KFButtonPart.h"
 #include "support/KFDialogoidTestSupport.h"
 #include "support/KFScriptedDialogs.h"
-#include "windows/KFDialog.h"
 #include "windows/KFDialogCalls.h"
 
 using namespace kfdialogoid;
@@ -21,37 +19,6 @@ constexpr int16_t kMissing = 303;
 constexpr int32_t kOK = static_cast<int32_t>(KFCode("OkBt"));
 constexpr int32_t kCancel = static_cast<int32_t>(KFCode("Cncl"));
 constexpr int32_t kLabel = static_cast<int32_t>(KFCode("Labl"));
-
-// A dialog window with an OK and a Cancel button and a label.
-std::vector<uint8_t> WindowDialogRecord()
-{
-    TKRWindowInfo info;
-    info.kind = KRWindowKindDialog;
-    info.bounds = TKRRect(100, 100, 300, 180);
-    TKRCountedPtr<TKFDialog> dialog;
-    TKRCountedPtrOut<TKFDialog>(&dialog).AdoptNew(new TKFDialog(info));
-    dialog->SetOKID(kOK);
-    dialog->SetCancelID(kCancel);
-    const int32_t ids[3] = {kOK, kCancel, kLabel};
-    for (int i = 0; i < 3; ++i) {
-        TKRCountedPtr<TKFLeafPart> part;
-        if (ids[i] == kLabel) {
-            TKRCountedPtr<TKFStaticTextPart> label;
-            TKFStaticTextPart::Create(label);
-            part = label.Get();
-        } else {
-            TKRCountedPtr<TKFButtonPart> button;
-            TKFButtonPart::Create(button);
-            part = button.Get();
-        }
-        part->SetPartID(ids[i]);
-        part->SetBounds(TKRRect(10 + 60 * i, 40, 60 + 60 * i, 60), false, false);
-        dialog->AddChild(part);
-    }
-    std::vector<uint8_t> bytes = RecordBytes(dialog);
-    dialog->Close();
-    return bytes;
-}
 
 std::vector<uint8_t> PlainNodeRecord()
 {
@@ -78,7 +45,7 @@ protected:
         ModalTest::SetUp();
         ResourceFileBuilder b;
         AddDialogoidResources(b);
-        b.Add(FourCC("Dlog"), kWindowDialog, WindowDialogRecord());
+        b.Add(FourCC("Dlog"), kWindowDialog, DialogWindowRecord(kOK, kCancel, kLabel));
         b.Add(FourCC("Dlog"), kNoDialog, PlainNodeRecord());
         b.Add(FourCC("Dlog"), kDialogoid, DialogoidRecord());
         OpenResources(b);
