@@ -127,7 +127,7 @@ void KRActivateFloatingPalettes(bool active);
 // The monitors, in the system's order; with splitting, a monitor more than twice as
 // wide as high (or higher than wide) counts as two halves. The mask's low 16 bits
 // choose the monitors of desktop mode, its lowest set bit of the high 16 the main
-// monitor; it is 0x1FFFF until set.
+// monitor; it is 0x1FFFF until set. Enumerating empties the list before it fills it.
 void KREnumerateMonitors();
 void KRAddMonitorRect(const TKRRect& rect, bool primary);
 void KRSetMonitorMask(uint32_t mask);

@@ -17,6 +17,7 @@
 #include "core/KFCode.h"
 #include "core/KFPreferenceServices.h"
 #include "parts/KFLeafPart.h"
+#include "toolbars/KFDockableManager.h"
 #include "windows/KFDesktopWindow.h"
 #include "windows/KFMainFrame.h"
 

@@ -38,6 +38,7 @@
 
 class IKFPart;
 class TKFBinaryLayout;
+class TKFDockableManager;
 class IKRFile;
 class IMyKFWindow;
 class TKFLeafPart;
@@ -375,6 +376,9 @@ public:
     void HideToolTip(bool restartDelay);
     // The menu bar that BuildMainMenuBar fills (re-entry returns at once).
     void BuildMainMenuBar(TKRMenuBar* bar);
+    // The clock panel ('Wind' 10040, docked in 'TopT' unless its preferences say
+    // otherwise) shown or hidden; it is made at its first showing while a desktop
+    // window exists. A tree that is no windoid raises KRErrBadParameter.
     void ShowClockWindow(bool show);
     // The menus of the 'MBAR' into the auxiliary menu bar, menu i before 10000 + i.
     void InstallMenuBarResource(int16_t resourceID);
@@ -515,7 +519,8 @@ protected:
     uint8_t fMenusDirty;
     uint16_t fMenuBarResourceID;
     int16_t fExtraMenuBarResourceID;
-    TKRCountedPtr<TKFBaseWindow> fClockWindow;
+    // The clock panel's manager (toolbars/KFDockableManager.h).
+    TKRCountedPtr<TKFDockableManager> fClockWindow;
     uint8_t fMenuBarFlag;
     TKRCountedPtr<IKFPart> fMenuBarPart;
     TKRCountedPtr<TKFLayoutElement> fMenuBarLayout;

@@ -18,8 +18,10 @@
 #include "menus/KFMenuPart.h"
 #include "menus/KRWindowsMenuBehavior.h"
 #include "parts/KFPartRegistry.h"
+#include "toolbars/KFDockableManager.h"
 #include "windows/KFDesktopWindow.h"
 #include "windows/KFMainFrame.h"
+#include "windows/KFWindoidPart.h"
 
 namespace {
 
@@ -27,6 +29,11 @@ constexpr int16_t kFirstMenuPosition = 10000;
 constexpr int16_t kAuxiliaryMenuBarResource = 256;
 constexpr uint32_t kNodeType = 0x4E6F6465; // 'Node'
 constexpr int16_t kMenuBarPartResource = 10014;
+
+// The clock panel: its part tree, where it docks at first and its preference key.
+constexpr int16_t kClockWindowResource = 10040;
+const TKRPoint kClockDockPosition(710, 0);
+constexpr uint32_t kClockPrefsKey = KFCode("clk2");
 
 TKFLeafPart* LeafOf(IKFPart* part) { return dynamic_cast<TKFLeafPart*>(part); }
 
@@ -358,8 +365,31 @@ void TKFApplication::ShutDownMenus()
     }
 }
 
-void TKFApplication::ShowClockWindow(bool)
+void TKFApplication::ShowClockWindow(bool show)
 {
-    // The clock is a dockable windoid in the desktop window: without the desktop there
-    // is no clock to make or show.
+    TKRCountedPtr<TKFDesktopWindow> desktop;
+    KFGetDesktopWindowRef(desktop);
+    if (!fClockWindow && show && desktop) {
+        TKRCountedPtr<TKFLeafPart> part;
+        KFLoadPartFromResource(KFCode("Wind"), kClockWindowResource, &part, false);
+        if (part) {
+            TKRCountedPtr<TKFWindoidPart> panel;
+            part->QueryInterface(g_KFWindoidInterfaceID, &panel);
+            if (!panel) {
+                // Closed: a window of the tree would stay in its owner's list.
+                part->Close();
+                KR_THROW(KRErrBadParameter);
+            }
+            // Kept only once it holds the panel: a refused panel goes with the manager.
+            TKRCountedPtr<TKFDockableManager> manager;
+            KFCreateDockableManager(manager);
+            manager->SetDockState(kClockDockPosition, KFCode("TopT"), true);
+            manager->SetPrefsKey(kClockPrefsKey, kClockPrefsKey);
+            manager->SetWindow(panel);
+            manager->ReadPrefs();
+            fClockWindow = manager;
+        }
+    }
+    if (fClockWindow)
+        fClockWindow->SetVisible(show);
 }

@@ -91,9 +91,9 @@ bool TKFApplication::DetermineFileType(int32_t, TKRFileTypeList* list, uint32_t&
     type = KRAnyFileType;
     if (!list || list->GetCount() == 0)
         return false;
-    // With several candidates the user picks one in the type dialog ('Dlog' 10050);
-    // while dialogs cannot be loaded it is not found and the first candidate stands,
-    // as when the dialog is missing from the program's resources.
+    // With several candidates the person picks one in the type dialog ('Dlog' 10050)
+    // from its text pop-up 'popu'; there is no text pop-up class to fill, so the first
+    // candidate stands, as when the dialog is missing from the program's resources.
     type = (*list)[0].firstCode;
     return true;
 }

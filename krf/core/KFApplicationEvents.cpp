@@ -11,6 +11,7 @@
 #include "core/KFBehavior.h"
 #include "core/KFStandardActions.h"
 #include "menus/KFMenu.h"
+#include "menus/KFMenuPart.h"
 #include "parts/KFLeafPart.h"
 #include "windows/KFDesktopWindow.h"
 #include "windows/KFMainFrame.h"
@@ -334,14 +335,14 @@ void TKFApplication::UpdateToolTip(const TKRPoint* point, bool atOnce)
         HideToolTip(false);
         return;
     }
-    // The part's help is one text for the whole part, so the point does not choose it.
-    (void)point;
+    TKRPoint local = point ? *point : KRInputMousePosition();
+    part->ScreenToLocalPoint(local);
+    // The part may choose where its tip goes; else the tip chooses its own place.
+    TKRPoint location(KFToolTipNoPoint, KFToolTipNoPoint);
     TKRDynamicString help;
-    if (part->GetHelpText(help) && !help.IsEmpty()) {
+    if (part->ShowHelp(help, location, local)) {
         const uint32_t now = KRCurrentTick();
-        // The help text comes without a place for the tip: the tip chooses its own.
-        const TKRPoint none(INT32_MIN, INT32_MIN);
-        ShowToolTip(help, atOnce ? now - 30 : now, part, none, atOnce);
+        ShowToolTip(help, atOnce ? now - 30 : now, part, location, atOnce);
     } else {
         HideToolTip(false);
     }
@@ -377,8 +378,15 @@ void TKFApplication::RestoreArrowCursor(bool flag)
 
 void TKFApplication::HandleActivationEvent(TKRPlatformEvent* event)
 {
-    // On activation the framework-drawn menu bar redraws once it exists.
     SetApplicationActive(event->kind == kKindActivated, event->keyCode != 0);
+    // The framework-drawn bar shows the active state in its look: it redraws.
+    if (event->kind == kKindActivated && !fNativeMenuBarOnly)
+        if (TKFMenu* bar = KFGetFrameworkMainMenu()) {
+            TKRCountedPtr<TKFMenuPart> part;
+            bar->GetMenuPart(part);
+            if (part)
+                part->Invalidate();
+        }
     if (event->kind == kKindDeactivated)
         if (TKFDesktopWindow* desktop = KFGetDesktopWindow())
             desktop->ListenerMessage(kDeactivatedMessage, desktop->AsResponder(), 0);

@@ -8,6 +8,9 @@
 #include "KRString.h"
 #include "KRSystemUtilities.h"
 #include "core/KFApplication.h"
+#include "core/KFCode.h"
+#include "core/KFShellLaunch.h"
+#include "windows/KFDialogCalls.h"
 
 namespace {
 
@@ -191,11 +194,29 @@ void TKFApplication::DismissProgressWindow()
         fProgressWindow->Close();
 }
 
-// The part of the ID is looked for in the window's part tree, which windows get with
-// the framework windows: until then no part is found and nothing changes.
-void TKFApplication::SetPartText(TKFBaseWindow*, int32_t, const TKRString&) {}
+namespace {
 
-void TKFApplication::SetPartValue(TKFBaseWindow*, int32_t, int32_t) {}
+// The part of the ID in the window, or in the progress window without one; null when
+// there is neither or the tree has no such part.
+TKFLeafPart* PartOfWindow(TKFBaseWindow* window, TKFBaseWindow* progress, int32_t partID)
+{
+    TKFBaseWindow* target = window ? window : progress;
+    return target ? target->FindPartByIDPtr(partID, nullptr) : nullptr;
+}
+
+} // namespace
+
+void TKFApplication::SetPartText(TKFBaseWindow* window, int32_t partID, const TKRString& text)
+{
+    if (TKFLeafPart* part = PartOfWindow(window, fProgressWindow, partID))
+        part->SetValue(&text, KFValueTypeString, true, true);
+}
+
+void TKFApplication::SetPartValue(TKFBaseWindow* window, int32_t partID, int32_t value)
+{
+    if (TKFLeafPart* part = PartOfWindow(window, fProgressWindow, partID))
+        part->SetValue(&value, KFValueTypeInt32, true, true);
+}
 
 bool KFProgressTimeoutCallback(int32_t, uint32_t deadline)
 {
@@ -251,5 +272,16 @@ void TKFApplication::OfferToOpenFile(IKRFile* file, int16_t dialogID, uint8_t& s
     if (suppress || dialogID == 0 || !file || !file->Exists())
         return;
     CloseProgressWindow();
-    // The offer is a dialog; dialogs cannot be loaded yet, so nothing is offered.
+    TKRCountedPtr<TKFBaseWindow> dialog;
+    KFCreateDialog(dialogID, dialog);
+    if (!dialog)
+        return;
+    TKFDialogCloser closer(dialog);
+    int32_t ended = 0;
+    KFRunDialogWithSkip(dialog, ended, suppress);
+    if (ended != static_cast<int32_t>(KFCode("OkBt")))
+        return;
+    TKRDynamicString address;
+    if (file->GetURL(address) == KRNoErr)
+        KFShellOpen(address.GetCString());
 }

@@ -37,18 +37,6 @@ constexpr uint32_t kNoLanguage = KFCode("****");
 
 bool gClockSwitch = false;
 
-// Closes the dialog however the question ends.
-class TDialogCloser {
-public:
-    explicit TDialogCloser(TKFBaseWindow* dialog) : fDialog(dialog) {}
-    ~TDialogCloser() { KFCloseDialog(fDialog); }
-    TDialogCloser(const TDialogCloser&) = delete;
-    TDialogCloser& operator=(const TDialogCloser&) = delete;
-
-private:
-    TKFBaseWindow* fDialog;
-};
-
 // The 'Lang' entry of a language file; every other key is skipped.
 class TLanguageFileReader : public TKRStreamBased {
 public:
@@ -125,6 +113,8 @@ void TKFApplication::ShowAboutBox()
     KFCreateDialog(GetAboutDialogID(true), dialog);
     if (!dialog)
         return;
+    // Closed once it has run: an open window would stay in its owner's list.
+    TKFDialogCloser closer(dialog);
     ShowVersion(dialog);
     KFRunDialog(dialog);
 }
@@ -135,7 +125,7 @@ void TKFApplication::AskResetPreferences()
     KFCreateDialog(kResetPreferencesDialog, dialog);
     if (!dialog)
         KRThrow(KRErrBadParameter, KFApplicationSourcePath, kLineNoResetDialog);
-    TDialogCloser closer(dialog);
+    TKFDialogCloser closer(dialog);
     if (!KFRunDialog(dialog))
         return;
     ResetPreferencesFile();
@@ -231,7 +221,7 @@ void TKFApplication::ChooseLanguage()
     KFCreateDialog(kLanguageDialog, dialog);
     if (!dialog)
         KRThrow(KRErrBadParameter, KFApplicationSourcePath, kLineNoLanguageDialog);
-    TDialogCloser closer(dialog);
+    TKFDialogCloser closer(dialog);
     TKFLeafPart* popup = KFFindDialogPart(dialog, static_cast<int32_t>(kLanguagePopup));
     if (!popup)
         KRThrow(KRErrBadParameter, KFApplicationSourcePath, kLineNoLanguagePopup);

@@ -26,6 +26,7 @@
 #include "core/KFPreferenceServices.h"
 #include "core/KFStandardActions.h"
 #include "menus/KRWindowsMenuBehavior.h"
+#include "toolbars/KFDockableManager.h"
 #include "toolbars/KFToolbarKeyBehavior.h"
 #include "windows/KFAlert.h"
 #include "windows/KFDesktopWindow.h"
@@ -162,6 +163,9 @@ bool TKFApplication::StartUp()
         NoteStartUpFailure(fStartUpError);
         return false;
     }
+    // Listed once for the run: the desktop, the main window's bounds and the placement
+    // of windows ask for the main monitor.
+    KREnumerateMonitors();
     if (!CanStartUp())
         return false;
     try {

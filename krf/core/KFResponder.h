@@ -119,6 +119,12 @@ public:
     // The tab behaviour has just moved the key focus here.
     virtual void TabFocusReceived(bool received);
 
+    // The accepts-first-responder byte itself, the part's target mode: 0 and 1 as
+    // SetAcceptsFirstResponder stores them, or 2 for a windoid's content that erases
+    // its background. Every mode but 0 accepts the role.
+    uint8_t GetTargetMode() const { return fAcceptsFirstResponder; }
+    void SetTargetMode(uint8_t mode) { fAcceptsFirstResponder = mode; }
+
     // The part a toolbar drags off for a tool's command, made by the handler; false
     // (and out empty) without a handler.
     bool MakeToolDropCandidate(TKRCountedPtr<IKFPart>& out, int32_t command,

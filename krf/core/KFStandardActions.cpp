@@ -3,6 +3,7 @@
 #include "KRException.h"
 #include "KRFile.h"
 #include "core/KFApplication.h"
+#include "windows/KFDesktopWindow.h"
 #include "windows/KFWindow.h"
 
 namespace {
@@ -119,8 +120,10 @@ TKFRebuildMenusAction::TKFRebuildMenusAction()
 
 void TKFRebuildMenusAction::DoIt()
 {
-    // The desktop window's layout is applied again here once the desktop exists.
     PerformingApplication(this)->RebuildMainMenuBar();
+    // The new bar's part sits in its pane; the panes follow its size.
+    if (TKFDesktopWindow* desktop = KFGetDesktopWindow())
+        KFRelayoutDesktop(desktop->GetLayoutHolder(), *desktop);
 }
 
 TKFUpdateAction::TKFUpdateAction()

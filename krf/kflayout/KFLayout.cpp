@@ -64,16 +64,21 @@ void TKFLayout::GetBoundsForID(uint32_t id, TKRRect& out)
 
 void TKFLayout::LayoutToDesktop()
 {
-    TKFWindow* desktop = KFGetDesktopWindow();
+    TKFDesktopWindow* desktop = KFGetDesktopWindow();
     if (!desktop)
         KRThrow(KRErrBadParameter, KFLayoutSourcePath, KFLayoutLineToDesktop);
-    if (!fRootElement)
-        return;
+    KFRelayoutDesktop(*this, *desktop);
+}
+
+void KFRelayoutDesktop(TKFLayout& layout, TKFDesktopWindow& desktop)
+{
     // Held: laying out may reach code that replaces the root.
-    TKRCountedPtr<TKFLayoutElement> root(fRootElement.Get());
+    TKRCountedPtr<TKFLayoutElement> root(layout.GetRootElement());
+    if (!root)
+        return;
     TKRRect area;
-    desktop->GetLocalBounds(area);
-    desktop->LocalToRootRect(area);
+    desktop.GetLayoutArea(area);
+    desktop.LocalToRootRect(area);
     root->SetLayoutBounds(area, false);
     root->LayoutChildren();
 }

@@ -9,6 +9,7 @@
 #include "KRRect.h"
 #include "kflayout/KFLayoutElement.h"
 
+class TKFDesktopWindow;
 class TKFWindoidPart;
 
 // Where the holder's errors are raised from.
@@ -52,3 +53,9 @@ private:
 
     TKRCountedPtr<TKFLayoutElement> fRootElement;
 };
+
+// The holder's root laid out over the desktop's layout area (converted to root
+// coordinates), then its children; nothing without a root. The holder's own
+// LayoutToDesktop and the desktop's ApplyLayout both come here, so the tree follows
+// one area whoever asks.
+void KFRelayoutDesktop(TKFLayout& layout, TKFDesktopWindow& desktop);

@@ -127,7 +127,7 @@ public:
     virtual int16_t FindItemByCommand(int32_t command);
     // -1 when the position is not below the count.
     virtual int32_t GetItemCommandAt(int16_t position);
-    // A null part raises KRErrBadParameter; the stand-in makes none.
+    // A part the factory does not make raises KRErrBadParameter.
     virtual void CreateMenuPart(bool bar, TKFMenu* menu, TKFResponder* owner, uint8_t notify,
                                 uint8_t post, TKRCountedPtr<TKFMenuPart>& out);
 

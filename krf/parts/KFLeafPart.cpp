@@ -444,6 +444,11 @@ bool TKFLeafPart::GetHelpText(TKRString& text)
     return ReadPartString(fSourceFileRef, fPartInfo.helpListID, fPartInfo.helpIndex, text);
 }
 
+bool TKFLeafPart::ShowHelp(TKRString& text, TKRPoint&, const TKRPoint&)
+{
+    return GetHelpText(text) && !text.IsEmpty();
+}
+
 bool TKFLeafPart::GetToolTipText(TKRString& text, int32_t, int32_t)
 {
     if (fPartInfo.toolTipListID == -1 || !IsVisible())

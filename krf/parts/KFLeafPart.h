@@ -313,6 +313,10 @@ public:
     bool IsEnabled() override;
     virtual bool ClipsToParent();
     virtual bool GetToolTipText(TKRString& text, int32_t unused1, int32_t unused2);
+    // The help the mouse-over tracking shows as a tip for the local point: the part's
+    // help text here; parts with more than one tip (a toolbar's tools) answer for the
+    // point and may place the tip (screen coordinates), otherwise the location stays.
+    virtual bool ShowHelp(TKRString& text, TKRPoint& tipLocation, const TKRPoint& localPoint);
     // The nearest enclosing window; window classes answer themselves.
     virtual TKFWindow* GetWindowPtr();
     virtual void GetWindow(TKRCountedPtr<TKFLeafPart>& out);

@@ -53,6 +53,11 @@ public:
     // "Name (K)" with the entry's own item's key, at the entry's top-left corner on the
     // screen; false without a tool.
     bool ShowHelp(TKRString& text, TKRPoint& screenPoint);
+    // The same tip wherever the mouse is on the entry.
+    bool ShowHelp(TKRString& text, TKRPoint& screenPoint, const TKRPoint&) override
+    {
+        return ShowHelp(text, screenPoint);
+    }
 
     // The tool the entry's menu names (its user value) and the item at its icon id;
     // null when there is none.

@@ -343,7 +343,7 @@ public:
     // Null: no drag source or no candidate.
     TKFMouseAction* StartToolDrag(TTopTool* tool, const TKRPoint& point, bool pointInScreen);
     // The tool tip: the tool's name and key, placed below the middle of the tool.
-    bool ShowHelp(TKRString& text, TKRPoint& point, const TKRPoint& mouse);
+    bool ShowHelp(TKRString& text, TKRPoint& point, const TKRPoint& mouse) override;
 
     // ---- fields
     bool IsActive() const { return fActive != 0; }

@@ -23,14 +23,16 @@
 #include "KRWindowInfo.h"
 #include "core/KFAction.h"
 #include "core/KFPrefsWriter.h"
+#include "parts/KFMouseAction.h"
 #include "parts/KFNodePart.h"
 
 class TKFBaseWindow;
 class TKFOwner;
 class TKRMenuBar;
 
-// Where the base window's errors are raised from.
+// Where the base window's errors are raised from, and the lines they name.
 constexpr const char* KFBaseWindowSourcePath = "krf/KFBaseWindow";
+constexpr int32_t KFBaseWindowLineRotateWithoutWindow = 2335;
 
 // The messages a window answers itself. 7 and 12: the first window on the way up the
 // chain (for 12 the first document window) stores itself into the data, a
@@ -258,6 +260,10 @@ public:
     // Brought to the front first.
     void DispatchMouseDown(TKFFlagPair& result, const TKRPoint& point,
                            TKRPlatformEvent* event) override;
+    // With Control down on a window that may swap its orientation ('SwpO'), a rotate
+    // action is posted and the click is taken; otherwise it is not.
+    void HandleMouseDown(TKFFlagPair& result, const TKRPoint& point,
+                         TKRPlatformEvent* event) override;
     // Without a menu, whether the point lies inside the window's rectangle.
     bool ShowContextualMenu(const TKRPoint& point, TKRPlatformEvent* event) override;
     void DrawInContext(IKRGraphicContext* context, const TKRRect& update) override;
@@ -486,4 +492,23 @@ class TKFCloseWindowAction : public TKFWindowAction {
 public:
     explicit TKFCloseWindowAction(TKFBaseWindow* window);
     void DoIt() override;
+};
+
+// Turns a window between its wide and its tall shape while the mouse is dragged: a
+// point below and right of the window's origin that is wider than high asks for the
+// wide shape, any other such point for the tall one. Points in the window's own
+// coordinates.
+class TKFBaseWindowRotateAction : public TKFMouseAction {
+public:
+    TKFBaseWindowRotateAction(TKFBaseWindow* window, const TKRPoint& point);
+
+    TKFMouseAction* TrackMouse(int32_t phase, TKRPoint& first, TKRPoint& previous,
+                               TKRPoint& current, bool moved) override;
+    void ForgetPart(TKFLeafPart* part) override;
+
+    TKFBaseWindow* GetWindow() const { return fWindow; }
+
+private:
+    // Not counted: the tracking driver tells the action when the window goes.
+    TKFBaseWindow* fWindow;
 };

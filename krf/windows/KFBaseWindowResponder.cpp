@@ -1,7 +1,9 @@
-// The base window as a part at the root of its tree and as a responder: activation and
-// the first responder, the messages and commands it answers itself, and closing.
+// The base window as a part at the root of its tree and as a responder: clicks and the
+// rotate action, activation and the first responder, the messages and commands it
+// answers itself, and closing.
 #include "windows/KFBaseWindow.h"
 
+#include "KRException.h"
 #include "core/KFApplication.h"
 #include "core/KFBehavior.h"
 #include "core/KFCode.h"
@@ -83,6 +85,16 @@ void TKFBaseWindow::DispatchMouseDown(TKFFlagPair& result, const TKRPoint& point
 {
     BringToFront();
     TKFNodePart::DispatchMouseDown(result, point, event);
+}
+
+void TKFBaseWindow::HandleMouseDown(TKFFlagPair& result, const TKRPoint& point,
+                                    TKRPlatformEvent* event)
+{
+    result = TKFFlagPair(false, false);
+    if (fClosing || !event || !event->modifiers.control || !GetPartInfo().swapsOrientation)
+        return;
+    PostAction(new TKFBaseWindowRotateAction(this, point));
+    result = TKFFlagPair(true, true);
 }
 
 bool TKFBaseWindow::ShowContextualMenu(const TKRPoint& point, TKRPlatformEvent* event)
@@ -330,4 +342,51 @@ void TKFBaseWindow::ActivateNextWindow()
     event->kind = KFBringToFrontEventKind;
     event->window = next->GetOwnerPtr();
     application->PostDeferredEvent(event);
+}
+
+// ---- the rotate action
+
+namespace {
+
+// Turning a window is not a change that can be undone: the action has no command.
+constexpr int32_t kRotateCommand = 0;
+
+bool IsWide(const TKRRect& r) { return r.right - r.left > r.bottom - r.top; }
+
+} // namespace
+
+TKFBaseWindowRotateAction::TKFBaseWindowRotateAction(TKFBaseWindow* window, const TKRPoint& point)
+    : TKFMouseAction(kRotateCommand, window ? window->GetActionResponderPtr() : nullptr, false,
+                     false, window ? window->AsResponder() : nullptr, window, nullptr, &point,
+                     false),
+      fWindow(window)
+{
+}
+
+TKFMouseAction* TKFBaseWindowRotateAction::TrackMouse(int32_t phase, TKRPoint& first,
+                                                      TKRPoint& previous, TKRPoint& current,
+                                                      bool moved)
+{
+    if (!fWindow)
+        KRThrow(KRErrBadParameter, KFBaseWindowSourcePath, KFBaseWindowLineRotateWithoutWindow);
+    if (current.x > 0 && current.y > 0) {
+        TKRRect now;
+        fWindow->GetClientRect(now);
+        if ((current.x > current.y) != IsWide(now)) {
+            fWindow->Invalidate();
+            fWindow->SwapOrientation();
+            fWindow->Invalidate();
+            TKRRect everything;
+            everything.SetUnionStart();
+            fWindow->AddUpdateRect(everything);
+        }
+    }
+    return TKFMouseAction::TrackMouse(phase, first, previous, current, moved);
+}
+
+void TKFBaseWindowRotateAction::ForgetPart(TKFLeafPart* part)
+{
+    if (part == fWindow)
+        fWindow = nullptr;
+    TKFMouseAction::ForgetPart(part);
 }

@@ -92,9 +92,9 @@ public:
 
     // ---- options and layout
     void SetOptions(uint32_t options);
-    // Kept, and laid out at once into the work area.
+    // Kept, and laid out at once into the layout area.
     void SetLayout(TKFLayoutElement* layout);
-    // The layout laid out again into the work area; nothing without one.
+    // The layout laid out again into the layout area; nothing without one.
     void ApplyLayout();
     // The holder windoids are placed through.
     TKFLayout& GetLayoutHolder() { return fLayout; }
@@ -102,6 +102,8 @@ public:
     // ---- geometry (local coordinates unless said otherwise)
     // The main monitor with option 0x8, else the local bounds.
     void GetWorkArea(TKRRect& out);
+    // The area the layout is laid out into, whoever asks: the work area.
+    void GetLayoutArea(TKRRect& out);
     void GetMainScreenRect(TKRRect& out) { out = fMainMonitorRect; }
     // The layout's 'DocL' element; all 0 without one.
     void GetDocumentArea(TKRRect& out);

@@ -1,6 +1,6 @@
-// The desktop window's areas: the work area, the document area of its layout, its
-// screen bounds below the main menu bar, the monitor under a point and the window
-// under a point.
+// The desktop window's areas: the work area, the layout area and the document area of
+// its layout, its screen bounds below the main menu bar, the monitor under a point and
+// the window under a point.
 #include "windows/KFDesktopWindow.h"
 
 #include "KRMenuBar.h"
@@ -42,18 +42,9 @@ void TKFDesktopWindow::SetLayout(TKFLayoutElement* layout)
     ApplyLayout();
 }
 
-void TKFDesktopWindow::ApplyLayout()
-{
-    // Held: laying out may reach code that replaces the layout.
-    TKRCountedPtr<TKFLayoutElement> root(fLayout.GetRootElement());
-    if (!root)
-        return;
-    TKRRect area;
-    GetWorkArea(area);
-    LocalToRootRect(area);
-    root->SetLayoutBounds(area, false);
-    root->LayoutChildren();
-}
+void TKFDesktopWindow::GetLayoutArea(TKRRect& out) { GetWorkArea(out); }
+
+void TKFDesktopWindow::ApplyLayout() { KFRelayoutDesktop(fLayout, *this); }
 
 void TKFDesktopWindow::GetScreenBounds(TKRRect& out, bool belowMenuBar)
 {

@@ -31,6 +31,11 @@ const KindRow* RowOf(int32_t kind)
     return kind >= 0 && kind < kKindCount ? &kKinds[kind] : nullptr;
 }
 
+// The content's target modes after reading: a content that erases its background
+// before it draws is told apart from one that does not.
+constexpr uint8_t kTargetPlain = 1;
+constexpr uint8_t kTargetErasing = 2;
+
 // Kinds whose content takes the first responder role.
 bool ContentIsTarget(int32_t kind)
 {
@@ -994,7 +999,7 @@ void TKFWindoidPart::ReadSubParts(TKRiostream& stream)
     case KFWindoidKindFloating:
     case KFWindoidKindDialog:
         if (fContent)
-            fContent->SetAcceptsFirstResponder(true);
+            fContent->SetTargetMode(fContent->ErasesBackground() ? kTargetErasing : kTargetPlain);
         SetKeepsOnScreen(true);
         break;
     default:

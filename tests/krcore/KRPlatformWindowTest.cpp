@@ -704,4 +704,25 @@ TEST(Monitors, SplittingMakesTwoHalvesOfAWideOrTallMonitor)
     KRShutdownWindows();
 }
 
+TEST(Monitors, EnumeratingAgainReplacesTheList)
+{
+    KRShutdownWindows();
+    KRSetSplitWideMonitors(false);
+    KREnumerateMonitors();
+    TKRArray<TKRRect> system;
+    KRGetMonitorRects(system, true);
+    ASSERT_GE(system.GetCount(), 1u);
+    const TKRRect gone(-9000, -9000, -8000, -8000);
+    KRAddMonitorRect(gone, false);
+    KREnumerateMonitors();
+    TKRArray<TKRRect> again;
+    KRGetMonitorRects(again, true);
+    ASSERT_EQ(again.GetCount(), system.GetCount()) << "the earlier fill is not kept";
+    for (uint32_t i = 0; i < again.GetCount(); ++i) {
+        EXPECT_EQ(again[i], system[i]);
+        EXPECT_NE(again[i], gone);
+    }
+    KRShutdownWindows();
+}
+
 } // namespace

@@ -1,6 +1,7 @@
-// What the dialogoid and alert tests share: the skip panel's part tree around its check
-// box, the standard buttons' titles, a fixture with an application, a desktop and the
-// scripted pump, and small readers of the button bar and the skip box.
+// What the dialogoid, alert and dialog tests share: the skip panel's part tree around
+// its check box, the standard buttons' titles, a dialog window's tree, a fixture with an
+// application, a desktop and the scripted pump, and small readers of the button bar
+// and the skip box.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "KFTestApplication.h"
+#include "controls/KFButtonPart.h"
 #include "controls/KFCheckboxPart.h"
 #include "controls/KFStaticTextPart.h"
 #include "controls/KFTextButtonPart.h"
@@ -22,6 +24,7 @@
 #include "support/KRStringListBytes.h"
 #include "support/ResourceFileBuilder.h"
 #include "windows/KFAlert.h"
+#include "windows/KFDialog.h"
 #include "windows/KFDialogoidPart.h"
 #include "windows/KFWindoidAdornments.h"
 
@@ -107,6 +110,36 @@ inline std::vector<uint8_t> AlertLayoutRecord(int16_t id, int32_t messageHeight,
     }
     std::vector<uint8_t> bytes = RecordBytes(alert);
     alert->Close();
+    return bytes;
+}
+
+// A dialog window (TKFDialog) whose OK and Cancel buttons have the ids, beside a label
+// of its own id.
+inline std::vector<uint8_t> DialogWindowRecord(int32_t okID, int32_t cancelID, int32_t labelID)
+{
+    TKRWindowInfo info;
+    info.kind = KRWindowKindDialog;
+    info.bounds = TKRRect(100, 100, 300, 180);
+    TKRCountedPtr<TKFDialog> dialog;
+    TKRCountedPtrOut<TKFDialog>(&dialog).AdoptNew(new TKFDialog(info));
+    dialog->SetOKID(okID);
+    dialog->SetCancelID(cancelID);
+    int32_t left = 10;
+    for (int32_t id : {okID, cancelID}) {
+        TKRCountedPtr<TKFButtonPart> button;
+        TKFButtonPart::Create(button);
+        button->SetPartID(id);
+        button->SetBounds(TKRRect(left, 40, left + 50, 60), false, false);
+        dialog->AddChild(button);
+        left += 60;
+    }
+    TKRCountedPtr<TKFStaticTextPart> label;
+    TKFStaticTextPart::Create(label);
+    label->SetPartID(labelID);
+    label->SetBounds(TKRRect(10, 10, 190, 30), false, false);
+    dialog->AddChild(label);
+    std::vector<uint8_t> bytes = RecordBytes(dialog);
+    dialog->Close();
     return bytes;
 }
 

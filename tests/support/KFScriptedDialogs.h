@@ -1,7 +1,8 @@
 // Dialogs for framework tests: installed for their lifetime, the dialog calls make a
 // fake window for each resource id the test lists, record what was created, run and
-// closed, answer the run from the script (the person confirms or not) and find the
-// parts the test gave, so no test ever waits for a person.
+// closed, answer the run from the script (the person confirms or not, the button that
+// ends a run with a skip box, what the box says then) and find the parts the test
+// gave, so no test ever waits for a person.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,12 @@ public:
     // The answer of every run, and what the person does meanwhile.
     static inline bool confirm = false;
     static inline std::function<void(TKFBaseWindow*)> whileRunning;
+    // A run with a skip box ends with this button and leaves the box ticked (1), not
+    // ticked (0) or as the caller's flag had it (-1).
+    static inline int32_t resultID = 0;
+    static inline int skipAfterRun = -1;
+    // The flag each run with a skip box was given.
+    static inline std::vector<uint8_t> skipGiven;
 
     static inline std::vector<int16_t> created;
     static inline std::vector<TKFBaseWindow*> ran;
@@ -43,6 +50,9 @@ private:
         parts.clear();
         confirm = false;
         whileRunning = nullptr;
+        resultID = 0;
+        skipAfterRun = -1;
+        skipGiven.clear();
         created.clear();
         ran.clear();
         closed.clear();
@@ -64,6 +74,15 @@ private:
             whileRunning(dialog);
         return confirm;
     }
+    static bool RunWithSkip(TKFBaseWindow* dialog, int32_t& result, uint8_t& skip)
+    {
+        skipGiven.push_back(skip);
+        const bool answer = Run(dialog);
+        result = resultID;
+        if (skipAfterRun >= 0)
+            skip = static_cast<uint8_t>(skipAfterRun);
+        return answer;
+    }
     static void Close(TKFBaseWindow* dialog) { closed.push_back(dialog); }
     static TKFLeafPart* FindPart(TKFBaseWindow*, int32_t id)
     {
@@ -71,6 +90,6 @@ private:
         return found == parts.end() ? nullptr : found->second.Get();
     }
 
-    static constexpr KFDialogCalls kCalls = {Create, Run, Close, FindPart};
+    static constexpr KFDialogCalls kCalls = {Create, Run, Close, FindPart, RunWithSkip};
     const KFDialogCalls* fBefore;
 };

@@ -457,7 +457,13 @@ void KRActivateFloatingPalettes(bool active)
     }
 }
 
-void KREnumerateMonitors() { EnumDisplayMonitors(nullptr, nullptr, AddMonitor, 0); }
+void KREnumerateMonitors()
+{
+    // A list filled again starts empty: the monitors of an earlier fill may be gone.
+    if (g_monitors)
+        g_monitors->SetCount(0);
+    EnumDisplayMonitors(nullptr, nullptr, AddMonitor, 0);
+}
 
 void KRAddMonitorRect(const TKRRect& rect, bool primary)
 {

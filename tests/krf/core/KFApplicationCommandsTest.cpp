@@ -9,7 +9,10 @@
 
 #include "KRException.h"
 #include "KRMenuBar.h"
+#include "core/KFCode.h"
 #include "core/KFStandardActions.h"
+#include "kflayout/KFBinaryLayout.h"
+#include "kflayout/KFLayoutLeaf.h"
 #include "menus/KFMenuBarFactory.h"
 #include "support/KFFakeWindow.h"
 #include "support/KFMemoryMenuBar.h"
@@ -19,6 +22,7 @@
 #include "support/KRStringListBytes.h"
 #include "support/RecordTestSupport.h"
 #include "windows/KFMainFrame.h"
+#include "windows/KFWindoidPart.h"
 
 namespace {
 
@@ -477,6 +481,36 @@ TEST_F(Commands, RebuildingMakesANewMainBarThroughOneQueuedAction)
     EXPECT_EQ(fresh->Titles(), std::vector<std::string>({"File", "Edit"}));
     EXPECT_EQ(fresh->TextOf(1001), "About Test App...");
     EXPECT_EQ(app->fRecentMenuDirty, 1);
+}
+
+TEST_F(Commands, RebuildingLaysTheDesktopOutAgain)
+{
+    app->InstallMainMenuBar();
+    KFStandInDesktop desktop(TKRRect(0, 0, 800, 600));
+    TKRCountedPtr<TKFLayoutElement> root, bar, rest;
+    KFNewBinaryLayout(root, nullptr);
+    static_cast<TKFBinaryLayout*>(root.Get())->SetOrientation(KFLayoutTop);
+    KFNewLayoutLeaf(bar, root, nullptr);
+    bar->SetLayoutID(KFCode("MBar"));
+    KFNewLayoutLeaf(rest, root, nullptr);
+    static_cast<TKFBinaryLayout*>(root.Get())->SetMainChild(bar);
+    static_cast<TKFBinaryLayout*>(root.Get())->SetSlaveChild(rest);
+    TKRWindowInfo info;
+    info.bounds = TKRRect(0, 0, 300, 30);
+    TKRCountedPtr<TKFWindoidPart> pane;
+    TKFWindoidPart::Create(pane, info, KFWindoidKindTool);
+    pane->SetLayoutBinID(KFCode("MBar"));
+    bar->AttachWindow(pane);
+    // Installed without being laid out: only the rebuild lays it out.
+    desktop->GetLayoutHolder().SetRootElement(root);
+
+    app->PostRebuildMenus();
+    app->RunDeferredActions();
+    EXPECT_EQ(root->GetLayoutBounds(), TKRRect(0, 0, 800, 600));
+    EXPECT_EQ(bar->GetLayoutBounds(), TKRRect(0, 0, 800, 30));
+    EXPECT_EQ(rest->GetLayoutBounds(), TKRRect(0, 30, 800, 600));
+    bar->AttachWindow(nullptr);
+    pane->Close();
 }
 
 } // namespace

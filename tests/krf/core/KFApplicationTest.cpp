@@ -1045,6 +1045,27 @@ TEST_F(ApplicationTest, RebuildActionsReplaceTheQueuedOneAndUpdatesKeepTheFirst)
     EXPECT_EQ(app->GetDeferredAction(1), secondRebuild);
 }
 
+TEST_F(ApplicationTest, StartUpListsTheMonitorsSoTheMainOneIsKnown)
+{
+    KFScriptedMemory memory;
+    KRShutdownWindows();
+    TKRRect main(1, 2, 3, 4);
+    KRGetMainMonitorRect(main);
+    EXPECT_TRUE(main.IsEmpty()) << "no monitor before the start-up";
+    ASSERT_TRUE(app->StartUp());
+    KRGetMainMonitorRect(main);
+    EXPECT_GT(main.right - main.left, 0);
+    EXPECT_GT(main.bottom - main.top, 0);
+    TKRArray<TKRRect> first;
+    KRGetMonitorRects(first, true);
+
+    ASSERT_TRUE(app->StartUp());
+    TKRArray<TKRRect> second;
+    KRGetMonitorRects(second, true);
+    EXPECT_EQ(second.GetCount(), first.GetCount()) << "a second start-up lists them anew";
+    KRShutdownWindows();
+}
+
 TEST_F(ApplicationTest, DisconnectAndClose)
 {
     KFScriptedMemory memory;

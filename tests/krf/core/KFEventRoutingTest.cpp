@@ -5,6 +5,7 @@
 // mouse and the wheel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +19,9 @@
 #include "core/KFStandardActions.h"
 #include "support/KFFakeWindow.h"
 #include "support/KFMemoryMenuBar.h"
+#include "support/KFRecordingMenuPart.h"
 #include "support/KFTestApplication.h"
+#include "support/KFTestMenu.h"
 #include "support/KRScriptedInput.h"
 #include "windows/KFMainFrame.h"
 #include "windows/KFWindow.h"
@@ -412,6 +415,38 @@ TEST_F(Routing, ActivationBeepsAndTheMenuOpening)
     EXPECT_EQ(lastChangesMenus, 0);
     EXPECT_FALSE(app->AreMenusDirty());
     KRSetMainMenuBar(nullptr);
+}
+
+TEST_F(Routing, ActivationRedrawsTheFrameworkDrawnMenuBarUnlessTheBarIsTheSystems)
+{
+    std::vector<std::string> log;
+    TKRCountedPtr<KFRecordingMenu> bar;
+    KFRecordingMenu::Create(log, true, bar);
+    TKRCountedPtr<KFTestMenu> menu;
+    KFTestMenu::Create(menu);
+    bar->AppendItem(menu);
+    bar->OpenMenuPart(nullptr, nullptr, 0, 0, 0);
+    ASSERT_NE(bar->lastPart, nullptr);
+    KRSetMainMenuBar(bar);
+    struct {
+        const char* name;
+        uint32_t kind;
+        uint8_t nativeOnly;
+        bool redrawn;
+    } const cases[] = {
+        {"activated", 28, 0, true},
+        {"deactivated", 29, 0, false},
+        {"activated with native bars only", 28, 1, false},
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        app->fNativeMenuBarOnly = c.nativeOnly;
+        Dispatch(c.kind);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "invalidate"), c.redrawn ? 1 : 0) << c.name;
+    }
+    app->fNativeMenuBarOnly = 0;
+    KRSetMainMenuBar(nullptr);
+    bar->CloseMenuPart(true);
 }
 
 TEST_F(Routing, TheMainWindowsRectangleIsRememberedOnlyWhenWindowedAndNormal)

@@ -430,6 +430,44 @@ TEST_F(Layout, LayingOutToTheDesktopUsesItsAreaAndTheWindoidsSizes)
     EXPECT_EQ(s.slave->GetLayoutBounds(), TKRRect(0, 24, 640, 480));
 }
 
+// The holder's own layout and the desktop's come to the same area: the work area, the
+// main monitor with option 0x8.
+TEST_F(Layout, TheHolderAndTheDesktopLayOutIntoTheDesktopsLayoutArea)
+{
+    struct {
+        const char* name;
+        uint32_t options;
+        TKRRect area;
+    } const cases[] = {
+        {"the whole desktop", 0, TKRRect(0, 0, 640, 480)},
+        {"the main monitor", KFDesktopMainMonitorOnly, TKRRect(0, 0, 500, 400)},
+    };
+    for (const auto& c : cases) {
+        KFScopedMonitors screens{TKRRect(100, 50, 600, 450), TKRRect(600, 50, 740, 530)};
+        TKRCountedPtr<TKFDesktopWindow> desktop;
+        KFCreateTestDesktop(desktop, TKRRect(100, 50, 740, 530), c.options);
+        KFSetDesktopWindow(desktop);
+        TKRRect area;
+        desktop->GetLayoutArea(area);
+        EXPECT_EQ(area, c.area) << c.name;
+
+        TKRCountedPtr<LoggedWindoid> bar = NewWindoid(log, KFCode("MBar"), TKRRect(0, 0, 200, 24));
+        Split s(KFLayoutTop, TKRRect(0, 0, 0, 0));
+        s.main->AttachWindow(bar);
+        desktop->GetLayoutHolder().SetRootElement(s.root);
+        desktop->GetLayoutHolder().LayoutToDesktop();
+        EXPECT_EQ(s.root->GetLayoutBounds(), c.area) << c.name << ": the holder";
+        EXPECT_EQ(s.slave->GetLayoutBounds(), TKRRect(0, 24, c.area.right, c.area.bottom))
+            << c.name;
+
+        s.root->SetLayoutBounds(TKRRect(0, 0, 0, 0), false);
+        desktop->ApplyLayout();
+        EXPECT_EQ(s.root->GetLayoutBounds(), c.area) << c.name << ": the desktop";
+        s.main->AttachWindow(nullptr);
+        KFCloseDesktopWindow();
+    }
+}
+
 // ---- moving a split
 
 TEST_F(Layout, AnimatedSplitsAreFramedBySizingOnlyForASeries)

@@ -291,10 +291,21 @@ TEST_F(ToolbarMenu, EachEntrysTipNamesItsOwnItemsKeyAtItsCorner)
         TKRPoint corner(0, 0);
         entry->LocalToScreenPoint(corner);
         entry->MouseEntered(TKRPoint(2, 2), nullptr);
-        ASSERT_EQ(tips->shown.size(), i + 1);
-        EXPECT_EQ(tips->shown[i], i == 0 ? "T601 (P)" : "T602 (S)");
-        EXPECT_EQ(tips->points[i], corner);
+        ASSERT_EQ(tips->shown.size(), 2 * i + 1);
+        EXPECT_EQ(tips->shown[2 * i], i == 0 ? "T601 (P)" : "T602 (S)");
+        EXPECT_EQ(tips->points[2 * i], corner);
+        // The mouse-over tracking that follows asks the entry again: the same tip, not
+        // a hidden one.
+        const int hides = tips->hides;
+        KFSetMouseOverPart(entry);
+        const TKRPoint mouse = Inside(entry);
+        app->UpdateToolTip(&mouse, false);
+        EXPECT_EQ(tips->hides, hides);
+        ASSERT_EQ(tips->shown.size(), 2 * i + 2);
+        EXPECT_EQ(tips->shown[2 * i + 1], tips->shown[2 * i]);
+        EXPECT_EQ(tips->points[2 * i + 1], corner);
     }
+    KFSetMouseOverPart(nullptr);
 }
 
 TEST_F(ToolbarMenu, AnEntryPulledSixPixelsDragsItsToolWhenThereIsADragSource)

@@ -1,12 +1,14 @@
-// The base window as a responder: the messages it answers itself, activation and the
-// first responder, the close command, the close request, closing once, the window
-// behind brought forward, and a window released without being closed.
+// The base window as a responder: the rotate action a Control-click posts and its
+// tracking, the messages it answers itself, activation and the first responder, the
+// close command, the close request, closing once, the window behind brought forward,
+// and a window released without being closed.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "windows/KFBaseWindow.h"
+#include "KRException.h"
 #include "core/KFBehavior.h"
 #include "core/KFCode.h"
 #include "support/KFDocumentTestSupport.h"
@@ -189,6 +191,100 @@ TEST_F(BaseWindowResponder, AWindoidShownWithoutActivationBecomesInactive)
     window->NoteShownAsWindoid(false);
     EXPECT_FALSE(window->IsActive());
     EXPECT_TRUE(app->AreMenusDirty()) << "listed in the windows menu";
+    window->Close();
+}
+
+// ---- the rotate action
+
+// A wide window at (30, 40) that may swap its orientation.
+TKRCountedPtr<KFFakeWindow> RotatableWindow()
+{
+    TKRWindowInfo info;
+    info.bounds = TKRRect(30, 40, 230, 90);
+    TKRCountedPtr<KFFakeWindow> window;
+    KFFakeWindow::Create(window, info);
+    window->GetPartInfo().swapsOrientation = 1;
+    return window;
+}
+
+TEST_F(BaseWindowResponder, OnlyAControlClickOnAWindowThatSwapsPostsTheRotateAction)
+{
+    struct {
+        const char* name;
+        bool control;
+        bool swaps;
+        bool closing;
+        bool event;
+        bool posted;
+    } const cases[] = {
+        {"control on a window that swaps", true, true, false, true, true},
+        {"no control", false, true, false, true, false},
+        {"a window that does not swap", true, false, false, true, false},
+        {"a closing window", true, true, true, true, false},
+        {"no event", true, true, false, false, false},
+    };
+    for (const auto& c : cases) {
+        TKRCountedPtr<KFFakeWindow> window = RotatableWindow();
+        window->GetPartInfo().swapsOrientation = c.swaps;
+        if (c.closing)
+            window->Close();
+        TKRPlatformEvent event;
+        event.modifiers.control = c.control;
+        TKFFlagPair result(true, true);
+        window->HandleMouseDown(result, TKRPoint(12, 7), c.event ? &event : nullptr);
+        EXPECT_EQ(result.GetBits(), c.posted ? 3u : 0u) << c.name;
+        ASSERT_EQ(app->CountDeferredActions(), c.posted ? 1u : 0u) << c.name;
+        if (c.posted) {
+            auto* rotate = dynamic_cast<TKFBaseWindowRotateAction*>(app->fDeferredActions[0]);
+            ASSERT_NE(rotate, nullptr) << c.name;
+            EXPECT_EQ(rotate->GetWindow(), window.Get());
+            EXPECT_EQ(rotate->GetTrackedPart(), window.Get());
+            EXPECT_EQ(rotate->GetInitialPoint(), TKRPoint(12, 7));
+        }
+        app->DropQueued();
+        window->Close();
+    }
+}
+
+TEST_F(BaseWindowResponder, TrackingTurnsTheWindowToTheShapeThePointDescribes)
+{
+    TKRCountedPtr<KFFakeWindow> window = RotatableWindow();
+    TKFBaseWindowRotateAction rotate(window, TKRPoint(5, 5));
+    struct {
+        TKRPoint current;
+        TKRRect after;
+    } const steps[] = {
+        {TKRPoint(20, 60), TKRRect(30, 40, 80, 240)},  // higher than wide: turned tall
+        {TKRPoint(10, 90), TKRRect(30, 40, 80, 240)},  // tall already
+        {TKRPoint(60, 0), TKRRect(30, 40, 80, 240)},   // on the top edge: no shape
+        {TKRPoint(-40, 10), TKRRect(30, 40, 80, 240)}, // left of the window
+        {TKRPoint(60, 20), TKRRect(30, 40, 230, 90)},  // wider than high: wide again
+        {TKRPoint(30, 30), TKRRect(30, 40, 80, 240)},  // as high as wide counts as tall
+    };
+    TKRPoint first(5, 5), previous(5, 5);
+    for (const auto& step : steps) {
+        TKRPoint current = step.current;
+        EXPECT_EQ(rotate.TrackMouse(TKFMouseAction::kContinue, first, previous, current, true),
+                  &rotate);
+        TKRRect bounds;
+        window->GetBoundsInParent(bounds);
+        EXPECT_EQ(bounds, step.after) << step.current.x << "," << step.current.y;
+        TKRRect client;
+        window->GetClientRect(client);
+        EXPECT_EQ(client, step.after) << "the platform rectangle follows";
+        previous = current;
+    }
+
+    rotate.ForgetPart(window);
+    TKRPoint current(40, 10);
+    try {
+        rotate.TrackMouse(TKFMouseAction::kContinue, first, previous, current, true);
+        ADD_FAILURE() << "no window";
+    } catch (const TKRException& e) {
+        EXPECT_EQ(e.GetCode(), KRErrBadParameter);
+        EXPECT_STREQ(e.GetSourceFile(), "krf/KFBaseWindow");
+        EXPECT_EQ(e.GetLine(), 2335);
+    }
     window->Close();
 }
 

@@ -5,11 +5,17 @@
 
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 
 #include "KFToolTipTestSupport.h"
 #include "KRCursor.h"
 #include "KRException.h"
+#include "KRSharedResource.h"
+#include "parts/KFPartGlobals.h"
 #include "parts/KFPartRegistry.h"
+#include "support/KRStringListBytes.h"
+#include "support/KRUIImageBytes.h"
+#include "toolbars/KFToolbarPart.h"
 
 namespace {
 
@@ -106,6 +112,93 @@ TEST_F(ToolTipTest, AnImmediateRequestShowsOnlyOnceTheTickAdvanced)
     EXPECT_EQ(behavior->GetRequestTime(), input.now) << "timing restarts now";
     EXPECT_FALSE(behavior->IsTipShown());
     app->RemoveBehavior(behavior.get());
+}
+
+// The mouse-over tracking asks the part under the mouse for the tip at the point: a
+// plain part gives its help text and leaves the place to the tip, a toolbar the tip of
+// the tool under the mouse below that tool; no help hides the tip.
+TEST_F(ToolTipTest, TheMouseOverTrackingAsksThePartUnderTheMouseForItsTip)
+{
+    constexpr int16_t kToolImage = 700;
+    constexpr int16_t kHelpList = 701;
+    ResourceFileBuilder b;
+    b.Add(FourCC("UImg"), kToolImage, kruimage::GreyImage(20, 20, 100));
+    b.Add(FourCC("STR#"), kHelpList, KRStringListBytes({"The part's help"}));
+    TKRResourceFile* file = KROpenResourceImage(tmp / "tools.rsrc", b.Build());
+    ASSERT_NE(file, nullptr);
+    app->SetResourceFiles(file);
+    TKRCountedPtr<TKFToolbarPart> bar;
+    TKRCountedPtrOut<TKFToolbarPart>(&bar).AdoptNew(new TKFToolbarPart(false));
+    // Undone however the test ends: the fixture frees the behaviour.
+    using Self = std::remove_pointer_t<decltype(this)>;
+    struct Cleanup {
+        Self* test;
+        TKFToolbarPart* bar;
+        ~Cleanup()
+        {
+            KFSetMouseOverPart(nullptr);
+            (*test->desktop)->RemoveWindoid(KFLayerDocument, bar);
+            bar->Close();
+            test->app->RemoveBehavior(test->behavior.get());
+            KRReleaseAllSharedResources();
+        }
+    } cleanup{this, bar.Get()};
+    app->AddBehavior(behavior.get());
+
+    const int16_t ids[6] = {kToolImage, 0, 0, 0, 0, 0};
+    TKRString255 brush, pen;
+    brush.SetCString("Brush");
+    pen.SetCString("Pen");
+    bar->AddTool(1, 5, ids, 'b', brush, -1, false, false, -1);
+    bar->AddTool(2, 5, ids, 0, pen, -1, false, false, -1);
+    bar->SetPosition(TKRPoint(100, 300), false, false);
+    (*desktop)->AddWindoid(KFLayerDocument, bar);
+    TTopTool* tools[2] = {(*bar->GetGroups()[0])[0], (*bar->GetGroups()[0])[1]};
+    ASSERT_NE(tools[0]->frame, tools[1]->frame);
+
+    struct {
+        const char* name;
+        int tool; // the tool under the mouse, -1 for a point beside the tools
+        const char* text;
+    } const cases[] = {
+        {"the first tool", 0, "Brush (B)"},
+        {"the second tool", 1, "Pen"},
+        {"beside the tools", -1, nullptr},
+    };
+    for (const auto& c : cases) {
+        TKRPoint at(500, 5);
+        if (c.tool >= 0) {
+            const TKRRect& f = tools[c.tool]->frame;
+            at = TKRPoint(f.left + 3, f.top + 3);
+        }
+        bar->LocalToScreenPoint(at);
+        KFSetMouseOverPart(bar);
+        app->UpdateToolTip(&at, false);
+        if (!c.text) {
+            EXPECT_EQ(behavior->GetTipPart(), nullptr) << c.name << ": the tip is hidden";
+            continue;
+        }
+        ASSERT_TRUE(behavior->IsTipPending()) << c.name;
+        EXPECT_EQ(KFText(behavior->GetTipText()), c.text) << c.name;
+        EXPECT_EQ(behavior->GetTipPart(), bar.Get()) << c.name;
+        const TKRRect& f = tools[c.tool]->frame;
+        TKRPoint below(f.left + (f.right - f.left) / 2, f.bottom);
+        bar->LocalToScreenPoint(below);
+        EXPECT_EQ(behavior->GetTipPoint(), below) << c.name << ": below the tool";
+        EXPECT_EQ(behavior->GetRequestTime(), input.now) << c.name;
+    }
+
+    KFSetMouseOverPart(part);
+    part->GetPartInfo().helpListID = kHelpList;
+    part->GetPartInfo().helpIndex = 1;
+    app->UpdateToolTip(nullptr, true);
+    ASSERT_TRUE(behavior->IsTipPending());
+    EXPECT_EQ(KFText(behavior->GetTipText()), "The part's help");
+    EXPECT_EQ(behavior->GetTipPart(), part.Get());
+    EXPECT_EQ(behavior->GetRequestTime(), input.now - 30) << "at once";
+    part->GetPartInfo().helpListID = -1;
+    app->UpdateToolTip(nullptr, false);
+    EXPECT_EQ(behavior->GetTipPart(), nullptr) << "a part without help hides the tip";
 }
 
 TEST_F(ToolTipTest, TheSamePartAndPointChangeNothingAndANewPointReplacesAndRetimes)

@@ -326,6 +326,39 @@ TEST_F(WindoidRecord, WrittenReadAndWrittenAgainGivesTheSameBytes)
     EXPECT_TRUE(TreeIsSound(read.Get()));
 }
 
+// Read back, the content of a document, floating or dialog windoid takes target mode 2
+// when it erases its background and 1 when not; the content of other kinds keeps the
+// flag it was written with. Mode 2 is written as the set flag, so the bytes stay.
+TEST_F(WindoidRecord, TheContentsTargetModeFollowsItsErasingByKind)
+{
+    struct {
+        int32_t kind;
+        bool erases;
+        uint8_t mode;
+    } const cases[] = {
+        {KFWindoidKindDocument, false, 1},  {KFWindoidKindDocument, true, 2},
+        {KFWindoidKindFloating, false, 1},  {KFWindoidKindFloating, true, 2},
+        {KFWindoidKindDialog, false, 1},    {KFWindoidKindDialog, true, 2},
+        {KFWindoidKindDecoration, true, 0}, {KFWindoidKindTool, true, 0},
+        {KFWindoidKindDocked, true, 0},
+    };
+    for (const auto& c : cases) {
+        TKRCountedPtr<TKFWindoidPart> source = NewWindoid(TKRRect(0, 0, 200, 100), c.kind);
+        source->SetBackgroundID(KFWindoidStateNormal, 5000);
+        source->GetContent()->SetErasesBackground(c.erases);
+        const std::string written = KFWrittenRecord(source);
+        TKRCountedPtr<TKFWindoidPart> read = ReadWindoid(written);
+        ASSERT_TRUE(read) << c.kind;
+        ASSERT_NE(read->GetContent(), nullptr);
+        EXPECT_EQ(read->GetContent()->GetTargetMode(), c.mode) << c.kind << " " << c.erases;
+        EXPECT_EQ(read->GetContent()->AcceptsFirstResponder(), c.mode != 0);
+        const std::string again = KFWrittenRecord(read);
+        EXPECT_EQ(KFWrittenRecord(ReadWindoid(again)), again) << c.kind;
+        read->Close();
+        source->Close();
+    }
+}
+
 TEST_F(WindoidRecord, WithoutANormalBackgroundThereIsNoController)
 {
     TKRCountedPtr<TKFWindoidPart> source = MakeSource();
