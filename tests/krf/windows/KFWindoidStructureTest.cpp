@@ -420,7 +420,9 @@ TEST_F(WindoidRecord, AWindoidWhoseOwnIdIsTheContentIdTakesTheContentBelowIt)
 // does not move it by its title bar's height at every load.
 TEST_F(WindoidRecord, AWindoidWithDynamicSizeStaysWhereItsRecordPutsIt)
 {
-    const std::string record = KFWrittenRecord(MakeSource());
+    TKRCountedPtr<TKFWindoidPart> source;
+    TKFWindoidPart::Create(source);
+    const std::string record = KFWrittenRecord(source);
     const size_t at = record.find("DynS 0");
     ASSERT_NE(at, std::string::npos);
     TKRCountedPtr<TKFWindoidPart> read =
