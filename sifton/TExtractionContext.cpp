@@ -10,11 +10,10 @@
 #include "KRTokenValues.h"
 #include "SiftonRecordOperators.h"
 #include "TExtractionTemplates.h"
+#include "TPartCloser.h"
 #include "TSiftonConsole.h"
 #include "parts/KFLeafPart.h"
-#include "parts/KFPartGlobals.h"
 #include "parts/KFPartRegistry.h"
-#include "windows/KFBaseWindow.h"
 
 namespace {
 
@@ -42,32 +41,6 @@ void ExtractPart(TExtractionContext& context, TKRResourceFile*, uint32_t type, u
 {
     context.ExtractPartResource(type, id);
 }
-
-// Closes a loaded tree however its handling ends: a window as windows close, any
-// other part as a part.
-class TPartCloser {
-public:
-    explicit TPartCloser(TKFLeafPart* part) : fPart(part) {}
-    ~TPartCloser()
-    {
-        if (!fPart)
-            return;
-        try {
-            TKRCountedPtr<IKFWindow> window;
-            if (fPart->QueryInterface(g_KFWindowInterfaceID, &window) == KRNoErr && window)
-                window->TryClose();
-            else
-                fPart->AsPart()->Close();
-        } catch (const TKRException&) {
-            // The tree is released all the same.
-        }
-    }
-    TPartCloser(const TPartCloser&) = delete;
-    TPartCloser& operator=(const TPartCloser&) = delete;
-
-private:
-    TKFLeafPart* fPart;
-};
 
 struct TDispatchRow {
     uint32_t type;

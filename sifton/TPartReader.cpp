@@ -2,6 +2,9 @@
 
 #include <new>
 
+#include "KRArray.h"
+#include "KRException.h"
+
 TPartReader::TPartReader() {}
 
 TPartReader::~TPartReader() {}
@@ -12,12 +15,13 @@ void TPartReader::CreatePart(TKRiostream& stream)
     KFCreateRegisteredPart(fClassName, extension, stream, &fPart);
     if (fPart)
         return;
-    // Only looked at: an unregistered ancestor raises, a registered one is created
-    // from the stream below.
-    {
-        TKRCountedPtr<TKFLeafPart> probe;
-        KFCreateDefaultPart(fAncestorName, extension, &probe, true);
-    }
+    // An ancestor nothing registers raises; one that is registered is created from the
+    // stream below. Asked of the registry, not of a default instance: a window made
+    // only to look at would stay listed.
+    TKRArray<TClassRegistry*> registrations;
+    KFFindClassRegistrations(fAncestorName, registrations);
+    if (!registrations.GetCount())
+        throw TKRException(KFErrPartNotCreated);
     KFCreateRegisteredPart(fAncestorName, extension, stream, &fPart);
 }
 

@@ -84,9 +84,12 @@ bool TKFStackingPart::ParentBoundsChanged(const TKRRect& oldParentBounds,
 void TKFStackingPart::ResizeChildren(const TKRRect& oldBounds, const TKRRect& newBounds,
                                      bool invalidate)
 {
-    if (oldBounds != newBounds)
+    if (oldBounds != newBounds && !fRestacking)
         Restack();
-    TKFNodePart::ResizeChildren(oldBounds, newBounds, invalidate);
+    // The column places its children and never sizes them: through their constraints
+    // a stretching child would grow with the column, and the column with it, at every
+    // change. The children still hear of the change (their visible rectangles).
+    TKFNodePart::ResizeChildren(newBounds, newBounds, invalidate);
 }
 
 void TKFStackingPart::ReadSubParts(TKRiostream& stream)

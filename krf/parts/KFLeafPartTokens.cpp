@@ -3,7 +3,22 @@
 
 #include "KRException.h"
 #include "KRMemMgr.h"
+#include "KRToken.h"
 #include "KRTokenValues.h"
+#include "KRTranscoder.h"
+#include "KRstrstream.h"
+
+namespace {
+
+bool IsWhiteOnly(const char* bytes, int32_t length)
+{
+    for (int32_t i = 0; i < length; ++i)
+        if (bytes[i] != ' ' && bytes[i] != '\t' && bytes[i] != '\r' && bytes[i] != '\n')
+            return false;
+    return true;
+}
+
+} // namespace
 
 // ---- the 'Part' section
 
@@ -52,31 +67,30 @@ void TKFLeafPart::ReadToken(uint32_t key, TKRiostream& stream)
     if (!consumed)
         TKRStreamBased::ReadToken(key, stream);
     const int32_t end = stream.Tell();
+    if (start < 0 || end <= start)
+        return;
+    const int32_t length = end - start;
+    char* buffer = static_cast<char*>(KRAllocate(static_cast<std::size_t>(length)));
     TKRDynamicString text;
-    int32_t from = start;
-    // The kept form puts one space after the key itself: leave out the separator read
-    // after it, or every read and write would add another blank.
-    if (from >= 0 && end > from) {
-        char first = 0;
-        stream.Seek(from, 0);
-        stream.Read(&first, 1);
-        if (first == ' ' || first == '\t')
-            ++from;
-    }
-    if (from >= 0 && end > from) {
-        const int32_t length = end - from;
-        char* buffer = static_cast<char*>(KRAllocate(static_cast<std::size_t>(length)));
-        try {
-            stream.Seek(from, 0);
-            stream.Read(buffer, length);
-            text.SetText(buffer, static_cast<uint32_t>(length));
-        } catch (...) {
-            KRFree(buffer);
-            throw;
-        }
+    bool hasValue = false;
+    try {
+        stream.Seek(start, 0);
+        stream.Read(buffer, length);
+        // Only white space: the key had no value (a brace closed the block after it).
+        // Kept, the next entry's key would be read as its value after a round trip.
+        hasValue = !IsWhiteOnly(buffer, length);
+        // The kept form puts one space after the key itself: leave out the separator
+        // read after it, or every read and write would add another blank.
+        const int32_t skip = buffer[0] == ' ' || buffer[0] == '\t' ? 1 : 0;
+        if (hasValue)
+            text.SetText(buffer + skip, static_cast<uint32_t>(length - skip));
+    } catch (...) {
         KRFree(buffer);
+        throw;
     }
-    AppendKeptToken(key, text);
+    KRFree(buffer);
+    if (hasValue)
+        AppendKeptToken(key, text);
 }
 
 void TKFLeafPart::WriteTokens(TKRiostream& stream)
@@ -101,9 +115,13 @@ void TKFLeafPart::WriteTokens(TKRiostream& stream)
 
 void TKFLeafPart::AppendKeptToken(uint32_t key, const TKRString& text)
 {
-    TKRString15 keyText;
-    keyText.SetNumberOrCode(key, false);
-    fKeptTokens.AppendBytes(keyText.GetCString(), keyText.GetByteLength());
+    // The key as the token writer writes keys, which reads back as the same key: not
+    // its number (read back as its first four digits) and without the spaces that pad
+    // a short key (each would be one more blank before the value).
+    TKRstrstream keyText(KRTranscoderUTF8);
+    KRWriteKey(keyText, key, true);
+    fKeptTokens.AppendBytes(reinterpret_cast<const char*>(keyText.GetStart()),
+                            static_cast<uint32_t>(keyText.GetOffset()));
     fKeptTokens.AppendBytes(" ", 1);
     fKeptTokens.AppendBytes(text.GetCString(), text.GetByteLength());
     fKeptTokens.AppendBytes("\r", 1);

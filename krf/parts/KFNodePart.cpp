@@ -162,7 +162,7 @@ void TKFNodePart::AddChild(TKFLeafPart* part)
         part->RemoveFromParent();
     part->SetParent(this);
     part->ResetVisibleRect();
-    if (fDynamicSize)
+    if (FollowsChildrenSize())
         FitToChildren();
 }
 
@@ -183,7 +183,7 @@ void TKFNodePart::InsertChild(TKFLeafPart* part, TKFLeafPart* afterPart)
     if (!added)
         KR_THROW(KRErrOutOfMemory);
     part->SetParent(this);
-    if (fDynamicSize)
+    if (FollowsChildrenSize())
         FitToChildren();
 }
 
@@ -201,7 +201,7 @@ void TKFNodePart::RemoveChild(TKFLeafPart* part)
         part->SetParent(nullptr);
         fChildren.RemoveElements(static_cast<uint32_t>(at), 1);
     }
-    if (fDynamicSize)
+    if (FollowsChildrenSize())
         FitToChildren();
 }
 
@@ -265,6 +265,8 @@ void TKFNodePart::GetChildrenBounds(TKRRect& bounds)
     }
 }
 
+bool TKFNodePart::FollowsChildrenSize() { return fDynamicSize != 0; }
+
 void TKFNodePart::FitToChildren()
 {
     TKRRect r;
@@ -307,7 +309,7 @@ bool TKFNodePart::ParentBoundsChanged(const TKRRect& oldParentBounds,
 void TKFNodePart::ChildBoundsChanged(const TKRRect& oldChildBounds, const TKRRect& newChildBounds,
                                      bool invalidate)
 {
-    if (fDynamicSize) {
+    if (FollowsChildrenSize()) {
         TKRRect r;
         GetChildrenBounds(r);
         r.left = 0;
@@ -685,8 +687,10 @@ void TKFNodePart::ReadChildBlock(TKRiostream& stream)
         KRSkipTokenBlockRest(stream, true);
         return;
     }
-    KRReadEndBlock(stream);
+    // A child first, so that a block that does not close leaves it to be closed with
+    // its node.
     AddChild(child);
+    KRReadEndBlock(stream);
 }
 
 void TKFNodePart::ReadSubParts(TKRiostream& stream)

@@ -62,6 +62,9 @@ public:
     virtual void ChildWillBeRemoved(TKFLeafPart* part);
     // A child's shown flag changed; only the editor's form calls it. Nothing here.
     virtual void ChildVisibilityChanged(TKFLeafPart* child);
+    // Whether the node takes its children's size ('DynS'): the flag, unless the class
+    // fits itself to its children in its own way.
+    virtual bool FollowsChildrenSize();
 
     // ---- overrides of the main table
     KRErr QueryInterface(const KRInterfaceId& id, void* slot) override;

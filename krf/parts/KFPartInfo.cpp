@@ -88,55 +88,129 @@ void TKFPartInfo::ReadToken(uint32_t key, TKRiostream& stream)
     }
 }
 
+namespace {
+
+// The entries that are written only away from their defaults, one bit each.
+enum : uint32_t {
+    kDataFamily = 1u << 0,
+    kEnableFamily = 1u << 1,
+    kDataScale = 1u << 2,
+    kHelp = 1u << 3,
+    kToolTip = 1u << 4,
+    kEnabled = 1u << 5,
+    kShown = 1u << 6,
+    kDelayed = 1u << 7,
+    kEmbossed = 1u << 8,
+    kSendsData = 1u << 9,
+    kSendsEnable = 1u << 10,
+    kReceivesData = 1u << 11,
+    kReceivesEnable = 1u << 12,
+    kClipsToParent = 1u << 13,
+    kCursor = 1u << 14,
+    kConstraints = 1u << 15,
+    kUsesData = 1u << 16,
+    kErasesBackground = 1u << 17,
+    kInvalidatesWhole = 1u << 18,
+    kContextualMenu = 1u << 19,
+    kSwapsOrientation = 1u << 20,
+};
+
+} // namespace
+
+uint32_t TKFPartInfo::EntriesAwayFromDefaults() const
+{
+    const struct {
+        uint32_t bit;
+        bool away;
+    } entries[] = {
+        {kDataFamily, dataFamily != 0},
+        {kEnableFamily, enableFamily != 0},
+        {kDataScale, dataScale != 1.0f},
+        {kHelp, helpListID != -1},
+        {kToolTip, toolTipListID != -1},
+        {kEnabled, enabled != 1},
+        {kShown, shown != 1},
+        {kDelayed, delayed != 0},
+        {kEmbossed, embossed != 1},
+        {kSendsData, sendsData != 0},
+        {kSendsEnable, sendsEnable != 0},
+        {kReceivesData, receivesData != 0},
+        {kReceivesEnable, receivesEnable != 0},
+        {kClipsToParent, clipsToParent != 1},
+        {kCursor, cursorID != 0},
+        {kConstraints, constraints.HasConstraints()},
+        {kUsesData, usesData != 0},
+        {kErasesBackground, erasesBackground != 0},
+        {kInvalidatesWhole, invalidatesWhole != 0},
+        {kContextualMenu, contextualMenuID != -1},
+        {kSwapsOrientation, swapsOrientation != 0},
+    };
+    uint32_t away = 0;
+    for (const auto& entry : entries)
+        if (entry.away)
+            away |= entry.bit;
+    return away;
+}
+
+void TKFPartInfo::ReadBlock(TKRiostream& stream)
+{
+    if (!fClassEntriesTaken) {
+        fClassEntries = EntriesAwayFromDefaults();
+        fClassEntriesTaken = true;
+    }
+    TKRStreamBased::ReadBlock(stream);
+}
+
 void TKFPartInfo::WriteTokens(TKRiostream& stream)
 {
     TKRStreamBased::WriteTokens(stream);
-    if (dataFamily != 0)
+    const uint32_t written = EntriesAwayFromDefaults() | fClassEntries;
+    if (written & kDataFamily)
         KRWriteLongToken(stream, KFCode("DatF"), dataFamily);
-    if (enableFamily != 0)
+    if (written & kEnableFamily)
         KRWriteLongToken(stream, KFCode("EnbF"), enableFamily);
-    if (dataScale != 1.0f)
+    if (written & kDataScale)
         KRWriteDoubleToken(stream, KFCode("DatS"), dataScale);
-    if (helpListID != -1) {
+    if (written & kHelp) {
         KRWriteLongToken(stream, KFCode("HlpB"), helpListID);
         KRWriteLongToken(stream, KFCode("HlpI"), helpIndex);
     }
-    if (toolTipListID != -1) {
+    if (written & kToolTip) {
         KRWriteLongToken(stream, KFCode("TTpB"), toolTipListID);
         KRWriteLongToken(stream, KFCode("TTpI"), toolTipIndex);
     }
     KRWriteTextStyleToken(stream, KFCode("TxtS"), textStyle);
-    if (enabled != 1)
-        KRWriteBoolToken(stream, KFCode("Enab"), enabled != 0);
-    if (shown != 1)
-        KRWriteBoolToken(stream, KFCode("Shwn"), shown != 0);
-    if (delayed != 0)
-        KRWriteBoolToken(stream, KFCode("Dely"), true);
-    if (embossed != 1)
-        KRWriteBoolToken(stream, KFCode("Embs"), embossed != 0);
-    if (sendsData != 0)
-        KRWriteBoolToken(stream, KFCode("SndD"), true);
-    if (sendsEnable != 0)
-        KRWriteBoolToken(stream, KFCode("SndE"), true);
-    if (receivesData != 0)
-        KRWriteBoolToken(stream, KFCode("RcvD"), true);
-    if (receivesEnable != 0)
-        KRWriteBoolToken(stream, KFCode("RcvE"), true);
-    if (clipsToParent != 1)
-        KRWriteBoolToken(stream, KFCode("ClpP"), clipsToParent != 0);
-    if (cursorID != 0)
+    const struct {
+        uint32_t bit;
+        uint32_t key;
+        uint8_t value;
+    } flags[] = {
+        {kEnabled, KFCode("Enab"), enabled},
+        {kShown, KFCode("Shwn"), shown},
+        {kDelayed, KFCode("Dely"), delayed},
+        {kEmbossed, KFCode("Embs"), embossed},
+        {kSendsData, KFCode("SndD"), sendsData},
+        {kSendsEnable, KFCode("SndE"), sendsEnable},
+        {kReceivesData, KFCode("RcvD"), receivesData},
+        {kReceivesEnable, KFCode("RcvE"), receivesEnable},
+        {kClipsToParent, KFCode("ClpP"), clipsToParent},
+    };
+    for (const auto& flag : flags)
+        if (written & flag.bit)
+            KRWriteBoolToken(stream, flag.key, flag.value != 0);
+    if (written & kCursor)
         KRWriteLongToken(stream, KFCode("CrID"), cursorID);
-    if (constraints.HasConstraints())
+    if (written & kConstraints)
         KRWriteStreamBasedBlock(constraints, stream, KFCode("Cnst"));
     // The number itself: written as a boolean, a 5 read back as 1 would be lost.
-    if (usesData != 0)
+    if (written & kUsesData)
         KRWriteLongToken(stream, KFCode("UseD"), usesData);
-    if (erasesBackground != 0)
-        KRWriteBoolToken(stream, KFCode("PErB"), true);
-    if (invalidatesWhole != 0)
-        KRWriteBoolToken(stream, KFCode("MInv"), true);
-    if (contextualMenuID != -1)
+    if (written & kErasesBackground)
+        KRWriteBoolToken(stream, KFCode("PErB"), erasesBackground != 0);
+    if (written & kInvalidatesWhole)
+        KRWriteBoolToken(stream, KFCode("MInv"), invalidatesWhole != 0);
+    if (written & kContextualMenu)
         KRWriteShortToken(stream, KFCode("CtxM"), contextualMenuID);
-    if (swapsOrientation != 0)
-        KRWriteBoolToken(stream, KFCode("SwpO"), true);
+    if (written & kSwapsOrientation)
+        KRWriteBoolToken(stream, KFCode("SwpO"), swapsOrientation != 0);
 }

@@ -17,9 +17,15 @@ public:
     TKFPartInfo& operator=(const TKFPartInfo&) = default;
     virtual ~TKFPartInfo() = default;
 
+    // The first block read notes which entries the part's class starts away from their
+    // defaults; then as ReadToken reads them.
+    void ReadBlock(TKRiostream& stream) override;
     // Any order, the last value wins; unknown keys are skipped.
     void ReadToken(uint32_t key, TKRiostream& stream) override;
-    // In a fixed order, each entry only when it differs from its default; 'TxtS' always.
+    // In a fixed order, each entry only when it differs from its default or when the
+    // class of a part that was read starts it elsewhere (a static text invalidating
+    // its whole self): a value read that equals the default would otherwise come back
+    // as the class's at the next read. 'TxtS' always.
     void WriteTokens(TKRiostream& stream) override;
 
     int32_t infoVersion = 2;       // neither read nor written
@@ -47,4 +53,11 @@ public:
     uint8_t invalidatesWhole = 0;  // 'MInv'
     uint8_t swapsOrientation = 0;  // 'SwpO'
     int16_t contextualMenuID = -1; // 'CtxM': -1 none
+
+private:
+    // One bit per entry that is away from its default now.
+    uint32_t EntriesAwayFromDefaults() const;
+
+    uint32_t fClassEntries = 0; // the entries away from their defaults before reading
+    bool fClassEntriesTaken = false;
 };

@@ -1,6 +1,8 @@
 #include "parts/KFPartRegistry.h"
 
+#include <cstring>
 #include <new>
+#include <vector>
 
 #include "KRArray.h"
 #include "KRDynamicString.h"
@@ -12,6 +14,7 @@
 #include "KRTokenValues.h"
 #include "KRTranscoder.h"
 #include "KRstrstream.h"
+#include "parts/KFNodePart.h"
 #include "windows/KFAlert.h"
 
 // The bucket array of the registry: 256 growable arrays of registrations, which it
@@ -30,6 +33,18 @@ TKFClassRegistryState gProcessState = {nullptr, 0};
 TKFClassRegistryState* gState = &gProcessState;
 
 [[noreturn]] void Raise(KRErr code, int32_t line) { KRThrow(code, KFPartRegistrySourcePath, line); }
+
+// A class name as the bytes of its token: never passed through the stream's transcoder,
+// as the writer writes them unchanged too. Decoded at every read and written as UTF-8,
+// a name with a byte above 127 would grow at every round trip.
+void ReadClassName(TKRiostream& stream, TKRString& name, int32_t line)
+{
+    char token[KRTokenBufferSize];
+    const KRErr read = KRReadRawToken(stream, token, false);
+    if (read != KRNoErr)
+        Raise(read, line);
+    name.SetText(token, static_cast<uint32_t>(std::strlen(token)));
+}
 
 // The table with its 256 empty buckets; KRErrBadParameter at the line when it cannot
 // be allocated.
@@ -245,11 +260,11 @@ void TKFPartReader::ReadToken(uint32_t key, TKRiostream& stream)
     switch (key) {
     case KFCode("ClsN"):
         // Class names are never localised: they stay quoted in the text.
-        KRReadTokenWordInto(stream, fClassName);
+        ReadClassName(stream, fClassName, KFPartRegistryLineReadBlock);
         fClassNameRead = true;
         break;
     case KFCode("RClN"):
-        KRReadTokenWordInto(stream, fAncestorName);
+        ReadClassName(stream, fAncestorName, KFPartRegistryLineReadBlock);
         fAncestorNameRead = true;
         break;
     case KFCode("PExt"):
@@ -305,6 +320,52 @@ public:
     TKFNestingLevel& operator=(const TKFNestingLevel&) = delete;
 };
 
+// A part whose record broke off is closed: its children and it hold each other, and a
+// window among them would stay listed with no part left to close it.
+void DiscardPartlyRead(TKFPartReader& reader)
+{
+    TKRCountedPtr<TKFLeafPart> part;
+    reader.GetPart(part);
+    if (!part)
+        return;
+    try {
+        part->AsPart()->Close();
+    } catch (const TKRException&) {
+        // The record's own error is the one reported.
+    }
+}
+
+// Every part of a tree that was read writes 'PVrs' 1, also the parts its classes made
+// in code while it was read (a windoid's default content, a drawer's handle): written
+// with 'PVrs' 0, they would come back read, and the second write would differ. The own
+// child lists are walked, so adornments and contents are reached too.
+void MarkTreeRead(TKFLeafPart* root)
+{
+    struct Level {
+        TKFNodePart* node;
+        uint32_t next;
+    };
+    root->SetPartVersion(1);
+    if (!root->IsNodePart())
+        return;
+    std::vector<Level> stack{{static_cast<TKFNodePart*>(root), 0}};
+    while (!stack.empty()) {
+        Level& level = stack.back();
+        TKRCountedPtrArray<TKFLeafPart>& children = level.node->TKFNodePart::GetChildren();
+        if (level.next >= children.GetCount()) {
+            stack.pop_back();
+            continue;
+        }
+        TKFLeafPart* child = children[level.next++];
+        if (!child)
+            continue;
+        child->SetPartVersion(1);
+        // Deeper than any record may nest, the tree is not what reading builds.
+        if (child->IsNodePart() && stack.size() < 4 * KFMaxPartNesting)
+            stack.push_back({static_cast<TKFNodePart*>(child), 0});
+    }
+}
+
 } // namespace
 
 TKRiostream& KFReadPartFromStream(TKRiostream& stream, TKRCountedPtr<TKFLeafPart>& out)
@@ -316,8 +377,15 @@ TKRiostream& KFReadPartFromStream(TKRiostream& stream, TKRCountedPtr<TKFLeafPart
     TKROwnedPtr<TKFPartReader> reader(KFCreatePartReader());
     if (!reader.Get())
         KR_THROW(KRErrOutOfMemory);
-    reader->ReadBlock(stream);
+    try {
+        reader->ReadBlock(stream);
+    } catch (...) {
+        DiscardPartlyRead(*reader);
+        throw;
+    }
     reader->GetPart(out);
+    if (out && gNesting == 1)
+        MarkTreeRead(out);
     return stream;
 }
 
@@ -331,9 +399,10 @@ void TKFPartWriter::WriteTokens(TKRiostream& stream)
 {
     if (!fPart)
         return;
-    KRWriteQuotedToken(stream, KFCode("ClsN"), fPart->GetStoredClassName(), true);
+    // The names' bytes as they were read, untransliterated.
+    KRWriteQuotedToken(stream, KFCode("ClsN"), fPart->GetStoredClassName(), false);
     KRWriteKeyToken(stream, KFCode("PExt"), static_cast<uint32_t>(fPart->GetExtensionCode()));
-    KRWriteQuotedToken(stream, KFCode("RClN"), TKRString255(fPart->GetClassName()), true);
+    KRWriteQuotedToken(stream, KFCode("RClN"), TKRString255(fPart->GetClassName()), false);
     KFWritePart(fPart, stream);
 }
 
@@ -369,11 +438,11 @@ bool KFScanPartRecordHeader(TKRiostream& stream, TKRString& className, TKRString
             break;
         switch (KRKeyFromString(token)) {
         case KFCode("ClsN"):
-            KRReadTokenWordInto(stream, className);
+            ReadClassName(stream, className, KFPartRegistryLineScanToken);
             classRead = true;
             break;
         case KFCode("RClN"):
-            KRReadTokenWordInto(stream, ancestorName);
+            ReadClassName(stream, ancestorName, KFPartRegistryLineScanToken);
             ancestorRead = true;
             break;
         case KFCode("PExt"):

@@ -65,6 +65,9 @@ TKFProgressWindow::TKFProgressWindow() : TKFWindoidPart(KFWindoidKindDocument)
     background->SetBounds(bounds, true, false);
     background->SetConstraints(FourSides());
     background->SetImageID(KFProgressWindowBody);
+    // Built by the window itself: written, it would come back beside the one the next
+    // window builds.
+    background->SetPersistent(false);
     AddChild(background);
     SetKind(KFWindoidKindMenu);
     RefreshKind();

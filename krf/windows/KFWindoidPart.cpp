@@ -149,6 +149,8 @@ void TKFWindoidPart::Initialise(int32_t kind)
     fDisplayState = KFWindoidStateNone;
     fDockSide = 0;
     fContentMoveMode = 1;
+    fClassContentMoveMode = 1;
+    fReadStarted = 0;
     fContentID = 0;
     fControllerID = 0;
     fLayoutBinID = 0;
@@ -431,6 +433,8 @@ TKRCountedPtrArray<TKFLeafPart>& TKFWindoidPart::GetChildren()
 }
 
 // ---- other node and part operations
+
+bool TKFWindoidPart::FollowsChildrenSize() { return false; }
 
 bool TKFWindoidPart::ContainsPoint(const TKRPoint& localPoint)
 {
@@ -796,6 +800,11 @@ void TKFWindoidPart::Disconnect()
 
 void TKFWindoidPart::ReadToken(uint32_t key, TKRiostream& stream)
 {
+    if (!fReadStarted) {
+        // What the class starts with, before the record says otherwise.
+        fReadStarted = 1;
+        fClassContentMoveMode = fContentMoveMode;
+    }
     switch (key) {
     case KFCode("WnLy"):
         fKind = KFWindoidCodeToKind(KRReadTokenKey(stream));
@@ -898,7 +907,8 @@ void TKFWindoidPart::WriteTokens(TKRiostream& stream)
     for (int32_t i = 0; i < 4; ++i)
         if ((options[i] != 0) != (defaults[i] != 0))
             KRWriteBoolToken(stream, optionKeys[i], options[i] != 0);
-    if (fContentMoveMode != 1)
+    // Also a 1 read into a class that starts elsewhere (the toolbar drawer's 0).
+    if (fContentMoveMode != 1 || fClassContentMoveMode != 1)
         KRWriteULongToken(stream, KFCode("ACMv"), fContentMoveMode);
     if (fLayoutBinID)
         KRWriteKeyToken(stream, KFCode("BnID"), fLayoutBinID);
@@ -906,7 +916,18 @@ void TKFWindoidPart::WriteTokens(TKRiostream& stream)
 
 // ---- reading the children
 
-void TKFWindoidPart::ReplaceOwnChild(TKFLeafPart* old, TKFLeafPart* replacement)
+TKFLeafPart* TKFWindoidPart::FindReadPart(int32_t partID)
+{
+    // The windoid itself is no candidate: made its own content, it would take the
+    // default content's children back into that content for ever.
+    TKRCountedPtrArray<TKFLeafPart>& children = GetChildren();
+    for (uint32_t i = 0; i < children.GetCount(); ++i)
+        if (TKFLeafPart* found = children[i]->FindPartByIDPtr(partID, nullptr))
+            return found;
+    return nullptr;
+}
+
+void TKFWindoidPart::PlaceBeside(TKFLeafPart* old, TKFLeafPart* replacement)
 {
     TKRCountedPtr<TKFLeafPart> keep(replacement);
     if (TKFLeafPart* parent = replacement->GetParentLeafPtr()) {
@@ -914,8 +935,6 @@ void TKFWindoidPart::ReplaceOwnChild(TKFLeafPart* old, TKFLeafPart* replacement)
             static_cast<TKFNodePart*>(parent)->TKFNodePart::RemoveChild(replacement);
     }
     TKFNodePart::InsertChild(replacement, old);
-    old->Close();
-    TKFNodePart::RemoveChild(old);
 }
 
 void TKFWindoidPart::TakeOverFoundController(TKFLeafPart* found)
@@ -927,8 +946,10 @@ void TKFWindoidPart::TakeOverFoundController(TKFLeafPart* found)
         old->SetPartID(KFWindoidControllerID);
         return;
     }
-    ReplaceOwnChild(old, found);
+    PlaceBeside(old, found);
     fController = controller;
+    old->Close();
+    TKFNodePart::RemoveChild(old);
 }
 
 void TKFWindoidPart::TakeOverFoundContent(TKFLeafPart* found)
@@ -938,17 +959,23 @@ void TKFWindoidPart::TakeOverFoundContent(TKFLeafPart* found)
         old->SetPartID(KFWindoidContentID);
         return;
     }
-    // The found part takes the default's place first, so that it never becomes its own
-    // child; only the default's other children move into it.
-    ReplaceOwnChild(old, found);
+    // Out of the default's tree first, so that it never becomes its own descendant.
+    PlaceBeside(old, found);
     auto* content = static_cast<TKFNodePart*>(found);
+    // The default's children move in their order; the list taken before bounds the
+    // loop whatever a move does.
+    TKRCountedPtrArray<TKFLeafPart> moving;
     TKRCountedPtrArray<TKFLeafPart>& rest = old->TKFNodePart::GetChildren();
-    while (rest.GetCount()) {
-        TKRCountedPtr<TKFLeafPart> child(rest[0]);
-        old->TKFNodePart::RemoveChild(child);
-        content->AddChild(child);
+    for (uint32_t i = 0; i < rest.GetCount(); ++i)
+        if (!moving.Append(rest[i]))
+            KR_THROW(KRErrOutOfMemory);
+    for (uint32_t i = 0; i < moving.GetCount(); ++i) {
+        old->TKFNodePart::RemoveChild(moving[i]);
+        content->AddChild(moving[i]);
     }
     fContent = content;
+    old->Close();
+    TKFNodePart::RemoveChild(old);
     if (!fController)
         KRThrow(KRErrBadParameter, KFWindoidPartSourcePath,
                 KFWindoidLineContentWithoutController);
@@ -963,9 +990,7 @@ void TKFWindoidPart::ReadSubParts(TKRiostream& stream)
     if (fStreamVersion >= 1) {
         if (fController) {
             fController->SetPartID(0);
-            TKRCountedPtr<TKFLeafPart> found;
-            if (fControllerID)
-                FindPartByID(fControllerID, found, nullptr);
+            TKRCountedPtr<TKFLeafPart> found(fControllerID ? FindReadPart(fControllerID) : nullptr);
             if (found && found.Get() != fController.Get())
                 TakeOverFoundController(found);
             else
@@ -974,9 +999,7 @@ void TKFWindoidPart::ReadSubParts(TKRiostream& stream)
         TKRCountedPtr<TKFResponder> firstResponder(GetFirstResponderPart());
         if (fContent) {
             fContent->SetPartID(0);
-            TKRCountedPtr<TKFLeafPart> found;
-            if (fContentID)
-                FindPartByID(fContentID, found, nullptr);
+            TKRCountedPtr<TKFLeafPart> found(fContentID ? FindReadPart(fContentID) : nullptr);
             if (found && found.Get() != fContent.Get())
                 TakeOverFoundContent(found);
             else

@@ -284,6 +284,10 @@ public:
     // While it renders itself offscreen it covers nothing.
     void ComputeVisibleRect(TKRRegion& opaque, TKRRegion& covered) override;
     void ReadSubParts(TKRiostream& stream) override;
+    // The windoid is the union of its content and adornments (FitToChildren); a 'DynS'
+    // read is kept and written, but measuring the children from the windoid's origin
+    // would move it by an adornment's height at every layout.
+    bool FollowsChildrenSize() override;
 
     // ---- the base window's operations
     int32_t GetContentOriginH() override;
@@ -367,10 +371,13 @@ private:
     void RemoveAdornments();
     void HandleRequest(const KFWindoidRequest& request);
     RoomShown* FindRoomShown(uint32_t room);
+    // The part of the id below the windoid (never the windoid itself), or null.
+    TKFLeafPart* FindReadPart(int32_t partID);
     void TakeOverFoundController(TKFLeafPart* found);
     void TakeOverFoundContent(TKFLeafPart* found);
-    // Puts replacement into the windoid's own list where old is, and takes old out.
-    void ReplaceOwnChild(TKFLeafPart* old, TKFLeafPart* replacement);
+    // Takes replacement out of its parent and puts it into the windoid's own list after
+    // old.
+    void PlaceBeside(TKFLeafPart* old, TKFLeafPart* replacement);
     // RenderToOffscreen's drawing; the offscreen is handed out as soon as it exists.
     void DrawIntoOffscreen(bool silhouette, TKROffscreen*& offscreen);
 
@@ -388,6 +395,8 @@ private:
     uint16_t fBackgroundIDs[4];
     uint16_t fDockOptions;
     uint32_t fContentMoveMode;
+    uint32_t fClassContentMoveMode; // the class's own, taken when reading starts
+    uint8_t fReadStarted;
     uint8_t fShownBeforeStateChange;
     uint8_t fKeepsOnScreen;
     uint8_t fKeepsWhollyInside;

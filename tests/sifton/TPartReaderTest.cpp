@@ -2,10 +2,13 @@
 
 #include <string>
 
+#include "KRTranscoder.h"
+#include "TPartCloser.h"
 #include "TPartReader.h"
 #include "support/KFPartTestSupport.h"
 #include "support/KFRecordingAlertPresenter.h"
 #include "support/StreamTestSupport.h"
+#include "windows/KFBaseWindow.h"
 
 namespace {
 
@@ -101,6 +104,58 @@ TEST(SiftonPartReader, TheHookGetsItsValueBackOnEveryPath)
     EXPECT_EQ(raised.code, KFErrPartNotCreated);
     EXPECT_EQ(g_KFPartReaderFactory, &OtherFactory);
     g_KFPartReaderFactory = saved;
+}
+
+// A class name with bytes above 127 is written back as the bytes it was read with, in
+// the resources' encoding and in UTF-8: decoded at every read and written as UTF-8,
+// it grew at every round trip.
+TEST(SiftonPartReader, AClassNameWithBytesAbove127IsWrittenBackAsItsBytes)
+{
+    TSetupAlternatePartReader setup;
+    KFRecordingAlertPresenter alerts;
+    const std::string name = "Panneau\x8E\xE9";
+    for (const int32_t kind : {int32_t(KRTranscoderMacRoman), int32_t(KRTranscoderUTF8)}) {
+        SCOPED_TRACE(kind);
+        std::string text = Record(name.c_str(), "TKFLeafPart");
+        for (int round = 0; round < 2; ++round) {
+            TextInput in(text, kind);
+            TKRCountedPtr<TKFLeafPart> part;
+            KFReadPartFromStream(*in, part);
+            ASSERT_TRUE(part);
+            EXPECT_EQ(std::string(part->GetStoredClassName().GetCString()), name);
+            TKRstrstream out(kind);
+            KFWritePartToStream(out, part);
+            text = WrittenText(out);
+            EXPECT_EQ(text.rfind("PCls {\r\nClsN \"" + name + "\"\r\n", 0), 0u) << text;
+        }
+        TextInput in(text, kind);
+        TKRString255 className, ancestor;
+        uint32_t extension = 0;
+        ASSERT_TRUE(KFScanPartRecordHeader(*in, className, ancestor, extension));
+        EXPECT_EQ(std::string(className.GetCString()), name);
+    }
+}
+
+// The ancestor of a class nobody registers is looked up, not made: a window made only
+// to look at stayed listed. A tree of such a class leaves no window once it is closed.
+TEST(SiftonPartReader, AnUnknownClassOfAWindowAncestorLeavesNoWindowListed)
+{
+    TSetupAlternatePartReader setup;
+    KFRecordingAlertPresenter alerts;
+    const uint32_t listed = TKFBaseWindow::CountWindowList();
+    const std::string alert = "PCls {\r\nClsN \"\xA5\xA5\xA5\"\r\nPExt ''''\r\n"
+                              "RClN \"TKFAlert\"\r\nDdPt {\r\nCInN 1\r\n}\r\n}\r\n";
+    {
+        TKRCountedPtr<TKFLeafPart> part = Read(alert);
+        ASSERT_TRUE(part);
+        EXPECT_STREQ(part->GetClassName(), "TKFAlert");
+        TPartCloser closer(part);
+    }
+    EXPECT_EQ(TKFBaseWindow::CountWindowList(), listed);
+    // Refused after the window was made: nothing stays either.
+    const std::string broken = alert.substr(0, alert.find("CInN")) + "PPsT 1;2\r\n}\r\n}\r\n";
+    EXPECT_EQ(Raised([&] { Read(broken); }).code, KRErrBadFormat);
+    EXPECT_EQ(TKFBaseWindow::CountWindowList(), listed);
 }
 
 } // namespace

@@ -396,6 +396,37 @@ std::string NodeTokens(TKFStackingPart* part)
     return WrittenText(out);
 }
 
+// The column never changes a child's size: a child tied to all four sides does not
+// grow with the column at every restack, and a column read back keeps its height.
+TEST_F(Stacking, AChildTiedToEverySideKeepsItsSizeAsTheColumnRestacks)
+{
+    TKRCountedPtr<TKFStackingPart> stack;
+    TKFStackingPart::Create(stack);
+    root->AddChild(stack);
+    TKRCountedPtr<TKFLeafPart> child = Child(TKRPoint(30, 4));
+    TKFConstraints sides;
+    sides.stickLeft = sides.stickTop = sides.stickRight = sides.stickBottom = 1;
+    child->SetConstraints(sides);
+    stack->AddChild(child);
+    for (int i = 0; i < 3; ++i)
+        stack->Restack();
+    TKRPoint size;
+    child->GetSize(size);
+    EXPECT_EQ(size, TKRPoint(30, 4));
+    EXPECT_EQ(Bounds(stack).bottom - Bounds(stack).top, 4 + 2);
+
+    const std::string first = KFWrittenRecord(stack);
+    TKRCountedPtr<TKFLeafPart> read = KFReadPartRecord(first);
+    ASSERT_TRUE(read);
+    root->AddChild(read);
+    const std::string second = KFWrittenRecord(read);
+    TKRCountedPtr<TKFLeafPart> again = KFReadPartRecord(second);
+    ASSERT_TRUE(again);
+    root->AddChild(again);
+    EXPECT_EQ(KFWrittenRecord(again), second);
+    EXPECT_EQ(Bounds(again).bottom - Bounds(again).top, 4 + 2);
+}
+
 TEST_F(Stacking, ItsTokensFollowTheNodePartsAndReadBack)
 {
     for (const bool editor : {false, true}) {

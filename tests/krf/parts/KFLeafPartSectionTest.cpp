@@ -229,12 +229,49 @@ TEST(PartSection, UnknownEntriesAreKeptAndWrittenBackAfterTheVersion)
     EXPECT_EQ(Text(part->GetKeptTokenText()), "Qqqq 1\r");
 }
 
-// Keys below the four-character range are kept as their number.
-TEST(PartSection, KeptKeysBelowTheCodeRangeAreNumbers)
+// A kept key is written as keys are written, so that it reads back as the same key: a
+// key below the four-character range by its bytes (its number would read back as its
+// first four digits), a short key without the spaces that pad it.
+TEST(PartSection, KeptKeysAreWrittenAsKeys)
 {
     TKRCountedPtr<TKFLeafPart> part = New<TKFLeafPart>();
     part->AppendKeptToken(0x00414243, TKRString255(" 9"));
-    EXPECT_EQ(Text(part->GetKeptTokenText()), "4276803  9\r");
+    part->AppendKeptToken(KFCode("x10 "), TKRString255("5"));
+    part->AppendKeptToken(0x01504A6E, TKRString255("{\r\n}"));
+    EXPECT_EQ(Text(part->GetKeptTokenText()), "'ABC  9\rx10 5\r\x01PJn {\r\n}\r");
+}
+
+struct KeptCase {
+    const char* what;
+    const char* entries; // between the block's brace and the one that closes it
+    const char* kept;
+};
+
+// Entries no class knows, as a flipped byte or a cut line leaves them: each is kept as
+// it was, or not at all, and what is written reads back to the same kept text.
+TEST(PartSection, KeptEntriesReadBackAsTheyWereWritten)
+{
+    const KeptCase cases[] = {
+        {"a key with a byte below the code range (once written as 22038894)",
+         "\x01PJn {\r\nA 1\r\n}\r\n", "\x01PJn {\r\nA 1\r\n}\r"},
+        {"a key that begins with a zero byte", "'ABC 9\r\n", "'ABC 9\r"},
+        {"a short key", "x10 5\r\n", "x10 5\r"},
+        {"a number read in place of a key", "22038894 7\r\n", "2203 7\r"},
+        {"a key left without its value", "x10  \r\n", ""},
+        {"a value on the next line", "Zzzz\r\n7\r\n", "Zzzz \r\n7\r"},
+        {"a value that takes the next entry's key", "e308\r\nTarg 1\r\n", "e308 \r\nTarg\r"},
+    };
+    for (const KeptCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TKRCountedPtr<TKFLeafPart> part = New<TKFLeafPart>();
+        ReadPart(part, std::string("Part {\r\n") + c.entries + "}\r\n");
+        EXPECT_EQ(Text(part->GetKeptTokenText()), c.kept);
+        const std::string written = Written(part);
+        TKRCountedPtr<TKFLeafPart> again = New<TKFLeafPart>();
+        ReadPart(again, written);
+        EXPECT_EQ(Text(again->GetKeptTokenText()), c.kept);
+        EXPECT_EQ(Written(again), written);
+    }
 }
 
 class ReadingDelegate : public IKFPartDelegate {

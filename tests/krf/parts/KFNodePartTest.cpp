@@ -810,4 +810,38 @@ TEST(NodeSection, ClonedPartsWriteTheSameText)
     delete copies;
 }
 
+// A number that stops short of its token ('PIDT 1e308' reads 1) leaves the rest to be
+// read as a key: the entries it then takes are kept as text and the braces stay where
+// they were, so the nested tree reads back as it was written.
+TEST(NodeSection, ANumberThatRunsOnKeepsTheNestedTreeAndItsBraces)
+{
+    const std::string leaf = "PCls {\r\nClsN \"TKFLeafPart\"\r\nRClN \"TKFLeafPart\"\r\nPart {\r\n"
+                             "PIDT 1e308\r\nPSzT 4,5\r\n}\r\n}\r\n";
+    const auto nested = [&](const std::string& innerEntries) {
+        return "PCls {\r\nClsN \"TKFNodePart\"\r\nRClN \"TKFNodePart\"\r\nNode {\r\nChld {\r\n"
+               "PCls {\r\nClsN \"TKFNodePart\"\r\nRClN \"TKFNodePart\"\r\nNode {\r\nChld {\r\n" +
+               leaf + "}\r\nCInN 1\r\n" + innerEntries + "}\r\n}\r\n}\r\nCInN 1\r\n}\r\n}\r\n";
+    };
+    for (const std::string& entries : {std::string(), std::string("PIDT 1e308\r\n"),
+                                       std::string("PIDT 1e308\r\nDynS 0\r\nOtoF 1\r\n")}) {
+        SCOPED_TRACE(entries);
+        std::string text = nested(entries);
+        for (int round = 0; round < 2; ++round) {
+            TKRCountedPtr<TKFLeafPart> part = KFReadPartRecord(text);
+            ASSERT_TRUE(part);
+            auto* outer = static_cast<TKFNodePart*>(part.Get());
+            ASSERT_EQ(outer->GetChildCount(), 1);
+            ASSERT_TRUE(outer->GetChildren()[0]->IsNodePart());
+            auto* inner = static_cast<TKFNodePart*>(outer->GetChildren()[0]);
+            ASSERT_EQ(inner->GetChildCount(), 1);
+            EXPECT_EQ(inner->GetChildren()[0]->GetPartID(), 1);
+            const std::string written = KFWrittenRecord(part);
+            if (round == 1) {
+                EXPECT_EQ(written, text);
+            }
+            text = written;
+        }
+    }
+}
+
 } // namespace

@@ -164,6 +164,20 @@ TEST_F(NodeReference, TreesThatReferToThemselvesLoadOnce)
     EXPECT_EQ(ChildIDs(self), std::vector<int32_t>{40});
 }
 
+// A value with more numbers than its entry takes: the rest is kept as entries of its
+// own, and what the part writes reads back (it was refused before) as the same text.
+TEST_F(NodeReference, ATrailingListAfterTheChildrenMarkIsWrittenSoThatItReadsBack)
+{
+    TKRCountedPtr<TKFNodeReferencePart> reference =
+        ReadReference(ReferenceRecord("CInN 1,2,3,4,5,6\r\nNRes 300\r\nNRrs 0\r\n"));
+    ASSERT_TRUE(reference);
+    const std::string written = KFWrittenRecord(reference);
+    TKRCountedPtr<TKFNodeReferencePart> again;
+    EXPECT_EQ(Raised([&] { again = ReadReference(written); }).code, KRNoErr) << written;
+    ASSERT_TRUE(again);
+    EXPECT_EQ(KFWrittenRecord(again), written);
+}
+
 TEST_F(NodeReference, TheRegistryKnowsTheFourPartClasses)
 {
     for (const char* name :

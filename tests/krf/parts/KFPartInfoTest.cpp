@@ -169,6 +169,47 @@ TEST(PartInfo, ReadingEdgeCases)
     EXPECT_EQ(info.dataScale, 0.25f);
 }
 
+struct ClassStartCase {
+    const char* what;
+    void (*start)(TKFPartInfo& info); // what the part's class sets before reading
+    const char* entries;
+    const char* written;
+};
+
+// A class may start an entry away from its default (a static text invalidates its
+// whole self, a window is hidden); a record that sets it back to the default must say
+// so when written, or the next read gives the class's value again. A part whose class
+// starts at the defaults writes what it always wrote.
+TEST(PartInfo, AnEntryReadAgainstItsClassesStartIsWrittenBack)
+{
+    const ClassStartCase cases[] = {
+        {"invalidates whole", [](TKFPartInfo& i) { i.invalidatesWhole = 1; }, "MInv 0\r\n",
+         "MInv 0\r\n"},
+        {"hidden", [](TKFPartInfo& i) { i.shown = 0; }, "Shwn 1\r\n", "Shwn 1\r\n"},
+        {"not clipped", [](TKFPartInfo& i) { i.clipsToParent = 0; }, "ClpP 1\r\n", "ClpP 1\r\n"},
+        {"a data family", [](TKFPartInfo& i) { i.dataFamily = 4; }, "DatF 0\r\n", "DatF 0\r\n"},
+        {"a help list", [](TKFPartInfo& i) { i.helpListID = 9; }, "HlpB -1\r\nHlpI 2\r\n",
+         "HlpB -1\r\nHlpI 2\r\n"},
+        {"the class's own value read again", [](TKFPartInfo& i) { i.invalidatesWhole = 1; },
+         "MInv 1\r\n", "MInv 1\r\n"},
+        {"nothing read", [](TKFPartInfo& i) { i.invalidatesWhole = 1; }, "", "MInv 1\r\n"},
+        {"a class at the defaults", [](TKFPartInfo&) {}, "MInv 0\r\nShwn 1\r\n", ""},
+    };
+    for (const ClassStartCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TKFPartInfo info;
+        c.start(info);
+        Read(info, c.entries);
+        const std::string written = Written(info);
+        EXPECT_EQ(written, c.written);
+        // Read into a new part of the class, the text comes back.
+        TKFPartInfo again;
+        c.start(again);
+        Read(again, written);
+        EXPECT_EQ(Written(again), written);
+    }
+}
+
 TEST(PartInfo, AConstraintsEntryWithoutItsBlockIsAFormatError)
 {
     TKFPartInfo info;

@@ -273,6 +273,28 @@ TEST(ToolbarDrawerAlone, TheEditorsBuildBindsTheDckAChildWhenRead)
     }
 }
 
+// The drawer's content never drags it (mode 0); a record that says it does (1, the
+// windoid's own default) is written so, and reads back with the mode it said.
+TEST(ToolbarDrawerAlone, AContentMoveModeOfOneReadIsWrittenBack)
+{
+    TKRCountedPtr<TKFToolbarDrawer> drawer;
+    TKFToolbarDrawer::Create(drawer);
+    EXPECT_EQ(drawer->GetContentMoveMode(), 0u);
+    std::string record = KFWrittenRecord(drawer);
+    const size_t mode = record.find("ACMv 0\r\n");
+    ASSERT_NE(mode, std::string::npos) << record;
+    record.replace(mode, 8, "ACMv 1\r\n");
+    for (int round = 0; round < 2; ++round) {
+        TKRCountedPtr<TKFLeafPart> back = KFReadPartRecord(record);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(static_cast<TKFToolbarDrawer*>(back.Get())->GetContentMoveMode(), 1u);
+        record = KFWrittenRecord(back);
+        EXPECT_NE(record.find("ACMv 1\r\n"), std::string::npos) << record;
+        back->AsPart()->Close();
+    }
+    drawer->AsPart()->Close();
+}
+
 TEST_F(ToolbarDrawer, WithTheRelayoutFlagTheDesktopFollowsTheLineCount)
 {
     topArea->SetRelayoutDesktop(true);

@@ -19,6 +19,7 @@
 #include "controls/KFStaticTextPart.h"
 #include "parts/KFScalableImagePart.h"
 #include "parts/KFValueRecords.h"
+#include "support/KFPartTestSupport.h"
 #include "support/KFProgressResources.h"
 #include "support/KFTestApplication.h"
 #include "support/KFTestDesktop.h"
@@ -141,6 +142,27 @@ TEST_F(ProgressWindow, AFreshWindowIsAHiddenMenuWindoidWithoutAdornmentsOverItsA
     EXPECT_EQ(background->GetImageID(), KFProgressWindowBody);
     const TKFConstraints& c = background->GetPartInfo().constraints;
     EXPECT_TRUE(c.stickLeft && c.stickTop && c.stickRight && c.stickBottom);
+}
+
+// The background is the window's own: written with its tree, it came back beside the one
+// the next window makes, one more at every load.
+TEST_F(ProgressWindow, ItsBackgroundIsNotWrittenSoALoadAddsNoOther)
+{
+    const std::string first = KFWrittenRecord(window);
+    EXPECT_EQ(first.find("TKFScalableImagePart"), std::string::npos) << first;
+    TKRCountedPtr<TKFLeafPart> read = KFReadPartRecord(first);
+    ASSERT_TRUE(read);
+    auto* again = dynamic_cast<TKFProgressWindow*>(read.Get());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetContent()->GetChildren().GetCount(), 1u);
+    const std::string second = KFWrittenRecord(again);
+    TKRCountedPtr<TKFLeafPart> third = KFReadPartRecord(second);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(KFWrittenRecord(third), second);
+    EXPECT_EQ(static_cast<TKFProgressWindow*>(third.Get())->GetContent()->GetChildren().GetCount(),
+              1u);
+    again->Close();
+    third->AsPart()->Close();
 }
 
 TEST_F(ProgressWindow, RowsLieUnderTheWidestTitleAndTheWindowIsCentredAtTheTop)

@@ -396,3 +396,130 @@ TEST_F(WindoidRecord, WithoutAStreamVersionTheDefaultsStay)
 }
 
 } // namespace
+
+namespace {
+
+// The record with the line inserted after the first occurrence of anchor.
+std::string WithLineAfter(std::string record, const std::string& anchor, const std::string& line)
+{
+    const size_t at = record.find(anchor);
+    if (at != std::string::npos)
+        record.insert(at + anchor.size(), line);
+    return record;
+}
+
+// Read, written, read and written again: the second text is the first.
+void ExpectWrittenBackTheSame(TKFWindoidPart* read)
+{
+    const std::string first = KFWrittenRecord(read);
+    TKRCountedPtr<TKFWindoidPart> again = ReadWindoid(first);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(KFWrittenRecord(again), first);
+    again->Close();
+}
+
+} // namespace
+
+// The windoid itself carries the content id: it is not its own content (taken as one,
+// it moved the default content's children back into that content for ever).
+TEST_F(WindoidRecord, AWindoidWhoseOwnIdIsTheContentIdTakesTheContentBelowIt)
+{
+    const std::string record =
+        WithLineAfter(KFWrittenRecord(MakeSource()), "Wind {\r\n", "PIDT 30\r\n");
+    TKRCountedPtr<TKFWindoidPart> read = ReadWindoid(record);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->GetPartID(), KFWindoidContentID);
+    TKFNodePart* content = read->GetContent();
+    ASSERT_NE(content, nullptr);
+    EXPECT_NE(static_cast<TKFLeafPart*>(content), static_cast<TKFLeafPart*>(read.Get()));
+    EXPECT_EQ(content->GetParentLeafPtr(), read.Get());
+    ASSERT_EQ(content->GetChildCount(), 2);
+    EXPECT_EQ(content->GetChildren()[0]->GetPartID(), 1);
+    EXPECT_TRUE(TreeIsSound(read.Get()));
+    ExpectWrittenBackTheSame(read);
+
+    // With no other part of the id the default content stays.
+    TKRCountedPtr<TKFWindoidPart> alone = ReadWindoid(
+        "PCls {\r\nClsN \"TKFWindoidPart\"\r\nRClN \"TKFWindoidPart\"\r\nWind {\r\nPIDT 30\r\n"
+        "CInN 1\r\nWVrs 1\r\nCont 30\r\n}\r\n}\r\n");
+    ASSERT_TRUE(alone);
+    ASSERT_NE(alone->GetContent(), nullptr);
+    EXPECT_EQ(alone->GetContent()->GetPartID(), KFWindoidContentID);
+    EXPECT_EQ(alone->GetContent()->GetParentLeafPtr(), alone.Get());
+    EXPECT_TRUE(TreeIsSound(alone.Get()));
+}
+
+// A windoid fits itself to its content and adornments; 'DynS', read and written back,
+// does not move it by its title bar's height at every load.
+TEST_F(WindoidRecord, AWindoidWithDynamicSizeStaysWhereItsRecordPutsIt)
+{
+    TKRCountedPtr<TKFWindoidPart> source;
+    TKFWindoidPart::Create(source);
+    const std::string record = KFWrittenRecord(source);
+    const size_t at = record.find("DynS 0");
+    ASSERT_NE(at, std::string::npos);
+    TKRCountedPtr<TKFWindoidPart> read =
+        ReadWindoid(record.substr(0, at) + "DynS 1" + record.substr(at + 6));
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->HasDynamicSize());
+    TKRPoint position;
+    read->GetPosition(position);
+    const std::string first = KFWrittenRecord(read);
+    TKRCountedPtr<TKFWindoidPart> again = ReadWindoid(first);
+    ASSERT_TRUE(again);
+    TKRPoint positionAgain;
+    again->GetPosition(positionAgain);
+    EXPECT_EQ(positionAgain, position);
+    EXPECT_EQ(KFWrittenRecord(again), first);
+}
+
+// The content a windoid makes itself when its record has none was never read: it is
+// written as a part that was, so the record it gives reads back as it was written.
+TEST_F(WindoidRecord, TheContentMadeForARecordWithoutOneIsWrittenAsRead)
+{
+    TKRCountedPtr<TKFWindoidPart> read = ReadWindoid(
+        "PCls {\r\nClsN \"TKFWindoidPart\"\r\nRClN \"TKFWindoidPart\"\r\nWind {\r\nCInN 1\r\n"
+        "WVrs 1\r\nCont 30\r\n}\r\n}\r\n");
+    ASSERT_TRUE(read);
+    ASSERT_NE(read->GetContent(), nullptr);
+    EXPECT_EQ(read->GetContent()->GetPartVersion(), 1);
+    const std::string first = KFWrittenRecord(read);
+    EXPECT_EQ(first.find("PVrs 0"), std::string::npos) << first;
+    ExpectWrittenBackTheSame(read);
+}
+
+// A record that breaks off or holds a bad value once a window was made for it leaves no
+// window behind: the part read so far is closed, its windows with it.
+TEST_F(WindoidRecord, ARecordRefusedAfterItsWindowWasMadeLeavesNoWindowListed)
+{
+    const std::string whole = KFWrittenRecord(MakeSource());
+    const size_t content = whole.find("PIDT 30");
+    ASSERT_NE(content, std::string::npos);
+    std::string badPoint = whole;
+    const size_t info = badPoint.find("CInN 1\r\nWInf");
+    ASSERT_NE(info, std::string::npos);
+    badPoint.insert(info + 8, "PPsT 1;2\r\n");
+    const std::string windoidInNode =
+        "PCls {\r\nClsN \"TKFNodePart\"\r\nRClN \"TKFNodePart\"\r\nNode {\r\nChld {\r\n" + whole +
+        "}\r\nPPsT 1;2\r\n}\r\n}\r\n";
+    const struct {
+        const char* what;
+        std::string record;
+    } cases[] = {
+        {"broken off in the content", whole.substr(0, content + 20)},
+        {"a bad point after the children", badPoint},
+        {"a windoid child of a node that then fails", windoidInNode},
+        {"a child block that does not close",
+         "PCls {\r\nClsN \"TKFNodePart\"\r\nRClN \"TKFNodePart\"\r\nNode {\r\nChld {\r\n" + whole +
+             "PIDT 3\r\n}\r\n}\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint32_t listed = TKFBaseWindow::CountWindowList();
+        TKRCountedPtr<TKFLeafPart> part;
+        const RaisedError raised = Raised([&] { part = KFReadPartRecord(c.record); });
+        EXPECT_NE(raised.code, KRNoErr);
+        EXPECT_FALSE(part);
+        EXPECT_EQ(TKFBaseWindow::CountWindowList(), listed);
+    }
+}

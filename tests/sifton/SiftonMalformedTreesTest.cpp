@@ -1,0 +1,293 @@
+// Malformed part trees never hang the reader or leave windows, and what is written reads
+// back the same: the windoid records that once made the reader spin, read as every
+// windoid class and run through Sifton, and the seeded mutation run over the record of
+// every registered class, which a writer that never writes the same twice must fail.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "KRTokenValues.h"
+#include "PartTreeMutation.h"
+#include "SiftonProgram.h"
+#include "SiftonTestSupport.h"
+#include "TSiftonConsole.h"
+#include "core/KFCode.h"
+#include "parts/KFLeafPart.h"
+#include "parts/KFPartRegistry.h"
+#include "support/KFPartRecordSamples.h"
+#include "support/KFPartTestSupport.h"
+#include "support/KRFreshProgram.h"
+#include "support/KRProcessWindows.h"
+#include "windows/KFBaseWindow.h"
+
+using namespace mutation;
+using namespace records;
+using namespace sifton;
+
+namespace {
+
+constexpr uint32_t kSeed = 0x5EED157;
+
+// The classes of the windoid family, whose records read as one another.
+const char* const kWindoidClasses[] = {
+    "TKFWindoidPart",    "TKFSharedWindoidPart",  "TKFToolTipWindow", "TKFDialogoidPart",
+    "TKFDrawerPart",     "TKFToolbarWindoidPart", "TKFToolbarDrawer", "TKFAlert",
+    "TKFProgressWindow",
+};
+
+// A windoid record whose own 'PIDT' is the content id: the windoid itself was found as
+// its content and took its default content's children back into that content for
+// ever. With a content child the record also names the right part.
+std::string SelfContentRecord(const std::string& className, bool withContent)
+{
+    std::string record = "PCls {\r\nClsN \"" + className + "\"\r\nPExt ''''\r\nRClN \"" +
+                         className + "\"\r\nWind {\r\nPIDT 30\r\n";
+    if (withContent)
+        record += "Chld {\r\nPCls {\r\nClsN \"TKFNodePart\"\r\nPExt ''''\r\nRClN "
+                  "\"TKFNodePart\"\r\nNode {\r\nPIDT 30\r\nPSzT 40,30\r\nCInN 1\r\n}\r\n}\r\n}\r\n";
+    return record + "CInN 1\r\nWVrs 1\r\nCont 30\r\n}\r\n}\r\n";
+}
+
+TEST(MalformedTrees, AWindoidRecordNamingItselfAsContentLoadsAsEveryWindoidClass)
+{
+    TRoundTripper tripper;
+    for (const char* className : kWindoidClasses)
+        for (const bool withContent : {false, true})
+            for (const TForm form : {TForm::Plain, TForm::Localized}) {
+                SCOPED_TRACE(std::string(className) + (withContent ? " with" : " without") +
+                             " a content child, " + (form == TForm::Plain ? "plain" : "localized"));
+                std::string text = SelfContentRecord(className, withContent);
+                TKRCountedPtr<TResourceStrings> strings;
+                if (form == TForm::Localized)
+                    text = tripper.Localize(KFCode("Wind"), text, strings);
+                const TRoundTrip trip = tripper.Try(KFCode("Wind"), text, strings, form);
+                EXPECT_TRUE(trip.loaded);
+                EXPECT_EQ("", trip.failure);
+            }
+}
+
+// Parts a class makes in code when its record lacks them (a windoid's content and
+// controller, a drawer's, an alert's) are written as parts that were read: 'PVrs' 1,
+// and a second load adds nothing. Each class's own record, in both forms.
+TEST(MalformedTrees, ThePartsAClassMakesWhenItsRecordLacksThemReadBackAsTheSameParts)
+{
+    TRoundTripper tripper;
+    const std::vector<KFPartRecordSample> samples = KFPartRecordSamples();
+    size_t tried = 0;
+    for (const KFPartRecordSample& sample : samples) {
+        const std::string className = RecordClassName(sample.record);
+        if (std::find(std::begin(kWindoidClasses), std::end(kWindoidClasses), className) ==
+            std::end(kWindoidClasses))
+            continue;
+        ++tried;
+        // The record without its children: the class makes what it needs.
+        std::string record = sample.record;
+        const size_t first = record.find("Chld {");
+        const size_t mark = record.find("CInN 1\r\nWInf");
+        ASSERT_NE(mark, std::string::npos) << className;
+        if (first != std::string::npos && first < mark)
+            record.erase(first, mark - first);
+        for (const TForm form : {TForm::Plain, TForm::Localized}) {
+            SCOPED_TRACE(className + (form == TForm::Plain ? ", plain" : ", localized"));
+            TKRCountedPtr<TResourceStrings> strings;
+            const std::string text = form == TForm::Plain
+                                         ? record
+                                         : tripper.Localize(sample.resourceType, record, strings);
+            const TRoundTrip trip = tripper.Try(sample.resourceType, text, strings, form);
+            EXPECT_TRUE(trip.loaded);
+            EXPECT_EQ("", trip.failure);
+            EXPECT_EQ(std::string::npos, trip.firstWrite.find("PVrs 0")) << trip.firstWrite;
+        }
+    }
+    EXPECT_EQ(tried, sizeof kWindoidClasses / sizeof kWindoidClasses[0] + 1)
+        << "the windoid twice: its own row and the tip's";
+}
+
+// A value followed by more numbers than it takes ('CInN 1,2,3,4,5,6'): what the part
+// then writes, it reads, and it writes the same again. Every numeric line of the node
+// reference's, the toolbar's and the rect part's records in turn.
+TEST(MalformedTrees, AValueWithMoreNumbersThanItTakesIsWrittenSoThatItReadsBack)
+{
+    TRoundTripper tripper;
+    size_t tried = 0;
+    for (const KFPartRecordSample& sample : KFPartRecordSamples()) {
+        const std::string className = RecordClassName(sample.record);
+        if (className != "TKFNodeReferencePart" && className != "TKFToolbarPart" &&
+            className != "TKFRectPart")
+            continue;
+        for (size_t end = sample.record.find("\r\n"); end != std::string::npos;
+             end = sample.record.find("\r\n", end + 2)) {
+            if (end == 0 || sample.record[end - 1] < '0' || sample.record[end - 1] > '9')
+                continue;
+            std::string record = sample.record;
+            record.insert(end, ",2,3,4,5,6");
+            for (const TForm form : {TForm::Plain, TForm::Localized}) {
+                SCOPED_TRACE(record);
+                TKRCountedPtr<TResourceStrings> strings;
+                const std::string text =
+                    form == TForm::Plain ? record
+                                         : tripper.Localize(sample.resourceType, record, strings);
+                EXPECT_EQ("", tripper.Try(sample.resourceType, text, strings, form).failure);
+                ++tried;
+            }
+        }
+    }
+    EXPECT_GT(tried, 30u);
+}
+
+class RecordingConsole : public TSiftonConsole {
+public:
+    void WriteOut(const char* text) override { out += text; }
+    void WriteError(const char* text) override { err += text; }
+    std::string out;
+    std::string err;
+};
+
+class MalformedTreesThroughSifton : public ExtractionFixture {};
+
+// The program on a file of those records: it ends, in seconds, as a run ends.
+TEST_F(MalformedTreesThroughSifton, SiftonOnTheRecordsThatSpunEndsInSeconds)
+{
+    ResourceFileBuilder b;
+    int16_t id = 128;
+    for (const char* className : kWindoidClasses)
+        for (const bool withContent : {false, true})
+            b.Add(::FourCC("Wind"), id++, Raw(SelfContentRecord(className, withContent)));
+    WriteInput(b);
+    std::string input = Input();
+    std::string program = "Sifton.exe";
+    char* argv[] = {&program[0], &input[0], nullptr};
+    RecordingConsole console;
+    int exitCode = -1;
+    const int windows = KRCountProcessWindows();
+    const auto start = std::chrono::steady_clock::now();
+    KRRunAsAFreshProgram([&] { exitCode = SiftonMain(2, argv, console); });
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start)
+            .count();
+    EXPECT_TRUE(exitCode == SiftonExitSuccess || exitCode == SiftonExitFailed) << exitCode;
+    EXPECT_LT(seconds, 60);
+    EXPECT_EQ("Extracting Resources: Foo\n", console.out);
+    EXPECT_EQ("", console.err);
+    EXPECT_EQ(windows, KRCountProcessWindows());
+    // Every tree loaded and was written.
+    const std::vector<Listed> out = ListResources(Data());
+    ASSERT_EQ(size_t(id - 128), out.size());
+    for (const Listed& resource : out)
+        EXPECT_FALSE(resource.data.empty()) << resource;
+}
+
+TEST(MalformedTrees, MutantsAreMadeAgainFromTheirSeedAndIndex)
+{
+    const std::vector<std::string> records = {
+        "PCls {\r\nClsN \"TKFLeafPart\"\r\nRClN \"TKFLeafPart\"\r\nPart {\r\nPIDT 5\r\n}\r\n}\r\n",
+        "PCls {\r\nClsN \"TKFNodePart\"\r\nRClN \"TKFNodePart\"\r\nNode {\r\nDynS 0\r\n}\r\n}\r\n",
+    };
+    EXPECT_EQ("TKFNodePart", RecordClassName(records[1]));
+    std::vector<std::string> texts;
+    size_t unchanged = 0;
+    for (uint32_t index = 0; index < 50; ++index) {
+        const TMutant mutant = MakeMutant(kSeed, index, records);
+        const TMutant again = MakeMutant(kSeed, index, records);
+        EXPECT_EQ(mutant.text, again.text);
+        EXPECT_EQ(mutant.steps, again.steps);
+        EXPECT_LT(mutant.sample, records.size());
+        EXPECT_FALSE(mutant.steps.empty());
+        // Only steps that undo each other (a class swapped there and back) leave it.
+        unchanged += mutant.text == records[mutant.sample];
+        texts.push_back(mutant.text);
+    }
+    EXPECT_LT(unchanged, 5u);
+    // Another seed makes other mutants.
+    size_t same = 0;
+    for (uint32_t index = 0; index < 50; ++index)
+        same += MakeMutant(kSeed + 1, index, records).text == texts[index];
+    EXPECT_LT(same, 10u);
+}
+
+TEST(MalformedTrees, MutantsOfEveryRegisteredClassLoadInTimeAndWriteBackTheSame)
+{
+    const std::vector<KFPartRecordSample> samples = KFPartRecordSamples();
+    ASSERT_GT(samples.size(), 40u);
+    for (const KFPartRecordSample& sample : samples)
+        EXPECT_FALSE(RecordClassName(sample.record).empty()) << sample.className;
+    const int windows = KRCountProcessWindows();
+    const uint32_t listed = TKFBaseWindow::CountWindowList();
+    TMutationOptions options;
+    options.seed = kSeed;
+    options.count = 2000;
+    const auto start = std::chrono::steady_clock::now();
+    const TMutationReport report = RunMutations(samples, options);
+    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::steady_clock::now() - start)
+                                  .count();
+    std::printf("[ MUTANTS  ] seed %u: %u mutants in both forms, %u trees loaded, %u refused, "
+                "slowest load %u ms, %lld ms in all\n",
+                report.seed, report.mutants, report.loaded, report.refused, report.slowestLoad,
+                static_cast<long long>(milliseconds));
+    EXPECT_TRUE(report.failures.empty()) << report.Describe(samples, 5);
+    // Both outcomes are tried often.
+    EXPECT_GT(report.loaded, report.mutants / 2);
+    EXPECT_GT(report.refused, report.mutants / 2);
+    EXPECT_EQ(listed, TKFBaseWindow::CountWindowList());
+    EXPECT_EQ(windows, KRCountProcessWindows());
+}
+
+// A part that counts its own writes into its record: no two writes are the same.
+class TUnstableWriterPart : public TKFLeafPart {
+public:
+    static constexpr const char* kClassName = "TestUnstableWriter";
+    const char* GetClassName() override { return kClassName; }
+    static void Create(TKRCountedPtr<TUnstableWriterPart>& out)
+    {
+        TKRCountedPtrOut<TUnstableWriterPart>(&out).AdoptNew(new TUnstableWriterPart);
+    }
+    void ReadToken(uint32_t key, TKRiostream& stream) override
+    {
+        if (key == KFCode("Wrtn"))
+            fWrites = KRReadTokenLong(stream);
+        else
+            TKFLeafPart::ReadToken(key, stream);
+    }
+    void WriteTokens(TKRiostream& stream) override
+    {
+        TKFLeafPart::WriteTokens(stream);
+        KRWriteLongToken(stream, KFCode("Wrtn"), ++fWrites);
+    }
+
+private:
+    int32_t fWrites = 0;
+};
+
+TEST(MalformedTrees, AWriterThatNeverWritesTheSameTwiceFailsTheRunWithItsMutant)
+{
+    TClassRegister<TUnstableWriterPart> unstable;
+    TKRCountedPtr<TUnstableWriterPart> part;
+    TUnstableWriterPart::Create(part);
+    const std::vector<KFPartRecordSample> samples = {
+        {"TESTUNSTABLEWRITER", KFCode("Node"), KFWrittenRecord(part)}};
+    part = nullptr;
+    TMutationOptions options;
+    options.seed = kSeed;
+    options.count = 40;
+    const TMutationReport report = RunMutations(samples, options);
+    ASSERT_FALSE(report.failures.empty());
+    const TMutationFailure& failure = report.failures[0];
+    EXPECT_EQ(0u, failure.what.find("the second write differs from the first")) << failure.what;
+    EXPECT_NE(std::string::npos, failure.what.find("Wrtn")) << failure.what;
+    const std::string described = report.Describe(samples, 1);
+    EXPECT_NE(std::string::npos, described.find("seed " + std::to_string(kSeed) + ", mutant " +
+                                                std::to_string(failure.mutant.index)))
+        << described;
+    // What the mutant was made of, why it failed, and the mutant itself.
+    EXPECT_NE(std::string::npos, described.find(failure.mutant.steps)) << described;
+    EXPECT_NE(std::string::npos, described.find(failure.what)) << described;
+    EXPECT_NE(std::string::npos, described.find("the mutant:\nPCls {\n")) << described;
+}
+
+} // namespace
