@@ -71,7 +71,13 @@ void BlurColumns(TKRPixelBufferInfo& map, int32_t bytesPerPixel, int32_t channel
         return;
     const int32_t values = map.width * bytesPerPixel;
     std::vector<int32_t> acc(static_cast<size_t>(values));
-    auto isChannel = [&](int32_t k) { return k % bytesPerPixel < channels; };
+    // Each pixel's first `channels` bytes, walked by pixel and channel: a channel test
+    // per byte (a division) made the passes several times slower.
+    auto eachChannel = [&](auto&& step) {
+        for (int32_t x = 0, k = 0; x < map.width; ++x, k += bytesPerPixel)
+            for (int32_t c = 0; c < channels; ++c)
+                step(k + c);
+    };
     auto start = [&](int32_t y) {
         const uint8_t* row = RowAt(map, y);
         for (int32_t k = 0; k < values; ++k)
@@ -81,23 +87,19 @@ void BlurColumns(TKRPixelBufferInfo& map, int32_t bytesPerPixel, int32_t channel
     for (int32_t i = 0; i < n - 1; ++i) {
         uint8_t* row = RowAt(map, i);
         const uint8_t* next = RowAt(map, i + 1);
-        for (int32_t k = 0; k < values; ++k) {
-            if (!isChannel(k))
-                continue;
+        eachChannel([&](int32_t k) {
             row[k] = static_cast<uint8_t>(acc[k] >> 8);
             acc[k] = Toward(acc[k], next[k], a);
-        }
+        });
     }
     start(n - 1);
     for (int32_t j = n - 1; j > 0; --j) {
         uint8_t* row = RowAt(map, j);
         const uint8_t* previous = RowAt(map, j - 1);
-        for (int32_t k = 0; k < values; ++k) {
-            if (!isChannel(k))
-                continue;
+        eachChannel([&](int32_t k) {
             row[k] = static_cast<uint8_t>(acc[k] >> 8);
             acc[k] = Toward(acc[k], previous[k], a);
-        }
+        });
     }
     if (alphaAt >= 0)
         for (int32_t y = 0; y < n; ++y) {
