@@ -11,6 +11,7 @@
 #include "KRUnknownInterface.h"
 #include "componentserver/Component.h"
 #include "componentserver/ComponentClass.h"
+#include "componentserver/ComponentServer.h"
 
 namespace {
 
@@ -251,14 +252,27 @@ TModuleResourceScope::TModuleResourceScope(TComponent* component)
 {
 }
 
+TModuleResourceScope::TModuleResourceScope(uint32_t familyId, uint32_t classId)
+    : TModuleResourceScope(
+          KRGetComponentServer() ? KRGetComponentServer()->FindClass(familyId, classId) : nullptr,
+          nullptr)
+{
+}
+
 void TModuleResourceScope::Enter()
 {
     if (TKRResourceFile* current = KRGetCurrentResourceFile())
         fSavedNumber = static_cast<int32_t>(current->GetRecordIndex());
-    TComponentModule* module = fClass ? fClass->GetModule() : fModule;
-    if (!module)
-        return;
-    if (TKRResourceFile* file = module->OpenResourceFile())
+    TKRResourceFile* file = nullptr;
+    if (fClass && fClass->GetModule()) {
+        file = fClass->GetModule()->OpenResourceFile();
+    } else if (fClass && fClass->GetCreator()) {
+        if (TComponentServer* server = KRGetComponentServer())
+            file = server->GetRegisteredResourceFile();
+    } else if (!fClass && fModule) {
+        file = fModule->OpenResourceFile();
+    }
+    if (file)
         KRSetCurrentResourceFile(file);
 }
 

@@ -102,11 +102,13 @@ KRCriticalSection* KRGetComponentCriticalSection();
 // it is still open).
 class TModuleResourceScope {
 public:
-    // A class in a module: its module's file; any other class: nothing. Without a
-    // class, the module's file.
+    // A class in a module: its module's file; a built-in class: the file the server
+    // registered from; neither: nothing. Without a class, the module's file.
     TModuleResourceScope(TComponentClass* record, TComponentModule* module);
     explicit TModuleResourceScope(TComponentModule* module);
     explicit TModuleResourceScope(TComponent* component);
+    // The class the server has under the ids; nothing when it has none.
+    TModuleResourceScope(uint32_t familyId, uint32_t classId);
     ~TModuleResourceScope();
     TModuleResourceScope(const TModuleResourceScope&) = delete;
     TModuleResourceScope& operator=(const TModuleResourceScope&) = delete;

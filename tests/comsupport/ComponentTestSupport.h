@@ -61,6 +61,8 @@ struct KRModuleReport {
     std::string text;
     std::string currentFile;
 };
+// The export the module calls; a test may report from it too.
+extern "C" void KRTestComponentReport(const char* event);
 // Everything reported since the last clear, in order; safe from any thread.
 std::vector<KRModuleReport> KRTakeModuleReports();
 std::vector<std::string> KRModuleReportTexts();
