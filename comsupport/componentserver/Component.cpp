@@ -5,6 +5,7 @@
 #include "KRThreadLocal.h"
 #include "KRUnknownInterface.h"
 #include "componentserver/ComponentClass.h"
+#include "sharedimplementation/ComponentPreferences.h"
 
 namespace {
 
@@ -120,8 +121,12 @@ IKRUnknown* TComponent::GetPreferences()
 {
     if (!fClass)
         RaiseWithoutClass(KRComponentLinePreferences);
-    // The program keeps no preferences registry yet.
-    return nullptr;
+    const uint32_t id = fClass->GetPreferencesID();
+    TComponentPreferencesRegistry* registry = KRGetComponentPreferencesRegistry();
+    if (id == 0 || !registry)
+        return nullptr;
+    IComponentPreferences* preferences = registry->GetPreferences(id);
+    return preferences ? preferences->GetParameters() : nullptr;
 }
 
 void TComponent::SetImplementation(IKRUnknown* implementation)

@@ -16,6 +16,7 @@
 #include "core/KFApplication.h"
 #include "core/KFComponentStartup.h"
 #include "core/KFEditorBuild.h"
+#include "sharedimplementation/ComponentPreferences.h"
 #include "support/KRFreshProgram.h"
 #include "support/KRTempFolder.h"
 
@@ -25,6 +26,9 @@ using Texts = std::vector<std::string>;
 
 struct StartupLog {
     Texts steps;
+    std::vector<uint32_t> preferencesDuringRun;
+    bool registryAtRegi = true;
+    std::string componentsFileAtRegi;
     bool lockBeforeServer = false;
     std::vector<uint32_t> familiesAtCompanion;
     bool serverDuringRun = false;
@@ -35,6 +39,7 @@ struct StartupLog {
 };
 StartupLog gLog;
 std::string gCompanionPath;
+std::string gPreferencesPath;
 
 class Listener final : public IKRBuiltInImplementation, public IRegiNotification {
 public:
@@ -59,6 +64,9 @@ public:
     {
         gLog.steps.push_back("regi");
         gLog.heardIn.push_back(KRCurrentResourcePath());
+        gLog.registryAtRegi = KRGetComponentPreferencesRegistry() != nullptr;
+        if (!gPreferencesPath.empty())
+            gLog.componentsFileAtRegi = KRReadWholeFile(gPreferencesPath + " Components");
     }
 
 private:
@@ -71,6 +79,14 @@ public:
     static void Create(TKRCountedPtr<TKFApplication>& out)
     {
         TKRCountedPtrOut<TKFApplication>(&out).AdoptNew(new ComponentsApplication);
+    }
+    // As OpenPreferences would: the program's preferences file.
+    ComponentsApplication()
+    {
+        if (gPreferencesPath.empty())
+            return;
+        KRNewFile(&fPreferencesFile);
+        fPreferencesFile->SetFullPathName(gPreferencesPath.c_str(), false);
     }
     void CreateComponentServer() override
     {
@@ -109,6 +125,12 @@ public:
         TComponentClass* part = server->FindClass(FourCC("part"), FourCC("Dial"));
         gLog.partClassDuringRun = part != nullptr;
         gLog.createdByTheApplication = part && part->GetCreator() == KRApplicationBuiltInCreator;
+        if (TComponentPreferencesRegistry* registry = KRGetComponentPreferencesRegistry()) {
+            for (uint32_t i = 0; i < registry->CountEntries(); ++i)
+                gLog.preferencesDuringRun.push_back(registry->GetEntry(i)->id);
+            // What the registry keeps goes back to the file at the end.
+            registry->GetFile()->Delete();
+        }
     }
     void ShutDownServices() override
     {
@@ -176,6 +198,27 @@ TEST(ComponentStartup, TheEditorsFormMakesTheServerRegistersItsFileAndShutsItDow
     EXPECT_FALSE(extractor.serverDuringRun);
     EXPECT_EQ(KRGetComponentServer(), nullptr);
     EXPECT_EQ(KRGetComponentCriticalSection(), nullptr);
+}
+
+TEST(ComponentStartup, TheComponentsPreferencesAreReadAtStartAndWrittenBeforeTheRegiNotice)
+{
+    KRTempFolder tmp;
+    ResourceFileBuilder builder;
+    builder.Add(FourCC("COMP"), 129, KRCOMPBytes(Comp(FourCC("regi"), FourCC("Bye "), "Bye")));
+    gCompanionPath = tmp / "Program.dat";
+    const std::vector<uint8_t> image = builder.Build();
+    ASSERT_TRUE(KRWriteWholeFile(gCompanionPath, std::string(image.begin(), image.end())));
+    gPreferencesPath = tmp / "Program Prefs";
+    const std::string saved = "<COMPONENT>\r\nPr01 {\r\nValu 3\r\n}\r\n</COMPONENT>\r\n";
+    ASSERT_TRUE(KRWriteWholeFile(gPreferencesPath + " Components", saved));
+
+    const StartupLog log = RunTheProgram(true);
+    gPreferencesPath.clear();
+    EXPECT_EQ(log.preferencesDuringRun, std::vector<uint32_t>{FourCC("Pr01")});
+    EXPECT_FALSE(log.registryAtRegi);
+    EXPECT_EQ(log.componentsFileAtRegi, saved);
+    EXPECT_EQ(KRGetComponentPreferencesRegistry(), nullptr);
+    EXPECT_EQ(KRReadWholeFile(tmp / "Program Prefs Components"), saved);
 }
 
 TEST(ComponentStartup, AFailedStartUpLeavesNoServer)
