@@ -180,6 +180,17 @@ void KRFreeLoadedLibrary(const std::string& path)
     }
 }
 
+uint32_t KRSetProcessErrorMode(uint32_t mode) { return SetErrorMode(mode); }
+
+uint32_t KRTestModuleErrorModeAtLoad(const std::string& path)
+{
+    using ModeFunction = UINT (*)();
+    HMODULE module = LoadedModule(path);
+    void* address =
+        module ? reinterpret_cast<void*>(GetProcAddress(module, "KRTestErrorModeAtLoad")) : nullptr;
+    return address ? reinterpret_cast<ModeFunction>(address)() : 0xFFFFFFFFu;
+}
+
 bool KRRunOneSystemThread(void (*body)(uint32_t id, void* parameter), void* parameter)
 {
     const bool wasThreadSafe = KRIsThreadSafeMemory();

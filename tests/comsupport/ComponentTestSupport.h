@@ -76,6 +76,11 @@ std::string KRCopyTestModule(const KRTempFolder& folder, const std::string& name
 bool KRIsLibraryLoaded(const std::string& path);
 void KRFreeLoadedLibrary(const std::string& path);
 
+// The process's error mode set (the one before answered), and the one the test module
+// found while it was loaded from that path.
+uint32_t KRSetProcessErrorMode(uint32_t mode);
+uint32_t KRTestModuleErrorModeAtLoad(const std::string& path);
+
 // Runs body(parameter) on one new system thread (KRCreateSystemThread) and waits for the
 // thread to be gone; false when it could not start or did not end in time.
 bool KRRunOneSystemThread(void (*body)(uint32_t id, void* parameter), void* parameter);

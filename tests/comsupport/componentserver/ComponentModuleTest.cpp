@@ -110,6 +110,26 @@ TEST_F(Modules, TwoLoadsOpenTheLibraryOnceAndTheSecondUnloadFreesIt)
     EXPECT_TRUE(fAlerts.Texts().empty());
 }
 
+TEST_F(Modules, TheLibraryLoadsWithTheSystemsDefaultErrorHandlingAndTheModeComesBack)
+{
+    TKRCountedPtr<IComponentModule> made;
+    TComponentModule* module = Make("Modes", false, made);
+    // Critical errors failed quietly and no general-protection box: the caller's own.
+    const uint32_t callers = 0x0003;
+    const uint32_t before = KRSetProcessErrorMode(callers);
+    ASSERT_TRUE(made->Load());
+    EXPECT_EQ(KRTestModuleErrorModeAtLoad(ModulePath(module)), 0u);
+    EXPECT_EQ(KRSetProcessErrorMode(before), callers);
+    // A library that fails to load puts the mode back too.
+    KRSetProcessErrorMode(callers);
+    TKRCountedPtr<IComponentModule> missing;
+    ShMakeModuleFromFile(missing, (fTmp / "Missing.dll").c_str(), false);
+    EXPECT_FALSE(missing->Load());
+    EXPECT_EQ(KRSetProcessErrorMode(before), callers);
+    made->Unload();
+    missing->Unload();
+}
+
 TEST_F(Modules, TheInitEntriesRunWithTheModulesResourceFileCurrentWhenItHasOne)
 {
     ResourceFileBuilder app;
