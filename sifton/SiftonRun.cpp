@@ -4,6 +4,7 @@
 #include "KRDynamicString.h"
 #include "KRException.h"
 #include "KRFile.h"
+#include "KRReplacingFile.h"
 #include "KRResourceFile.h"
 #include "KRTranscoder.h"
 #include "KRfstream.h"
@@ -11,7 +12,6 @@
 #include "TExtractionContext.h"
 #include "TPartReader.h"
 #include "TSiftonConsole.h"
-#include "TSiftonOutputFile.h"
 
 namespace {
 
@@ -65,8 +65,8 @@ KRErr SiftonExtractResources(const char* inputPath, TSiftonConsole* console)
     if (oldResFile.GetOpenError() != KRNoErr)
         return oldResFile.GetOpenError();
 
-    TSiftonOutputFile newData(outFile);
-    TSiftonOutputFile newStrings(stringFile);
+    TKRReplacingFile newData(outFile);
+    TKRReplacingFile newStrings(stringFile);
     uint64_t stringBytes = 0;
     {
         TKRfstreamFromFile stringStream(newStrings.GetTemporary(), KRFilePermissionWrite,

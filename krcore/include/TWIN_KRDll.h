@@ -16,4 +16,5 @@ public:
     void* GetFunction(const TKRString& name) const override;
     bool FindPluginResources(TKRString& formatName, uint8_t& marked,
                              TKRCountedPtr<TKRCountedBlock<uint8_t>>& data) const override;
+    int32_t LoadInErrorMode(const TKRString& path, uint32_t errorMode) override;
 };

@@ -19,6 +19,18 @@ inline bool operator==(const KRInterfaceId& a, const KRInterfaceId& b)
 }
 inline bool operator!=(const KRInterfaceId& a, const KRInterfaceId& b) { return !(a == b); }
 
+// An identifier from its registry form {d1-d2-d3-b0b1-b2b3b4b5b6b7}, laid out as the
+// system lays out its 16-byte identifiers (the first three fields little-endian).
+constexpr KRInterfaceId KRMakeInterfaceId(uint32_t d1, uint16_t d2, uint16_t d3, uint8_t b0,
+                                          uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4,
+                                          uint8_t b5, uint8_t b6, uint8_t b7)
+{
+    return KRInterfaceId{
+        {d1, uint32_t(d2) | uint32_t(d3) << 16,
+         uint32_t(b0) | uint32_t(b1) << 8 | uint32_t(b2) << 16 | uint32_t(b3) << 24,
+         uint32_t(b4) | uint32_t(b5) << 8 | uint32_t(b6) << 16 | uint32_t(b7) << 24}};
+}
+
 // The three operations every interface of the system begins with.
 class IKRUnknown {
 public:
@@ -71,6 +83,11 @@ public:
     virtual ~TKRSMPCountedObject();
 
     uint32_t GetRefCount() const { return static_cast<uint32_t>(fRefCount); }
+
+protected:
+    // The interlocked decrement alone, for a class whose Release does more than delete
+    // at zero: the new count.
+    int32_t DropReference();
 
 private:
     volatile int32_t fRefCount;

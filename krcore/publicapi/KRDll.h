@@ -10,6 +10,11 @@
 
 class TKRString;
 
+// Error modes for LoadInErrorMode: the system's default handling, and critical and
+// open-file errors failed without a box.
+constexpr uint32_t KRDllSystemErrorMode = 0;
+constexpr uint32_t KRDllQuietErrorMode = 0x8001;
+
 class TKRDll : public TKRCountedObject {
 public:
     // Destroying the object leaves the library loaded: owners unload it first.
@@ -31,6 +36,10 @@ public:
     // untouched, when there is none.
     virtual bool FindPluginResources(TKRString& formatName, uint8_t& marked,
                                      TKRCountedPtr<TKRCountedBlock<uint8_t>>& data) const = 0;
+    // As Load, with the system's error mode set to errorMode for the load and put back
+    // after it, whatever the result. Load itself keeps the system's boxes away
+    // (KRDllQuietErrorMode).
+    virtual int32_t LoadInErrorMode(const TKRString& path, uint32_t errorMode) = 0;
 
 protected:
     TKRDll() = default;

@@ -14,18 +14,6 @@
 #include "KRRect.h"
 #include "KRTextStyle.h"
 
-// An identifier from its registry form {d1-d2-d3-b0b1-b2b3b4b5b6b7}, laid out as the
-// system lays out its 16-byte identifiers (the first three fields little-endian).
-constexpr KRInterfaceId KRMakeInterfaceId(uint32_t d1, uint16_t d2, uint16_t d3, uint8_t b0,
-                                          uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4,
-                                          uint8_t b5, uint8_t b6, uint8_t b7)
-{
-    return KRInterfaceId{
-        {d1, uint32_t(d2) | uint32_t(d3) << 16,
-         uint32_t(b0) | uint32_t(b1) << 8 | uint32_t(b2) << 16 | uint32_t(b3) << 24,
-         uint32_t(b4) | uint32_t(b5) << 8 | uint32_t(b6) << 16 | uint32_t(b7) << 24}};
-}
-
 extern const KRInterfaceId g_KRTranscoderInterfaceID; // KRTranscoder.cpp
 extern const KRInterfaceId g_KRAudioBufferInterfaceID;
 extern const KRInterfaceId g_KRPostscriptContextInterfaceID;

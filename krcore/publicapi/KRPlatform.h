@@ -224,6 +224,10 @@ class TKRSMPRemoteQueue;
 using KRSystemThreadBody = void (*)(uint32_t id, void* parameter);
 uint32_t KRCreateSystemThread(uint32_t stackSize, KRSystemThreadBody body, void* parameter,
                               TKRSMPRemoteQueue* queue, int32_t priority, uint8_t* abortFlag);
+// Called on every worker system thread around its body, on that thread: started before
+// it, ended after it (null: nothing). A program sets them once, before its workers run.
+using KRSystemThreadHook = void (*)();
+void KRSetSystemThreadHooks(KRSystemThreadHook started, KRSystemThreadHook ended);
 // The system priority of a priority code: 1 and 2 normal (0), any other the lowest (-2).
 int32_t KRMapThreadPriority(int32_t code);
 

@@ -119,6 +119,10 @@ void KRGetMainFrameRect(TKRRect& rect);
 uint32_t KRGetMainFrameState();
 void KRMinimizeMainFrame();
 void KRRestoreMainFrame();
+// The program's instance and the main frame window as the system's handles, for code
+// outside the program that asks for them (null while there is no frame).
+void* KRGetProgramInstanceHandle();
+void* KRGetMainFrameHandle();
 // The client area of the whole desktop or of the main frame; false when it is empty.
 bool KRGetScreenBounds(TKRRect& rect, bool wholeDesktop);
 // Shows every floating palette active or inactive with the frame.

@@ -301,6 +301,8 @@ bool KRGetRecordedPath(uint32_t index, TKRString& path);
 // The open file of a record, or a new read-only one made from its path (wasOpen
 // false; the caller deletes it); null when out of range or it cannot be opened.
 TKRResourceFile* KRReopenRecordedFile(uint32_t index, bool& wasOpen);
+// The open file of a record, or null when its file is not open (nothing is opened).
+TKRResourceFile* KRFindOpenRecordedFile(uint32_t index);
 KRErr KRFindRecordedFilesWithType(uint32_t type, TKRArray<uint32_t>& indexes);
 
 // Recorded indexes of the files whose companion was read, once per reading.

@@ -79,6 +79,13 @@ public:
 // As many entries as whole 300-byte runs remain in the resource behind the stream
 // (none without one); a shorter remainder is not read.
 void KRReadPMapRecord(TKRResourceStream& stream, TPMapResourceRecord& record);
+// The two steps every reader of 'PMap' entries shares: how many entries the resource
+// behind the stream holds, and the fields of the next one (its three values, the name
+// through the localized form, the info text plain).
+class TKRRecordReader;
+uint32_t KRCountPMapEntries(TKRResourceStream& stream, TKRRecordReader& in);
+void KRReadPMapEntryFields(TKRRecordReader& in, uint32_t (&values)[3], TKRString& name,
+                           TKRString& info);
 void KRWritePMapRecord(TKRResourceStream& stream, const TPMapResourceRecord& record);
 
 // Every string travels as a counted string (a string index when collected).

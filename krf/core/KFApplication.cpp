@@ -98,8 +98,9 @@ TKFApplication::TKFApplication()
       fTrackingMouse(0), fThreadsReady(0), fTimedTask(nullptr), fHelpEntriesLoaded(0),
       fDesktopMode(1), fNativeMenuBarOnly(0), fWindowsMenuBehavior(nullptr), fOpeningDocument(0),
       fStateOption(0), fReportingException(0), fLowMemoryAlertShown(0), fStarted(0),
-      fPreferencesWereReset(0), fRebuildMenusOnActivation(0), fToolKeysStaySelected(0), fEventLoopContext(nullptr), fMainThreadQueue(nullptr),
-      fStartUpError(KRNoErr)
+      fPreferencesWereReset(0), fRebuildMenusOnActivation(0), fToolKeysStaySelected(0),
+      fEventLoopContext(nullptr), fMainThreadQueue(nullptr), fStartUpError(KRNoErr),
+      fComponentsStarted(0)
 {
     KFSetApplication(this);
     KFSetApplicationLink(this);

@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "KRArray.h"
+#include "KRBuiltInImplementation.h"
 #include "KRClassArray.h"
 #include "KRColorRGB.h"
 #include "KRDynamicString.h"
@@ -38,6 +39,7 @@
 
 class IKFPart;
 class TKFBinaryLayout;
+class TKFComponentStartup;
 class TKFDockableManager;
 class IKRFile;
 class IMyKFWindow;
@@ -314,6 +316,13 @@ public:
     // The element that fills the rest of the desktop layout below the menu bar (out
     // stays null in the framework); its parent is the layout.
     virtual void HookSlot147(TKRCountedPtr<TKFLayoutElement>& outElement, TKFBinaryLayout* layout);
+    // The editor's start-up makes the component server here; the base asks the
+    // component start-up (KFComponentStartup.h), and does nothing without one.
+    virtual void CreateComponentServer();
+    // The implementation of a component class built into the program, for its class
+    // identifier; the base makes none.
+    virtual void CreateBuiltInImplementation(const KRInterfaceId& classIdentifier,
+                                             TKRCountedPtr<IKRBuiltInImplementation>& out);
 
     // ---- the application's stream-based side: the preferences block
     void ReadToken(uint32_t key, TKRiostream& stream) override;
@@ -452,6 +461,8 @@ public:
     void SetDesktopMode(bool mode, const TKRRect& bounds);
 
     // ---- plain members
+    // Null until OpenPreferences.
+    IKRFile* GetPreferencesFile() const { return fPreferencesFile.Get(); }
     uint32_t GetDefaultFileType() const { return fDefaultFileType; }
     uint32_t GetCreator() const { return fCreator; }
     bool IsOpeningDocument() const { return fOpeningDocument != 0; }
@@ -563,6 +574,8 @@ protected:
     // The folder the help entries were collected from: help documents open only
     // inside it.
     TKRDynamicString fHelpFolderPath;
+    // The component start-up ran its first step and its shutdown is still to come.
+    uint8_t fComponentsStarted;
 
 private:
     // A framework-drawn main bar's part goes into the desktop layout's 'MBar' leaf.
@@ -570,6 +583,11 @@ private:
     friend class TKFEventLoopContext;
     // Steps a to e of StartUp, inside its barrier.
     void StartUpChecked();
+    // The editor's build with a component start-up installed: the components' steps;
+    // null otherwise.
+    TKFComponentStartup* ComponentStartup() const;
+    // The components' shutdown steps, once, when their start-up ran.
+    void ShutDownComponents(bool beforeServices);
     // The type a file given to the program opens as (among the open command's types),
     // or KRAnyFileType when it opens as none.
     uint32_t TypeToOpen(const TKRFileTypeList& types, IKRFile* file);

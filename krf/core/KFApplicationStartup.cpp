@@ -23,6 +23,8 @@
 #include "KRThreads.h"
 #include "TKRAAGraphicContext.h"
 #include "core/KFApplication.h"
+#include "core/KFComponentStartup.h"
+#include "core/KFEditorBuild.h"
 #include "core/KFPreferenceServices.h"
 #include "core/KFStandardActions.h"
 #include "menus/KRWindowsMenuBehavior.h"
@@ -181,15 +183,59 @@ bool TKFApplication::StartUp()
     } catch (...) {
         fStartUpError = KRErrFailed;
     }
-    if (!fStarted)
+    if (!fStarted) {
+        // What the components' start-up made goes again: no run follows to shut it down.
+        try {
+            ShutDownComponents(false);
+        } catch (...) {
+        }
         NoteStartUpFailure(fStartUpError);
+    }
     return fStarted != 0;
+}
+
+TKFComponentStartup* TKFApplication::ComponentStartup() const
+{
+    return KFIsEditorBuild() ? KFGetComponentStartup() : nullptr;
+}
+
+void TKFApplication::ShutDownComponents(bool beforeServices)
+{
+    TKFComponentStartup* startup = KFGetComponentStartup();
+    if (!fComponentsStarted || !startup)
+        return;
+    if (beforeServices) {
+        startup->BeginShutDown(*this);
+        return;
+    }
+    fComponentsStarted = 0;
+    startup->EndShutDown(*this);
+}
+
+void TKFApplication::CreateComponentServer()
+{
+    if (TKFComponentStartup* startup = KFGetComponentStartup())
+        startup->CreateComponentServer();
+}
+
+void TKFApplication::CreateBuiltInImplementation(const KRInterfaceId&,
+                                                 TKRCountedPtr<IKRBuiltInImplementation>& out)
+{
+    out = nullptr;
 }
 
 void TKFApplication::StartUpChecked()
 {
     if (const KRErr error = StartUpErrorOf(CheckMemory(true)))
         KRThrow(error, KFApplicationSourcePath, kLineMemoryCheck);
+    // The editor's components: the server and its families first, then the classes of
+    // the application's own resource file, which is opened for them.
+    if (TKFComponentStartup* startup = ComponentStartup()) {
+        fComponentsStarted = 1;
+        startup->BeginStartUp(*this);
+        OpenApplicationResources();
+        startup->RegisterApplicationFile(*this, fResourceFiles);
+    }
     InstallBehaviors();
     try {
         LoadFileTypeRegistry();
@@ -260,9 +306,15 @@ void TKFApplication::RunMain()
         CloseProgressWindow();
         ShutDownMenus();
         CloseResponder();
+        ShutDownComponents(true);
         ShutDownServices();
+        ShutDownComponents(false);
     } catch (...) {
-        // Shutdown goes on in the caller.
+        // Shutdown goes on in the caller; the server goes all the same.
+        try {
+            ShutDownComponents(false);
+        } catch (...) {
+        }
     }
 }
 

@@ -177,11 +177,13 @@ TEST_F(SiftonProgram, TheStringsFileIsFlushedBeforeItTakesTheOldOnesPlace)
     Recording good;
     KRSetResourceWriterFiles(&good);
     ASSERT_EQ(SiftonExitSuccess, RunMain({Input()}).exitCode);
-    // The '.dat' is saved through its own temporary file first; the two outputs take
-    // their places last, the strings file flushed before either does.
-    ASSERT_GE(good.steps.size(), 3u);
-    const std::vector<std::string> last(good.steps.end() - 3, good.steps.end());
-    EXPECT_EQ((std::vector<std::string>{"flush txt open", "replace Foo.dat", "replace Foo.txt"}),
+    // The '.dat' is saved through its own temporary file first; the strings file is
+    // flushed before either output takes its place, and each is flushed once more, open,
+    // right before its own replacement.
+    ASSERT_GE(good.steps.size(), 5u);
+    const std::vector<std::string> last(good.steps.end() - 5, good.steps.end());
+    EXPECT_EQ((std::vector<std::string>{"flush txt open", "flush dat open", "replace Foo.dat",
+                                        "flush txt open", "replace Foo.txt"}),
               last);
     const std::string earlierData = KRReadWholeFile(Data());
     const std::string earlierStrings = KRReadWholeFile(Strings());

@@ -34,3 +34,5 @@ uint32_t TKRSMPCountedObject::Release()
 }
 
 TKRSMPCountedObject::~TKRSMPCountedObject() {}
+
+int32_t TKRSMPCountedObject::DropReference() { return KRInterlockedDecrement(&fRefCount); }

@@ -163,6 +163,14 @@ TKRResourceFile* KRReopenRecordedFile(uint32_t index, bool& wasOpen)
     return opened;
 }
 
+TKRResourceFile* KRFindOpenRecordedFile(uint32_t index)
+{
+    if (!gRecordLock)
+        return nullptr;
+    TRecordLock lock;
+    return index < gRecords.GetCount() ? gRecords[index]->file : nullptr;
+}
+
 KRErr KRFindRecordedFilesWithType(uint32_t type, TKRArray<uint32_t>& indexes)
 {
     indexes.SetCount(0);

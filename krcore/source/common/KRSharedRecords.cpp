@@ -104,18 +104,33 @@ void TFileTypeResourceRecord::DescribeStrings(TKRStringList& labels, TKRArray<ui
 
 // ---- 'PMap'
 
+uint32_t KRCountPMapEntries(TKRResourceStream& stream, TKRRecordReader& in)
+{
+    return stream.GetHandle() ? in.Remaining() / KRPMapEntryBytes : 0;
+}
+
+void KRReadPMapEntryFields(TKRRecordReader& in, uint32_t (&values)[3], TKRString& name,
+                           TKRString& info)
+{
+    values[0] = in.ULong();
+    values[1] = in.ULong();
+    values[2] = in.ULong();
+    in.TextField(NameFieldChars, name);
+    in.TextField(InfoFieldChars, info, true);
+}
+
 void KRReadPMapRecord(TKRResourceStream& stream, TPMapResourceRecord& record)
 {
     TKRRecordReader in(stream);
-    const uint32_t count = stream.GetHandle() ? in.Remaining() / KRPMapEntryBytes : 0;
+    const uint32_t count = KRCountPMapEntries(stream, in);
     KRSizeRecordArray(record.entries, count);
     for (uint32_t i = 0; i < count; ++i) {
         TPMapEntry& entry = record.entries[i];
-        entry.value1 = in.ULong();
-        entry.value2 = in.ULong();
-        entry.value3 = in.ULong();
-        in.TextField(NameFieldChars, entry.name);
-        in.TextField(InfoFieldChars, entry.info, true);
+        uint32_t values[3];
+        KRReadPMapEntryFields(in, values, entry.name, entry.info);
+        entry.value1 = values[0];
+        entry.value2 = values[1];
+        entry.value3 = values[2];
     }
 }
 

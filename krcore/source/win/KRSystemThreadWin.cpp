@@ -53,6 +53,20 @@ bool KRWaitForSemaphore(KRSemaphore* semaphore, uint32_t timeout)
 
 namespace {
 
+volatile KRSystemThreadHook gThreadStarted = nullptr;
+volatile KRSystemThreadHook gThreadEnded = nullptr;
+
+// A hook's exception stays on its thread, like the body's.
+void CallHook(KRSystemThreadHook hook)
+{
+    if (!hook)
+        return;
+    try {
+        hook();
+    } catch (const TKRException&) {
+    }
+}
+
 // The exception handlers are the process's, not the thread's: a worker that ends
 // leaves them to the main thread, which removes them at its own end.
 DWORD WINAPI KRThreadEntry(void* parameter)
@@ -60,15 +74,23 @@ DWORD WINAPI KRThreadEntry(void* parameter)
     auto* start = static_cast<TKRSMPThreadStart*>(parameter);
     KRInstallExceptionHandlers(true);
     start->threadId = GetCurrentThreadId();
+    CallHook(gThreadStarted);
     try {
         start->Run();
     } catch (const TKRException&) {
     }
+    CallHook(gThreadEnded);
     delete start;
     return 0;
 }
 
 } // namespace
+
+void KRSetSystemThreadHooks(KRSystemThreadHook started, KRSystemThreadHook ended)
+{
+    gThreadStarted = started;
+    gThreadEnded = ended;
+}
 
 int32_t KRMapThreadPriority(int32_t code)
 {

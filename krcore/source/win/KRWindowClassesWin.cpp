@@ -168,6 +168,8 @@ BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM)
 HINSTANCE KRGetProgramInstance() { return g_instance ? g_instance : GetModuleHandleW(nullptr); }
 void KRSetProgramInstance(HINSTANCE instance) { g_instance = instance; }
 HWND KRGetMainFrameWindow() { return g_mainFrame; }
+void* KRGetProgramInstanceHandle() { return KRGetProgramInstance(); }
+void* KRGetMainFrameHandle() { return g_mainFrame; }
 void KRSetMainFrameWindow(HWND window) { g_mainFrame = window; }
 HWND KRGetMDIClient() { return FrameClient(g_mainFrame); }
 HGLRC KRGetOpenGLProbeContext() { return g_probeContext; }

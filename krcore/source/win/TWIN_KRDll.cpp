@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr UINT KRQuietErrorMode = SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX;
+static_assert(KRDllQuietErrorMode == (SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX),
+              "the quiet mode is the system's two flags");
 // The longest format name taken from a description.
 constexpr std::size_t KRMaxFormatName = 255;
 
@@ -108,6 +109,11 @@ int32_t TWIN_KRDll::UnloadAlias5() { return Unload(); }
 
 int32_t TWIN_KRDll::Load(const TKRString& path)
 {
+    return LoadInErrorMode(path, KRDllQuietErrorMode);
+}
+
+int32_t TWIN_KRDll::LoadInErrorMode(const TKRString& path, uint32_t errorMode)
+{
     // The file asked for, by full path: a bare name would let another library of that
     // name load in its place.
     const std::wstring full = FullPath(KRUTF16FromUTF8(path.GetCString()));
@@ -130,7 +136,7 @@ int32_t TWIN_KRDll::Load(const TKRString& path)
         fModule = nullptr;
         return LastErrorOf(ERROR_PATH_NOT_FOUND);
     }
-    const UINT oldMode = SetErrorMode(KRQuietErrorMode);
+    const UINT oldMode = SetErrorMode(errorMode);
     SetLastError(0);
     std::vector<wchar_t> name(full.begin(), full.end());
     name.push_back(0);

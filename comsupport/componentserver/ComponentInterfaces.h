@@ -1,0 +1,142 @@
+// The interfaces that the component server and component modules share, and their
+// identifiers. A module is built on this header and the core's counted-object headers
+// alone: it calls nothing of the program, it only implements and calls interfaces.
+//
+// Every QueryInterface takes the address of the caller's TKRCountedPtr<I>, I being the
+// interface the identifier names: one pointer to an object whose first base is
+// IKRUnknown.
+#pragma once
+
+#include <cstdint>
+
+#include "KRCountedObject.h"
+#include "KRCountedPtrHelper.h"
+#include "KRErrors.h"
+
+class TKRString;
+
+constexpr KRInterfaceId IID_IComponent =
+    KRMakeInterfaceId(0x495D3AAC, 0x1B92, 0x11D2, 0x8F, 0x38, 0x00, 0x60, 0x97, 0x98, 0xE7, 0x7D);
+constexpr KRInterfaceId IID_IComponentClone =
+    KRMakeInterfaceId(0xB295B680, 0x3A02, 0x101C, 0x88, 0x5F, 0x04, 0x02, 0x1C, 0x00, 0x70, 0x02);
+constexpr KRInterfaceId IID_IComponentModule =
+    KRMakeInterfaceId(0xFA64E592, 0x5FCD, 0x4B44, 0xA4, 0xCC, 0x6A, 0x2F, 0x66, 0x13, 0x33, 0xA9);
+constexpr KRInterfaceId IID_IClassFactory =
+    KRMakeInterfaceId(0x00000001, 0x0000, 0x0000, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46);
+constexpr KRInterfaceId IID_IComponentModuleClient =
+    KRMakeInterfaceId(0xB80FA570, 0xB2C8, 0x11D0, 0x85, 0x3E, 0x00, 0xA0, 0xC9, 0x0C, 0x1B, 0xF1);
+constexpr KRInterfaceId IID_IRegiNotification =
+    KRMakeInterfaceId(0xF3773236, 0xB6EE, 0x11D2, 0x8B, 0x71, 0x00, 0x60, 0x97, 0x0B, 0xC5, 0x21);
+constexpr KRInterfaceId IID_IComponentPreferences =
+    KRMakeInterfaceId(0x5B18456D, 0xE232, 0x46C0, 0xB0, 0x66, 0x25, 0x9F, 0x03, 0x8E, 0x23, 0x2E);
+
+// Stores object into the caller's cell with a reference of its own.
+template <class I> KRErr KRAnswerInterface(void* slot, I* object)
+{
+    if (!slot)
+        return KRErrBadParameter;
+    TKRCountedPtrOut<I>(static_cast<TKRCountedPtr<I>*>(slot)).Assign(object);
+    return KRNoErr;
+}
+
+// Empties the caller's cell of whatever interface it held: the answer to an identifier
+// nobody knows.
+inline KRErr KRRefuseInterface(void* slot)
+{
+    if (slot)
+        TKRCountedPtrOut<IKRUnknown> empty(static_cast<TKRCountedPtr<IKRUnknown>*>(slot));
+    return KRErrNoInterface;
+}
+
+class IComponent : public IKRUnknown {
+public:
+    virtual uint32_t GetFamilyID() = 0;
+    virtual uint32_t GetClassID() = 0;
+    // The class's name; 0.
+    virtual KRErr GetName(TKRString& name) = 0;
+    virtual int32_t GetClassVersion() = 0;
+    virtual uint8_t ReservedHookA(void* argument) = 0;
+    virtual void ReservedHookB(void* argument) = 0;
+    // What the class's preferences component keeps its settings in, or null.
+    virtual IKRUnknown* GetPreferences() = 0;
+    // Adopts the reference the caller hands over.
+    virtual void SetImplementation(IKRUnknown* implementation) = 0;
+    virtual void CreateInstanceOfSameClass(TKRCountedPtr<IComponent>& out) = 0;
+    // Once, when the last reference goes, before the implementation is released.
+    virtual void FinalRelease() = 0;
+
+protected:
+    ~IComponent() = default;
+};
+
+// Asked of an implementation when its component is duplicated.
+class IComponentClone : public IKRUnknown {
+public:
+    // An implementation for target, which is to be a copy of this one's component, into
+    // out; out left empty makes the class make a fresh one.
+    virtual KRErr CopyImplementation(TKRCountedPtr<IKRUnknown>& out, IComponent* target) = 0;
+
+protected:
+    ~IComponentClone() = default;
+};
+
+// Asked of an implementation made through a module: it learns its module's file.
+class IComponentModuleClient : public IKRUnknown {
+public:
+    virtual void SetModulePath(const char* path) = 0;
+
+protected:
+    ~IComponentModuleClient() = default;
+};
+
+// Asked of the implementations of family 'regi' when the program shuts down.
+class IRegiNotification : public IKRUnknown {
+public:
+    virtual void ReservedA() = 0;
+    virtual void ReservedB() = 0;
+    virtual void ProgramEnding() = 0;
+
+protected:
+    ~IRegiNotification() = default;
+};
+
+// Asked of a preferences component (family 'prfs').
+class IComponentPreferences : public IKRUnknown {
+public:
+    // The object whose settings the preferences file keeps.
+    virtual IKRUnknown* GetParameters() = 0;
+
+protected:
+    ~IComponentPreferences() = default;
+};
+
+// A module's class factory, in the standard form.
+class IKRClassFactory : public IKRUnknown {
+public:
+    // A new object of the factory's class answering id into the cell at slot, made
+    // with outer as its controlling object (or none).
+    virtual KRErr CreateInstance(IKRUnknown* outer, const KRInterfaceId& id, void* slot) = 0;
+    virtual KRErr LockServer(int32_t lock) = 0;
+
+protected:
+    ~IKRClassFactory() = default;
+};
+
+class IComponentModule : public IKRUnknown {
+public:
+    virtual bool Load() = 0;
+    virtual void Unload() = 0;
+    virtual KRErr CreateInstance(const KRInterfaceId& classIdentifier, IKRUnknown* outer,
+                                 const KRInterfaceId& interfaceId, void* slot) = 0;
+
+protected:
+    ~IComponentModule() = default;
+};
+
+// The entry points a module exports, by these names, in the platform's standard calling
+// convention. KRDllInit gets the host's utilities, or null when there is no host.
+using KRDllGetClassObjectEntry = KRErr(__stdcall*)(const KRInterfaceId& classIdentifier,
+                                                   const KRInterfaceId& interfaceId, void* slot);
+using KRDllInitEntry = int32_t(__stdcall*)(IKRUnknown* hostUtilities);
+using KRDllInitWinEntry = int32_t(__stdcall*)(void* instance, void* frameWindow);
+using KRDllPlainEntry = int32_t(__stdcall*)();

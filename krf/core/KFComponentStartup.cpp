@@ -1,0 +1,9 @@
+#include "core/KFComponentStartup.h"
+
+namespace {
+TKFComponentStartup* gComponentStartup = nullptr;
+}
+
+void KFSetComponentStartup(TKFComponentStartup* startup) { gComponentStartup = startup; }
+
+TKFComponentStartup* KFGetComponentStartup() { return gComponentStartup; }
