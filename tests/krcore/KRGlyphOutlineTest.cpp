@@ -13,6 +13,7 @@
 #include "KRErrors.h"
 #include "KRFont.h"
 #include "KRPlatformFontWin.h"
+#include "support/KRSystemFace.h"
 
 namespace {
 
@@ -256,6 +257,7 @@ Counts Outline(TKRFont& font, uint16_t character, float* advance)
 
 TEST(SystemGlyphOutlines, ContoursOfLiberationSans)
 {
+    KR_SKIP_UNLESS_SYSTEM_FACE("Liberation Sans");
     TKRCountedPtr<TKRFont> font = SystemFont("Liberation Sans", 100.0f);
     float advance[3] = {-1, -1, -1};
     const Counts o = Outline(*font, 'O', advance);

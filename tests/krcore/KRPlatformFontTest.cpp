@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "KRKerning.h"
 #include "KRPlatformFont.h"
 #include "KRPlatformFontWin.h"
+#include "support/KRSystemFace.h"
 
 namespace {
 
@@ -142,6 +144,18 @@ TEST(PlatformFonts, ALongNameIsCutToAFaceName)
               std::string(31, 'n'));
 }
 
+// The face the mapper took, as the real-font tests ask for it before they measure.
+TEST(PlatformFonts, TheFaceTheMapperTookIsReadBack)
+{
+    const std::string liberation = KRSystemFaceFor("Liberation Sans");
+    EXPECT_FALSE(liberation.empty());
+    // A family the machine lacks is answered with the face taken in its place.
+    const std::string missing = KRSystemFaceFor("Kr No Such Family");
+    EXPECT_FALSE(missing.empty());
+    EXPECT_NE(missing, "Kr No Such Family");
+    std::printf("[ FONTS    ] the mapper takes \"%s\" for Liberation Sans\n", liberation.c_str());
+}
+
 // ---- metrics
 
 TEST(FontMetrics, ARealFontMeasuresOnTheScreen)
@@ -163,6 +177,7 @@ TEST(FontMetrics, ARealFontMeasuresOnTheScreen)
 // scaled by the size they come to the size, less what the three truncations drop.
 TEST(FontMetrics, ScaledMetricsComeInUnitsOfTheSize)
 {
+    KR_SKIP_UNLESS_SYSTEM_FACE("Liberation Sans");
     for (float size : {12.0f, 12.7f, 48.0f}) {
         KRFontMetrics m;
         m.widest = -77;
@@ -296,6 +311,7 @@ TEST_F(Kerning, UnreadablePairsAreNotAskedForAgain)
 // The system's pairs of a real font come back in the same units the table answers in.
 TEST(SystemKerning, PairsOfARealFont)
 {
+    KR_SKIP_UNLESS_SYSTEM_FACE("Liberation Sans");
     const KRFontDescription font = Font("Liberation Sans", 12);
     TKRValueArray<KRKerningPair> pairs;
     ASSERT_TRUE(KRReadSystemKerningPairs(font, pairs));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -12,40 +13,26 @@
 #include "KRPostscriptGraphicContext.h"
 #include "KRTextStyle.h"
 #include "support/KRMemoryPrintManager.h"
+#include "support/KRPostscriptCases.h"
 
 namespace {
 
-const char kSetup600[] =
-    "%Begin Quelmar specific setup\n"
-    "initclip 0 setgray 0.1 setlinewidth 0 setlinecap 1 setlinejoin\n"
-    "40 dict begin /level2 systemdict /languagelevel known {languagelevel 2 ge} {false} ifelse "
-    "def\n"
-    "/level3 systemdict /languagelevel known {languagelevel 3 ge} {false} ifelse def\n"
-    "/registrationmark { gsave translate newpath 82.799995 0 moveto -82.799995 0 lineto\n"
-    "0 -82.799995 moveto 0 82.799995 lineto 0 0 moveto 0 0 70.379997 0 360 arc closepath "
-    "stroke grestore } def\n"
-    "/Helvetica findfont 12 scalefont setfont\n"
-    "%End Setup\n";
-const char kTrailer[] = "end grestore\n";
-
-using Drawing = std::function<void(TKRPostscriptGraphicContext&)>;
+using krps::Drawing;
+using krps::kSetup600;
+using krps::kTrailer;
 
 // What the drawing wrote between the setup and the trailer.
 std::string Drawn(const Drawing& draw)
 {
-    KRMemoryPrintManager manager;
-    TKRPostscriptGraphicContext* context =
-        new TKRPostscriptGraphicContext(&manager, 0, 6600, 600, 0);
-    draw(*context);
-    context->Release();
+    const std::string text = krps::Output(draw);
     const std::string setup = kSetup600;
     const std::string trailer = kTrailer;
-    EXPECT_EQ(manager.text.compare(0, setup.size(), setup), 0) << manager.text;
-    EXPECT_GE(manager.text.size(), setup.size() + trailer.size());
-    if (manager.text.size() < setup.size() + trailer.size())
+    EXPECT_EQ(text.compare(0, setup.size(), setup), 0) << text;
+    EXPECT_GE(text.size(), setup.size() + trailer.size());
+    if (text.size() < setup.size() + trailer.size())
         return "";
-    EXPECT_EQ(manager.text.substr(manager.text.size() - trailer.size()), trailer);
-    return manager.text.substr(setup.size(), manager.text.size() - setup.size() - trailer.size());
+    EXPECT_EQ(text.substr(text.size() - trailer.size()), trailer);
+    return text.substr(setup.size(), text.size() - setup.size() - trailer.size());
 }
 
 TKRDynamicString Text(const char* bytes) { return TKRDynamicString(bytes); }
@@ -75,74 +62,12 @@ TEST(PostscriptContext, RegistrationMarkIsSizedFromTheResolution)
         << manager.text;
 }
 
-struct TextCase {
-    const char* name;
-    Drawing draw;
-    const char* expected;
-};
-
 const TKRColorRGB16 kBlack(0, 0, 0);
 const TKRColorRGB16 kWhite(65535, 65535, 65535);
 
 TEST(PostscriptContext, ReplacedOperationsWriteTheirText)
 {
-    const TextCase cases[] = {
-        {"SetPenColor", [](auto& c) { c.SetPenColor(TKRColorRGB16(65535, 0, 32768)); },
-         "1 0 0.500008 setrgbcolor "},
-        {"SetPenColor small channels", [](auto& c) { c.SetPenColor(TKRColorRGB16(1, 0xDDDD, 0)); },
-         "0.000015 0.866667 0 setrgbcolor "},
-        {"FillRectWithColor",
-         [](auto& c) { c.FillRectWithColor(TKRRect(10, 20, 110, 70), kBlack); },
-         "0 0 0 setrgbcolor\n10 20 100 50 rectfill\n"},
-        {"DrawLine", [](auto& c) { c.DrawLine(1, 2, 3, 4); },
-         "gsave newpath 1 2 moveto\n3 4 lineto\nclosepath stroke grestore\n"},
-        {"SetOrigin twice",
-         [](auto& c) {
-             c.SetOrigin(TKRPoint(10, 20));
-             c.SetOrigin(TKRPoint(10, 20));
-         },
-         "10 20 translate\n10 20 translate\n"},
-        {"path pieces",
-         [](auto& c) {
-             c.MoveTo(-1, 2);
-             c.LineTo(3, -4);
-             c.MoveBy(5, 6);
-             c.LineBy(-7, -8);
-         },
-         "-1 2 moveto\n3 -4 lineto\n5 6 rmoveto\n-7 -8 rlineto\n"},
-        {"FrameRect", [](auto& c) { c.FrameRect(TKRRect(1, 2, 11, 22)); },
-         "1 2 10 20 rectstroke\n"},
-        {"FrameRect negative width", [](auto& c) { c.FrameRect(TKRRect(10, 0, 5, 5)); },
-         "10 0 -5 5 rectstroke\n"},
-        {"FrameOval rounds its centre down", [](auto& c) { c.FrameOval(TKRRect(-3, -3, 0, 0)); },
-         "gsave -2 -2 translate 3 3 scale newpath 0 0 0.5 0 360 arc closepath 0.01 setlinewidth "
-         "stroke grestore\n"},
-        {"FillOvalWithColor", [](auto& c) { c.FillOvalWithColor(TKRRect(0, 0, 10, 20), kWhite); },
-         "1 1 1 setrgbcolor gsave 5 10 translate 10 20 scale newpath 0 0 0.5 0 360 arc closepath "
-         "fill grestore\n"},
-        {"FrameArc quarter to three quarters",
-         [](auto& c) { c.FrameArc(TKRRect(0, 0, 10, 20), 0.25f, 0.5f); },
-         "gsave 5 10 translate 10 20 scale newpath 0 0 0.5 90 270 arc closepath stroke grestore\n"},
-        {"FillArcWithColor full turn",
-         [](auto& c) { c.FillArcWithColor(TKRRect(0, 0, 10, 20), 0.0f, 1.0f, kBlack); },
-         "0 0 0 setrgbcolor gsave 5 10 translate 10 20 scale newpath 0 0 0.5 0 360 arc closepath "
-         "fill grestore\n"},
-        {"SetTextStyle twice",
-         [](auto& c) {
-             TKRTextStyle style(Text("Times"), 12, 0);
-             c.SetTextStyle(style);
-             c.SetTextStyle(style);
-         },
-         "currentfont 1.2 scalefont setfont\ncurrentfont 1.2 scalefont setfont\n"},
-        {"DrawTextAt", [](auto& c) { c.DrawTextAt(1.5f, -2.0f, Text("Hi"), 0); },
-         "gsave 1.5 -2 moveto 1 -1 scale\n(Hi) show grestore\n"},
-        {"SetGray", [](auto& c) { c.SetGray(0.25f); }, "0.25 setgray "},
-        {"DrawRegistrationMark", [](auto& c) { c.DrawRegistrationMark(100, 200); },
-         "100 200 registrationmark\n"},
-        {"EndImage", [](auto& c) { c.EndImage(); }, "\ngrestore\n"},
-        {"ReservedAfterTextBounds", [](auto& c) { c.ReservedAfterTextBounds(7); }, ""},
-    };
-    for (const TextCase& test : cases) {
+    for (const krps::TextCase& test : krps::ReplacedOperationCases()) {
         SCOPED_TRACE(test.name);
         EXPECT_EQ(Drawn(test.draw), test.expected);
     }
@@ -150,32 +75,7 @@ TEST(PostscriptContext, ReplacedOperationsWriteTheirText)
 
 TEST(PostscriptContext, TextInRectByAlignment)
 {
-    const TKRRect rect(5, 10, 80, 30);
-    const TextCase cases[] = {
-        {"0", [&](auto& c) { c.DrawTextInRect(rect, Text("Hi"), 0, 0); },
-         "gsave 5 30 moveto 1 -1 scale\n(Hi) show grestore\n"},
-        {"1", [&](auto& c) { c.DrawTextInRect(rect, Text("Hi"), 1, 0); },
-         "gsave 5 30 moveto 1 -1 scale\n(Hi) show grestore\n"},
-        {"8", [&](auto& c) { c.DrawTextInRect(rect, Text("Hi"), 8, 0x20); },
-         "gsave 5 30 moveto 1 -1 scale\n(Hi) show grestore\n"},
-        {"2 centres on the truncated middle",
-         [&](auto& c) { c.DrawTextInRect(rect, Text("Hi"), 2, 0); },
-         "gsave (Hi) dup stringwidth pop 42 exch 2 div sub 30 moveto 1 -1 scale show grestore\n"},
-        {"4 ends at the right edge", [&](auto& c) { c.DrawTextInRect(rect, Text("Hi"), 4, 0); },
-         "gsave (Hi) dup stringwidth pop 80 exch sub 30 moveto 1 -1 scale show grestore\n"},
-        {"6 is neither", [&](auto& c) { c.DrawTextInRect(rect, Text("Hi"), 6, 0); },
-         "gsave 5 30 moveto 1 -1 scale\n(Hi) show grestore\n"},
-        {"negative middle truncates toward zero",
-         [&](auto& c) { c.DrawTextInRect(TKRRect(-3, -3, 0, 0), Text("x"), 2, 0); },
-         "gsave (x) dup stringwidth pop -1 exch 2 div sub 0 moveto 1 -1 scale show grestore\n"},
-        {"escapes", [&](auto& c) { c.DrawTextInRect(rect, Text("a(b)c\\d"), 0, 0); },
-         "gsave 5 30 moveto 1 -1 scale\n(a\\(b\\)c\\\\d) show grestore\n"},
-        {"escapes at both ends", [&](auto& c) { c.DrawTextInRect(rect, Text(")x("), 4, 0); },
-         "gsave (\\)x\\() dup stringwidth pop 80 exch sub 30 moveto 1 -1 scale show grestore\n"},
-        {"empty text", [&](auto& c) { c.DrawTextInRect(rect, Text(""), 0, 0); },
-         "gsave 5 30 moveto 1 -1 scale\n() show grestore\n"},
-    };
-    for (const TextCase& test : cases) {
+    for (const krps::TextCase& test : krps::TextInRectCases()) {
         SCOPED_TRACE(test.name);
         EXPECT_EQ(Drawn(test.draw), test.expected);
     }
@@ -333,66 +233,11 @@ TEST(PostscriptContext, ImageHeaders)
               "/DataSource {picstr1 readdata} def\ncurrentdict end beginimage\n");
 }
 
-// Planes over caller-owned sample rows.
-struct Planes {
-    std::vector<std::vector<uint16_t>> samples;
-    std::vector<KRSamplePlane> records;
-    std::vector<const KRSamplePlane*> pointers;
-
-    Planes(std::vector<std::vector<uint16_t>> rows, int32_t rowBytes) : samples(std::move(rows))
-    {
-        records.resize(samples.size());
-        for (size_t i = 0; i < samples.size(); ++i) {
-            records[i].samples = samples[i].data();
-            records[i].rowBytes = rowBytes;
-            records[i].sampleCount = static_cast<uint32_t>(samples[i].size());
-        }
-        for (const KRSamplePlane& record : records)
-            pointers.push_back(&record);
-    }
-};
+using krps::Planes;
 
 TEST(PostscriptContext, ImageDataDigitsPaddingAndLineBreaks)
 {
-    struct Case {
-        const char* name;
-        std::vector<std::vector<uint16_t>> planes;
-        int32_t rowBytes;
-        TKRRect rect;
-        const char* expected;
-    };
-    const Case cases[] = {
-        // 9 digits, one to end the row on a byte, two to fill the 6-digit string.
-        {"one pixel", {{0}, {16384}, {8192}}, 2, TKRRect(0, 0, 1, 1), "000FFF800000\n"},
-        {"full scale", {{65535}, {65535}, {16383}}, 2, TKRRect(0, 0, 1, 1), "FFFFFFFFF000\n"},
-        // Above 16384 the value stays at FFF instead of growing a fourth digit.
-        {"over full intensity",
-         {{20000, 4}, {0, 4}, {0, 4}},
-         4,
-         TKRRect(0, 0, 2, 1),
-         "FFF000000001001001000000\n"},
-        // Rows start rowBytes/2 samples apart, from the first row whatever the top.
-        {"two rows",
-         {{4, 9, 9, 8}, {0, 9, 9, 0}, {0, 9, 9, 0}},
-         6,
-         TKRRect(0, 5, 1, 7),
-         "0010000000"
-         "0020000000"
-         "0000\n"},
-        {"columns by index",
-         {{1, 2, 8}, {1, 2, 8}, {1, 2, 8}},
-         6,
-         TKRRect(2, 0, 3, 1),
-         "002002002000\n"},
-        {"empty rectangle", {{1}, {1}, {1}}, 2, TKRRect(0, 0, 0, 4), "\n"},
-        // CMYK pixels end on whole bytes; the 8-digit string is filled.
-        {"cmyk pixel",
-         {{16384}, {0}, {8192}, {16384}},
-         2,
-         TKRRect(0, 0, 1, 1),
-         "FFF000800FFF0000\n"},
-    };
-    for (const Case& test : cases) {
+    for (const krps::ImageDataCase& test : krps::ImageDataCases()) {
         SCOPED_TRACE(test.name);
         Planes planes(test.planes, test.rowBytes);
         EXPECT_EQ(Drawn([&](auto& c) {
@@ -492,6 +337,273 @@ TEST(PostscriptContext, ImageDataCountsBeyondSixteenBits)
     ASSERT_EQ(digits.size(), static_cast<size_t>(6 * kWidth * 3));
     EXPECT_EQ(digits.substr(9 * (kWidth - 1), 18), "FFF000000800000000");
     EXPECT_EQ(digits.find_first_not_of('0'), static_cast<size_t>(9 * (kWidth - 1)));
+}
+
+// ---- what a printer must be able to run
+
+const TKRColorRGB16 kBlue(0, 0, 65535);
+constexpr int32_t kHuge = 2000000000;
+
+TEST(PostscriptContext, SizesBeyondTheEdgeBoundAreWrittenWithinIt)
+{
+    const krps::TextCase cases[] = {
+        {"huge fill",
+         [](auto& c) { c.FillRectWithColor(TKRRect(-kHuge, -kHuge, kHuge, kHuge), kBlue); },
+         "0 0 1 setrgbcolor\n-1000000 -1000000 2000000 2000000 rectfill\n"},
+        {"widest frame", [](auto& c) { c.FrameRect(TKRRect(INT32_MIN, 0, INT32_MAX, 10)); },
+         "-1000000 0 2000000 10 rectstroke\n"},
+        {"reversed huge frame", [](auto& c) { c.FrameRect(TKRRect(kHuge, 0, -kHuge, 1)); },
+         "1000000 0 -2000000 1 rectstroke\n"},
+        {"at the bound", [](auto& c) { c.FrameRect(TKRRect(-1000000, 5, 1000000, 6)); },
+         "-1000000 5 2000000 1 rectstroke\n"},
+        {"one edge beyond", [](auto& c) { c.FrameRect(TKRRect(999999, 0, 1000001, 1)); },
+         "999999 0 1 1 rectstroke\n"},
+        {"huge oval", [](auto& c) { c.FrameOval(TKRRect(-kHuge, -kHuge, kHuge, kHuge)); },
+         "gsave 0 0 translate 2000000 2000000 scale newpath 0 0 0.5 0 360 arc closepath 0.01 "
+         "setlinewidth stroke grestore\n"},
+        {"tall oval", [](auto& c) { c.FillOvalWithColor(TKRRect(0, -kHuge, 3, kHuge), kBlack); },
+         "0 0 0 setrgbcolor gsave 1 0 translate 3 2000000 scale newpath 0 0 0.5 0 360 arc "
+         "closepath fill grestore\n"},
+        {"huge arc",
+         [](auto& c) { c.FrameArc(TKRRect(INT32_MIN, INT32_MIN, kHuge, kHuge), 0.0f, 0.25f); },
+         "gsave 0 0 translate 2000000 2000000 scale newpath 0 0 0.5 0 90 arc closepath stroke "
+         "grestore\n"},
+    };
+    for (const krps::TextCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(Drawn(test.draw), test.expected);
+    }
+}
+
+TEST(PostscriptContext, ArcSweepsOfATurnOrMoreDrawOneAndThoseWithoutAValueNone)
+{
+    const TKRRect rect(0, 0, 10, 20);
+    const std::string arc = "gsave 5 10 translate 10 20 scale newpath 0 0 0.5 ";
+    const std::string stroke = " arc closepath stroke grestore\n";
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* name;
+        float start, sweep;
+        std::string expected;
+    } cases[] = {
+        {"infinite", 0.0f, inf, arc + "0 360" + stroke},
+        {"minus infinite", 0.0f, -inf, arc + "0 360" + stroke},
+        {"beyond a turn", 0.25f, 1.5f, arc + "90 450" + stroke},
+        {"a turn backwards", 0.0f, -1.0f, arc + "0 360" + stroke},
+        {"backwards within a turn", 0.0f, -0.5f, arc + "0 -180" + stroke},
+        {"no sweep", 0.0f, nan, ""},
+        {"no start", nan, 0.5f, ""},
+        {"infinite start", inf, 0.5f, ""},
+        {"a start of many turns keeps its fraction", 10000000.0f, 1.0f, arc + "0 360" + stroke},
+        {"below that it stays", 65535.5f, 0.25f, arc + "23592780 23592870" + stroke},
+        {"far back", -65536.25f, 0.5f, arc + "-90 90" + stroke},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(Drawn([&](auto& c) { c.FrameArc(rect, test.start, test.sweep); }), test.expected);
+    }
+    // The fill's colour still becomes the printer's current colour.
+    EXPECT_EQ(Drawn([&](auto& c) { c.FillArcWithColor(rect, 0.0f, nan, kBlack); }),
+              "0 0 0 setrgbcolor ");
+    EXPECT_EQ(Drawn([&](auto& c) { c.FillArcWithColor(rect, 0.5f, inf, kBlack); }),
+              "0 0 0 setrgbcolor " + arc + "180 540 arc closepath fill grestore\n");
+}
+
+TEST(PostscriptContext, TextStyleOfSizeZeroLeavesTheFont)
+{
+    EXPECT_EQ(Drawn([](auto& c) {
+                  c.SetTextStyle(TKRTextStyle(Text("Times"), 12, 0));
+                  c.SetTextStyle(TKRTextStyle(Text("Times"), 0, 1));
+                  c.SetTextStyle(TKRTextStyle(Text("Times"), 1, 0));
+              }),
+              "currentfont 1.2 scalefont setfont\ncurrentfont 0.1 scalefont setfont\n");
+}
+
+TEST(PostscriptContext, EmptyImageSourceWritesNoImage)
+{
+    Planes rgb({{16384}, {0}, {0}}, 2);
+    Planes cmyk({{16384}, {0}, {0}, {0}}, 2);
+    const TKRRect one(0, 0, 1, 1);
+    const TKRRect page(10, 20, 110, 120);
+    const struct {
+        const char* name;
+        TKRRect source;
+        bool cmyk;
+    } cases[] = {
+        {"0 x 0", TKRRect(0, 0, 0, 0), false},
+        {"cmyk 0 x 0", TKRRect(3, 3, 3, 3), true},
+        {"no width", TKRRect(0, 0, 0, 5), false},
+        {"no height", TKRRect(0, 0, 5, 0), true},
+        {"negative width", TKRRect(5, 0, 0, 5), false},
+        {"wrapped width", TKRRect(-kHuge, 0, kHuge, 1), false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(Drawn([&](auto& c) {
+                      if (test.cmyk) {
+                          c.BeginImageCMYK(test.source, page, false);
+                          c.WriteImageDataCMYK(cmyk.pointers.data(), one);
+                      } else {
+                          c.BeginImageRGB(test.source, page, false);
+                          c.WriteImageDataRGB(rgb.pointers.data(), one);
+                      }
+                      c.EndImage();
+                  }),
+                  "");
+    }
+    // The next image is written in full.
+    const std::string text = Drawn([&](auto& c) {
+        c.BeginImageRGB(TKRRect(0, 0, 0, 0), page, false);
+        c.EndImage();
+        c.BeginImageRGB(one, page, false);
+        c.WriteImageDataRGB(rgb.pointers.data(), one);
+        c.EndImage();
+    });
+    EXPECT_EQ(text.rfind("gsave\n10 20 translate\n100 100 scale\n", 0), 0u) << text;
+    const std::string tail = "currentdict end beginimage\nFFF000000000\n\ngrestore\n";
+    ASSERT_GE(text.size(), tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+}
+
+// The digits of an image's data, line breaks left out.
+std::string Digits(const std::string& text)
+{
+    std::string digits;
+    for (char ch : text)
+        if (ch != '\n')
+            digits += ch;
+    return digits;
+}
+
+// Header, data in bands of the given row counts (one call when empty), EndImage.
+std::string BandedImage(const Planes& planes, int32_t width, int32_t height,
+                        const std::vector<int32_t>& bands)
+{
+    const bool cmyk = planes.records.size() == 4;
+    return Drawn([&](auto& c) {
+        const TKRRect source(0, 0, width, height);
+        const TKRRect destination(100, 100, 100 + 10 * width, 100 + 10 * height);
+        if (cmyk)
+            c.BeginImageCMYK(source, destination, false);
+        else
+            c.BeginImageRGB(source, destination, false);
+        int32_t top = 0;
+        for (int32_t rows : bands.empty() ? std::vector<int32_t>{height} : bands) {
+            const std::vector<KRSamplePlane> band = planes.From(top);
+            const KRSamplePlane* pointers[4] = {&band[0], &band[1], &band[2],
+                                                cmyk ? &band[3] : nullptr};
+            if (cmyk)
+                c.WriteImageDataCMYK(pointers, TKRRect(0, top, width, top + rows));
+            else
+                c.WriteImageDataRGB(pointers, TKRRect(0, top, width, top + rows));
+            top += rows;
+        }
+        c.EndImage();
+    });
+}
+
+TEST(PostscriptContext, ImageDataInBandsPadsOnceAfterTheLastRow)
+{
+    // Three pixels a row (27 digits and a pad), two rows, then 16 digits to fill the last
+    // 18-digit string: a band that filled its own strings would put 8 zeros after the
+    // first row, which the printer takes for pixels.
+    Planes planes({{16384, 0, 8192, 4, 8, 12}, {0, 16384, 0, 0, 0, 0}, {0, 0, 16384, 0, 0, 0}}, 6);
+    const std::string row0 = "FFF000000"
+                             "000FFF000"
+                             "800000FFF"
+                             "0";
+    const std::string row1 = "001000000"
+                             "002000000"
+                             "003000000"
+                             "0";
+    const std::string whole = BandedImage(planes, 3, 2, {});
+    const std::string banded = BandedImage(planes, 3, 2, {1, 1});
+    const std::string end = "\n\ngrestore\n";
+    EXPECT_NE(whole.find("beginimage\n" + row0 + row1 + std::string(16, '0') + end),
+              std::string::npos)
+        << whole;
+    EXPECT_NE(banded.find("beginimage\n" + row0 + "\n" + row1 + std::string(16, '0') + end),
+              std::string::npos)
+        << banded;
+}
+
+TEST(PostscriptContext, AnySplitOfTheRowsGivesTheDigitsOfOneCall)
+{
+    // Seven rows of five pixels, every sample its own.
+    std::vector<std::vector<uint16_t>> rgb(3), cmyk(4);
+    for (uint16_t i = 0; i < 35; ++i) {
+        for (size_t p = 0; p < 3; ++p)
+            rgb[p].push_back(static_cast<uint16_t>(i * 97 + p * 4096));
+        for (size_t p = 0; p < 4; ++p)
+            cmyk[p].push_back(static_cast<uint16_t>(i * 89 + p * 3000));
+    }
+    Planes rgbPlanes(rgb, 10);
+    Planes cmykPlanes(cmyk, 10);
+    const std::vector<std::vector<int32_t>> splits = {
+        {1, 1, 1, 1, 1, 1, 1}, {2, 5}, {3, 3, 1}, {6, 1}, {1, 0, 6}, {4, 3}};
+    for (const Planes* planes : {&rgbPlanes, &cmykPlanes}) {
+        const std::string whole = Digits(BandedImage(*planes, 5, 7, {}));
+        for (const std::vector<int32_t>& split : splits) {
+            SCOPED_TRACE(testing::PrintToString(split) + (planes == &cmykPlanes ? " cmyk" : ""));
+            EXPECT_EQ(Digits(BandedImage(*planes, 5, 7, split)), whole);
+        }
+    }
+}
+
+TEST(PostscriptContext, ImageDataTheHeaderDoesNotTakeIsDropped)
+{
+    Planes rgb({{16384, 0, 0}, {0, 16384, 0}, {0, 0, 16384}}, 2);
+    Planes cmyk({{16384}, {0}, {0}, {0}}, 2);
+    const std::string text = Drawn([&](auto& c) {
+        c.BeginImageRGB(TKRRect(0, 0, 1, 2), TKRRect(0, 0, 100, 100), false);
+        c.WriteImageDataCMYK(cmyk.pointers.data(), TKRRect(0, 0, 1, 1)); // not RGB
+        c.WriteImageDataRGB(rgb.pointers.data(), TKRRect(0, 0, 1, 3));   // one row too many
+        c.WriteImageDataRGB(rgb.pointers.data(), TKRRect(0, 0, 1, 1));   // after the last row
+        c.EndImage();
+    });
+    const std::string data = "beginimage\n\nFFF0000000000FFF00000000\n\n\ngrestore\n";
+    ASSERT_GE(text.size(), data.size());
+    EXPECT_EQ(text.substr(text.size() - data.size()), data);
+}
+
+TEST(PostscriptContext, TextBeyondAsciiIsWrittenInLatin1)
+{
+    const struct {
+        const char* name;
+        const char* text;
+        const char* written;
+    } cases[] = {
+        {"accents",
+         "caf\xC3\xA9 \xC3\xBC"
+         "ber Stra\xC3\x9F"
+         "e",
+         "caf\\351 \\374ber Stra\\337e"},
+        {"escapes among them", "( ) \\ \xC3\xA9(", "\\( \\) \\\\ \\351\\("},
+        {"first and last of Latin-1", "\xC2\xA0\xC3\xBF", "\\240\\377"},
+        {"ASCII control characters stay", "a\tb\x7F", "a\tb\x7F"},
+        {"beyond Latin-1", "\xE2\x82\xAC\xC4\x80", "??"},
+        {"the controls of Latin-1", "\xC2\x80\xC2\x9F", "??"},
+        {"beyond 16 bits", "x\xF0\x9F\x98\x80y", "x?y"},
+        {"a byte inside a character",
+         "\x80"
+         "a\xBF",
+         "?a?"},
+        {"cut at the end", "a\xC3", "a?"},
+        {"cut by ASCII", "\xE2\x82(", "?\\("},
+        {"no lead byte", "\xC0\xA9\xFF", "???"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(Drawn([&](auto& c) { c.DrawTextAt(0, 0, Text(test.text), 0); }),
+                  std::string("gsave 0 0 moveto 1 -1 scale\n(") + test.written +
+                      ") show grestore\n");
+    }
+    // Centred and right-aligned text is measured by the printer in the same bytes.
+    EXPECT_EQ(
+        Drawn([](auto& c) { c.DrawTextInRect(TKRRect(0, 0, 100, 50), Text("\xC3\x9F"), 2, 0); }),
+        "gsave (\\337) dup stringwidth pop 50 exch 2 div sub 50 moveto 1 -1 scale show "
+        "grestore\n");
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "KRResourceFile.h"
 #include "support/KRResourceImageFile.h"
 #include "support/KRStringListBytes.h"
+#include "support/KRSystemFace.h"
 #include "support/KRTempFolder.h"
 #include "support/ResourceFileBuilder.h"
 
@@ -102,6 +103,7 @@ int32_t Metric(TKRFont& font, float size, int32_t which)
 
 TEST_F(SystemFontList, MetricsAndKerningOfARealFont)
 {
+    KR_SKIP_UNLESS_SYSTEM_FACE("Liberation Sans");
     TKRCountedPtr<IKRFont> found;
     ASSERT_GT(KRGetFontList()->FindFontByName(TKRString63("Liberation Sans"), &found), 0);
     TKRCountedPtr<TKRFont> font;

@@ -10,6 +10,7 @@
 #include "KRFixedString.h"
 #include "TKRAAGraphicContext.h"
 #include "support/KRMemoryOffscreen.h"
+#include "support/KRSystemFace.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ TEST(AARealFonts, WidthsFollowTheFontAndAgreeWithTheWindowsContext)
 
 TEST(AARealFonts, TheMeasuringContextMeasuresWithRealFonts)
 {
+    KR_SKIP_UNLESS_SYSTEM_FACE("Liberation Sans");
     KRShutDownAARenderer();
     const KRGraphicsFactories* before = KRSetGraphicsFactories(nullptr);
     ASSERT_TRUE(KRGetMeasuringContext());

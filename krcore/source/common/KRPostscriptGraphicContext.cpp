@@ -1,6 +1,7 @@
 #include "KRPostscriptGraphicContext.h"
 
-#include <cstring>
+#include <cmath>
+#include <cstdio>
 
 #include "KRException.h"
 #include "KRGlobals.h"
@@ -23,6 +24,62 @@ constexpr const char* kSwatchColours[8][2] = {
     {"1 1 1 0 setcmykcolor ", "0.5 0.5 0.5 0 setcmykcolor "},
     {"0 0 0 1 setcmykcolor ", "0 0 0 0.5 setcmykcolor "},
 };
+
+// Printers of language level 1 have no Latin-1 encoding: the setup makes one from the
+// standard encoding's ASCII half (with the minus sign at 45) and these upper 128 names.
+constexpr const char* kLatin1Upper =
+    "/.notdef /.notdef /.notdef /.notdef /.notdef /.notdef /.notdef /.notdef\n"
+    "/.notdef /.notdef /.notdef /.notdef /.notdef /.notdef /.notdef /.notdef\n"
+    "/dotlessi /grave /acute /circumflex /tilde /macron /breve /dotaccent\n"
+    "/dieresis /.notdef /ring /cedilla /.notdef /hungarumlaut /ogonek /caron\n"
+    "/space /exclamdown /cent /sterling /currency /yen /brokenbar /section\n"
+    "/dieresis /copyright /ordfeminine /guillemotleft /logicalnot /hyphen /registered /macron\n"
+    "/degree /plusminus /twosuperior /threesuperior /acute /mu /paragraph /periodcentered\n"
+    "/cedilla /onesuperior /ordmasculine /guillemotright /onequarter /onehalf /threequarters "
+    "/questiondown\n"
+    "/Agrave /Aacute /Acircumflex /Atilde /Adieresis /Aring /AE /Ccedilla\n"
+    "/Egrave /Eacute /Ecircumflex /Edieresis /Igrave /Iacute /Icircumflex /Idieresis\n"
+    "/Eth /Ntilde /Ograve /Oacute /Ocircumflex /Otilde /Odieresis /multiply\n"
+    "/Oslash /Ugrave /Uacute /Ucircumflex /Udieresis /Yacute /Thorn /germandbls\n"
+    "/agrave /aacute /acircumflex /atilde /adieresis /aring /ae /ccedilla\n"
+    "/egrave /eacute /ecircumflex /edieresis /igrave /iacute /icircumflex /idieresis\n"
+    "/eth /ntilde /ograve /oacute /ocircumflex /otilde /odieresis /divide\n"
+    "/oslash /ugrave /uacute /ucircumflex /udieresis /yacute /thorn /ydieresis\n";
+
+// Starts beyond this many turns keep only their fraction: in degrees they would pass
+// what a printer's reals hold to the degree.
+constexpr float kStartTurnsBound = 65536.0f;
+
+int32_t Bounded(int32_t v)
+{
+    const int32_t bound = TKRPostscriptGraphicContext::kEdgeBound;
+    return v < -bound ? -bound : (v > bound ? bound : v);
+}
+
+TKRRect Bounded(const TKRRect& rect)
+{
+    return TKRRect(Bounded(rect.left), Bounded(rect.top), Bounded(rect.right),
+                   Bounded(rect.bottom));
+}
+
+// The Latin-1 byte of the UTF-8 character at p, 0 for one outside Latin-1's printable
+// characters, for a byte that starts none and for a character cut short; length is
+// what it takes (a cut character its bytes so far). Never reads past the terminating
+// NUL, which is no continuation byte.
+uint8_t Latin1At(const uint8_t* p, uint32_t& length)
+{
+    length = 1;
+    const uint32_t expected = KRUTF8SequenceLength(p[0]);
+    if (expected < 2)
+        return 0;
+    for (; length < expected; ++length)
+        if ((p[length] & 0xC0) != 0x80)
+            return 0;
+    if (expected != 2)
+        return 0;
+    const uint32_t code = static_cast<uint32_t>(p[0] & 0x1F) << 6 | (p[1] & 0x3F);
+    return code >= 0xA0 ? static_cast<uint8_t>(code) : 0;
+}
 
 // A 16-bit sample as 12 bits: 16384 is full intensity, and anything above it stays
 // full rather than growing a fourth digit that would shift every later pixel.
@@ -71,7 +128,15 @@ TKRPostscriptGraphicContext::TKRPostscriptGraphicContext(TKRPrintManager* manage
     Text(" lineto 0 0 moveto 0 0 ");
     Real(radius);
     Text(" 0 360 arc closepath stroke grestore } def\n");
-    Text("/Helvetica findfont 12 scalefont setfont\n");
+    // Helvetica in Latin-1, so that text beyond ASCII prints as written.
+    Text("systemdict /ISOLatin1Encoding known not {/ISOLatin1Encoding 256 array def\n"
+         "ISOLatin1Encoding 0 StandardEncoding 0 128 getinterval putinterval\n"
+         "ISOLatin1Encoding 45 /minus put ISOLatin1Encoding 128 [\n");
+    Text(kLatin1Upper);
+    Text("] putinterval} if\n");
+    Text("/Helvetica findfont dup length dict begin {1 index /FID ne {def} {pop pop} ifelse} "
+         "forall\n/Encoding ISOLatin1Encoding def currentdict end /Helvetica-ISOLatin1 exch "
+         "definefont 12 scalefont setfont\n");
     Text("%End Setup\n");
 }
 
@@ -112,16 +177,37 @@ void TKRPostscriptGraphicContext::EscapedText(const TKRString& text)
     const char* bytes = text.GetCString();
     if (bytes == nullptr)
         return;
-    // Runs without a special byte go out whole.
-    const char* run = bytes;
-    for (const char* at = bytes; *at != '\0'; ++at) {
-        if (*at != '\\' && *at != '(' && *at != ')')
+    // ASCII goes out as it is, in runs; each other character as its Latin-1 byte in
+    // octal, or "?" when Latin-1 has none.
+    const uint8_t* at = reinterpret_cast<const uint8_t*>(bytes);
+    const uint8_t* run = at;
+    auto endRun = [&] { fStream->Write(run, static_cast<int32_t>(at - run)); };
+    while (*at != 0) {
+        const uint8_t byte = *at;
+        if (byte < 0x80 && byte != '\\' && byte != '(' && byte != ')') {
+            ++at;
             continue;
-        fStream->Write(run, static_cast<int32_t>(at - run));
-        fStream->Write("\\", 1);
+        }
+        endRun();
+        if (byte < 0x80) {
+            const char escaped[2] = {'\\', static_cast<char>(byte)};
+            fStream->Write(escaped, 2);
+            ++at;
+        } else {
+            uint32_t length = 1;
+            const uint8_t latin1 = Latin1At(at, length);
+            if (latin1 == 0) {
+                fStream->Write("?", 1);
+            } else {
+                char octal[8];
+                std::snprintf(octal, sizeof octal, "\\%03o", latin1);
+                fStream->Write(octal, 4);
+            }
+            at += length;
+        }
         run = at;
     }
-    fStream->Write(run, static_cast<int32_t>(std::strlen(run)));
+    endRun();
 }
 
 void TKRPostscriptGraphicContext::SetOrigin(const TKRPoint& origin)
@@ -178,15 +264,22 @@ void TKRPostscriptGraphicContext::LineTo(int32_t x, int32_t y)
     Text(" lineto\n");
 }
 
+// "l t w h" of the rectangle within the edge bound, so no size wraps.
+void TKRPostscriptGraphicContext::RectPieces(const TKRRect& rect)
+{
+    const TKRRect bounded = Bounded(rect);
+    Integer(bounded.left);
+    Text(" ");
+    Integer(bounded.top);
+    Text(" ");
+    Integer(bounded.right - bounded.left);
+    Text(" ");
+    Integer(bounded.bottom - bounded.top);
+}
+
 void TKRPostscriptGraphicContext::FrameRect(const TKRRect& rect)
 {
-    Integer(rect.left);
-    Text(" ");
-    Integer(rect.top);
-    Text(" ");
-    Integer(rect.right - rect.left);
-    Text(" ");
-    Integer(rect.bottom - rect.top);
+    RectPieces(rect);
     Text(" rectstroke\n");
 }
 
@@ -195,29 +288,25 @@ void TKRPostscriptGraphicContext::FillRectWithColor(const TKRRect& rect,
 {
     Colour(colour);
     Text(" setrgbcolor\n");
-    Integer(rect.left);
-    Text(" ");
-    Integer(rect.top);
-    Text(" ");
-    Integer(rect.right - rect.left);
-    Text(" ");
-    Integer(rect.bottom - rect.top);
+    RectPieces(rect);
     Text(" rectfill\n");
 }
 
-// "gsave cx cy translate w h scale newpath 0 0 0.5 ": a unit circle over the rectangle.
+// "gsave cx cy translate w h scale newpath 0 0 0.5 ": a unit circle over the rectangle,
+// within the edge bound (a larger one would stop arc with limitcheck).
 void TKRPostscriptGraphicContext::UnitCircleAt(const TKRRect& rect)
 {
+    const TKRRect bounded = Bounded(rect);
     TKRPoint centre;
-    rect.GetCenter(centre);
+    bounded.GetCenter(centre);
     Text("gsave ");
     Integer(centre.x);
     Text(" ");
     Integer(centre.y);
     Text(" translate ");
-    Integer(rect.right - rect.left);
+    Integer(bounded.right - bounded.left);
     Text(" ");
-    Integer(rect.bottom - rect.top);
+    Integer(bounded.bottom - bounded.top);
     Text(" scale newpath 0 0 0.5 ");
 }
 
@@ -235,26 +324,37 @@ void TKRPostscriptGraphicContext::FillOvalWithColor(const TKRRect& rect,
     Text("0 360 arc closepath fill grestore\n");
 }
 
-void TKRPostscriptGraphicContext::ArcPieces(const TKRRect& rect, float start, float arc)
+// The arc up to its end angle; false, and nothing written, when it has no angles. A
+// sweep of a turn or more is the full turn, which arc draws from any start (a huge
+// angle stops arc with limitcheck).
+bool TKRPostscriptGraphicContext::ArcPieces(const TKRRect& rect, float start, float arc)
 {
+    if (std::isnan(arc) || !std::isfinite(start))
+        return false;
+    if (std::fabs(start) >= kStartTurnsBound)
+        start = std::fmod(start, 1.0f);
+    if (std::fabs(arc) >= 1.0f)
+        arc = 1.0f;
     UnitCircleAt(rect);
     Real(start * 360.0f);
     Text(" ");
     Real((start + arc) * 360.0f);
+    return true;
 }
 
 void TKRPostscriptGraphicContext::FrameArc(const TKRRect& rect, float start, float arc)
 {
-    ArcPieces(rect, start, arc);
-    Text(" arc closepath stroke grestore\n");
+    if (ArcPieces(rect, start, arc))
+        Text(" arc closepath stroke grestore\n");
 }
 
 void TKRPostscriptGraphicContext::FillArcWithColor(const TKRRect& rect, float start, float arc,
                                                    const TKRColorRGB16& colour)
 {
+    // The colour stays the printer's current one, as after any fill.
     SetPenColor(colour);
-    ArcPieces(rect, start, arc);
-    Text(" arc closepath fill grestore\n");
+    if (ArcPieces(rect, start, arc))
+        Text(" arc closepath fill grestore\n");
 }
 
 void TKRPostscriptGraphicContext::DrawTextInRect(const TKRRect& rect, const TKRString& text,
@@ -283,6 +383,9 @@ void TKRPostscriptGraphicContext::DrawTextInRect(const TKRRect& rect, const TKRS
 
 void TKRPostscriptGraphicContext::SetTextStyle(const TKRTextStyle& style)
 {
+    // A font scaled by 0 fails every later show.
+    if (style.GetSize() == 0)
+        return;
     Text("currentfont ");
     Real(static_cast<float>(style.GetSize()) / 10.0f);
     Text(" scalefont setfont\n");
@@ -371,8 +474,18 @@ void TKRPostscriptGraphicContext::DrawColorSwatches(const TKRRect& rect, int32_t
 void TKRPostscriptGraphicContext::BeginImage(const TKRRect& source, const TKRRect& destination,
                                              bool flip, bool cmyk)
 {
-    const int32_t width = source.right - source.left;
-    const int32_t height = source.bottom - source.top;
+    const int32_t width = KRRectDetail::Sub(source.right, source.left);
+    const int32_t height = KRRectDetail::Sub(source.bottom, source.top);
+    fImage = Image();
+    // An image of Width or Height 0 stops the printer (undefinedresult): none at all.
+    if (width <= 0 || height <= 0) {
+        fImage.state = Image::kEmpty;
+        return;
+    }
+    fImage.state = Image::kOpen;
+    fImage.planes = cmyk ? 4 : 3;
+    fImage.width = width;
+    fImage.height = height;
     Text("gsave\n");
     Integer(destination.left);
     Text(" ");
@@ -422,16 +535,58 @@ void TKRPostscriptGraphicContext::BeginImageCMYK(const TKRRect& source, const TK
     BeginImage(source, destination, flip, true);
 }
 
+// One pixel into the open image; a row ends on a whole byte, and the image on a whole
+// string of the header, so the printer takes neither pads as pixels nor what follows
+// as data.
+void TKRPostscriptGraphicContext::ImagePixel(const char* digits)
+{
+    const int32_t pixelDigits = 3 * fImage.planes;
+    fStream->Write(digits, pixelDigits);
+    fImage.digits += pixelDigits;
+    if (++fImage.column < fImage.width)
+        return;
+    fImage.column = 0;
+    if ((fImage.width * pixelDigits) % 2 != 0) {
+        Text("0");
+        ++fImage.digits;
+    }
+    if (++fImage.rows < fImage.height)
+        return;
+    const int64_t stringDigits = 2 * fImage.planes * fImage.width;
+    const int64_t rest = fImage.digits % stringDigits;
+    if (rest != 0)
+        WriteZeros(stringDigits - rest);
+}
+
+void TKRPostscriptGraphicContext::WriteZeros(int64_t count)
+{
+    static const char kZeros[] = "0000000000000000000000000000000000000000000000000000000000000000";
+    while (count > 0) {
+        const int32_t piece = count < 64 ? static_cast<int32_t>(count) : 64;
+        fStream->Write(kZeros, piece);
+        fImage.digits += piece;
+        count -= piece;
+    }
+}
+
 void TKRPostscriptGraphicContext::WriteImageData(const KRSamplePlane* const* planes,
                                                  int32_t planeCount, const TKRRect& rect)
 {
-    // Counted in 32 bits: wide images must not wrap a counter and read outside.
+    // After an empty source there is no image to take the data.
+    if (fImage.state == Image::kEmpty)
+        return;
+    // Counted in 64 bits: wide images must not wrap a counter and read outside.
     const int64_t width = static_cast<int64_t>(rect.right) - rect.left;
     const int64_t height = static_cast<int64_t>(rect.bottom) - rect.top;
-    const int32_t pixelDigits = 3 * planeCount;
+    // Without a header this call is a whole image of the rectangle's size.
+    const bool alone = fImage.state == Image::kNone;
+    if (alone && width > 0 && height > 0) {
+        fImage.state = Image::kOpen;
+        fImage.planes = planeCount;
+        fImage.width = width;
+        fImage.height = height;
+    }
     const int32_t lineDigits = planeCount == 4 ? 72 : 63; // 6 or 7 pixels a line
-    // A row ends on a whole byte; an RGB row of odd width needs one more digit.
-    const bool padRow = (width > 0 && (width * pixelDigits) % 2 != 0);
     // A pixel outside a plane's samples (a negative column, one past the row, a row past
     // the last) is read as 0, as the padding is: the header still counts it.
     auto sampleAt = [](const KRSamplePlane& plane, int64_t y, int64_t x) -> uint16_t {
@@ -442,39 +597,26 @@ void TKRPostscriptGraphicContext::WriteImageData(const KRSamplePlane* const* pla
         return at < static_cast<int64_t>(plane.sampleCount) ? plane.samples[at] : 0;
     };
 
-    int64_t written = 0; // digits, pads included
+    // Pixels of the other kind than the header's, or beyond its last row, would be run
+    // as PostScript.
+    const bool takes = fImage.state == Image::kOpen && fImage.planes == planeCount;
     int32_t sinceBreak = 0;
     char pixel[12];
-    for (int64_t y = 0; y < height; ++y) {
-        for (int64_t x = rect.left; x < rect.right; ++x) {
+    for (int64_t y = 0; takes && width > 0 && y < height && fImage.rows < fImage.height; ++y) {
+        for (int64_t x = rect.left; x < rect.right && fImage.rows < fImage.height; ++x) {
             for (int32_t p = 0; p < planeCount; ++p)
                 PutHex3(pixel + 3 * p, TwelveBits(sampleAt(*planes[p], y, x)));
-            fStream->Write(pixel, pixelDigits);
-            written += pixelDigits;
-            sinceBreak += pixelDigits;
+            ImagePixel(pixel);
+            sinceBreak += 3 * planeCount;
             if (sinceBreak == lineDigits) {
                 Text("\n");
                 sinceBreak = 0;
             }
         }
-        if (padRow) {
-            Text("0");
-            ++written;
-        }
-    }
-    // The header reads whole strings of 2 x planeCount x width digits; completing the
-    // last one keeps the printer from taking the trailer as data.
-    const int64_t stringDigits = 2 * planeCount * width;
-    if (stringDigits > 0 && written % stringDigits != 0) {
-        static const char kZeros[] =
-            "0000000000000000000000000000000000000000000000000000000000000000";
-        for (int64_t left = stringDigits - written % stringDigits; left > 0;) {
-            const int32_t piece = left < 64 ? static_cast<int32_t>(left) : 64;
-            fStream->Write(kZeros, piece);
-            left -= piece;
-        }
     }
     Text("\n");
+    if (alone)
+        fImage = Image();
 }
 
 void TKRPostscriptGraphicContext::WriteImageDataRGB(const KRSamplePlane* const* planes,
@@ -489,7 +631,13 @@ void TKRPostscriptGraphicContext::WriteImageDataCMYK(const KRSamplePlane* const*
     WriteImageData(planes, 4, rect);
 }
 
-void TKRPostscriptGraphicContext::EndImage() { Text("\ngrestore\n"); }
+void TKRPostscriptGraphicContext::EndImage()
+{
+    const bool empty = fImage.state == Image::kEmpty;
+    fImage = Image();
+    if (!empty)
+        Text("\ngrestore\n");
+}
 
 void KRNewPostscriptGraphicContext(TKRCountedPtr<IKRGraphicContext>* context,
                                    TKRPrintManager* manager, int32_t pageLeft, int32_t paperHeight,

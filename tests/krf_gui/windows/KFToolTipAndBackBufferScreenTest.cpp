@@ -29,7 +29,9 @@
 namespace {
 
 const TKRRect kDesktopOnScreen(40, 40, 680, 520);
-const TKRRect kWindoidBounds(20, 20, 260, 200);
+// The part's middle lies far enough inside the desktop for a tip of the greatest
+// width to stand centred under it, whatever font measures the tip's text.
+const TKRRect kWindoidBounds(20, 20, 460, 200);
 
 // A part that fills itself with one colour and logs the presses that reach it.
 class PressPart : public TKFLeafPart {
@@ -132,7 +134,7 @@ protected:
         windoidInfo.bounds = kWindoidBounds;
         TKFWindoidPart::Create(windoid, windoidInfo, KFWindoidKindDocument);
         TKRCountedPtrOut<PressPart>(&part).AdoptNew(new PressPart(log));
-        part->SetBounds(TKRRect(0, 0, 240, 180), false, false);
+        part->SetBounds(TKRRect(0, 0, 440, 180), false, false);
         windoid->AddChild(part);
         desktop->AddWindoid(KFWindoidKindDocument, windoid);
         windoid->SetShown(true, true);
