@@ -5,11 +5,12 @@ set -euo pipefail
 
 # ghostscript runs the PostScript context's output in the tests. Nothing is installed
 # with its recommended packages: ghostscript's would bring a CJK fallback font that Wine
-# then takes for the fonts the tests ask for.
+# then takes for the fonts the tests ask for. icc-profiles-free gives the colour tests
+# profiles made elsewhere.
 need=(cmake ninja-build ccache g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix
       libz-mingw-w64-dev googletest xvfb xauth imagemagick wine wine32:i386 wine64
       qemu-user-static clang-format fonts-dejavu-core fonts-liberation2 libagg-dev
-      fonts-wine ghostscript)
+      fonts-wine ghostscript icc-profiles-free)
 
 missing=()
 for p in "${need[@]}"; do

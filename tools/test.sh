@@ -17,6 +17,15 @@ mode_line() {
     esac
 }
 mode_line
+# The colour tests read two profiles of the distribution's free profile set; they find
+# its folder here.
+KR_ICC_PROFILES=$(dpkg -L icc-profiles-free 2>/dev/null | grep -m 1 '/sRGB\.icc$' |
+    xargs -r dirname || true)
+if [[ -z $KR_ICC_PROFILES || ! -f $KR_ICC_PROFILES/Gray.icc ]]; then
+    echo "test.sh: icc-profiles-free holds no sRGB.icc and Gray.icc" >&2
+    exit 1
+fi
+export KR_ICC_PROFILES
 "$top/tools/build.sh" "$build"
 built=$SECONDS
 cd "$build"
