@@ -63,6 +63,45 @@ std::string LinearRecord(const std::string& tokens)
     return KFPartRecord("TKFLinearSliderPart", "LnSl {\r\nCInN 1\r\n" + tokens + "}\r\n");
 }
 
+TEST(SliderSections, EachSliderIsRegisteredUnderItsNameAndItsFurtherNames)
+{
+    const struct {
+        const char* name;
+        const char* creates;
+        const char* section;
+    } cases[] = {
+        {"TKFLinearSliderPart", "TKFLinearSliderPart", "LnSl"},
+        {"TKFSliderPart", "TKFLinearSliderPart", "LnSl"},
+        {"TKFLinearSlider", "TKFLinearSliderPart", "LnSl"},
+        {"TKFCircularSliderPart", "TKFCircularSliderPart", "CiSl"},
+        {"TKFCircularSlider", "TKFCircularSliderPart", "CiSl"},
+    };
+    for (const auto& c : cases) {
+        TKRArray<TClassRegistry*> found;
+        KFFindClassRegistrations(TKRString255(c.name), found);
+        ASSERT_EQ(found.GetCount(), 1u) << c.name;
+        EXPECT_TRUE(found[0]->IsEnabled()) << c.name;
+        TKRCountedPtr<TKFLeafPart> made;
+        KFCreateDefaultPart(TKRString255(c.name), 0, &made, true);
+        ASSERT_TRUE(made) << c.name;
+        EXPECT_STREQ(made->GetClassName(), c.creates) << c.name;
+        // A record of the further name reads as the class, and writes its own name back.
+        TKRCountedPtr<TKFLeafPart> read = KFReadPartRecord(
+            KFPartRecord(c.name, std::string(c.section) + " {\r\nCInN 1\r\nDiPa 0\r\n}\r\n"));
+        ASSERT_TRUE(read) << c.name;
+        EXPECT_STREQ(read->GetClassName(), c.creates) << c.name;
+        EXPECT_NE(KFWrittenRecord(read).find(std::string("RClN \"") + c.creates + "\""),
+                  std::string::npos)
+            << c.name;
+        read->Close();
+        made->Close();
+    }
+    // The base itself has no registration.
+    TKRArray<TClassRegistry*> none;
+    KFFindClassRegistrations(TKRString255("TKFSlider"), none);
+    EXPECT_EQ(none.GetCount(), 0u);
+}
+
 TEST(SliderSections, TheBaseWritesTSldUnderTheNodePartsNameAndReadsBackAsANodePart)
 {
     TKRCountedPtr<BareSlider> slider = BareSlider::Make();

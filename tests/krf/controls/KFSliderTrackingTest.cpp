@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "KREventLoop.h"
 #include "KFSliderTestSupport.h"
+#include "KREventLoop.h"
 #include "support/KFFakeWindowPart.h"
 #include "support/KFScriptedPump.h"
 #include "support/KFTestApplication.h"
@@ -75,8 +75,7 @@ protected:
     static TKRPoint Screen(const TKRPoint& p) { return TKRPoint(120 + p.x, 70 + p.y); }
     // Presses at the slider's point, moves through the path with the button held and
     // lets go at its last point (control held when asked); the loop runs what was posted.
-    TKFFlagPair Drag(const TKRPoint& from, const std::vector<TKRPoint>& path,
-                     bool control = false)
+    TKFFlagPair Drag(const TKRPoint& from, const std::vector<TKRPoint>& path, bool control = false)
     {
         std::vector<TKRPoint> screen;
         for (const TKRPoint& p : path)
@@ -106,8 +105,8 @@ TEST_F(SliderTracking, ADragOfTheThumbReportsItsBeginningEachStepItsEndAndTheCha
 {
     EXPECT_TRUE(Drag(TKRPoint(120, 15), {TKRPoint(170, 15), TKRPoint(220, 15)}).IsHandled());
     EXPECT_EQ(slider->GetValueAt(1), 100.0f);
-    EXPECT_EQ(listener->heard, std::vector<Heard>({Tracked(2, 50), Tracked(3, 75),
-                                                   Tracked(3, 100), Ended(100, true), Plain(5)}));
+    EXPECT_EQ(listener->heard, std::vector<Heard>({Tracked(2, 50), Tracked(3, 75), Tracked(3, 100),
+                                                   Ended(100, true), Plain(5)}));
     // Up the chain as well, after the focus the click gave the slider.
     EXPECT_EQ(above->Codes(), std::vector<uint32_t>({KFCode("BFRe"), 2, 3, 3, 4, 5}));
 }
@@ -121,8 +120,8 @@ TEST_F(SliderTracking, TheGrabOffsetKeepsTheThumbWhereItWasTakenAndSnappingRewri
     // Taken 4 pixels right of its middle, moved by 31 pixels: 15.5 units, snapped.
     Drag(TKRPoint(124, 15), {TKRPoint(155, 15)});
     EXPECT_EQ(slider->GetValueAt(1), 70.0f);
-    EXPECT_EQ(listener->heard, std::vector<Heard>({Tracked(2, 50), Tracked(3, 70), Ended(70, true),
-                                                   Plain(5)}));
+    EXPECT_EQ(listener->heard,
+              std::vector<Heard>({Tracked(2, 50), Tracked(3, 70), Ended(70, true), Plain(5)}));
 }
 
 TEST_F(SliderTracking, DelayedTrackingSendsNoStepsButTheEndAndTheChange)
@@ -130,8 +129,7 @@ TEST_F(SliderTracking, DelayedTrackingSendsNoStepsButTheEndAndTheChange)
     slider->GetPartInfo().delayed = 1;
     Drag(TKRPoint(120, 15), {TKRPoint(170, 15), TKRPoint(220, 15)});
     EXPECT_EQ(slider->GetValueAt(1), 100.0f);
-    EXPECT_EQ(listener->heard,
-              std::vector<Heard>({Tracked(2, 50), Ended(100, true), Plain(5)}));
+    EXPECT_EQ(listener->heard, std::vector<Heard>({Tracked(2, 50), Ended(100, true), Plain(5)}));
 }
 
 TEST_F(SliderTracking, AClickThatDoesNotMoveChangesNothingAndSendsNoChange)
@@ -145,8 +143,8 @@ TEST_F(SliderTracking, AClickOnTheBareTrackTakesTheCurrentThumbThere)
 {
     Drag(TKRPoint(70, 15), {TKRPoint(70, 15)});
     EXPECT_EQ(slider->GetValueAt(1), 25.0f);
-    EXPECT_EQ(listener->heard, std::vector<Heard>({Tracked(2, 25), Tracked(3, 25), Ended(25, true),
-                                                   Plain(5)}));
+    EXPECT_EQ(listener->heard,
+              std::vector<Heard>({Tracked(2, 25), Tracked(3, 25), Ended(25, true), Plain(5)}));
     // Outside the track and the value text: not taken.
     listener->Clear();
     TKFFlagPair result;
