@@ -12,6 +12,8 @@
 
 #include "KFSliderTestSupport.h"
 #include "KREventLoop.h"
+#include "KRException.h"
+#include "controls/KFSliderMouseAction.h"
 #include "support/KFFakeWindowPart.h"
 #include "support/KFScriptedPump.h"
 #include "support/KFTestApplication.h"
@@ -212,6 +214,23 @@ TEST_F(SliderAddRemove, AControlClickOnAThumbRemovesItAndAControlClickElsewhereD
     Drag(TKRPoint(first.left + 2, 15), {}, true);
     EXPECT_EQ(Values(slider), V({0, 30, 100})) << "removing is add/remove mode's";
     EXPECT_TRUE(listener->heard.empty());
+}
+
+TEST(SliderTrackingAction, AnActionWithoutItsSliderRaises)
+{
+    KRErr code = KRNoErr;
+    int32_t line = 0;
+    std::string source;
+    try {
+        TKFSliderMouseAction action(nullptr, TKRPoint(0, 0), TKRPoint(0, 0), 1, 0.0f, 1);
+    } catch (const TKRException& e) {
+        code = e.GetCode();
+        line = e.GetLine();
+        source = e.GetSourceFile() ? e.GetSourceFile() : "";
+    }
+    EXPECT_EQ(code, KRErrBadParameter);
+    EXPECT_EQ(source, "krf/KFBasicSliderPart");
+    EXPECT_EQ(line, 1463);
 }
 
 // ---- the number field
