@@ -8,11 +8,12 @@
 // is its subclasses' matter. It is never registered: a slider of its own writes itself
 // as a node part. Its section is 'TSld'; 'SlTi' is its localisable string.
 //
-// The files: KFBasicSliderPart.cpp (construction, the interface, thumbs, values and
-// display types), KFBasicSliderPartValues.cpp (typed values, messages, keys and
-// property records), KFBasicSliderPartTokens.cpp (the section),
-// KFBasicSliderPartDrawing.cpp (texts, thumbs, the number field and the mouse); the
-// tracking action has a file of its own.
+// The files: KFBasicSliderPart.cpp (construction, the interface, the thumbs and their
+// images, the display types, the setter of thumb values and the number field's class),
+// KFBasicSliderPartValues.cpp (typed values, messages, keys and property records),
+// KFBasicSliderPartTokens.cpp (the section), KFBasicSliderPartDrawing.cpp (the texts,
+// the number field's life, the mouse, the frame and the sub-parts); the tracking action
+// has a file of its own.
 #pragma once
 
 #include <cstdint>
