@@ -476,9 +476,9 @@ void TKFLeafPart::GetValue(void*, uint32_t) {}
 
 void TKFLeafPart::SetValue(const void*, uint32_t, bool, bool) {}
 
-void TKFLeafPart::ReadCustomData(TKRiostream&) {}
+void TKFLeafPart::ReadCustomData(const TKFPropertyRecord&) {}
 
-void TKFLeafPart::WriteCustomData(TKRiostream&) {}
+void TKFLeafPart::WriteCustomData(const TKFPropertyRecord&) {}
 
 // ---- empty hooks of the table
 

@@ -28,6 +28,7 @@ class IKFWindow;
 class TKFDropArea;
 class TKFDropCandidate;
 class TKFLeafPart;
+class TKFPropertyRecord;
 class TKFWindow;
 class TKRPlatformEvent;
 class TKRPlatformWindow;
@@ -260,8 +261,9 @@ public:
     // An empty text removes the link.
     virtual void SetWebLink(const TKRString& link) = 0;
     virtual void SetIdentifier(int32_t partID) = 0;
-    virtual void ReadCustomData(TKRiostream& stream) = 0;
-    virtual void WriteCustomData(TKRiostream& stream) = 0;
+    // A part editor's property: read takes the record's value, write fills its storage.
+    virtual void ReadCustomData(const TKFPropertyRecord& record) = 0;
+    virtual void WriteCustomData(const TKFPropertyRecord& record) = 0;
     virtual void ReleaseFocus() = 0;
     virtual void* GetDeviceContext() = 0;
     virtual IKFPart* FindAncestorByID(int32_t partID) = 0;
@@ -498,8 +500,9 @@ public:
     const TKRString* GetWebLink() override;
     void SetWebLink(const TKRString& link) override;
     void SetIdentifier(int32_t partID) override;
-    void ReadCustomData(TKRiostream& stream) override;
-    void WriteCustomData(TKRiostream& stream) override;
+    // Nothing: a leaf part has no properties of its own.
+    void ReadCustomData(const TKFPropertyRecord& record) override;
+    void WriteCustomData(const TKFPropertyRecord& record) override;
     void ReleaseFocus() override;
     void* GetDeviceContext() override;
     IKFPart* FindAncestorByID(int32_t partID) override;

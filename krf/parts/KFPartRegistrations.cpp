@@ -4,6 +4,7 @@
 // module, constructed top to bottom.
 #include "controls/KFButtonPart.h"
 #include "controls/KFCheckboxPart.h"
+#include "controls/KFCircularSliderPart.h"
 #include "controls/KFColorGradientPart.h"
 #include "controls/KFColorPart.h"
 #include "controls/KFCurveDisplayPart.h"
@@ -18,6 +19,7 @@
 #include "controls/KFImageControlPart.h"
 #include "controls/KFImageControlTextPart.h"
 #include "controls/KFLinePart.h"
+#include "controls/KFLinearSliderPart.h"
 #include "controls/KFOverlayImageControlPart.h"
 #include "controls/KFProgressPart.h"
 #include "controls/KFRadioCluster.h"
@@ -74,11 +76,16 @@ namespace {
 
 TClassRegister<TKFGradientPart> gRegisterGradientPart;
 TClassRegister<TKFAlert> gRegisterAlert;
+TClassRegister<TKFCircularSliderPart> gRegisterCircularSliderPart;
+TClassRegister<TKFCircularSliderPart> gRegisterCircularSlider("TKFCircularSlider", true);
 TClassRegister<TKFButtonPart> gRegisterButtonPart;
 TClassRegister<TKFDialog> gRegisterDialog;
 TClassRegister<TKFDialogButtonPart> gRegisterDialogButtonPart;
 TClassRegister<TKFIconButtonPart> gRegisterIconButtonPart;
 TClassRegister<TKFLeafPart> gRegisterLeafPart;
+TClassRegister<TKFLinearSliderPart> gRegisterLinearSliderPart;
+TClassRegister<TKFLinearSliderPart> gRegisterSliderPart("TKFSliderPart", true);
+TClassRegister<TKFLinearSliderPart> gRegisterLinearSlider("TKFLinearSlider", true);
 TClassRegister<TKFNodePart> gRegisterNodePart;
 TClassRegister<TKFGhostMenuItemPart> gRegisterGhostMenuItemPart;
 TClassRegister<TKFOffscreenPart> gRegisterOffscreenPart;

@@ -42,3 +42,11 @@ struct TKFRGBValue {
     uint16_t green;
     uint16_t blue;
 };
+
+// 'mcpi' in message 15: an integer range in the sixth and seventh words.
+struct TKFBoundIntegerRangeValue {
+    uint32_t type;
+    uint32_t unused[4];
+    int32_t minimum;
+    int32_t maximum;
+};

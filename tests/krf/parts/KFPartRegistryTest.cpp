@@ -215,14 +215,15 @@ TEST(PartRegistry, TheFrameworkRegistersItsPartClasses)
 
     // The value and button controls and the decoration parts, each under its own name.
     for (const char* name :
-         {"TKFButtonPart",        "TKFDialogButtonPart", "TKFIconButtonPart",
-          "TKFStaticTextPart",    "TKFTextButtonPart",   "TKFEditButtonPart",
-          "TKFLinePart",          "TKFRectPart",         "TKFFramePart",
-          "TKFEditTextPart",      "TKFListPart",         "TKFNameListPart",
-          "TKFRuledListPart",     "TKFStringListPart",   "TKFHierarchicalListPart",
-          "TKFProgressPart",      "TKFDialPart",         "TKFColorPart",
-          "TKFColorGradientPart", "TKFGradientPart",     "TKFSolidColorPart",
-          "TKFCurvePart",         "TKFCurveEditorPart",  "TKFCurveDisplayPart"})
+         {"TKFButtonPart",        "TKFDialogButtonPart",  "TKFIconButtonPart",
+          "TKFStaticTextPart",    "TKFTextButtonPart",    "TKFEditButtonPart",
+          "TKFLinePart",          "TKFRectPart",          "TKFFramePart",
+          "TKFEditTextPart",      "TKFListPart",          "TKFNameListPart",
+          "TKFRuledListPart",     "TKFStringListPart",    "TKFHierarchicalListPart",
+          "TKFProgressPart",      "TKFDialPart",          "TKFColorPart",
+          "TKFColorGradientPart", "TKFGradientPart",      "TKFSolidColorPart",
+          "TKFCurvePart",         "TKFCurveEditorPart",   "TKFCurveDisplayPart",
+          "TKFLinearSliderPart",  "TKFCircularSliderPart"})
         EXPECT_EQ(DefaultClass(name, true), name);
     EXPECT_EQ(ReadClass("TKFListPart"), "TKFListPart");
     // The progress window holds its children, which hold it: it is closed.
