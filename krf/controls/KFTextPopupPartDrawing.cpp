@@ -13,8 +13,6 @@ namespace {
 constexpr uint32_t kLeft = 1;
 constexpr uint32_t kTitleFlags = 14;
 constexpr uint32_t kItemFlags = 12;
-// TruncateText: cut at the end.
-constexpr uint32_t kTruncateEnd = 0x20;
 
 constexpr int32_t kDividerRole = 21;      // 'BkVL'
 constexpr int32_t kDisabledTextRole = 30; // 'TxDa'
@@ -170,7 +168,7 @@ void TKFTextPopupPart::DrawChosenItem(IKRGraphicContext* context, TKFMenu* item,
     TKRString255 text(title);
     int32_t width = rect.right - rect.left;
     width = width < 0 ? 0 : width > INT16_MAX ? INT16_MAX : width;
-    context->TruncateText(text, static_cast<int16_t>(width), kTruncateEnd);
+    context->TruncateText(text, static_cast<int16_t>(width), KRTruncateEnd);
     context->SetTextColor(IsEnabled() ? fItemTextColor : KFSchemeRoleColor(kDisabledTextRole));
     context->DrawTextInRect(rect, text, kLeft, kItemFlags);
 }
