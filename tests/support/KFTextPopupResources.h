@@ -1,7 +1,7 @@
 // The resources the text pop-ups load, for tests: the menu area's face ('Body' 10027,
 // its disabled and normal looks in two flat colours) and shadow ('Body' 10026), both
-// 80 x 20 and stretching with the area, the arrow ('UImg' 10029, 8 x 6), an icon for
-// one-space items ('UImg' 150, 12 x 12), and three menus: 'CMNU' 200 "Colours" with
+// 240 x 30, cut to the area, the arrow ('UImg' 10029, 8 x 6), an icon for
+// one-space items ('UImg' 120, 12 x 12), and three menus: 'CMNU' 200 "Colours" with
 // commands, a divider and an icon item, 'CMNU' 201 "More" to hang below it as a submenu
 // (a 'CMNU' record names no submenus of its own), and 'CMNU' 202 "Sizes", two items
 // without commands.
@@ -29,8 +29,8 @@ struct Colour {
     uint32_t Pixel() const { return (uint32_t(red) << 16) | (uint32_t(green) << 8) | blue; }
 };
 
-constexpr int32_t kImageWidth = 80;
-constexpr int32_t kImageHeight = 20;
+constexpr int32_t kImageWidth = 240;
+constexpr int32_t kImageHeight = 30;
 constexpr Colour kFaceDisabled = {0xC8, 0xC8, 0xC8};
 constexpr Colour kFaceNormal = {0xE8, 0xF0, 0xFF};
 constexpr Colour kShadow = {0x50, 0x58, 0x70};
@@ -40,8 +40,8 @@ constexpr int32_t kArrowWidth = 8;
 constexpr int32_t kArrowHeight = 6;
 constexpr int32_t kIconSize = 12;
 
-// A 'CMNU' item's icon is one byte.
-constexpr int16_t kIconID = 150;
+// A 'CMNU' item's icon is a signed byte.
+constexpr int16_t kIconID = 120;
 constexpr int16_t kFirstImageID = 10600;
 
 constexpr int16_t kColoursMenu = 200;
