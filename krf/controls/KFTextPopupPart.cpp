@@ -76,9 +76,14 @@ void TKFTextPopupPart::BuildMenu()
         TKFMenuBar::CreateFromItem(TKRMenuItemInfo(), fMenu);
     else
         KFCreateMenuFromResource(fMenuID, fMenu);
-    fTitleWidth = 0;
-    if (fUseMenuTitle && fMenu)
+    // A width of -1 keeps the part without a title area (the icon pop-up's): a new menu
+    // brings no title to measure unless the menu's own is taken.
+    if (fTitleWidth > 0)
+        fTitleWidth = 0;
+    if (fUseMenuTitle && fMenu) {
         fTitle = fMenu->GetTitleString();
+        fTitleWidth = 0;
+    }
     const int16_t count = CountItems();
     if (fSelectedIndex < 0 || fSelectedIndex >= count)
         fSelectedIndex = count > 0 ? 0 : -1;

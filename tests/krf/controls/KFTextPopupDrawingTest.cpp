@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "KRGlobals.h"
 #include "controls/KFTextPopupPart.h"
 #include "menus/KFMenu.h"
 #include "parts/KFNodePart.h"
-#include "KRGlobals.h"
 #include "parts/KFSchemeColor.h"
 #include "support/KFPartTestSupport.h"
 #include "support/KFTestApplication.h"
@@ -130,8 +130,36 @@ TEST_F(PopupDrawing, TheTitleTheArtworkTheArrowAndTheChosenItemInTheirPlaces)
     EXPECT_EQ(fPopup->GetShadowImage()->GetState(), 1);
     EXPECT_EQ(fPopup->GetFaceImage()->GetState(), 1);
     for (const std::string& call : Context().CallsNamed("SetTextStyle"))
-        EXPECT_EQ(call, "SetTextStyle(" + KRRecordingContext::Text(fPopup->GetPopupTextStyle()) + ")")
+        EXPECT_EQ(call,
+                  "SetTextStyle(" + KRRecordingContext::Text(fPopup->GetPopupTextStyle()) + ")")
             << "the pop-up's style, then back to the context's own";
+}
+
+TEST_F(PopupDrawing, TheTitleIsMeasuredOnceUntilTheMenuOrTitleIsSetAgain)
+{
+    TKRRect title, menu;
+    fPopup->GetRects(title, menu);
+    EXPECT_EQ(title, TKRRect(0, 0, 39, 24));
+    EXPECT_EQ(menu, TKRRect(39, 0, 200, 24));
+    Context().charWidth = 10;
+    fPopup->GetRects(title, menu);
+    EXPECT_EQ(title.right, 39) << "kept while not 0";
+    fPopup->SetMenuID(kSizesMenu);
+    EXPECT_EQ(fPopup->GetMeasuredTitleWidth(), 0);
+    fPopup->GetRects(title, menu);
+    EXPECT_EQ(title.right, 54) << "5 characters of 10 + 4";
+    fPopup->SetTitle(TKRString15("Colour:"));
+    fPopup->GetRects(title, menu);
+    EXPECT_EQ(menu.left, 74);
+
+    // Without a drawing context nothing is measured: the width stays 0 for the next call.
+    TKRCountedPtr<TKFTextPopupPart> alone;
+    TKFTextPopupPart::Create(alone);
+    alone->SetBounds(TKRRect(0, 0, 100, 20), false, false);
+    alone->SetTitle(TKRString15("Size:"));
+    alone->GetRects(title, menu);
+    EXPECT_EQ(alone->GetMeasuredTitleWidth(), 0);
+    EXPECT_EQ(menu, TKRRect(0, 0, 100, 20));
 }
 
 TEST_F(PopupDrawing, OnlyTheAreasTheUpdateMeetsAreDrawn)
@@ -164,7 +192,8 @@ TEST_F(PopupDrawing, ADividerIsALineAndAOneSpaceItemItsIcon)
     Draw();
     const std::vector<std::string> images = Context().CallsNamed("DrawOffscreenMasked");
     ASSERT_EQ(images.size(), 4u);
-    EXPECT_NE(images[3].find("[45 2 57 14]"), std::string::npos) << "at its own size: " << images[3];
+    EXPECT_NE(images[3].find("[45 2 57 14]"), std::string::npos)
+        << "at its own size: " << images[3];
     EXPECT_EQ(Context().Count("DrawTextInRect"), 1);
     EXPECT_EQ(Context().Count("LineTo"), 0);
 
@@ -195,8 +224,8 @@ TEST_F(PopupDrawing, ATextTooWideIsCutAndADisabledPopupFadesItsItemAndDropsTheSh
 
 TEST_F(PopupDrawing, TheOptionsLeaveOutTheArtworkOrTheItemAndNoMenuDrawsNothing)
 {
-    TKRCountedPtr<TKFLeafPart> read = KFReadPartRecord(
-        KFPartRecord("TKFTextPopupPart", "TxtP {\r\nMenu 200\r\nTitl \"Size:\"\r\nDrwB 0\r\n}\r\n"));
+    TKRCountedPtr<TKFLeafPart> read = KFReadPartRecord(KFPartRecord(
+        "TKFTextPopupPart", "TxtP {\r\nMenu 200\r\nTitl \"Size:\"\r\nDrwB 0\r\n}\r\n"));
     ASSERT_TRUE(read);
     fPopup->Disconnect();
     fPopup = TKRCountedPtr<TKFTextPopupPart>(static_cast<TKFTextPopupPart*>(read.Get()));
