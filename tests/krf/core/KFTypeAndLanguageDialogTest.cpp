@@ -24,6 +24,8 @@ constexpr int32_t kOK = static_cast<int32_t>(KFCode("OkBt"));
 constexpr int32_t kCancel = static_cast<int32_t>(KFCode("Cncl"));
 constexpr int32_t kTypePopup = static_cast<int32_t>(KFCode("popu"));
 constexpr int32_t kLanguagePopup = static_cast<int32_t>(KFCode("lang"));
+// A case that clears the pop-up's choice before OK.
+constexpr int32_t kClearChoice = -9;
 
 // A dialog window with OK and Cancel and, above them, a pop-up of the class with the id.
 template <class Popup> std::vector<uint8_t> DialogWithPopup(int32_t popupID)
@@ -133,6 +135,7 @@ TEST_F(ChoosingDialogs, TheTypeDialogListsTheCandidatesAndAnswersTheChosenType)
         {"OK on the second", 1, kOK, true, "RTF "},
         {"OK on the first as it was", -1, kOK, true, "TEXT"},
         {"cancel", 2, kCancel, false, "****"},
+        {"OK with the choice cleared names no candidate", kClearChoice, kOK, false, "****"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,7 +149,9 @@ TEST_F(ChoosingDialogs, TheTypeDialogListsTheCandidatesAndAnswersTheChosenType)
             ran = true;
             shown = Items(popup);
             preset = popup->GetSelectedItem();
-            if (c.chosen >= 0)
+            if (c.chosen == kClearChoice)
+                popup->SetSelectedItem(-1, true);
+            else if (c.chosen >= 0)
                 popup->SetSelectedItem(c.chosen, true);
             KFPressButtonPart(DialogOf(popup), c.button);
         });
