@@ -8,8 +8,12 @@
 #include "KRFileTypeList.h"
 #include "KRString.h"
 #include "KRThreads.h"
+#include "controls/KFTextPopupPart.h"
 #include "core/KFApplication.h"
+#include "core/KFCode.h"
 #include "core/KFDocument.h"
+#include "parts/KFPartGlobals.h"
+#include "windows/KFDialogCalls.h"
 
 namespace {
 
@@ -19,6 +23,10 @@ enum : int32_t {
     kLineLoadFileTypesWithoutList = 4006,
     kLinePrepareFileToOpen = 4280,
 };
+
+// The type dialog and its pop-up of the candidates.
+constexpr int16_t kTypeDialog = 10050;
+constexpr int32_t kTypePopup = static_cast<int32_t>(KFCode("popu"));
 
 // The slice another cooperative thread gets while an opening waits.
 constexpr uint32_t kOpeningWaitSlice = 15;
@@ -91,9 +99,30 @@ bool TKFApplication::DetermineFileType(int32_t, TKRFileTypeList* list, uint32_t&
     type = KRAnyFileType;
     if (!list || list->GetCount() == 0)
         return false;
-    // With several candidates the person picks one in the type dialog ('Dlog' 10050)
-    // from its text pop-up 'popu'; there is no text pop-up class to fill, so the first
-    // candidate stands, as when the dialog is missing from the program's resources.
+    const uint32_t count = list->GetCount();
+    if (count > 1) {
+        // The person picks one of the candidates in the type dialog's pop-up.
+        TKRCountedPtr<TKFBaseWindow> dialog;
+        KFCreateDialog(kTypeDialog, dialog);
+        TKFDialogCloser closer(dialog);
+        TKFLeafPart* part = dialog ? KFFindDialogPart(dialog, kTypePopup) : nullptr;
+        TKRCountedPtr<IKFTextPopupPart> popup;
+        if (part)
+            part->QueryInterface(g_KFTextPopupPartInterfaceID, &popup);
+        if (popup) {
+            for (uint32_t i = 0; i < count; ++i)
+                popup->AppendItem((*list)[i].name);
+            if (!KFRunDialog(dialog))
+                return false;
+            // Nothing chosen, or an item of no candidate: no type.
+            const int32_t chosen = popup->GetSelectedItem();
+            if (chosen < 0 || static_cast<uint32_t>(chosen) >= count)
+                return false;
+            type = (*list)[static_cast<uint32_t>(chosen)].firstCode;
+            return true;
+        }
+    }
+    // One candidate, or no dialog to choose in: the first stands.
     type = (*list)[0].firstCode;
     return true;
 }

@@ -26,6 +26,9 @@ const KRInterfaceId g_KFWindoidInterfaceID =
 // {05EBC310-6211-11D2-8398-0060970BC521}
 const KRInterfaceId g_KFListPartInterfaceID =
     KRMakeInterfaceId(0x05EBC310, 0x6211, 0x11D2, 0x83, 0x98, 0x00, 0x60, 0x97, 0x0B, 0xC5, 0x21);
+// {C4FBFAA8-3C7C-11D2-848C-0060970BC521}
+const KRInterfaceId g_KFTextPopupPartInterfaceID =
+    KRMakeInterfaceId(0xC4FBFAA8, 0x3C7C, 0x11D2, 0x84, 0x8C, 0x00, 0x60, 0x97, 0x0B, 0xC5, 0x21);
 
 const TKRColorRGB16 g_KFImagePartDefaultColor = {65535, 65535, 65535};
 

@@ -22,6 +22,9 @@ extern const KRInterfaceId g_KFWindowInterfaceID;
 extern const KRInterfaceId g_KFWindoidInterfaceID;
 // Answered by a list part with its IKFListPart side.
 extern const KRInterfaceId g_KFListPartInterfaceID;
+// Answered by a text pop-up with its IKFTextPopupPart side; the command-bindings editor
+// asks its children for it.
+extern const KRInterfaceId g_KFTextPopupPartInterfaceID;
 
 // An image part's tint starts white; 'gcol' is written only when it differs.
 extern const TKRColorRGB16 g_KFImagePartDefaultColor;

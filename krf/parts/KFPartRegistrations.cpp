@@ -16,8 +16,10 @@
 #include "controls/KFFramePart.h"
 #include "controls/KFGradientPart.h"
 #include "controls/KFIconButtonPart.h"
+#include "controls/KFIconPopupPart.h"
 #include "controls/KFImageControlPart.h"
 #include "controls/KFImageControlTextPart.h"
+#include "controls/KFLanguagePopupMenu.h"
 #include "controls/KFLinePart.h"
 #include "controls/KFLinearSliderPart.h"
 #include "controls/KFOverlayImageControlPart.h"
@@ -28,6 +30,7 @@
 #include "controls/KFSolidColorPart.h"
 #include "controls/KFStaticTextPart.h"
 #include "controls/KFTextButtonPart.h"
+#include "controls/KFTextPopupPart.h"
 #include "lists/KFAutoCenteringPart.h"
 #include "lists/KFCollapsibleListPart.h"
 #include "lists/KFCollapsiblePart.h"
@@ -82,6 +85,7 @@ TClassRegister<TKFButtonPart> gRegisterButtonPart;
 TClassRegister<TKFDialog> gRegisterDialog;
 TClassRegister<TKFDialogButtonPart> gRegisterDialogButtonPart;
 TClassRegister<TKFIconButtonPart> gRegisterIconButtonPart;
+TClassRegister<TKFIconPopupPart> gRegisterIconPopupPart;
 TClassRegister<TKFLeafPart> gRegisterLeafPart;
 TClassRegister<TKFLinearSliderPart> gRegisterLinearSliderPart;
 TClassRegister<TKFLinearSliderPart> gRegisterSliderPart("TKFSliderPart", true);
@@ -115,6 +119,8 @@ TClassRegister<TKFEditTextPart> gRegisterEditTextPart;
 TClassRegister<TKFWindow> gRegisterWindow;
 TClassRegister<TKFImagePart> gRegisterImagePart;
 TClassRegister<TKFImageControlPart> gRegisterImageControlPart;
+TClassRegister<TKFTextPopupPart> gRegisterTextPopupPart;
+TClassRegister<TKFLanguagePopupMenu> gRegisterLanguagePopupMenu;
 TClassRegister<TKFSharedWindoidPart> gRegisterSharedWindoidPart;
 TClassRegister<TKFTitleBarIconAdornment> gRegisterTitleBarIconAdornment;
 TClassRegister<TKFTitleBarAdornment> gRegisterTitleBarAdornment;

@@ -275,7 +275,10 @@ void TKFDesktopWindow::RemoveWindowFromLayer(int32_t index, TKFLeafPart* window)
 {
     if (index == -1 || !window)
         return;
-    if (window->GetParentLeafPtr()) {
+    // A closed window has let its parent go, but the layer still holds it: it leaves
+    // all the same, or every closed windoid and menu would stay in its layer.
+    TKFLayerPart* layer = GetLayer(index);
+    if (window->GetParentLeafPtr() || (layer && HoldsChild(layer, window))) {
         TKRCountedPtr<TKFLeafPart> keep(window);
         RequireLayer(index, KFDesktopLineRemoveFromLayer)->RemoveWindow(window);
         if (window->GetParentLeafPtr())

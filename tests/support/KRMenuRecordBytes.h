@@ -17,6 +17,7 @@ struct MenuRecordItem {
     uint8_t key;
     uint8_t mark;
     int32_t command;
+    uint8_t icon = 0;
 };
 
 inline Bytes MenuRecord(int16_t id, const std::string& title,
@@ -27,7 +28,7 @@ inline Bytes MenuRecord(int16_t id, const std::string& title,
     for (const MenuRecordItem& item : items) {
         const Bytes name = Counted(item.name);
         b.insert(b.end(), name.begin(), name.end());
-        b.insert(b.end(), {0, item.key, item.mark, 0});
+        b.insert(b.end(), {item.icon, item.key, item.mark, 0});
         if (b.size() % 2)
             b.push_back(0);
         const Bytes command = BE32(uint32_t(item.command));

@@ -215,15 +215,16 @@ TEST(PartRegistry, TheFrameworkRegistersItsPartClasses)
 
     // The value and button controls and the decoration parts, each under its own name.
     for (const char* name :
-         {"TKFButtonPart",        "TKFDialogButtonPart",  "TKFIconButtonPart",
-          "TKFStaticTextPart",    "TKFTextButtonPart",    "TKFEditButtonPart",
-          "TKFLinePart",          "TKFRectPart",          "TKFFramePart",
-          "TKFEditTextPart",      "TKFListPart",          "TKFNameListPart",
-          "TKFRuledListPart",     "TKFStringListPart",    "TKFHierarchicalListPart",
-          "TKFProgressPart",      "TKFDialPart",          "TKFColorPart",
-          "TKFColorGradientPart", "TKFGradientPart",      "TKFSolidColorPart",
-          "TKFCurvePart",         "TKFCurveEditorPart",   "TKFCurveDisplayPart",
-          "TKFLinearSliderPart",  "TKFCircularSliderPart"})
+         {"TKFButtonPart",        "TKFDialogButtonPart",   "TKFIconButtonPart",
+          "TKFStaticTextPart",    "TKFTextButtonPart",     "TKFEditButtonPart",
+          "TKFLinePart",          "TKFRectPart",           "TKFFramePart",
+          "TKFEditTextPart",      "TKFListPart",           "TKFNameListPart",
+          "TKFRuledListPart",     "TKFStringListPart",     "TKFHierarchicalListPart",
+          "TKFProgressPart",      "TKFDialPart",           "TKFColorPart",
+          "TKFColorGradientPart", "TKFGradientPart",       "TKFSolidColorPart",
+          "TKFCurvePart",         "TKFCurveEditorPart",    "TKFCurveDisplayPart",
+          "TKFLinearSliderPart",  "TKFCircularSliderPart", "TKFTextPopupPart",
+          "TKFIconPopupPart",     "TKFLanguagePopupMenu"})
         EXPECT_EQ(DefaultClass(name, true), name);
     EXPECT_EQ(ReadClass("TKFListPart"), "TKFListPart");
     // The progress window holds its children, which hold it: it is closed.
@@ -262,6 +263,7 @@ TEST(PartGlobals, IdentifiersInMemoryOrder)
         {g_KFWindowInterfaceID, "{93E35DF2-0A63-45D9-9C21-8A7575D234D1}"},
         {g_KFWindoidInterfaceID, "{4F0E08B6-BCCA-43A9-997B-C621071E059D}"},
         {g_KFListPartInterfaceID, "{05EBC310-6211-11D2-8398-0060970BC521}"},
+        {g_KFTextPopupPartInterfaceID, "{C4FBFAA8-3C7C-11D2-848C-0060970BC521}"},
         {g_KFDockablePartInterfaceID, "{0479E5B9-16F4-429B-BF32-2E07F1A17ABB}"},
         {g_KFToolbarDockAreaClassID, "{7BB41409-0010-4346-8821-6B14857C96D2}"},
         {g_KFDockableManagerClassID, "{269E7D1F-A85B-4D37-87F3-AF14B1E68E0D}"},

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "core/KFCode.h"
+#include "parts/KFLayerPart.h"
 #include "parts/KFNodePart.h"
 #include "support/KFFakeWindow.h"
+#include "support/KFTestDesktop.h"
 #include "support/StreamTestSupport.h"
 #include "windows/KFWindoidAdornments.h"
 #include "windows/KFWindoidPart.h"
@@ -163,6 +165,32 @@ TEST_F(WindoidPart, ComesToTheFrontOfItsLayerUnlessItIsClosing)
     second->BringToFront();
     EXPECT_NE(layer->GetLastChildPtr(), second.Get());
     layer->RemoveChild(first);
+}
+
+// Closing lets the windoid's parent go; its layer must let it go too, or every closed
+// windoid would stay there for the desktop's life.
+TEST_F(WindoidPart, AClosedWindoidLeavesItsDesktopLayer)
+{
+    KFStandInDesktop desktop;
+    TKRCountedPtr<TKFWindoidPart> kept = NewWindoid(TKRRect(0, 0, 50, 50), KFWindoidKindFloating);
+    TKRCountedPtr<TKFWindoidPart> windoid =
+        NewWindoid(TKRRect(10, 10, 110, 60), KFWindoidKindFloating);
+    desktop->AddWindoid(KFLayerFloating, kept);
+    desktop->AddWindoid(KFLayerFloating, windoid);
+    ASSERT_EQ(desktop->FindWindoidLayer(windoid), KFLayerFloating);
+    TKFLayerPart* layer = desktop->GetLayer(KFLayerFloating);
+    ASSERT_EQ(layer->GetChildCount(), 2);
+    const uint32_t held = windoid->GetRefCount();
+    windoid->Close();
+    EXPECT_EQ(desktop->FindWindoidLayer(windoid), -1);
+    EXPECT_EQ(layer->GetChildCount(), 1);
+    EXPECT_EQ(layer->GetLastChildPtr(), kept.Get());
+    EXPECT_LT(windoid->GetRefCount(), held) << "the layer's reference is gone";
+    // A window that was never in the layer changes nothing there.
+    desktop->RemoveWindowFromLayer(KFLayerFloating, windoid);
+    EXPECT_EQ(layer->GetChildCount(), 1);
+    kept->Close();
+    EXPECT_EQ(layer->GetChildCount(), 0);
 }
 
 TEST_F(WindoidPart, PlatformBoundsAreMadeWellFormedAndTakenFromTheScreen)
