@@ -45,10 +45,7 @@ std::vector<std::string> Drawn(TKFBalloonPart* balloon)
     return seen;
 }
 
-std::string Pen(const char* role)
-{
-    return "SetPenColor(" + Rec::Text(KFSchemeColor(KFCode(role))) + ")";
-}
+std::string Pen(uint32_t role) { return "SetPenColor(" + Rec::Text(KFSchemeColor(role)) + ")"; }
 
 // One pass of the frame (l, t, r, b) with the gap of the top edge.
 std::vector<std::string> Pass(int32_t l, int32_t t, int32_t r, int32_t b, int32_t gapStart,
@@ -66,13 +63,13 @@ std::vector<std::string> Frame(int32_t top, int32_t gapEnd, const std::string& t
                                const std::string& titleRect)
 {
     std::vector<std::string> out = {"SetTextColor(" + Rec::Text(KFSchemeRoleColor(31)) + ")",
-                                    Pen("BkVL")};
+                                    Pen(KFCode("BkVL"))};
     for (const std::string& s : Pass(1, top + 1, 99, 59, 8, gapEnd))
         out.push_back(s);
-    out.push_back(Pen("BkCl"));
+    out.push_back(Pen(KFCode("BkCl")));
     for (const std::string& s : Pass(0, top, 98, 58, 8, gapEnd))
         out.push_back(s);
-    out.push_back(Pen("BkCl"));
+    out.push_back(Pen(KFCode("BkCl")));
     // The saved colours come back.
     out.push_back("DrawTextInRect(" + titleRect + ", \"" + title + "\", 1, 12)");
     out.push_back("SetTransparency(0)");
