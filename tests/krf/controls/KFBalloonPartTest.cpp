@@ -71,6 +71,7 @@ std::vector<std::string> Frame(int32_t top, int32_t gapEnd, const std::string& t
         out.push_back(s);
     out.push_back(Pen(KFCode("BkCl")));
     // The saved colours come back.
+    out.push_back("SetPenColor(" + Rec::Text(TKRColorRGB16(0, 0, 0)) + ")");
     out.push_back("DrawTextInRect(" + titleRect + ", \"" + title + "\", 1, 12)");
     out.push_back("SetTransparency(0)");
     return out;
@@ -118,7 +119,7 @@ TEST(BalloonDrawing, AnUntitledBalloonIsAClosedEtchedRectangleOnItsTopEdge)
                                  KRPixelCanvas::Of(KFSchemeColor(KFCode("BkVL")))};
     const std::string key = "mv";
     EXPECT_EQ(canvas.Row(0, 0, 100, key, colours), std::string(99, 'm') + ".");
-    EXPECT_EQ(canvas.Row(1, 0, 100, key, colours), "m" + std::string(98, 'v') + "v");
+    EXPECT_EQ(canvas.Row(1, 0, 100, key, colours), "m" + std::string(97, 'v') + "mv");
     EXPECT_EQ(canvas.Row(30, 0, 3, key, colours), "mv.");
     EXPECT_EQ(canvas.Row(30, 97, 101, key, colours), ".mv.");
     EXPECT_EQ(canvas.Row(58, 0, 100, key, colours), std::string(99, 'm') + "v");

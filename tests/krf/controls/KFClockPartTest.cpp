@@ -146,9 +146,11 @@ TEST_F(Clock, TheTimeInWhiteThenTheHaloAndTheTextAtPointThreeReachThePartsContex
         const TKRRect halo(0, 0, c.width + 4, c.height + 4);
         const TKRRect haloPlace(-1, -1, c.width + 3, c.height + 3);
         EXPECT_EQ(blended[0], "DrawOffscreenBlended(ptr, " + Rec::Text(halo) + ", " +
-                                  Rec::Text(haloPlace) + ", " + Rec::Text(update) + ", ptr, 0, 1)");
+                                  Rec::Text(haloPlace) + ", " + Rec::Text(update) +
+                                  ", ptr, false, true)");
         EXPECT_EQ(blended[1], "DrawOffscreenBlended(ptr, " + Rec::Text(bounds) + ", " +
-                                  Rec::Text(bounds) + ", " + Rec::Text(update) + ", ptr, 0, 1)");
+                                  Rec::Text(bounds) + ", " + Rec::Text(update) +
+                                  ", ptr, false, true)");
         EXPECT_EQ(fContext->transparencies, std::vector<float>({0.0f, 0.3f}));
     }
 }
@@ -182,8 +184,9 @@ TEST_F(Clock, ItIsInvalidatedOnlyWhenItsTimerFiresMoreThan360TicksAfterTheLastDr
         SCOPED_TRACE(s.tick);
         window->invalidated.clear();
         ScriptedTick() = s.tick;
-        if (s.fire)
+        if (s.fire) {
             EXPECT_TRUE(TKFClockPart::Refresh(clock->GetRefreshTimer(), clock.Get()));
+        }
         EXPECT_EQ(!window->invalidated.empty(), s.invalidated);
     }
     // Through the idle timers as the loop runs them: drawn at 5420, the timer due at
