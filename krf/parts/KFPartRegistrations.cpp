@@ -2,9 +2,11 @@
 // 'Node', 'Dlog' and 'Wind' resources name them. The order decides between
 // registrations of one name (the first constructed wins), so rows stay in this one
 // module, constructed top to bottom.
+#include "controls/KFBalloonPart.h"
 #include "controls/KFButtonPart.h"
 #include "controls/KFCheckboxPart.h"
 #include "controls/KFCircularSliderPart.h"
+#include "controls/KFClockPart.h"
 #include "controls/KFColorGradientPart.h"
 #include "controls/KFColorPart.h"
 #include "controls/KFCurveDisplayPart.h"
@@ -15,6 +17,7 @@
 #include "controls/KFEditTextPart.h"
 #include "controls/KFFramePart.h"
 #include "controls/KFGradientPart.h"
+#include "controls/KFHtmlPart.h"
 #include "controls/KFIconButtonPart.h"
 #include "controls/KFIconPopupPart.h"
 #include "controls/KFImageControlPart.h"
@@ -22,6 +25,7 @@
 #include "controls/KFLanguagePopupMenu.h"
 #include "controls/KFLinePart.h"
 #include "controls/KFLinearSliderPart.h"
+#include "controls/KFMonitorChooserPart.h"
 #include "controls/KFOverlayImageControlPart.h"
 #include "controls/KFProgressPart.h"
 #include "controls/KFRadioCluster.h"
@@ -81,6 +85,7 @@ TClassRegister<TKFGradientPart> gRegisterGradientPart;
 TClassRegister<TKFAlert> gRegisterAlert;
 TClassRegister<TKFCircularSliderPart> gRegisterCircularSliderPart;
 TClassRegister<TKFCircularSliderPart> gRegisterCircularSlider("TKFCircularSlider", true);
+TClassRegister<TKFBalloonPart> gRegisterBalloonPart;
 TClassRegister<TKFButtonPart> gRegisterButtonPart;
 TClassRegister<TKFDialog> gRegisterDialog;
 TClassRegister<TKFDialogButtonPart> gRegisterDialogButtonPart;
@@ -97,6 +102,7 @@ TClassRegister<TKFProgressPart> gRegisterProgressPart;
 TClassRegister<TKFProgressWindow> gRegisterProgressWindow;
 TClassRegister<TKFStaticTextPart> gRegisterStaticTextPart;
 TClassRegister<TKFTextButtonPart> gRegisterTextButtonPart;
+TClassRegister<TKFHtmlPart> gRegisterHtmlPart;
 TClassRegister<TKFAutoUpdateMembersFinder> gRegisterAutoUpdateMembersFinder;
 TClassRegister<TKFCheckboxPart> gRegisterCheckboxPart;
 TClassRegister<TKFEditButtonPart> gRegisterEditButtonPart;
@@ -151,6 +157,8 @@ TClassRegister<TKFFramePart> gRegisterFramePart;
 TClassRegister<TKFToolTipWindow> gRegisterToolTipWindow(false);
 TClassRegister<TKFWindoidPart> gRegisterToolTipAsWindoid(TKFToolTipWindow::kClassName, true);
 TClassRegister<TKFRuledListPart> gRegisterRuledListPart;
+TClassRegister<TKFClockPart> gRegisterClockPart;
+TClassRegister<TKFMonitorChooserPart> gRegisterMonitorChooserPart;
 TClassRegister<TKFPreviewControlerPart> gRegisterPreviewControlerPart;
 TClassRegister<TKFPartSwitcher> gRegisterPartSwitcher;
 TClassRegister<TKFSplit3Part> gRegisterSplit3Part;

@@ -23,6 +23,7 @@
 #include "support/KFTestApplication.h"
 #include "support/KFTestDesktop.h"
 #include "support/KFTextPopupResources.h"
+#include "support/KRPixelCanvas.h"
 #include "support/StreamTestSupport.h"
 
 using namespace kfpopup;
@@ -214,8 +215,8 @@ TEST_F(PopupClicks, AClickInTheMenuAreaPopsTheMenuAtItsAnchorAsWideAsTheArea)
     EXPECT_TRUE(result.IsHandled());
     EXPECT_TRUE(result.GetSecond()) << "consumed";
     EXPECT_TRUE(popup->IsMenuShowing());
-    EXPECT_TRUE(popup->IsShown()) << "no popped part stands in for it yet";
-    EXPECT_EQ(popup->GetPoppedPart(), nullptr);
+    EXPECT_FALSE(popup->IsShown()) << "its popped part stands in for it";
+    EXPECT_NE(popup->GetPoppedPart(), nullptr);
 
     TKFMenu* menu = popup->GetMenu();
     EXPECT_LT(menu->GetListIndex(), 0) << "registered only while it pops up";
@@ -400,6 +401,112 @@ TEST_F(PopupClicks, APopupDisconnectedWithItsMenuOpenLeavesNothingInTheDesktopsL
         EXPECT_EQ(fDesktop->Get()->GetLayer(layer)->GetChildCount(), 0) << layer;
     EXPECT_EQ(part->GetOwnerResponder(), nullptr);
     EXPECT_FALSE(part->IsShown());
+}
+
+// ---- the popped part
+
+TEST_F(PopupClicks, WhileTheMenuIsOpenItsPoppedPartStandsInTheTopLayerAtItsPlace)
+{
+    TKFTextPopupPart* popup = Popup(kColoursMenu);
+    ASSERT_TRUE(ClickAt(TKRPoint(100, 12)).IsHandled());
+    TKRCountedPtr<TKFPoppedPart> popped(popup->GetPoppedPart());
+    ASSERT_TRUE(popped);
+    EXPECT_FALSE(popup->IsShown());
+    EXPECT_STREQ(popped->GetClassName(), "TKFLeafPart") << "never registered";
+    EXPECT_EQ(popped->GetParentLeafPtr(), fDesktop->Get()->GetLayer(KFLayerMenu));
+    EXPECT_EQ(ScreenRectOf(popped), TKRRect(120, 80, 320, 104)) << "the pop-up's place";
+    EXPECT_EQ(popped->GetSource(), popup);
+    EXPECT_EQ(popped->GetSourceRect(), TKRRect(0, 0, 200, 24));
+
+    // A click on it is taken there: the pop-up below neither opens again nor tells.
+    TKFFlagPair result;
+    popped->DispatchMouseDown(result, TKRPoint(100, 12), nullptr);
+    EXPECT_TRUE(result.IsHandled());
+    EXPECT_TRUE(result.GetSecond()) << "consumed";
+    EXPECT_EQ(app->CountDeferredActions(), 1u) << "the first click's tracking alone";
+    EXPECT_TRUE(fListener->codes.empty());
+
+    // The menu closes: the popped part is gone, without its source, the pop-up shown.
+    app->DropQueued();
+    MenuLayer()->CloseMenusExcept(nullptr);
+    EXPECT_EQ(popup->GetPoppedPart(), nullptr);
+    EXPECT_EQ(popped->GetParentLeafPtr(), nullptr);
+    EXPECT_EQ(popped->GetSource(), nullptr);
+    EXPECT_TRUE(popup->IsShown());
+}
+
+TEST_F(PopupClicks, ThePoppedPartDrawsThePopupsOwnLookAndNothingOutsideItsSource)
+{
+    constexpr uint32_t kGround = 0x102030;
+    TKFTextPopupPart* popup = Popup(kColoursMenu);
+    popup->SetSelectedItem(kGreenAt, false);
+    KRPixelCanvas own(200, 24, kGround);
+    popup->DrawContent(own.Context(), TKRRect(0, 0, 200, 24));
+    ASSERT_TRUE(ClickAt(TKRPoint(100, 12)).IsHandled());
+    TKFPoppedPart* popped = popup->GetPoppedPart();
+    ASSERT_NE(popped, nullptr);
+
+    // Drawn as its layer draws it: the context's origin at its place in the desktop.
+    TKRPoint origin;
+    popped->GetOriginInRoot(origin);
+    EXPECT_EQ(origin, TKRPoint(120, 80));
+    auto drawPopped = [&](KRPixelCanvas& canvas, const TKRRect& update) {
+        canvas.Context()->SetOrigin(origin);
+        popped->DrawContent(canvas.Context(), update);
+        TKRPoint after;
+        canvas.Context()->GetOrigin(after);
+        EXPECT_EQ(after, origin) << "the origin is given back";
+    };
+    KRPixelCanvas repeated(origin.x + 210, origin.y + 30, kGround);
+    drawPopped(repeated, TKRRect(0, 0, 210, 30));
+    int drawn = 0, differ = 0;
+    for (int32_t y = 0; y < 24; ++y)
+        for (int32_t x = 0; x < 200; ++x) {
+            drawn += own.Pixel(x, y) != kGround;
+            differ += own.Pixel(x, y) != repeated.Pixel(origin.x + x, origin.y + y);
+        }
+    EXPECT_GT(drawn, 1000) << "the pop-up's look has its face and texts";
+    EXPECT_EQ(differ, 0);
+    int outside = 0;
+    for (int32_t y = 0; y < 30; ++y)
+        for (int32_t x = 200; x < 210; ++x)
+            outside += repeated.Pixel(origin.x + x, origin.y + y) != kGround;
+    EXPECT_EQ(outside, 0) << "clipped to the source rectangle";
+
+    // An update that misses the source draws nothing at all.
+    KRPixelCanvas missed(origin.x + 210, origin.y + 30, kGround);
+    drawPopped(missed, TKRRect(200, 0, 210, 30));
+    int changed = 0;
+    for (int32_t y = 0; y < origin.y + 30; ++y)
+        for (int32_t x = 0; x < origin.x + 210; ++x)
+            changed += missed.Pixel(x, y) != kGround;
+    EXPECT_EQ(changed, 0);
+    app->DropQueued();
+    MenuLayer()->CloseMenusExcept(nullptr);
+}
+
+// The popped half of ending a pop-up that goes with its menu open: something that still
+// holds the popped part must find no source in it.
+TEST_F(PopupClicks, APoppedPartHeldElsewhereLosesItsSourceWhenThePopupGoes)
+{
+    TKFTextPopupPart* popup = Popup(kColoursMenu);
+    ASSERT_TRUE(ClickAt(TKRPoint(100, 12)).IsHandled());
+    app->DropQueued();
+    TKRCountedPtr<TKFPoppedPart> popped(popup->GetPoppedPart());
+    ASSERT_TRUE(popped);
+    ASSERT_EQ(popped->GetSource(), popup);
+    fPopup->RemoveFromParent();
+    fPopup->Disconnect();
+    fPopup = nullptr;
+    EXPECT_EQ(popped->GetSource(), nullptr);
+    EXPECT_EQ(popped->GetParentLeafPtr(), nullptr);
+    for (int32_t layer = 0; layer < KFLayerCount; ++layer)
+        EXPECT_EQ(fDesktop->Get()->GetLayer(layer)->GetChildCount(), 0) << layer;
+    // Drawn now, as a holder might, it reaches nothing of the freed pop-up.
+    TKRCountedPtr<KRRecordingContext> context;
+    TKRCountedPtrOut<KRRecordingContext>(&context).AdoptNew(new KRRecordingContext);
+    popped->DrawContent(context, TKRRect(0, 0, 200, 24));
+    EXPECT_TRUE(context->Calls().empty()) << context->Names();
 }
 
 } // namespace

@@ -224,8 +224,12 @@ TEST(PartRegistry, TheFrameworkRegistersItsPartClasses)
           "TKFColorGradientPart", "TKFGradientPart",       "TKFSolidColorPart",
           "TKFCurvePart",         "TKFCurveEditorPart",    "TKFCurveDisplayPart",
           "TKFLinearSliderPart",  "TKFCircularSliderPart", "TKFTextPopupPart",
-          "TKFIconPopupPart",     "TKFLanguagePopupMenu"})
+          "TKFIconPopupPart",     "TKFLanguagePopupMenu",  "TKFBallonPart",
+          "TKFHtmlPart",          "TKFClockPart",          "TKFMonitorChooserPart"})
         EXPECT_EQ(DefaultClass(name, true), name);
+    // The balloon's records name it one letter short; its full name is no class.
+    EXPECT_EQ(ReadClass("TKFBallonPart"), "TKFBallonPart");
+    EXPECT_EQ(ReadClass("TKFBalloonPart"), "");
     EXPECT_EQ(ReadClass("TKFListPart"), "TKFListPart");
     // The progress window holds its children, which hold it: it is closed.
     TKRCountedPtr<TKFLeafPart> progressWindow;
