@@ -61,7 +61,11 @@ void TBrowserGroup::AddFolder(TKRCountedPtr<TBrowserFolder>& out, const TKRStrin
 {
     TKRCountedPtrOut<TBrowserFolder> cell(&out);
     TKRDynamicString marker(KFBrowserSeparatorMarker);
-    if (path == marker) {
+    TKRDynamicString markerPath(marker);
+    markerPath.AppendChar(KRPathSeparator);
+    // A separator's own path, as its group's block keeps it, is the marker too: a group
+    // of several separators reads back with all of them.
+    if (path == marker || path == markerPath) {
         TKRCountedPtr<TBrowserFolder> separator;
         NewBrowserFolder(this, false, separator);
         if (!separator)

@@ -30,8 +30,9 @@ public:
     TBrowserGroup(const TBrowserGroup&) = delete;
     TBrowserGroup& operator=(const TBrowserGroup&) = delete;
 
-    // The folder of the path (a separator for the marker); a folder of the group with
-    // the same path in any letter case is answered instead of a new one.
+    // The folder of the path (a new separator for the marker, also when it ends with the
+    // separator); a folder of the group with the same path in any letter case is answered
+    // instead of a new one.
     void AddFolder(TKRCountedPtr<TBrowserFolder>& out, const TKRString& path, bool relative,
                    bool runtime);
     // A path relative to the program folder, added as relative; it becomes the current

@@ -99,8 +99,15 @@ TEST_F(BrowserGroups, TheSeparatorIsAFolderThatIsNeverScanned)
     separator->RescanIfNeeded();
     EXPECT_TRUE(separator->GetFiles().GetCount() == 0);
     EXPECT_TRUE(separator->GetSubfolders().GetCount() == 0);
-    // A second separator is a folder of its own.
+    // A second separator is a folder of its own, also when the group's block is read.
     EXPECT_NE(Folder(group, "!Separator"), separator);
+    TKRCountedPtr<TBrowserGroup> back = Group();
+    ReadGroup(*back, WrittenGroup(*group));
+    ASSERT_EQ(back->GetFolders().GetCount(), 2u);
+    EXPECT_TRUE(back->GetFolders()[0]->IsSeparator());
+    EXPECT_TRUE(back->GetFolders()[1]->IsSeparator());
+    EXPECT_FALSE(back->GetFolders()[1]->IsOnDisk());
+    EXPECT_EQ(WrittenGroup(*back), WrittenGroup(*group));
 }
 
 TEST_F(BrowserGroups, TheBlockOfEveryKindOfFolderReadsBackTheSame)
