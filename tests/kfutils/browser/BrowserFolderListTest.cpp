@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BrowserTestSupport.h"
+#include "KRToken.h"
 #include "browser/BrowserFolderList.h"
 #include "support/StreamTestSupport.h"
 
@@ -17,6 +18,13 @@ using namespace browsertest;
 
 class FolderLists : public BrowserTest {
 protected:
+    static void ReadUserFolder(TBrowserGroup& group, const std::string& text)
+    {
+        TextInput in(text);
+        char key[KRTokenBufferSize];
+        ASSERT_EQ(KRReadRawToken(*in, key, false), KRNoErr);
+        group.ReadBlock(*in);
+    }
     void AddResources(ResourceFileBuilder& builder) override
     {
         BrowserTest::AddResources(builder);
@@ -152,6 +160,42 @@ TEST_F(FolderLists, ANewFolderGetsItsNameFileAndThoseOfTheTemplatesThatListIt)
     // An existing folder is left as it is.
     Resolved("\\Other", true);
     EXPECT_EQ(NamesIn(Prog() + "Other\\").size(), 1u);
+}
+
+TEST_F(FolderLists, AUserFolderIsMadeInTheFirstStandardFolderAndSetUp)
+{
+    ASSERT_TRUE(KRMakeTree(tmp.Path(), {{"docs", nullptr}, {"prog\\Templates", nullptr}}));
+    TKRCountedPtr<IKRFile> documents;
+    KRNewFile(&documents);
+    documents->SetPathName((tmp / "docs").c_str(), true);
+    ASSERT_TRUE(app->fDefaultFolders.SetCount(1));
+    app->fDefaultFolders.SetElem(0, documents);
+
+    TKRDynamicString out;
+    KFBrowserResolveFolderPath(out, TKRDynamicString("\\Mine"), false, false);
+    EXPECT_EQ(Text(out), tmp / "docs\\Mine\\");
+    EXPECT_TRUE(NamesIn(tmp / "docs\\").empty()) << "made only when asked";
+
+    TKRCountedPtr<TBrowserGroup> group = Group();
+    ReadUserFolder(*group, "grpA {\r\nUFol \"/Mine\"\r\nColl 1\r\n}\r\n");
+    ASSERT_EQ(group->GetFolders().GetCount(), 1u);
+    TBrowserFolder* mine = group->GetFolders()[0];
+    EXPECT_EQ(Text(mine->GetPath()), tmp / "docs\\Mine\\");
+    EXPECT_TRUE(mine->IsOnDisk());
+    EXPECT_FALSE(mine->IsRelative());
+    EXPECT_TRUE(mine->IsCollapsed());
+    EXPECT_EQ(NamesIn(tmp / "docs\\Mine\\"), (std::vector<std::string>{"Folder Name.txt"}));
+}
+
+TEST(FolderPaths, ARelativePathWithoutAStandardFolderRaises)
+{
+    ASSERT_EQ(KFGetApplication(), nullptr);
+    TKRDynamicString out;
+    const RaisedError raised =
+        Raised([&] { KFBrowserResolveFolderPath(out, TKRDynamicString("\\x"), false, false); });
+    EXPECT_EQ(raised.code, KRErrBadParameter);
+    EXPECT_EQ(raised.line, 299);
+    EXPECT_EQ(raised.source, "kfutils/browser/BrowserFamily");
 }
 
 } // namespace
