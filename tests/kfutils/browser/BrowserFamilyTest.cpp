@@ -200,6 +200,16 @@ TEST_F(BrowserFamilies, AnImageFamilyTakesOnlyItsIdAndInitReadsItsNameAndTypes)
     EXPECT_NE(family.GetFileTypes().Find(KFCode("BRSH")), nullptr);
 }
 
+TEST_F(BrowserFamilies, AFamilyThatMakesNoFileForDroppedDataRaises)
+{
+    ImageFamily family;
+    const RaisedError raised =
+        Raised([&] { family.NewFileFromData(nullptr, nullptr, KFCode("Imgs"), 0); });
+    EXPECT_EQ(raised.code, KRErrBadParameter);
+    EXPECT_EQ(raised.line, 458);
+    EXPECT_EQ(raised.source, "kfutils/browser/BrowserFamily");
+}
+
 TEST_F(BrowserFamilies, APresetFamilyHasTheComponentTypesAndMakesNoFileYet)
 {
     TKRCountedPtr<TBrowserFamily> family;

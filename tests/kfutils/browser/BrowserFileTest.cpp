@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BrowserTestSupport.h"
+#include "parts/KFDragDrop.h"
 #include "support/StreamTestSupport.h"
 
 namespace {
@@ -95,6 +96,55 @@ TEST_F(BrowserFiles, EveryOtherOperationIsRefusedAsNotBuilt)
               }).code,
               KRErrInterfaceNotImplemented);
     EXPECT_EQ(file.GetFolder(), fFolder.Get());
+}
+
+// A drag that hands out one browser file for the family's flavour.
+class OneFileDrag : public TKRCountedObject, public IKFDropCandidate {
+public:
+    explicit OneFileDrag(TBrowserFile* file) : fFile(file) {}
+    KRErr QueryInterface(const KRInterfaceId& id, void* slot) override
+    {
+        return TKRCountedObject::QueryInterface(id, slot);
+    }
+    uint32_t AddRef() override { return TKRCountedObject::AddRef(); }
+    uint32_t Release() override { return TKRCountedObject::Release(); }
+    int32_t GetFlavorData(uint32_t flavor, int32_t reserved, void*& data) override
+    {
+        asked.push_back(flavor);
+        modes.push_back(reserved);
+        if (flavor != kTestFamilyId)
+            return 1;
+        data = static_cast<IKRUnknown*>(fFile);
+        return 0;
+    }
+    IKRUnknown* GetSource(IKRUnknown*& source) override { return source = nullptr; }
+    void GetFlavors(TKRArray<uint32_t>&) override {}
+
+    std::vector<uint32_t> asked;
+    std::vector<int32_t> modes;
+
+private:
+    TBrowserFile* fFile;
+};
+
+TEST_F(BrowserFiles, ADropOfTheFoldersOwnFileIsRefusedAndOtherDataBecomesANewFile)
+{
+    TKRCountedPtr<TBrowserFile> file;
+    fFolder->AddFile(TKRDynamicString((tmp / "F\\Some file.prs").c_str()), file, false, false);
+    ASSERT_NE(file, nullptr);
+    OneFileDrag drag(file);
+    EXPECT_FALSE(fFolder->AcceptDrop(&drag, kTestFamilyId, 1));
+    EXPECT_EQ(drag.modes, (std::vector<int32_t>{1}));
+    // Into another folder: taken, which copies or moves (not built yet).
+    TKRCountedPtr<TBrowserFolder> other = Folder(fGroup, tmp / "G");
+    other->SetFamilyObject(fFamily);
+    EXPECT_EQ(Raised([&] { other->AcceptDrop(&drag, kTestFamilyId, 1); }).code,
+              KRErrInterfaceNotImplemented);
+    EXPECT_EQ(fFolder->GetFiles().GetCount(), 1u) << "nothing moved, nothing removed";
+    // Data of another flavour: the family makes a file and lets the person name it.
+    EXPECT_EQ(Raised([&] { other->AcceptDrop(&drag, KFCode("Comp"), 0); }).code,
+              KRErrInterfaceNotImplemented);
+    EXPECT_EQ(other->GetFiles().GetCount(), 0u) << "the caller refreshes the folder";
 }
 
 } // namespace
