@@ -3,19 +3,6 @@
 #include "KRDynamicString.h"
 #include "KRVolume.h"
 
-namespace {
-
-KFDriveKindQuery gDriveKindQuery = nullptr;
-
-} // namespace
-
-KFDriveKindQuery KFSetDriveKindQuery(KFDriveKindQuery query)
-{
-    const KFDriveKindQuery before = gDriveKindQuery;
-    gDriveKindQuery = query;
-    return before;
-}
-
 const char TKFScratchDiskPopup::kClassName[] = "TKFScratchDiskPopup";
 
 TKFScratchDiskPopup::TKFScratchDiskPopup() = default;
@@ -33,10 +20,9 @@ void TKFScratchDiskPopup::ReadSubParts(TKRiostream& stream)
 {
     // The base's step first, so nothing it does to the menu drops the disks.
     TKFTextPopupPart::ReadSubParts(stream);
-    const KFDriveKindQuery query = gDriveKindQuery ? gDriveKindQuery : &KRGetDriveKind;
     for (int32_t index = 1;; ++index) {
         std::string name;
-        const int32_t kind = query(index, name);
+        const int32_t kind = KRGetDriveKind(index, name);
         if (kind == 1)
             break;
         if (kind == 2)

@@ -4,15 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "controls/KFTextPopupPart.h"
-
-// The drive query: 1 past the last drive, 2 and the name for a fixed disk, 0 for any
-// other drive (the platform's KRGetDriveKind unless another is installed).
-using KFDriveKindQuery = int32_t (*)(int32_t index, std::string& name);
-// Answers the query installed before (null: the platform's); null puts it back.
-KFDriveKindQuery KFSetDriveKindQuery(KFDriveKindQuery query);
 
 class TKFScratchDiskPopup : public TKFTextPopupPart {
 public:
@@ -23,6 +16,7 @@ public:
     static void Create(TKRCountedPtr<TKFScratchDiskPopup>& out);
 
     const char* GetClassName() override;
-    // The text pop-up's step, then one item per fixed disk.
+    // The text pop-up's step, then one item per fixed disk (KRGetDriveKind, whose
+    // platform query tests replace).
     void ReadSubParts(TKRiostream& stream) override;
 };
