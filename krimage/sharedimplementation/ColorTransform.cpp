@@ -69,6 +69,18 @@ void TKRColorTransform::Link(TKRColorTransform* other)
     other->AddRef();
 }
 
+void TKRColorTransform::Unlink(TKRColorTransform* other)
+{
+    for (uint32_t i = 0; i < fLinked.GetCount(); ++i)
+        if (fLinked[i] == other) {
+            for (uint32_t j = i + 1; j < fLinked.GetCount(); ++j)
+                fLinked[j - 1] = fLinked[j];
+            fLinked.SetCount(fLinked.GetCount() - 1);
+            other->Release();
+            return;
+        }
+}
+
 KRErr TKRColorTransform::SetWorkingProfile(IKRFile* file, int32_t intent)
 {
     fWorking = file;
@@ -194,6 +206,8 @@ KRErr TKRColorTransform::ApplyToLinked(IKRFile* working, IKRFile* display, IKRFi
     KRErr status = KRNoErr;
     for (uint32_t i = 0; i < fLinked.GetCount(); ++i) {
         TKRColorTransform* linked = fLinked[i];
+        if (linked->fApplying)
+            continue;
         if (working)
             status = linked->SetWorkingProfile(working, fWorkingIntent);
         if (display)

@@ -105,10 +105,13 @@ public:
     KRErr SetFourthProfile(IKRFile* file, int32_t intent);
     // The non-null files to every linked transform, in order, with this transform's
     // intents (UseProfile with apply), and on into the transforms linked to those that
-    // apply to the display. The last call's status.
+    // apply to the display; a transform already passing them on is left out (links may
+    // form a circle). The last call's status.
     KRErr ApplyToLinked(IKRFile* working, IKRFile* display, IKRFile* output, IKRFile* fourth);
     // A reference of its own; the transform itself and repeats are not linked.
     void Link(TKRColorTransform* other);
+    // Its reference goes.
+    void Unlink(TKRColorTransform* other);
     uint32_t CountLinked() const { return fLinked.GetCount(); }
 
     // ---- the display model
