@@ -8,7 +8,6 @@
 #include <map>
 #include <string>
 
-#include "KFTestApplication.h"
 #include "KRDynamicString.h"
 #include "KRException.h"
 #include "KRFile.h"
@@ -21,6 +20,7 @@
 #include "sharedimplementation/ColorTransform.h"
 #include "sharedimplementation/ICCProfile.h"
 #include "support/KFScriptedDialogs.h"
+#include "support/KFTestApplication.h"
 #include "support/KRScriptedFileDialog.h"
 #include "support/KRTempFolder.h"
 #include "support/ResourceFileBuilder.h"
