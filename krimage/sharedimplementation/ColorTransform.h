@@ -144,8 +144,9 @@ public:
     // In curves-only mode whether every channel lies in 0..16384; otherwise whether
     // none of the display matrix's results exceeds 16384.
     bool IsInGamut(const KRColorRGB& colour) const;
-    // No when the engine marks the first three channels out of gamut; yes without work
-    // buffers, with the engine off or when the engine fails.
+    // No when the engine marks the first three channels (2.14 samples times 4, as the
+    // colour manager makes them) out of gamut; yes without work buffers, with the engine
+    // off or when the engine fails.
     bool IsDeviceColourInGamut(const KRDeviceColor& colour);
 
     // ---- the engine and the switches

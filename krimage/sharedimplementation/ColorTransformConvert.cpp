@@ -238,9 +238,10 @@ bool TKRColorTransform::IsDeviceColourInGamut(const KRDeviceColor& colour)
 {
     if (!fWork || !EngineOn() || !fEngine)
         return true;
+    // The record's channels are 2.14 samples times 4.
     int16_t samples[3];
     for (int c = 0; c < 3; ++c)
-        samples[c] = static_cast<int16_t>(colour.channels[c]);
+        samples[c] = static_cast<int16_t>(colour.channels[c] >> 2);
     uint16_t xyz[3];
     KRGetRGBToXYZMatrix().toXYZ.TransformPixel(samples[0], samples[1], samples[2], xyz);
     TKRPixelBufferInfo one = Describe(xyz, 6, 1, 1);

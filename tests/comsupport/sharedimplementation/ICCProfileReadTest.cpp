@@ -6,13 +6,19 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "KRComponentRecord.h"
 #include "KRDynamicString.h"
 #include "KRFile.h"
+#include "KRResourceFile.h"
 #include "KRTranscoder.h"
 #include "KRstrstream.h"
+#include "componentserver/Component.h"
+#include "componentserver/ComponentClass.h"
+#include "componentserver/ComponentServer.h"
 #include "sharedimplementation/ICCProfile.h"
 #include "support/KRTempFolder.h"
 
@@ -165,6 +171,55 @@ std::string Text(const TKRString* s)
 // Whether the file is closed: a file still open cannot be deleted.
 bool DeletesCleanly(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
 
+// The named colours of a 'cset' component: it keeps the tag's bytes and gives them back.
+class KeptColors final : public IKRNamedColorSet {
+public:
+    KRErr QueryInterface(const KRInterfaceId& id, void* slot) override
+    {
+        if (id == IID_IKRNamedColorSet)
+            return KRAnswerInterface<IKRNamedColorSet>(slot, this);
+        return KRRefuseInterface(slot);
+    }
+    uint32_t AddRef() override { return ++fCount; }
+    uint32_t Release() override
+    {
+        const uint32_t left = --fCount;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    KRErr ReadNamedColors(const uint8_t* data, uint32_t size) override
+    {
+        bytes.assign(reinterpret_cast<const char*>(data), size);
+        return KRNoErr;
+    }
+    KRErr GetEncodedSize(uint32_t& size) override
+    {
+        size = static_cast<uint32_t>(bytes.size());
+        return KRNoErr;
+    }
+    KRErr EncodeNamedColors(uint8_t* data, uint32_t size) override
+    {
+        if (size != bytes.size())
+            return KRErrBadParameter;
+        std::memcpy(data, bytes.data(), size);
+        return KRNoErr;
+    }
+    std::string bytes;
+    static inline KeptColors* last = nullptr;
+
+private:
+    ~KeptColors() = default;
+    uint32_t fCount = 1;
+};
+
+void MakeColorSet(TKRCountedPtr<TComponent>& out)
+{
+    TComponent::Create(out);
+    KeptColors::last = new KeptColors;
+    out->SetImplementation(KeptColors::last);
+}
+
 class ProfileRead : public testing::Test {
 protected:
     // The profile read from the bytes; the file is deleted afterwards, which fails while
@@ -311,6 +366,61 @@ TEST_F(ProfileRead, NamedColoursNeedAColourSetComponent)
     EXPECT_TRUE(closed);
     EXPECT_NE(profile.description, nullptr);
     EXPECT_EQ(profile.whitePoint, nullptr);
+}
+
+// With a 'cset' class registered for the profile's colour space the component reads the
+// tag, and the writer lays its bytes out again as 'ncl2'.
+TEST_F(ProfileRead, NamedColoursGoToTheColourSetOfTheColourSpace)
+{
+    KRStartResourceFiles();
+    TComponentServer* server = KRCreateComponentServer();
+    server->RegisterFamily(TKRString63("Colour sets"), nullptr, KRColorSetFamily, MakeColorSet, 0,
+                           -1, 0, false);
+    TCOMPRecord record;
+    record.familyId = KRColorSetFamily;
+    record.classId = Sig("rgbs");
+    record.name = TKRString63("RGB colours");
+    TComponentClass* rgb = server->RegisterClass(record, nullptr, TComponentIdentifiers(), nullptr,
+                                                 0, nullptr, nullptr);
+    ASSERT_NE(rgb, nullptr);
+    rgb->SetSecondCode(Sig("RGB "));
+
+    std::vector<Tag> tags = GoodTags();
+    Bytes named;
+    named.Sig4("ncl2");
+    named.U32(0);
+    named.Text("colours of the profile");
+    tags.insert(tags.begin() + 1, Named("ncl2", Tag{"", named.data}));
+    {
+        TKRICCProfile grey;
+        bool closed = false;
+        EXPECT_EQ(ReadBytes(Profile(tags), grey, closed), KRErrNotImplemented)
+            << "no class for 'GRAY'";
+    }
+    TKRICCProfile profile;
+    bool closed = false;
+    ASSERT_EQ(ReadBytes(Profile(tags, Sig("RGB ")), profile, closed), KRNoErr);
+    EXPECT_TRUE(closed);
+    ASSERT_NE(profile.namedColors.Get(), nullptr);
+    EXPECT_EQ(profile.namedColorsTag, Sig("ncl2"));
+    ASSERT_NE(KeptColors::last, nullptr);
+    EXPECT_EQ(KeptColors::last->bytes, named.data);
+    ASSERT_EQ(profile.ComputeLayout(), KRNoErr);
+    bool found = false;
+    for (int32_t i = 0; i < profile.GetTagCount(); ++i)
+        if (profile.GetTagEntry(i).signature == Sig("ncl2")) {
+            found = true;
+            EXPECT_EQ(profile.GetTagEntry(i).size, named.data.size());
+            TKRstrstream out(KRTranscoderWindows1252);
+            ASSERT_EQ(profile.Write(out), KRNoErr);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.GetStart()) +
+                                      profile.GetTagEntry(i).offset,
+                                  named.data.size()),
+                      named.data);
+        }
+    EXPECT_TRUE(found);
+    profile.namedColors = nullptr;
+    KRDeleteComponentServer();
 }
 
 // The distribution's free profiles, whose folder and names the test command hands over.

@@ -206,6 +206,23 @@ TEST_F(MonitorProfileDialog, ACancelledSaveKeepsTheGammaAndHandsNoProfileOn)
     EXPECT_TRUE(ItemZeroEnabled());
 }
 
+TEST_F(MonitorProfileDialog, APrimaryWithoutColourShowsZero)
+{
+    TKRColorXYZ primaries[4] = {display->GetDisplayPrimaries()[0],
+                                display->GetDisplayPrimaries()[1], TKRColorXYZ(),
+                                display->GetDisplayPrimaries()[3]};
+    display->SetDisplayPrimaries(primaries);
+    std::map<int32_t, float> shown;
+    KFScriptedDialogs::whileRunning = [&](TKFBaseWindow*) {
+        for (auto& f : fields)
+            shown[f.first] = f.second->real;
+    };
+    EXPECT_FALSE(panel->RunMonitorProfileDialog(display));
+    EXPECT_EQ(shown[KFCode("CMBX")], 0.0f);
+    EXPECT_EQ(shown[KFCode("CMBY")], 0.0f);
+    EXPECT_NEAR(shown[KFCode("CMGY")], 0.60f, 1e-3);
+}
+
 TEST_F(MonitorProfileDialog, NotConfirmingChangesNothing)
 {
     KFScriptedDialogs::confirm = false;

@@ -423,6 +423,20 @@ TEST_F(ColorTransformTest, TheEngineConvertsAndMarksOutOfGamutPixels)
         static_cast<uint16_t>((int64_t(KRGetRGBToXYZMatrix().toXYZ.coefficients[0]) * 16384) >> 16);
     EXPECT_EQ(c.out[0], 0xFF000000u | (redX >> 8)) << "the engine saw the XYZ of full red";
     EXPECT_TRUE(transform->HasWorkBuffers());
+
+    // A device colour goes the same way once there are work buffers: white is marked.
+    e.engine->calls.clear();
+    KRDeviceColor white;
+    white.count = 3;
+    for (int k = 0; k < 3; ++k)
+        white.channels[k] = 65532;
+    KRDeviceColor red = white;
+    red.channels[1] = red.channels[2] = 0;
+    EXPECT_FALSE(transform->IsDeviceColourInGamut(white));
+    EXPECT_TRUE(transform->IsDeviceColourInGamut(red));
+    EXPECT_EQ(e.engine->calls, (Texts{"CheckGamut", "CheckGamut"}));
+    transform->SetFlag(KRTransformEngineEnabled, false);
+    EXPECT_TRUE(transform->IsDeviceColourInGamut(white)) << "the engine off";
 }
 
 TEST_F(ColorTransformTest, WithoutAnEngineTheEngineCallsAnswerNoImplementation)

@@ -7,12 +7,15 @@
 #include <string>
 
 #include "KRDynamicString.h"
+#include "KRException.h"
 #include "KRFile.h"
 #include "KRTranscoder.h"
 #include "KRfstream.h"
 #include "KRstrstream.h"
 #include "sharedimplementation/ColorTransform.h"
 #include "sharedimplementation/ICCProfile.h"
+#include "support/KFTestApplication.h"
+#include "support/KRScriptedFileDialog.h"
 #include "support/KRTempFolder.h"
 
 namespace {
@@ -56,7 +59,94 @@ std::vector<uint16_t> ExpectedCurve()
     return entries;
 }
 
+// Named colours whose size is known but whose bytes cannot be made: the write fails
+// after the file was chosen.
+class BrokenColors final : public IKRNamedColorSet {
+public:
+    KRErr QueryInterface(const KRInterfaceId&, void* slot) override
+    {
+        return KRRefuseInterface(slot);
+    }
+    uint32_t AddRef() override { return ++fCount; }
+    uint32_t Release() override
+    {
+        const uint32_t left = --fCount;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    KRErr ReadNamedColors(const uint8_t*, uint32_t) override { return KRNoErr; }
+    KRErr GetEncodedSize(uint32_t& size) override
+    {
+        size = 16;
+        return KRNoErr;
+    }
+    KRErr EncodeNamedColors(uint8_t*, uint32_t) override { return KRErrFailed; }
+
+private:
+    ~BrokenColors() = default;
+    uint32_t fCount = 1;
+};
+
+void BuildTest(TKRICCProfile& profile)
+{
+    TKRICCCurve curve;
+    KRMakeGammaCurve(2.2f, curve);
+    profile.BuildDisplayProfile(TKRColorXYZ(0.27f, 0.64f, 0.33f), TKRColorXYZ(0.65f, 0.3f, 0.6f),
+                                TKRColorXYZ(0.08f, 0.15f, 0.06f), gWhitePointD50, curve, curve,
+                                curve, TKRDynamicString("Saved"));
+}
+
+class SaveProfile : public ApplicationTest {
+protected:
+    KRScriptedFileDialog files;
+    KRTempFolder folder;
+};
+
 } // namespace
+
+TEST_F(SaveProfile, TheChosenFileIsReplacedWholeOrNotAtAll)
+{
+    const std::string path = folder / "monitor.icm";
+    ASSERT_TRUE(KRWriteWholeFile(path, "the old profile"));
+    TKRICCProfile profile;
+    BuildTest(profile);
+    TKRCountedPtr<IKRFile> saved;
+
+    TKRCountedPtrOut<IKRNamedColorSet>(&profile.namedColors).AdoptNew(new BrokenColors);
+    files.Choose(path);
+    try {
+        profile.SaveProfileAs(saved);
+        ADD_FAILURE() << "the failed write was not raised";
+    } catch (const TKRException& e) {
+        EXPECT_EQ(e.GetCode(), KRErrNotImplemented);
+    }
+    EXPECT_EQ(saved, nullptr);
+    EXPECT_EQ(KRReadWholeFile(path), "the old profile");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"monitor.icm"})) << "no temporary left";
+
+    profile.namedColors = nullptr;
+    files.Cancel();
+    profile.SaveProfileAs(saved);
+    EXPECT_EQ(saved, nullptr) << "cancelled";
+    EXPECT_EQ(KRReadWholeFile(path), "the old profile");
+
+    files.Choose(path);
+    profile.SaveProfileAs(saved);
+    ASSERT_NE(saved, nullptr);
+    TKRDynamicString savedPath;
+    saved->GetPathName(savedPath);
+    EXPECT_STREQ(savedPath.GetCString(), path.c_str());
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"monitor.icm"}));
+    TKRICCProfile back;
+    ASSERT_EQ(back.Read(path.c_str()), KRNoErr);
+    EXPECT_TRUE(back.HasMatrixAndCurves());
+    EXPECT_EQ(back.header.size, KRReadWholeFile(path).size());
+    ASSERT_EQ(files.shown.size(), 3u);
+    EXPECT_TRUE(files.shown[0].save);
+    EXPECT_EQ(files.shown[0].typeCount, 1u);
+    EXPECT_EQ(files.shown[0].initialType, KRICCFileType);
+}
 
 TEST(DisplayProfile, ABuiltProfileHasTheGoldenBytesAndReadsBackEqual)
 {
