@@ -197,9 +197,12 @@ void ReadSequence(TKRICCProfile& p, TProfileReader& r)
     const uint32_t count = r.U32();
     // Each entry takes at least its 20 fixed bytes and two descriptions of 90.
     r.Need(count, 200);
+    // The descriptions of a sequence read before are the profile's to delete.
     for (int32_t i = 0; i < p.sequence.count; ++i) {
-        Replace(p.sequence.manufacturerDescriptions[i], static_cast<TICCTextTag*>(nullptr));
-        Replace(p.sequence.modelDescriptions[i], static_cast<TICCTextTag*>(nullptr));
+        if (p.sequence.manufacturerDescriptions)
+            Replace(p.sequence.manufacturerDescriptions[i], static_cast<TICCTextTag*>(nullptr));
+        if (p.sequence.modelDescriptions)
+            Replace(p.sequence.modelDescriptions[i], static_cast<TICCTextTag*>(nullptr));
     }
     KRFreeProfileSequence(p.sequence);
     p.hasSequence = false;

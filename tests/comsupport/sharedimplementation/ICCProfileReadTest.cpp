@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -421,6 +422,94 @@ TEST_F(ProfileRead, NamedColoursGoToTheColourSetOfTheColourSpace)
     EXPECT_TRUE(found);
     profile.namedColors = nullptr;
     KRDeleteComponentServer();
+}
+
+// Every kind of tag the profile keeps, laid out from the format's tables, comes out of
+// the writer with the same bytes (in the writer's order).
+TEST_F(ProfileRead, EveryKeptTagWritesBackItsBytes)
+{
+    auto typed = [](const char* type, const std::function<void(Bytes&)>& body) {
+        Bytes b;
+        b.Sig4(type);
+        b.U32(0);
+        body(b);
+        return Tag{"", b.data};
+    };
+    const Tag desc = DescTag("Maker");
+    std::vector<Tag> tags = {
+        Named("calt", typed("dtim",
+                            [](Bytes& b) {
+                                for (uint16_t v : {2023, 12, 31, 23, 59, 58})
+                                    b.U16(v);
+                            })),
+        Named("meas", typed("meas",
+                            [](Bytes& b) {
+                                for (uint32_t v : {1u, 0x8000u, 0x10000u, 0x4000u, 2u, 0x1000u, 3u})
+                                    b.U32(v);
+                            })),
+        Named("pseq", typed("pseq",
+                            [&](Bytes& b) {
+                                b.U32(1);
+                                for (uint32_t v : {Sig("APPL"), Sig("modl"), 0u, 1u, Sig("CRT ")})
+                                    b.U32(v);
+                                b.Text(desc.data);
+                                b.Text(DescTag("Model").data);
+                            })),
+        Named("scrn", typed("scrn",
+                            [](Bytes& b) {
+                                b.U32(1);
+                                b.U32(2);
+                                for (uint32_t v : {10u, 20u, 30u, 40u, 50u, 60u})
+                                    b.U32(v);
+                            })),
+        Named("tech", typed("sig ", [](Bytes& b) { b.Sig4("CRT "); })),
+        Named("dmnd", desc),
+        Named("cprt", TextTag("Copyright")),
+        Named("bfd ", typed("bfd ",
+                            [](Bytes& b) {
+                                b.U32(2);
+                                b.U16(1);
+                                b.U16(2);
+                                b.U32(1);
+                                b.U16(3);
+                                b.Text("UCR");
+                            })),
+        Named("view", typed("view",
+                            [](Bytes& b) {
+                                for (uint32_t v : {2u, 4u, 6u, 8u, 10u, 12u, 1u})
+                                    b.U32(v);
+                            })),
+        Named("lumi", XYZTag(2, 80, 4)),
+        Named("bkpt", XYZTag(0, 0, 0)),
+    };
+    TKRICCProfile profile;
+    bool closed = false;
+    ASSERT_EQ(ReadBytes(Profile(tags), profile, closed), KRNoErr);
+    EXPECT_TRUE(profile.hasSequence);
+    EXPECT_TRUE(profile.hasScreening);
+    ASSERT_NE(profile.ucrBg, nullptr);
+    EXPECT_EQ(Text(profile.ucrBg->description), "UCR");
+    TKRstrstream out(KRTranscoderWindows1252);
+    ASSERT_EQ(profile.Write(out), KRNoErr);
+    const std::string written(reinterpret_cast<const char*>(out.GetStart()),
+                              static_cast<size_t>(out.GetOffset()));
+    ASSERT_EQ(profile.GetTagCount(), static_cast<int32_t>(tags.size()));
+    for (const Tag& t : tags) {
+        SCOPED_TRACE(t.signature);
+        bool found = false;
+        for (int32_t i = 0; i < profile.GetTagCount(); ++i) {
+            const TKRICCTagEntry& e = profile.GetTagEntry(i);
+            if (e.signature != Sig(t.signature))
+                continue;
+            found = true;
+            ASSERT_LE(size_t(e.offset) + e.size, written.size());
+            EXPECT_EQ(written.substr(e.offset, e.size), t.data);
+        }
+        EXPECT_TRUE(found);
+    }
+    // The writer's order: 'calt' before 'meas', the XYZ tags last.
+    EXPECT_EQ(profile.GetTagEntry(0).signature, Sig("calt"));
+    EXPECT_EQ(profile.GetTagEntry(profile.GetTagCount() - 1).signature, Sig("bkpt"));
 }
 
 // The distribution's free profiles, whose folder and names the test command hands over.
