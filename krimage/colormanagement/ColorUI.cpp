@@ -105,7 +105,7 @@ uint8_t TColorUINodePart::HandleMessage(uint32_t code, TKFResponder* sender, int
 bool TColorUINodePart::RunMonitorProfileDialog(TKRColorTransform* transform)
 {
     if (!transform)
-        KRThrow(KRErrBadParameter, KRColorUISourcePath, KRColorUILineNoDialog);
+        KR_THROW(KRErrBadParameter);
     TKRICCProfile profile;
     TKRDynamicString description;
     TKRCountedPtr<TKFBaseWindow> dialog;
