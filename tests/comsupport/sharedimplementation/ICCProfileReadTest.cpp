@@ -3,8 +3,7 @@
 // outside the file and leave the file closed; the layout of a profile's tags.
 #include <gtest/gtest.h>
 
-#include <windows.h>
-
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
