@@ -169,7 +169,7 @@ std::string Text(const TKRString* s)
 }
 
 // Whether the file is closed: a file still open cannot be deleted.
-bool DeletesCleanly(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
+bool DeletesCleanly(const std::string& path) { return std::remove(path.c_str()) == 0; }
 
 // The named colours of a 'cset' component: it keeps the tag's bytes and gives them back.
 class KeptColors final : public IKRNamedColorSet {
@@ -380,6 +380,7 @@ TEST_F(ProfileRead, NamedColoursGoToTheColourSetOfTheColourSpace)
     record.familyId = KRColorSetFamily;
     record.classId = Sig("rgbs");
     record.name = TKRString63("RGB colours");
+    record.classVersion = 1; // a class of version 0 is never chosen
     TComponentClass* rgb = server->RegisterClass(record, nullptr, TComponentIdentifiers(), nullptr,
                                                  0, nullptr, nullptr);
     ASSERT_NE(rgb, nullptr);

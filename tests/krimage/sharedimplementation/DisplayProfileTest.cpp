@@ -12,6 +12,7 @@
 #include "KRTranscoder.h"
 #include "KRfstream.h"
 #include "KRstrstream.h"
+#include "componentserver/ComponentInterfaces.h"
 #include "sharedimplementation/ColorTransform.h"
 #include "sharedimplementation/ICCProfile.h"
 #include "support/KFTestApplication.h"
