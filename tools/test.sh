@@ -25,7 +25,10 @@ if [[ -z $KR_ICC_PROFILES || ! -f $KR_ICC_PROFILES/Gray.icc ]]; then
     echo "test.sh: icc-profiles-free holds no sRGB.icc and Gray.icc" >&2
     exit 1
 fi
-export KR_ICC_PROFILES
+# Every profile of the set by name (';' between them): the reader must take them all.
+KR_ICC_PROFILE_NAMES=$(dpkg -L icc-profiles-free | grep -iE '\.ic[cm]$' | xargs -n 1 basename |
+    tr '\n' ';')
+export KR_ICC_PROFILES KR_ICC_PROFILE_NAMES
 "$top/tools/build.sh" "$build"
 built=$SECONDS
 cd "$build"

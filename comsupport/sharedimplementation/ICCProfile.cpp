@@ -51,20 +51,68 @@ int32_t TICCTextTag::GetStoredSize() const
     return kTextTagFixedBytes + kTextTagScriptBytes + ByteLength(ascii) + ByteLength(unicode);
 }
 
+TKRICCUcrBg::~TKRICCUcrBg()
+{
+    KRFree(ucr);
+    KRFree(bg);
+    delete description;
+}
+
 TKRICCProfile::~TKRICCProfile()
 {
-    delete redColorant;
-    delete greenColorant;
-    delete blueColorant;
-    delete whitePoint;
-    delete redCurve;
-    delete greenCurve;
-    delete blueCurve;
-    delete grayCurve;
-    KRFreeProfileSequence(sequence);
-    KRFreeScreening(screening);
-    KRReleaseCRDInfo(crdInfo);
+    ClearTags();
     KRFree(fTags);
+}
+
+namespace {
+
+template <class T> void DeleteSlot(T*& slot)
+{
+    delete slot;
+    slot = nullptr;
+}
+
+} // namespace
+
+void TKRICCProfile::ClearTags()
+{
+    DeleteSlot(redColorant);
+    DeleteSlot(greenColorant);
+    DeleteSlot(blueColorant);
+    DeleteSlot(whitePoint);
+    DeleteSlot(redCurve);
+    DeleteSlot(greenCurve);
+    DeleteSlot(blueCurve);
+    DeleteSlot(grayCurve);
+    DeleteSlot(blackPoint);
+    DeleteSlot(luminance);
+    DeleteSlot(calibrationDate);
+    DeleteSlot(copyright);
+    DeleteSlot(target);
+    DeleteSlot(description);
+    DeleteSlot(manufacturerDescription);
+    DeleteSlot(modelDescription);
+    DeleteSlot(screeningDescription);
+    DeleteSlot(viewingDescription);
+    DeleteSlot(measurement);
+    DeleteSlot(viewing);
+    DeleteSlot(ucrBg);
+    DeleteSlot(technology);
+    namedColors = nullptr;
+    namedColorsTag = 0;
+    // The sequence's descriptions are the profile's; the arrays go with the record.
+    for (int32_t i = 0; i < sequence.count; ++i) {
+        if (sequence.manufacturerDescriptions)
+            DeleteSlot(sequence.manufacturerDescriptions[i]);
+        if (sequence.modelDescriptions)
+            DeleteSlot(sequence.modelDescriptions[i]);
+    }
+    KRFreeProfileSequence(sequence);
+    hasSequence = false;
+    KRFreeScreening(screening);
+    hasScreening = false;
+    KRReleaseCRDInfo(crdInfo);
+    hasCRDInfo = false;
 }
 
 void TKRICCProfile::InitHeader(uint32_t deviceClass, uint32_t colorSpace, uint32_t connectionSpace)

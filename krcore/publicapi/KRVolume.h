@@ -47,9 +47,18 @@ public:
 TKRVolume* KRNewVolume();
 TKRVolumeIterator* KRNewVolumeIterator();
 
-// 1 for an index outside 1..26; otherwise the drive's name ("C:" and its label in
-// lower case) and 2 for a fixed drive, 0 for any other kind.
+// 1 for an index outside 1..26; otherwise the drive's name and 2 for a fixed drive ("C:"
+// and its label in lower case, the last "." of the name dropped), 0 and the letter and
+// colon for any other kind.
 int32_t KRGetDriveKind(int32_t index, std::string& name);
+// What the platform tells of a drive: 1 for an index outside 1..26, 2 and the volume
+// label (at most 64 characters, as the system spells it) for a fixed drive, 0 for any
+// other kind.
+using KRDriveLabelQuery = int32_t (*)(int32_t index, std::string& label);
+int32_t KRPlatformQueryDrive(int32_t index, std::string& label);
+// Another query in the platform's place (tests); answers the one installed before, null
+// for the platform's. Null puts the platform's back.
+KRDriveLabelQuery KRSetDriveLabelQuery(KRDriveLabelQuery query);
 // "QuelmarTmp" at the root of the volume's drive, with a trailing separator, made
 // when missing; the drive root (and a second separator) when it cannot be made.
 void KRBuildTemporaryFolderPath(const std::string& systemVolumeName, std::string& path);

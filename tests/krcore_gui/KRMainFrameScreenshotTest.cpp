@@ -101,16 +101,18 @@ TEST(MainFrameOnScreen, TheFrameShowsItsClientAndADocument)
     document->GetContentBounds(content);
     TKRPoint corner(content.right - 1, content.top);
     document->LocalToScreenPoint(corner);
-    EXPECT_EQ(KRScreenPixel(corner.x, corner.y), KRColorRGB(GetSysColor(COLOR_BTNSHADOW)));
-    EXPECT_EQ(KRScreenPixel(corner.x, corner.y + 1), KRColorRGB(GetSysColor(COLOR_BTNHIGHLIGHT)));
-    EXPECT_EQ(KRScreenPixel(corner.x, corner.y + 2), KRColorRGB(GetSysColor(COLOR_BTNFACE)));
+    EXPECT_EQ(KRScreenPixel(corner.x, corner.y), KRPixelFromColorRef(GetSysColor(COLOR_BTNSHADOW)));
+    EXPECT_EQ(KRScreenPixel(corner.x, corner.y + 1),
+              KRPixelFromColorRef(GetSysColor(COLOR_BTNHIGHLIGHT)));
+    EXPECT_EQ(KRScreenPixel(corner.x, corner.y + 2),
+              KRPixelFromColorRef(GetSysColor(COLOR_BTNFACE)));
 
     // A point of the client area beside the document: its class's button face.
     RECT area;
     GetClientRect(client, &area);
     POINT beside = {area.right - 20, area.bottom - 20};
     ClientToScreen(client, &beside);
-    EXPECT_EQ(KRScreenPixel(beside.x, beside.y), KRColorRGB(GetSysColor(COLOR_BTNFACE)))
+    EXPECT_EQ(KRScreenPixel(beside.x, beside.y), KRPixelFromColorRef(GetSysColor(COLOR_BTNFACE)))
         << "client";
 
     // The frames are drawn, not left to a window manager, and the system draws their
@@ -120,8 +122,8 @@ TEST(MainFrameOnScreen, TheFrameShowsItsClientAndADocument)
         GetWindowRect(window, &outer);
         const uint32_t caption =
             KRScreenPixel(outer.left + 40, outer.top + GetSystemMetrics(SM_CYFRAME) + 1);
-        EXPECT_TRUE(caption == KRColorRGB(GetSysColor(COLOR_ACTIVECAPTION)) ||
-                    caption == KRColorRGB(GetSysColor(COLOR_INACTIVECAPTION)))
+        EXPECT_TRUE(caption == KRPixelFromColorRef(GetSysColor(COLOR_ACTIVECAPTION)) ||
+                    caption == KRPixelFromColorRef(GetSysColor(COLOR_INACTIVECAPTION)))
             << "caption: " << std::hex << caption;
     }
     EXPECT_TRUE(HasFont(L"Marlett"));

@@ -64,5 +64,5 @@ uint32_t KRScreenPixel(int x, int y)
     ReleaseDC(nullptr, screen);
     if (c == CLR_INVALID)
         return 0xFFFFFFFF;
-    return KRColorRGB(c);
+    return KRPixelFromColorRef(c);
 }

@@ -25,7 +25,7 @@ inline bool KRNearColor(uint32_t a, uint32_t b, int tolerance = 8)
     return true;
 }
 // A system colour as 0x00RRGGBB.
-inline uint32_t KRColorRGB(COLORREF c)
+inline uint32_t KRPixelFromColorRef(COLORREF c)
 {
     return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
 }

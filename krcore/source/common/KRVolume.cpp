@@ -3,7 +3,9 @@
 
 #include <cstring>
 
+#include "KRDynamicString.h"
 #include "KRFilePaths.h"
+#include "KRString.h"
 
 namespace {
 
@@ -51,6 +53,38 @@ KRErr TKRVolumeIterator::First(TKRVolume& volume)
 {
     restart = true;
     return Next(volume);
+}
+
+namespace {
+
+KRDriveLabelQuery gDriveLabelQuery = nullptr;
+
+} // namespace
+
+KRDriveLabelQuery KRSetDriveLabelQuery(KRDriveLabelQuery query)
+{
+    const KRDriveLabelQuery before = gDriveLabelQuery;
+    gDriveLabelQuery = query;
+    return before;
+}
+
+int32_t KRGetDriveKind(int32_t index, std::string& name)
+{
+    std::string label;
+    const int32_t kind =
+        (gDriveLabelQuery ? gDriveLabelQuery : &KRPlatformQueryDrive)(index, label);
+    if (kind == 1)
+        return 1;
+    name = std::string(1, static_cast<char>('A' - 1 + index)) + ":";
+    if (kind != 2)
+        return 0;
+    TKRDynamicString lower(label.c_str());
+    KRMakeLowerCase(&lower);
+    name.append(lower.GetCString(), lower.GetByteLength());
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0)
+        name.erase(dot, 1);
+    return 2;
 }
 
 void KRGetSystemVolumeName(std::string& name)

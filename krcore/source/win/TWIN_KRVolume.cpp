@@ -229,23 +229,17 @@ TKRVolume* KRNewVolume() { return new TWIN_KRVolume; }
 
 TKRVolumeIterator* KRNewVolumeIterator() { return new TWIN_KRVolumeIterator; }
 
-int32_t KRGetDriveKind(int32_t index, std::string& name)
+int32_t KRPlatformQueryDrive(int32_t index, std::string& label)
 {
     if (index < 1 || index > 26)
         return 1;
-    char letter = static_cast<char>('A' - 1 + index);
-    name = std::string(1, letter) + ":";
-    wchar_t root[4] = {static_cast<wchar_t>(letter), L':', L'\\', 0};
+    const wchar_t root[4] = {static_cast<wchar_t>(L'A' - 1 + index), L':', L'\\', 0};
     if (GetDriveTypeW(root) != DRIVE_FIXED)
         return 0;
-    wchar_t label[64];
-    if (GetVolumeInformationW(root, label, 64, nullptr, nullptr, nullptr, nullptr, 0)) {
-        CharLowerW(label);
-        name += Narrow(label);
-        std::size_t dot = name.rfind('.');
-        if (dot != std::string::npos)
-            name.erase(dot, 1);
-    }
+    wchar_t text[65] = {};
+    label.clear();
+    if (GetVolumeInformationW(root, text, 65, nullptr, nullptr, nullptr, nullptr, 0))
+        label = Narrow(text);
     return 2;
 }
 

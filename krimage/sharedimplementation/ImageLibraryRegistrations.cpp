@@ -1,0 +1,12 @@
+// The image library's part classes, in the library's order: part records name them.
+// The order decides between registrations of one name (the first constructed wins), so
+// rows stay in this one module, constructed top to bottom. The colour-management panel
+// registers itself in its own unit.
+#include "parts/KFPartRegistry.h"
+#include "sharedimplementation/ScratchDiskPopup.h"
+
+namespace {
+
+TClassRegister<TKFScratchDiskPopup> gRegisterScratchDiskPopup;
+
+} // namespace
