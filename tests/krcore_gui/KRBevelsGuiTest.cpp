@@ -13,6 +13,7 @@
 #include "TWIN_KRGraphicContext.h"
 #include "support/KRScreenshot.h"
 #include "support/KRTestWindow.h"
+#include "support/ResourceFileBuilder.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ TKRRect Cell(int column, int row)
 
 void Draw(TKRGraphicContext* c)
 {
-    const TKRColorRGB16 face = g_KRColorScheme.GetRoleColor(KRColorRoleFromCode('CtCl'));
+    const TKRColorRGB16 face = g_KRColorScheme.GetRoleColor(KRColorRoleFromCode(FourCC("CtCl")));
     c->FillRectWithColor(TKRRect(0, 0, kWidth, kHeight), face);
     const TKRColorRGB16 teal(0x0000, 0x8000, 0x8000);
     KRDrawButtonFrame(c, Cell(0, 0), false);
