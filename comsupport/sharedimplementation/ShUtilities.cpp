@@ -89,6 +89,8 @@ TKFApplication& Application(int32_t line)
 
 } // namespace
 
+TKFProgressWindow* ShGetProgressWindow() { return gProgressWindow; }
+
 // ---- the host
 
 ShUtilities::ShUtilities() {}

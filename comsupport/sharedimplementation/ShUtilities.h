@@ -263,6 +263,10 @@ private:
 // The host while the program runs (null before start-up and after shutdown).
 extern ShUtilities* gShUtilities;
 
+// The shared progress window, null until a row was opened.
+class TKFProgressWindow;
+TKFProgressWindow* ShGetProgressWindow();
+
 // A new host into out (what out held is released).
 void ShMakeUtilities(TKRCountedPtr<ShUtilities>& out);
 // Start-up makes the host into the global; shutdown releases it.
