@@ -24,6 +24,7 @@
 #include "sharedimplementation/ShUtilities.h"
 #include "support/KFProgressResources.h"
 #include "support/KFRecordingAlertPresenter.h"
+#include "support/KFScriptedPump.h"
 #include "support/KFTestApplication.h"
 #include "support/KFTestDesktop.h"
 #include "support/StreamTestSupport.h"
@@ -506,6 +507,16 @@ TEST_F(ProgressRows, TheApplicationAnswersItsCreatorTitleAndScreen)
     auto* quit = dynamic_cast<TKFAction*>(app->GetDeferredAction(0));
     ASSERT_NE(quit, nullptr);
     EXPECT_EQ(quit->GetCommand(), 1036);
+}
+
+TEST_F(ProgressRows, TheModalLoopRunsTheApplicationsPumpAndMarksTheMenus)
+{
+    KFScriptedPump pump;
+    app->fMenusDirty = 0;
+    bool done = false;
+    host->RunModalLoop(&done);
+    EXPECT_EQ(pump.loopsRun, 1);
+    EXPECT_TRUE(app->AreMenusDirty());
 }
 
 TEST(ShUtilitiesFailures, WithoutTheApplicationOrTheResourcesTheOperationsRaiseTheirLines)
