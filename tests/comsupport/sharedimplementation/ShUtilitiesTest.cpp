@@ -519,6 +519,49 @@ TEST_F(ProgressRows, TheModalLoopRunsTheApplicationsPumpAndMarksTheMenus)
     EXPECT_TRUE(app->AreMenusDirty());
 }
 
+TEST_F(ProgressRows, AnInterfaceImagesHeaderAndBytesAreReadAndAMissingOneAnswersItsCode)
+{
+    // The spin control's arrows: 11 wide, 21 high, three channels.
+    TShUIImageRecord record = {};
+    EXPECT_EQ(host->LoadUIImageResource(kfprogress::kArrowImageID, &record), KRNoErr);
+    EXPECT_EQ(record.width, 11);
+    EXPECT_EQ(record.height, 21);
+    EXPECT_EQ(record.channels, 3);
+    EXPECT_EQ(host->LoadUIImageResource(31999, &record), KRErrOutOfMemory);
+    EXPECT_EQ(host->LoadUIImageResource(31999, nullptr), KRErrInvalidArgument);
+
+    uint8_t* data = nullptr;
+    int32_t length = 0;
+    EXPECT_EQ(host->LoadUIImageData(kfprogress::kArrowImageID, &data, &length), KRNoErr);
+    ASSERT_NE(data, nullptr);
+    EXPECT_GE(length, 16);
+    EXPECT_EQ(data[7], 11) << "the width, big-endian after the flags";
+    KRFree(data);
+    EXPECT_EQ(host->LoadUIImageData(31999, &data, &length), KRNoErr) << "missing is no error";
+    EXPECT_EQ(data, nullptr);
+    EXPECT_EQ(length, 0);
+    EXPECT_EQ(host->NewOffscreen(4, 4, 32, nullptr), KRErrInvalidArgument);
+    EXPECT_EQ(host->ReleaseOffscreen(nullptr), KRErrInvalidArgument);
+}
+
+TEST_F(ProgressRows, TheDocumentFoldersAreTheApplicationsOpenAndSaveFolders)
+{
+    KRTempFolder folders;
+    ASSERT_TRUE(KRMakeTree(folders.Path(), {{"open", nullptr}, {"save", nullptr}}));
+    host->SetDocumentFolder1(TKRDynamicString((folders / "open").c_str()));
+    host->SetDocumentFolder2(TKRDynamicString((folders / "save").c_str()));
+    host->SetDocumentFolder1(TKRDynamicString((folders / "missing").c_str()));
+    TKRDynamicString first, second, openPath, savePath;
+    host->GetDocumentFolder1(first);
+    host->GetDocumentFolder2(second);
+    app->GetOpenFolderPath(openPath);
+    app->GetSaveFolderPath(savePath);
+    EXPECT_EQ(KFText(first), KFText(openPath));
+    EXPECT_EQ(KFText(second), KFText(savePath));
+    EXPECT_NE(KFText(first).find("open"), std::string::npos) << KFText(first);
+    EXPECT_NE(KFText(second).find("save"), std::string::npos) << KFText(second);
+}
+
 TEST(ShUtilitiesFailures, WithoutTheApplicationOrTheResourcesTheOperationsRaiseTheirLines)
 {
     ASSERT_EQ(KFGetApplication(), nullptr);
