@@ -29,6 +29,9 @@ constexpr KRInterfaceId IID_IRegiNotification =
     KRMakeInterfaceId(0xF3773236, 0xB6EE, 0x11D2, 0x8B, 0x71, 0x00, 0x60, 0x97, 0x0B, 0xC5, 0x21);
 constexpr KRInterfaceId IID_IComponentPreferences =
     KRMakeInterfaceId(0x5B18456D, 0xE232, 0x46C0, 0xB0, 0x66, 0x25, 0x9F, 0x03, 0x8E, 0x23, 0x2E);
+// The host's utilities, which KRDllInit hands a module (sharedimplementation/ShUtilities.h).
+constexpr KRInterfaceId IID_IShUtilities =
+    KRMakeInterfaceId(0x031DD1DA, 0x024E, 0x11D2, 0x8F, 0x2E, 0x00, 0x60, 0x97, 0x98, 0xE7, 0x7D);
 
 // Stores object into the caller's cell with a reference of its own.
 template <class I> KRErr KRAnswerInterface(void* slot, I* object)

@@ -12,6 +12,7 @@
 #include "componentserver/Component.h"
 #include "componentserver/ComponentClass.h"
 #include "componentserver/ComponentServer.h"
+#include "sharedimplementation/ShUtilities.h"
 
 namespace {
 
@@ -133,9 +134,9 @@ void TComponentModule::FreeLibrary()
 
 void TComponentModule::CallInitEntries()
 {
-    // No host object exists yet: the modules get none.
+    // The host's utilities, or none before start-up made the host.
     if (fInit)
-        fInit(nullptr);
+        fInit(gShUtilities ? static_cast<IKRUnknown*>(gShUtilities->AsUtilities()) : nullptr);
     if (fInitWin)
         fInitWin(KRGetProgramInstanceHandle(), KRGetMainFrameHandle());
 }

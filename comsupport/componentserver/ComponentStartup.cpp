@@ -10,6 +10,7 @@
 #include "core/KFApplication.h"
 #include "core/KFComponentStartup.h"
 #include "sharedimplementation/ComponentPreferences.h"
+#include "sharedimplementation/ShUtilities.h"
 
 namespace {
 
@@ -40,6 +41,8 @@ public:
         TComponentServer* server = KRGetComponentServer();
         if (server && file)
             server->RegisterFromResourceFile(file, KRApplicationBuiltInCreator);
+        // Modules loaded from now on get the host with their first load.
+        ShCreateHostUtilities();
         // The components' preferences beside the application's own.
         IKRFile* preferences = application.GetPreferencesFile();
         TKRCountedPtr<IKRFile> components;
@@ -65,15 +68,18 @@ public:
             fRegistry = nullptr;
         }
         TComponentServer* server = KRGetComponentServer();
-        if (!server)
-            return;
-        KRNotifyRegiComponents();
-        server->CleanUpModules();
+        if (server) {
+            KRNotifyRegiComponents();
+            server->CleanUpModules();
+        }
+        // Modules may still use the host while they clean up.
+        ShReleaseHostUtilities();
     }
 
     void EndShutDown(TKFApplication&) override
     {
         fRegistry = nullptr;
+        ShReleaseHostUtilities();
         KRDeleteComponentServer();
         KRDeleteComponentCriticalSection();
     }

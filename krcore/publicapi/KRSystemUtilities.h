@@ -114,3 +114,8 @@ bool KRWriteClassesValue(const char* keyName, const char* valueName, const void*
 // Reads at most size bytes into buffer; size becomes the value's size (also when the
 // buffer is too small, which answers false).
 bool KRReadClassesValue(const char* keyName, const char* valueName, void* buffer, uint32_t& size);
+// A text value of the key HKEY_CURRENT_USER\SOFTWARE\Classes\<key name>: written
+// (the key created when missing) and read as UTF-8. 0, or the system's error as a code;
+// a missing key or value reads as KRErrResourceNotFound and leaves the text empty.
+KRErr KRWriteUserClassesText(const char* keyName, const char* valueName, const char* text);
+KRErr KRReadUserClassesText(const char* keyName, const char* valueName, TKRString& text);

@@ -51,6 +51,8 @@ void KRWriteFileRefToken(TKRiostream& stream, uint32_t key, const char* path);
 // The string's UTF-8 bytes in quotes, a backslash before each quote, backslash and
 // byte 0x01 (the readers' escapes); no transcoder, so the text always stays in the
 // token text.
+// The quoted form alone, for a caller that writes the rest of the line itself.
+void KRWriteQuotedText(TKRiostream& stream, const TKRString& value, bool convert);
 void KRWriteQuotedToken(TKRiostream& stream, uint32_t key, const TKRString& value, bool convert);
 void KRWriteQuotedStringToken(TKRiostream& stream, uint32_t key, const TKRString255& value,
                               bool convert);

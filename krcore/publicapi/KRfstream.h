@@ -55,6 +55,8 @@ public:
     void AddToLength(uint32_t count);
     IKRFile* GetFile() const { return fFile.Get(); }
     uint32_t GetBufferSize() const { return fBufferSize; }
+    // The bytes the window holds now.
+    uint32_t GetBufferedCount() const { return fWindowLength; }
 
 private:
     uint32_t FilePosition() const { return fWindowOffset + fWindowIndex; }

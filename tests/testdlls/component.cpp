@@ -113,7 +113,15 @@ KRErr __stdcall KRDllGetClassObject(const KRInterfaceId& classIdentifier,
 
 int32_t __stdcall KRDllInit(IKRUnknown* host)
 {
-    Report(host ? "init with host" : "init");
+    if (!host) {
+        Report("init");
+        return 0;
+    }
+    // What a module does with the host: asks it for its utilities.
+    TKRCountedPtr<IKRUnknown> utilities;
+    const bool answered =
+        host->QueryInterface(IID_IShUtilities, &utilities) == KRNoErr && utilities.Get() != nullptr;
+    Report(answered ? "init with host utilities" : "init with host");
     return 0;
 }
 

@@ -160,19 +160,6 @@ void SetDecoded(TKRiostream& stream, TKRString& value, const char* bytes, int32_
         value.SetEncodedText(bytes, static_cast<uint32_t>(length), transcoder);
 }
 
-void WriteQuotedBytes(TKRiostream& stream, const TKRString& value, bool convert)
-{
-    TKRDynamicString converted;
-    const TKRString* text = &value;
-    if (convert) {
-        value.CopyTransliterated(converted);
-        text = &converted;
-    }
-    stream.Write("\"", 1);
-    KRWriteEscapedBytes(stream, text->GetCString(), text->GetByteLength());
-    stream.Write("\"", 1);
-}
-
 } // namespace
 
 // ---- writers
@@ -340,10 +327,23 @@ void KRWriteFileRefToken(TKRiostream& stream, uint32_t key, const char* path)
     EndEntry(stream);
 }
 
+void KRWriteQuotedText(TKRiostream& stream, const TKRString& value, bool convert)
+{
+    TKRDynamicString converted;
+    const TKRString* text = &value;
+    if (convert) {
+        value.CopyTransliterated(converted);
+        text = &converted;
+    }
+    stream.Write("\"", 1);
+    KRWriteEscapedBytes(stream, text->GetCString(), text->GetByteLength());
+    stream.Write("\"", 1);
+}
+
 void KRWriteQuotedToken(TKRiostream& stream, uint32_t key, const TKRString& value, bool convert)
 {
     BeginStringEntry(stream, key);
-    WriteQuotedBytes(stream, value, convert);
+    KRWriteQuotedText(stream, value, convert);
     EndEntry(stream);
 }
 

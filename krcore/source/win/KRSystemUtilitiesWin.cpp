@@ -188,3 +188,51 @@ bool KRReadClassesValue(const char* keyName, const char* valueName, void* buffer
         size = count;
     return result == ERROR_SUCCESS;
 }
+
+KRErr KRWriteUserClassesText(const char* keyName, const char* valueName, const char* text)
+{
+    if (!keyName || !text)
+        return KRErrBadParameter;
+    const std::wstring path = L"SOFTWARE\\Classes\\" + KRUTF16FromUTF8(keyName);
+    HKEY key = nullptr;
+    LONG result = RegCreateKeyW(HKEY_CURRENT_USER, path.c_str(), &key);
+    if (result != ERROR_SUCCESS)
+        return KRMapWindowsError(static_cast<uint32_t>(result));
+    const std::wstring name = KRUTF16FromUTF8(valueName ? valueName : "");
+    const std::wstring value = KRUTF16FromUTF8(text);
+    result =
+        RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS ? KRNoErr : KRMapWindowsError(static_cast<uint32_t>(result));
+}
+
+KRErr KRReadUserClassesText(const char* keyName, const char* valueName, TKRString& text)
+{
+    text.SetLength(0);
+    if (!keyName)
+        return KRErrBadParameter;
+    const std::wstring path = L"SOFTWARE\\Classes\\" + KRUTF16FromUTF8(keyName);
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return KRErrResourceNotFound;
+    const std::wstring name = KRUTF16FromUTF8(valueName ? valueName : "");
+    DWORD type = 0;
+    DWORD size = 0;
+    LONG result = RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size);
+    if (result != ERROR_SUCCESS || type != REG_SZ) {
+        RegCloseKey(key);
+        return KRErrResourceNotFound;
+    }
+    // One character more than the value holds: a stored text need not end with a zero.
+    std::wstring buffer(size / sizeof(wchar_t) + 1, L'\0');
+    result = RegQueryValueExW(key, name.c_str(), nullptr, &type,
+                              reinterpret_cast<BYTE*>(&buffer[0]), &size);
+    RegCloseKey(key);
+    if (result != ERROR_SUCCESS)
+        return KRMapWindowsError(static_cast<uint32_t>(result));
+    const std::string utf8 =
+        KRUTF8FromUTF16(buffer.c_str(), wcsnlen(buffer.c_str(), size / sizeof(wchar_t)));
+    text.SetText(utf8.data(), static_cast<uint32_t>(utf8.size()));
+    return KRNoErr;
+}

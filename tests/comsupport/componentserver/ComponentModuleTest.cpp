@@ -12,6 +12,7 @@
 #include "componentserver/ComponentModule.h"
 #include "comsupport/ComponentTestSupport.h"
 #include "sharedimplementation/ShModuleServices.h"
+#include "sharedimplementation/ShUtilities.h"
 #include "support/KRStringListBytes.h"
 #include "support/KRTempFolder.h"
 #include "testdlls/componentmodule.h"
@@ -108,6 +109,26 @@ TEST_F(Modules, TwoLoadsOpenTheLibraryOnceAndTheSecondUnloadFreesIt)
     EXPECT_EQ(KRModuleReportTexts(), (Texts{"init", "init win"}));
     made->Unload();
     EXPECT_TRUE(fAlerts.Texts().empty());
+}
+
+// Once start-up has made the host, a module's first load hands its init entry the host's
+// utilities, which the module can ask for by their identifier.
+TEST_F(Modules, AModuleLoadedAfterStartUpGetsTheHostsUtilities)
+{
+    ASSERT_EQ(gShUtilities, nullptr);
+    ShCreateHostUtilities();
+    TKRCountedPtr<IComponentModule> made;
+    Make("Hosted", false, made);
+    EXPECT_TRUE(made->Load());
+    EXPECT_EQ(KRModuleReportTexts(), (Texts{"init with host utilities", "init win"}));
+    EXPECT_EQ(gShUtilities->GetRefCount(), 1u) << "the module gave its reference back";
+    made->Unload();
+    ShReleaseHostUtilities();
+
+    // Without the host the module gets none.
+    EXPECT_TRUE(made->Load());
+    EXPECT_EQ(KRModuleReportTexts(), (Texts{"clean up", "init", "init win"}));
+    made->Unload();
 }
 
 TEST_F(Modules, TheLibraryLoadsWithTheSystemsDefaultErrorHandlingAndTheModeComesBack)

@@ -17,6 +17,7 @@
 #include "core/KFComponentStartup.h"
 #include "core/KFEditorBuild.h"
 #include "sharedimplementation/ComponentPreferences.h"
+#include "sharedimplementation/ShUtilities.h"
 #include "support/KRFreshProgram.h"
 #include "support/KRTempFolder.h"
 
@@ -36,6 +37,9 @@ struct StartupLog {
     bool createdByTheApplication = false;
     bool serverAtServices = false;
     Texts heardIn;
+    bool hostDuringRun = false;
+    bool hostAtRegi = false;
+    bool hostAtServices = true;
 };
 StartupLog gLog;
 std::string gCompanionPath;
@@ -65,6 +69,7 @@ public:
         gLog.steps.push_back("regi");
         gLog.heardIn.push_back(KRCurrentResourcePath());
         gLog.registryAtRegi = KRGetComponentPreferencesRegistry() != nullptr;
+        gLog.hostAtRegi = gShUtilities != nullptr;
         if (!gPreferencesPath.empty())
             gLog.componentsFileAtRegi = KRReadWholeFile(gPreferencesPath + " Components");
     }
@@ -120,6 +125,7 @@ public:
         gLog.steps.push_back("run");
         TComponentServer* server = KRGetComponentServer();
         gLog.serverDuringRun = server != nullptr;
+        gLog.hostDuringRun = gShUtilities != nullptr;
         if (!server)
             return;
         TComponentClass* part = server->FindClass(FourCC("part"), FourCC("Dial"));
@@ -136,6 +142,7 @@ public:
     {
         gLog.steps.push_back("services");
         gLog.serverAtServices = KRGetComponentServer() != nullptr;
+        gLog.hostAtServices = gShUtilities != nullptr;
         TKFApplication::ShutDownServices();
     }
 };
@@ -188,6 +195,11 @@ TEST(ComponentStartup, TheEditorsFormMakesTheServerRegistersItsFileAndShutsItDow
     EXPECT_EQ(editor.heardIn, Texts{gCompanionPath});
     // The server lives through the services' shutdown and goes after it, with the lock.
     EXPECT_TRUE(editor.serverAtServices);
+    // The host is made after the registration and goes after the modules' clean-up.
+    EXPECT_TRUE(editor.hostDuringRun);
+    EXPECT_TRUE(editor.hostAtRegi);
+    EXPECT_FALSE(editor.hostAtServices);
+    EXPECT_EQ(gShUtilities, nullptr);
     EXPECT_EQ(KRGetComponentServer(), nullptr);
     EXPECT_EQ(KRGetComponentCriticalSection(), nullptr);
     EXPECT_EQ(KFGetApplication(), nullptr);
@@ -196,6 +208,7 @@ TEST(ComponentStartup, TheEditorsFormMakesTheServerRegistersItsFileAndShutsItDow
     const StartupLog extractor = RunTheProgram(false);
     EXPECT_EQ(extractor.steps, (Texts{"run", "services"}));
     EXPECT_FALSE(extractor.serverDuringRun);
+    EXPECT_FALSE(extractor.hostDuringRun);
     EXPECT_EQ(KRGetComponentServer(), nullptr);
     EXPECT_EQ(KRGetComponentCriticalSection(), nullptr);
 }
