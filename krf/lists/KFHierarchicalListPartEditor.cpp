@@ -7,8 +7,8 @@
 #include <climits>
 
 #include "KRGraphicContext.h"
+#include "KREvent.h"
 #include "KRIdleTimer.h"
-#include "KRPlatform.h"
 #include "KRTextStyle.h"
 #include "core/KFEditorBuild.h"
 #include "parts/KFPartDragger.h"
@@ -300,9 +300,8 @@ void TKFHierarchicalListPart::HandleMouseDownEditor(TKFFlagPair& result, const T
     if (ClickSelect(item, shift, control))
         ShowSelectionChange(last);
     // The press follows the pointer: each other item it passes over takes the click.
-    while (KRIsMouseButtonDown()) {
-        TKRPoint mouse;
-        KRGetMousePosition(&mouse);
+    while (KRInputMouseButtonDown()) {
+        TKRPoint mouse = KRInputMousePosition();
         ScreenToLocalPoint(mouse);
         int32_t overRow = -1;
         THierarchicalListItem* over = FindItemAt(mouse, overRow, area, detail);

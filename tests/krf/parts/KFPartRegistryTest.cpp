@@ -224,7 +224,8 @@ TEST(PartRegistry, TheFrameworkRegistersItsPartClasses)
           "TKFColorGradientPart", "TKFGradientPart",       "TKFSolidColorPart",
           "TKFCurvePart",         "TKFCurveEditorPart",    "TKFCurveDisplayPart",
           "TKFLinearSliderPart",  "TKFCircularSliderPart", "TKFTextPopupPart",
-          "TKFIconPopupPart",     "TKFLanguagePopupMenu"})
+          "TKFIconPopupPart",     "TKFLanguagePopupMenu",  "TKFChooserPart",
+          "TKFSynchronizerPart",  "TKFCmdBindingsEditPart", "TKFCmdEditTextPart"})
         EXPECT_EQ(DefaultClass(name, true), name);
     EXPECT_EQ(ReadClass("TKFListPart"), "TKFListPart");
     // The progress window holds its children, which hold it: it is closed.
