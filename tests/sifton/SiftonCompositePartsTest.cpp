@@ -117,8 +117,10 @@ TEST_F(CompositeParts, ADialogOfTheCompositesComesBackWithItsTitlesAsIndexes)
         expected.replace(at, end + 3 - at, index);
         at += index.size();
     }
-    EXPECT_EQ(titles, (std::vector<std::string>{"Browse", "Path", "Choose a folder:", "oldc",
-                                                "dup1", "dup2", "Press a key", "Assign"}));
+    // The check boxes' empty titles are strings too.
+    EXPECT_EQ(titles,
+              (std::vector<std::string>{"Browse", "Path", "Choose a folder:", "", "", "oldc",
+                                        "dup1", "dup2", "Press a key", "", "Assign"}));
     EXPECT_EQ(expected, text);
     std::vector<std::string> block = Block("Dlog", 300, titles);
     EXPECT_EQ(StringsFile(block), KRReadWholeFile(Strings()));

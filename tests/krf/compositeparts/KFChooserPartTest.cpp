@@ -20,11 +20,11 @@ using namespace kfcomposite;
 // A chooser of the keys holding a trigger leaf 'trig' and a storage text 'stor'.
 std::string ChooserRecord(const std::string& keys, bool withStorage = true)
 {
-    std::string children = Child("TKFLeafPart", "Part {\r\nPIDT trig\r\n}\r\n");
+    std::string children = Child("TKFLeafPart", "Part {\r\nPIDT " + IdText("trig") + "\r\n}\r\n");
     if (withStorage)
-        children += Child("TKFStaticTextPart", "STxt {\r\nPIDT stor\r\n}\r\n");
-    return KFPartRecord("TKFChooserPart",
-                        "ChPt {\r\nPIDT choo\r\n" + children + "CInN 1\r\n" + keys + "}\r\n");
+        children += Child("TKFStaticTextPart", "STxt {\r\nPIDT " + IdText("stor") + "\r\n}\r\n");
+    return KFPartRecord("TKFChooserPart", "ChPt {\r\nPIDT " + IdText("choo") + "\r\n" + children +
+                                              "CInN 1\r\n" + keys + "}\r\n");
 }
 
 class Chooser : public testing::Test {
@@ -33,7 +33,15 @@ protected:
     TKRCountedPtr<TKFChooserPart> Read(const std::string& record,
                                        const char* storageText = "C:\\Work\\a.txt")
     {
-        TKRCountedPtr<TKFLeafPart> part = KFReadPartRecord(record);
+        TKRCountedPtr<TKFLeafPart> part;
+        try {
+            part = KFReadPartRecord(record);
+        } catch (const TKRException& e) {
+            ADD_FAILURE() << std::hex << e.GetCode() << " "
+                          << (e.GetSourceFile() ? e.GetSourceFile() : "") << " " << std::dec
+                          << e.GetLine() << "\n"
+                          << record;
+        }
         TKRCountedPtr<TKFChooserPart> chooser(dynamic_cast<TKFChooserPart*>(part.Get()));
         EXPECT_TRUE(chooser);
         if (!chooser)
@@ -133,8 +141,9 @@ TEST_F(Chooser, AFolderTriggerFillsTheStorageAndTellsOfBothChanges)
     EXPECT_TRUE(dialogs.shown[0].folder);
     EXPECT_EQ(dialogs.shown[0].prompt, "Pick a folder");
     EXPECT_EQ(Storage(chooser), "C:\\Chosen\\");
-    // The storage's change, then the chooser's own; the trigger's went no further.
-    EXPECT_EQ(owner->changes, (std::vector<std::string>{"stor", "choo"}));
+    // The chooser's own change (a static text storage tells of none); the trigger's went
+    // no further.
+    EXPECT_EQ(owner->changes, std::vector<std::string>{"choo"});
 }
 
 TEST_F(Chooser, TheOpenDialogStartsAtTheStoragesPathWithAnyType)
@@ -155,7 +164,7 @@ TEST_F(Chooser, TheOpenDialogStartsAtTheStoragesPathWithAnyType)
     EXPECT_EQ(shown.initialType, KRAnyFileType);
     EXPECT_EQ(shown.typeCount, 0u) << "no file types offer none";
     EXPECT_EQ(Storage(chooser), "C:\\Work\\b.txt");
-    EXPECT_EQ(owner->changes, (std::vector<std::string>{"stor", "choo"}));
+    EXPECT_EQ(owner->changes, std::vector<std::string>{"choo"});
 
     // The save dialog the same way.
     TKRCountedPtr<TKFChooserPart> saver =

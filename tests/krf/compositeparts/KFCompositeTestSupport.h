@@ -21,6 +21,15 @@ inline std::string Str(const TKRString& s)
     return std::string(s.GetCString(), s.GetByteLength());
 }
 
+// A part ID of four characters as the record writes it: a number.
+inline std::string IdText(const char* text)
+{
+    uint32_t code = 0;
+    for (int i = 0; i < 4; ++i)
+        code = (code << 8) | static_cast<uint8_t>(text[i]);
+    return std::to_string(static_cast<int32_t>(code));
+}
+
 // One child record inside a node's section.
 inline std::string Child(const char* className, const std::string& section)
 {

@@ -66,16 +66,25 @@ std::string Record(const std::string& keys, const char* childClass = "TestValueP
 {
     std::string children;
     for (const char* id : {"srce", "dest", "othr"})
-        children += Child(childClass, std::string(section) + " {\r\nPIDT " + id + "\r\n}\r\n");
-    return KFPartRecord("TKFSynchronizerPart",
-                        "Sync {\r\nPIDT sync\r\n" + children + "CInN 1\r\n" + keys + "}\r\n");
+        children +=
+            Child(childClass, std::string(section) + " {\r\nPIDT " + IdText(id) + "\r\n}\r\n");
+    return KFPartRecord("TKFSynchronizerPart", "Sync {\r\nPIDT " + IdText("sync") + "\r\n" +
+                                                   children + "CInN 1\r\n" + keys + "}\r\n");
 }
 
 class Synchronizer : public testing::Test {
 protected:
     TKRCountedPtr<TKFSynchronizerPart> Read(const std::string& record)
     {
-        TKRCountedPtr<TKFLeafPart> part = KFReadPartRecord(record);
+        TKRCountedPtr<TKFLeafPart> part;
+        try {
+            part = KFReadPartRecord(record);
+        } catch (const TKRException& e) {
+            ADD_FAILURE() << std::hex << e.GetCode() << " "
+                          << (e.GetSourceFile() ? e.GetSourceFile() : "") << " " << std::dec
+                          << e.GetLine() << "\n"
+                          << record;
+        }
         TKRCountedPtr<TKFSynchronizerPart> sync(dynamic_cast<TKFSynchronizerPart*>(part.Get()));
         EXPECT_TRUE(sync);
         if (sync) {

@@ -168,7 +168,7 @@ TEST_F(HierarchicalListEditor, WithShowRootClearTheRootsChildrenTakeRowZeroAtDep
     EXPECT_EQ(ImageDestinations(context), std::vector<std::string>{"[3 3 9 13]"});
     // No tree-line stub at depth 0, and no root line without a root row.
     for (const std::string& call : context.Calls())
-        EXPECT_NE(call.rfind("DrawLine(0 8", 0), 0u) << call;
+        EXPECT_NE(call.rfind("DrawLine(0, 8", 0), 0u) << call;
 
     // The hit test counts the same rows.
     int32_t row = 0, area = 0, detail = 0;
@@ -203,10 +203,10 @@ TEST_F(HierarchicalListEditor, ShownRowsAreInsetBarsWithTreeLinesAndColumnsMoveW
         return false;
     };
     EXPECT_TRUE(has("FillRectWithColor([5 17 295 34]")) << "the bar";
-    EXPECT_TRUE(has("DrawLine(5 17 295 17)")) << "its top";
-    EXPECT_TRUE(has("DrawLine(5 33 295 33)")) << "its bottom";
-    EXPECT_TRUE(has("DrawLine(10 25 14 25)")) << "the stub of depth 1";
-    EXPECT_TRUE(has("DrawLine(10 13 10 25)")) << "the root's line to its last child";
+    EXPECT_TRUE(has("DrawLine(5, 17, 295, 17)")) << "its top";
+    EXPECT_TRUE(has("DrawLine(5, 33, 295, 33)")) << "its bottom";
+    EXPECT_TRUE(has("DrawLine(10, 25, 14, 25)")) << "the stub of depth 1";
+    EXPECT_TRUE(has("DrawLine(10, 13, 10, 25)")) << "the root's line to its last child";
     EXPECT_FALSE(has("FillRectWithColor([0 17 300 34]")) << "nothing is selected";
     Face()->SelectRow(1);
     KRRecordingContext selected;
