@@ -6,8 +6,8 @@
 
 #include <climits>
 
-#include "KRGraphicContext.h"
 #include "KREvent.h"
+#include "KRGraphicContext.h"
 #include "KRIdleTimer.h"
 #include "KRTextStyle.h"
 #include "core/KFEditorBuild.h"

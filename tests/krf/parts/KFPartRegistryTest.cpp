@@ -224,8 +224,11 @@ TEST(PartRegistry, TheFrameworkRegistersItsPartClasses)
           "TKFColorGradientPart", "TKFGradientPart",       "TKFSolidColorPart",
           "TKFCurvePart",         "TKFCurveEditorPart",    "TKFCurveDisplayPart",
           "TKFLinearSliderPart",  "TKFCircularSliderPart", "TKFTextPopupPart",
-          "TKFIconPopupPart",     "TKFLanguagePopupMenu",  "TKFChooserPart",
-          "TKFSynchronizerPart",  "TKFCmdBindingsEditPart", "TKFCmdEditTextPart"})
+          "TKFIconPopupPart",     "TKFLanguagePopupMenu"})
+        EXPECT_EQ(DefaultClass(name, true), name);
+    // The composite parts.
+    for (const char* name :
+         {"TKFChooserPart", "TKFSynchronizerPart", "TKFCmdBindingsEditPart", "TKFCmdEditTextPart"})
         EXPECT_EQ(DefaultClass(name, true), name);
     EXPECT_EQ(ReadClass("TKFListPart"), "TKFListPart");
     // The progress window holds its children, which hold it: it is closed.
