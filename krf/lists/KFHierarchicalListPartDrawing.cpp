@@ -4,6 +4,7 @@
 
 #include "KRGraphicContext.h"
 #include "KRTextStyle.h"
+#include "core/KFEditorBuild.h"
 
 namespace {
 
@@ -23,6 +24,10 @@ void TKFHierarchicalListPart::DrawContent(IKRGraphicContext* context, const TKRR
 {
     if (!context)
         return;
+    if (KFIsEditorBuild()) {
+        DrawContentEditor(context);
+        return;
+    }
     TKRRect bounds;
     GetLocalBounds(bounds);
     if (fRoot) {

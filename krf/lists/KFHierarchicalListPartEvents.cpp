@@ -5,6 +5,7 @@
 #include "KREvent.h"
 #include "KRException.h"
 #include "KRGraphicContext.h"
+#include "core/KFEditorBuild.h"
 #include "lists/KFHierarchicalListDragDrop.h"
 #include "parts/KFPartDragger.h"
 
@@ -25,6 +26,10 @@ void SetBranchExpanded(THierarchicalListItem* item, bool expanded)
 void TKFHierarchicalListPart::HandleMouseDown(TKFFlagPair& result, const TKRPoint& point,
                                               TKRPlatformEvent* event)
 {
+    if (KFIsEditorBuild()) {
+        HandleMouseDownEditor(result, point, event);
+        return;
+    }
     result = TKFFlagPair(false, false);
     int32_t row = 0;
     int32_t area = KFHierarchicalAreaRow;
@@ -149,7 +154,9 @@ void TKFHierarchicalListPart::SendItemMessage(uint32_t identifier)
 bool TKFHierarchicalListPart::HandleCommandKey(TKRPlatformEvent* event)
 {
     if (!event)
-        KRThrow(KRErrBadParameter, KFHierarchicalListPartSourcePath, KFHierarchicalListLineNoEvent);
+        KRThrow(KRErrBadParameter, KFHierarchicalListPartSourcePath,
+                KFIsEditorBuild() ? KFHierarchicalListEditorLineNoEvent
+                                  : KFHierarchicalListLineNoEvent);
     // The list moves nothing by key, and the key goes no further.
     return false;
 }

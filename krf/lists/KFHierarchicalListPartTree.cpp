@@ -5,12 +5,15 @@
 #include <climits>
 
 #include "KRException.h"
+#include "core/KFEditorBuild.h"
 
 namespace {
 
-int32_t RowTop(int32_t row)
+int32_t RowTop(int32_t row, int32_t height = KFHierarchicalRowHeight)
 {
-    const int64_t top = static_cast<int64_t>(KFHierarchicalRowHeight) * row;
+    const int64_t top = static_cast<int64_t>(height) * row;
+    if (top < INT32_MIN)
+        return INT32_MIN;
     return top > INT32_MAX ? INT32_MAX : static_cast<int32_t>(top);
 }
 
@@ -38,6 +41,21 @@ int32_t CountVisible(const THierarchicalListItem* item)
     return count;
 }
 
+// The editor's rows: only items with a row count, the first from -1 + 1.
+bool FindEditorRow(const THierarchicalListItem* item, uint32_t identifier, int32_t& row)
+{
+    if (item->shown)
+        ++row;
+    if (item->identifier == identifier)
+        return item->shown != 0;
+    if (!item->expanded || item->identifier > identifier)
+        return false;
+    for (uint32_t i = 0; i < item->CountChildren(); ++i)
+        if (FindEditorRow(item->GetChild(i), identifier, row))
+            return true;
+    return false;
+}
+
 bool FindRow(const THierarchicalListItem* item, uint32_t identifier, int32_t& row)
 {
     if (item->identifier == identifier)
@@ -60,6 +78,25 @@ void CollectExpanded(const THierarchicalListItem* item, TKRArray<uint32_t>& out)
         KR_THROW(KRErrOutOfMemory);
     for (uint32_t i = 0; i < item->CountChildren(); ++i)
         CollectExpanded(item->GetChild(i), out);
+}
+
+THierarchicalListItem* FindWithObject(THierarchicalListItem* item,
+                                      const IKFHierarchicalListItemObject* object)
+{
+    if (item->object.Get() == object)
+        return item;
+    for (uint32_t i = 0; i < item->CountChildren(); ++i)
+        if (THierarchicalListItem* found = FindWithObject(item->GetChild(i), object))
+            return found;
+    return nullptr;
+}
+
+void NotifyExpanded(THierarchicalListItem* item)
+{
+    if (item->object)
+        item->object->SetExpandedState(item->expanded);
+    for (uint32_t i = 0; i < item->CountChildren(); ++i)
+        NotifyExpanded(item->GetChild(i));
 }
 
 void CollapseAll(THierarchicalListItem* item)
@@ -117,9 +154,10 @@ private:
 
 THierarchicalListItem::THierarchicalListItem(const TKRClassArray<TKRString255>& sourceTexts,
                                              bool canHave, const TKRArray<int32_t>* starts,
-                                             TKRUIImageDisplay* const* sharedImages)
-    : texts(sourceTexts), identifier(0), expanded(0), selected(0), canHaveChildren(canHave),
-      parent(nullptr), columnStarts(starts)
+                                             TKRUIImageDisplay* const* sharedImages,
+                                             IKFHierarchicalListItemObject* itemObject)
+    : object(itemObject), texts(sourceTexts), identifier(0), expanded(0), selected(0),
+      canHaveChildren(canHave), shown(1), parent(nullptr), columnStarts(starts)
 {
     if (texts.GetCount() != sourceTexts.GetCount() || !textWidths.SetCount(texts.GetCount()))
         KR_THROW(KRErrOutOfMemory);
@@ -252,10 +290,11 @@ THierarchicalListItem* THierarchicalListItem::FindItemAt(const TKRPoint& point, 
 // ---- adding and removing
 
 THierarchicalListItem* TKFHierarchicalListPart::NewItem(const TKRClassArray<TKRString255>& texts,
-                                                        bool canHaveChildren)
+                                                        bool canHaveChildren,
+                                                        IKFHierarchicalListItemObject* object)
 {
     TKRUIImageDisplay* const images[4] = {&fImages[0], &fImages[1], &fImages[2], &fImages[3]};
-    return new THierarchicalListItem(texts, canHaveChildren, &fColumnStarts, images);
+    return new THierarchicalListItem(texts, canHaveChildren, &fColumnStarts, images, object);
 }
 
 uint32_t TKFHierarchicalListPart::AppendToTree(THierarchicalListItem* item, bool asChild)
@@ -343,24 +382,54 @@ void TKFHierarchicalListPart::RenumberFrom(THierarchicalListItem* start)
 uint32_t TKFHierarchicalListPart::AppendItem(const TKRClassArray<TKRString255>& texts,
                                              bool canHaveChildren, bool asChild)
 {
-    TItemHolder item(NewItem(texts, canHaveChildren));
-    uint32_t identifier = 0;
-    if (!fRoot)
-        fRoot = item.Release();
-    else
-        identifier = AppendToTree(item.Get(), asChild);
-    item.Release();
-    UpdateSize();
-    Invalidate();
-    return identifier;
+    return AddItem(nullptr, texts, canHaveChildren, asChild, KFHierarchicalNoItem, false);
+}
+
+uint32_t TKFHierarchicalListPart::AppendItem(IKFHierarchicalListItemObject* object,
+                                             const TKRClassArray<TKRString255>& texts,
+                                             bool canHaveChildren, bool asChild)
+{
+    return AddItem(object, texts, canHaveChildren, asChild, KFHierarchicalNoItem, false);
 }
 
 uint32_t TKFHierarchicalListPart::InsertItem(const TKRClassArray<TKRString255>& texts,
                                              bool canHaveChildren, bool asChild, uint32_t target)
 {
-    if (!fRoot || target == KFHierarchicalNoItem || !fRoot->HasChildren())
-        return AppendItem(texts, canHaveChildren, asChild);
-    TItemHolder item(NewItem(texts, canHaveChildren));
+    return AddItem(nullptr, texts, canHaveChildren, asChild, target, true);
+}
+
+uint32_t TKFHierarchicalListPart::InsertItem(IKFHierarchicalListItemObject* object,
+                                             const TKRClassArray<TKRString255>& texts,
+                                             bool canHaveChildren, bool asChild, uint32_t target)
+{
+    return AddItem(object, texts, canHaveChildren, asChild, target, true);
+}
+
+uint32_t TKFHierarchicalListPart::AddItem(IKFHierarchicalListItemObject* object,
+                                          const TKRClassArray<TKRString255>& texts,
+                                          bool canHaveChildren, bool asChild, uint32_t target,
+                                          bool insert)
+{
+    TItemHolder item(NewItem(texts, canHaveChildren, object));
+    if (!fRoot) {
+        // The editor's form inserts a root open, with its row as show root says; the
+        // object is not asked.
+        if (insert && KFIsEditorBuild()) {
+            item.Get()->expanded = 1;
+            item.Get()->shown = fShowRoot;
+        }
+        fRoot = item.Release();
+        UpdateSize();
+        Invalidate();
+        return 0;
+    }
+    if (!insert || target == KFHierarchicalNoItem || !fRoot->HasChildren()) {
+        const uint32_t identifier = AppendToTree(item.Get(), asChild);
+        ItemAdded(item.Release());
+        UpdateSize();
+        Invalidate();
+        return identifier;
+    }
     THierarchicalListItem* found = nullptr;
     for (THierarchicalListItem* node = fRoot; !found;) {
         THierarchicalListItem* below = nullptr;
@@ -388,16 +457,29 @@ uint32_t TKFHierarchicalListPart::InsertItem(const TKRClassArray<TKRString255>& 
         PlaceItem(item.Get(), found->parent, static_cast<uint32_t>(found->IndexInParent()) + 1,
                   identifier);
     }
-    item.Release();
+    ItemAdded(item.Release());
     UpdateSize();
     Invalidate();
     return identifier;
+}
+
+void TKFHierarchicalListPart::ItemAdded(THierarchicalListItem* item)
+{
+    if (!KFIsEditorBuild() || !item->object)
+        return;
+    // The object is held: WillExpand may take the item out again.
+    TKRCountedPtr<IKFHierarchicalListItemObject> object(item->object);
+    item->expanded = object->StartsExpanded();
+    if (item->expanded)
+        object->WillExpand(item, this);
 }
 
 void TKFHierarchicalListPart::RemoveItem(uint32_t identifier)
 {
     if (!fRoot)
         return;
+    // The item under a drag may be among those that go.
+    fHoverItem = nullptr;
     if (identifier == 0) {
         delete fRoot;
         fRoot = nullptr;
@@ -439,6 +521,10 @@ bool TKFHierarchicalListPart::OwnsItem(const THierarchicalListItem* item) const
 
 bool TKFHierarchicalListPart::GetItemRow(uint32_t identifier, int32_t& row) const
 {
+    if (KFIsEditorBuild()) {
+        row = -1;
+        return fRoot && FindEditorRow(fRoot, identifier, row);
+    }
     row = 0;
     return fRoot && FindRow(fRoot, identifier, row);
 }
@@ -451,18 +537,27 @@ int32_t TKFHierarchicalListPart::CountVisibleItems() const
 THierarchicalListItem* TKFHierarchicalListPart::FindItemAt(const TKRPoint& point, int32_t& row,
                                                            int32_t& area, int32_t& detail) const
 {
-    row = 0;
     area = KFHierarchicalAreaRow;
     detail = 0;
+    if (KFIsEditorBuild()) {
+        row = -1;
+        return fRoot ? fRoot->FindItemAtEditor(point, row, 0, area, detail) : nullptr;
+    }
+    row = 0;
     return fRoot ? fRoot->FindItemAt(point, row, 0, area, detail) : nullptr;
+}
+
+int32_t TKFHierarchicalListPart::GetRowHeight() const
+{
+    return KFIsEditorBuild() ? KFHierarchicalEditorRowHeight : KFHierarchicalRowHeight;
 }
 
 TKRRect TKFHierarchicalListPart::GetRowRect(int32_t row)
 {
     TKRRect bounds;
     GetLocalBounds(bounds);
-    const int32_t top = RowTop(row);
-    return TKRRect(bounds.left, top, bounds.right, RowTop(row + 1));
+    const int32_t height = GetRowHeight();
+    return TKRRect(bounds.left, RowTop(row, height), bounds.right, RowTop(row + 1, height));
 }
 
 void TKFHierarchicalListPart::InvalidateItem(uint32_t identifier)
@@ -474,6 +569,10 @@ void TKFHierarchicalListPart::InvalidateItem(uint32_t identifier)
 
 void TKFHierarchicalListPart::UpdateSize()
 {
+    if (KFIsEditorBuild()) {
+        UpdateSizeEditor();
+        return;
+    }
     TKRPoint size;
     GetSize(size);
     int32_t wanted = size.y;
@@ -496,6 +595,11 @@ void TKFHierarchicalListPart::GetExpandedItems(TKRArray<uint32_t>& out) const
 
 void TKFHierarchicalListPart::SetExpandedItems(const TKRArray<uint32_t>& identifiers)
 {
+    SetExpandedItems(identifiers, 1);
+}
+
+void TKFHierarchicalListPart::SetExpandedItems(const TKRArray<uint32_t>& identifiers, uint8_t state)
+{
     if (!fRoot)
         return;
     CollapseAll(fRoot);
@@ -503,11 +607,17 @@ void TKFHierarchicalListPart::SetExpandedItems(const TKRArray<uint32_t>& identif
         THierarchicalListItem* item = FindItem(identifiers[i]);
         if (!item)
             continue;
-        item->expanded = 1;
+        item->expanded = state;
         InvalidateItem(item->identifier);
     }
     UpdateSize();
     Invalidate();
+}
+
+void TKFHierarchicalListPart::NotifyExpandedStates()
+{
+    if (fRoot)
+        NotifyExpanded(fRoot);
 }
 
 // ---- selection
@@ -516,6 +626,18 @@ void TKFHierarchicalListPart::SelectItem(THierarchicalListItem* item)
 {
     if (!item)
         return;
+    if (KFIsEditorBuild()) {
+        if (item->selected)
+            return;
+        if (!fMultipleSelection)
+            DeselectAll();
+        item->selected = 1;
+        if (!fSelection.Append(item->identifier))
+            KR_THROW(KRErrOutOfMemory);
+        if (item->object)
+            item->object->Selected();
+        return;
+    }
     if (!ListContains(fSelection, item->identifier) && !fSelection.Append(item->identifier))
         KR_THROW(KRErrOutOfMemory);
     item->selected = 1;
@@ -525,6 +647,12 @@ void TKFHierarchicalListPart::DeselectItem(THierarchicalListItem* item)
 {
     if (!item)
         return;
+    if (KFIsEditorBuild()) {
+        if (!item->selected)
+            return;
+        if (item->object)
+            item->object->Deselected();
+    }
     item->selected = 0;
     for (uint32_t i = 0; i < fSelection.GetCount(); ++i)
         if (fSelection[i] == item->identifier) {
@@ -543,13 +671,49 @@ void TKFHierarchicalListPart::ToggleItem(THierarchicalListItem* item)
 
 void TKFHierarchicalListPart::DeselectAll()
 {
+    const bool editor = KFIsEditorBuild();
     for (uint32_t i = 0; i < fSelection.GetCount(); ++i) {
-        if (THierarchicalListItem* item = FindItem(fSelection[i])) {
-            item->selected = 0;
-            InvalidateItem(item->identifier);
-        }
+        THierarchicalListItem* item = FindItem(fSelection[i]);
+        if (!item || (editor && !item->selected))
+            continue;
+        if (editor && item->object)
+            item->object->Deselected();
+        item->selected = 0;
+        InvalidateItem(item->identifier);
     }
     fSelection.SetCount(0);
+}
+
+void TKFHierarchicalListPart::SelectRow(uint32_t identifier)
+{
+    // No root selects nothing.
+    if (!fRoot)
+        return;
+    THierarchicalListItem* item = FindItem(identifier);
+    if (!item || item->selected)
+        return;
+    SelectItem(item);
+    InvalidateItem(item->identifier);
+}
+
+void TKFHierarchicalListPart::SelectItem(IKFHierarchicalListItemObject* object)
+{
+    if (!fRoot || !object)
+        return;
+    THierarchicalListItem* item = FindItemWithObject(object);
+    if (!item || item->selected)
+        return;
+    SelectItem(item);
+    InvalidateItem(item->identifier);
+}
+
+void TKFHierarchicalListPart::ToggleItemSelection(uint32_t identifier)
+{
+    THierarchicalListItem* item = fRoot ? FindItem(identifier) : nullptr;
+    if (!item)
+        return;
+    ToggleItem(item);
+    InvalidateItem(item->identifier);
 }
 
 bool TKFHierarchicalListPart::ClickSelect(THierarchicalListItem* item, bool shift, bool control)
@@ -586,6 +750,31 @@ bool TKFHierarchicalListPart::ClickSelect(THierarchicalListItem* item, bool shif
     DeselectAll();
     SelectItem(item);
     return true;
+}
+
+THierarchicalListItem*
+TKFHierarchicalListPart::FindItemWithObject(const IKFHierarchicalListItemObject* object) const
+{
+    return fRoot && object ? FindWithObject(fRoot, object) : nullptr;
+}
+
+IKFHierarchicalListItemObject* TKFHierarchicalListPart::GetItemObject(uint32_t identifier)
+{
+    THierarchicalListItem* item = FindItem(identifier);
+    return item ? item->object.Get() : nullptr;
+}
+
+uint32_t TKFHierarchicalListPart::GetLastItemID() const
+{
+    return fRoot ? fRoot->LastInSubtree()->identifier : 0;
+}
+
+void TKFHierarchicalListPart::GetItemTexts(TKRClassArray<TKRString255>& out, uint32_t identifier)
+{
+    if (static_cast<int32_t>(identifier) < 0 || identifier > GetLastItemID())
+        return;
+    if (THierarchicalListItem* item = FindItem(identifier))
+        out = item->texts;
 }
 
 uint32_t TKFHierarchicalListPart::GetNextSelectedItem(uint32_t previous) const

@@ -6,8 +6,8 @@
 // given a new frame image (46), a tab part tells its owners that another tab is
 // current (36), a string list tells that editing changed a cell's string (55), a split
 // bar's drag begins (104) and ends (105), a collapsible header asks for the split
-// position (71546), and a hierarchical list tells of an item double-clicked (20) and of
-// items dropped on it (21).
+// position (71546), a hierarchical list tells of an item double-clicked (20) and of
+// items dropped on it (21), and the preferences dialog tells its pages to apply (62).
 #pragma once
 
 #include <cstdint>
@@ -34,6 +34,7 @@ enum : uint32_t {
     KFPartMessageScrollBarTrack = KFCode("sbtk"), // data: the scroll bar
     KFPartMessageList = KFCode("list"),           // data: KFListMessageRecord
     KFPartMessageSplitPosition = 71546,           // data: TKRPoint, see below
+    KFPartMessageApplyPreferences = 62,           // no data
 };
 // Request 71546 carries a point set to (KFSplitPositionUnanswered, 0); a responder that
 // answers overwrites it with the position in screen coordinates.

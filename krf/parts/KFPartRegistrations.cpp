@@ -2,6 +2,9 @@
 // 'Node', 'Dlog' and 'Wind' resources name them. The order decides between
 // registrations of one name (the first constructed wins), so rows stay in this one
 // module, constructed top to bottom.
+#include "compositeparts/KFChooserPart.h"
+#include "compositeparts/KFCmdBindingsEditPart.h"
+#include "compositeparts/KFSynchronizerPart.h"
 #include "controls/KFBalloonPart.h"
 #include "controls/KFButtonPart.h"
 #include "controls/KFCheckboxPart.h"
@@ -171,7 +174,10 @@ TClassRegister<TKFToolbarDrawer> gRegisterToolbarDrawer;
 TClassRegister<TKFDockablePart> gRegisterDockablePart;
 TClassRegister<TKFDockAreaNodePart> gRegisterDockAreaNodePart;
 TClassRegister<TKFToolbarDockArea> gRegisterToolbarDockArea;
-// The composite parts' group, when it comes, goes before this row.
+TClassRegister<TKFChooserPart> gRegisterChooserPart;
+TClassRegister<TKFSynchronizerPart> gRegisterSynchronizerPart;
+TClassRegister<TKFCmdBindingsEditPart> gRegisterCmdBindingsEditPart;
+TClassRegister<TKFCmdEditTextPart> gRegisterCmdEditTextPart;
 TClassRegister<TKFHierarchicalListPart> gRegisterHierarchicalListPart;
 TClassRegister<TKFStringListPart> gRegisterStringListPart;
 

@@ -230,6 +230,10 @@ TEST(PartRegistry, TheFrameworkRegistersItsPartClasses)
     // The balloon's records name it one letter short; its full name is no class.
     EXPECT_EQ(ReadClass("TKFBallonPart"), "TKFBallonPart");
     EXPECT_EQ(ReadClass("TKFBalloonPart"), "");
+    // The composite parts.
+    for (const char* name :
+         {"TKFChooserPart", "TKFSynchronizerPart", "TKFCmdBindingsEditPart", "TKFCmdEditTextPart"})
+        EXPECT_EQ(DefaultClass(name, true), name);
     EXPECT_EQ(ReadClass("TKFListPart"), "TKFListPart");
     // The progress window holds its children, which hold it: it is closed.
     TKRCountedPtr<TKFLeafPart> progressWindow;
