@@ -139,7 +139,7 @@ void QMApplication::GetCompanionDataFile(TKRCountedPtr<IKRFile>* out)
     if (!*out)
         KRThrow(KRErrBadParameter, QMApplicationSourcePath, QMApplicationLineCompanionFile);
     TKRDynamicString path;
-    KRGetApplicationFolderPath(path);
+    GetApplicationFolderPath(path);
     path.Append(TKRDynamicString(QMResourceFileName));
     (*out)->SetPathName(path.GetCString(), false);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "KRPlatform.h"
+#include "KRResourceFile.h"
 #include "ResourceSource.h"
 
 extern "C" {
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
         return 2;
     }
     KRInitPlatform();
+    KRStartResourceFiles();
     int exitCode = 0;
     try {
         std::vector<std::string> sources(argv + 2, argv + argc);

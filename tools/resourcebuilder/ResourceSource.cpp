@@ -577,9 +577,14 @@ void KRBuildResourceFile(const std::vector<std::string>& sourcePaths, const std:
         }
     }
     try {
+        // The system's separators: the temporary file is named beside the target.
+        std::string path = outputPath;
+        for (char& c : path)
+            if (c == '/')
+                c = '\\';
         TKRCountedPtr<IKRFile> target;
         KRNewFile(&target);
-        if (!target || target->SetFullPathName(outputPath.c_str(), false) != KRNoErr)
+        if (!target || target->SetFullPathName(path.c_str(), false) != KRNoErr)
             FailFile(outputPath, "the output path is refused");
         TKRSaveResourceFile keeper;
         TKRReplacingFile output(target);
