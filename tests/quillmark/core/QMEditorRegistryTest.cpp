@@ -19,7 +19,9 @@
 #include "core/QMStringMapper.h"
 #include "support/KRMenuRecordBytes.h"
 #include "support/KRStringListBytes.h"
+#include "support/KRUIImageFile.h"
 #include "support/RecordTestSupport.h"
+#include "support/ResourceFileBuilder.h"
 
 namespace {
 
@@ -65,8 +67,8 @@ struct Reading {
     explicit Reading(const Bytes& bytes)
     {
         const TKRString15 none;
-        handle = new TKRResourceHandle(nullptr, static_cast<uint32_t>(bytes.size()), 0, 0, true,
-                                       &none);
+        handle =
+            new TKRResourceHandle(nullptr, static_cast<uint32_t>(bytes.size()), 0, 0, true, &none);
         if (!bytes.empty())
             std::memcpy(handle->GetData(), bytes.data(), bytes.size());
     }
@@ -78,7 +80,7 @@ std::vector<std::string> Collect(uint32_t type, const Bytes& bytes)
 {
     QMStringList out;
     QMFindEditorCreator(type)->CollectStrings(bytes.data(), static_cast<uint32_t>(bytes.size()),
-                                               out);
+                                              out);
     return Texts(out);
 }
 
@@ -126,10 +128,10 @@ TEST_F(Registry, NewResourceTypesLeaveOutTheDefaultAndTheTextualEditor)
     std::vector<std::string> names;
     for (uint32_t i = 0; i < types.GetCount(); ++i)
         names.push_back(CodeText(types[i]));
-    EXPECT_EQ(names, (std::vector<std::string>{"keep", "Body", "CMNU", "Dlog", "MBAR", "MENU",
-                                               "Node", "STR#", "UImg", "Wind", "FTYP", "TABS",
-                                               "TBAR", "COMP", "Prop", "DBoo", "Room", "3Dou",
-                                               "3Din", "movi", "PMap"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"keep", "Body", "CMNU", "Dlog", "MBAR", "MENU", "Node",
+                                        "STR#", "UImg", "Wind", "FTYP", "TABS", "TBAR", "COMP",
+                                        "Prop", "DBoo", "Room", "3Dou", "3Din", "movi", "PMap"}));
 }
 
 TEST_F(Registry, DeletingTheCreatorsEmptiesTheList)
@@ -180,8 +182,8 @@ TEST_F(Registry, TheNewBytesOfTheFixedKinds)
 
 TEST_F(Registry, ANewInterfaceImageIsWhite32By32Packed)
 {
-    Bytes expected = records::Cat(
-        {records::BE32(2), records::BE32(32), records::BE32(32), records::BE32(3)});
+    Bytes expected =
+        records::Cat({records::BE32(2), records::BE32(32), records::BE32(32), records::BE32(3)});
     for (int run = 0; run < 24; ++run) {
         expected.push_back(0x81); // 128 repeats
         expected.push_back(0xFF);
@@ -190,16 +192,18 @@ TEST_F(Registry, ANewInterfaceImageIsWhite32By32Packed)
     ASSERT_EQ(bytes.size(), 64u);
     EXPECT_EQ(bytes, expected);
 
-    TKRResourceHandle* handle = new TKRResourceHandle(nullptr, 64, 1, KRUIImageType, true, nullptr);
-    std::memcpy(handle->GetData(), bytes.data(), bytes.size());
-    TKRUIImage image(nullptr, KRNoTintIndex, false);
-    EXPECT_GT(image.ReadImageData(handle), 0u);
-    handle->Release();
-    EXPECT_EQ(image.GetBounds().right - image.GetBounds().left, 32);
-    EXPECT_EQ(image.GetBounds().bottom - image.GetBounds().top, 32);
-    TKRPixelBufferInfo* map = image.GetPixelMap();
+    KRUIImageFile files;
+    ResourceFileBuilder b;
+    b.Add(KRUIImageType, 1, bytes);
+    files.Open(b);
+    TKRCountedPtr<TKRUIImage> image;
+    KRGetUIImageByID(1, &image, 1.0f, 1.0f, KRNoTintIndex);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetBounds().right - image->GetBounds().left, 32);
+    EXPECT_EQ(image->GetBounds().bottom - image->GetBounds().top, 32);
+    TKRPixelBufferInfo* map = image->GetPixelMap();
     ASSERT_NE(map, nullptr);
-    const uint32_t* pixel = static_cast<const uint32_t*>(map->baseAddr);
+    const uint32_t* pixel = static_cast<const uint32_t*>(map->base);
     EXPECT_EQ(pixel[0] & 0x00FFFFFFu, 0x00FFFFFFu);
 }
 
@@ -227,8 +231,9 @@ TEST_F(Registry, MenuStringsAreTakenWhileTheyLieInTheData)
 
     // 'MENU': four bytes after each item's text.
     Bytes menu = {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
-    for (const Bytes& piece : {records::Counted("Edit"), records::Counted("Undo"), Bytes{1, 2, 3, 4},
-                               records::Counted("Redo"), Bytes{1, 2, 3, 4}, Bytes{0}})
+    for (const Bytes& piece :
+         {records::Counted("Edit"), records::Counted("Undo"), Bytes{1, 2, 3, 4},
+          records::Counted("Redo"), Bytes{1, 2, 3, 4}, Bytes{0}})
         menu.insert(menu.end(), piece.begin(), piece.end());
     EXPECT_EQ(Collect(Code("MENU"), menu), (std::vector<std::string>{"Edit", "Undo", "Redo"}));
     // The data ends inside an item: the collection stops at the end of the data.
@@ -312,7 +317,8 @@ TEST_F(Registry, MappedCreatorsReplaceStringsThroughTheirRecord)
     for (const char* type : {"TABS", "TBAR", "Prop", "DBoo", "Room", "movi", "PMap"}) {
         char code[5] = {};
         std::memcpy(code, type, 4);
-        const uint32_t key = (uint32_t(uint8_t(code[0])) << 24) | (uint32_t(uint8_t(code[1])) << 16) |
+        const uint32_t key = (uint32_t(uint8_t(code[0])) << 24) |
+                             (uint32_t(uint8_t(code[1])) << 16) |
                              (uint32_t(uint8_t(code[2])) << 8) | uint8_t(code[3]);
         uint32_t newSize = 0;
         void* block = QMFindEditorCreator(key)->CreateNewResourceData(newSize);
