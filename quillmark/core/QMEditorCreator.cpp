@@ -99,13 +99,11 @@ public:
         uint32_t offset = kMenuTitleOffset;
         if (!data || !TakeRecordText(data, size, offset, out))
             return;
-        while (offset < size) {
+        while (TakeRecordText(data, size, offset, out)) {
             offset += offset & 1;
-            if (size - offset < 8)
+            if (offset > size || size - offset < 8)
                 return;
             offset += 8;
-            if (!TakeRecordText(data, size, offset, out))
-                return;
         }
     }
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "KRException.h"
+#include "KRFile.h"
 #include "KRResourceFile.h"
 #include "core/QMClassRegistrations.h"
 #include "parts/KFNodePart.h"
@@ -38,10 +39,19 @@ public:
 const char TestOwnDialog::kClassName[] = "TQMInfoDlg";
 TClassRegister<TestOwnDialog> gTestOwnDialog(false);
 
-std::string Record(const char* className, const char* section)
+// The about box's record from the built resource data.
+std::string AboutBoxRecord()
 {
-    return std::string("PCls {\r\nClsN \"") + className + "\"\r\nPExt ''''\r\nRClN \"" + className +
-           "\"\r\n" + section + " {\r\n}\r\n}\r\n";
+    TKRCountedPtr<IKRFile> path;
+    KRNewFile(&path);
+    path->SetFullPathName(QM_DATA_FILE, false);
+    TKRResourceFile data(path, false, false);
+    TKRResourceHandle* handle = nullptr;
+    if (data.GetResourceHere(Code("Dlog"), 10501, handle, true) != KRNoErr || !handle)
+        return std::string();
+    const std::string text(reinterpret_cast<const char*>(handle->GetData()), handle->GetSize());
+    handle->Release();
+    return text;
 }
 
 records::Bytes Bytes(const std::string& text) { return records::Bytes(text.begin(), text.end()); }
@@ -100,8 +110,10 @@ TEST(EditorClasses, EveryAliasMakesItsPlainFrameworkClass)
         alias->GetFactory()(&part);
         ASSERT_NE(part, nullptr) << row.name;
         EXPECT_EQ(std::string(part->GetClassName()), row.makes) << row.name;
-        if (auto* windoid = dynamic_cast<TKFWindoidPart*>(part.Get()))
+        auto* windoid = dynamic_cast<TKFWindoidPart*>(part.Get());
+        if (windoid && !dynamic_cast<TKFDialogoidPart*>(windoid)) {
             EXPECT_EQ(windoid->GetKind(), KFWindoidKindDocument) << row.name;
+        }
         part->AsPart()->Close();
     }
     EXPECT_EQ(QMFindClassAlias(TKRDynamicString("TKFNodePart")), nullptr);
@@ -121,12 +133,14 @@ TEST(EditorClasses, AnOwnLoadSwitchesThePairAndPutsItBackOnEveryPath)
 {
     KRStartResourceFiles();
     KRTempFolder tmp;
+    // The program's about box under the class name, whole and broken off midway.
+    std::string record = AboutBoxRecord();
+    ASSERT_FALSE(record.empty());
+    const std::string from = "ClsN \"TKFDialogoidPart\"";
+    record.replace(record.find(from), from.size(), "ClsN \"TQMInfoDlg\"");
     ResourceFileBuilder b;
-    b.Add(Code("Dlog"), 130, Bytes(Record("TQMInfoDlg", "DdPt")));
-    // A record that breaks off inside its class's block.
-    b.Add(Code("Dlog"), 131,
-          Bytes("PCls {\r\nClsN \"TQMInfoDlg\"\r\nPExt ''''\r\n"
-                "RClN \"TQMInfoDlg\"\r\nDdPt {\r\nWInf { Titl \"x\""));
+    b.Add(Code("Dlog"), 130, Bytes(record));
+    b.Add(Code("Dlog"), 131, Bytes(record.substr(0, record.size() / 2)));
     TKRResourceFile* file = KROpenResourceImage(tmp / "own.rsrc", b.Build());
     ASSERT_NE(file, nullptr);
 

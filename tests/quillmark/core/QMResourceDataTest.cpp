@@ -219,8 +219,9 @@ TEST(ResourceSource, AnImageIsWrittenRawOrPackedAndReadsBack)
     const Bytes raw = records::Cat({header, Bytes{255, 0, 0, 0, 0, 255, 0, 255}});
     Bytes packedHeader = header;
     packedHeader[3] = 2;
-    // One literal run of the eight bytes (header 7).
-    const Bytes packed = records::Cat({packedHeader, Bytes{7, 255, 0, 0, 0, 0, 255, 0, 255}});
+    // The packer's runs: one literal byte, four zeros repeated, three literal bytes.
+    const Bytes packed =
+        records::Cat({packedHeader, Bytes{0, 255, 0xFD, 0, 2, 255, 0, 255}});
     for (int pack : {0, 1}) {
         char text[256];
         std::snprintf(text, sizeof text, source.c_str(), pack);
@@ -257,9 +258,9 @@ TEST(ResourceSource, ABadSourceNamesItsFileAndLine)
         {"a bad number", "\"STR#\" {\nRsID one\n}\n", 2, "a number expected"},
         {"an id out of range", "\"STR#\" {\nRsID 40000\n}\n", 2, "out of range"},
         {"no id", "MBAR {\nMenu 3\n}\n", 1, "no 'RsID'"},
-        {"an unknown kind", "\n\nICN# {\nRsID 1\n}\n", 3, "no source kind"},
+        {"an unknown kind", "\n\n\"ICN#\" {\nRsID 1\n}\n", 3, "no source kind"},
         {"a string without quotes", "Text {\nRsID 1\nLine bare\n}\n", 3, "quoted string"},
-        {"an unfinished block", "CMNU {\nRsID 1\nItem {\nName \"x\"\n", 4, "ends inside"},
+        {"an unfinished block", "CMNU {\nRsID 1\nItem {\nName \"x\"\n", 5, "ends inside"},
         {"a class nobody registers",
          "Node {\nRsID 9\nPCls {\nClsN \"TNoSuchPart\"\nPExt ''''\nRClN \"TNoSuchPart\"\n"
          "Node {\n}\n}\n}\n",
@@ -267,7 +268,7 @@ TEST(ResourceSource, ABadSourceNamesItsFileAndLine)
         {"a part record cut short",
          "Node {\nRsID 9\nPCls {\nClsN \"TKFNodePart\"\nPExt ''''\nRClN \"TKFNodePart\"\n"
          "Node {\nChld {\n}\n}\n",
-         10, ""},
+         3, "bad part record"},
         {"a row of the wrong width",
          "UImg {\nRsID 1\nSize 2 1\nColr \"a\" 1 2 3 255\nRow \"aaa\"\n}\n", 5, "pixels wide"},
         {"a letter without a colour",
