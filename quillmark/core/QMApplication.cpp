@@ -6,6 +6,8 @@
 #include "KRMenuBar.h"
 #include "KRPlatformWindow.h"
 #include "KRResourceFile.h"
+#include "KRResourceStream.h"
+#include "KRSheetRecords.h"
 #include "KRTokenValues.h"
 #include "componentserver/ComponentServer.h"
 #include "core/KFCode.h"
@@ -95,14 +97,12 @@ void QMApplication::ShowVersion(TKFBaseWindow* window)
     if (KRGetResource(KFCode("Text"), QMCreditsTextResource, handle, true) != KRNoErr || !handle)
         return;
     TKRHeldResource held(handle);
-    // The bytes up to the first zero byte, and never past the resource's end.
-    const char* bytes = reinterpret_cast<const char*>(handle->GetData());
-    uint32_t length = 0;
-    while (bytes && length < handle->GetSize() && bytes[length] != '\0')
-        ++length;
+    // The record's one text, read within the resource and from its Mac OS Roman bytes.
     TKRDynamicString text;
-    if (length > 0)
-        text.SetText(bytes, length);
+    {
+        TKRResourceStream stream(handle, 1);
+        KRReadTextRecord(stream, text);
+    }
     SetPartText(window, KFCode("Cred"), text);
 }
 

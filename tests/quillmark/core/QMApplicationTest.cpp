@@ -19,18 +19,21 @@
 #include "componentserver/ComponentModule.h"
 #include "componentserver/ComponentServer.h"
 #include "componentserver/ComponentStartup.h"
+#include "controls/KFStaticTextPart.h"
 #include "core/KFComponentStartup.h"
 #include "core/KFDocument.h"
 #include "core/QMApplication.h"
 #include "core/QMEditorCreator.h"
 #include "core/QMPreferences.h"
 #include "kflayout/KFBinaryLayout.h"
+#include "parts/KFPartRegistry.h"
 #include "support/KFTestApplication.h"
 #include "support/KRResourceImageFile.h"
 #include "support/KRStringListBytes.h"
 #include "support/KRTempFolder.h"
 #include "support/RecordTestSupport.h"
 #include "support/ResourceFileBuilder.h"
+#include "windows/KFBaseWindow.h"
 
 namespace {
 
@@ -276,4 +279,30 @@ TEST_F(EditorApplication, ARefusedQuitKeepsTheCreators)
     kept = nullptr;
     EXPECT_TRUE(app->CloseAll());
     EXPECT_EQ(QMCountEditorCreators(), 0u);
+}
+
+TEST_F(EditorApplication, TheAboutBoxShowsTheCredits)
+{
+    TKRCountedPtr<IKRFile> path;
+    KRNewFile(&path);
+    path->SetFullPathName(QM_DATA_FILE, false);
+    TKRResourceFile* data = new TKRResourceFile(path, false, false);
+    ASSERT_EQ(data->GetOpenError(), KRNoErr);
+    app->SetResourceFiles(data);
+    TKRCountedPtr<TKFLeafPart> part;
+    KFLoadPartFromResource(Code("Dlog"), 10501, &part, false);
+    auto* about = dynamic_cast<TKFBaseWindow*>(part.Get());
+    ASSERT_NE(about, nullptr);
+    app->ShowVersion(about);
+    auto* credits = dynamic_cast<TKFStaticTextPart*>(about->FindPartByIDPtr(Code("Cred"), nullptr));
+    ASSERT_NE(credits, nullptr);
+    EXPECT_EQ(KFText(credits->GetTitle()),
+              "Quillmark, a resource editor.\rOpens resource files, lists their resources and "
+              "edits them.");
+    auto* version = dynamic_cast<TKFStaticTextPart*>(about->FindPartByIDPtr(Code("VerT"), nullptr));
+    ASSERT_NE(version, nullptr);
+    TKRDynamicString expected;
+    app->GetVersionString(expected);
+    EXPECT_EQ(KFText(version->GetTitle()), KFText(expected));
+    part->AsPart()->Close();
 }

@@ -18,6 +18,7 @@
 #include "KRUIImage.h"
 #include "KRstrstream.h"
 #include "ResourceSource.h"
+#include "core/QMClassRegistrations.h"
 #include "parts/KFPartRegistry.h"
 #include "support/KFTestApplication.h"
 #include "support/KRUIImageFile.h"
@@ -81,17 +82,19 @@ struct IndexRow {
     uint32_t type;
     int16_t id;
     const char* className;
+    // The editor's own class the tree loads with (switched on for the load), or none.
+    const char* ownClass;
     std::vector<uint32_t> controls;
 };
 
 const std::vector<IndexRow>& Index()
 {
     static const std::vector<IndexRow> rows = {
-        {Code("Dlog"), 10039, "TKFAlert", {Code("AMsg"), Code("Sevr")}},
-        {Code("Dlog"), 10040, "TKFAlert", {Code("AMsg"), Code("Sevr"), Code("NoBt")}},
-        {Code("Dlog"), 10041, "TKFAlert", {Code("AMsg"), Code("Sevr")}},
-        {Code("Dlog"), 10042, "TKFAlert", {Code("AMsg"), Code("Sevr")}},
-        {Code("Dlog"), 10501, "TKFDialogoidPart", {Code("VerT"), Code("Cred")}},
+        {Code("Dlog"), 10039, "TKFAlert", nullptr, {Code("AMsg"), Code("Sevr")}},
+        {Code("Dlog"), 10040, "TKFAlert", nullptr, {Code("AMsg"), Code("Sevr"), Code("NoBt")}},
+        {Code("Dlog"), 10041, "TKFAlert", nullptr, {Code("AMsg"), Code("Sevr")}},
+        {Code("Dlog"), 10042, "TKFAlert", nullptr, {Code("AMsg"), Code("Sevr")}},
+        {Code("Dlog"), 10501, "TKFDialogoidPart", nullptr, {Code("VerT"), Code("Cred")}},
     };
     return rows;
 }
@@ -194,7 +197,10 @@ TEST_F(BuiltData, TreesLoadWithTheirControlsAndWriteBackByteForByte)
 {
     for (const IndexRow& row : Index()) {
         TKRCountedPtr<TKFLeafPart> part;
-        KFLoadPartFromResource(row.type, row.id, &part, true);
+        if (row.ownClass)
+            QMLoadWithOwnClass(TKRDynamicString(row.ownClass), row.type, row.id, part);
+        else
+            KFLoadPartFromResource(row.type, row.id, &part, true);
         ASSERT_NE(part, nullptr) << row.id;
         EXPECT_EQ(KFText(TKRDynamicString(part->GetClassName())), row.className) << row.id;
         for (uint32_t control : row.controls)
@@ -220,8 +226,7 @@ TEST(ResourceSource, AnImageIsWrittenRawOrPackedAndReadsBack)
     Bytes packedHeader = header;
     packedHeader[3] = 2;
     // The packer's runs: one literal byte, four zeros repeated, three literal bytes.
-    const Bytes packed =
-        records::Cat({packedHeader, Bytes{0, 255, 0xFD, 0, 2, 255, 0, 255}});
+    const Bytes packed = records::Cat({packedHeader, Bytes{0, 255, 0xFD, 0, 2, 255, 0, 255}});
     for (int pack : {0, 1}) {
         char text[256];
         std::snprintf(text, sizeof text, source.c_str(), pack);
