@@ -146,6 +146,21 @@ TEST(EditorHandOver, ASecondStartHandsItsFilesToTheRunningEditor)
     TKRCountedPtrOut<HandOverApplication>(&application).AdoptNew(new HandOverApplication);
     KFSetRootResponder(application);
     KFSetCurrentOwner(application);
+    // The application goes however the test ends.
+    struct Closer {
+        TKRCountedPtr<HandOverApplication>& application;
+        ~Closer()
+        {
+            application->DropQueued();
+            KFSetRootResponder(nullptr);
+            KFSetFirstResponder(nullptr);
+            KFSetCurrentOwner(nullptr);
+            application->Close();
+            application = nullptr;
+            QMDeleteEditorCreators();
+            KRStartResourceFiles();
+        }
+    } closer{application};
     TKRCountedPtr<IKRFile> data;
     KRNewFile(&data);
     data->SetFullPathName(QM_DATA_FILE, false);
@@ -194,13 +209,4 @@ TEST(EditorHandOver, ASecondStartHandsItsFilesToTheRunningEditor)
     EXPECT_EQ(application->opened[0].type, records::Code("Rsrc"));
     EXPECT_EQ(application->opened[1].path, text);
     EXPECT_EQ(application->opened[1].type, records::Code("Text"));
-
-    application->DropQueued();
-    KFSetRootResponder(nullptr);
-    KFSetFirstResponder(nullptr);
-    KFSetCurrentOwner(nullptr);
-    application->Close();
-    application = nullptr;
-    QMDeleteEditorCreators();
-    KRStartResourceFiles();
 }
