@@ -283,14 +283,6 @@ void TKFApplication::StartUpChecked()
 {
     if (const KRErr error = StartUpErrorOf(CheckMemory(true)))
         KRThrow(error, KFApplicationSourcePath, kLineMemoryCheck);
-    // The editor's components: the server and its families first, then the classes of
-    // the application's own resource file, which is opened for them.
-    if (TKFComponentStartup* startup = ComponentStartup()) {
-        fComponentsStarted = 1;
-        startup->BeginStartUp(*this);
-        OpenApplicationResources();
-        startup->RegisterApplicationFile(*this, fResourceFiles);
-    }
     InstallBehaviors();
     try {
         LoadFileTypeRegistry();

@@ -258,7 +258,7 @@ TEST_F(Commands, WithoutAFactoryTheBarsAreTheSystemsOwn)
     EXPECT_NE(app->GetAuxiliaryMenuBar(), nullptr);
     EXPECT_TRUE(bars.Made().empty());
     EXPECT_EQ(KRGetMenuBarList().GetCount(), 2u);
-    EXPECT_EQ(KRCountMenuItems(200), 9) << "the File menu from its 'CMNU'";
+    EXPECT_EQ(KRCountMenuItems(200), 10) << "the File menu from its 'CMNU'";
     EXPECT_EQ(CommandText(1001), "About Test App...");
 
     app->SetMenusDirty();
