@@ -3,6 +3,7 @@
 # for each, or stops those servers again:
 #   wine-prefix.sh up <root>     creates <root>/headless and <root>/visual once
 #   wine-prefix.sh down <root>   stops their wineservers
+#   wine-prefix.sh headless <root> creates <root>/headless only, leaving no server
 # headless: the graphics driver is "null", so windows, message loops and device
 # contexts work with no display. visual: the normal X11 driver, run under Xvfb.
 set -eu
@@ -87,13 +88,18 @@ up)
     done
     wait
     ;;
+headless)
+    kr_wine_ensure_i386
+    make_prefix "$root/headless" null
+    link_wine_fonts "$root/headless"
+    ;;
 down)
     for p in "$root/headless" "$root/visual"; do
         [[ -d $p ]] && server "$p" -k
     done
     ;;
 *)
-    echo "usage: $0 up|down <root>" >&2
+    echo "usage: $0 up|down|headless <root>" >&2
     exit 2
     ;;
 esac

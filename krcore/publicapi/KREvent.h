@@ -18,6 +18,14 @@ struct KRModifierState {
           flag(0)
     {
     }
+    // The eight bytes in their order, in one step (the key translation sets a record
+    // so, with the shift byte 0).
+    KRModifierState(uint8_t left, uint8_t right, uint8_t controlKey, uint8_t shiftKey,
+                    uint8_t capsLockKey, uint8_t altKey, uint8_t seventh, uint8_t flagByte)
+        : leftButton(left), rightButton(right), control(controlKey), shift(shiftKey),
+          capsLock(capsLockKey), alt(altKey), reserved(seventh), flag(flagByte)
+    {
+    }
     bool operator==(const KRModifierState& other) const;
     bool operator!=(const KRModifierState& other) const { return !(*this == other); }
 

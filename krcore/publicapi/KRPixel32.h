@@ -27,3 +27,8 @@ struct TKRPixel32 {
 
 // The float nearest 1/255.
 constexpr float KROneOver255 = 0.003921569f;
+
+// The pixel's alpha byte moved towards the colour's by weight/256 of the distance
+// (signed arithmetic, so a fall rounds down); its colour bytes stay. Weight 0 answers
+// the pixel, 255 or more the colour's alpha outright.
+uint32_t KRBlendPixelAlpha(const uint32_t& colour, const uint32_t& pixel, int32_t weight);

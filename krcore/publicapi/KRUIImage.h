@@ -124,6 +124,15 @@ void KRLoadUIImageFromFile(int16_t id, uint32_t fileIndex, TKRCountedPtr<TKRUIIm
 void KRNewUIImageFromDescription(TKROffscreen* description, bool hasAlpha,
                                  TKRCountedPtr<TKRUIImage>* out, uint32_t tintIndex);
 
+// The 'UImg' form of a colour image, the reader's format written back: the header
+// (flags: bit 1 when packed; width, height, channels) and the planes as given (red,
+// green, blue and, with a fourth channel, 255 - alpha, each width x height bytes), raw
+// or as one PackBits stream. Sizes outside 1 to 32767 or channels other than 3 and 4
+// raise KRErrBadParameter before anything is written. The stream is big-endian.
+class TKRByteSwapStream;
+void KRWriteUIImage(TKRByteSwapStream& stream, int32_t width, int32_t height, int32_t channels,
+                    const uint8_t* planes, bool packed);
+
 // The value after keyword in a resource name: the run of non-space characters after
 // it, leading spaces skipped; false when the keyword is missing or the value empty.
 bool KRFindNameParameter(const TKRString& name, const TKRString& keyword, TKRString& value);

@@ -73,6 +73,7 @@ enum : int32_t {
     KFMinimizeCommand = 1039,
     KFNewDocumentCommand2 = 1041,
     KFReopenRecentCommand = 1043,
+    KFPreferencesCommand = 1044, // the application's ShowPreferences
     KFDismissProgressCommand = 1701,
     KFResetPreferencesCommand = 1702,
     KFFirstUtilityCommand = 1800,
@@ -319,6 +320,9 @@ public:
     // The editor's start-up makes the component server here; the base asks the
     // component start-up (KFComponentStartup.h), and does nothing without one.
     virtual void CreateComponentServer();
+    // The preferences command. The framework's preferences dialog comes with the
+    // editor's preferences manager; until then the base does nothing.
+    virtual void ShowPreferences();
     // The implementation of a component class built into the program, for its class
     // identifier; the base makes none.
     virtual void CreateBuiltInImplementation(const KRInterfaceId& classIdentifier,
@@ -583,6 +587,12 @@ private:
     friend class TKFEventLoopContext;
     // Steps a to e of StartUp, inside its barrier.
     void StartUpChecked();
+    // The editor's graphical start-up after them (KFSetGraphicalStartUp): the
+    // preferences, the interface fonts, the main frame in desktop mode with the desktop
+    // window and its layout, the colour scheme, the main menu bar and the window alerts.
+    void StartUpWindows();
+    // The components' start-up undone and the failure noted.
+    void EndFailedStartUp();
     // The editor's build with a component start-up installed: the components' steps;
     // null otherwise.
     TKFComponentStartup* ComponentStartup() const;
@@ -623,6 +633,11 @@ void KFSetApplicationFactory(KFApplicationFactory factory);
 // The entry of a graphical program: creates, starts, runs and shuts down the
 // application the factory makes.
 void KFApplicationMain();
+// The editor's program switches it on before its entry: in the editor's form its
+// start-up then makes the program's windows (TKFApplication::StartUp). Off at start,
+// so the start-up steps can be run without them.
+void KFSetGraphicalStartUp(bool on);
+bool KFGetGraphicalStartUp();
 // The three switches from the debug flag files beside the program.
 void KFReadDebugFlags();
 bool KFGetForceMultiprocessor();

@@ -157,6 +157,9 @@ bool TKFApplication::DoCommand(int32_t command)
     case KFResetPreferencesCommand:
         AskResetPreferences();
         return true;
+    case KFPreferencesCommand:
+        ShowPreferences();
+        return true;
     default:
         return TKFActionResponder::DoCommand(command);
     }
@@ -172,9 +175,9 @@ void TKFApplication::DoUpdateCommands()
     if (modal)
         return;
     if (!lowMemory) {
-        const int32_t commands[] = {KFAboutCommand, KFDismissProgressCommand,
-                                    KFResetPreferencesCommand, KFNewDocumentCommand,
-                                    KFOpenDocumentCommand};
+        const int32_t commands[] = {
+            KFAboutCommand,       KFDismissProgressCommand, KFResetPreferencesCommand,
+            KFPreferencesCommand, KFNewDocumentCommand,     KFOpenDocumentCommand};
         for (int32_t command : commands)
             KREnableCommand(command, true);
     }
@@ -189,6 +192,8 @@ void TKFApplication::DoUpdateCommands()
     for (int32_t c = KFFirstHelpCommand; c < fNextHelpCommand; ++c)
         KREnableCommand(c, true);
 }
+
+void TKFApplication::ShowPreferences() {}
 
 void TKFApplication::UpdateUndoRedoMenuText(int32_t undoCommand, int32_t redoCommand,
                                             TKFAction* undoAction, TKFAction* redoAction)

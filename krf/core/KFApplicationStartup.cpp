@@ -27,6 +27,7 @@
 #include "core/KFEditorBuild.h"
 #include "core/KFPreferenceServices.h"
 #include "core/KFStandardActions.h"
+#include "kflayout/KFLayoutElement.h"
 #include "menus/KRWindowsMenuBehavior.h"
 #include "toolbars/KFDockableManager.h"
 #include "toolbars/KFToolbarKeyBehavior.h"
@@ -46,7 +47,12 @@ TKRCountedPtrArray<IKRFile>* gStartUpFiles = nullptr;
 // The lines the start-up errors name.
 enum : int32_t {
     kLineMemoryCheck = 4190,
+    kLineMainFrame = 4215,
 };
+
+bool gGraphicalStartUp = false;
+TKFWindoidAlertPresenter gWindoidAlerts;
+bool gWindoidAlertsInstalled = false;
 
 // The start-up error of a memory check result; 0 for none.
 KRErr StartUpErrorOf(int32_t result)
@@ -102,6 +108,10 @@ bool FlagFileExists(const TKRString& folder, const char* name)
 
 void KFSetApplicationFactory(KFApplicationFactory factory) { gFactory = factory; }
 
+void KFSetGraphicalStartUp(bool on) { gGraphicalStartUp = on; }
+
+bool KFGetGraphicalStartUp() { return gGraphicalStartUp; }
+
 void KFApplicationMain()
 {
     TKRCountedPtr<TKFApplication> application;
@@ -156,23 +166,39 @@ bool TKFApplication::StartUp()
     fStartUpError = KRNoErr;
     try {
         KRStartResourceFiles();
+        // The editor's components: the server and its families first, then the classes
+        // of the application's own resource file, which is opened for them; the
+        // messages below come from that file.
+        if (TKFComponentStartup* startup = ComponentStartup()) {
+            fComponentsStarted = 1;
+            startup->BeginStartUp(*this);
+            OpenApplicationResources();
+            startup->RegisterApplicationFile(*this, fResourceFiles);
+        }
         // One scheduler serves the whole run; a second start-up keeps it.
         if (!g_KRMasterThread)
             KRInitThreads();
         KRLoadMessageStrings();
     } catch (const TKRException& e) {
         fStartUpError = e.GetCode();
-        NoteStartUpFailure(fStartUpError);
+        EndFailedStartUp();
         return false;
     }
     // Listed once for the run: the desktop, the main window's bounds and the placement
     // of windows ask for the main monitor.
     KREnumerateMonitors();
-    if (!CanStartUp())
+    if (!CanStartUp()) {
+        EndFailedStartUp();
         return false;
+    }
     try {
         try {
             StartUpChecked();
+            if (fStarted && KFIsEditorBuild() && gGraphicalStartUp) {
+                fStarted = 0;
+                StartUpWindows();
+                fStarted = 1;
+            }
         } catch (const TKRException& e) {
             fStartUpError = e.GetCode();
             CloseProgressWindow();
@@ -183,15 +209,44 @@ bool TKFApplication::StartUp()
     } catch (...) {
         fStartUpError = KRErrFailed;
     }
-    if (!fStarted) {
-        // What the components' start-up made goes again: no run follows to shut it down.
-        try {
-            ShutDownComponents(false);
-        } catch (...) {
-        }
-        NoteStartUpFailure(fStartUpError);
-    }
+    if (!fStarted)
+        EndFailedStartUp();
     return fStarted != 0;
+}
+
+void TKFApplication::EndFailedStartUp()
+{
+    // What the components' start-up made goes again: no run follows to shut it down.
+    try {
+        ShutDownComponents(false);
+    } catch (...) {
+    }
+    NoteStartUpFailure(fStartUpError);
+}
+
+void TKFApplication::StartUpWindows()
+{
+    OpenPreferences();
+    LoadInterfaceFonts();
+    TKRDynamicString title;
+    GetApplicationString(1, title);
+    TKRPlatformWindow* client = KRCreateMainFrameWindow(title, fWindowSettings.fullScreen != 0,
+                                                        &fWindowSettings.mainWindowBounds, true);
+    if (!client)
+        KRThrow(KRErrBadParameter, KFApplicationSourcePath, kLineMainFrame);
+    fDesktopMode = 1;
+    TKRCountedPtr<TKFDesktopWindow> desktop;
+    KFCreateDesktopWindow(client, desktop, false);
+    TKRCountedPtr<TKFLayoutElement> layout;
+    BuildDesktopLayout(layout);
+    desktop->SetLayout(layout);
+    SetColorScheme();
+    InstallMainMenuBar();
+    // A presenter put in place before (a test's) stays.
+    if (IKFAlertPresenter* before = KFSetAlertPresenter(&gWindoidAlerts))
+        KFSetAlertPresenter(before);
+    else
+        gWindoidAlertsInstalled = true;
 }
 
 TKFComponentStartup* TKFApplication::ComponentStartup() const
@@ -228,14 +283,6 @@ void TKFApplication::StartUpChecked()
 {
     if (const KRErr error = StartUpErrorOf(CheckMemory(true)))
         KRThrow(error, KFApplicationSourcePath, kLineMemoryCheck);
-    // The editor's components: the server and its families first, then the classes of
-    // the application's own resource file, which is opened for them.
-    if (TKFComponentStartup* startup = ComponentStartup()) {
-        fComponentsStarted = 1;
-        startup->BeginStartUp(*this);
-        OpenApplicationResources();
-        startup->RegisterApplicationFile(*this, fResourceFiles);
-    }
     InstallBehaviors();
     try {
         LoadFileTypeRegistry();
@@ -460,6 +507,9 @@ void TKFApplication::ShutDownServices()
     // controls keep no state of their own to shut down.
     if (fDesktopMode)
         KFCloseDesktopWindow();
+    if (gWindoidAlertsInstalled && KFGetAlertPresenter() == &gWindoidAlerts)
+        KFSetAlertPresenter(nullptr);
+    gWindoidAlertsInstalled = false;
     KRDisposeCursors();
     KRReleaseAllSharedResources();
     KFClearWindowList();

@@ -31,11 +31,14 @@ void KFReadColorSchemeBlock(TKRiostream& stream)
     g_KRColorScheme = scheme;
 }
 
-void KFSetUIImageColorsFromScheme()
+void KFSetUIImageColorsFromScheme(uint32_t count)
 {
     uint32_t index = 0;
-    for (int32_t role : kImageColorRoles)
+    for (int32_t role : kImageColorRoles) {
+        if (index >= count)
+            break;
         KRSetUIImageColor(index++, &g_KRColorScheme.GetRoleColor(role));
+    }
 }
 
 // ---- the window-placement switch

@@ -18,8 +18,9 @@ void KFWriteColorSchemeBlock(TKRiostream& stream, uint32_t key);
 // A new scheme read from the block (its key was read) becomes the process-wide one.
 void KFReadColorSchemeBlock(TKRiostream& stream);
 // The nine interface image colours from the process-wide scheme: image colours 0 to 8
-// from roles 3, 8, 13, 18, 23, 26, 1, 2 and 22.
-void KFSetUIImageColorsFromScheme();
+// from roles 3, 8, 13, 18, 23, 26, 1, 2 and 22; with a count, only the first count of
+// them (the editor's factory sets the first four before start-up).
+void KFSetUIImageColorsFromScheme(uint32_t count = 9);
 
 // ---- the window-placement switch
 

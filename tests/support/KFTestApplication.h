@@ -107,6 +107,10 @@ public:
     }
     std::vector<bool> redraws;
 
+    // Counts the preferences commands that reached the application.
+    void ShowPreferences() override { ++preferencesShown; }
+    int preferencesShown = 0;
+
     // Counts the events no other handling took.
     void HandleOtherEvent(TKRPlatformEvent* event) override
     {

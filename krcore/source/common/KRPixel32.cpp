@@ -44,3 +44,18 @@ void TKRPixel32::ToFloatColor(TKRFloatColor& out) const
     out.blue = blue * KROneOver255;
     out.alpha = alpha * KROneOver255;
 }
+
+uint32_t KRBlendPixelAlpha(const uint32_t& colour, const uint32_t& pixel, int32_t weight)
+{
+    if (weight == 0)
+        return pixel;
+    if (weight >= 255)
+        return (pixel & 0x00FFFFFFu) | (colour & 0xFF000000u);
+    const int32_t from = static_cast<int32_t>(pixel >> 24);
+    const int32_t to = static_cast<int32_t>(colour >> 24);
+    // An arithmetic shift of the signed product: the same as a division rounding down.
+    const int32_t product = (to - from) * weight;
+    const int32_t step = product >= 0 ? product >> 8 : -((-product + 255) >> 8);
+    const uint32_t alpha = static_cast<uint32_t>(from + step) & 0xFFu;
+    return (pixel & 0x00FFFFFFu) | (alpha << 24);
+}

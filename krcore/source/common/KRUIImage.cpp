@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "KRByteSwapStream.h"
 #include "KRException.h"
 #include "KRFixedString.h"
 #include "KRGlobals.h"
@@ -578,4 +579,21 @@ const TKRColorRGB16* KRGetUIImageColor(uint32_t index)
     if (index >= table.GetCount() || !table[index].set)
         return nullptr;
     return &table[index].color;
+}
+
+void KRWriteUIImage(TKRByteSwapStream& stream, int32_t width, int32_t height, int32_t channels,
+                    const uint8_t* planes, bool packed)
+{
+    if (!planes || width < 1 || height < 1 || width > 32767 || height > 32767 ||
+        (channels != 3 && channels != 4))
+        KR_THROW(KRErrBadParameter);
+    const int32_t count = width * height * channels;
+    stream.WriteULong(packed ? 0x2u : 0u);
+    stream.WriteLong(width);
+    stream.WriteLong(height);
+    stream.WriteLong(channels);
+    if (packed)
+        KRWriteBytesPacked(planes, stream, count, 1, KRByteModeRaw, false);
+    else
+        stream.Write(planes, count);
 }

@@ -88,6 +88,7 @@ protected:
                     {"-", 0},
                     {"Progress", 1701},
                     {"Reset", 1702},
+                    {"Preferences...", 1044},
                     {"Minimize", 1039},
                     {"Quit", 1036}}));
         b.Add(FourCC("CMNU"), 201,
@@ -197,7 +198,7 @@ TEST_F(Commands, EnablingRulesOfTheApplication)
 {
     app->InstallMainMenuBar();
     KFMemoryMenuBar* bar = Main();
-    const int32_t creating[] = {1001, 1010, 1020, 1701, 1702};
+    const int32_t creating[] = {1001, 1010, 1020, 1701, 1702, 1044};
 
     app->SetMenusDirty();
     app->Idle();
@@ -257,7 +258,7 @@ TEST_F(Commands, WithoutAFactoryTheBarsAreTheSystemsOwn)
     EXPECT_NE(app->GetAuxiliaryMenuBar(), nullptr);
     EXPECT_TRUE(bars.Made().empty());
     EXPECT_EQ(KRGetMenuBarList().GetCount(), 2u);
-    EXPECT_EQ(KRCountMenuItems(200), 9) << "the File menu from its 'CMNU'";
+    EXPECT_EQ(KRCountMenuItems(200), 10) << "the File menu from its 'CMNU'";
     EXPECT_EQ(CommandText(1001), "About Test App...");
 
     app->SetMenusDirty();
@@ -514,3 +515,9 @@ TEST_F(Commands, RebuildingLaysTheDesktopOutAgain)
 }
 
 } // namespace
+
+TEST_F(Commands, ThePreferencesCommandShowsTheApplicationsPreferences)
+{
+    EXPECT_TRUE(app->DoCommand(KFPreferencesCommand));
+    EXPECT_EQ(app->preferencesShown, 1);
+}

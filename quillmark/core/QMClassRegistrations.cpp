@@ -1,0 +1,125 @@
+// The registrations in their table order; the editor's own classes join at their rows
+// as they are built. Every window alias makes a windoid of the document kind.
+#include "core/QMClassRegistrations.h"
+
+#include <vector>
+
+#include "KRString.h"
+#include "parts/KFNodePart.h"
+#include "parts/KFPartRegistry.h"
+#include "windows/KFDialogoidPart.h"
+#include "windows/KFWindoidPart.h"
+
+namespace {
+
+using DialogAlias = TClassRegister<TKFDialogoidPart>;
+using WindowAlias = TClassRegister<TKFWindoidPart>;
+using NodeAlias = TClassRegister<TKFNodePart>;
+
+DialogAlias gInfoDlg("TQMInfoDlg", true);
+DialogAlias gNewDlg("TQMNewDlg", true);
+WindowAlias gWindow("TQMWindow", true);
+DialogAlias gStringInfoDialog("TQMStringInfoDialog", true);
+WindowAlias gBodyPartWindow("TQMBodyPartWindow", true);
+WindowAlias gCOMPWindow("TQMCOMPWindow", true);
+WindowAlias gHexWindow("TQMHexWindow", true);
+NodeAlias gMenuEntryNodePart("TQMMenuEntryNodePart", true);
+WindowAlias gMenubarWindow("TQMMenubarWindow", true);
+WindowAlias gMenuWindow("TQMMenuWindow", true);
+NodeAlias gStringEntryNodePart("TQMStringEntryNodePart", true);
+WindowAlias gStringWindow("TQMStringWindow", true);
+WindowAlias gTextualInterface("TQMTextualResourceEditorInterface", true);
+DialogAlias gCICNDialog("TGetCICNResIDDialog", true);
+WindowAlias gUIImageInterface("TQMUIImageEditorInterface", true);
+WindowAlias gWindowPartInterface("TQMWindowPartEditorInterface", true);
+// The framework's own window class stays first: the visual editor switches the pair.
+WindowAlias gFrameworkWindow("TKFWindow", false);
+DialogAlias gPartIDDialog("TQMPartIDDialog", true);
+WindowAlias gMappedStringWindow("TMappedStringResWindow", true);
+NodeAlias gColumnInfoNode("TQMColumnInfoNode", true);
+WindowAlias gFontPalette("TQMFontPalette", true);
+NodeAlias gImageInfoNode("TQMImageInfoNode", true);
+WindowAlias gPartEditorWindow("TQMPartEditorWindow", true);
+WindowAlias gPartHierarchyWindow("TQMPartHierarchyWindow", true);
+
+TClassRegistry* const kAliases[] = {
+    &gInfoDlg,
+    &gNewDlg,
+    &gWindow,
+    &gStringInfoDialog,
+    &gBodyPartWindow,
+    &gCOMPWindow,
+    &gHexWindow,
+    &gMenuEntryNodePart,
+    &gMenubarWindow,
+    &gMenuWindow,
+    &gStringEntryNodePart,
+    &gStringWindow,
+    &gTextualInterface,
+    &gCICNDialog,
+    &gUIImageInterface,
+    &gWindowPartInterface,
+    &gFrameworkWindow,
+    &gPartIDDialog,
+    &gMappedStringWindow,
+    &gColumnInfoNode,
+    &gFontPalette,
+    &gImageInfoNode,
+    &gPartEditorWindow,
+    &gPartHierarchyWindow,
+};
+
+// The flags of the name's registrations, put back however the scope ends.
+class TFlagsKept {
+public:
+    explicit TFlagsKept(const TKRString& className)
+    {
+        TKRArray<TClassRegistry*> found;
+        KFFindClassRegistrations(className, found);
+        for (uint32_t i = 0; i < found.GetCount(); ++i)
+            fKept.push_back({found[i], found[i]->IsEnabled()});
+    }
+    ~TFlagsKept()
+    {
+        for (const Kept& kept : fKept)
+            kept.registration->SetEnabled(kept.enabled);
+    }
+    TFlagsKept(const TFlagsKept&) = delete;
+    TFlagsKept& operator=(const TFlagsKept&) = delete;
+
+    // The alias off, every other registration of the name on.
+    void SwitchToOwn(TClassRegistry* alias)
+    {
+        for (const Kept& kept : fKept)
+            kept.registration->SetEnabled(kept.registration != alias);
+    }
+
+private:
+    struct Kept {
+        TClassRegistry* registration;
+        bool enabled;
+    };
+    std::vector<Kept> fKept;
+};
+
+} // namespace
+
+TClassRegistry* QMFindClassAlias(const TKRString& className)
+{
+    TKRString255 key(className);
+    key.MakeUpper();
+    for (TClassRegistry* alias : kAliases)
+        if (alias->GetClassName() == key)
+            return alias;
+    return nullptr;
+}
+
+void QMLoadWithOwnClass(const TKRString& className, uint32_t type, int16_t id,
+                        TKRCountedPtr<TKFLeafPart>& out)
+{
+    out = nullptr;
+    TFlagsKept flags(className);
+    if (TClassRegistry* alias = QMFindClassAlias(className))
+        flags.SwitchToOwn(alias);
+    KFLoadPartFromResource(type, id, &out, false);
+}

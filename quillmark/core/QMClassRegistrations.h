@@ -1,0 +1,22 @@
+// The editor's part classes and their aliases. The editor's windows, dialogs and rows
+// are parts of its own classes, named in the part trees of its resource file; the same
+// trees must load inside the visual editor as plain framework parts. A name therefore
+// has an alias that makes the plain framework class (enabled) beside the editor's own
+// registration (disabled); the editor's own loads switch the pair for one load.
+#pragma once
+
+#include <cstdint>
+
+#include "KRCountedPtrHelper.h"
+
+class TClassRegistry;
+class TKFLeafPart;
+class TKRString;
+
+// The alias registered under the class name, or null.
+TClassRegistry* QMFindClassAlias(const TKRString& className);
+// The part tree of the resource loaded with the class name's own registrations
+// enabled and its alias disabled; both flags are as they were afterwards, also when the
+// load raises (which passes on). A name without an alias loads as it stands.
+void QMLoadWithOwnClass(const TKRString& className, uint32_t type, int16_t id,
+                        TKRCountedPtr<TKFLeafPart>& out);

@@ -1,0 +1,3 @@
+#include "core/QMLocalizerCommands.h"
+
+void QMRunLocalizerCommand(int32_t) {}

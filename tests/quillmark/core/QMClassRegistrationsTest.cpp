@@ -1,0 +1,172 @@
+// The editor's class registrations: every alias is listed as the plain framework class,
+// the framework's own window class stays first, and a load with an own class switched
+// on puts both flags back, also when the load raises.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "KRException.h"
+#include "KRFile.h"
+#include "KRResourceFile.h"
+#include "core/QMClassRegistrations.h"
+#include "parts/KFNodePart.h"
+#include "parts/KFPartRegistry.h"
+#include "support/KFTestApplication.h"
+#include "support/KRResourceImageFile.h"
+#include "support/KRTempFolder.h"
+#include "support/RecordTestSupport.h"
+#include "support/ResourceFileBuilder.h"
+#include "windows/KFDialogoidPart.h"
+#include "windows/KFWindoidPart.h"
+#include "windows/KFWindow.h"
+
+namespace {
+
+using records::Code;
+
+// An own class for the test: the editor's resource-info dialog is not built yet, so the
+// test registers a stand-in of its own under that name, disabled as the own
+// registrations are.
+class TestOwnDialog : public TKFDialogoidPart {
+public:
+    static const char kClassName[];
+    static void Create(TKRCountedPtr<TestOwnDialog>& out)
+    {
+        TKRCountedPtrOut<TestOwnDialog>(&out).AdoptNew(new TestOwnDialog);
+    }
+    const char* GetClassName() override { return kClassName; }
+};
+const char TestOwnDialog::kClassName[] = "TQMInfoDlg";
+TClassRegister<TestOwnDialog> gTestOwnDialog(false);
+
+// The about box's record from the built resource data.
+std::string AboutBoxRecord()
+{
+    TKRCountedPtr<IKRFile> path;
+    KRNewFile(&path);
+    path->SetFullPathName(QM_DATA_FILE, false);
+    TKRResourceFile data(path, false, false);
+    TKRResourceHandle* handle = nullptr;
+    if (data.GetResourceHere(Code("Dlog"), 10501, handle, true) != KRNoErr || !handle)
+        return std::string();
+    const std::string text(reinterpret_cast<const char*>(handle->GetData()), handle->GetSize());
+    handle->Release();
+    return text;
+}
+
+records::Bytes Bytes(const std::string& text) { return records::Bytes(text.begin(), text.end()); }
+
+struct Flags {
+    bool own;
+    bool alias;
+};
+
+Flags FlagsOf(const char* name)
+{
+    TClassRegistry* alias = QMFindClassAlias(TKRDynamicString(name));
+    return {gTestOwnDialog.IsEnabled(), alias && alias->IsEnabled()};
+}
+
+} // namespace
+
+TEST(EditorClasses, EveryAliasMakesItsPlainFrameworkClass)
+{
+    struct Row {
+        const char* name;
+        const char* makes;
+        bool enabled;
+    };
+    const Row rows[] = {
+        {"TQMInfoDlg", "TKFDialogoidPart", true},
+        {"TQMNewDlg", "TKFDialogoidPart", true},
+        {"TQMWindow", "TKFWindoidPart", true},
+        {"TQMStringInfoDialog", "TKFDialogoidPart", true},
+        {"TQMBodyPartWindow", "TKFWindoidPart", true},
+        {"TQMCOMPWindow", "TKFWindoidPart", true},
+        {"TQMHexWindow", "TKFWindoidPart", true},
+        {"TQMMenuEntryNodePart", "TKFNodePart", true},
+        {"TQMMenubarWindow", "TKFWindoidPart", true},
+        {"TQMMenuWindow", "TKFWindoidPart", true},
+        {"TQMStringEntryNodePart", "TKFNodePart", true},
+        {"TQMStringWindow", "TKFWindoidPart", true},
+        {"TQMTextualResourceEditorInterface", "TKFWindoidPart", true},
+        {"TGetCICNResIDDialog", "TKFDialogoidPart", true},
+        {"TQMUIImageEditorInterface", "TKFWindoidPart", true},
+        {"TQMWindowPartEditorInterface", "TKFWindoidPart", true},
+        {"TKFWindow", "TKFWindoidPart", false},
+        {"TQMPartIDDialog", "TKFDialogoidPart", true},
+        {"TMappedStringResWindow", "TKFWindoidPart", true},
+        {"TQMColumnInfoNode", "TKFNodePart", true},
+        {"TQMFontPalette", "TKFWindoidPart", true},
+        {"TQMImageInfoNode", "TKFNodePart", true},
+        {"TQMPartEditorWindow", "TKFWindoidPart", true},
+        {"TQMPartHierarchyWindow", "TKFWindoidPart", true},
+    };
+    for (const Row& row : rows) {
+        TClassRegistry* alias = QMFindClassAlias(TKRDynamicString(row.name));
+        ASSERT_NE(alias, nullptr) << row.name;
+        EXPECT_EQ(alias->IsEnabled(), row.enabled) << row.name;
+        TKRCountedPtr<TKFLeafPart> part;
+        alias->GetFactory()(&part);
+        ASSERT_NE(part, nullptr) << row.name;
+        EXPECT_EQ(std::string(part->GetClassName()), row.makes) << row.name;
+        auto* windoid = dynamic_cast<TKFWindoidPart*>(part.Get());
+        if (windoid && !dynamic_cast<TKFDialogoidPart*>(windoid)) {
+            EXPECT_EQ(windoid->GetKind(), KFWindoidKindDocument) << row.name;
+        }
+        part->AsPart()->Close();
+    }
+    EXPECT_EQ(QMFindClassAlias(TKRDynamicString("TKFNodePart")), nullptr);
+
+    // The framework's window class answers first; the editor's alias stays behind it.
+    TKRArray<TClassRegistry*> windows;
+    KFFindClassRegistrations(TKRDynamicString("TKFWindow"), windows);
+    ASSERT_EQ(windows.GetCount(), 2u);
+    int enabled = 0;
+    for (uint32_t i = 0; i < windows.GetCount(); ++i)
+        enabled += windows[i]->IsEnabled() ? 1 : 0;
+    EXPECT_EQ(enabled, 1);
+    EXPECT_FALSE(QMFindClassAlias(TKRDynamicString("TKFWindow"))->IsEnabled());
+}
+
+TEST(EditorClasses, AnOwnLoadSwitchesThePairAndPutsItBackOnEveryPath)
+{
+    KRStartResourceFiles();
+    KRTempFolder tmp;
+    // The program's about box under the class name, whole and broken off midway.
+    std::string record = AboutBoxRecord();
+    ASSERT_FALSE(record.empty());
+    const std::string from = "ClsN \"TKFDialogoidPart\"";
+    record.replace(record.find(from), from.size(), "ClsN \"TQMInfoDlg\"");
+    ResourceFileBuilder b;
+    b.Add(Code("Dlog"), 130, Bytes(record));
+    b.Add(Code("Dlog"), 131, Bytes(record.substr(0, record.size() / 2)));
+    TKRResourceFile* file = KROpenResourceImage(tmp / "own.rsrc", b.Build());
+    ASSERT_NE(file, nullptr);
+
+    TKRCountedPtr<TKFLeafPart> part;
+    KFLoadPartFromResource(Code("Dlog"), 130, &part, false);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(std::string(part->GetClassName()), "TKFDialogoidPart") << "the alias by default";
+    part->AsPart()->Close();
+
+    QMLoadWithOwnClass(TKRDynamicString("TQMInfoDlg"), Code("Dlog"), 130, part);
+    ASSERT_NE(part, nullptr);
+    EXPECT_NE(dynamic_cast<TestOwnDialog*>(part.Get()), nullptr) << "the own class";
+    part->AsPart()->Close();
+    part = nullptr;
+    EXPECT_FALSE(FlagsOf("TQMInfoDlg").own);
+    EXPECT_TRUE(FlagsOf("TQMInfoDlg").alias);
+
+    bool raised = false;
+    try {
+        QMLoadWithOwnClass(TKRDynamicString("TQMInfoDlg"), Code("Dlog"), 131, part);
+    } catch (const TKRException&) {
+        raised = true;
+    }
+    EXPECT_TRUE(raised);
+    EXPECT_FALSE(FlagsOf("TQMInfoDlg").own) << "a throwing load switches back too";
+    EXPECT_TRUE(FlagsOf("TQMInfoDlg").alias);
+    delete file;
+    KRStartResourceFiles();
+}

@@ -1,0 +1,309 @@
+// The program's resource data: the built "Quillmark.dat" holds what its text sources
+// say, its part trees load and write back byte for byte with their controls, and the
+// builder refuses a bad source naming the file and the line.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "KRFile.h"
+#include "KRFileTypeList.h"
+#include "KRMenuResource.h"
+#include "KRResourceFile.h"
+#include "KRResourceStream.h"
+#include "KRSharedRecords.h"
+#include "KRSheetRecords.h"
+#include "KRUIImage.h"
+#include "KRstrstream.h"
+#include "ResourceSource.h"
+#include "core/QMClassRegistrations.h"
+#include "parts/KFPartRegistry.h"
+#include "support/KFTestApplication.h"
+#include "support/KRUIImageFile.h"
+#include "support/RecordTestSupport.h"
+#include "support/ResourceFileBuilder.h"
+
+namespace {
+
+using records::Bytes;
+using records::Code;
+
+std::string ReadWhole(const std::string& path)
+{
+    std::string text;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return text;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, n);
+    std::fclose(file);
+    return text;
+}
+
+const char* const kSources[] = {"about.txt",     "alerts.txt", "credits.txt",
+                                "filetypes.txt", "menus.txt",  "strings.txt"};
+
+// The built file, open read-only as the current resource file for one test.
+class BuiltData : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        KRStartResourceFiles();
+        KRNewFile(&fFile);
+        fFile->SetFullPathName(QM_DATA_FILE, false);
+        fData = new TKRResourceFile(fFile, false, false);
+        ASSERT_EQ(fData->GetOpenError(), KRNoErr) << QM_DATA_FILE;
+    }
+    void TearDown() override
+    {
+        delete fData;
+        KRStartResourceFiles();
+    }
+    Bytes Resource(uint32_t type, int16_t id)
+    {
+        TKRResourceHandle* handle = nullptr;
+        if (fData->GetResourceHere(type, id, handle, true) != KRNoErr || !handle)
+            return Bytes();
+        const Bytes bytes(handle->GetData(), handle->GetData() + handle->GetSize());
+        handle->Release();
+        return bytes;
+    }
+
+    TKRCountedPtr<IKRFile> fFile;
+    TKRResourceFile* fData = nullptr;
+};
+
+// The resources of the index: each tree with its class and the controls its users find.
+struct IndexRow {
+    uint32_t type;
+    int16_t id;
+    const char* className;
+    // The editor's own class the tree loads with (switched on for the load), or none.
+    const char* ownClass;
+    std::vector<uint32_t> controls;
+};
+
+const std::vector<IndexRow>& Index()
+{
+    static const std::vector<IndexRow> rows = {
+        {Code("Dlog"), 10039, "TKFAlert", nullptr, {Code("AMsg"), Code("Sevr")}},
+        {Code("Dlog"), 10040, "TKFAlert", nullptr, {Code("AMsg"), Code("Sevr"), Code("NoBt")}},
+        {Code("Dlog"), 10041, "TKFAlert", nullptr, {Code("AMsg"), Code("Sevr")}},
+        {Code("Dlog"), 10042, "TKFAlert", nullptr, {Code("AMsg"), Code("Sevr")}},
+        {Code("Dlog"), 10501, "TKFDialogoidPart", nullptr, {Code("VerT"), Code("Cred")}},
+    };
+    return rows;
+}
+
+std::vector<std::string> Strings(const Bytes& bytes)
+{
+    std::vector<std::string> out;
+    if (bytes.size() < 2)
+        return out;
+    size_t at = 2;
+    const size_t count = (size_t(bytes[0]) << 8) | bytes[1];
+    for (size_t i = 0; i < count && at < bytes.size(); ++i) {
+        const size_t n = bytes[at];
+        out.emplace_back(reinterpret_cast<const char*>(&bytes[at + 1]), n);
+        at += 1 + n;
+    }
+    return out;
+}
+
+std::vector<TBuiltResource> ReadSourceText(const std::string& text)
+{
+    return KRReadResourceSource("test.txt", text);
+}
+
+} // namespace
+
+TEST_F(BuiltData, EveryResourceIsWhatItsSourceMakes)
+{
+    uint32_t count = 0;
+    for (const char* name : kSources) {
+        const std::string path = std::string(QM_RESOURCE_SOURCES) + name;
+        const std::string text = ReadWhole(path);
+        ASSERT_FALSE(text.empty()) << path;
+        for (const TBuiltResource& resource : KRReadResourceSource(path, text)) {
+            EXPECT_EQ(Resource(resource.type, resource.id), resource.bytes)
+                << name << " " << resource.id;
+            ++count;
+        }
+    }
+    uint32_t inFile = 0;
+    for (uint32_t t = 1; t <= fData->CountTypes(); ++t) {
+        uint32_t type = 0;
+        fData->GetIndexedType(type, t);
+        inFile += fData->CountResources(type);
+    }
+    EXPECT_EQ(inFile, count) << "the file holds the sources' resources and no other";
+}
+
+TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
+{
+    EXPECT_EQ(Strings(Resource(Code("STR#"), 128)),
+              (std::vector<std::string>{"Quillmark", "Quillmark Preferences"}));
+    EXPECT_EQ(Strings(Resource(Code("STR#"), 10014)), std::vector<std::string>{"Quillmark"});
+    EXPECT_EQ(Strings(Resource(Code("STR#"), 10006)),
+              (std::vector<std::string>{"Save", "Don't Save", "Cancel"}));
+    for (int16_t id : {10001, 10005, 12000, 12003})
+        EXPECT_FALSE(Strings(Resource(Code("STR#"), id)).empty()) << id;
+
+    TKRFileTypeList types;
+    KRLoadFileTypeResource(11000, types);
+    ASSERT_EQ(types.GetCount(), 2u);
+    EXPECT_EQ(types[0].firstCode, Code("Rsrc"));
+    EXPECT_TRUE(types[0].HasExtension(TKRDynamicString("rsr")));
+    EXPECT_EQ(types[1].firstCode, Code("Text"));
+    EXPECT_TRUE(types[1].HasExtension(TKRDynamicString("txt")));
+
+    const Bytes credits = Resource(Code("Text"), 10500);
+    ASSERT_FALSE(credits.empty());
+    EXPECT_EQ(std::string(credits.begin(), credits.begin() + 29), "Quillmark, a resource editor.");
+    EXPECT_EQ(credits.back(), 0) << "one zero-terminated text";
+
+    // The main bar: File and Tools; the auxiliary bar is empty.
+    EXPECT_EQ(Resource(Code("MBAR"), 128), (Bytes{0, 2, 0, 128, 0, 129}));
+    EXPECT_EQ(Resource(Code("MBAR"), 256), (Bytes{0, 0}));
+    struct Menu {
+        int16_t id;
+        const char* title;
+        std::vector<int32_t> commands;
+    };
+    const Menu menus[] = {{128, "File", {1020, 1031, 1044, 1036, 1001}},
+                          {129, "Tools", {10000, 10001, 10002, 10003, 10004, 10005, 10006, 10007}}};
+    for (const Menu& menu : menus) {
+        TKRResourceHandle* handle = nullptr;
+        ASSERT_EQ(fData->GetResourceHere(Code("CMNU"), menu.id, handle, true), KRNoErr);
+        TKRResourceStream stream(handle, 1);
+        TKRMenuResource record;
+        KRReadMenuResource(stream, record);
+        handle->Release();
+        EXPECT_EQ(record.menuId, menu.id);
+        EXPECT_EQ(KFText(record.title), menu.title);
+        EXPECT_EQ(record.enableFlags, 0xFFFFFFFFu);
+        std::vector<int32_t> commands;
+        for (uint32_t i = 0; i < record.items.GetCount(); ++i)
+            commands.push_back(record.items[i].command);
+        EXPECT_EQ(commands, menu.commands) << menu.title;
+    }
+}
+
+TEST_F(BuiltData, TreesLoadWithTheirControlsAndWriteBackByteForByte)
+{
+    for (const IndexRow& row : Index()) {
+        TKRCountedPtr<TKFLeafPart> part;
+        if (row.ownClass)
+            QMLoadWithOwnClass(TKRDynamicString(row.ownClass), row.type, row.id, part);
+        else
+            KFLoadPartFromResource(row.type, row.id, &part, true);
+        ASSERT_NE(part, nullptr) << row.id;
+        EXPECT_EQ(KFText(TKRDynamicString(part->GetClassName())), row.className) << row.id;
+        for (uint32_t control : row.controls)
+            EXPECT_NE(part->FindPartByIDPtr(static_cast<int32_t>(control), nullptr), nullptr)
+                << row.id << " lacks a control";
+        TKRstrstream out(KRTranscoderMacRoman);
+        KFWritePartToStream(out, part);
+        part->AsPart()->Close();
+        const Bytes again(out.GetStart(), out.GetStart() + out.GetOffset());
+        EXPECT_EQ(again, Resource(row.type, row.id)) << row.id;
+    }
+}
+
+TEST(ResourceSource, AnImageIsWrittenRawOrPackedAndReadsBack)
+{
+    const std::string source =
+        "UImg {\r\nRsID 5\r\nSize 2 1\r\nChan 4\r\nPack %d\r\n"
+        "Colr \"r\" 255 0 0 255\r\nColr \"c\" 0 0 255 0\r\nRow \"rc\"\r\n}\r\n";
+    const Bytes header =
+        records::Cat({records::BE32(0), records::BE32(2), records::BE32(1), records::BE32(4)});
+    // Planes red, green, blue, then 255 - alpha.
+    const Bytes raw = records::Cat({header, Bytes{255, 0, 0, 0, 0, 255, 0, 255}});
+    Bytes packedHeader = header;
+    packedHeader[3] = 2;
+    // The packer's runs: one literal byte, four zeros repeated, three literal bytes.
+    const Bytes packed = records::Cat({packedHeader, Bytes{0, 255, 0xFD, 0, 2, 255, 0, 255}});
+    for (int pack : {0, 1}) {
+        char text[256];
+        std::snprintf(text, sizeof text, source.c_str(), pack);
+        const std::vector<TBuiltResource> built = ReadSourceText(text);
+        ASSERT_EQ(built.size(), 1u);
+        EXPECT_EQ(built[0].bytes, pack ? packed : raw) << pack;
+
+        KRUIImageFile files;
+        ResourceFileBuilder b;
+        b.Add(KRUIImageType, 5, built[0].bytes);
+        files.Open(b);
+        TKRCountedPtr<TKRUIImage> image;
+        KRGetUIImageByID(5, &image, 1.0f, 1.0f, KRNoTintIndex);
+        ASSERT_NE(image, nullptr) << pack;
+        EXPECT_EQ(image->GetBounds().right - image->GetBounds().left, 2);
+        TKRPixelBufferInfo* map = image->GetPixelMap();
+        ASSERT_NE(map, nullptr);
+        const uint32_t* pixels = static_cast<const uint32_t*>(map->base);
+        EXPECT_EQ(pixels[0], 0xFFFF0000u) << "opaque red";
+        EXPECT_EQ(pixels[1] >> 24, 0u) << "a clear pixel";
+    }
+}
+
+TEST(ResourceSource, ABadSourceNamesItsFileAndLine)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        int32_t line;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"an unknown key", "\"STR#\" {\nRsID 1\nStrg \"a\"\nStrx \"b\"\n}\n", 4, "unknown key"},
+        {"a bad number", "\"STR#\" {\nRsID one\n}\n", 2, "a number expected"},
+        {"an id out of range", "\"STR#\" {\nRsID 40000\n}\n", 2, "out of range"},
+        {"no id", "MBAR {\nMenu 3\n}\n", 1, "no 'RsID'"},
+        {"an unknown kind", "\n\n\"ICN#\" {\nRsID 1\n}\n", 3, "no source kind"},
+        {"a string without quotes", "Text {\nRsID 1\nLine bare\n}\n", 3, "quoted string"},
+        {"an unfinished block", "CMNU {\nRsID 1\nItem {\nName \"x\"\n", 5, "ends inside"},
+        {"a class nobody registers",
+         "Node {\nRsID 9\nPCls {\nClsN \"TNoSuchPart\"\nPExt ''''\nRClN \"TNoSuchPart\"\n"
+         "Node {\n}\n}\n}\n",
+         6, "does not load"},
+        {"a part record cut short",
+         "Node {\nRsID 9\nPCls {\nClsN \"TKFNodePart\"\nPExt ''''\nRClN \"TKFNodePart\"\n"
+         "Node {\nChld {\n}\n}\n",
+         3, "bad part record"},
+        {"a row of the wrong width",
+         "UImg {\nRsID 1\nSize 2 1\nColr \"a\" 1 2 3 255\nRow \"aaa\"\n}\n", 5, "pixels wide"},
+        {"a letter without a colour",
+         "UImg {\nRsID 1\nSize 2 1\nColr \"a\" 1 2 3 255\nRow \"ab\"\n}\n", 5, "no 'Colr'"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ReadSourceText(c.text);
+            ADD_FAILURE() << c.what << ": built";
+        } catch (const TResourceSourceError& e) {
+            EXPECT_EQ(e.file, "test.txt") << c.what;
+            EXPECT_EQ(e.line, c.line) << c.what << ": " << e.Describe();
+            EXPECT_NE(e.message.find(c.says), std::string::npos) << c.what << ": " << e.message;
+        }
+    }
+}
+
+TEST(ResourceSource, RecordsAreMadeByTheirKindsClasses)
+{
+    const std::vector<TBuiltResource> built = ReadSourceText(
+        "# a comment\n\"STR#\" {\nRsID -3\nName \"Two\"\nAttr 32\nStrg \"a \\\"b\\\"\"\n"
+        "Strg \"caf\xC3\xA9\"\n}\nMBAR {\nRsID 2\nMenu 128\nMenu -1\n}\n"
+        "Text {\nRsID 7\nLine \"one\"\nLine \"two\"\n}\n");
+    ASSERT_EQ(built.size(), 3u);
+    EXPECT_EQ(built[0].type, Code("STR#"));
+    EXPECT_EQ(built[0].id, -3);
+    EXPECT_EQ(built[0].name, "Two");
+    EXPECT_EQ(built[0].attributes, 32);
+    // Mac OS Roman in the record: é is 0x8E.
+    EXPECT_EQ(built[0].bytes, (Bytes{0, 2, 5, 'a', ' ', '"', 'b', '"', 4, 'c', 'a', 'f', 0x8E}));
+    EXPECT_EQ(built[1].bytes, (Bytes{0, 2, 0, 128, 0xFF, 0xFF}));
+    EXPECT_EQ(built[2].bytes, (Bytes{'o', 'n', 'e', '\r', 't', 'w', 'o', 0}));
+}

@@ -1,0 +1,78 @@
+// The editor on the screen: the real program under Wine with the X11 driver, pictured
+// once its frame shows, then closed as a person closes its frame.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "support/KRScreenshot.h"
+
+namespace {
+
+std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+struct FoundFrame {
+    DWORD process;
+    HWND frame;
+};
+
+BOOL CALLBACK FindFrame(HWND window, LPARAM data)
+{
+    auto* found = reinterpret_cast<FoundFrame*>(data);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    wchar_t className[64] = {};
+    GetClassNameW(window, className, 64);
+    wchar_t title[256] = {};
+    GetWindowTextW(window, title, 256);
+    if (process == found->process && std::wstring(className) == L"KRMDIFRAME" &&
+        std::wstring(title) == L"Quillmark" && IsWindowVisible(window)) {
+        found->frame = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+TEST(EditorScreen, TheProgramShowsItsFrameAndEndsWhenItIsClosed)
+{
+    std::wstring line = L"\"" + Wide(QM_PROGRAM_FILE) + L"\"";
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(
+        CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    CloseHandle(pi.hThread);
+    FoundFrame found = {pi.dwProcessId, nullptr};
+    const DWORD start = GetTickCount();
+    while (!found.frame && GetTickCount() - start < 180000) {
+        if (WaitForSingleObject(pi.hProcess, 200) == WAIT_OBJECT_0)
+            break;
+        EnumWindows(FindFrame, reinterpret_cast<LPARAM>(&found));
+    }
+    if (!found.frame) {
+        TerminateProcess(pi.hProcess, 1);
+        CloseHandle(pi.hProcess);
+        FAIL() << "the program showed no frame";
+    }
+    // The X server maps the frame a while after it is shown, and the desktop draws then.
+    Sleep(3000);
+    RECT frame = {};
+    GetWindowRect(found.frame, &frame);
+    EXPECT_GT(frame.right - frame.left, 0);
+    EXPECT_GT(frame.bottom - frame.top, 0);
+    const RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    EXPECT_TRUE(KRSaveScreenRect(KRScreenshotFolder() + L"\\quillmark-start.bmp", screen));
+
+    PostMessageW(found.frame, WM_CLOSE, 0, 0);
+    const DWORD ended = WaitForSingleObject(pi.hProcess, 120000);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(pi.hProcess, &exitCode);
+    if (ended != WAIT_OBJECT_0)
+        TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hProcess);
+    ASSERT_EQ(ended, WAIT_OBJECT_0) << "the program did not end when its frame was closed";
+    EXPECT_EQ(exitCode, 0u);
+}
