@@ -233,7 +233,7 @@ TEST(MalformedTrees, MutantsOfEveryRegisteredClassLoadInTimeAndWriteBackTheSame)
     const uint32_t listed = TKFBaseWindow::CountWindowList();
     TMutationOptions options;
     options.seed = FromEnvironment("KR_MUTATION_SEED", kSeed);
-    options.count = FromEnvironment("KR_MUTATION_COUNT", 2000);
+    options.count = FromEnvironment("KR_MUTATION_COUNT", 4000);
     const auto start = std::chrono::steady_clock::now();
     const TMutationReport report = RunMutations(samples, options);
     const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
