@@ -1,6 +1,7 @@
 #include "lists/KFStackingPart.h"
 
 #include "KRColorRGB16.h"
+#include "KRException.h"
 #include "KRTokenValues.h"
 #include "core/KFCode.h"
 #include "core/KFEditorBuild.h"
@@ -27,6 +28,14 @@ TKFCollapsiblePart* CollapsibleChild(TKFLeafPart* child)
     if (!child || child->QueryInterface(g_KFCollapsiblePartInterfaceID, &collapsible) != KRNoErr)
         return nullptr;
     return TKFCollapsiblePart::FromInterface(collapsible.Get());
+}
+
+int32_t ReadMargin(TKRiostream& stream)
+{
+    const int32_t value = KRReadTokenLong(stream);
+    if (!KFIsHeldPartCoordinate(value))
+        KR_THROW(KRErrBadFormat);
+    return value;
 }
 
 // Clears the flag however the restack ends, so that a failure does not stop the
@@ -294,11 +303,12 @@ void TKFStackingPart::ReadToken(uint32_t key, TKRiostream& stream)
     // Children read meanwhile are stacked once, when the block is done.
     fRestacking = 1;
     switch (key) {
+    // Both go into the stack's geometry: refused beyond what a part's may be.
     case KFCode("LMar"):
-        fLeftMargin = KRReadTokenLong(stream);
+        fLeftMargin = ReadMargin(stream);
         return;
     case KFCode("VSpc"):
-        fVerticalSpacing = KRReadTokenLong(stream);
+        fVerticalSpacing = ReadMargin(stream);
         return;
     case KFCode("Tree"):
         fTreeLines = KRReadTokenBool(stream);

@@ -41,6 +41,15 @@ constexpr int32_t KFLinkCursorID = 10016;
 // Where the leaf part's errors are raised from.
 constexpr const char* KFLeafPartSourcePath = "krf/KFLeafPart";
 
+// The largest coordinate, of either sign, that a record may give a part's position or
+// size: the geometry adds them up along a tree and around windows, which must stay
+// within 32 bits. A record beyond it is refused.
+constexpr int32_t KFLargestPartCoordinate = 1 << 24;
+constexpr bool KFIsHeldPartCoordinate(int32_t value)
+{
+    return value >= -KFLargestPartCoordinate && value <= KFLargestPartCoordinate;
+}
+
 // The numbered messages parts send up the responder chain and to their listeners.
 enum : uint32_t {
     KFPartMessageEnableFamily = 1, // data: KFEnableFamilyRecord

@@ -18,6 +18,15 @@ bool IsWhiteOnly(const char* bytes, int32_t length)
     return true;
 }
 
+// A position or size of the record; refused beyond what the geometry can add up.
+TKRPoint ReadPartPoint(TKRiostream& stream)
+{
+    const TKRPoint point = KRReadTokenPoint(stream);
+    if (!KFIsHeldPartCoordinate(point.x) || !KFIsHeldPartCoordinate(point.y))
+        KR_THROW(KRErrBadFormat);
+    return point;
+}
+
 } // namespace
 
 // ---- the 'Part' section
@@ -35,10 +44,10 @@ void TKFLeafPart::ReadToken(uint32_t key, TKRiostream& stream)
         SetErasesBackground(fPartInfo.erasesBackground != 0);
         return;
     case KFCode("PPsT"):
-        SetPosition(KRReadTokenPoint(stream), false, false);
+        SetPosition(ReadPartPoint(stream), false, false);
         return;
     case KFCode("PSzT"):
-        SetSize(KRReadTokenPoint(stream), false, false);
+        SetSize(ReadPartPoint(stream), false, false);
         return;
     case KFCode("Targ"):
         SetAcceptsFirstResponder(KRReadTokenBool(stream));
@@ -47,10 +56,10 @@ void TKFLeafPart::ReadToken(uint32_t key, TKRiostream& stream)
         fPartVersion = KRReadTokenLong(stream);
         return;
     case KFCode("SwpP"):
-        SetAlternatePosition(KRReadTokenPoint(stream));
+        SetAlternatePosition(ReadPartPoint(stream));
         return;
     case KFCode("SwpS"):
-        SetAlternateSize(KRReadTokenPoint(stream));
+        SetAlternateSize(ReadPartPoint(stream));
         return;
     case KFCode("wLnk"):
         if (!fWebLink)

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "KRArray.h"
@@ -366,6 +367,42 @@ void MarkTreeRead(TKFLeafPart* root)
     }
 }
 
+// Whether every part the tree writes has a position and size its record could give:
+// one its classes stretched beyond them (a margin of millions beside a child) would
+// write a record that is then refused.
+bool TreeGeometryIsHeld(TKFLeafPart* root)
+{
+    const auto held = [](TKFLeafPart* part) {
+        TKRPoint position, size;
+        part->TKFLeafPart::GetPosition(position);
+        part->TKFLeafPart::GetSize(size);
+        return KFIsHeldPartCoordinate(position.x) && KFIsHeldPartCoordinate(position.y) &&
+               KFIsHeldPartCoordinate(size.x) && KFIsHeldPartCoordinate(size.y);
+    };
+    if (!held(root))
+        return false;
+    if (!root->IsNodePart())
+        return true;
+    std::vector<std::pair<TKFNodePart*, uint32_t>> stack{{static_cast<TKFNodePart*>(root), 0}};
+    while (!stack.empty()) {
+        auto& level = stack.back();
+        TKRCountedPtrArray<TKFLeafPart>& children = level.first->TKFNodePart::GetChildren();
+        if (level.second >= children.GetCount()) {
+            stack.pop_back();
+            continue;
+        }
+        TKFLeafPart* child = children[level.second++];
+        // Adornments are made again, never written.
+        if (!child || !child->IsPersistent())
+            continue;
+        if (!held(child))
+            return false;
+        if (child->IsNodePart() && stack.size() < 4 * KFMaxPartNesting)
+            stack.push_back({static_cast<TKFNodePart*>(child), 0});
+    }
+    return true;
+}
+
 } // namespace
 
 TKRiostream& KFReadPartFromStream(TKRiostream& stream, TKRCountedPtr<TKFLeafPart>& out)
@@ -384,8 +421,14 @@ TKRiostream& KFReadPartFromStream(TKRiostream& stream, TKRCountedPtr<TKFLeafPart
         throw;
     }
     reader->GetPart(out);
-    if (out && gNesting == 1)
+    if (out && gNesting == 1) {
+        if (!TreeGeometryIsHeld(out)) {
+            out = nullptr;
+            DiscardPartlyRead(*reader);
+            Raise(KRErrBadFormat, KFPartRegistryLineReadBlock);
+        }
         MarkTreeRead(out);
+    }
     return stream;
 }
 

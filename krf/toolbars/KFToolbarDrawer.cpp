@@ -201,9 +201,11 @@ void TKFToolbarDrawer::FindDockTarget(IKRUnknown* docking, const TKRRect& rect,
 
 void TKFToolbarDrawer::ReadSubParts(TKRiostream& stream)
 {
-    TKFWindoidPart::ReadSubParts(stream);
+    // Before the windoid's reading ends: a record that shows it places it there, with
+    // the adornments it then has.
     SetHasFrame(false);
     SetHasTitleBar(false);
+    TKFWindoidPart::ReadSubParts(stream);
     if (!KFIsEditorBuild())
         return;
     IKFPart* child = AsPart()->FindPartByIDPtr(KFToolbarDrawerAreaID);

@@ -151,6 +151,7 @@ void TKFWindoidPart::Initialise(int32_t kind)
     fContentMoveMode = 1;
     fClassContentMoveMode = 1;
     fReadStarted = 0;
+    fReadingOwnParts = 0;
     fContentID = 0;
     fControllerID = 0;
     fLayoutBinID = 0;
@@ -270,7 +271,11 @@ void TKFWindoidPart::SetAdornmentFlag(uint8_t& field, bool flag)
     if (flag == (field != 0))
         return;
     field = flag;
-    LayoutAdornments();
+    // While the record is read, content and controller are still the defaults: fitted
+    // around them, the windoid would move by what the read ones then do not need. The
+    // read lays the adornments out once its parts are in place.
+    if (!fReadingOwnParts)
+        LayoutAdornments();
 }
 
 void TKFWindoidPart::SetShadowed(bool flag) { SetAdornmentFlag(fHasShadow, flag); }
@@ -803,6 +808,7 @@ void TKFWindoidPart::ReadToken(uint32_t key, TKRiostream& stream)
     if (!fReadStarted) {
         // What the class starts with, before the record says otherwise.
         fReadStarted = 1;
+        fReadingOwnParts = 1;
         fClassContentMoveMode = fContentMoveMode;
     }
     switch (key) {
@@ -1007,6 +1013,7 @@ void TKFWindoidPart::ReadSubParts(TKRiostream& stream)
         }
         SetFirstResponderPart(firstResponder.Get());
     }
+    fReadingOwnParts = 0;
     fSavedResizeLimits = GetWindowInfo().resizeLimits;
     EnterNormalState();
     RefreshKind();

@@ -203,6 +203,8 @@ public:
     bool HasSideBar() const { return fHasSideBar != 0; }
     bool HasFrame() const { return fHasFrame != 0; }
     bool HasShadow() const { return fHasShadow != 0; }
+    // A change lays the adornments out again, except while the windoid reads its
+    // record: the read lays them out once.
     void SetHasTitleBar(bool flag);
     void SetHasSideBar(bool flag);
     void SetHasFrame(bool flag);
@@ -397,6 +399,8 @@ private:
     uint32_t fContentMoveMode;
     uint32_t fClassContentMoveMode; // the class's own, taken when reading starts
     uint8_t fReadStarted;
+    // From the record's first token until its content and controller are in place.
+    uint8_t fReadingOwnParts;
     uint8_t fShownBeforeStateChange;
     uint8_t fKeepsOnScreen;
     uint8_t fKeepsWhollyInside;

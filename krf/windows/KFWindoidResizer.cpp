@@ -22,7 +22,9 @@ bool TKFResizerAdornment::ParentBoundsChanged(const TKRRect& oldParentBounds,
         return false;
     TKRRect reference;
     TKRPoint offset(9, 9);
-    if (TKFLeafPart* buttonBar = windoid->GetButtonBarPart()) {
+    // Only a bar the windoid shows: a dialogoid of another kind keeps its bar unplaced.
+    TKFLeafPart* buttonBar = windoid->GetButtonBarPart();
+    if (buttonBar && buttonBar->GetParentLeafPtr() == windoid) {
         buttonBar->GetBoundsInParent(reference);
         offset = TKRPoint(8, 7);
     } else {

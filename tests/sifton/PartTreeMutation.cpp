@@ -511,6 +511,14 @@ std::string TMutationReport::Describe(const std::vector<KFPartRecordSample>& sam
 {
     std::string text = std::to_string(failures.size()) + " of " + std::to_string(mutants) +
                        " mutants failed (seed " + std::to_string(seed) + ")\n";
+    // Every failure by index, so a long run's faults can each be made again.
+    if (failures.size() > shown) {
+        text += "the mutants that failed:";
+        for (size_t i = 0; i < failures.size() && i < 200; ++i)
+            text += " " + std::to_string(failures[i].mutant.index) +
+                    (failures[i].form == TForm::Plain ? "p" : "l");
+        text += failures.size() > 200 ? " ...\n" : "\n";
+    }
     for (size_t i = 0; i < failures.size() && i < shown; ++i) {
         const TMutationFailure& f = failures[i];
         const std::string sample =

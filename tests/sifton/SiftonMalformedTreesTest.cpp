@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -210,6 +211,18 @@ TEST(MalformedTrees, MutantsAreMadeAgainFromTheirSeedAndIndex)
     EXPECT_LT(same, 10u);
 }
 
+// A local run may try another seed or more mutants: KR_MUTATION_SEED and
+// KR_MUTATION_COUNT, when set to a number, stand for the committed ones.
+uint32_t FromEnvironment(const char* name, uint32_t fallback)
+{
+    const char* value = std::getenv(name);
+    if (!value || !*value)
+        return fallback;
+    char* end = nullptr;
+    const unsigned long number = std::strtoul(value, &end, 0);
+    return *end ? fallback : uint32_t(number);
+}
+
 TEST(MalformedTrees, MutantsOfEveryRegisteredClassLoadInTimeAndWriteBackTheSame)
 {
     const std::vector<KFPartRecordSample> samples = KFPartRecordSamples();
@@ -219,8 +232,8 @@ TEST(MalformedTrees, MutantsOfEveryRegisteredClassLoadInTimeAndWriteBackTheSame)
     const int windows = KRCountProcessWindows();
     const uint32_t listed = TKFBaseWindow::CountWindowList();
     TMutationOptions options;
-    options.seed = kSeed;
-    options.count = 2000;
+    options.seed = FromEnvironment("KR_MUTATION_SEED", kSeed);
+    options.count = FromEnvironment("KR_MUTATION_COUNT", 4000);
     const auto start = std::chrono::steady_clock::now();
     const TMutationReport report = RunMutations(samples, options);
     const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(

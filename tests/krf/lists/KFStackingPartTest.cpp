@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KRstrstream.h"
@@ -457,6 +458,43 @@ TEST_F(Stacking, ItsTokensFollowTheNodePartsAndReadBack)
         EXPECT_TRUE(back->DrawsTreeLines());
         EXPECT_EQ(back->GetLeftMargin(), -4);
         EXPECT_EQ(back->HasSpaceBeforeFirstPart(), editor);
+    }
+}
+
+// The margin and the spacing go into the column's geometry: beyond 2^24 either is
+// refused as it is read, and a margin within it that stretches the column beyond (a
+// child beside it) refuses the tree, whose written width would not read back.
+TEST_F(Stacking, AMarginOrSpacingBeyondWhatAPartMayHoldIsRefused)
+{
+    for (const char* tokens : {"LMar 16777217\r\n", "VSpc -16777217\r\n", "LMar 2147483647\r\n"}) {
+        SCOPED_TRACE(tokens);
+        EXPECT_EQ(Raised([&] { ReadStack(tokens); }).code, KRErrBadFormat);
+    }
+    EXPECT_EQ(ReadStack("LMar 16777216\r\n")->GetLeftMargin(), 16777216);
+
+    TKRCountedPtr<TKFStackingPart> stack;
+    TKFStackingPart::Create(stack);
+    stack->AddChild(Child(TKRPoint(10, 4)));
+    std::string record = KFWrittenRecord(stack);
+    stack->Close();
+    const size_t at = record.find("LMar 0\r\n");
+    ASSERT_NE(at, std::string::npos) << record;
+    for (const auto& margin :
+         {std::make_pair("LMar 16777206", true), std::make_pair("LMar 16777207", false)}) {
+        SCOPED_TRACE(margin.first);
+        const std::string text = record.substr(0, at) + margin.first + record.substr(at + 6);
+        TKRCountedPtr<TKFLeafPart> read;
+        EXPECT_EQ(Raised([&] { read = KFReadPartRecord(text); }).code,
+                  margin.second ? KRNoErr : KRErrBadFormat);
+        EXPECT_EQ(bool(read), margin.second);
+        if (!read)
+            continue;
+        const std::string written = KFWrittenRecord(read);
+        TKRCountedPtr<TKFLeafPart> again = KFReadPartRecord(written);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(KFWrittenRecord(again), written);
+        read->Close();
+        again->Close();
     }
 }
 

@@ -317,3 +317,33 @@ TEST(PartSection, MalformedValuesRaiseAndKeepWhatWasRead)
 }
 
 } // namespace
+
+namespace {
+
+// A position or size beyond 2^24 on either axis, of either sign, is refused as it is
+// read: the geometry adds them along the tree and around windows, and a sum that wraps
+// moved a windoid of y 2^31 - 1 to -23 at the next load.
+TEST(PartSection, CoordinatesBeyondWhatTheGeometryAddsUpAreRefused)
+{
+    const std::string keys[] = {"PPsT", "PSzT", "SwpP", "SwpS"};
+    const struct {
+        const char* value;
+        bool held;
+    } cases[] = {
+        {"16777216,-16777216", true}, {"0,16777217", false},    {"-16777217,0", false},
+        {"0,2147483647", false},      {"-2147483648,0", false}, {"30123,65535", true},
+    };
+    for (const std::string& key : keys)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(key + " " + c.value);
+            TKRCountedPtr<TKFLeafPart> part = New<TKFLeafPart>();
+            const RaisedError raised =
+                Raised([&] { ReadPart(part, "Part {\r\n" + key + " " + c.value + "\r\n}\r\n"); });
+            EXPECT_EQ(raised.code, c.held ? KRNoErr : KRErrBadFormat);
+            if (c.held)
+                EXPECT_NE(Written(part).find(key + " " + c.value + "\r\n"), std::string::npos)
+                    << Written(part);
+        }
+}
+
+} // namespace

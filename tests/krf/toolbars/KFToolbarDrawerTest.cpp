@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KRIdleTimer.h"
@@ -293,6 +295,44 @@ TEST(ToolbarDrawerAlone, AContentMoveModeOfOneReadIsWrittenBack)
         back->AsPart()->Close();
     }
     drawer->AsPart()->Close();
+}
+
+// A record that shows the drawer and leaves its kind's title bar on ('HTtl' missing):
+// the drawer drops title bar and frame before it is placed for its first showing, so
+// it stays where that placement puts it at the next load (placed with the title bar
+// it then lost, it moved down by the bar's height).
+TEST(ToolbarDrawerAlone, ARecordThatShowsItPlacesItAsItLooksAfterReading)
+{
+    TKRCountedPtr<TKFToolbarDrawer> drawer;
+    TKFToolbarDrawer::Create(drawer);
+    std::string record = KFWrittenRecord(drawer);
+    drawer->AsPart()->Close();
+    for (const auto& change :
+         {std::make_pair("HTtl 0\r\n", ""), std::make_pair("IniV 0\r\n", "IniV 1\r\n")}) {
+        const size_t at = record.find(change.first);
+        ASSERT_NE(at, std::string::npos) << record;
+        record.replace(at, std::strlen(change.first), change.second);
+    }
+    std::vector<TKRPoint> positions;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        TKRCountedPtr<TKFLeafPart> back = KFReadPartRecord(record);
+        ASSERT_TRUE(back);
+        auto* read = static_cast<TKFToolbarDrawer*>(back.Get());
+        EXPECT_FALSE(read->HasTitleBar());
+        EXPECT_FALSE(read->HasFrame());
+        EXPECT_TRUE(read->IsShown());
+        TKRPoint position;
+        read->GetPosition(position);
+        positions.push_back(position);
+        const std::string written = KFWrittenRecord(back);
+        if (round > 0)
+            EXPECT_EQ(written, record);
+        record = written;
+        back->AsPart()->Close();
+    }
+    EXPECT_EQ(positions[1], positions[0]);
+    EXPECT_EQ(positions[2], positions[0]);
 }
 
 TEST_F(ToolbarDrawer, WithTheRelayoutFlagTheDesktopFollowsTheLineCount)

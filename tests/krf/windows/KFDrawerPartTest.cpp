@@ -12,6 +12,7 @@
 #include "kflayout/KFBinaryLayout.h"
 #include "kflayout/KFLayoutLeaf.h"
 #include "support/KFButtonResources.h"
+#include "support/KFPartTestSupport.h"
 #include "support/KFTestApplication.h"
 #include "support/KFTestDesktop.h"
 #include "support/KRScriptedInput.h"
@@ -524,6 +525,36 @@ TEST_F(Drawers, ADockButtonWithoutAPartInterfaceIsRefused)
         Raised([&] { drawer->HandleMessage(KFPartMessageValueChanged, plain, 0); });
     EXPECT_EQ(raised.code, KRErrBadParameter);
     EXPECT_EQ(raised.source, "krf/KFDrawerPart");
+}
+
+// A resizable floating drawer, whose content is narrower than its resizer's overhang:
+// it stays where its record puts it. Its frame, changed as it read its record, laid the
+// adornments out around the default content, so it moved 10 pixels left at every load.
+TEST(DrawerRecord, AResizableFloatingDrawerStaysWhereItsRecordPutsIt)
+{
+    TKRCountedPtr<TKFDrawerPart> source;
+    TKFDrawerPart::Create(source);
+    std::string record = KFWrittenRecord(source);
+    source->Close();
+    const size_t at = record.find("Resz 0\r\n");
+    ASSERT_NE(at, std::string::npos) << record;
+    record.replace(at, 8, "Resz 1\r\n");
+    std::vector<TKRPoint> positions;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        TKRCountedPtr<TKFLeafPart> read = KFReadPartRecord(record);
+        ASSERT_TRUE(read);
+        TKRPoint position;
+        read->GetPosition(position);
+        positions.push_back(position);
+        const std::string written = KFWrittenRecord(read);
+        if (round > 0)
+            EXPECT_EQ(written, record);
+        record = written;
+        read->Close();
+    }
+    EXPECT_EQ(positions[2], positions[1]);
+    KFClearWindowList();
 }
 
 } // namespace

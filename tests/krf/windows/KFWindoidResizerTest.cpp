@@ -2,11 +2,15 @@
 // click sends.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "parts/KFPartRegistry.h"
+#include "support/KFPartTestSupport.h"
 #include "support/KRRecordingContext.h"
+#include "windows/KFDialogoidPart.h"
 #include "windows/KFWindoidAdornments.h"
 #include "windows/KFWindoidPart.h"
 
@@ -61,10 +65,58 @@ TEST_F(Resizer, SitsOverTheClientsCornerOrTheButtonBarsWithItsOwnOffset)
 
     TKFNodePart::Create(windoid->buttonBar);
     windoid->buttonBar->SetBounds(TKRRect(10, 40, 190, 65), false, false);
+    // A bar the windoid does not show (a dialogoid of another kind keeps its own so)
+    // has no bounds in the windoid: the client's corner stays the reference.
+    windoid->LayoutAdornments();
+    box->GetBoundsInParent(bounds);
+    EXPECT_EQ(bounds,
+              TKRRect(client.right - 11, client.bottom - 11, client.right + 9, client.bottom + 9));
+    windoid->AddContentPart(windoid->buttonBar, false);
+    ASSERT_EQ(windoid->buttonBar->GetParentLeafPtr(), windoid.Get());
     windoid->LayoutAdornments();
     box->GetBoundsInParent(bounds);
     EXPECT_EQ(bounds, TKRRect(190 - 12, 65 - 13, 190 + 8, 65 + 7));
     windoid->buttonBar = nullptr;
+}
+
+// A resizable dialogoid record of the document kind, whose button bar is never shown:
+// its resizer sits over the content's corner, and the windoid reads back as written
+// (placed by the unshown bar at 0,0, it grew the window by 12 and 13 at every fit).
+TEST_F(Resizer, ADialogoidOfAnotherKindReadsBackWithItsResizerAtTheContentsCorner)
+{
+    TKRCountedPtr<TKFDialogoidPart> source;
+    TKFDialogoidPart::Create(source);
+    std::string record = KFWrittenRecord(source);
+    source->Close();
+    for (const auto& change : {std::make_pair("WnLy dlog\r\n", "WnLy docu\r\n"),
+                               std::make_pair("Resz 0\r\n", "Resz 1\r\n")}) {
+        const size_t at = record.find(change.first);
+        ASSERT_NE(at, std::string::npos) << record;
+        record.replace(at, std::strlen(change.first), change.second);
+    }
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        TKRCountedPtr<TKFLeafPart> part = KFReadPartRecord(record);
+        ASSERT_TRUE(part);
+        auto* read = dynamic_cast<TKFDialogoidPart*>(part.Get());
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->GetKind(), KFWindoidKindDocument);
+        TKRCountedPtr<TKFResizerAdornment> box;
+        read->GetResizer(box);
+        ASSERT_EQ(box->GetParentLeafPtr(), part.Get());
+        TKRRect client;
+        read->GetClientRect(client);
+        read->ScreenToLocalRect(client);
+        TKRRect bounds;
+        box->GetBoundsInParent(bounds);
+        EXPECT_EQ(bounds, TKRRect(client.right - 11, client.bottom - 11, client.right + 9,
+                                  client.bottom + 9));
+        const std::string written = KFWrittenRecord(part);
+        if (round > 0)
+            EXPECT_EQ(written, record);
+        record = written;
+        part->Close();
+    }
 }
 
 TEST_F(Resizer, IsRegisteredDrawsTwoOvalsAndAsksToResizeByTheBottomRightCorner)
