@@ -16,7 +16,7 @@
 #include "KRResourceFile.h"
 #include "KRResourceStrings.h"
 #include "TPartReader.h"
-#include "support/KFPartRecordSamples.h"
+#include "support/KFPartTable.h"
 #include "support/KFRecordingAlertPresenter.h"
 
 namespace mutation {

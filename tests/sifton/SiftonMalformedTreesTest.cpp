@@ -20,7 +20,7 @@
 #include "core/KFCode.h"
 #include "parts/KFLeafPart.h"
 #include "parts/KFPartRegistry.h"
-#include "support/KFPartRecordSamples.h"
+#include "support/KFPartTable.h"
 #include "support/KFPartTestSupport.h"
 #include "support/KRFreshProgram.h"
 #include "support/KRProcessWindows.h"
@@ -78,7 +78,7 @@ TEST(MalformedTrees, AWindoidRecordNamingItselfAsContentLoadsAsEveryWindoidClass
 TEST(MalformedTrees, ThePartsAClassMakesWhenItsRecordLacksThemReadBackAsTheSameParts)
 {
     TRoundTripper tripper;
-    const std::vector<KFPartRecordSample> samples = KFPartRecordSamples();
+    const std::vector<KFPartRecordSample> samples = KFPartTableSamples();
     size_t tried = 0;
     for (const KFPartRecordSample& sample : samples) {
         const std::string className = RecordClassName(sample.record);
@@ -116,7 +116,7 @@ TEST(MalformedTrees, AValueWithMoreNumbersThanItTakesIsWrittenSoThatItReadsBack)
 {
     TRoundTripper tripper;
     size_t tried = 0;
-    for (const KFPartRecordSample& sample : KFPartRecordSamples()) {
+    for (const KFPartRecordSample& sample : KFPartTableSamples()) {
         const std::string className = RecordClassName(sample.record);
         if (className != "TKFNodeReferencePart" && className != "TKFToolbarPart" &&
             className != "TKFRectPart")
@@ -225,7 +225,7 @@ uint32_t FromEnvironment(const char* name, uint32_t fallback)
 
 TEST(MalformedTrees, MutantsOfEveryRegisteredClassLoadInTimeAndWriteBackTheSame)
 {
-    const std::vector<KFPartRecordSample> samples = KFPartRecordSamples();
+    const std::vector<KFPartRecordSample> samples = KFPartTableSamples();
     ASSERT_GT(samples.size(), 40u);
     for (const KFPartRecordSample& sample : samples)
         EXPECT_FALSE(RecordClassName(sample.record).empty()) << sample.className;

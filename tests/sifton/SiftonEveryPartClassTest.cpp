@@ -1,0 +1,236 @@
+// Every registered part class through the extractor in one run: a resource per row of
+// the registry's table, and a window and a dialog holding a part of every class that is
+// not a window. Each resource comes back as it went in, its localisable strings turned
+// into their indexes in order, and the companion reader joins the strings back.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SiftonRun.h"
+#include "SiftonTestSupport.h"
+#include "TSiftonConsole.h"
+#include "core/KFCode.h"
+#include "parts/KFNodePart.h"
+#include "parts/KFPartRegistry.h"
+#include "support/KFPartTable.h"
+#include "support/KFPartTestSupport.h"
+#include "support/KRProcessWindows.h"
+#include "support/KRStandardErrorCapture.h"
+#include "windows/KFBaseWindow.h"
+
+using namespace records;
+using namespace sifton;
+
+namespace {
+
+class RecordingConsole : public TSiftonConsole {
+public:
+    void WriteOut(const char* text) override { out += text; }
+    void WriteError(const char* text) override { err += text; }
+    std::string out;
+    std::string err;
+};
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t from = 0;
+    for (size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", from)) {
+        lines.push_back(text.substr(from, end - from));
+        from = end + 2;
+    }
+    if (from < text.size())
+        lines.push_back(text.substr(from));
+    return lines;
+}
+
+// The strings of one resource's block of the '.txt', as quoted there.
+std::vector<std::string> BlockStrings(const std::string& txt, uint32_t type, int16_t id)
+{
+    std::vector<std::string> strings;
+    const std::vector<std::string> lines = Lines(txt);
+    const std::string head = CodeText(type) + " {";
+    const std::string idLine = "RsID " + std::to_string(id);
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        std::string line = lines[i];
+        if (i == 0 && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            line.erase(0, 3);
+        if (line != head || lines[i + 1] != idLine)
+            continue;
+        for (size_t j = i + 2; j < lines.size() && lines[j] != "}"; ++j)
+            if (lines[j].compare(0, 6, "Strg \"") == 0)
+                strings.push_back(lines[j].substr(6, lines[j].size() - 7));
+        break;
+    }
+    return strings;
+}
+
+// The output and its input line by line: equal, or a quoted value of the input that the
+// output holds as the next index on a line of its own, followed by the empty rest of
+// the string's line. What the indexes stood for, in order; "" when all agree.
+std::string CompareIndexed(const std::string& input, const std::string& output,
+                           std::vector<std::string>& strings)
+{
+    const std::vector<std::string> in = Lines(input);
+    const std::vector<std::string> out = Lines(output);
+    size_t o = 0;
+    for (size_t i = 0; i < in.size(); ++i, ++o) {
+        if (o >= out.size())
+            return "the output ends before input line " + std::to_string(i + 1) + ": " + in[i];
+        if (in[i] == out[o])
+            continue;
+        const size_t quote = in[i].find(" \"");
+        const std::string indexed = quote == std::string::npos ? ""
+                                                               : in[i].substr(0, quote) + " " +
+                                                                     std::to_string(strings.size());
+        if (quote == std::string::npos || out[o] != indexed || o + 1 >= out.size() ||
+            !out[o + 1].empty())
+            return "input line " + std::to_string(i + 1) + " \"" + in[i] + "\" came out as \"" +
+                   out[o] + "\"";
+        strings.push_back(in[i].substr(quote + 2, in[i].size() - quote - 3));
+        ++o;
+    }
+    return o == out.size() ? "" : "the output goes on: " + out[o];
+}
+
+// The part a record reads into, in a node part when it is no window or dialog; the
+// tree's text as a read tree writes itself.
+std::string AsResource(const KFPartRecordSample& sample)
+{
+    TKRCountedPtr<TKFLeafPart> part = KFReadPartRecord(sample.record);
+    if (!part)
+        return "";
+    TKRCountedPtr<TKFLeafPart> root = part;
+    if (sample.resourceType == KFCode("Node")) {
+        TKRCountedPtr<TKFNodePart> node;
+        TKFNodePart::Create(node);
+        node->SetPartID(1);
+        node->AddChild(part);
+        root = node.Get();
+    }
+    const std::string written = KFWrittenRecord(root);
+    root->AsPart()->Close();
+    TKRCountedPtr<TKFLeafPart> read = KFReadPartRecord(written);
+    if (!read)
+        return "";
+    const std::string again = KFWrittenRecord(read);
+    read->AsPart()->Close();
+    return again;
+}
+
+// A root of the kind holding a part of every class that is no window, the parts in a
+// node part as a window's content holds them.
+std::string WholeTree(const std::vector<KFPartRecordSample>& samples, uint32_t type)
+{
+    TKRCountedPtr<TKFLeafPart> root;
+    TKRCountedPtr<TKFNodePart> content;
+    TKFNodePart::Create(content);
+    content->SetPartID(2);
+    for (const KFPartRecordSample& sample : samples) {
+        if (sample.resourceType == type && !root)
+            root = KFReadPartRecord(sample.record);
+        if (sample.resourceType != KFCode("Node"))
+            continue;
+        TKRCountedPtr<TKFLeafPart> part = KFReadPartRecord(sample.record);
+        if (part)
+            content->AddChild(part);
+    }
+    if (!root)
+        return "";
+    TKRCountedPtr<TKFNodePart> node;
+    root->QueryInterface(g_KFNodePartInterfaceID, &node);
+    if (!node) {
+        root->AsPart()->Close();
+        content->Close();
+        return "";
+    }
+    node->AddChild(content);
+    const std::string written = KFWrittenRecord(root);
+    root->AsPart()->Close();
+    TKRCountedPtr<TKFLeafPart> read = KFReadPartRecord(written);
+    if (!read)
+        return "";
+    const std::string again = KFWrittenRecord(read);
+    read->AsPart()->Close();
+    return again;
+}
+
+class EveryPartClass : public ExtractionFixture {};
+
+TEST_F(EveryPartClass, EveryResourceComesBackWithItsStringsAsIndexesAndJoinsBack)
+{
+    const int windows = KRCountProcessWindows();
+    const uint32_t listed = TKFBaseWindow::CountWindowList();
+    const std::vector<KFPartRecordSample> samples = KFPartTableSamples();
+    ASSERT_EQ(samples.size(), KFPartTable().size());
+
+    struct Resource {
+        uint32_t type;
+        int16_t id;
+        std::string name;
+        std::string text;
+    };
+    std::vector<Resource> inputs;
+    int16_t id = 1000;
+    for (const KFPartRecordSample& sample : samples)
+        inputs.push_back({sample.resourceType, id++, sample.className, AsResource(sample)});
+    inputs.push_back(
+        {KFCode("Wind"), 2000, "the window of every class", WholeTree(samples, KFCode("Wind"))});
+    inputs.push_back(
+        {KFCode("Dlog"), 2001, "the dialog of every class", WholeTree(samples, KFCode("Dlog"))});
+    ResourceFileBuilder b;
+    for (const Resource& input : inputs) {
+        ASSERT_FALSE(input.text.empty()) << input.name;
+        b.Add(input.type, input.id, Raw(input.text));
+    }
+    WriteInput(b);
+
+    RecordingConsole console;
+    const std::string errors = tmp / "stderr.txt";
+    {
+        KRStandardErrorToFile capture(errors);
+        ASSERT_TRUE(capture.Redirected());
+        EXPECT_EQ(KRNoErr, SiftonExtractResources(Input().c_str(), &console));
+    }
+    EXPECT_EQ("", console.err);
+    EXPECT_EQ("", KRReadWholeFile(errors));
+    EXPECT_EQ(windows, KRCountProcessWindows());
+    EXPECT_EQ(listed, TKFBaseWindow::CountWindowList());
+
+    const std::vector<Listed> out = ListResources(Data());
+    ASSERT_EQ(inputs.size(), out.size());
+    const std::string txt = KRReadWholeFile(Strings());
+    size_t withStrings = 0;
+    for (const Resource& input : inputs) {
+        SCOPED_TRACE(input.name + " as '" + CodeText(input.type) + "' " + std::to_string(input.id));
+        const Listed* found = nullptr;
+        for (const Listed& l : out)
+            if (l.type == input.type && l.id == input.id)
+                found = &l;
+        ASSERT_NE(nullptr, found);
+        std::vector<std::string> strings;
+        const std::string output(found->data.begin(), found->data.end());
+        EXPECT_EQ("", CompareIndexed(input.text, output, strings)) << output;
+        EXPECT_EQ(strings, BlockStrings(txt, input.type, input.id));
+        withStrings += !strings.empty();
+    }
+    EXPECT_GT(withStrings, 10u);
+
+    // The companion reader gives each tree back as it went in.
+    std::unique_ptr<TKRResourceFile> data;
+    ASSERT_NO_FATAL_FAILURE(OpenDataWithStrings(data));
+    for (const Resource& input : inputs) {
+        SCOPED_TRACE(input.name);
+        TKRCountedPtr<TKFLeafPart> part;
+        KFLoadPartFromResource(input.type, input.id, &part, true);
+        ASSERT_TRUE(part);
+        EXPECT_EQ(input.text, KFWrittenRecord(part));
+        part->AsPart()->Close();
+    }
+    EXPECT_EQ(windows, KRCountProcessWindows());
+}
+
+} // namespace
