@@ -7,8 +7,10 @@
 #include <cstdint>
 
 #include "KRArray.h"
+#include "KRClassArray.h"
 #include "KRCountedObject.h"
 #include "KRCountedPtrHelper.h"
+#include "KRFixedString.h"
 #include "KRHash.h"
 #include "componentserver/ComponentInterfaces.h"
 
@@ -134,3 +136,58 @@ private:
 // Makes the message-hook service and the dictionary, hands them to the host (which
 // deletes them with itself) and registers them under their identifiers.
 void ShRegisterHostServices(ShUtilities* host);
+
+// ---- glue bodies of the service operations that reach into the framework
+
+class IKFDialogPart;
+class IKRFile;
+class TKFLeafPart;
+class TKFMenu;
+class TKFToolGroup;
+class TKRCommandBindingGroup;
+class TKRMenu;
+class TKRString;
+struct TKRMenuItemInfo;
+
+// One entry of GetFileTypes: a registered file type's key and name.
+struct TShFileTypeEntry {
+    uint32_t key = 0;
+    TKRString31 name;
+};
+
+// The part tree of the resource, read errors ignored: out stays null then.
+void ShLoadPartTree(uint32_t type, int16_t id, TKRCountedPtr<TKFLeafPart>* out);
+
+// A framework menu item from the record into out; 0x80010057 and nothing made for a null
+// out.
+KRErr ShMakeMenuItem(IKRUnknown* self, const TKRMenuItemInfo& info, TKRCountedPtr<TKFMenu>* out);
+// The menu of the id from the first registered menu bar that knows it, in the core's
+// order; out stays empty when none does. 0.
+KRErr ShFindMenu(IKRUnknown* self, int16_t menuId, TKRCountedPtr<TKRMenu>* out);
+// The 'Dlog' tree of the id, its dialog side into out; floating: the same tree in the
+// standard floating dialogoid. Initial data, and a copy of count 16-byte items, go to
+// the tree's root as values of the types below. No tree raises 0x80010005 at line 390, a
+// tree without dialog side at line 394.
+constexpr uint32_t ShDialogInitialDataType = 0x49646174; // 'Idat'
+constexpr uint32_t ShDialogItemListType = 0x49746D73;    // 'Itms'
+constexpr uint32_t ShDialogItemBytes = 16;
+KRErr ShMakeDialog(IKRUnknown* self, TKRCountedPtr<IKFDialogPart>* out, int16_t dialogId,
+                   bool floating, const void* initialData, const void* items, uint32_t itemCount);
+// A tool group of the resource (see TKFToolGroup::CreateFromResource) into out.
+KRErr ShMakeToolGroup(IKRUnknown* self, TKRCountedPtr<TKFToolGroup>* out, int16_t resourceId,
+                      uint32_t resourceType, uint32_t prefsKey, float scale);
+// The registry's records of the kind (every record for kind 0): key and name appended.
+KRErr ShGetFileTypes(IKRUnknown* self, TKRClassArray<TShFileTypeEntry>* out, uint32_t kind);
+// Their keys appended.
+KRErr ShCountFileTypes(IKRUnknown* self, TKRArray<uint32_t>* out, uint32_t kind);
+// The open chooser over the registry's records of the keys, in the keys' order; the
+// chosen file into file (which also names where the chooser starts when initial is
+// null). 0 when chosen, 0x80014004 when cancelled.
+KRErr ShChooseFileToOpen(IKRUnknown* self, const TKRString& prompt, IKRFile* initial,
+                         const TKRArray<uint32_t>& keys, IKRFile* file);
+// The chooser of several files: each chosen one appended to files with a reference.
+KRErr ShChooseFiles(IKRUnknown* self, const TKRString& prompt, IKRFile* initial,
+                    TKRCountedPtrArray<IKRFile>* files, const TKRArray<uint32_t>& keys,
+                    uint32_t flags);
+// The 'BnGp' record of the id built into the group; nothing when it is missing.
+KRErr ShReadResource(IKRUnknown* self, TKRCommandBindingGroup* group, int16_t id);
