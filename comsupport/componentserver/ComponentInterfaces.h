@@ -17,6 +17,10 @@ class TKRString;
 
 constexpr KRInterfaceId IID_IComponent =
     KRMakeInterfaceId(0x495D3AAC, 0x1B92, 0x11D2, 0x8F, 0x38, 0x00, 0x60, 0x97, 0x98, 0xE7, 0x7D);
+constexpr KRInterfaceId IID_IComponentParameters =
+    KRMakeInterfaceId(0x495D3AAD, 0x1B92, 0x11D2, 0x8F, 0x38, 0x00, 0x60, 0x97, 0x98, 0xE7, 0x7D);
+constexpr KRInterfaceId IID_IComponentParameters2 =
+    KRMakeInterfaceId(0x495D3AAE, 0x1B92, 0x11D2, 0x8F, 0x38, 0x00, 0x60, 0x97, 0x98, 0xE7, 0x7D);
 constexpr KRInterfaceId IID_IComponentClone =
     KRMakeInterfaceId(0xB295B680, 0x3A02, 0x101C, 0x88, 0x5F, 0x04, 0x02, 0x1C, 0x00, 0x70, 0x02);
 constexpr KRInterfaceId IID_IComponentModule =
@@ -72,12 +76,38 @@ protected:
     ~IComponent() = default;
 };
 
-// Asked of an implementation when its component is duplicated.
+// The interface of a component's implementation: asked when its component is
+// duplicated, and by the parameter component for its data record and user interface.
+// An implementation supplies what it offers; every other operation answers
+// KRErrInterfaceNotImplemented (or the "none" value its comment names).
 class IComponentClone : public IKRUnknown {
 public:
-    // An implementation for target, which is to be a copy of this one's component, into
-    // out; out left empty makes the class make a fresh one.
+    // 1: an implementation for target, which is to be a copy of this one's component,
+    // into out; out left empty makes the class make a fresh one.
     virtual KRErr CopyImplementation(TKRCountedPtr<IKRUnknown>& out, IComponent* target) = 0;
+    virtual KRErr ReservedClone2() { return KRErrInterfaceNotImplemented; }
+    virtual KRErr ReservedClone3() { return KRErrInterfaceNotImplemented; }
+    virtual KRErr ReservedClone4() { return KRErrInterfaceNotImplemented; }
+    // 5: the implementation's parameter data record; null for none.
+    virtual void* GetParameterRecord() { return nullptr; }
+    virtual KRErr ReservedClone6() { return KRErrInterfaceNotImplemented; }
+    // 7-9: the binding of the implementation to its user-interface part.
+    virtual KRErr BindParameterData(int32_t /*reserved*/, IKRUnknown* /*parameters*/,
+                                    int32_t /*more*/)
+    {
+        return KRErrInterfaceNotImplemented;
+    }
+    virtual KRErr PrepareBinding(int32_t, int32_t, int32_t) { return KRErrInterfaceNotImplemented; }
+    virtual void SetBinding(void* /*binding*/) {}
+    // 10: the 'Node' id of the implementation's user interface; -1 for none.
+    virtual int16_t QueryUIResourceID() { return -1; }
+    // 11, 12: an alternative interface value, and whether the implementation offers one.
+    virtual int16_t QueryAlternateUIValue() { return -1; }
+    virtual KRErr SupportsAlternateUIValue() { return KRErrInterfaceNotImplemented; }
+    virtual KRErr ReservedClone13() { return KRErrInterfaceNotImplemented; }
+    virtual KRErr ReservedClone14() { return KRErrInterfaceNotImplemented; }
+    // 15: the size in bytes of the parameter data record.
+    virtual int32_t GetParameterRecordSize() { return 0; }
 
 protected:
     ~IComponentClone() = default;

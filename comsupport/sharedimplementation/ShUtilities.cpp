@@ -32,6 +32,7 @@
 #include "core/KFStandardActions.h"
 #include "parts/KFLeafPart.h"
 #include "parts/KFPartRegistry.h"
+#include "sharedimplementation/ShKRFUtilities.h"
 #include "windows/KFAlert.h"
 #include "windows/KFBaseWindow.h"
 #include "windows/KFDesktopWindow.h"
@@ -99,7 +100,12 @@ ShUtilities::~ShUtilities()
 {
     CloseProgressWindow();
     fRegistry.SetCount(0);
+    for (uint32_t i = fServices.GetCount(); i > 0; --i)
+        delete fServices[i - 1];
+    fServices.SetCount(0);
 }
+
+void ShUtilities::AdoptService(ShServiceInterface* service) { fServices.Append(service); }
 
 void ShMakeUtilities(TKRCountedPtr<ShUtilities>& out)
 {
@@ -114,6 +120,7 @@ void ShCreateHostUtilities()
     ShMakeUtilities(host);
     gShUtilities = host;
     gShUtilities->AddRef();
+    ShRegisterHostServices(gShUtilities);
 }
 
 void ShReleaseHostUtilities()

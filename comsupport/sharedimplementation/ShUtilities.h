@@ -13,6 +13,7 @@
 #include "componentserver/ComponentInterfaces.h"
 
 class IKRFile;
+class ShServiceInterface;
 class IKRFontList;
 class IKRGraphicContext;
 class TKRGraphicContext;
@@ -181,6 +182,8 @@ public:
     // 0, or 1 when the registry cannot grow.
     KRErr RegisterInterface(const KRInterfaceId& id, IKRUnknown* object);
     uint32_t CountInterfaces() const { return fRegistry.GetCount(); }
+    // The host deletes the service with itself, newest first.
+    void AdoptService(ShServiceInterface* service);
     IShUtilities* AsUtilities() { return this; }
 
     void ProgressOpen(const TKRString& text, TKRCountedPtr<IKRUnknown>* row,
@@ -258,6 +261,7 @@ protected:
 
 private:
     TKRArray<TShInterfaceEntry> fRegistry;
+    TKRArray<ShServiceInterface*> fServices;
 };
 
 // The host while the program runs (null before start-up and after shutdown).

@@ -29,6 +29,13 @@ public:
     // shift optional. Whether a binding is active is not compared.
     bool SameKeyAs(const TKRCommandBinding& other) const;
 
+    // The modifier bytes in their order (shift, optional shift, control, alt) and the
+    // key code.
+    uint8_t GetModifier1() const { return shift; }
+    uint8_t GetModifier2() const { return shiftOptional; }
+    uint8_t GetModifier3() const { return control; }
+    int16_t GetKeyCode() const { return key; }
+
     int32_t command;
     uint8_t active;
     uint8_t shift;

@@ -208,6 +208,16 @@ uint32_t KRPlatformGetKeyboardLayout();
 void KRStartEventTimer(uint32_t idlePeriod);
 uint32_t KRGetIdlePeriod();
 
+// A hook over the messages first to last of every window the dispatcher sees; an answer
+// of true swallows the message (no handler, no default processing). The newest hook
+// whose range holds a message is asked, and only that one.
+using KRMessageRangeCallback = bool (*)(uint32_t message, uintptr_t wParam, intptr_t lParam,
+                                        void* userData);
+void KRAddMessageRangeHook(KRMessageRangeCallback callback, uint32_t first, uint32_t last,
+                           void* userData);
+// Removes the newest hook with this callback and user data; nothing when none has.
+void KRRemoveMessageRangeHook(KRMessageRangeCallback callback, void* userData);
+
 // Counting semaphores between system threads.
 struct KRSemaphore;
 constexpr uint32_t KRWaitForever = 0xFFFFFFFF;

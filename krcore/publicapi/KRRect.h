@@ -193,6 +193,15 @@ struct TKRRect : KRRectDetail::TEdgeOps<TKRRect, TKRPoint, double> {
     }
 
     bool IsEmpty() const { return bottom <= top || right <= left; }
+    // An empty rectangle that is not inverted is valid.
+    bool IsValid() const { return left <= right && top <= bottom; }
+    bool IsInverted() const { return right < left || bottom < top; }
+    TKRPoint& GetSize(TKRPoint& out) const
+    {
+        out.x = right - left;
+        out.y = bottom - top;
+        return out;
+    }
 
     int32_t GetArea() const
     {

@@ -16,6 +16,9 @@ struct TKRColorRGB16;
 struct TKRRect;
 template <class T> class TKRClassArray;
 
+// The file system's folder separator.
+char KRGetPathSeparator();
+
 // Bytes.
 struct KRMemoryStatus {
     uint32_t totalPhysical = 0;

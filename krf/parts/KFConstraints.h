@@ -12,6 +12,10 @@
 class TKFConstraints : public TKRStreamBased {
 public:
     TKFConstraints() = default;
+    TKFConstraints(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom)
+        : stickLeft(left), stickTop(top), stickRight(right), stickBottom(bottom)
+    {
+    }
     TKFConstraints(const TKFConstraints&) = default;
     TKFConstraints& operator=(const TKFConstraints&) = default;
     virtual ~TKFConstraints() = default;

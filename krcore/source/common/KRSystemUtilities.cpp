@@ -12,6 +12,15 @@
 
 namespace {
 
+// The folder separator of the file system the program runs on.
+const char gPathSeparator = '\\';
+
+} // namespace
+
+char KRGetPathSeparator() { return gPathSeparator; }
+
+namespace {
+
 KRMemoryStatusQuery gMemoryQuery = nullptr;
 KRBeepHandler gBeepHandler = nullptr;
 

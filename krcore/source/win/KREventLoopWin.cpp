@@ -192,6 +192,48 @@ void KRRemoveMessageHook(KRMessageHookCallback callback, void* userData)
     }
 }
 
+namespace {
+
+// A public range hook: its callback and user data ride as the platform hook's user data.
+struct KRRangeHookRecord {
+    KRMessageRangeCallback callback;
+    void* userData;
+};
+
+uint8_t CallRangeHook(const MSG* record, TWIN_KRPlatformEvent* event, void* userData)
+{
+    const auto* hook = static_cast<const KRRangeHookRecord*>(userData);
+    if (!hook->callback(record->message, record->wParam, record->lParam, hook->userData))
+        return event->defaultProcessing;
+    event->kind |= KRSwallowedKind;
+    return 0;
+}
+
+} // namespace
+
+void KRAddMessageRangeHook(KRMessageRangeCallback callback, uint32_t first, uint32_t last,
+                           void* userData)
+{
+    auto* record = static_cast<KRRangeHookRecord*>(KRAllocate(sizeof(KRRangeHookRecord)));
+    record->callback = callback;
+    record->userData = userData;
+    KRAddMessageHook(CallRangeHook, first, last, record);
+}
+
+void KRRemoveMessageRangeHook(KRMessageRangeCallback callback, void* userData)
+{
+    for (KRMessageHook* hook = g_hooks; hook; hook = hook->next) {
+        if (hook->callback != CallRangeHook)
+            continue;
+        auto* record = static_cast<KRRangeHookRecord*>(hook->userData);
+        if (record->callback == callback && record->userData == userData) {
+            KRRemoveMessageHook(CallRangeHook, record);
+            KRFree(record);
+            return;
+        }
+    }
+}
+
 TKRPlatformWindow* KRGetModalWindow() { return g_installed.modalWindow; }
 uint32_t KRGetEventLoopDepth() { return g_depth; }
 uint32_t KRGetLastMessageTime() { return g_lastMessageTime; }

@@ -1,0 +1,230 @@
+// The glue bodies of the service operations: menu items and menus, dialogs from 'Dlog'
+// trees, the file choosers over the registry, and the binding-group resources.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "KRCommandBinding.h"
+#include "KRException.h"
+#include "KRFile.h"
+#include "KRFileTypeList.h"
+#include "KRMenuBar.h"
+#include "menus/KFMenu.h"
+#include "sharedimplementation/ShKRFUtilities.h"
+#include "support/KFDialogoidTestSupport.h"
+#include "support/KRScriptedFileDialog.h"
+#include "support/KRStringListBytes.h"
+
+namespace {
+
+using kfdialogoid::RecordBytes;
+
+class ShGlue : public kfdialogoid::ModalTest {
+protected:
+    static KRErr Failure(const std::function<void()>& f, int32_t& line, std::string& source)
+    {
+        try {
+            f();
+        } catch (const TKRException& e) {
+            line = e.GetLine();
+            source = e.GetSourceFile() ? e.GetSourceFile() : "";
+            return e.GetCode();
+        }
+        return KRNoErr;
+    }
+};
+
+TEST_F(ShGlue, MakeDialogNamesTheMissingTreeAndTheTreeWithoutDialogSide)
+{
+    TKRCountedPtr<TKFStaticTextPart> label;
+    TKFStaticTextPart::Create(label);
+    label->SetPersistent(true);
+    TKRCountedPtr<TKFDialogoidPart> dialogoid;
+    TKFDialogoidPart::Create(dialogoid);
+    dialogoid->SetPersistent(true);
+    ResourceFileBuilder builder;
+    builder.Add(FourCC("Dlog"), 501, RecordBytes(label));
+    builder.Add(FourCC("Dlog"), 502, RecordBytes(dialogoid));
+    dialogoid->AsPart()->Close();
+    dialogoid = nullptr;
+    OpenResources(builder);
+
+    int32_t line = 0;
+    std::string source;
+    TKRCountedPtr<IKFDialogPart> out;
+    EXPECT_EQ(Failure([&] { ShMakeDialog(nullptr, &out, 500, false, nullptr, nullptr, 0); }, line,
+                      source),
+              KRErrBadParameter);
+    EXPECT_EQ(line, 390);
+    EXPECT_EQ(source, "comsupport/sharedimplementation/ShKRFUtilities");
+    EXPECT_EQ(Failure([&] { ShMakeDialog(nullptr, &out, 501, false, nullptr, nullptr, 0); }, line,
+                      source),
+              KRErrBadParameter);
+    EXPECT_EQ(line, 394);
+    EXPECT_EQ(out.Get(), nullptr);
+
+    const uint8_t items[2 * ShDialogItemBytes] = {1, 2, 3};
+    EXPECT_EQ(ShMakeDialog(nullptr, &out, 502, false, nullptr, items, 2), KRNoErr);
+    ASSERT_NE(out.Get(), nullptr);
+    EXPECT_NE(dynamic_cast<TKFDialogoidPart*>(out.Get()), nullptr);
+    out->CloseDialog();
+    out = nullptr;
+    EXPECT_EQ(ShMakeDialog(nullptr, nullptr, 502, false, nullptr, nullptr, 0),
+              KRErrInvalidArgument);
+}
+
+TEST_F(ShGlue, AMenuItemIsMadeFromItsRecordAndANullOutIsRefused)
+{
+    TKRMenuItemInfo info;
+    info.name = TKRString255("&Copy");
+    info.command = 1204;
+    info.menuId = 300;
+    TKRCountedPtr<TKFMenu> item;
+    EXPECT_EQ(ShMakeMenuItem(nullptr, info, nullptr), KRErrInvalidArgument);
+    EXPECT_EQ(ShMakeMenuItem(nullptr, info, &item), KRNoErr);
+    ASSERT_NE(item.Get(), nullptr);
+    EXPECT_EQ(item->GetCommand(), 1204);
+    EXPECT_EQ(item->GetMenuID(), 300);
+    TKRDynamicString title;
+    item->GetTitle(title);
+    EXPECT_STREQ(title.GetCString(), "Copy");
+
+    // No registered bar knows the id: out stays empty.
+    TKRCountedPtr<TKRMenu> menu;
+    EXPECT_EQ(ShFindMenu(nullptr, 31999, &menu), KRNoErr);
+    EXPECT_EQ(menu.Get(), nullptr);
+}
+
+// Remembers the codes of the types each dialog offered, in order.
+class TypeRecordingDialog : public KRScriptedFileDialog {
+public:
+    bool PresentFileDialog(const TKRFileDialogRequest& request) override
+    {
+        std::vector<uint32_t> codes;
+        for (uint32_t i = 0; request.types && i < request.types->GetCount(); ++i)
+            codes.push_back((*request.types)[i].firstCode);
+        offered.push_back(codes);
+        return KRScriptedFileDialog::PresentFileDialog(request);
+    }
+    std::vector<std::vector<uint32_t>> offered;
+};
+
+class ShChoosers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fRegistry = KRGetFileTypeRegistry();
+        ASSERT_NE(fRegistry, nullptr);
+        fBefore = fRegistry->GetCount();
+        Register(kFirst, kKind, "First");
+        Register(kSecond, kKind, "Second");
+        Register(kOther, kKind + 1, "Other");
+    }
+    void TearDown() override
+    {
+        fRegistry->RemoveElements(fBefore, fRegistry->GetCount() - fBefore);
+    }
+    void Register(uint32_t code, uint32_t kind, const char* name)
+    {
+        TKRFileTypeRecord record(code, kind);
+        record.name = TKRString31(name);
+        fRegistry->Add(record);
+    }
+
+    static constexpr uint32_t kFirst = 0x51464131, kSecond = 0x51464132, kOther = 0x51464133;
+    static constexpr uint32_t kKind = 0x51464B44;
+    TKRFileTypeList* fRegistry = nullptr;
+    uint32_t fBefore = 0;
+};
+
+TEST_F(ShChoosers, TheRegistrysTypesOfAKindAndTheKeysOrderOfTheChooser)
+{
+    TKRClassArray<TShFileTypeEntry> entries;
+    EXPECT_EQ(ShGetFileTypes(nullptr, &entries, kKind), KRNoErr);
+    ASSERT_EQ(entries.GetCount(), 2u);
+    EXPECT_EQ(entries[0].key, kFirst);
+    EXPECT_STREQ(entries[1].name.GetCString(), "Second");
+    TKRArray<uint32_t> keys;
+    EXPECT_EQ(ShCountFileTypes(nullptr, &keys, 0), KRNoErr);
+    EXPECT_EQ(keys.GetCount(), fRegistry->GetCount()) << "kind 0: every record";
+
+    TypeRecordingDialog dialog;
+    TKRArray<uint32_t> wanted;
+    wanted.Append(kOther);
+    wanted.Append(0x12345678); // not registered: left out
+    wanted.Append(kFirst);
+    TKRCountedPtr<IKRFile> file;
+    KRNewFile(&file);
+    dialog.Cancel();
+    EXPECT_EQ(ShChooseFileToOpen(nullptr, TKRString255("Open"), nullptr, wanted, file),
+              KRErrNoFileChosen);
+    ASSERT_EQ(dialog.offered.size(), 1u);
+    EXPECT_EQ(dialog.offered[0], (std::vector<uint32_t>{kOther, kFirst}));
+    dialog.Choose("C:\\data\\one.qfa");
+    EXPECT_EQ(ShChooseFileToOpen(nullptr, TKRString255("Open"), nullptr, wanted, file), KRNoErr);
+    TKRDynamicString path;
+    file->GetPathName(path);
+    EXPECT_STREQ(path.GetCString(), "C:\\data\\one.qfa");
+}
+
+TEST_F(ShChoosers, SeveralFilesAreAppendedInOrderAndACancelAppendsNothing)
+{
+    TypeRecordingDialog dialog;
+    TKRArray<uint32_t> wanted;
+    wanted.Append(kSecond);
+    TKRCountedPtrArray<IKRFile> files;
+    dialog.Cancel();
+    EXPECT_EQ(ShChooseFiles(nullptr, TKRString255("Add"), nullptr, &files, wanted, 0),
+              KRErrNoFileChosen);
+    EXPECT_EQ(files.GetCount(), 0u);
+    dialog.ChooseFiles({"C:\\a\\b.qfa", "C:\\a\\c.qfa", "C:\\a\\a.qfa"});
+    EXPECT_EQ(ShChooseFiles(nullptr, TKRString255("Add"), nullptr, &files, wanted, 0), KRNoErr);
+    ASSERT_EQ(files.GetCount(), 3u);
+    const char* expected[] = {"C:\\a\\b.qfa", "C:\\a\\c.qfa", "C:\\a\\a.qfa"};
+    for (uint32_t i = 0; i < 3; ++i) {
+        TKRDynamicString path;
+        files[i]->GetPathName(path);
+        EXPECT_STREQ(path.GetCString(), expected[i]);
+    }
+    EXPECT_EQ(dialog.offered[1], std::vector<uint32_t>{kSecond});
+}
+
+std::vector<uint8_t> BE16(uint16_t v) { return {uint8_t(v >> 8), uint8_t(v)}; }
+std::vector<uint8_t> BE32(uint32_t v)
+{
+    return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+}
+void Put(std::vector<uint8_t>& to, const std::vector<uint8_t>& bytes)
+{
+    to.insert(to.end(), bytes.begin(), bytes.end());
+}
+
+TEST_F(ShGlue, ABindingGroupIsBuiltFromItsResourceAndAMissingOneChangesNothing)
+{
+    std::vector<uint8_t> record;
+    Put(record, BE16(300));
+    Put(record, BE16(1));
+    Put(record, BE32(0x45646974));
+    Put(record, BE16(1));
+    // command 1203, name 2, key 'X', shift, control, no alt, in use
+    for (const auto& part :
+         {BE32(1203), BE16(2), BE16('X'), BE16(1), BE16(1), BE16(0), BE16(0xFFFF)})
+        Put(record, part);
+    ResourceFileBuilder builder;
+    builder.Add(FourCC("STR#"), 300, KRStringListBytes({"Editing", "Cut"}));
+    builder.Add(FourCC("BnGp"), 700, record);
+    OpenResources(builder);
+
+    TKRCommandBindingGroup group;
+    EXPECT_EQ(ShReadResource(nullptr, &group, 701), KRNoErr);
+    EXPECT_EQ(group.bindings.GetCount(), 0u);
+    EXPECT_EQ(group.id, 0u);
+    EXPECT_EQ(ShReadResource(nullptr, &group, 700), KRNoErr);
+    EXPECT_EQ(group.id, 0x45646974u);
+    EXPECT_STREQ(group.name.GetCString(), "Editing");
+    ASSERT_EQ(group.bindings.GetCount(), 1u);
+    EXPECT_EQ(group.bindings[0]->command, 1203);
+}
+
+} // namespace
