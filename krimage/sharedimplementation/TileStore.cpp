@@ -206,6 +206,7 @@ TKRTile* TKRTileStore::NewTile(TKRTileStoreClient* client, IKRTileOwner* owner, 
         KR_THROW(KRErrBadParameter);
     TKRCriticalSectionLock hold(fLock);
     auto* tile = new TKRTile;
+    tile->store = this;
     tile->client = client;
     tile->owner = owner;
     tile->index = index;
@@ -640,6 +641,16 @@ void TKRTileStore::Close()
         while (c->fFirstTile)
             FreeTile(c->fFirstTile);
     fScratch = nullptr;
+}
+
+void KRReleaseTileHandle(TKRTileHandle* handle, bool changed)
+{
+    if (!handle || !handle->record)
+        return;
+    TKRTileStore* store = handle->record->tile->store;
+    if (changed)
+        store->MarkChanged(handle->record);
+    store->UnlockTile(handle);
 }
 
 // ---- the process-wide store

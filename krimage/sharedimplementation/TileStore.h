@@ -112,6 +112,7 @@ class TKRTile {
 public:
     KR_CLASS_ALLOCATION
 
+    TKRTileStore* store = nullptr;
     TKRTileStoreClient* client = nullptr;
     IKRTileOwner* owner = nullptr;
     uint32_t index = 0;
@@ -296,6 +297,10 @@ constexpr uint32_t KRDefaultTileBudget = 256u << 20;
 constexpr uint32_t KRDefaultLockCacheLimit = 1u << 20;
 TKRTileStore* KRGetTileStore();
 void KRSetTileStore(TKRTileStore* store);
+
+// Hands a locked tile back to its store, marked changed first when asked; a handle
+// without a record (a shared constant tile) is left alone.
+void KRReleaseTileHandle(TKRTileHandle* handle, bool changed);
 
 // The two process-wide read-only blocks of KRSharedTileBlockSize bytes.
 const void* KRGetSharedZeroBlock();
