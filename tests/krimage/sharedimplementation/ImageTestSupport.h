@@ -13,6 +13,7 @@
 
 #include "KRDynamicString.h"
 #include "KRResourceFile.h"
+#include "sharedimplementation/ChangeRecord.h"
 #include "sharedimplementation/Channel.h"
 #include "sharedimplementation/Image.h"
 #include "sharedimplementation/ScratchFile.h"
@@ -197,6 +198,59 @@ inline std::vector<int16_t> Expected(const TKRRect& rect, const SampleAt& sample
             samples.push_back(sample(x, y));
     return samples;
 }
+
+// What a change channel says, in order.
+class RecordingListener : public IChangeListener {
+public:
+    struct Heard {
+        IChangeChannel* channel;
+        uint32_t kind;
+        IKRUnknown* data;
+        bool hasRecord;
+        TKRRect rect;
+        uint32_t mask;
+    };
+    std::vector<Heard> heard;
+
+    KRErr QueryInterface(const KRInterfaceId&, void*) override { return KRErrNoInterface; }
+    uint32_t AddRef() override { return 1; }
+    uint32_t Release() override { return 1; }
+    void ChannelChanged(IChangeChannel* channel, uint32_t kind, IKRUnknown* data) override
+    {
+        Heard h{channel, kind, data, false, TKRRect(0, 0, 0, 0), 0};
+        TKRCountedPtr<IKRChangeRecord> record;
+        if (data && data->QueryInterface(IID_IKRChangeRecord, &record) == KRNoErr && record) {
+            h.hasRecord = true;
+            record->GetRect(h.rect);
+            h.mask = record->GetChannelMask();
+        }
+        heard.push_back(h);
+    }
+    std::vector<uint32_t> Kinds() const
+    {
+        std::vector<uint32_t> kinds;
+        for (const Heard& h : heard)
+            kinds.push_back(h.kind);
+        return kinds;
+    }
+};
+
+// A listener on a channel for a scope.
+class Listening {
+public:
+    Listening(IChangeChannel* channel, IChangeListener* listener)
+        : fChannel(channel), fListener(listener)
+    {
+        fChannel->AddListener(fListener);
+    }
+    ~Listening() { fChannel->RemoveListener(fListener); }
+    Listening(const Listening&) = delete;
+    Listening& operator=(const Listening&) = delete;
+
+private:
+    TKRCountedPtr<IChangeChannel> fChannel;
+    IChangeListener* fListener;
+};
 
 // An operation by its place in the interface's table: what a module compiled elsewhere
 // calls.
