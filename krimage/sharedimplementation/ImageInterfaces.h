@@ -49,7 +49,8 @@ protected:
 // Fills a tile of a provider channel that is missing or not valid.
 class IKRTileProvider : public IKRUnknown {
 public:
-    // The tile locked with the flags into out; rebuild is the part to make, tile-local.
+    // The tile locked with the flags into out, its record marked changed once it is made
+    // (TKRTileStore::MarkChanged); rebuild is the part to make, tile-local.
     virtual KRErr ProvideTile(IKRImage* owner, uint32_t index, const TKRRect& rebuild,
                               IKRImageChannel* channel, uint32_t flags, TKRTileHandle*& out) = 0;
 

@@ -348,21 +348,32 @@ KRErr TKRTileStore::MakePresent(TKRTileRecord* record, uint32_t flags)
     }
     if (!TakeMemory(record))
         return KRErrCannotCreate;
-    if (!(record->flags & (KRTileNotValid | KRTileConstant)) &&
-        (record->flags & KRTileInScratch)) {
-        TKRScratchFile* file = record->tile->scratch ? record->tile->scratch : fScratch.Get();
-        const KRErr read = file ? file->Read(record->scratchOffset, record->data, record->size)
-                                : KRErrFileNotFound;
-        if (read != KRNoErr) {
-            GiveMemory(record);
-            return read;
-        }
-    } else {
-        KRFillMemory32(record->value, record->data, static_cast<int32_t>(record->size));
+    if (!(flags & KRTileLockRead)) {
+        // A writer alone fills the whole tile itself: nothing is read or filled in. What
+        // the record held stays its content until the writer says it changed the tile.
+        record->flags |= KRTilePresent | KRTileUnfilled;
+        return answer;
+    }
+    const KRErr filled = FillIn(record);
+    if (filled != KRNoErr) {
+        GiveMemory(record);
+        return filled;
     }
     record->flags |= KRTilePresent;
     record->flags &= ~KRTileChanged;
     return answer;
+}
+
+KRErr TKRTileStore::FillIn(TKRTileRecord* record)
+{
+    if (!(record->flags & (KRTileNotValid | KRTileConstant)) &&
+        (record->flags & KRTileInScratch)) {
+        TKRScratchFile* file = record->tile->scratch ? record->tile->scratch : fScratch.Get();
+        return file ? file->Read(record->scratchOffset, record->data, record->size)
+                    : KRErrFileNotFound;
+    }
+    KRFillMemory32(record->value, record->data, static_cast<int32_t>(record->size));
+    return KRNoErr;
 }
 
 KRErr TKRTileStore::LockTile(TKRTile* tile, uint32_t flags, uint32_t version,
@@ -428,6 +439,11 @@ void TKRTileStore::UnlockHere(TKRTileHandle* handle)
         record->data = nullptr;
         record->flags &= ~(KRTileShared | KRTilePresent);
     }
+    if (record->flags & KRTileUnfilled) {
+        // Handed back unwritten: the content is still what the record held before.
+        record->flags &= ~KRTileUnfilled;
+        GiveMemory(record);
+    }
     if (record->flags & KRTileDestroying)
         DestroyRecord(record);
     else if (record->data)
@@ -458,6 +474,7 @@ void TKRTileStore::FillTile(TKRTile* tile, uint32_t value)
         record->flags &= ~(KRTileShared | KRTilePresent);
     } else if (record->data) {
         KRFillMemory32(value, record->data, static_cast<int32_t>(record->size));
+        record->flags &= ~KRTileUnfilled;
     }
 }
 
@@ -467,7 +484,7 @@ void TKRTileStore::MarkChanged(TKRTileRecord* record)
         return;
     TKRCriticalSectionLock hold(fLock);
     record->flags |= KRTileChanged;
-    record->flags &= ~(KRTileConstant | KRTileNotValid);
+    record->flags &= ~(KRTileConstant | KRTileNotValid | KRTileUnfilled);
 }
 
 void TKRTileStore::ClearConstant(TKRTile* tile)

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "KRCountedObject.h"
 #include "KRCountedPtrHelper.h"
@@ -39,6 +40,10 @@ enum : uint32_t {
     KRTileShared = 0x40,      // the memory is a shared constant block
     KRTileNeverPurged = 0x80, // stays in memory
     KRTileDestroying = 0x200, // freed when its last lock goes
+    // The store's own: memory a writer alone took, nothing read or filled into it; it goes
+    // again when the tile comes back unchanged, so the content stays what it was. Other
+    // locks meanwhile share the writer's memory as it is.
+    KRTileUnfilled = 0x400,
 };
 
 // Lock flags.
@@ -238,8 +243,8 @@ private:
     friend class TKRTileLockCache;
 
     struct Pool {
-        void* free = nullptr;         // blocks linked through their first word
-        void* chunks = nullptr;       // chunks linked through their first word
+        void* free = nullptr; // blocks linked through their first word
+        std::vector<void*> chunks;
         uint32_t blockSize = 0;
     };
     static constexpr uint32_t kPoolCount = 17; // classes 1 to 16 of 4096 bytes
@@ -252,6 +257,8 @@ private:
     TKRTileRecord* RecordFor(TKRTile* tile, uint32_t version);
     KRErr WritableRecord(TKRTile* tile, bool copySamples, TKRTileRecord*& out);
     KRErr MakePresent(TKRTileRecord* record, uint32_t flags);
+    // The record's content into its memory: read back, or its value.
+    KRErr FillIn(TKRTileRecord* record);
     TKRTileRecord* NewRecord(TKRTile* tile, uint32_t version);
     void DropRecord(TKRTileRecord* record);
     void DestroyRecord(TKRTileRecord* record);

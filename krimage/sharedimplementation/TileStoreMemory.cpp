@@ -15,6 +15,7 @@ namespace {
 constexpr uint32_t kPoolClass = 4096;
 constexpr uint32_t kLargestPooled = 65535;
 constexpr uint32_t kSmallestChunk = 65536;
+constexpr uint32_t kBlocksPerChunk = 8;
 
 void* HeapTake(uint32_t size)
 {
@@ -50,16 +51,16 @@ void* TKRTileStore::PoolTake(uint32_t block)
 {
     Pool& pool = fPools[block / kPoolClass];
     if (!pool.free) {
-        // A chunk of at least 64 KiB, cut into blocks; its first block links the chunk
-        // list, so one block fewer is handed out of it.
-        const uint32_t count = (kSmallestChunk + block - 1) / block + 1;
+        // A chunk of at least 64 KiB and eight blocks, cut into blocks.
+        uint32_t count = (kSmallestChunk + block - 1) / block;
+        if (count < kBlocksPerChunk)
+            count = kBlocksPerChunk;
         auto* chunk = static_cast<uint8_t*>(HeapTake(count * block));
         if (!chunk)
             return nullptr;
-        *reinterpret_cast<void**>(chunk) = pool.chunks;
-        pool.chunks = chunk;
-        for (uint32_t i = count - 1; i >= 1; --i) {
-            uint8_t* b = chunk + i * block;
+        pool.chunks.push_back(chunk);
+        for (uint32_t i = count; i > 0; --i) {
+            uint8_t* b = chunk + (i - 1) * block;
             *reinterpret_cast<void**>(b) = pool.free;
             pool.free = b;
         }
@@ -72,11 +73,9 @@ void* TKRTileStore::PoolTake(uint32_t block)
 void TKRTileStore::FreePools()
 {
     for (Pool& pool : fPools) {
-        while (pool.chunks) {
-            void* chunk = pool.chunks;
-            pool.chunks = *static_cast<void**>(chunk);
+        for (void* chunk : pool.chunks)
             KRFree(chunk);
-        }
+        pool.chunks.clear();
         pool.free = nullptr;
     }
 }

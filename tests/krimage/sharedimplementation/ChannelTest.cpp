@@ -67,6 +67,7 @@ public:
         auto* samples = static_cast<int16_t*>(out->data);
         for (int i = 0; i < 64 * 64; ++i)
             samples[i] = static_cast<int16_t>(index * 1000 + i % 64);
+        out->record->tile->store->MarkChanged(out->record);
         return KRNoErr;
     }
 };

@@ -93,6 +93,27 @@ TEST(TileStoreConstants, ABlockLargerThanTheSharedOnesGetsMemoryOfItsOwn)
     s.store->UnlockTile(handle);
 }
 
+TEST(TileStoreConstants, AWriterThatChangesNothingLeavesTheContentAsItWas)
+{
+    TestStore s;
+    TKRTile* blank = s.NewTile();
+    TKRTile* written = s.NewTile();
+    WriteTile(s.store, written, 5);
+    s.store->PurgeTile(written);
+    for (TKRTile* tile : {blank, written}) {
+        TKRTileHandle* handle = nullptr;
+        ASSERT_EQ(s.store->LockTile(tile, KRTileLockWrite, KRTileCurrentVersion, handle), KRNoErr);
+        std::memset(handle->data, 0xEE, 64); // begun, then given up
+        KRReleaseTileHandle(handle, false);
+    }
+    EXPECT_EQ(s.store->GetBytesInUse(), 0u) << "the writer's memory went back";
+    TKRTileHandle* handle = nullptr;
+    ASSERT_EQ(s.store->LockTile(blank, KRTileLockRead, KRTileCurrentVersion, handle), KRNoErr);
+    EXPECT_EQ(handle->data, KRGetSharedZeroBlock());
+    s.store->UnlockTile(handle);
+    EXPECT_EQ(CountWrongWords(s.store, written, 5), 0u);
+}
+
 TEST(TileStorePaging, ChangedTilesComeBackByteForByteOverASmallBudget)
 {
     TestStore s(4 * kTileBytes);
