@@ -55,8 +55,8 @@ uint32_t TKRImageChannel::TIdentity::Release()
 TKRImageChannel::TKRImageChannel(IKRImage* owner)
     : fDestroy(&DestroyAs<TKRImageChannel>), fPartial(nullptr), fIdentity(this), fStorage(this),
       fNotifications(this), fDataType(KRDataTypeOther), fTilesPerRow(0), fTileRows(0),
-      fTileCount(0), fBounds(0, 0, 0, 0), fLaidOut(0), fVisible(0), fSecondFlag(0), fActive(0),
-      fDisplay{kKRColorOne, kKRColorZero, kKRColorZero}, fOpacity(kKRColorHalf),
+      fTileCount(0), fBounds(0, 0, 0, 0), fLaidOut(0), fVisible(0), fSecondFlag(0),
+      fActive(0), fDisplay{kKRColorOne, kKRColorZero, kKRColorZero}, fOpacity(kKRColorHalf),
       fRequestedVersion(KRTileCurrentVersion), fOwner(owner), fToldOfVersion(false)
 {
     if (owner) {
@@ -312,8 +312,8 @@ void TKRImageChannel::NameFromKind()
 TKRTile* TKRImageChannel::MakeTile(uint32_t index, bool notValid)
 {
     TKRTile* tile = GetStore()->NewTile(fClient, &fNotifications, index, fFormat.TileBytes(),
-                                        fFormat.width * fFormat.bytesPerSample,
-                                        fRequestedVersion, fScratch, notValid);
+                                        fFormat.width * fFormat.bytesPerSample, fRequestedVersion,
+                                        fScratch, notValid);
     fTiles[index] = tile;
     return tile;
 }
@@ -392,13 +392,29 @@ KRErr TKRImageChannel::Clear()
     case 13:
         value = uint32_t(kKRColorOne);
         break;
-    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
         value = 0xFFFFFFFFu;
         break;
-    case 9: case 10: case 11: case 12: case 14:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 14:
         value = 65535;
         break;
-    case 15: case 16: case 17: case 18: case 19: case 20:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
         value = 255;
         break;
     default:
@@ -481,8 +497,8 @@ KRErr TKRImageChannel::ToImage(TKRCountedPtr<IKRImage>* out)
             return status;
         TKRTileHandle* rgb[3] = {};
         TKRRect grid;
-        status = target->LockTileSetRGB(tiles->GetIndex(), rgb, KRTileLockWrite | KRTileLockRead,
-                                        &grid);
+        status =
+            target->LockTileSetRGB(tiles->GetIndex(), rgb, KRTileLockWrite | KRTileLockRead, &grid);
         if (status >= 0) {
             // The part's place in the target tiles, as tiles of their own.
             const int32_t x0 = part.left & (format.width - 1);

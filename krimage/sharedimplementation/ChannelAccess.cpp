@@ -121,11 +121,10 @@ KRErr TKRImageChannel::LockTileOfClass(uint32_t index, uint32_t flags, TKRTileHa
     if (!tile)
         return KRErrBadParameter;
     // Writing part of a tile keeps the rest: it is read too.
-    if ((flags & KRTileLockWrite) && rect &&
-        *rect != TKRRect(0, 0, fFormat.width, fFormat.height))
+    if ((flags & KRTileLockWrite) && rect && *rect != TKRRect(0, 0, fFormat.width, fFormat.height))
         flags |= KRTileLockRead;
-    const KRErr status =
-        GetStore()->LockTile(tile, flags & (KRTileLockRead | KRTileLockWrite), fRequestedVersion, out);
+    const KRErr status = GetStore()->LockTile(tile, flags & (KRTileLockRead | KRTileLockWrite),
+                                              fRequestedVersion, out);
     if (status >= 0)
         out->rect = GridRect(index);
     return status;
@@ -153,7 +152,10 @@ KRErr TKRImageChannel::ReleaseTile(TKRTileHandle* handle, bool changed)
     return KRNoErr;
 }
 
-void TKRImageChannel::ReleaseTileHandle(TKRTileHandle* handle) { KRReleaseTileHandle(handle, false); }
+void TKRImageChannel::ReleaseTileHandle(TKRTileHandle* handle)
+{
+    KRReleaseTileHandle(handle, false);
+}
 
 KRErr TKRImageChannel::WriteTile(uint32_t index, const TKRChannelData& source, const TKRRect& rect)
 {
@@ -259,7 +261,8 @@ KRErr TKRImageChannel::LockRect(const TKRRect& asked, uint32_t flags, TKRChannel
         d.tile = tile;
         d.rowBytes = tile->rowBytes;
         d.bitsPerSample = fFormat.bitsPerSample;
-        d.data = static_cast<uint8_t*>(tile->data) + static_cast<ptrdiff_t>(local.top) * tile->rowBytes +
+        d.data = static_cast<uint8_t*>(tile->data) +
+                 static_cast<ptrdiff_t>(local.top) * tile->rowBytes +
                  local.left * fFormat.bytesPerSample;
         return status;
     }
@@ -326,8 +329,8 @@ KRErr TKRImageChannel::CopyOut(const TKRRect& r, uint32_t flags, TKRChannelData&
                 if (status < 0)
                     return status;
                 for (int32_t sy = part.top; sy < part.bottom; ++sy) {
-                    const int32_t y = block.flipY ? block.atY + (s.bottom - 1 - sy)
-                                                  : block.atY + (sy - s.top);
+                    const int32_t y =
+                        block.flipY ? block.atY + (s.bottom - 1 - sy) : block.atY + (sy - s.top);
                     const int32_t x = block.flipX ? block.atX + (s.right - 1 - part.left)
                                                   : block.atX + (part.left - s.left);
                     const uint8_t* from = static_cast<const uint8_t*>(tile->data) +
@@ -360,7 +363,8 @@ KRErr TKRImageChannel::CopyBack(const TKRChannelData& d, const void* source)
         TKRRect clip = r;
         clip.Intersect(fBounds, true);
         if (!clip.IsEmpty())
-            blocks.push_back(TBlock{clip, clip.left - r.left, clip.top - r.top, false, false, true});
+            blocks.push_back(
+                TBlock{clip, clip.left - r.left, clip.top - r.top, false, false, true});
     } else {
         Blocks(r, fBounds, false, blocks);
     }
@@ -388,7 +392,8 @@ KRErr TKRImageChannel::CopyBack(const TKRChannelData& d, const void* source)
                     for (int32_t sy = part.top; sy < part.bottom; ++sy) {
                         const int32_t y = block.atY + (sy - s.top);
                         const int32_t x = block.atX + (part.left - s.left);
-                        CopySamples(base + static_cast<ptrdiff_t>(d.rowBytes) * y + inBytes * x, bits,
+                        CopySamples(base + static_cast<ptrdiff_t>(d.rowBytes) * y + inBytes * x,
+                                    bits,
                                     static_cast<uint8_t*>(tile->data) +
                                         static_cast<ptrdiff_t>(tile->rowBytes) * (sy - grid.top) +
                                         fFormat.bytesPerSample * (part.left - grid.left),
@@ -484,16 +489,20 @@ int32_t TKRImageChannel::SampleAt(float x, float y)
         return 0;
     const auto* base = static_cast<const uint8_t*>(d.data);
     const uint32_t bytes = BytesOf(bits);
-    auto at = [&](int32_t dx, int32_t dy) { return base + static_cast<ptrdiff_t>(d.rowBytes) * dy + bytes * dx; };
+    auto at = [&](int32_t dx, int32_t dy) {
+        return base + static_cast<ptrdiff_t>(d.rowBytes) * dy + bytes * dx;
+    };
     uint32_t packed = 0;
     int32_t result = 0;
     for (int lane = 0; lane < lanes; ++lane) {
-        const int64_t top = int64_t(read(at(0, 0), lane)) * (16384 - wx) + int64_t(read(at(1, 0), lane)) * wx;
+        const int64_t top =
+            int64_t(read(at(0, 0), lane)) * (16384 - wx) + int64_t(read(at(1, 0), lane)) * wx;
         const int64_t bottom =
             int64_t(read(at(0, 1), lane)) * (16384 - wx) + int64_t(read(at(1, 1), lane)) * wx;
         const int64_t sum = top * (16384 - wy) + bottom * wy;
         // Rounded to the nearest, halves away from zero.
-        const int64_t v = sum >= 0 ? (sum + (int64_t(1) << 27)) >> 28 : -((-sum + (int64_t(1) << 27)) >> 28);
+        const int64_t v =
+            sum >= 0 ? (sum + (int64_t(1) << 27)) >> 28 : -((-sum + (int64_t(1) << 27)) >> 28);
         if (lanes == 1)
             result = static_cast<int32_t>(v);
         else
@@ -540,7 +549,8 @@ KRErr TKRImageChannel::Shift(int32_t dx, int32_t dy)
             continue;
         }
         TKRTileHandle* tile = nullptr;
-        if (store->LockTile(tiles[j], KRTileLockRead | KRTileLockWrite, fRequestedVersion, tile) >= 0) {
+        if (store->LockTile(tiles[j], KRTileLockRead | KRTileLockWrite, fRequestedVersion, tile) >=
+            0) {
             for (int32_t y = part.top; y < part.bottom; ++y)
                 std::memcpy(static_cast<uint8_t*>(tile->data) +
                                 static_cast<ptrdiff_t>(tile->rowBytes) * (y - top) +

@@ -124,7 +124,8 @@ KRErr TConversionProvider::ProvideTile(IKRImage* owner, uint32_t index, const TK
     for (int32_t i = 0; i < count; ++i)
         indices[i] = static_cast<uint16_t>(sources[i]);
     if (count > 0) {
-        status = image->LockTileSet(index, tiles, indices, uint32_t(count), KRTileLockRead, nullptr);
+        status =
+            image->LockTileSet(index, tiles, indices, uint32_t(count), KRTileLockRead, nullptr);
         if (status < 0) {
             channel->ReleaseTile(target, false);
             return status;
@@ -141,7 +142,8 @@ KRErr TConversionProvider::ProvideTile(IKRImage* owner, uint32_t index, const TK
             s[c] = ReadSample(tiles[c], sourceBits, i);
         int32_t v;
         if (kind >= KRChannelRed && kind <= KRChannelBlue) {
-            const int32_t sum = fromCMYK ? s[kind - KRChannelRed] + s[3] : one - (count ? s[0] : one);
+            const int32_t sum =
+                fromCMYK ? s[kind - KRChannelRed] + s[3] : one - (count ? s[0] : one);
             v = one - (sum < one ? sum : one);
         } else if (kind >= KRChannelCyan && kind <= KRChannelBlack) {
             const int32_t grey = count ? s[0] : one;

@@ -27,9 +27,9 @@ struct TModeRow {
 };
 
 const TModeRow kModes[] = {
-    {KRModeRGB, {1, 2, 3}, 3, 3},         {KRModeRGBA, {1, 2, 3, 9}, 4, 3},
-    {KRModeGrey, {8}, 1, 1},              {KRModeGreyAlpha, {9, 8}, 2, 1},
-    {KRModeCMYK, {4, 5, 6, 7}, 4, 4},     {KRModeCMYKA, {9, 4, 5, 6, 7}, 5, 4},
+    {KRModeRGB, {1, 2, 3}, 3, 3},     {KRModeRGBA, {1, 2, 3, 9}, 4, 3},
+    {KRModeGrey, {8}, 1, 1},          {KRModeGreyAlpha, {9, 8}, 2, 1},
+    {KRModeCMYK, {4, 5, 6, 7}, 4, 4}, {KRModeCMYKA, {9, 4, 5, 6, 7}, 5, 4},
 };
 
 const TModeRow* RowOf(int32_t mode)
@@ -43,10 +43,10 @@ const TModeRow* RowOf(int32_t mode)
 } // namespace
 
 TKRImage::TKRImage()
-    : fWidth(0), fHeight(0), fBounds(0, 0, 0, 0), fColourChannels(0), fRGBAdded(0),
-      fCMYKAdded(0), fMode(0), fRGBA{-1, -1, -1, -1}, fCMYKA{-1, -1, -1, -1, -1}, fVisible(1),
-      fFlagA(0), fFlagB(0), fLaidOut(0), fLocked(1), fSampleValue(kKRColorOne),
-      fResolution(72.0f), fFillsNewChannels(true)
+    : fWidth(0), fHeight(0), fBounds(0, 0, 0, 0), fColourChannels(0), fRGBAdded(0), fCMYKAdded(0),
+      fMode(0), fRGBA{-1, -1, -1, -1}, fCMYKA{-1, -1, -1, -1, -1}, fVisible(1), fFlagA(0),
+      fFlagB(0), fLaidOut(0), fLocked(1), fSampleValue(kKRColorOne), fResolution(72.0f),
+      fFillsNewChannels(true)
 {
     KRNewChangeChannel(&fContent, KRAnonymousChannel);
     KRNewChangeChannel(&fAttributes, KRAnonymousChannel);
@@ -218,8 +218,8 @@ KRErr TKRImage::ShiftBounds(int32_t dx, int32_t dy)
     TKRRect moved = old;
     moved.Offset(dx, dy);
     SetBounds(moved);
-    const uint32_t all = fChannels.GetCount() >= 32 ? 0xFFFFFFFFu
-                                                    : (1u << fChannels.GetCount()) - 1;
+    const uint32_t all =
+        fChannels.GetCount() >= 32 ? 0xFFFFFFFFu : (1u << fChannels.GetCount()) - 1;
     const int32_t half = fWidth / 2;
     if (std::abs(dx) < half && std::abs(dy) < half) {
         TKRRect both = old;

@@ -175,8 +175,8 @@ public:
     KRErr WriteRects(TKRChannelData* data, const uint16_t* indices, uint32_t count) override;
     KRErr NewTileSetIterator(const TKRRect& rect, const uint16_t* indices, uint32_t count,
                              TKRCountedPtr<IKRTileIterator>* out) override;
-    KRErr LockTileSet(uint32_t index, TKRTileHandle** out, const uint16_t* indices,
-                      uint32_t count, uint32_t flags, TKRRect* rect) override;
+    KRErr LockTileSet(uint32_t index, TKRTileHandle** out, const uint16_t* indices, uint32_t count,
+                      uint32_t flags, TKRRect* rect) override;
     KRErr LockTileSetAt(const TKRRect& rect, TKRTileHandle** out, const uint16_t* indices,
                         uint32_t count, uint32_t flags, TKRRect* tileRect) override;
     KRErr ReleaseTiles(TKRTileHandle** tiles, uint32_t count, bool changed) override;
@@ -252,8 +252,7 @@ protected:
     KRErr NewConvertedChannel(const TKRChannelID& id, TKRCountedPtr<IKRImageChannel>* out,
                               uint8_t bitsPerSample);
     KRErr AddMissingSet(bool cmyk);
-    KRErr ReadColours(int32_t x, int32_t y, const int16_t* indices, uint32_t count,
-                      int16_t* out);
+    KRErr ReadColours(int32_t x, int32_t y, const int16_t* indices, uint32_t count, int16_t* out);
 
     TKRArray<IKRImageChannel*> fChannels; // each counted
     int32_t fWidth;

@@ -234,8 +234,8 @@ KRErr TKRImage::ReleaseTiles(TKRTileHandle** tiles, uint32_t count, bool changed
     return KRNoErr;
 }
 
-KRErr TKRImage::WriteTiles(uint32_t index, const TKRChannelData* sources,
-                           const uint16_t* indices, uint32_t count, const TKRRect& rect)
+KRErr TKRImage::WriteTiles(uint32_t index, const TKRChannelData* sources, const uint16_t* indices,
+                           uint32_t count, const TKRRect& rect)
 {
     if (!sources || !indices)
         return KRErrNullPointer;
@@ -277,9 +277,8 @@ KRErr TKRImage::CheckSet(bool cmyk, bool alpha)
     return KRNoErr;
 }
 
-KRErr TKRImage::LockTileSetAtForm(const TKRRect& rect, TKRTileHandle** out,
-                                  const int16_t* indices, uint32_t count, uint32_t flags,
-                                  TKRRect* inTile)
+KRErr TKRImage::LockTileSetAtForm(const TKRRect& rect, TKRTileHandle** out, const int16_t* indices,
+                                  uint32_t count, uint32_t flags, TKRRect* inTile)
 {
     if (!fBounds.ContainsRect(rect))
         return KRErrInvalidArgument;
@@ -289,51 +288,51 @@ KRErr TKRImage::LockTileSetAtForm(const TKRRect& rect, TKRTileHandle** out,
     return LockTileSetAt(rect, out, list.at, count, flags, nullptr);
 }
 
-#define KR_SET_FORMS(NAME, INDICES, COUNT, CMYK, ALPHA)                                          \
-    KRErr TKRImage::LockRects##NAME(const TKRRect& rect, TKRChannelData* out, uint32_t flags)   \
-    {                                                                                          \
-        const TIndexList list(INDICES, COUNT);                                                 \
-        return LockRects(rect, out, list.at, COUNT, flags);                                    \
-    }                                                                                          \
-    KRErr TKRImage::CommitRects##NAME(TKRChannelData* data, bool changed)                      \
-    {                                                                                          \
-        if (const KRErr refused = CheckSet(CMYK, ALPHA))                                       \
-            return refused;                                                                    \
-        const TIndexList list(INDICES, COUNT);                                                 \
-        return CommitRects(data, list.at, COUNT, changed);                                     \
-    }                                                                                          \
-    KRErr TKRImage::WriteRects##NAME(TKRChannelData* data)                                     \
-    {                                                                                          \
-        if (const KRErr refused = CheckSet(CMYK, ALPHA))                                       \
-            return refused;                                                                    \
-        const TIndexList list(INDICES, COUNT);                                                 \
-        return WriteRects(data, list.at, COUNT);                                               \
-    }                                                                                          \
-    KRErr TKRImage::LockTileSet##NAME(uint32_t index, TKRTileHandle** out, uint32_t flags,     \
-                                      TKRRect* rect)                                           \
-    {                                                                                          \
-        const TIndexList list(INDICES, COUNT);                                                 \
-        return LockTileSet(index, out, list.at, COUNT, flags, rect);                           \
-    }                                                                                          \
-    KRErr TKRImage::LockTileSetAt##NAME(const TKRRect& rect, TKRTileHandle** out,              \
-                                        uint32_t flags, TKRRect* inTile)                       \
-    {                                                                                          \
-        return LockTileSetAtForm(rect, out, INDICES, COUNT, flags, inTile);                    \
-    }                                                                                          \
-    KRErr TKRImage::WriteTiles##NAME(uint32_t index, const TKRChannelData* sources,            \
-                                     const TKRRect& rect)                                      \
-    {                                                                                          \
-        if (const KRErr refused = CheckSet(CMYK, ALPHA))                                       \
-            return refused;                                                                    \
-        const TIndexList list(INDICES, COUNT);                                                 \
-        return WriteTiles(index, sources, list.at, COUNT, rect);                               \
-    }                                                                                          \
-    KRErr TKRImage::WriteRectsInTile##NAME(const TKRRect& rect, const TKRChannelData* sources) \
-    {                                                                                          \
-        if (const KRErr refused = CheckSet(CMYK, ALPHA))                                       \
-            return refused;                                                                    \
-        const TIndexList list(INDICES, COUNT);                                                 \
-        return WriteRectsInTile(rect, sources, list.at, COUNT);                                \
+#define KR_SET_FORMS(NAME, INDICES, COUNT, CMYK, ALPHA)                                            \
+    KRErr TKRImage::LockRects##NAME(const TKRRect& rect, TKRChannelData* out, uint32_t flags)      \
+    {                                                                                              \
+        const TIndexList list(INDICES, COUNT);                                                     \
+        return LockRects(rect, out, list.at, COUNT, flags);                                        \
+    }                                                                                              \
+    KRErr TKRImage::CommitRects##NAME(TKRChannelData* data, bool changed)                          \
+    {                                                                                              \
+        if (const KRErr refused = CheckSet(CMYK, ALPHA))                                           \
+            return refused;                                                                        \
+        const TIndexList list(INDICES, COUNT);                                                     \
+        return CommitRects(data, list.at, COUNT, changed);                                         \
+    }                                                                                              \
+    KRErr TKRImage::WriteRects##NAME(TKRChannelData* data)                                         \
+    {                                                                                              \
+        if (const KRErr refused = CheckSet(CMYK, ALPHA))                                           \
+            return refused;                                                                        \
+        const TIndexList list(INDICES, COUNT);                                                     \
+        return WriteRects(data, list.at, COUNT);                                                   \
+    }                                                                                              \
+    KRErr TKRImage::LockTileSet##NAME(uint32_t index, TKRTileHandle** out, uint32_t flags,         \
+                                      TKRRect* rect)                                               \
+    {                                                                                              \
+        const TIndexList list(INDICES, COUNT);                                                     \
+        return LockTileSet(index, out, list.at, COUNT, flags, rect);                               \
+    }                                                                                              \
+    KRErr TKRImage::LockTileSetAt##NAME(const TKRRect& rect, TKRTileHandle** out, uint32_t flags,  \
+                                        TKRRect* inTile)                                           \
+    {                                                                                              \
+        return LockTileSetAtForm(rect, out, INDICES, COUNT, flags, inTile);                        \
+    }                                                                                              \
+    KRErr TKRImage::WriteTiles##NAME(uint32_t index, const TKRChannelData* sources,                \
+                                     const TKRRect& rect)                                          \
+    {                                                                                              \
+        if (const KRErr refused = CheckSet(CMYK, ALPHA))                                           \
+            return refused;                                                                        \
+        const TIndexList list(INDICES, COUNT);                                                     \
+        return WriteTiles(index, sources, list.at, COUNT, rect);                                   \
+    }                                                                                              \
+    KRErr TKRImage::WriteRectsInTile##NAME(const TKRRect& rect, const TKRChannelData* sources)     \
+    {                                                                                              \
+        if (const KRErr refused = CheckSet(CMYK, ALPHA))                                           \
+            return refused;                                                                        \
+        const TIndexList list(INDICES, COUNT);                                                     \
+        return WriteRectsInTile(rect, sources, list.at, COUNT);                                    \
     }
 
 KR_SET_FORMS(RGB, fRGBA, 3, false, false)

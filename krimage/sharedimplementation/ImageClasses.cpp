@@ -17,8 +17,7 @@ void TKRPartialImage::Create(TKRCountedPtr<TKRPartialImage>& out)
     TKRCountedPtrOut<TKRPartialImage>(&out).AdoptNew(new TKRPartialImage);
 }
 
-KRErr TKRPartialImage::NewChannelOfKind(const TKRChannelID& id,
-                                        TKRCountedPtr<IKRImageChannel>* out,
+KRErr TKRPartialImage::NewChannelOfKind(const TKRChannelID& id, TKRCountedPtr<IKRImageChannel>* out,
                                         uint8_t bitsPerSample)
 {
     if (!out)
@@ -82,8 +81,7 @@ KRErr TKRProviderImage::MakeProviderChannel(const TKRChannelID& id,
 }
 
 KRErr TKRProviderImage::NewChannelOfKind(const TKRChannelID& id,
-                                         TKRCountedPtr<IKRImageChannel>* out,
-                                         uint8_t bitsPerSample)
+                                         TKRCountedPtr<IKRImageChannel>* out, uint8_t bitsPerSample)
 {
     return MakeProviderChannel(id, out, bitsPerSample, true);
 }
@@ -94,8 +92,8 @@ KRErr TKRProviderImage::NewChannel(const TKRChannelID& id, TKRCountedPtr<IKRImag
     return MakeProviderChannel(id, out, bitsPerSample, false);
 }
 
-KRErr TKRProviderImage::ProvideTile(IKRImage*, uint32_t, const TKRRect&, IKRImageChannel*,
-                                    uint32_t, TKRTileHandle*& out)
+KRErr TKRProviderImage::ProvideTile(IKRImage*, uint32_t, const TKRRect&, IKRImageChannel*, uint32_t,
+                                    TKRTileHandle*& out)
 {
     out = nullptr;
     return KRErrInterfaceNotImplemented;
@@ -116,9 +114,8 @@ TKRConvertedImage::TKRConvertedImage(TKRColorTransform* transform, IKRImage* sou
     while ((1 << lh) < size.bottom)
         ++lh;
     TKRImage* library = TKRImage::From(source);
-    Layout(bounds.left, bounds.top, bounds.right, bounds.bottom, TKRTileFormat::Make(lw, lh, 32),
-           0, library ? library->GetScratchFile() : nullptr,
-           library ? library->GetClient() : nullptr);
+    Layout(bounds.left, bounds.top, bounds.right, bounds.bottom, TKRTileFormat::Make(lw, lh, 32), 0,
+           library ? library->GetScratchFile() : nullptr, library ? library->GetClient() : nullptr);
     TKRCountedPtr<IKRImageChannel> channel;
     NewChannel(TKRChannelID(KRChannelUnnamed, 0), &channel, 0);
     AddChannel(channel);
@@ -127,8 +124,8 @@ TKRConvertedImage::TKRConvertedImage(TKRColorTransform* transform, IKRImage* sou
 
 TKRConvertedImage::~TKRConvertedImage() { fSource.Set(nullptr); }
 
-void TKRConvertedImage::Create(TKRCountedPtr<TKRConvertedImage>& out,
-                               TKRColorTransform* transform, IKRImage* source)
+void TKRConvertedImage::Create(TKRCountedPtr<TKRConvertedImage>& out, TKRColorTransform* transform,
+                               IKRImage* source)
 {
     if (!source)
         KR_THROW(KRErrBadParameter);
@@ -152,7 +149,8 @@ KRErr TKRConvertedImage::ProvideTile(IKRImage*, uint32_t index, const TKRRect&,
         TKRRect size;
         source->GetTileSize(size);
         TKRColorBlockSource block;
-        block.format = source->GetBitsPerSample() == 8 ? KRBlockFormatPlanes8 : KRBlockFormatPlanes16;
+        block.format =
+            source->GetBitsPerSample() == 8 ? KRBlockFormatPlanes8 : KRBlockFormatPlanes16;
         for (int c = 0; c < 3; ++c) {
             TKRPixelBufferInfo& plane = block.planes[c];
             plane.base = rgb[c]->data;

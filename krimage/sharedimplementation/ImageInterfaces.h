@@ -209,8 +209,7 @@ public:
     virtual KRErr GetBounds(TKRRect& out) = 0;
     virtual KRErr SetBounds(const TKRRect& bounds) = 0;
     virtual KRErr GetMaximumBounds(TKRRect& out) = 0;
-    virtual KRErr SetBoundsFromEdges(int32_t left, int32_t top, int32_t right,
-                                     int32_t bottom) = 0;
+    virtual KRErr SetBoundsFromEdges(int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;
     // 7-8
     virtual uint32_t ByteCount(int32_t width, int32_t height) = 0;
     virtual int16_t GetBitsPerSample() = 0;
@@ -298,8 +297,7 @@ public:
     virtual KRErr SampleRGB(float x, float y, int16_t out[3]) = 0;
     virtual KRErr SampleRGBA(float x, float y, int16_t out[4]) = 0;
     virtual KRErr SampleRGBPoints(const TKRFloatPoint* points, uint32_t count, int16_t* out) = 0;
-    virtual KRErr SampleRGBAPoints(const TKRFloatPoint* points, uint32_t count,
-                                   int16_t* out) = 0;
+    virtual KRErr SampleRGBAPoints(const TKRFloatPoint* points, uint32_t count, int16_t* out) = 0;
     // 64-65
     virtual KRErr GetContentChannel(TKRCountedPtr<IChangeChannel>* out) = 0;
     virtual KRErr GetAttributeChannel(TKRCountedPtr<IChangeChannel>* out) = 0;
@@ -344,8 +342,8 @@ public:
     virtual KRErr LockTileSetAt(const TKRRect& rect, TKRTileHandle** out, const uint16_t* indices,
                                 uint32_t count, uint32_t flags, TKRRect* tileRect) = 0;
     virtual KRErr ReleaseTiles(TKRTileHandle** tiles, uint32_t count, bool changed) = 0;
-    virtual KRErr WriteTiles(uint32_t index, const TKRChannelData* sources,
-                             const uint16_t* indices, uint32_t count, const TKRRect& rect) = 0;
+    virtual KRErr WriteTiles(uint32_t index, const TKRChannelData* sources, const uint16_t* indices,
+                             uint32_t count, const TKRRect& rect) = 0;
     virtual KRErr WriteRectsInTile(const TKRRect& rect, const TKRChannelData* sources,
                                    const uint16_t* indices, uint32_t count) = 0;
     virtual KRErr TileRectOfPoint(int32_t x, int32_t y, TKRRect& out) = 0;

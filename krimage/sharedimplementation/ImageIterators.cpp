@@ -7,8 +7,8 @@
 
 namespace {
 
-template <class I, class T> KRErr Answer(T* self, const KRInterfaceId& id, const KRInterfaceId& own,
-                                         void* slot)
+template <class I, class T>
+KRErr Answer(T* self, const KRInterfaceId& id, const KRInterfaceId& own, void* slot)
 {
     if (!slot)
         return KRErrNullPointer;
@@ -46,8 +46,8 @@ int16_t Log2(int32_t size)
 
 TKRTileIterator::TKRTileIterator(const TKRRect& bounds, const TKRTileFormat& format,
                                  const TKRRect& rect)
-    : fBounds(bounds), fFormat(format), fRect(rect), fPerRow(0), fFirstColumn(0),
-      fLastColumn(-1), fFirstRow(0), fLastRow(-1), fColumn(0), fRow(0)
+    : fBounds(bounds), fFormat(format), fRect(rect), fPerRow(0), fFirstColumn(0), fLastColumn(-1),
+      fFirstRow(0), fLastRow(-1), fColumn(0), fRow(0)
 {
     fRect.Intersect(bounds, true);
     if (!bounds.IsEmpty())
@@ -131,8 +131,8 @@ KRErr TKRChannelIterator::GetCurrent(TKRCountedPtr<IKRImageChannel>* out)
 TKRColourSetAccess::TKRColourSetAccess(IKRImage* image, const TKRRect& rect, int32_t mode,
                                        uint32_t option)
     : fImage(image), fRect(rect), fMode(mode), fFlags(option ? option : KRTileLockRead),
-      fCount(mode == KRModeRGB ? 3 : (mode == KRModeCMYKA ? 5 : 4)), fLocked{},
-      fStep(0, 0, 0, 0), fInTile(0, 0, 0, 0), fHas(false)
+      fCount(mode == KRModeRGB ? 3 : (mode == KRModeCMYKA ? 5 : 4)), fLocked{}, fStep(0, 0, 0, 0),
+      fInTile(0, 0, 0, 0), fHas(false)
 {
 }
 

@@ -60,8 +60,8 @@ private:
 class TKRColourSetAccess : public TKRSMPCountedObject, public IKRColourSetAccess {
 public:
     // Modes 1, 17, 3 and 19; option is the lock's flags (0 reads).
-    static void Create(TKRCountedPtr<IKRColourSetAccess>* out, IKRImage* image,
-                       const TKRRect& rect, int32_t mode, uint32_t option);
+    static void Create(TKRCountedPtr<IKRColourSetAccess>* out, IKRImage* image, const TKRRect& rect,
+                       int32_t mode, uint32_t option);
 
     KRErr QueryInterface(const KRInterfaceId& id, void* slot) override;
     uint32_t AddRef() override { return TKRSMPCountedObject::AddRef(); }

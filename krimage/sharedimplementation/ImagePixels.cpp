@@ -169,11 +169,8 @@ KRErr TKRImage::GetAveragePixel(int32_t x, int32_t y, int32_t distance, int16_t 
 {
     if (!out)
         return KRErrNullPointer;
-    const TKRPoint around[5] = {{x, y},
-                                {x + distance, y},
-                                {x - distance, y},
-                                {x, y + distance},
-                                {x, y - distance}};
+    const TKRPoint around[5] = {
+        {x, y}, {x + distance, y}, {x - distance, y}, {x, y + distance}, {x, y - distance}};
     int32_t sums[3] = {0, 0, 0};
     for (const TKRPoint& p : around) {
         int16_t pixel[3];
@@ -319,8 +316,8 @@ const TKRSharedConstantTiles& KRGetSharedConstantTiles()
         const TKRRect square(0, 0, 16, 16);
         made.zero = TKRTileHandle{square, const_cast<void*>(KRGetSharedZeroBlock()), 256, nullptr};
         made.full = TKRTileHandle{square, const_cast<void*>(KRGetSharedFullBlock()), 256, nullptr};
-        made.checkerboard = TKRTileHandle{
-            square, const_cast<int16_t*>(KRGetCheckerboardTable()), 256, nullptr};
+        made.checkerboard =
+            TKRTileHandle{square, const_cast<int16_t*>(KRGetCheckerboardTable()), 256, nullptr};
         return made;
     }();
     return tiles;

@@ -23,8 +23,8 @@ public:
                                   bool reducing, TKRCountedPtr<IKRImage>* out) = 0;
     // The same for the listed channels of an image, into one image.
     virtual KRErr ResampleChannels(IKRImage* image, const uint16_t* indices, uint32_t count,
-                                   const TKRRect& source, const TKRRect& destination,
-                                   int32_t mode, int32_t argument, bool reducing,
+                                   const TKRRect& source, const TKRRect& destination, int32_t mode,
+                                   int32_t argument, bool reducing,
                                    TKRCountedPtr<IKRImage>* out) = 0;
 
 protected:

@@ -17,7 +17,10 @@ struct TKRChannelID {
 
     TKRChannelID() = default;
     constexpr TKRChannelID(int32_t k, int32_t i) : kind(k), instance(i) {}
-    bool operator==(const TKRChannelID& o) const { return kind == o.kind && instance == o.instance; }
+    bool operator==(const TKRChannelID& o) const
+    {
+        return kind == o.kind && instance == o.instance;
+    }
     bool operator!=(const TKRChannelID& o) const { return !(*this == o); }
 };
 
@@ -56,7 +59,10 @@ struct TKRTileFormat {
     // The logarithm becomes the larger of 0 and floor(log2 bits) - 3, the bytes 2 to it.
     void SetBitsPerSample(uint8_t bits);
     static TKRTileFormat Make(int16_t log2Width, int16_t log2Height, uint8_t bits);
-    uint32_t TileBytes() const { return uint32_t(width) * uint32_t(height) * uint32_t(bytesPerSample); }
+    uint32_t TileBytes() const
+    {
+        return uint32_t(width) * uint32_t(height) * uint32_t(bytesPerSample);
+    }
     bool operator==(const TKRTileFormat& o) const;
     bool operator!=(const TKRTileFormat& o) const { return !(*this == o); }
 };
@@ -76,9 +82,9 @@ struct TKRChannelData {
     TKRRect rect = TKRRect(0, 0, 0, 0); // where it lies in the channel, as asked
     void* data = nullptr;               // the rectangle's first sample
     int32_t rowBytes = 0;
-    uint8_t bitsPerSample = 0; // of the buffer; 0 takes the channel's
-    float gamma = 1.0f;        // of a depth conversion (below 1 or above 3.5: 1)
-    uint32_t flags = 0;        // the lock's
+    uint8_t bitsPerSample = 0;     // of the buffer; 0 takes the channel's
+    float gamma = 1.0f;            // of a depth conversion (below 1 or above 3.5: 1)
+    uint32_t flags = 0;            // the lock's
     TKRTileHandle* tile = nullptr; // the tile it points into
     bool ownsBuffer = false;
 };

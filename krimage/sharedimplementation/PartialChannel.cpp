@@ -11,8 +11,7 @@ constexpr uint32_t kNotProviding = 0xFFFFFFFF;
 
 // ---- partial channels
 
-TKRPartialChannel::TKRPartialChannel(IKRImage* owner)
-    : TKRImageChannel(owner), fNewTilesNotValid(1)
+TKRPartialChannel::TKRPartialChannel(IKRImage* owner) : TKRImageChannel(owner), fNewTilesNotValid(1)
 {
     fDestroy = &DestroyAs<TKRPartialChannel>;
     fPartial = this;

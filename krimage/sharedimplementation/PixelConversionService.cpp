@@ -81,7 +81,9 @@ public:
             return;
         const uint32_t bytes = BytesOf(data.bitsPerSample);
         auto* base = static_cast<uint8_t*>(data.data);
-        auto row = [&](int32_t y) { return base + static_cast<ptrdiff_t>(data.rowBytes) * (y - r.top); };
+        auto row = [&](int32_t y) {
+            return base + static_cast<ptrdiff_t>(data.rowBytes) * (y - r.top);
+        };
         // Rows that meet the inside: their ends repeat the edge samples.
         for (int32_t y = inside.top; y < inside.bottom; ++y) {
             uint8_t* line = row(y);
@@ -140,8 +142,8 @@ public:
                 uint8_t level[4] = {0, 0, 0, 0xFF};
                 for (int c = 0; c < 4; ++c)
                     if (tiles[c])
-                        level[c] = Read8(SampleAt(*tiles[c], bytes, rect.left + x, rect.top + y),
-                                         bits, 0);
+                        level[c] =
+                            Read8(SampleAt(*tiles[c], bytes, rect.left + x, rect.top + y), bits, 0);
                 const uint32_t pixel = uint32_t(level[3]) << 24 | uint32_t(level[0]) << 16 |
                                        uint32_t(level[1]) << 8 | level[2];
                 std::memcpy(line + 4 * x, &pixel, 4);

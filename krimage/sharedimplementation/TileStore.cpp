@@ -366,8 +366,7 @@ KRErr TKRTileStore::MakePresent(TKRTileRecord* record, uint32_t flags)
 
 KRErr TKRTileStore::FillIn(TKRTileRecord* record)
 {
-    if (!(record->flags & (KRTileNotValid | KRTileConstant)) &&
-        (record->flags & KRTileInScratch)) {
+    if (!(record->flags & (KRTileNotValid | KRTileConstant)) && (record->flags & KRTileInScratch)) {
         TKRScratchFile* file = record->tile->scratch ? record->tile->scratch : fScratch.Get();
         return file ? file->Read(record->scratchOffset, record->data, record->size)
                     : KRErrFileNotFound;
@@ -376,8 +375,7 @@ KRErr TKRTileStore::FillIn(TKRTileRecord* record)
     return KRNoErr;
 }
 
-KRErr TKRTileStore::LockTile(TKRTile* tile, uint32_t flags, uint32_t version,
-                             TKRTileHandle*& out)
+KRErr TKRTileStore::LockTile(TKRTile* tile, uint32_t flags, uint32_t version, TKRTileHandle*& out)
 {
     if (!fPlain && !KRIsMainThread())
         if (TKRTileLockCache* cache = ThreadCache())
@@ -396,8 +394,7 @@ void TKRTileStore::UnlockTile(TKRTileHandle* handle)
     UnlockHere(handle);
 }
 
-KRErr TKRTileStore::LockHere(TKRTile* tile, uint32_t flags, uint32_t version,
-                             TKRTileHandle*& out)
+KRErr TKRTileStore::LockHere(TKRTile* tile, uint32_t flags, uint32_t version, TKRTileHandle*& out)
 {
     out = nullptr;
     TKRCriticalSectionLock hold(fLock);

@@ -176,9 +176,8 @@ public:
     // ---- tiles
     // A tile without memory holding the constant 0. Version KRTileCurrentVersion takes
     // the current one; notValid marks the record for rebuilding.
-    TKRTile* NewTile(TKRTileStoreClient* client, IKRTileOwner* owner, uint32_t index,
-                     uint32_t size, int32_t rowBytes, uint32_t version, TKRScratchFile* scratch,
-                     bool notValid);
+    TKRTile* NewTile(TKRTileStoreClient* client, IKRTileOwner* owner, uint32_t index, uint32_t size,
+                     int32_t rowBytes, uint32_t version, TKRScratchFile* scratch, bool notValid);
     // Frees every record of the tile; a locked one when its last lock goes.
     void FreeTile(TKRTile* tile);
     // Flags KRTileLockRead and KRTileLockWrite. A read takes the newest record not newer

@@ -47,8 +47,8 @@ public:
         // A tile to rebuild goes back to the store directly once it is written.
         if (status != KRNoErr)
             return status;
-        auto* e = new Entry{tile, out->record, flags, version, 1, fBuckets[bucket], nullptr,
-                            nullptr};
+        auto* e =
+            new Entry{tile, out->record, flags, version, 1, fBuckets[bucket], nullptr, nullptr};
         fBuckets[bucket] = e;
         Append(e);
         fBytes += tile->size;
@@ -87,7 +87,8 @@ private:
     uint32_t Bucket(const TKRTile* tile) const
     {
         const auto key = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(tile));
-        const uint32_t sum = (key & 0xFF) + ((key >> 8) & 0xFF) + ((key >> 16) & 0xFF) + (key >> 24);
+        const uint32_t sum =
+            (key & 0xFF) + ((key >> 8) & 0xFF) + ((key >> 16) & 0xFF) + (key >> 24);
         return sum % static_cast<uint32_t>(fBuckets.size());
     }
 

@@ -128,8 +128,8 @@ TEST_F(ChannelTest, ClearFillsWithTheDataTypesValue)
         {16, 1, 18, 18, KRNoErr, 0x00FF00FF},  {16, 1, 21, 21, KRErrInvalidArgument, 0x11111111},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(testing::Message() << int(row.bits) << " bits, kind " << row.kind
-                                        << ", type " << row.setType);
+        SCOPED_TRACE(testing::Message()
+                     << int(row.bits) << " bits, kind " << row.kind << ", type " << row.setType);
         TKRCountedPtr<TKRImageChannel> channel = Plain(TKRChannelID(row.kind, 1), row.bits);
         if (row.setType >= 0)
             channel->SetDataType(row.setType);
@@ -224,7 +224,10 @@ TEST_F(ChannelTest, AChannelOfAnImageWithoutChangeChannelsIsRefused)
 {
     class NoChannels : public TKRImage {
     public:
-        KRErr GetContentChannel(TKRCountedPtr<IChangeChannel>*) override { return KRErrNoInterface; }
+        KRErr GetContentChannel(TKRCountedPtr<IChangeChannel>*) override
+        {
+            return KRErrNoInterface;
+        }
     };
     auto* image = new NoChannels;
     TKRCountedPtr<TKRImageChannel> channel;
@@ -383,8 +386,8 @@ namespace {
 class TestResampler : public IKRImageResampler {
 public:
     void GetTileFormat(TKRTileFormat& out) override { out = TKRTileFormat::Make(5, 5, 16); }
-    KRErr ResampleChannel(IKRImageChannel*, const TKRRect&, const TKRRect&, int32_t, int32_t,
-                          bool, TKRCountedPtr<IKRImage>*) override
+    KRErr ResampleChannel(IKRImageChannel*, const TKRRect&, const TKRRect&, int32_t, int32_t, bool,
+                          TKRCountedPtr<IKRImage>*) override
     {
         return KRErrNotImplemented;
     }
@@ -446,9 +449,10 @@ TEST_F(ChannelTest, TheOperationsSitInTheirPlaces)
     EXPECT_EQ(CallPlace<int32_t>(p, 29, 1.5f, 2.5f), 40);
     EXPECT_FALSE(CallPlace<bool>(p, 46));
     TKRTileHandle* tile = nullptr;
-    EXPECT_EQ((CallPlace<KRErr, IKRImageChannel, uint32_t, uint32_t, TKRTileHandle*&,
-                         const TKRRect*>(p, 52, 1u, uint32_t(KRTileLockRead), tile, nullptr)),
-              KRNoErr);
+    EXPECT_EQ(
+        (CallPlace<KRErr, IKRImageChannel, uint32_t, uint32_t, TKRTileHandle*&, const TKRRect*>(
+            p, 52, 1u, uint32_t(KRTileLockRead), tile, nullptr)),
+        KRNoErr);
     plain->ReleaseTile(tile, false);
 
     // The partial classes' own layout follows the plain table.
@@ -458,9 +462,8 @@ TEST_F(ChannelTest, TheOperationsSitInTheirPlaces)
     IKRImageChannel* q = provided->AsChannel();
     EXPECT_TRUE(CallPlace<bool>(q, 46));
     CallPlace<void, IKRImageChannel, const TKRRect&, const TKRChannelID&, TKRTileStoreClient*,
-              TKRScratchFile*, const TKRTileFormat&, bool>(q, 53, kBounds, TKRChannelID(1, 1),
-                                                           s.client.Get(), nullptr, Format16(),
-                                                           true);
+              TKRScratchFile*, const TKRTileFormat&, bool>(
+        q, 53, kBounds, TKRChannelID(1, 1), s.client.Get(), nullptr, Format16(), true);
     EXPECT_TRUE(provided->IsLaidOut());
     EXPECT_EQ(s.client->CountTiles(), 4u + 4u) << "created as the channel's own";
 }

@@ -247,7 +247,9 @@ TEST_F(ImageTest, ShiftingPostsTheUnionOrBothRectanglesAndMovesTheSamples)
         EXPECT_EQ(bounds, moved);
         Channel(image, 1)->GetBounds(bounds);
         EXPECT_EQ(bounds, moved);
-        const SampleAt shifted = [&](int32_t x, int32_t y) { return pattern(x - row.dx, y - row.dy); };
+        const SampleAt shifted = [&](int32_t x, int32_t y) {
+            return pattern(x - row.dx, y - row.dy);
+        };
         EXPECT_EQ(ReadSamples(Channel(image, 1), moved), Expected(moved, shifted));
     }
 }
@@ -430,7 +432,8 @@ TEST_F(ImageTest, ContentChangesOfTheSourceMarkTheConvertedTilesAndArePostedOn)
     converted->GetContentChannel(&content);
     Listening listening(content, &heard);
     for (uint32_t c = 0; c < 3; ++c)
-        WriteSamples(Channel(source, c), TKRRect(0, 0, 1, 1), [](int32_t, int32_t) { return int16_t(0); });
+        WriteSamples(Channel(source, c), TKRRect(0, 0, 1, 1),
+                     [](int32_t, int32_t) { return int16_t(0); });
     source->PostContentChange(TKRRect(0, 0, 10, 10), 7);
     EXPECT_EQ(pixels->GetTileFlags(0) & KRPartialTileRebuild, KRPartialTileRebuild);
     EXPECT_EQ(pixels->GetRebuildRect(0), TKRRect(0, 0, 10, 10));

@@ -55,7 +55,10 @@ public:
 };
 
 // Words of a tile: its own pattern per seed, never one value throughout.
-inline uint32_t PatternWord(uint32_t seed, uint32_t i) { return seed * 0x9E3779B9u + i * 2654435761u; }
+inline uint32_t PatternWord(uint32_t seed, uint32_t i)
+{
+    return seed * 0x9E3779B9u + i * 2654435761u;
+}
 
 inline void WriteTile(TKRTileStore* store, TKRTile* tile, uint32_t seed)
 {
@@ -127,8 +130,7 @@ private:
 inline const std::vector<std::string>& ChannelNames()
 {
     static const std::vector<std::string> names = {
-        "Red", "Green", "Blue", "Cyan", "Magenta", "Yellow", "Black", "Grey",
-        "Alpha ^0 (^0)"};
+        "Red", "Green", "Blue", "Cyan", "Magenta", "Yellow", "Black", "Grey", "Alpha ^0 (^0)"};
     return names;
 }
 constexpr const char* kScratchFailureText = "The scratch disk is full";

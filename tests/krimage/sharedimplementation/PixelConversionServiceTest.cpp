@@ -73,7 +73,8 @@ TEST(PixelConversionService, ATransformWithoutItsDisplayModelHandsTheBlockOn)
             source.planes[p] = Buffer(row.planes[p], row.rowBytes, 3, 1);
         std::vector<uint32_t> out(4, 0);
         TKRPixelBufferInfo pixels = Buffer(out.data(), 16, 4, 1);
-        ASSERT_EQ(transform->ConvertBlock(source, pixels, TKRRect(0, 0, 3, 1)), KRNoErr) << row.format;
+        ASSERT_EQ(transform->ConvertBlock(source, pixels, TKRRect(0, 0, 3, 1)), KRNoErr)
+            << row.format;
         // Gamma 1 whatever the transform's: the model is not in use.
         EXPECT_EQ(out, (std::vector<uint32_t>{row.pixels[0], row.pixels[1], row.pixels[2], 0}))
             << row.format;

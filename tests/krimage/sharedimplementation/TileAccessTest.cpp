@@ -48,7 +48,10 @@ protected:
 };
 
 int32_t FloorDiv(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-int32_t Clamp(int32_t v, int32_t low, int32_t high) { return v < low ? low : (v > high ? high : v); }
+int32_t Clamp(int32_t v, int32_t low, int32_t high)
+{
+    return v < low ? low : (v > high ? high : v);
+}
 
 } // namespace
 
@@ -79,7 +82,8 @@ TEST_F(TileAccess, RectanglesOutsideTheBoundsAreMovedCompletedOrMirrored)
     } rows[] = {
         {"one width left", TKRRect(-kW + 5, 3, -kW + 25, 13), 0, &moved},
         {"inside, across tiles", TKRRect(50, 20, 80, 40), 0, &moved},
-        {"far right and below", TKRRect(3 * kW + 7, 2 * kH + 1, 3 * kW + 30, 2 * kH + 9), 0, &moved},
+        {"far right and below", TKRRect(3 * kW + 7, 2 * kH + 1, 3 * kW + 30, 2 * kH + 9), 0,
+         &moved},
         {"negative, moved", TKRRect(-300, -200, -260, -170), 0, &moved},
         {"just right, mirrored", TKRRect(kW, 0, 2 * kW, kH), KRLockRectMirror, &mirrored},
         {"around a corner, mirrored", TKRRect(kW - 5, kH - 5, kW + 5, kH + 5), KRLockRectMirror,
@@ -109,9 +113,9 @@ TEST_F(TileAccess, RectanglesOutsideTheBoundsAreMovedCompletedOrMirrored)
             data.data = buffer.data();
             data.rowBytes = w * 2;
             data.bitsPerSample = 16;
-            ASSERT_EQ(channel->LockRect(rect, KRLockRectRead | KRLockRectCallerBuffer | row.flags,
-                                        data),
-                      KRNoErr);
+            ASSERT_EQ(
+                channel->LockRect(rect, KRLockRectRead | KRLockRectCallerBuffer | row.flags, data),
+                KRNoErr);
             const SampleAt expected = [&](int32_t x, int32_t y) {
                 const TKRPoint from = (*row.map)(x, y, bounds);
                 return pattern(from.x, from.y);
@@ -127,9 +131,8 @@ TEST_F(TileAccess, RectanglesOutsideTheBoundsAreMovedCompletedOrMirrored)
         data.data = untouched.data();
         data.rowBytes = 20;
         TKRRect far(bounds.right + 100, bounds.top, bounds.right + 110, bounds.top + 10);
-        EXPECT_EQ(channel->LockRect(far, KRLockRectRead | KRLockRectCallerBuffer |
-                                             KRLockRectCompleteEdges,
-                                    data),
+        EXPECT_EQ(channel->LockRect(
+                      far, KRLockRectRead | KRLockRectCallerBuffer | KRLockRectCompleteEdges, data),
                   KRNoErr);
         EXPECT_EQ(untouched, std::vector<int16_t>(100, 0x7777));
         TKRChannelData own;
@@ -141,7 +144,8 @@ TEST_F(TileAccess, RectanglesOutsideTheBoundsAreMovedCompletedOrMirrored)
 TEST_F(TileAccess, ARectangleInOneTileIsServedFromItUnlessACopyIsAsked)
 {
     TKRCountedPtr<TKRImageChannel> channel = Channel(TKRRect(0, 0, kW, kH));
-    WriteSamples(channel, TKRRect(0, 0, kW, kH), [](int32_t x, int32_t y) { return int16_t(x + y); });
+    WriteSamples(channel, TKRRect(0, 0, kW, kH),
+                 [](int32_t x, int32_t y) { return int16_t(x + y); });
     TKRChannelData direct, copy;
     ASSERT_EQ(channel->LockRect(TKRRect(2, 3, 10, 9), KRLockRectRead | KRLockRectWrite, direct),
               KRNoErr);
@@ -151,7 +155,8 @@ TEST_F(TileAccess, ARectangleInOneTileIsServedFromItUnlessACopyIsAsked)
     *static_cast<int16_t*>(direct.data) = 99;
     channel->CommitRect(direct, true);
     EXPECT_EQ(ReadSamples(channel, TKRRect(2, 3, 3, 4)), (std::vector<int16_t>{99}));
-    ASSERT_EQ(channel->LockRect(TKRRect(2, 3, 10, 9), KRLockRectRead | KRLockRectCopy, copy), KRNoErr);
+    ASSERT_EQ(channel->LockRect(TKRRect(2, 3, 10, 9), KRLockRectRead | KRLockRectCopy, copy),
+              KRNoErr);
     EXPECT_EQ(copy.tile, nullptr);
     EXPECT_EQ(copy.rowBytes, 16);
     channel->CommitRect(copy, false);
@@ -175,14 +180,13 @@ TEST_F(TileAccess, ARectangleInOneTileIsServedFromItUnlessACopyIsAsked)
 TEST_F(TileAccess, SamplesAreExactAtPixelsAndBilinearBetween)
 {
     TKRCountedPtr<TKRImageChannel> channel = Channel(TKRRect(0, 0, kW, kH));
-    WriteSamples(channel, TKRRect(0, 0, kW, kH), [](int32_t x, int32_t y) {
-        return int16_t(x * 100 + y * 200);
-    });
+    WriteSamples(channel, TKRRect(0, 0, kW, kH),
+                 [](int32_t x, int32_t y) { return int16_t(x * 100 + y * 200); });
     const struct {
         float x, y;
         int32_t sample;
     } rows[] = {
-        {10.0f, 10.0f, 3000}, {89.0f, 49.0f, 18700}, {10.5f, 10.5f, 3150}, {10.25f, 10.0f, 3025},
+        {10.0f, 10.0f, 3000},  {89.0f, 49.0f, 18700}, {10.5f, 10.5f, 3150}, {10.25f, 10.0f, 3025},
         {10.0f, 10.75f, 3150}, {63.5f, 0.5f, 6450},   {10.2f, 3.7f, 1760},
     };
     for (const auto& row : rows)
@@ -204,8 +208,9 @@ TEST_F(TileAccess, DepthsConvertThroughTheGammaTables)
         data.rowBytes = 4;
         data.bitsPerSample = 8;
         data.gamma = row.gamma;
-        ASSERT_EQ(wide->LockRect(TKRRect(0, 0, 4, 1), KRLockRectRead | KRLockRectCallerBuffer, data),
-                  KRNoErr);
+        ASSERT_EQ(
+            wide->LockRect(TKRRect(0, 0, 4, 1), KRLockRectRead | KRLockRectCallerBuffer, data),
+            KRNoErr);
         const TKRGammaLookupTable* table = KRGetGammaTable(row.table);
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(narrow[i], table->to8[i * 4000]) << row.gamma << " at " << i;
@@ -305,7 +310,8 @@ TEST_F(TileAccess, TheColourSetFormsCheckTheirKindAndPlace)
     TKRCountedPtr<IKRImageChannel> red;
     image->GetChannel(0, &red);
     TKRTileHandle* tile = nullptr;
-    EXPECT_EQ(red->LockRectInTile(TKRRect(60, 0, 70, 5), KRTileLockRead, tile), KRErrNoImplementation);
+    EXPECT_EQ(red->LockRectInTile(TKRRect(60, 0, 70, 5), KRTileLockRead, tile),
+              KRErrNoImplementation);
     ASSERT_EQ(red->LockRectInTile(TKRRect(64, 0, 70, 5), KRTileLockRead, tile), KRNoErr);
     EXPECT_EQ(tile->rect, TKRRect(64, 0, 128, 64));
     red->ReleaseTile(tile, false);
@@ -345,9 +351,8 @@ TEST_F(TileAccess, TheAveragePixelTakesFourNeighboursAndWraps)
 {
     TKRCountedPtr<TKRImage> image = Image(KRModeRGB);
     for (uint32_t c = 0; c < 3; ++c)
-        WriteSamples(At(image, c), TKRRect(0, 0, 100, 70), [c](int32_t x, int32_t y) {
-            return int16_t(x * 10 + y + int32_t(c));
-        });
+        WriteSamples(At(image, c), TKRRect(0, 0, 100, 70),
+                     [c](int32_t x, int32_t y) { return int16_t(x * 10 + y + int32_t(c)); });
     int16_t average[3];
     ASSERT_EQ(image->GetAveragePixel(50, 30, 4, average), KRNoErr);
     EXPECT_EQ(average[0], 530);
@@ -364,9 +369,8 @@ TEST_F(TileAccess, TheAveragePixelTakesFourNeighboursAndWraps)
 TEST_F(TileAccess, TheColourSetWalkLocksEachStepsTiles)
 {
     TKRCountedPtr<TKRImage> image = Image(KRModeRGB);
-    WriteSamples(At(image, 1), TKRRect(0, 0, 100, 70), [](int32_t x, int32_t y) {
-        return int16_t(x * 100 + y);
-    });
+    WriteSamples(At(image, 1), TKRRect(0, 0, 100, 70),
+                 [](int32_t x, int32_t y) { return int16_t(x * 100 + y); });
     TKRCountedPtr<IKRColourSetAccess> walk;
     ASSERT_EQ(image->NewRGBAAccess(TKRRect(60, 60, 70, 66), 0, &walk), KRNoErr);
     ASSERT_EQ(walk->Begin(), KRNoErr);
@@ -443,9 +447,8 @@ TEST(SharedConstantTiles, TheCheckerboardAlternatesSixteenSampleSquares)
     const struct {
         int row, column;
         int16_t sample;
-    } rows[] = {{0, 0, 16384}, {0, 15, 16384}, {0, 16, 8192}, {16, 0, 8192},
-                {16, 16, 16384}, {127, 127, 16384}, {31, 112, 16384}, {40, 20, 8192},
-                {47, 16, 8192}};
+    } rows[] = {{0, 0, 16384},     {0, 15, 16384},   {0, 16, 8192},  {16, 0, 8192}, {16, 16, 16384},
+                {127, 127, 16384}, {31, 112, 16384}, {40, 20, 8192}, {47, 16, 8192}};
     for (const auto& row : rows)
         EXPECT_EQ(table[row.row * 128 + row.column], row.sample) << row.row << ", " << row.column;
     const TKRSharedConstantTiles& tiles = KRGetSharedConstantTiles();

@@ -69,9 +69,9 @@ TEST(TileStoreConstants, ZeroAndFullTilesShareTheBlocksOtherValuesAllocate)
         s.store->UnlockTile(first);
 
         TKRTileHandle* own = nullptr;
-        ASSERT_EQ(s.store->LockTile(tile, KRTileLockRead | KRTileLockWrite, KRTileCurrentVersion,
-                                    own),
-                  KRNoErr);
+        ASSERT_EQ(
+            s.store->LockTile(tile, KRTileLockRead | KRTileLockWrite, KRTileCurrentVersion, own),
+            KRNoErr);
         EXPECT_NE(own->data, KRGetSharedZeroBlock());
         EXPECT_NE(own->data, KRGetSharedFullBlock());
         EXPECT_EQ(s.store->GetBytesInUse(), kTileBytes);
@@ -248,8 +248,8 @@ TEST(TileStoreMemory, PoolClassesRoundUpAndPlainModeTakesTheSizeFromTheHeap)
         uint32_t size;
         uint32_t taken;
     } rows[] = {
-        {false, 5000, 8192}, {false, 4096, 4096},   {false, 65535, 65536},
-        {false, 70000, 70000}, {true, 5000, 5000}, {true, 12, 12},
+        {false, 5000, 8192},   {false, 4096, 4096}, {false, 65535, 65536},
+        {false, 70000, 70000}, {true, 5000, 5000},  {true, 12, 12},
     };
     for (const auto& row : rows) {
         TestStore s(64u << 20, row.plain);
@@ -318,7 +318,8 @@ TEST(TileStoreVersions, WritesCopyOnChangeAndReadsFindTheirVersion)
 
     s.store->RevertTo(v2);
     EXPECT_EQ(s.store->CountRecords(tile), 2u);
-    EXPECT_EQ(CountWrongWords(s.store, tile, 2), 0u) << "after RevertTo(n) a read gives n's samples";
+    EXPECT_EQ(CountWrongWords(s.store, tile, 2), 0u)
+        << "after RevertTo(n) a read gives n's samples";
     s.store->RevertTo(v1);
     EXPECT_EQ(CountWrongWords(s.store, tile, 1), 0u);
 }

@@ -19,9 +19,9 @@ uint32_t PatternWord(uint32_t seed, uint32_t i) { return seed * 0x9E3779B9u + i 
 struct CacheRun {
     TKRTileStore* store;
     TKRTile* tiles[4];
-    int32_t heldAfterUnlock = -1;     // tile 0, once handed back
-    int32_t heldOverLimit = -1;       // tile 0, once the fourth tile is in
-    int32_t secondLockAdds = -1;      // tile 1's store locks after the thread locks it again
+    int32_t heldAfterUnlock = -1; // tile 0, once handed back
+    int32_t heldOverLimit = -1;   // tile 0, once the fourth tile is in
+    int32_t secondLockAdds = -1;  // tile 1's store locks after the thread locks it again
     uint32_t cacheBytes = 0;
     uint32_t wrong = 0xFFFFFFFF;
 };
