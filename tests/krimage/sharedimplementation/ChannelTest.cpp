@@ -74,6 +74,24 @@ public:
 
 } // namespace
 
+TEST(TileFormat, TheBitsPerSampleSetTheBytes)
+{
+    const struct {
+        uint8_t bits;
+        int16_t log2Bytes;
+        int32_t bytes;
+    } rows[] = {{1, 0, 1}, {8, 0, 1}, {12, 0, 1}, {15, 0, 1}, {16, 1, 2}, {24, 1, 2}, {32, 2, 4}};
+    for (const auto& row : rows) {
+        TKRTileFormat format = TKRTileFormat::Make(5, 7, row.bits);
+        EXPECT_EQ(format.log2Bytes, row.log2Bytes) << int(row.bits);
+        EXPECT_EQ(format.bytesPerSample, row.bytes) << int(row.bits);
+        EXPECT_EQ(format.bitsPerSample, row.bits);
+        EXPECT_EQ(format.width, 32);
+        EXPECT_EQ(format.height, 128);
+        EXPECT_EQ(format.TileBytes(), uint32_t(32 * 128 * row.bytes));
+    }
+}
+
 TEST_F(ChannelTest, InterfacesIdentityBoundsAndDefaults)
 {
     TKRCountedPtr<TKRImageChannel> channel;
