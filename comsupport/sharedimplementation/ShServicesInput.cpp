@@ -3,6 +3,7 @@
 #include "KRDynamicString.h"
 #include "KREvent.h"
 #include "KRException.h"
+#include "KRIdleTimer.h"
 #include "KRMenuBar.h"
 #include "KRPlatform.h"
 #include "KRSocket.h"
@@ -201,7 +202,8 @@ struct TPressOutcome {
 TPressOutcome WatchPress(uint32_t ticks)
 {
     TPressOutcome outcome;
-    const uint32_t start = KRGetTickCount();
+    // The tick source: the system's count unless a script replaced it.
+    const uint32_t start = KRCurrentTick();
     const TKRPoint at = KRInputMousePosition();
     const TKRRect square(at.x - 1, at.y - 1, at.x + 1, at.y + 1);
     for (;;) {
@@ -209,7 +211,7 @@ TPressOutcome WatchPress(uint32_t ticks)
             outcome.stillDown = false;
             break;
         }
-        if (KRGetTickCount() - start >= ticks)
+        if (KRCurrentTick() - start >= ticks)
             break;
         if (!square.Contains(KRInputMousePosition())) {
             outcome.stayed = false;
