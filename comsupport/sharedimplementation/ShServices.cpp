@@ -174,6 +174,18 @@ KRErr AnswerComponent(TKRCountedPtr<TComponent>& made, TKRCountedPtr<IComponent>
     return made->QueryInterface(IID_IComponent, out);
 }
 
+// TComponentServer::CreateInstance; 0x80010057 without out.
+KRErr CreateThroughServer(uint32_t familyId, uint32_t classId, TKRCountedPtr<IComponent>* out)
+{
+    if (!out)
+        return KRErrInvalidArgument;
+    *out = nullptr;
+    TKRCountedPtr<TComponent> made;
+    if (TComponentServer* server = KRGetComponentServer())
+        server->CreateInstance(made, familyId, classId);
+    return AnswerComponent(made, out);
+}
+
 class ShComponentServices final : public TShService<IShComponentServices> {
 public:
     using TShService::TShService;
@@ -223,13 +235,7 @@ public:
     KRErr CreateComponent(uint32_t familyId, uint32_t classId,
                           TKRCountedPtr<IComponent>* out) override
     {
-        if (!out)
-            return KRErrInvalidArgument;
-        *out = nullptr;
-        TKRCountedPtr<TComponent> made;
-        if (TComponentServer* server = KRGetComponentServer())
-            server->CreateInstance(made, familyId, classId);
-        return AnswerComponent(made, out);
+        return CreateThroughServer(familyId, classId, out);
     }
 
     KRErr GetClassInfo(uint32_t familyId, uint32_t classId, TCOMPRecord* record,
@@ -451,13 +457,7 @@ public:
     KRErr CreateComponent(uint32_t familyId, uint32_t classId,
                           TKRCountedPtr<IComponent>* out) override
     {
-        if (!out)
-            return KRErrInvalidArgument;
-        *out = nullptr;
-        TKRCountedPtr<TComponent> made;
-        if (TComponentServer* server = KRGetComponentServer())
-            server->CreateInstance(made, familyId, classId);
-        return AnswerComponent(made, out);
+        return CreateThroughServer(familyId, classId, out);
     }
 
     KRErr CreateComponentAgain(uint32_t familyId, uint32_t classId,

@@ -9,63 +9,16 @@
 #include "KRCountedObject.h"
 #include "KRDynamicString.h"
 #include "KRException.h"
+#include "comsupport/ShTestActions.h"
 #include "sharedimplementation/ShAction.h"
 #include "support/KFTestApplication.h"
 #include "support/KRScriptedInput.h"
 
 namespace {
 
-using Log = std::vector<std::string>;
+using Log = ShTestLog;
 
-class Notifier : public TKRCountedObject, public IShChangeNotifier {
-public:
-    Notifier(Log& log, int32_t step) : fLog(log), fStep(step) {}
-    KRErr QueryInterface(const KRInterfaceId& id, void* slot) override
-    {
-        return TKRCountedObject::QueryInterface(id, slot);
-    }
-    uint32_t AddRef() override { return TKRCountedObject::AddRef(); }
-    uint32_t Release() override { return TKRCountedObject::Release(); }
-    void ReservedNotifier1() override { fLog.push_back("wrong slot"); }
-    void ReservedNotifier2() override { fLog.push_back("wrong slot"); }
-    void ReservedNotifier3() override { fLog.push_back("wrong slot"); }
-    void ReservedNotifier4() override { fLog.push_back("wrong slot"); }
-    void ReservedNotifier5() override { fLog.push_back("wrong slot"); }
-    void Notify() override { fLog.push_back("notify " + std::to_string(fStep)); }
-
-private:
-    Log& fLog;
-    int32_t fStep;
-};
-
-class Action : public TKRCountedObject, public IShComponentAction {
-public:
-    explicit Action(Log& log) : fLog(log) {}
-    KRErr QueryInterface(const KRInterfaceId& id, void* slot) override
-    {
-        return TKRCountedObject::QueryInterface(id, slot);
-    }
-    uint32_t AddRef() override { return TKRCountedObject::AddRef(); }
-    uint32_t Release() override { return TKRCountedObject::Release(); }
-    void Do() override { fLog.push_back("do"); }
-    void Undo() override { fLog.push_back("undo"); }
-    void Redo() override { fLog.push_back("redo"); }
-    uint8_t CausesChange() override { return 1; }
-    uint8_t CanUndo() override { return canUndo; }
-    void GetChangeNotifier(TKRCountedPtr<IShChangeNotifier>* out, int32_t step) override
-    {
-        TKRCountedPtr<Notifier> notifier;
-        TKRCountedPtrOut<Notifier>(&notifier).AdoptNew(new Notifier(fLog, step));
-        *out = notifier.Get();
-    }
-    void GetName(TKRString& name) override { name = TKRString31("Tint"); }
-    uint8_t GetUndoFlag() override { return 7; }
-
-    uint8_t canUndo = 1;
-
-private:
-    Log& fLog;
-};
+using Action = ShTestComponentAction;
 
 TKRCountedPtr<TKFActionResponder> MakeResponder()
 {

@@ -23,6 +23,7 @@
 #include "componentserver/ComponentModule.h"
 #include "componentserver/ComponentServer.h"
 #include "comsupport/ComponentTestSupport.h"
+#include "comsupport/ShTestActions.h"
 #include "sharedimplementation/ShAction.h"
 #include "sharedimplementation/ShFileStream.h"
 #include "sharedimplementation/ShModuleServices.h"
@@ -37,7 +38,7 @@
 
 namespace {
 
-using Log = std::vector<std::string>;
+using Log = ShTestLog;
 
 constexpr uint32_t kFamily = FourCC("test");
 constexpr KRTestGuid kMadeInterface = {0x11111111, 0x2222, 0x3333, {4, 5, 6, 7, 8, 9, 10, 11}};
@@ -516,57 +517,11 @@ TEST_F(ShServices, TheModifierBytes)
     }
 }
 
-class Notifier : public TKRCountedObject, public IShChangeNotifier {
-public:
-    Notifier(Log& log, int32_t step) : fLog(log), fStep(step) {}
-    KRErr QueryInterface(const KRInterfaceId& id, void* slot) override
-    {
-        return TKRCountedObject::QueryInterface(id, slot);
-    }
-    uint32_t AddRef() override { return TKRCountedObject::AddRef(); }
-    uint32_t Release() override { return TKRCountedObject::Release(); }
-    void ReservedNotifier1() override {}
-    void ReservedNotifier2() override {}
-    void ReservedNotifier3() override {}
-    void ReservedNotifier4() override {}
-    void ReservedNotifier5() override {}
-    void Notify() override { fLog.push_back("notify " + std::to_string(fStep)); }
-
-private:
-    Log& fLog;
-    int32_t fStep;
-};
-
-class ComponentAction : public TKRCountedObject, public IShComponentAction {
-public:
-    explicit ComponentAction(Log& log) : fLog(log) {}
-    KRErr QueryInterface(const KRInterfaceId& id, void* slot) override
-    {
-        return TKRCountedObject::QueryInterface(id, slot);
-    }
-    uint32_t AddRef() override { return TKRCountedObject::AddRef(); }
-    uint32_t Release() override { return TKRCountedObject::Release(); }
-    void Do() override { fLog.push_back("do"); }
-    void Undo() override { fLog.push_back("undo"); }
-    void Redo() override { fLog.push_back("redo"); }
-    uint8_t CausesChange() override { return 1; }
-    uint8_t CanUndo() override { return 1; }
-    void GetChangeNotifier(TKRCountedPtr<IShChangeNotifier>* out, int32_t step) override
-    {
-        TKRCountedPtrOut<IShChangeNotifier>(out).AdoptNew(new Notifier(fLog, step));
-    }
-    void GetName(TKRString& name) override { name = TKRString31("Posted"); }
-    uint8_t GetUndoFlag() override { return 0; }
-
-private:
-    Log& fLog;
-};
-
 TEST_F(ShServices, APostedComponentActionRunsThroughTheHistoryAndUndoes)
 {
     Log log;
-    TKRCountedPtr<ComponentAction> action;
-    TKRCountedPtrOut<ComponentAction>(&action).AdoptNew(new ComponentAction(log));
+    TKRCountedPtr<ShTestComponentAction> action;
+    TKRCountedPtrOut<ShTestComponentAction>(&action).AdoptNew(new ShTestComponentAction(log));
     TKRCountedPtr<TKFActionResponder> responder;
     TKRCountedPtrOut<TKFActionResponder>(&responder).AdoptNew(new TKFActionResponder);
     IShInputServices* inputs = gShInputServices;
