@@ -4,8 +4,10 @@
 #include "KRException.h"
 #include "KRFile.h"
 #include "KRFileDialogs.h"
+#include "core/IncrementalLocalizer.h"
 #include "core/KFCode.h"
 #include "core/QMPreferences.h"
+#include "core/QMTranslationUpdater.h"
 #include "parts/KFLeafPart.h"
 #include "sharedimplementation/ShKRFUtilities.h"
 #include "windows/KFAlert.h"
@@ -15,7 +17,17 @@
 
 namespace {
 
-const QMLocalizerTools kProgramTools = {};
+// The tools that have landed; the others do nothing yet.
+const QMLocalizerTools kProgramTools = {
+    QMRunIncrementalLocalizer,
+    QMRunTranslationUpdater,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
 const QMLocalizerTools* gTools = &kProgramTools;
 
 const char kMissingPaths[] = "You need to setup all the paths";

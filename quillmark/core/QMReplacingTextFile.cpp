@@ -14,10 +14,21 @@ QMReplacingTextFile::QMReplacingTextFile(IKRFile* target)
     fStream.WriteSignature();
 }
 
-void QMReplacingTextFile::Commit()
+void QMReplacingTextFile::Close()
 {
-    const KRErr err = fStream.Close();
-    if (err != KRNoErr)
-        KR_THROW(err);
+    // A failed close fails every later call too: the file never goes in place.
+    if (!fClosed) {
+        fClosed = true;
+        fCloseError = fStream.Close();
+    }
+    if (fCloseError != KRNoErr)
+        KR_THROW(fCloseError);
+}
+
+void QMReplacingTextFile::PutInPlace()
+{
+    Close();
     fFile.PutInPlace();
 }
+
+void QMReplacingTextFile::Commit() { PutInPlace(); }

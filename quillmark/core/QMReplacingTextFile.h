@@ -16,10 +16,19 @@ public:
 
     // Token text written here has a token state of its own (no indentation).
     TKRiostream& GetStream() { return fStream; }
-    // Closes the stream; the first failed write, or a refused replacement, raises.
+    // Where the bytes are until they are put in place.
+    IKRFile* GetTemporary() const { return fFile.GetTemporary(); }
+    // Closes the stream; the first failed write raises. Nothing is in place yet: a caller
+    // that writes several files closes them all before it puts any in place.
+    void Close();
+    // The closed file in the target's place; a refused replacement raises.
+    void PutInPlace();
+    // Both.
     void Commit();
 
 private:
     TKRReplacingFile fFile;
     TKRfstreamFromFile fStream;
+    bool fClosed = false;
+    KRErr fCloseError = KRNoErr;
 };

@@ -91,26 +91,28 @@ QMStringTableEntry* QMStringTable::Find(uint32_t type, int32_t id) const
     return nullptr;
 }
 
-void QMStringTable::Read(IKRFile* file, bool convert)
+bool QMStringTable::Read(IKRFile* file, bool convert)
 {
     if (!file)
-        return;
+        return false;
     TKRfstreamFromFile stream(file, KRFilePermissionRead, KRTranscoderMacRoman,
                               KRFileStreamWindowSize, nullptr);
     if (stream.Failed())
-        return;
+        return false;
     stream.ReadSignature();
     char token[KRTokenBufferSize];
     for (;;) {
+        // The text's end, also inside a block, keeps what was read; a failed read of
+        // the file is told.
         if (KRReadRawToken(stream, token, false) != KRNoErr)
-            return;
+            return !stream.Failed();
         uint32_t type = KRKeyFromString(token);
         if (type == kStringListKey)
             type = kStringListType;
         QMStringTableEntry* entry = AddEntry(type, 0);
         KRReadBeginBlock(stream);
         if (!ReadBlockBody(stream, *entry, convert))
-            return;
+            return !stream.Failed();
     }
 }
 
@@ -120,11 +122,17 @@ void QMStringTable::Write(IKRFile* file, bool withIndexes, bool expand, int32_t*
         KR_THROW(KRErrBadParameter);
     int32_t words = 0;
     QMReplacingTextFile output(file);
-    for (uint32_t i = 0; i < fEntries.GetCount(); ++i)
-        QMWriteTableEntry(output.GetStream(), *fEntries[i], withIndexes, expand, &words);
+    WriteEntries(output.GetStream(), withIndexes, expand, &words);
     output.Commit();
     if (wordTotal)
         *wordTotal += words;
+}
+
+void QMStringTable::WriteEntries(TKRiostream& stream, bool withIndexes, bool expand,
+                                 int32_t* wordTotal) const
+{
+    for (uint32_t i = 0; i < fEntries.GetCount(); ++i)
+        QMWriteTableEntry(stream, *fEntries[i], withIndexes, expand, wordTotal);
 }
 
 uint32_t QMTableBlockKey(uint32_t type) { return type == kStringListType ? kStringListKey : type; }

@@ -42,13 +42,16 @@ public:
     // Appends the file's blocks. convert goes to the quoted-string reader. A file that
     // does not open, or whose text ends early, gives what was read so far; a key
     // without "{" raises 0x80010024, a string without its closing quote 0x80010027.
-    void Read(IKRFile* file, bool convert);
+    // False when the file did not open or a read of it failed.
+    bool Read(IKRFile* file, bool convert);
     // Replaces the file with the entries, through a temporary file: on any failure
     // the file stays as it was. withIndexes writes 'SNdx' for strings that have an
     // index; expand writes each string with an LF after every CR (and unconverted),
     // else as held (converted). The words of every string are added to wordTotal
     // once the file is in place.
     void Write(IKRFile* file, bool withIndexes, bool expand, int32_t* wordTotal) const;
+    // The blocks alone, as Write writes them, into a stream the caller opened.
+    void WriteEntries(TKRiostream& stream, bool withIndexes, bool expand, int32_t* wordTotal) const;
     // The first entry of the type whose id has the same low 16 bits; null when none.
     QMStringTableEntry* Find(uint32_t type, int32_t id) const;
     void Clear();

@@ -11,8 +11,10 @@
 #include "KRException.h"
 #include "KRFile.h"
 #include "KRResourceFile.h"
+#include "QMLocalizerTestSupport.h"
 #include "controls/KFCheckboxPart.h"
 #include "controls/KFEditTextPart.h"
+#include "core/IncrementalLocalizer.h"
 #include "core/QMApplication.h"
 #include "core/QMEditorCreator.h"
 #include "core/QMLocalizerCommands.h"
@@ -460,4 +462,27 @@ TEST_F(LocalizerCommands, AToolsCancelEndsQuietlyAndOtherErrorsReachTheApplicati
         }
         EXPECT_EQ(AlertTexts(alerts), expected) << std::hex << c.raised;
     }
+}
+
+TEST_F(LocalizerCommands, TheProgramsLocalizerRefusesCoincidingFoldersThroughTheErrorAlert)
+{
+    QMSetLocalizerTools(nullptr);
+    std::vector<std::string> typed = TypedFolders();
+    typed[3] = Folder("newE");
+    fEdit = [&](TKFBaseWindow* dialog) { TypeAll(dialog, typed); };
+    dialogs.confirm = true;
+    TKRPlatformEvent command;
+    command.kind = 5;
+    command.command = 10001;
+    KFApplicationEventCallback(&command, app.Get());
+    ASSERT_EQ(dialogs.ran.size(), 1u);
+    KFRecordingAlertPresenter direct;
+    const TKRException refusal(KRErrBadParameter, "quillmark/core/IncrementalLocalizer",
+                               QMIncrementalLocalizerLineSameFolder);
+    app->ReportException(&refusal);
+    ASSERT_EQ(direct.alerts.size(), 1u);
+    EXPECT_EQ(AlertTexts(alerts), std::vector<std::string>{direct.alerts[0].message});
+    for (const char* folder : {"oldE", "newE", "oldL", "newL", "trns"})
+        EXPECT_TRUE(qmlocalizer::FolderNames(Folder(folder)).empty()) << folder;
+    EXPECT_EQ(dialogs.closed, dialogs.ran);
 }

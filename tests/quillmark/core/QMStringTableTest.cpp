@@ -10,6 +10,7 @@
 #include "KRException.h"
 #include "KRFile.h"
 #include "KRResourceFile.h"
+#include "QMLocalizerTestSupport.h"
 #include "core/QMStringTable.h"
 #include "support/KRFailingFileFactory.h"
 #include "support/KRResourceImageFile.h"
@@ -18,37 +19,7 @@
 
 namespace {
 
-const std::string kSignature = "\xEF\xBB\xBF";
-
-TKRCountedPtr<IKRFile> FileAt(const std::string& path)
-{
-    TKRCountedPtr<IKRFile> file;
-    KRNewFile(&file);
-    file->SetFullPathName(path.c_str(), false);
-    return file;
-}
-
-std::string Text(const TKRString& s) { return std::string(s.GetCString(), s.GetByteLength()); }
-
-// An entry as text: type, id, then each string as index=text.
-std::string Describe(const QMStringTableEntry& entry)
-{
-    std::string out;
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out += static_cast<char>((entry.type >> shift) & 0xFF);
-    out += " " + std::to_string(entry.id);
-    for (uint32_t i = 0; i < entry.strings.GetCount(); ++i)
-        out += " " + std::to_string(entry.strings[i].index) + "=" + Text(entry.strings[i].text);
-    return out;
-}
-
-std::vector<std::string> Describe(const QMStringTable& table)
-{
-    std::vector<std::string> out;
-    for (uint32_t i = 0; i < table.GetCount(); ++i)
-        out.push_back(Describe(*table.GetEntry(i)));
-    return out;
-}
+using namespace qmlocalizer;
 
 // The writers' file services with the flush or the replacement refused, installed for
 // the object's lifetime.
