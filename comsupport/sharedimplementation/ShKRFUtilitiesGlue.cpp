@@ -41,11 +41,8 @@ KRErr ShFindMenu(IKRUnknown*, int16_t menuId, TKRCountedPtr<TKRMenu>* out)
 {
     if (!out)
         return KRErrInvalidArgument;
-    *out = nullptr;
-    TKRArray<TKRMenuBar*>& bars = KRGetMenuBarList();
-    for (uint32_t i = 0; i < bars.GetCount() && !*out; ++i)
-        if (bars[i])
-            bars[i]->GetSubMenu(menuId, out);
+    // The core asks the registered bars in their order up to the first that answers.
+    KRGetSubMenu(menuId, out);
     return KRNoErr;
 }
 

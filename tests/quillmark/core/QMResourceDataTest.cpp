@@ -19,11 +19,13 @@
 #include "KRstrstream.h"
 #include "ResourceSource.h"
 #include "core/QMClassRegistrations.h"
+#include "parts/KFNodePart.h"
 #include "parts/KFPartRegistry.h"
 #include "support/KFTestApplication.h"
 #include "support/KRUIImageFile.h"
 #include "support/RecordTestSupport.h"
 #include "support/ResourceFileBuilder.h"
+#include "windows/KFDialogoidPart.h"
 
 namespace {
 
@@ -44,8 +46,8 @@ std::string ReadWhole(const std::string& path)
     return text;
 }
 
-const char* const kSources[] = {"about.txt", "alerts.txt",    "credits.txt", "filetypes.txt",
-                                "menus.txt", "localizer.txt", "strings.txt"};
+const char* const kSources[] = {"about.txt",     "alerts.txt", "credits.txt",   "dialogframe.txt",
+                                "filetypes.txt", "menus.txt",  "localizer.txt", "strings.txt"};
 
 // The built file, open read-only as the current resource file for one test.
 class BuiltData : public testing::Test {
@@ -94,6 +96,7 @@ const std::vector<IndexRow>& Index()
         {Code("Dlog"), 10040, "TKFAlert", nullptr, {Code("AMsg"), Code("Sevr"), Code("NoBt")}},
         {Code("Dlog"), 10041, "TKFAlert", nullptr, {Code("AMsg"), Code("Sevr")}},
         {Code("Dlog"), 10042, "TKFAlert", nullptr, {Code("AMsg"), Code("Sevr")}},
+        {Code("Dlog"), 10051, "TKFDialogoidPart", nullptr, {}},
         {Code("Dlog"), 10501, "TKFDialogoidPart", nullptr, {Code("VerT"), Code("Cred")}},
         {Code("Dlog"),
          5000,
@@ -105,7 +108,6 @@ const std::vector<IndexRow>& Index()
          "TKFNodePart",
          nullptr,
          {Code("NewE"), Code("OldL"), Code("NewL"), Code("lext")}},
-        {Code("Dlog"), 10051, "TKFDialogoidPart", nullptr, {}},
     };
     return rows;
 }
@@ -225,6 +227,20 @@ TEST_F(BuiltData, TreesLoadWithTheirControlsAndWriteBackByteForByte)
         const Bytes again(out.GetStart(), out.GetStart() + out.GetOffset());
         EXPECT_EQ(again, Resource(row.type, row.id)) << row.id;
     }
+}
+
+TEST_F(BuiltData, TheStandardFrameWrapsAPartTreeAsItsContent)
+{
+    TKRCountedPtr<TKFNodePart> tree;
+    TKFNodePart::Create(tree);
+    tree->SetBounds(TKRRect(0, 0, 240, 120), false, false);
+    TKRCountedPtr<TKFDialogoidPart> dialogoid;
+    KFWrapPartInDialogoid(tree, &dialogoid);
+    ASSERT_NE(dialogoid, nullptr);
+    EXPECT_EQ(tree->GetParentLeafPtr(), dialogoid->GetContent());
+    EXPECT_EQ(dialogoid->GetPlatformSize(), TKRPoint(240, 120));
+    EXPECT_FALSE(dialogoid->IsShown());
+    dialogoid->Close();
 }
 
 TEST(ResourceSource, AnImageIsWrittenRawOrPackedAndReadsBack)
