@@ -79,6 +79,32 @@ KRErr ShMakeDialog(IKRUnknown*, TKRCountedPtr<IKFDialogPart>* out, int16_t dialo
     return KRNoErr;
 }
 
+KRErr ShCreateDialogWithControls(TKRCountedPtr<IKFDialogPart>* out, int16_t dialogId, bool floating,
+                                 const void* initialData, const ShDialogControlBinding* bindings,
+                                 uint32_t count)
+{
+    if (!out)
+        return KRErrInvalidArgument;
+    const KRErr err = ShMakeDialog(nullptr, out, dialogId, floating, initialData, nullptr, 0);
+    if (err != KRNoErr)
+        return err;
+    TKFLeafPart* root = dynamic_cast<TKFLeafPart*>(out->Get());
+    for (uint32_t i = 0; i < count; ++i) {
+        const ShDialogControlBinding& binding = bindings[i];
+        TKFLeafPart* part =
+            root ? root->FindPartByIDPtr(static_cast<int32_t>(binding.partID), nullptr) : nullptr;
+        if (!part) {
+            // A dialog the caller cannot fill is never left open.
+            (*out)->CloseDialog();
+            *out = nullptr;
+            KRThrow(KRErrBadParameter, ShKRFUtilitiesSourceFile, ShKRFUtilitiesLineNoDialogControl);
+        }
+        if (binding.control)
+            *binding.control = part;
+    }
+    return KRNoErr;
+}
+
 KRErr ShMakeToolGroup(IKRUnknown*, TKRCountedPtr<TKFToolGroup>* out, int16_t resourceId,
                       uint32_t resourceType, uint32_t prefsKey, float scale)
 {

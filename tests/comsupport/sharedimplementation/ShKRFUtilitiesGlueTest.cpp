@@ -11,6 +11,7 @@
 #include "KRFile.h"
 #include "KRFileTypeList.h"
 #include "KRMenuBar.h"
+#include "controls/KFEditTextPart.h"
 #include "menus/KFMenu.h"
 #include "parts/KFNodePart.h"
 #include "parts/KFPartRegistry.h"
@@ -195,6 +196,100 @@ TEST_F(ShGlue, FindMenuAsksTheRegisteredBarsInTheirOrder)
     EXPECT_EQ(ShFindMenu(nullptr, 40, nullptr), KRErrInvalidArgument);
     KRRegisterMenuBar(second, false);
     KRRegisterMenuBar(first, false);
+}
+
+TEST_F(ShGlue, CreateDialogWithControlsBindsEachControlOrClosesTheDialog)
+{
+    // A content part with an edit text and a check box, as a dialogoid of its own and as
+    // the content the standard frame wraps.
+    TKRCountedPtr<TKFNodePart> content;
+    TKFNodePart::Create(content);
+    content->SetBounds(TKRRect(0, 0, 200, 80), false, false);
+    TKRCountedPtr<TKFEditTextPart> edit;
+    TKFEditTextPart::Create(edit);
+    edit->SetPartID(KFCode("Path"));
+    content->AddChild(edit);
+    TKRCountedPtr<TKFCheckboxPart> box;
+    TKFCheckboxPart::Create(box);
+    box->SetPartID(KFCode("Impt"));
+    content->AddChild(box);
+    TKRCountedPtr<TKFDialogoidPart> own;
+    TKFDialogoidPart::Create(own);
+    TKRCountedPtr<TKFEditTextPart> ownEdit;
+    TKFEditTextPart::Create(ownEdit);
+    ownEdit->SetPartID(KFCode("Path"));
+    own->AddChild(ownEdit);
+    TKRWindowInfo info;
+    info.bounds = TKRRect(0, 0, 100, 100);
+    TKRCountedPtr<TKFDialogoidPart> frame;
+    TKFDialogoidPart::Create(frame, info);
+    ResourceFileBuilder builder;
+    builder.Add(FourCC("Dlog"), 600, RecordBytes(content));
+    builder.Add(FourCC("Dlog"), 601, RecordBytes(own));
+    builder.Add(FourCC("Dlog"), KFDialogoidFrameID, RecordBytes(frame));
+    kfdialogoid::AddDialogoidResources(builder);
+    content->Close();
+    own->AsPart()->Close();
+    frame->AsPart()->Close();
+    OpenResources(builder);
+    const uint32_t windowsBefore = TKFBaseWindow::CountWindowList();
+
+    struct Case {
+        int16_t id;
+        bool floating;
+        std::vector<uint32_t> ids;
+        bool complete;
+    };
+    const Case cases[] = {
+        {600, true, {KFCode("Path"), KFCode("Impt")}, true},
+        {601, false, {KFCode("Path")}, true},
+        {600, true, {KFCode("Path"), KFCode("Gone")}, false},
+        {601, false, {KFCode("Impt")}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<TKRCountedPtr<TKFLeafPart>> controls(c.ids.size());
+        std::vector<ShDialogControlBinding> bindings;
+        for (size_t i = 0; i < c.ids.size(); ++i)
+            bindings.push_back({c.ids[i], KFValueTypeString, &controls[i]});
+        TKRCountedPtr<IKFDialogPart> out;
+        int32_t line = 0;
+        std::string source;
+        const KRErr err = Failure(
+            [&] {
+                EXPECT_EQ(ShCreateDialogWithControls(&out, c.id, c.floating, nullptr,
+                                                     bindings.data(),
+                                                     static_cast<uint32_t>(bindings.size())),
+                          KRNoErr);
+            },
+            line, source);
+        if (!c.complete) {
+            EXPECT_EQ(err, KRErrBadParameter) << c.id;
+            EXPECT_EQ(line, 402);
+            EXPECT_EQ(source, "comsupport/sharedimplementation/ShKRFUtilities");
+            EXPECT_EQ(out.Get(), nullptr);
+            EXPECT_EQ(TKFBaseWindow::CountWindowList(), windowsBefore) << "the dialog closed";
+            continue;
+        }
+        ASSERT_EQ(err, KRNoErr) << c.id;
+        auto* dialogoid = dynamic_cast<TKFDialogoidPart*>(out.Get());
+        ASSERT_NE(dialogoid, nullptr) << c.id;
+        for (size_t i = 0; i < c.ids.size(); ++i) {
+            ASSERT_NE(controls[i], nullptr) << c.id << " " << i;
+            EXPECT_EQ(static_cast<uint32_t>(controls[i]->GetPartID()), c.ids[i]);
+            EXPECT_EQ(dialogoid->FindPartByIDPtr(static_cast<int32_t>(c.ids[i]), nullptr),
+                      controls[i].Get());
+        }
+        out->CloseDialog();
+    }
+    EXPECT_EQ(ShCreateDialogWithControls(nullptr, 600, true, nullptr, nullptr, 0),
+              KRErrInvalidArgument);
+    TKRCountedPtr<IKFDialogPart> none;
+    int32_t line = 0;
+    std::string source;
+    EXPECT_EQ(Failure([&] { ShCreateDialogWithControls(&none, 602, true, nullptr, nullptr, 0); },
+                      line, source),
+              KRErrBadParameter);
+    EXPECT_EQ(line, 390) << "no tree: MakeDialog's own line";
 }
 
 TEST_F(ShGlue, AMenuItemIsMadeFromItsRecordAndANullOutIsRefused)

@@ -46,8 +46,8 @@ std::string ReadWhole(const std::string& path)
     return text;
 }
 
-const char* const kSources[] = {"about.txt",     "alerts.txt", "credits.txt", "dialogframe.txt",
-                                "filetypes.txt", "menus.txt",  "strings.txt"};
+const char* const kSources[] = {"about.txt",     "alerts.txt", "credits.txt",   "dialogframe.txt",
+                                "filetypes.txt", "menus.txt",  "localizer.txt", "strings.txt"};
 
 // The built file, open read-only as the current resource file for one test.
 class BuiltData : public testing::Test {
@@ -98,6 +98,16 @@ const std::vector<IndexRow>& Index()
         {Code("Dlog"), 10042, "TKFAlert", nullptr, {Code("AMsg"), Code("Sevr")}},
         {Code("Dlog"), 10051, "TKFDialogoidPart", nullptr, {}},
         {Code("Dlog"), 10501, "TKFDialogoidPart", nullptr, {Code("VerT"), Code("Cred")}},
+        {Code("Dlog"),
+         5000,
+         "TKFNodePart",
+         nullptr,
+         {Code("OldE"), Code("NewE"), Code("OldL"), Code("NewL"), Code("Trns"), Code("Impt")}},
+        {Code("Dlog"),
+         5001,
+         "TKFNodePart",
+         nullptr,
+         {Code("NewE"), Code("OldL"), Code("NewL"), Code("lext")}},
     };
     return rows;
 }
@@ -153,6 +163,8 @@ TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
     EXPECT_EQ(Strings(Resource(Code("STR#"), 10014)), std::vector<std::string>{"Quillmark"});
     EXPECT_EQ(Strings(Resource(Code("STR#"), 10006)),
               (std::vector<std::string>{"Save", "Don't Save", "Cancel"}));
+    EXPECT_EQ(Strings(Resource(Code("STR#"), 10004)), (std::vector<std::string>{"OK", "Cancel"}))
+        << "the standard buttons of the dialogs wrapped in the standard frame";
     for (int16_t id : {10001, 10005, 12000, 12003})
         EXPECT_FALSE(Strings(Resource(Code("STR#"), id)).empty()) << id;
 
