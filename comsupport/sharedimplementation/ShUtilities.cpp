@@ -491,21 +491,42 @@ KRErr ShUtilities::GetComponentDialog(TKRCountedPtr<IKRUnknown>* out)
     return KRNoErr;
 }
 
-// The browser's family 'Gcom' is never registered in this program: no component has a
-// family to keep its presets in.
-KRErr ShUtilities::SavePreset(IKRUnknown*, IKRFile*)
+namespace {
+
+IShPresetStore* gPresetStore = nullptr;
+
+IShPresetStore& PresetStore(int32_t line)
 {
-    KRThrow(KRErrBadParameter, ShUtilitiesSourceFile, ShUtilitiesLineSavePreset);
+    // Without the browser no component has a family to keep its presets in.
+    if (!gPresetStore)
+        KRThrow(KRErrBadParameter, ShUtilitiesSourceFile, line);
+    return *gPresetStore;
 }
 
-KRErr ShUtilities::CreatePresetFile(IKRUnknown*, IKRFile*)
+} // namespace
+
+IShPresetStore* ShSetPresetStore(IShPresetStore* store)
 {
-    KRThrow(KRErrBadParameter, ShUtilitiesSourceFile, ShUtilitiesLineCreatePresetFile);
+    IShPresetStore* before = gPresetStore;
+    gPresetStore = store;
+    return before;
 }
 
-KRErr ShUtilities::UpdatePreset(IKRUnknown*, IKRFile*)
+IShPresetStore* ShGetPresetStore() { return gPresetStore; }
+
+KRErr ShUtilities::SavePreset(IKRUnknown* component, IKRFile* file)
 {
-    KRThrow(KRErrBadParameter, ShUtilitiesSourceFile, ShUtilitiesLineUpdatePreset);
+    return PresetStore(ShUtilitiesLineSavePreset).SavePreset(component, file);
+}
+
+KRErr ShUtilities::CreatePresetFile(IKRUnknown* component, IKRFile* folder)
+{
+    return PresetStore(ShUtilitiesLineCreatePresetFile).CreatePresetFile(component, folder);
+}
+
+KRErr ShUtilities::UpdatePreset(IKRUnknown* component, IKRFile* file)
+{
+    return PresetStore(ShUtilitiesLineUpdatePreset).UpdatePreset(component, file);
 }
 
 void ShUtilities::RunModalLoop(const bool* done)

@@ -137,8 +137,9 @@ public:
                               float scale) = 0;
     // The root part of 'Dlog' 7900.
     virtual KRErr GetComponentDialog(TKRCountedPtr<IKRUnknown>* out) = 0;
-    // The presets need the browser's 'Gcom' family, which this program does not have.
-    virtual KRErr SavePreset(IKRUnknown* component, IKRFile* folder) = 0;
+    // The presets go to the installed preset store (the browser's); without one each
+    // raises at its line.
+    virtual KRErr SavePreset(IKRUnknown* component, IKRFile* file) = 0;
     virtual KRErr CreatePresetFile(IKRUnknown* component, IKRFile* folder) = 0;
     virtual KRErr UpdatePreset(IKRUnknown* component, IKRFile* file) = 0;
     // The application's loop until *done.
@@ -163,6 +164,25 @@ public:
 protected:
     ~IShUtilities() = default;
 };
+
+// Where the host keeps a component's settings as preset files: the browser installs
+// its store, which the component library cannot link. Each answers 0 or a code.
+class IShPresetStore {
+public:
+    // The component's settings into the file, replacing it without asking.
+    virtual KRErr SavePreset(IKRUnknown* component, IKRFile* file) = 0;
+    // A new preset file in the folder, named after the component.
+    virtual KRErr CreatePresetFile(IKRUnknown* component, IKRFile* folder) = 0;
+    // An existing preset file written again with the component's settings.
+    virtual KRErr UpdatePreset(IKRUnknown* component, IKRFile* file) = 0;
+
+protected:
+    ~IShPresetStore() = default;
+};
+
+// Installs the store (null: none) and answers the one before.
+IShPresetStore* ShSetPresetStore(IShPresetStore* store);
+IShPresetStore* ShGetPresetStore();
 
 struct TShInterfaceEntry {
     KRInterfaceId id;
@@ -238,7 +258,7 @@ public:
     KRErr DrawUIImage(TKRUIImage* image, IKRGraphicContext* context, const TKRRect& rect,
                       float scale) override;
     KRErr GetComponentDialog(TKRCountedPtr<IKRUnknown>* out) override;
-    KRErr SavePreset(IKRUnknown* component, IKRFile* folder) override;
+    KRErr SavePreset(IKRUnknown* component, IKRFile* file) override;
     KRErr CreatePresetFile(IKRUnknown* component, IKRFile* folder) override;
     KRErr UpdatePreset(IKRUnknown* component, IKRFile* file) override;
     void RunModalLoop(const bool* done) override;

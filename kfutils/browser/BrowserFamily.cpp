@@ -232,10 +232,9 @@ TBrowserPresetFamily::TBrowserPresetFamily(int16_t nameListId, int16_t extraId, 
 {
 }
 
-void TBrowserPresetFamily::CreateFile(TBrowserFolder*, TKRCountedPtr<TBrowserFile>& out)
+void TBrowserPresetFamily::CreateFile(TBrowserFolder* folder, TKRCountedPtr<TBrowserFile>& out)
 {
-    TKRCountedPtrOut<TBrowserFile> cell(&out);
-    KR_THROW(KRErrInterfaceNotImplemented);
+    NewBrowserPresetFile(folder, this, out);
 }
 
 void NewBrowserPresetFamily(int16_t nameListId, int16_t extraId, uint32_t familyId, uint32_t key,

@@ -152,7 +152,7 @@ class TBrowserPresetFamily : public TBrowserComponentFamily {
 public:
     TBrowserPresetFamily(int16_t nameListId, int16_t extraId, uint32_t familyId, uint32_t key,
                          int16_t iconBaseId);
-    // Preset files are not made yet: raises KRErrInterfaceNotImplemented.
+    // A preset file of this family in the folder.
     void CreateFile(TBrowserFolder* folder, TKRCountedPtr<TBrowserFile>& out) override;
 };
 

@@ -1,11 +1,66 @@
+// The browser file's data: its item side, its path, its information block and the
+// reading and writing of its content. The operations on the file on disk are in
+// BrowserFileOperations.cpp, its cell in BrowserFileCell.cpp, the component and preset
+// files in BrowserPresetFile.cpp.
 #include "browser/BrowserFile.h"
 
+#include <memory>
+
 #include "KRException.h"
+#include "KRToken.h"
+#include "KRTokenValues.h"
+#include "KRTranscoder.h"
+#include "KRZlibStream.h"
+#include "KRfstream.h"
+#include "browser/BrowserDB.h"
 #include "browser/BrowserFolder.h"
+#include "browser/BrowserPreview.h"
+#include "comsupportui/ComponentStreamService.h"
 
 namespace {
 
-[[noreturn]] void NotBuilt() { KR_THROW(KRErrInterfaceNotImplemented); }
+constexpr uint32_t kKindKey = KFCode("kind");
+constexpr uint32_t kHasPreviewKey = KFCode("prvw");
+constexpr uint32_t kCommentKey = KFCode("comm");
+
+// The zlib stream's buffers when a file is read through it.
+constexpr int32_t kZlibBufferSize = 10000;
+
+void RaiseIf(KRErr err)
+{
+    if (err != KRNoErr)
+        KR_THROW(err);
+}
+
+// The reads and writes of one file, told to the component stream service.
+class TServiceSession {
+public:
+    explicit TServiceSession(bool writing)
+        : fService(KRGetComponentStreamService()), fWriting(writing)
+    {
+        if (!fService)
+            return;
+        if (fWriting)
+            fService->BeginWrite();
+        else
+            fService->BeginRead();
+    }
+    ~TServiceSession()
+    {
+        if (!fService)
+            return;
+        if (fWriting)
+            fService->EndWrite();
+        else
+            fService->EndRead();
+    }
+    TServiceSession(const TServiceSession&) = delete;
+    TServiceSession& operator=(const TServiceSession&) = delete;
+
+private:
+    IKRComponentStreamService* fService;
+    bool fWriting;
+};
 
 } // namespace
 
@@ -18,37 +73,93 @@ TBrowserItem::TBrowserItem(TBrowserFolder* folder)
 
 TBrowserItem::~TBrowserItem() = default;
 
-bool TBrowserItem::SetNameAndComment(const TKRString&, const TKRString&) { NotBuilt(); }
+bool TBrowserItem::SetNameAndComment(const TKRString& name, const TKRString&)
+{
+    TBrowserFile* file = dynamic_cast<TBrowserFile*>(this);
+    return file ? file->RenameFile(name) : false;
+}
 
 void TBrowserItem::Resave() {}
 
-void TBrowserItem::GetImageRect(int32_t, int32_t, TKRRect&) { NotBuilt(); }
-
-void TBrowserItem::Draw(IKRGraphicContext*, const TKRRect&, int32_t, int32_t, const TKRRect*)
+void TBrowserItem::GetImageRect(int32_t layout, int32_t viewKind, TKRRect& rect)
 {
-    NotBuilt();
+    if (TBrowserFamily* family = GetFamily())
+        family->GetImageRect(layout, viewKind, rect);
 }
 
-bool TBrowserItem::HandlesDoubleClick() { NotBuilt(); }
+void TBrowserItem::Draw(IKRGraphicContext* context, const TKRRect& rect, int32_t layout,
+                        int32_t viewKind, const TKRRect* clip)
+{
+    if (TBrowserFamily* family = GetFamily())
+        family->DrawIcon(context, rect, layout, viewKind, clip, dynamic_cast<TBrowserFile*>(this));
+}
 
-void TBrowserItem::AddDragFlavors(TBrowserFlavorList&) { NotBuilt(); }
+bool TBrowserItem::HandlesDoubleClick() { return false; }
 
-bool TBrowserItem::GetFlavorData(uint32_t, int32_t, TKRCountedPtr<IKRUnknown>&) { NotBuilt(); }
+void TBrowserItem::AddDragFlavors(TBrowserFlavorList& flavors)
+{
+    TBrowserFamily* family = GetFamily();
+    if (family && !flavors.Append(TBrowserFlavor{family->GetFamilyId(), 0}))
+        KR_THROW(KRErrOutOfMemory);
+}
 
-bool TBrowserItem::HookSlot17() { NotBuilt(); }
+bool TBrowserItem::GetFlavorData(uint32_t flavor, int32_t, TKRCountedPtr<IKRUnknown>& out)
+{
+    TBrowserFamily* family = GetFamily();
+    if (!family || flavor != family->GetFamilyId())
+        return false;
+    out = static_cast<TKRCountedObject*>(this);
+    return true;
+}
 
-bool TBrowserItem::DragEnded() { NotBuilt(); }
+bool TBrowserItem::HookSlot17() { return false; }
+
+bool TBrowserItem::DragEnded() { return false; }
+
+// ---- the information block
+
+void TBrowserFileInfo::ReadToken(uint32_t key, TKRiostream& stream)
+{
+    if (key == kKindKey)
+        kind = KRReadTokenKey(stream);
+    else if (key == kHasPreviewKey)
+        hasPreview = KRReadTokenBool(stream);
+    else if (key == kCommentKey)
+        KRReadQuotedString(stream, comment, false);
+    else
+        TKRStreamBased::ReadToken(key, stream);
+}
+
+void TBrowserFileInfo::WriteTokens(TKRiostream& stream)
+{
+    TKRStreamBased::WriteTokens(stream);
+    KRWriteKeyToken(stream, kKindKey, kind);
+    KRWriteBoolToken(stream, kHasPreviewKey, hasPreview != 0);
+    KRWriteQuotedToken(stream, kCommentKey, comment, false);
+}
+
+void TBrowserFileContent::ReadToken(uint32_t key, TKRiostream& stream)
+{
+    fFile.ReadContentToken(key, stream);
+}
+
+void TBrowserFileContent::WriteTokens(TKRiostream& stream) { fFile.WriteContentTokens(stream); }
 
 // ---- TBrowserFile
 
 TBrowserFile::TBrowserFile(TBrowserFolder* folder, TBrowserFamily* family)
-    : TBrowserItem(folder), fFamily(family), fPreview(nullptr), fReadMode(3), fLegacyFlag(0)
+    : TBrowserItem(folder), fContentStream(*this), fFamily(family), fPreview(nullptr),
+      fReadMode(KFBrowserReadAll), fLegacyFlag(0)
 {
 }
 
-TBrowserFile::~TBrowserFile() = default;
+TBrowserFile::~TBrowserFile() { delete fPreview; }
 
 TBrowserFamily* TBrowserFile::GetFamily() { return fFamily; }
+
+void TBrowserFile::SetComponent(IComponent*) {}
+
+IComponent* TBrowserFile::GetComponent() { return nullptr; }
 
 void TBrowserFile::LoadDescription()
 {
@@ -70,26 +181,166 @@ void TBrowserFile::LoadDescription()
     fComment = fInfo.comment;
 }
 
-bool TBrowserFile::SetNameAndComment(const TKRString&, const TKRString&) { NotBuilt(); }
-
-bool TBrowserFile::Validate() { NotBuilt(); }
-
-void TBrowserFile::LoadHeader() { NotBuilt(); }
-
-void TBrowserFile::DropPreview() { NotBuilt(); }
-
-void TBrowserFile::Resave() { NotBuilt(); }
-
-void TBrowserFile::GetImageRect(int32_t, int32_t, TKRRect&) { NotBuilt(); }
-
-void TBrowserFile::Draw(IKRGraphicContext*, const TKRRect&, int32_t, int32_t, const TKRRect*)
+bool TBrowserFile::Validate()
 {
-    NotBuilt();
+    TKRCountedPtr<IKRFile> file;
+    try {
+        GetFile(file);
+    } catch (const TKRException&) {
+        file = nullptr;
+    }
+    TKRFileInfo info;
+    if (file && file->Exists() && file->ReadInfo(info) == KRNoErr && !info.isFolder) {
+        fReadMode = KFBrowserReadInfo;
+        try {
+            ReadFrom(file);
+        } catch (const TKRException&) {
+            // A file that does not read is judged by what was read of it.
+        }
+        fReadMode = KFBrowserReadAll;
+    }
+    TBrowserImageFamily* family = dynamic_cast<TBrowserImageFamily*>(fFamily);
+    fValid = family && family->IsForKey(fInfo.kind);
+    return fValid != 0;
 }
 
-void TBrowserFile::ReadFrom(IKRFile*) { NotBuilt(); }
+void TBrowserFile::LoadHeader()
+{
+    if (fPreview && fPreview->IsComplete())
+        return;
+    fReadMode = KFBrowserReadHeader;
+    try {
+        ReadContents();
+    } catch (const TKRException& e) {
+        if (e.GetCode() != KRNoErr)
+            DropPreview();
+    }
+    fReadMode = KFBrowserReadAll;
+}
 
-void TBrowserFile::WriteTo(IKRFile*) { NotBuilt(); }
+void TBrowserFile::DropPreview()
+{
+    delete fPreview;
+    fPreview = nullptr;
+}
+
+void TBrowserFile::Resave()
+{
+    ReadContents();
+    Save(false);
+}
+
+void TBrowserFile::GetImageRect(int32_t layout, int32_t viewKind, TKRRect& rect)
+{
+    if (fPreview && fPreview->IsComplete()) {
+        rect = TKRRect(0, 0, fPreview->GetWidth(), KFBrowserPreviewHeight);
+        return;
+    }
+    TBrowserItem::GetImageRect(layout, viewKind, rect);
+}
+
+void TBrowserFile::Draw(IKRGraphicContext* context, const TKRRect& rect, int32_t layout,
+                        int32_t viewKind, const TKRRect* clip)
+{
+    if (fPreview && fPreview->IsComplete()) {
+        fPreview->Draw(context, rect, layout, KFBrowserPreviewSmooth, clip);
+        return;
+    }
+    TBrowserItem::Draw(context, rect, layout, viewKind, clip);
+}
+
+void TBrowserFile::StopReading() { throw TKRException(KRNoErr); }
+
+void TBrowserFile::ReadContentToken(uint32_t key, TKRiostream& stream)
+{
+    if (fReadMode == KFBrowserReadComponent) {
+        KRSkipTokenValue(stream);
+        return;
+    }
+    if (key == KFBrowserInfoKey || key == KFBrowserLegacyInfoKey) {
+        if (key == KFBrowserLegacyInfoKey)
+            fLegacyFlag = 1;
+        fInfo.ReadBlock(stream);
+        if (fReadMode == KFBrowserReadInfo)
+            StopReading();
+    } else if (key == KFBrowserPreviewSectionKey) {
+        DropPreview();
+        fPreview = new (std::nothrow) TBrowserPreview;
+        if (!fPreview)
+            KRThrow(KRErrOutOfMemory, KFBrowserFileSourcePath, KFBrowserFileLineNoPreview);
+        fPreview->ReadBlock(stream);
+        if (fReadMode == KFBrowserReadHeader && !WantsMoreOfHeader())
+            StopReading();
+    } else if (key == kHasPreviewKey) {
+        KRSkipTokenValue(stream);
+        if (fReadMode == KFBrowserReadHeader && !WantsMoreOfHeader())
+            StopReading();
+    } else {
+        fContentStream.TKRStreamBased::ReadToken(key, stream);
+    }
+}
+
+bool TBrowserFile::WantsMoreOfHeader() { return false; }
+
+void TBrowserFile::WriteContentTokens(TKRiostream& stream)
+{
+    KRWriteStreamBasedBlock(fInfo, stream, KFBrowserInfoKey);
+}
+
+void TBrowserFile::ReadFrom(IKRFile* file)
+{
+    if (!file)
+        return;
+    TServiceSession session(false);
+    KRZlibStream zipped(true, kZlibBufferSize);
+    std::unique_ptr<TKRfstreamFromFile> plain;
+    TKRiostream* stream = &zipped;
+    if (zipped.Open(file, KRFilePermissionRead, KRTranscoderUTF8) != KRNoErr || !zipped.IsGzip()) {
+        zipped.Close();
+        plain = std::make_unique<TKRfstreamFromFile>(file, KRFilePermissionRead, KRTranscoderUTF8,
+                                                     KRFileStreamWindowSize, nullptr);
+        if (plain->Failed())
+            KR_THROW(KRErrOpenFailed);
+        stream = plain.get();
+    }
+    KRAttachTokenState(*stream);
+    stream->ReadSignature();
+    try {
+        fContentStream.ReadAll(*stream);
+    } catch (const TKRException& e) {
+        if (e.GetCode() != KRNoErr)
+            throw;
+        return;
+    }
+    // Compressed data that is cut or damaged ends the tokens early: what was read is
+    // not the file's whole content.
+    if (stream == &zipped && zipped.Failed())
+        KR_THROW(KRErrBadFormat);
+}
+
+void TBrowserFile::ReadContents()
+{
+    TKRCountedPtr<IKRFile> file;
+    GetFile(file);
+    ReadFrom(file);
+}
+
+void TBrowserFile::WriteTo(IKRFile* file)
+{
+    if (!file)
+        KR_THROW(KRErrBadParameter);
+    TServiceSession session(true);
+    TKRfstreamFromFile stream(file, KRFilePermissionWrite, KRTranscoderUTF8, KRFileStreamWindowSize,
+                              nullptr);
+    if (stream.Failed())
+        KR_THROW(KRErrCannotCreate);
+    KRAttachTokenState(stream);
+    stream.WriteSignature();
+    fContentStream.WriteTokens(stream);
+    RaiseIf(stream.Close());
+}
+
+// ---- paths
 
 void TBrowserFile::GetPath(TKRString& path)
 {
@@ -122,31 +373,11 @@ void TBrowserFile::SetFile(const TKRString& path)
     KRNewFile(&file);
     if (!file)
         KR_THROW(KRErrOutOfMemory);
-    const KRErr set = file->SetPathName(path.GetCString(), false);
-    if (set != KRNoErr)
-        KR_THROW(set);
+    RaiseIf(file->SetPathName(path.GetCString(), false));
     TKRDynamicString name;
-    const KRErr named = file->GetName(name);
-    if (named != KRNoErr)
-        KR_THROW(named);
+    RaiseIf(file->GetName(name));
     fFileName = name;
-}
-
-bool TBrowserFile::CopyOrMoveTo(TBrowserFolder*, bool, bool) { NotBuilt(); }
-
-bool TBrowserFile::EditNameAndComment() { NotBuilt(); }
-
-bool TBrowserFile::DeleteFile(bool) { NotBuilt(); }
-
-bool TBrowserFile::Duplicate(TKRString&, bool) { NotBuilt(); }
-
-bool TBrowserFile::EditInfo() { NotBuilt(); }
-
-bool TBrowserFile::Save(bool) { NotBuilt(); }
-
-// ---- TBrowserComponentFile
-
-TBrowserComponentFile::TBrowserComponentFile(TBrowserFolder* folder, TBrowserFamily* family)
-    : TBrowserFile(folder, family), fKindCode(0), fKindSeen(0)
-{
+    // The folder finds its files by path.
+    if (fFolder)
+        fFolder->ForgetPathIndex();
 }

@@ -249,6 +249,7 @@ void TBrowserFolder::RemoveFile(TBrowserFile* file)
     for (uint32_t i = 0; i < fFiles.GetCount(); ++i)
         if (fFiles[i] == file) {
             fFiles.RemoveElements(i, 1);
+            fPathIndexValid = 0;
             return;
         }
 }

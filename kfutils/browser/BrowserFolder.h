@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #include "KRArray.h"
 #include "KRClassArray.h"
@@ -116,6 +118,8 @@ public:
     void AddFile(const TKRString& path, TKRCountedPtr<TBrowserFile>& out, bool reuse,
                  bool requireValid);
     void RemoveFile(TBrowserFile* file);
+    // A file of the folder took another path: the files are looked up afresh.
+    void ForgetPathIndex() { fPathIndexValid = 0; }
     // The file copied or moved into this folder; a moved file leaves its old folder.
     bool TakeFile(TBrowserFile* file, bool move);
     bool AcceptDrop(IKFDropCandidate* data, uint32_t flavor, int32_t mode);
@@ -179,6 +183,14 @@ protected:
     TKRClassArray<TBrowserDescription> fDescriptions;
     TKRCountedPtrArray<TBrowserFolder> fSubfolders;
     TBrowserFolder* fParentFolder; // not counted
+    // The files by their paths in upper case, so that a scan that reuses files finds
+    // each one at once; built again when a file left or took another path.
+    std::unordered_map<std::string, TBrowserFile*> fPathIndex;
+    uint8_t fPathIndexValid = 0;
+
+private:
+    static std::string PathKey(const TKRString& path);
+    void IndexFile(TBrowserFile* file);
 };
 
 class TBrowserRuntimeFolder : public TBrowserFolder {

@@ -187,6 +187,8 @@ void TBrowserFolder::Rescan(bool withSubfolders)
     if (!fOnDisk || !fFamily)
         return;
     fFiles.SetCount(0);
+    fPathIndex.clear();
+    fPathIndexValid = 1;
     fPreviewsLoaded = 0;
     if (withSubfolders) {
         fHasSubfolders = 0;
@@ -266,28 +268,53 @@ void TBrowserFolder::AddFile(const TKRString& path, TKRCountedPtr<TBrowserFile>&
                              bool requireValid)
 {
     TKRCountedPtrOut<TBrowserFile> cell(&out);
-    if (reuse)
-        for (uint32_t i = 0; i < fFiles.GetCount(); ++i) {
-            TBrowserFile* existing = fFiles[i];
-            TKRDynamicString existingPath;
-            existing->GetPath(existingPath);
-            if (existingPath.EqualsIgnoreCase(path)) {
-                cell.Assign(existing);
-                return;
-            }
+    if (reuse) {
+        if (!fPathIndexValid) {
+            fPathIndex.clear();
+            for (uint32_t i = 0; i < fFiles.GetCount(); ++i)
+                IndexFile(fFiles[i]);
+            fPathIndexValid = 1;
         }
+        const auto found = fPathIndex.find(PathKey(path));
+        if (found != fPathIndex.end()) {
+            cell.Assign(found->second);
+            return;
+        }
+    }
     TKRCountedPtr<TBrowserFile> file;
     if (fFamily)
         fFamily->CreateFile(this, file);
     if (!file)
         KRThrow(KRErrOutOfMemory, KFBrowserFolderSourcePath, KFBrowserFolderLineNoFile);
+    // The new file is none of the indexed ones yet.
+    const uint8_t indexed = fPathIndexValid;
     file->SetFile(path);
+    fPathIndexValid = indexed;
     cell.Assign(file.Get());
     if (requireValid && !file->Validate())
         return;
     file->LoadDescription();
     if (!fFiles.Append(file))
         KR_THROW(KRErrOutOfMemory);
+    if (fPathIndexValid)
+        IndexFile(file);
+}
+
+std::string TBrowserFolder::PathKey(const TKRString& path)
+{
+    TKRDynamicString upper(path);
+    KRMakeUpperCase(&upper);
+    return std::string(upper.GetCString(), upper.GetByteLength());
+}
+
+void TBrowserFolder::IndexFile(TBrowserFile* file)
+{
+    if (!file)
+        return;
+    TKRDynamicString path;
+    file->GetPath(path);
+    // The first file of a path is the one a lookup answers.
+    fPathIndex.emplace(PathKey(path), file);
 }
 
 void TBrowserFolder::WriteDescriptionFile()

@@ -550,6 +550,10 @@ public:
 
     TKFPartInfo& GetPartInfo() { return fPartInfo; }
     const TKFPartInfo& GetPartInfo() const { return fPartInfo; }
+    // The part's text style with the font name of its standard style written into it,
+    // so that it no longer follows the standard table's name. A following style that
+    // comes to stand alone takes its standard style's size and face with the name.
+    void GetResolvedTextStyle(TKRTextStyle& style) const;
     void SetEmbossed(bool embossed) { fPartInfo.embossed = embossed; }
 
     bool GetHelpText(TKRString& text);
