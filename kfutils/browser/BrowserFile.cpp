@@ -190,7 +190,8 @@ bool TBrowserFile::Validate()
         file = nullptr;
     }
     TKRFileInfo info;
-    if (file && file->Exists() && file->ReadInfo(info) == KRNoErr && !info.isFolder) {
+    // A file that is not there has no information to read.
+    if (file && file->ReadInfo(info) == KRNoErr && !info.isFolder) {
         fReadMode = KFBrowserReadInfo;
         try {
             ReadFrom(file);
@@ -263,12 +264,18 @@ void TBrowserFile::ReadContentToken(uint32_t key, TKRiostream& stream)
         fInfo.ReadBlock(stream);
         if (fReadMode == KFBrowserReadInfo)
             StopReading();
-    } else if (key == KFBrowserPreviewSectionKey) {
+    } else if (key == KFBrowserPreviewSectionKey && fReadMode != KFBrowserReadInfo) {
         DropPreview();
         fPreview = new (std::nothrow) TBrowserPreview;
         if (!fPreview)
             KRThrow(KRErrOutOfMemory, KFBrowserFileSourcePath, KFBrowserFileLineNoPreview);
-        fPreview->ReadBlock(stream);
+        // A block that does not read whole gives no preview.
+        try {
+            fPreview->ReadBlock(stream);
+        } catch (...) {
+            DropPreview();
+            throw;
+        }
         if (fReadMode == KFBrowserReadHeader && !WantsMoreOfHeader())
             StopReading();
     } else if (key == kHasPreviewKey) {
@@ -292,18 +299,27 @@ void TBrowserFile::ReadFrom(IKRFile* file)
     if (!file)
         return;
     TServiceSession session(false);
-    KRZlibStream zipped(true, kZlibBufferSize);
-    std::unique_ptr<TKRfstreamFromFile> plain;
-    TKRiostream* stream = &zipped;
-    if (zipped.Open(file, KRFilePermissionRead, KRTranscoderUTF8) != KRNoErr || !zipped.IsGzip()) {
-        zipped.Close();
-        plain = std::make_unique<TKRfstreamFromFile>(file, KRFilePermissionRead, KRTranscoderUTF8,
-                                                     KRFileStreamWindowSize, nullptr);
-        if (plain->Failed())
-            KR_THROW(KRErrOpenFailed);
-        stream = plain.get();
+    // The file is opened once as it comes; only data that starts with the gzip
+    // signature is read again through the zlib stream.
+    std::unique_ptr<TKRfstreamFromFile> plain = std::make_unique<TKRfstreamFromFile>(
+        file, KRFilePermissionRead, KRTranscoderUTF8, KRFileStreamWindowSize, nullptr);
+    if (plain->Failed())
+        KR_THROW(KRErrOpenFailed);
+    uint8_t magic[2] = {0, 0};
+    plain->Read(magic, 2);
+    const bool gzip = plain->GetLastCount() == 2 && magic[0] == 0x1F && magic[1] == 0x8B;
+    std::unique_ptr<KRZlibStream> zipped;
+    TKRiostream* stream = plain.get();
+    if (gzip) {
+        plain->Close();
+        plain.reset();
+        zipped = std::make_unique<KRZlibStream>(true, kZlibBufferSize);
+        RaiseIf(zipped->Open(file, KRFilePermissionRead, KRTranscoderUTF8));
+        stream = zipped.get();
+    } else {
+        plain->ClearState();
+        plain->Seek(0, 0);
     }
-    KRAttachTokenState(*stream);
     stream->ReadSignature();
     try {
         fContentStream.ReadAll(*stream);
@@ -314,7 +330,7 @@ void TBrowserFile::ReadFrom(IKRFile* file)
     }
     // Compressed data that is cut or damaged ends the tokens early: what was read is
     // not the file's whole content.
-    if (stream == &zipped && zipped.Failed())
+    if (zipped && zipped->Failed())
         KR_THROW(KRErrBadFormat);
 }
 

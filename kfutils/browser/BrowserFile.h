@@ -63,6 +63,12 @@ enum : int16_t {
     KFBrowserInvalidNameItem = 20,
 };
 
+// The colour scheme's roles a cell is drawn in.
+constexpr int32_t KFBrowserCellSelectionRole = 17;
+constexpr int32_t KFBrowserCellBackgroundRole = 22;
+constexpr int32_t KFBrowserCellFrameRole = 24;
+constexpr int32_t KFBrowserCellTextRole = 31;
+
 // Item i of the browser's string list with the text for "^0", with a confirm and a
 // cancel button: true when the first one ended it.
 bool KFBrowserConfirm(int16_t item, const TKRString& text);

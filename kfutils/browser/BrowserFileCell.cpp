@@ -7,11 +7,10 @@
 
 namespace {
 
-// The scheme's colours of a cell.
-constexpr int32_t kSelectionRole = 17;
-constexpr int32_t kBackgroundRole = 22;
-constexpr int32_t kFrameRole = 24;
-constexpr int32_t kTextRole = 31;
+constexpr int32_t kSelectionRole = KFBrowserCellSelectionRole;
+constexpr int32_t kBackgroundRole = KFBrowserCellBackgroundRole;
+constexpr int32_t kFrameRole = KFBrowserCellFrameRole;
+constexpr int32_t kTextRole = KFBrowserCellTextRole;
 
 constexpr uint32_t kFramePenMode = 4;
 constexpr uint32_t kLabelFlags = 6;

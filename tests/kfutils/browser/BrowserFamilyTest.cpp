@@ -210,7 +210,7 @@ TEST_F(BrowserFamilies, AFamilyThatMakesNoFileForDroppedDataRaises)
     EXPECT_EQ(raised.source, "kfutils/browser/BrowserFamily");
 }
 
-TEST_F(BrowserFamilies, APresetFamilyHasTheComponentTypesAndMakesNoFileYet)
+TEST_F(BrowserFamilies, APresetFamilyHasTheComponentTypesAndMakesPresetFiles)
 {
     TKRCountedPtr<TBrowserFamily> family;
     NewBrowserPresetFamily(-1, -1, KFCode("Gcom"), KFCode("Cls1"), -1, family);
@@ -223,10 +223,14 @@ TEST_F(BrowserFamilies, APresetFamilyHasTheComponentTypesAndMakesNoFileYet)
     EXPECT_TRUE(preset->IsForKey(KFCode("Cls1")));
     family->Init();
     EXPECT_TRUE(family->GetName().IsEmpty()) << "no name list";
+    TKRCountedPtr<TBrowserFolder> folder;
+    NewBrowserFolder(nullptr, true, folder);
     TKRCountedPtr<TBrowserFile> file;
-    EXPECT_EQ(Raised([&] { family->CreateFile(nullptr, file); }).code,
-              KRErrInterfaceNotImplemented);
-    EXPECT_EQ(file, nullptr);
+    family->CreateFile(folder, file);
+    ASSERT_NE(dynamic_cast<TBrowserPresetFile*>(file.Get()), nullptr);
+    EXPECT_EQ(file->GetFolder(), folder.Get());
+    EXPECT_EQ(file->GetFamily(), family.Get());
+    EXPECT_FALSE(file->HasData()) << "no component until one is read or given";
 }
 
 } // namespace

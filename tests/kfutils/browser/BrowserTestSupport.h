@@ -165,9 +165,21 @@ protected:
     virtual void AddResources(ResourceFileBuilder& builder)
     {
         std::vector<std::string> strings(29, "");
+        strings[7] = "Delete ^0?";
+        strings[8] = "Replace ^0?";
+        strings[9] = "Replace the file ^0?";
+        strings[10] = "No component in ^0";
+        strings[12] = "Cannot move to ^0";
+        strings[13] = "Cannot copy to ^0";
+        strings[14] = "Cannot duplicate as ^0";
+        strings[15] = "Cannot rename to ^0";
+        strings[16] = "Cannot save ^0";
         strings[18] = kDescriptionFile;
+        strings[19] = "Names hold none of \\ / : * ? \" < > |";
         strings[25] = "Cannot read ^0";
         builder.Add(kSTRList, 7777, KRStringListBytes(strings));
+        // The dialogs' standard button titles.
+        builder.Add(kSTRList, 10004, KRStringListBytes({"OK", "Cancel"}));
         builder.Add(
             kSTRList, 7780,
             KRStringListBytes({"presets", "brushes", "shapes", "styles", "colours", "tools"}));
