@@ -33,6 +33,7 @@
 #include "parts/KFLeafPart.h"
 #include "parts/KFPartRegistry.h"
 #include "sharedimplementation/ShKRFUtilities.h"
+#include "sharedimplementation/ShServices.h"
 #include "windows/KFAlert.h"
 #include "windows/KFBaseWindow.h"
 #include "windows/KFDesktopWindow.h"
@@ -121,10 +122,13 @@ void ShCreateHostUtilities()
     gShUtilities = host;
     gShUtilities->AddRef();
     ShRegisterHostServices(gShUtilities);
+    ShRegisterServiceInterfaces(gShUtilities);
 }
 
 void ShReleaseHostUtilities()
 {
+    // Each singleton holds a reference of the host: they go first.
+    ShReleaseServiceInterfaces();
     ShUtilities* host = gShUtilities;
     gShUtilities = nullptr;
     if (host)

@@ -21,6 +21,7 @@
 #include "controls/KFProgressPart.h"
 #include "controls/KFStaticTextPart.h"
 #include "core/KFAction.h"
+#include "sharedimplementation/ShServices.h"
 #include "sharedimplementation/ShUtilities.h"
 #include "support/KFProgressResources.h"
 #include "support/KFRecordingAlertPresenter.h"
@@ -618,9 +619,11 @@ TEST(ShUtilitiesModules, TheHostIsMadeAndReleasedByTheStartUpCalls)
     ASSERT_EQ(gShUtilities, nullptr);
     ShCreateHostUtilities();
     ASSERT_NE(gShUtilities, nullptr);
-    EXPECT_EQ(gShUtilities->GetRefCount(), 1u);
+    EXPECT_EQ(gShUtilities->GetRefCount(), 1u + ShServiceInterfaceCount)
+        << "the global's and one of each service singleton";
     ShReleaseHostUtilities();
     EXPECT_EQ(gShUtilities, nullptr);
+    EXPECT_EQ(gShMemoryServices.Get(), nullptr) << "the singletons went before the host";
 }
 
 } // namespace
