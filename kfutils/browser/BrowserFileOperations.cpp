@@ -84,6 +84,17 @@ KRErr MoveOnto(IKRFile* file, IKRFile* target, bool replacing)
     return file->Rename(path.GetCString());
 }
 
+// The entry dialog with the family's name and the folder's path.
+bool EditEntry(TBrowserFamily* family, TBrowserFolder* folder, TKRString& name, TKRString& comment)
+{
+    TKRDynamicString type, path;
+    if (family)
+        type = family->GetName();
+    if (folder)
+        path = folder->GetPath();
+    return KFBrowserEditInfo(type, path, name, comment);
+}
+
 } // namespace
 
 bool KFBrowserConfirm(int16_t item, const TKRString& text) { return ShowItem(item, text, 2) == 0; }
@@ -268,14 +279,8 @@ void TBrowserFile::SetComment(const TKRString& comment)
 bool TBrowserFile::EditInfo()
 {
     TKRDynamicString name(fDisplayName), comment(fComment);
-    TKRDynamicString path;
-    if (fFolder)
-        path = fFolder->GetPath();
-    TKRDynamicString type;
-    if (fFamily)
-        type = fFamily->GetName();
     for (;;) {
-        if (!KFBrowserEditInfo(type, path, name, comment))
+        if (!EditEntry(fFamily, fFolder, name, comment))
             return false;
         if (!KFBrowserHasInvalidNameCharacter(name))
             break;
@@ -294,13 +299,7 @@ bool TBrowserFile::EditInfo()
 bool TBrowserFile::EditNameAndComment()
 {
     TKRDynamicString name(fDisplayName), comment(fComment);
-    TKRDynamicString path;
-    if (fFolder)
-        path = fFolder->GetPath();
-    TKRDynamicString type;
-    if (fFamily)
-        type = fFamily->GetName();
-    if (!KFBrowserEditInfo(type, path, name, comment))
+    if (!EditEntry(fFamily, fFolder, name, comment))
         return false;
     return SetNameAndComment(name, comment);
 }

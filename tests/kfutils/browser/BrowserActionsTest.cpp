@@ -13,21 +13,6 @@ namespace {
 
 using namespace browsertest;
 
-// Records what the actions ask of the part.
-class RecordingPart : public TKRCountedObject, public IBrowserEditPart {
-public:
-    KRErr QueryInterface(const KRInterfaceId& id, void* slot) override
-    {
-        return TKRCountedObject::QueryInterface(id, slot);
-    }
-    uint32_t AddRef() override { return TKRCountedObject::AddRef(); }
-    uint32_t Release() override { return TKRCountedObject::Release(); }
-    void RelayoutBrowser() override { calls.push_back("relayout"); }
-    void RebuildBrowser() override { calls.push_back("rebuild"); }
-
-    std::vector<std::string> calls;
-};
-
 class BrowserActions : public BrowserTest {
 protected:
     void SetUp() override

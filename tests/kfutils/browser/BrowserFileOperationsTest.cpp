@@ -40,13 +40,6 @@ bool Remove(const std::string& path, bool isFolder = false)
     return file->SetPathName(path.c_str(), isFolder) == KRNoErr && file->Delete() == KRNoErr;
 }
 
-// Putting a file in another's place fails.
-struct RefusingReplacement : TKRResourceWriterFiles {
-    RefusingReplacement() { KRSetResourceWriterFiles(this); }
-    ~RefusingReplacement() override { KRSetResourceWriterFiles(nullptr); }
-    KRErr Replace(IKRFile*, IKRFile*) override { return KRErrAccessDenied; }
-};
-
 // A drag that hands out one object for one flavour.
 class OneObjectDrag : public TKRCountedObject, public IKFDropCandidate {
 public:
@@ -75,20 +68,6 @@ public:
 private:
     uint32_t fFlavor;
     IKRUnknown* fObject;
-};
-
-// Records what the actions ask of the part.
-class RecordingPart : public TKRCountedObject, public IBrowserEditPart {
-public:
-    KRErr QueryInterface(const KRInterfaceId& id, void* slot) override
-    {
-        return TKRCountedObject::QueryInterface(id, slot);
-    }
-    uint32_t AddRef() override { return TKRCountedObject::AddRef(); }
-    uint32_t Release() override { return TKRCountedObject::Release(); }
-    void RelayoutBrowser() override { calls.push_back("relayout"); }
-    void RebuildBrowser() override { calls.push_back("rebuild"); }
-    std::vector<std::string> calls;
 };
 
 class FileOperations : public BrowserTest {
@@ -250,8 +229,10 @@ TEST_F(FileOperations, RenamingNeverLosesAFile)
         if (c.answer >= 0)
             fAlerts.Script({c.answer});
         std::unique_ptr<RefusingReplacement> refusing;
-        if (c.refuseReplace)
+        if (c.refuseReplace) {
             refusing = std::make_unique<RefusingReplacement>();
+            refusing->replace = KRErrAccessDenied;
+        }
         EXPECT_EQ(file->RenameFile(TKRDynamicString(c.newName)), c.renamed);
         refusing.reset();
         std::vector<std::string> names;

@@ -65,22 +65,6 @@ bool WriteGzip(const std::string& path, const std::string& bytes)
     return !stream.Failed();
 }
 
-// Putting a temporary file in place fails, or the flush before it.
-struct RefusingReplacement : TKRResourceWriterFiles {
-    RefusingReplacement() { KRSetResourceWriterFiles(this); }
-    ~RefusingReplacement() override { KRSetResourceWriterFiles(nullptr); }
-    KRErr flush = KRNoErr;
-    KRErr replace = KRNoErr;
-    KRErr Flush(IKRFile* file) override
-    {
-        return flush != KRNoErr ? flush : TKRResourceWriterFiles::Flush(file);
-    }
-    KRErr Replace(IKRFile* target, IKRFile* replacement) override
-    {
-        return replace != KRNoErr ? replace : TKRResourceWriterFiles::Replace(target, replacement);
-    }
-};
-
 class BrowserFiles : public BrowserTest {
 protected:
     void SetUp() override

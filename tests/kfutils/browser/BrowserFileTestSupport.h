@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "BrowserTestSupport.h"
+#include "KRReplacingFile.h"
+#include "KRResourceFile.h"
 #include "KRToken.h"
 #include "KRTokenValues.h"
 #include "browser/BrowserPreview.h"
@@ -187,6 +189,23 @@ public:
 
 private:
     IKRComponentStreamService* fBefore;
+};
+
+// Installed for its lifetime: the flush before a file takes another's place, or the
+// replacement itself, fails with the code given.
+struct RefusingReplacement : TKRResourceWriterFiles {
+    RefusingReplacement() { KRSetResourceWriterFiles(this); }
+    ~RefusingReplacement() override { KRSetResourceWriterFiles(nullptr); }
+    KRErr flush = KRNoErr;
+    KRErr replace = KRNoErr;
+    KRErr Flush(IKRFile* file) override
+    {
+        return flush != KRNoErr ? flush : TKRResourceWriterFiles::Flush(file);
+    }
+    KRErr Replace(IKRFile* target, IKRFile* replacement) override
+    {
+        return replace != KRNoErr ? replace : TKRResourceWriterFiles::Replace(target, replacement);
+    }
 };
 
 // ---- preview planes by the packing rules

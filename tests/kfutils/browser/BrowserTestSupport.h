@@ -11,6 +11,7 @@
 #include "KRFile.h"
 #include "KRFileIterator.h"
 #include "KRResourceFile.h"
+#include "browser/BrowserActions.h"
 #include "browser/BrowserDB.h"
 #include "browser/BrowserFamily.h"
 #include "browser/BrowserFile.h"
@@ -50,6 +51,21 @@ public:
     void SetKind(uint32_t kind) { SetKindCode(kind); }
 
     int drops = 0;
+};
+
+// Records what the browser's actions ask of the part that posted them.
+class RecordingPart : public TKRCountedObject, public IBrowserEditPart {
+public:
+    KRErr QueryInterface(const KRInterfaceId& id, void* slot) override
+    {
+        return TKRCountedObject::QueryInterface(id, slot);
+    }
+    uint32_t AddRef() override { return TKRCountedObject::AddRef(); }
+    uint32_t Release() override { return TKRCountedObject::Release(); }
+    void RelayoutBrowser() override { calls.push_back("relayout"); }
+    void RebuildBrowser() override { calls.push_back("rebuild"); }
+
+    std::vector<std::string> calls;
 };
 
 // A component family of 'FTYP' 7778 (".prs") whose files are TestFiles.
