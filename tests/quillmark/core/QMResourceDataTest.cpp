@@ -175,6 +175,11 @@ TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
     EXPECT_TRUE(types[0].HasExtension(TKRDynamicString("rsr")));
     EXPECT_EQ(types[1].firstCode, Code("Text"));
     EXPECT_TRUE(types[1].HasExtension(TKRDynamicString("txt")));
+    TKRFileTypeList framework;
+    KRLoadFileTypeResource(1000, framework);
+    const TKRFileTypeRecord* scenes = framework.Find(Code("TVSC"));
+    ASSERT_NE(scenes, nullptr) << "the scene type of the scene-file commands";
+    EXPECT_TRUE(scenes->HasExtension(TKRDynamicString("scn")));
 
     const Bytes credits = Resource(Code("Text"), 10500);
     ASSERT_FALSE(credits.empty());
