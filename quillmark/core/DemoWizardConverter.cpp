@@ -130,7 +130,7 @@ void QMDemoLocalizer::Run()
                               nullptr);
     if (stream.Failed())
         KR_THROW(KRErrBadFormat);
-    KRReadBeginBlock(stream);
+    QMReadOpeningBrace(stream);
     char token[KRTokenBufferSize];
     for (;;) {
         RequiredToken(stream, token);

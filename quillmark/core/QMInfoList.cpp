@@ -81,7 +81,7 @@ void QMInfoList::Read(IKRFile* file, QMInfoEncoding encoding)
         KR_THROW(KRErrBadFormat);
     if (encoding == QMInfoEncoding::MacRomanOrSigned)
         stream.ReadSignature();
-    KRReadBeginBlock(stream);
+    QMReadOpeningBrace(stream);
     char token[KRTokenBufferSize];
     for (;;) {
         ReadToken(stream, token);
@@ -155,6 +155,13 @@ void QMMergeInfoLists(const QMInfoList& english, const QMInfoList& localized, QM
             merged.AddEntry() = e;
         }
     }
+}
+
+void QMReadOpeningBrace(TKRiostream& stream)
+{
+    char token[KRTokenBufferSize];
+    if (KRReadRawToken(stream, token, false) != KRNoErr || !KRIsBeginBlock(token))
+        KR_THROW(KRErrBadFormat);
 }
 
 bool QMFindInfoFile(const TKRString& folder, TKRCountedPtr<IKRFile>& file)

@@ -61,6 +61,10 @@ public:
 void QMMergeInfoLists(const QMInfoList& english, const QMInfoList& localized, QMInfoList& merged,
                       const std::function<bool(const QMInfoEntry&)>& missing = nullptr);
 
+// The brace that opens an info file's text; anything else, also an empty text, raises
+// 0x80010024.
+void QMReadOpeningBrace(TKRiostream& stream);
+
 // The folder's "infos.txt" into file when it exists.
 bool QMFindInfoFile(const TKRString& folder, TKRCountedPtr<IKRFile>& file);
 
