@@ -123,6 +123,9 @@ TEST_F(FolderConversions, ScenesAreCompressedAndDecompressedOnlyWhenTheyDiffer)
         ASSERT_GE(now.size(), 2u) << file.first;
         EXPECT_EQ(now.substr(0, 2), "\x1F\x8B") << file.first;
         EXPECT_EQ(Gunzipped(now), file.second) << file.first;
+        const zlibtest::ReadBack back = zlibtest::ReadFile(tmp / file.first, true, false);
+        EXPECT_FALSE(back.failed) << file.first;
+        EXPECT_EQ(back.data, file.second) << file.first << ": through the zlib stream";
     }
     EXPECT_EQ(At("z.scn"), packed) << "already compressed";
     EXPECT_EQ(At("notes.txt"), kScene) << "no scene file";
