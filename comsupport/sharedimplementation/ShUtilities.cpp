@@ -244,6 +244,9 @@ int32_t ShUtilities::GetHostValue() { return g_ComponentServerScanMode; }
 
 KRErr ShUtilities::GetHostInfo(void* out, uint32_t key)
 {
+    // A key the host does not know answers 1 whatever the caller passed.
+    if (key != ShHostInfoVersion && key != ShHostInfoShortNames && key != ShHostInfoStudio)
+        return 1;
     if (!out)
         return KRErrInvalidArgument;
     switch (key) {

@@ -132,6 +132,10 @@ TEST(ShUtilitiesPlaces, TheGeneratorStepAndTheHostValues)
         EXPECT_EQ(CallPlace<KRErr>(u, kGetHostInfo, static_cast<void*>(&out), key), row.answer)
             << row.key;
         EXPECT_EQ(out, row.stored) << row.key;
+        // Without a place for the value a known key is refused and an unknown one
+        // still answers 1.
+        const KRErr answer = CallPlace<KRErr>(u, kGetHostInfo, static_cast<void*>(nullptr), key);
+        EXPECT_EQ(answer, row.answer == 0 ? KRErrInvalidArgument : 1) << row.key;
     }
 }
 

@@ -46,8 +46,9 @@ std::string ReadWhole(const std::string& path)
     return text;
 }
 
-const char* const kSources[] = {"about.txt",     "alerts.txt", "credits.txt",   "dialogframe.txt",
-                                "filetypes.txt", "menus.txt",  "localizer.txt", "strings.txt"};
+const char* const kSources[] = {
+    "about.txt",     "alerts.txt",    "componenttexts.txt", "credits.txt",    "dialogframe.txt",
+    "filetypes.txt", "localizer.txt", "menus.txt",          "mixedvalue.txt", "strings.txt"};
 
 // The built file, open read-only as the current resource file for one test.
 class BuiltData : public testing::Test {
@@ -210,6 +211,30 @@ TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
         for (uint32_t i = 0; i < record.items.GetCount(); ++i)
             commands.push_back(record.items[i].command);
         EXPECT_EQ(commands, menu.commands) << menu.title;
+    }
+}
+
+// The string lists others read by entry: how many entries each needs, and the entries
+// that show a name through ^0.
+TEST_F(BuiltData, TheComponentAndMixedValueTextsHoldTheEntriesTheirReadersTake)
+{
+    const struct {
+        int16_t id;
+        size_t entries;
+        std::vector<size_t> named; // 1-based
+        std::vector<size_t> shown; // not empty
+    } lists[] = {
+        {1000, 5, {2, 3, 4}, {2, 3, 4, 5}},
+        {10018, 1, {}, {1}},
+    };
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.id);
+        const std::vector<std::string> strings = Strings(Resource(Code("STR#"), list.id));
+        ASSERT_EQ(strings.size(), list.entries);
+        for (size_t entry : list.named)
+            EXPECT_NE(strings[entry - 1].find("^0"), std::string::npos) << entry;
+        for (size_t entry : list.shown)
+            EXPECT_FALSE(strings[entry - 1].empty()) << entry;
     }
 }
 
