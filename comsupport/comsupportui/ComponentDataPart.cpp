@@ -122,6 +122,12 @@ void TComponentDataPart::SetMultiValueMode(bool on)
     }
 }
 
+void TComponentDataPart::SendMessageUp(uint32_t code, intptr_t data)
+{
+    KFPassMessageToNext(this, code, this, data);
+    KFNotifyListeners(this, code, this, data);
+}
+
 void TComponentDataPart::UpdatePartsFromData(bool notify)
 {
     if (fSources.GetCount() == 0 || fBusy)

@@ -49,6 +49,9 @@ public:
     void FindBoundPart(uint32_t key, TKRCountedPtr<IKFPart>& out);
     // Every bound part into (and a pass begun) or out of multiple-value mode.
     void SetMultiValueMode(bool on);
+    // The message from this part up its chain (not to its own handling) and to its
+    // listeners.
+    void SendMessageUp(uint32_t code, intptr_t data);
 
     uint32_t CountBindings() const { return fBindings.GetCount(); }
     uint32_t CountDataSources() const { return fSources.GetCount(); }

@@ -162,7 +162,7 @@ KRErr TDataComponent::Notify(bool callImplementation, bool broadcast)
             listeners[i]->UpdatePartsFromData(true);
         if (broadcast)
             for (uint32_t i = 0; i < listeners.GetCount(); ++i)
-                listeners[i]->BroadcastValueChanged();
+                listeners[i]->SendMessageUp(KFPartMessageValueChanged, 0);
     } catch (const TKRException& e) {
         throw TKRException(e);
     }
