@@ -129,11 +129,6 @@ int32_t EndOf(const KRTestClass& type)
     return end;
 }
 
-bool Fits(const KRTestParameter& p, uint32_t allocated)
-{
-    return p.offset + SizeOf(p.type) <= static_cast<int32_t>(allocated);
-}
-
 void MakeImplementation(const KRInterfaceId& identifier,
                         TKRCountedPtr<IKRBuiltInImplementation>& out)
 {

@@ -27,10 +27,14 @@ constexpr uint32_t kGuardBytes = 32;
 
 // One parameter of a test class: where the test expects it in the block.
 struct KRTestParameter {
+    KRTestParameter(uint32_t k, uint32_t t, int32_t at, uint32_t f = 0, const char* text = "")
+        : key(k), type(t), offset(at), flags(f), attributes(text)
+    {
+    }
     uint32_t key;
     uint32_t type;
     int32_t offset;
-    uint32_t flags = 0;
+    uint32_t flags;
     std::string attributes;
 };
 
