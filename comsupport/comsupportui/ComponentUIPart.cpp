@@ -329,6 +329,8 @@ bool TComponentUIPart::InstallComponent(IComponentParameters* parameters, bool n
         BindParts(component);
     }
     TellInterfaceHandler(parameters);
+    // What a later pass compares its class with.
+    fPendingClassID = ClassOf(parameters);
     if (component) {
         if (!fComponents.Append(component) || !fHandlers.Append(component->GetCloneSide()))
             KR_THROW(KRErrOutOfMemory);

@@ -78,10 +78,10 @@ void TComponentUIPart::AnnounceInterface(bool toPart)
 
 void TComponentUIPart::DispatchEvent(uint32_t message, IKRUnknown* sender, intptr_t data)
 {
-    if (!fNotifiesEvents && !fHandlesEvents && message != KRComponentUIMessageImplementation)
-        return;
+    const bool entries =
+        fNotifiesEvents || fHandlesEvents || message == KRComponentUIMessageImplementation;
     const bool single = fHandlesEvents && fComponents.GetCount() == 1;
-    for (uint32_t i = 0; i < fHandlers.GetCount(); ++i) {
+    for (uint32_t i = 0; entries && i < fHandlers.GetCount(); ++i) {
         IComponentClone* handler = fHandlers[i];
         if (!handler)
             continue;
