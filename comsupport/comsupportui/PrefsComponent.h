@@ -25,7 +25,7 @@ constexpr KRInterfaceId IID_IKeyBindingsProvider =
 // The keys of the 'BnPr' block.
 enum : uint32_t {
     KRBindingsKey = 0x426E5072,             // 'BnPr'
-    KRBindingContextKey = 0x43787874,       // 'Ctxt'
+    KRBindingContextKey = 0x43747874,       // 'Ctxt'
     KRBindingContextIdKey = 0x43784964,     // 'CxId'
     KRBindingGroupKey = 0x47727020,         // 'Grp '
     KRBindingGroupIdKey = 0x47704964,       // 'GpId'

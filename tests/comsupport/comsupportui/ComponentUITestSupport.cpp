@@ -187,8 +187,10 @@ KRErr KRTestImplementation::QueryInterface(const KRInterfaceId& id, void* slot)
 {
     if (id == IID_IComponentClone)
         return KRAnswerInterface<IComponentClone>(slot, this);
-    if (id == IID_IComponentExtraData && extraData)
+    if (id == IID_IComponentExtraData && fType.extraData)
         return KRAnswerInterface<IComponentExtraData>(slot, this);
+    if (id == IID_IKeyBindingsProvider && fType.bindings)
+        return KRAnswerInterface<IKeyBindingsProvider>(slot, this);
     return KRRefuseInterface(slot);
 }
 
@@ -203,7 +205,6 @@ uint32_t KRTestImplementation::Release()
 KRErr KRTestImplementation::CopyImplementation(TKRCountedPtr<IKRUnknown>& out, IComponent*)
 {
     auto* copy = new KRTestImplementation(fType);
-    copy->extraData = extraData;
     TKRCountedPtrOut<IKRUnknown>(&out).AdoptNew(static_cast<IComponentClone*>(copy));
     return KRNoErr;
 }
@@ -412,7 +413,7 @@ KRTestClass& ComponentUITest::AddClass(KRTestClass type)
 {
     type.resourceID = fNextID++;
     KRTestCOMP record;
-    record.familyId = kTestFamily;
+    record.familyId = type.family;
     record.classId = type.classId;
     record.name = type.name;
     record.classVersion = type.version;

@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "KRCommandBindingsDB.h"
 #include "KRDynamicString.h"
 #include "componentserver/ComponentInterfaces.h"
 #include "comsupport/ComponentTestSupport.h"
+#include "comsupportui/PrefsComponent.h"
 #include "parts/KFLeafPart.h"
 #include "parts/KFNodePart.h"
 #include "sharedimplementation/ParameterComponent.h"
@@ -40,6 +42,7 @@ struct KRTestParameter {
 
 // A test class: its id, its parameters and what its implementation answers.
 struct KRTestClass {
+    uint32_t family = kTestFamily;
     uint32_t classId = 0;
     std::string name;
     int32_t version = 1;
@@ -55,6 +58,10 @@ struct KRTestClass {
     bool handlesEvent = false;
     bool notifiesUIEvent = false;
     bool hasUIHandler = false;
+    // The binding table its implementation provides (a preferences class), or none.
+    TKRCommandBindingContextList* bindings = nullptr;
+    // Whether it keeps extra data beside its parameters.
+    bool extraData = false;
     // The class's 'COMP' id, given by AddClass.
     int16_t resourceID = 0;
 };
@@ -62,7 +69,8 @@ struct KRTestClass {
 // The built-in implementation of every test class.
 class KRTestImplementation final : public IKRBuiltInImplementation,
                                    public IComponentClone,
-                                   public IComponentExtraData {
+                                   public IComponentExtraData,
+                                   public IKeyBindingsProvider {
 public:
     explicit KRTestImplementation(const KRTestClass& type);
 
@@ -87,6 +95,7 @@ public:
     KRErr ReadExtraData(IShTokenStream* stream, KRComponentTokenCallback callback,
                         TKRStreamBased* target) override;
     void SetStreamContext(TKRiostream*) override { ++contextsGiven; }
+    TKRCommandBindingContextList* GetBindings() override { return fType.bindings; }
 
     // The block at the parameter's offset, and its guard bytes' state.
     uint8_t* At(uint32_t key);
@@ -102,7 +111,6 @@ public:
     std::map<uint32_t, int32_t> extras;
     int dataChanged = 0;
     int contextsGiven = 0;
-    bool extraData = false;
     int32_t extraNumber = 0;
 
 private:
