@@ -17,6 +17,7 @@
 #include "comsupportui/ComponentIO2.h"
 #include "comsupportui/ComponentStreamers.h"
 #include "comsupportui/PrefsComponent.h"
+#include "sharedimplementation/ShTokenStream.h"
 #include "support/KFScriptedDialogs.h"
 
 namespace {
@@ -522,4 +523,31 @@ TEST_F(KeyBindingsPrefs, AContextBeforeTheBindingsAndAComponentWithoutThemAreRef
         EXPECT_STREQ(e.GetSourceFile(), "comsupport/comsupportui/PrefsComponent");
         EXPECT_EQ(e.GetLine(), 138);
     }
+}
+
+TEST_F(Streamers, AProviderOfARawStreamAndExtraDataHandKeysBack)
+{
+    KRTestClass c;
+    c.classId = FourCC("Xtra");
+    c.name = "Extra";
+    c.extraData = true;
+    c.parameters = {{FourCC("numb"), FourCC("in32"), 0}};
+    AddClass(c);
+    Register();
+    TKRCountedPtr<TDataComponent> component = Make(FourCC("Xtra"));
+    ASSERT_TRUE(component);
+    // A key inside the extra data that the component does not know comes back to the
+    // streamer, which reads it as a parameter.
+    TKRstrstreamFromText text("{\r\nxdat {\r\nxnum 4\r\nnumb 9\r\n}\r\nisEx 0\r\n}\r\n",
+                              KRTranscoderUTF8);
+    TKRCountedPtr<IShTokenStream> provider;
+    ShMakeTokenStream(provider, &text, true);
+    EXPECT_EQ(KRReadComponentFromProvider(provider.Get(), component->AsParameters()), KRNoErr);
+    KRTestImplementation* impl = ImplementationOf(component.Get());
+    EXPECT_EQ(impl->extraNumber, 4);
+    EXPECT_EQ(impl->Value<int32_t>(FourCC("numb")), 9);
+    EXPECT_FALSE(component->GetOption0());
+    // A provider without a raw stream gives nothing to read.
+    EXPECT_EQ(KRReadComponentFromProvider(component->AsParameters(), component->AsParameters()),
+              KRNoErr);
 }

@@ -131,6 +131,13 @@ TEST_F(UIPart, AComponentsNodeInterfaceIsLoadedAndBound)
     EXPECT_EQ(above->heard[1].second, reinterpret_cast<intptr_t>(a->AsPart()));
     part->SetNextResponder(nullptr);
 
+    // The component loads the same interface itself.
+    TKRCountedPtr<IKFPart> loaded;
+    EXPECT_EQ(component->AsParameters()->LoadUI(&loaded), KRNoErr);
+    ASSERT_TRUE(loaded);
+    EXPECT_NE(loaded->FindPartByIDPtr(static_cast<int32_t>(FourCC("bbbb"))), nullptr);
+    loaded->Close();
+
     // Leaving the chain leaves the component.
     part->Disconnect();
     EXPECT_EQ(component->GetListeners().GetCount(), 0u);
@@ -411,4 +418,108 @@ TEST_F(UIPart, ItIsRegisteredAndAlwaysWritesUseFirstChild)
         EXPECT_EQ(back->UsesFirstChild(), use);
         back->Close();
     }
+}
+
+TEST_F(UIPart, TrackingMessagesAnnounceTheEditOnceAndEndWithOrWithoutAChange)
+{
+    AddClass(Face(FourCC("Face"), "Face", {FourCC("aaaa")}));
+    Register();
+    TKRCountedPtr<TDataComponent> component = Make(FourCC("Face"));
+    ASSERT_TRUE(component);
+    part->SetComponent(component->AsParameters(), true, nullptr, false);
+    TKRCountedPtr<Listener> above;
+    TKRCountedPtrOut<Listener>(&above).AdoptNew(new Listener);
+    part->SetNextResponder(above.Get());
+    KRTestValuePart* a = Shown(FourCC("aaaa"));
+    ASSERT_NE(a, nullptr);
+    const uint8_t changed = 1, unchanged = 0;
+    struct Row {
+        std::vector<std::pair<uint32_t, const uint8_t*>> sent;
+        std::vector<uint32_t> heard;
+    } rows[] = {
+        // Begin, track, end without a change.
+        {{{2, nullptr}, {3, nullptr}, {4, &unchanged}}, {5120, 5112, 5122}},
+        // Begin, end with a change, then the value: the edit was announced already.
+        {{{2, nullptr}, {4, &changed}, {5, nullptr}}, {5120, 5111}},
+        // A commit passes as 5117 without an announcement; a plain value announces.
+        {{{14, nullptr}, {5, nullptr}}, {5117, 5120, 5111}},
+    };
+    for (const Row& r : rows) {
+        above->heard.clear();
+        for (const auto& message : r.sent)
+            part->HandleMessage(message.first, a->AsResponder(),
+                                reinterpret_cast<intptr_t>(message.second));
+        EXPECT_EQ(above->Codes(), r.heard);
+    }
+    part->SetNextResponder(nullptr);
+}
+
+namespace {
+
+class Companion final : public IComponentUICompanion {
+public:
+    KRErr QueryInterface(const KRInterfaceId& id, void* slot) override
+    {
+        if (id == IID_IComponentUICompanion)
+            return KRAnswerInterface<IComponentUICompanion>(slot, this);
+        return KRRefuseInterface(slot);
+    }
+    uint32_t AddRef() override { return ++count; }
+    uint32_t Release() override { return --count; }
+    void SetComponent(IComponentParameters* component) override { told.push_back(component); }
+    uint32_t count = 1;
+    std::vector<IComponentParameters*> told;
+};
+
+} // namespace
+
+TEST_F(UIPart, ACompanionIsToldTheComponentAndADialogRunsTheTreeOfTheId)
+{
+    KRTestClass type = Face(FourCC("Face"), "Face", {FourCC("aaaa")});
+    AddClass(type);
+    resources.Add(FourCC("Node"), 4321, KRTestTreeRecord({FourCC("aaaa")}));
+    TKRWindowInfo info;
+    info.bounds = TKRRect(0, 0, 100, 100);
+    TKRCountedPtr<TKFDialogoidPart> frame;
+    TKFDialogoidPart::Create(frame, info);
+    frame->SetPersistent(true);
+    const std::string record = KFWrittenRecord(frame.Get());
+    frame->Close();
+    resources.Add(FourCC("Dlog"), KFDialogoidFrameID,
+                  std::vector<uint8_t>(record.begin(), record.end()));
+    Register();
+    TKRCountedPtr<TDataComponent> component = Make(FourCC("Face"));
+    ASSERT_TRUE(component);
+    Set(component.Get(), FourCC("aaaa"), 7);
+    part->SetComponent(component->AsParameters(), true, nullptr, false);
+    TKRCountedPtr<Listener> above;
+    TKRCountedPtrOut<Listener>(&above).AdoptNew(new Listener);
+    part->SetNextResponder(above.Get());
+
+    Companion companion;
+    part->HandleMessage(KRComponentUIMessageAttachCompanion, nullptr,
+                        reinterpret_cast<intptr_t>(static_cast<IKRUnknown*>(&companion)));
+    EXPECT_EQ(companion.told, std::vector<IComponentParameters*>{component->AsParameters()});
+    EXPECT_EQ(above->Codes(), std::vector<uint32_t>{5119});
+    EXPECT_EQ(ImplementationOf(component.Get())->extras.count(KRCompanionKey), 1u)
+        << "the component hears of its companion";
+
+    // Message 51: the tree of the id in a dialog of its own, over the shown component.
+    KFScriptedDialogs dialogs;
+    int32_t seen = 0;
+    dialogs.whileRunning = [&](TKFBaseWindow* dialog) {
+        auto* shown = dynamic_cast<KRTestValuePart*>(
+            dialog->FindPartByIDPtr(static_cast<int32_t>(FourCC("aaaa")), nullptr));
+        if (shown)
+            seen = shown->Get<int32_t>(FourCC("in32"));
+    };
+    part->HandleMessage(KRComponentUIMessageRunDialog, nullptr, 4321);
+    EXPECT_EQ(dialogs.ran.size(), 1u);
+    EXPECT_EQ(seen, 7);
+    if (!dialogs.ran.empty())
+        if (auto* dialogoid = dynamic_cast<TKFDialogoidPart*>(dialogs.ran[0]))
+            dialogoid->CloseDialog();
+    part->SetNextResponder(nullptr);
+    part->Disconnect();
+    EXPECT_EQ(companion.count, 1u) << "the companion let go";
 }
