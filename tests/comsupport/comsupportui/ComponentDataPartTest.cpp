@@ -60,17 +60,6 @@ public:
     }
 };
 
-// Keeps the messages that reach it.
-class Listener : public TKFResponder {
-public:
-    uint8_t HandleMessage(uint32_t code, TKFResponder* sender, intptr_t) override
-    {
-        heard.push_back({code, sender});
-        return 1;
-    }
-    std::vector<std::pair<uint32_t, TKFResponder*>> heard;
-};
-
 class DataPart : public ComponentUITest {
 protected:
     void SetUp() override
@@ -209,8 +198,8 @@ TEST_F(DataPart, AComponentsNoticeFillsItsPartsAndTellsTheChain)
 {
     TKRCountedPtr<KRTestValuePart> a = Part(FourCC("aaaa"));
     host->AddChild(a.Get());
-    TKRCountedPtr<Listener> above;
-    TKRCountedPtrOut<Listener>(&above).AdoptNew(new Listener);
+    TKRCountedPtr<KRTestListener> above;
+    TKRCountedPtrOut<KRTestListener>(&above).AdoptNew(new KRTestListener);
     host->SetNextResponder(above.Get());
     TKRCountedPtr<TDataComponent> component = Make(FourCC("Nums"));
     ASSERT_TRUE(component);
@@ -227,8 +216,8 @@ TEST_F(DataPart, AComponentsNoticeFillsItsPartsAndTellsTheChain)
     EXPECT_EQ(ImplementationOf(component.Get())->dataChanged, heard) << "not asked to";
     EXPECT_EQ(a->Get<int32_t>(FourCC("in32")), 8);
     ASSERT_EQ(above->heard.size(), 1u);
-    EXPECT_EQ(above->heard[0].first, KFPartMessageValueChanged);
-    EXPECT_EQ(above->heard[0].second, host->AsResponder()) << "sent from the part";
+    EXPECT_EQ(above->heard[0].code, KFPartMessageValueChanged);
+    EXPECT_EQ(above->heard[0].sender, host->AsResponder()) << "sent from the part";
 
     component->RemoveListener(host.Get());
     *reinterpret_cast<int32_t*>(ImplementationOf(component.Get())->At(FourCC("aaaa"))) = 9;

@@ -31,24 +31,6 @@ KRTestClass Face(uint32_t classId, const char* name, std::vector<uint32_t> parts
     return type;
 }
 
-// Keeps the messages that reach it.
-class Listener : public TKFResponder {
-public:
-    uint8_t HandleMessage(uint32_t code, TKFResponder*, intptr_t data) override
-    {
-        heard.push_back({code, data});
-        return 1;
-    }
-    std::vector<uint32_t> Codes() const
-    {
-        std::vector<uint32_t> codes;
-        for (const auto& h : heard)
-            codes.push_back(h.first);
-        return codes;
-    }
-    std::vector<std::pair<uint32_t, intptr_t>> heard;
-};
-
 class UIPart : public ComponentUITest {
 protected:
     void SetUp() override
@@ -120,15 +102,15 @@ TEST_F(UIPart, AComponentsNodeInterfaceIsLoadedAndBound)
         asValue->Release();
 
     // The person's edit reaches the component, announced up the chain.
-    TKRCountedPtr<Listener> above;
-    TKRCountedPtrOut<Listener>(&above).AdoptNew(new Listener);
+    TKRCountedPtr<KRTestListener> above;
+    TKRCountedPtrOut<KRTestListener>(&above).AdoptNew(new KRTestListener);
     part->SetNextResponder(above.Get());
     KRTestValuePart* a = Shown(FourCC("aaaa"));
     a->Give(FourCC("in32"), int32_t(30));
     a->BroadcastValueChanged();
     EXPECT_EQ(Stored(component.Get(), FourCC("aaaa")), 30);
     EXPECT_EQ(above->Codes(), (std::vector<uint32_t>{5120, 5111}));
-    EXPECT_EQ(above->heard[1].second, reinterpret_cast<intptr_t>(a->AsPart()));
+    EXPECT_EQ(above->heard[1].data, reinterpret_cast<intptr_t>(a->AsPart()));
     part->SetNextResponder(nullptr);
 
     // The component loads the same interface itself.
@@ -342,16 +324,7 @@ TEST_F(UIPart, AttributesOfTheMapAreReadByTheirParts)
 TEST_F(UIPart, ACancelledDialogGivesTheComponentItsParametersBack)
 {
     AddClass(Face(FourCC("Face"), "Face", {FourCC("aaaa")}));
-    // The standard frame a part is wrapped in.
-    TKRWindowInfo info;
-    info.bounds = TKRRect(0, 0, 100, 100);
-    TKRCountedPtr<TKFDialogoidPart> frame;
-    TKFDialogoidPart::Create(frame, info);
-    frame->SetPersistent(true);
-    const std::string record = KFWrittenRecord(frame.Get());
-    frame->Close();
-    resources.Add(FourCC("Dlog"), KFDialogoidFrameID,
-                  std::vector<uint8_t>(record.begin(), record.end()));
+    AddDialogFrame();
     Register();
 
     for (const bool confirm : {false, true}) {
@@ -371,8 +344,8 @@ TEST_F(UIPart, ACancelledDialogGivesTheComponentItsParametersBack)
             edited->BroadcastValueChanged();
             EXPECT_EQ(Stored(component.Get(), FourCC("aaaa")), 5) << "live while it runs";
         };
-        TKRCountedPtr<Listener> listener;
-        TKRCountedPtrOut<Listener>(&listener).AdoptNew(new Listener);
+        TKRCountedPtr<KRTestListener> listener;
+        TKRCountedPtrOut<KRTestListener>(&listener).AdoptNew(new KRTestListener);
         EXPECT_EQ(
             part->RunComponentDialog(component->AsParameters(), nullptr, listener.Get(), nullptr),
             confirm);
@@ -427,8 +400,8 @@ TEST_F(UIPart, TrackingMessagesAnnounceTheEditOnceAndEndWithOrWithoutAChange)
     TKRCountedPtr<TDataComponent> component = Make(FourCC("Face"));
     ASSERT_TRUE(component);
     part->SetComponent(component->AsParameters(), true, nullptr, false);
-    TKRCountedPtr<Listener> above;
-    TKRCountedPtrOut<Listener>(&above).AdoptNew(new Listener);
+    TKRCountedPtr<KRTestListener> above;
+    TKRCountedPtrOut<KRTestListener>(&above).AdoptNew(new KRTestListener);
     part->SetNextResponder(above.Get());
     KRTestValuePart* a = Shown(FourCC("aaaa"));
     ASSERT_NE(a, nullptr);
@@ -478,22 +451,14 @@ TEST_F(UIPart, ACompanionIsToldTheComponentAndADialogRunsTheTreeOfTheId)
     KRTestClass type = Face(FourCC("Face"), "Face", {FourCC("aaaa")});
     AddClass(type);
     resources.Add(FourCC("Node"), 4321, KRTestTreeRecord({FourCC("aaaa")}));
-    TKRWindowInfo info;
-    info.bounds = TKRRect(0, 0, 100, 100);
-    TKRCountedPtr<TKFDialogoidPart> frame;
-    TKFDialogoidPart::Create(frame, info);
-    frame->SetPersistent(true);
-    const std::string record = KFWrittenRecord(frame.Get());
-    frame->Close();
-    resources.Add(FourCC("Dlog"), KFDialogoidFrameID,
-                  std::vector<uint8_t>(record.begin(), record.end()));
+    AddDialogFrame();
     Register();
     TKRCountedPtr<TDataComponent> component = Make(FourCC("Face"));
     ASSERT_TRUE(component);
     Set(component.Get(), FourCC("aaaa"), 7);
     part->SetComponent(component->AsParameters(), true, nullptr, false);
-    TKRCountedPtr<Listener> above;
-    TKRCountedPtrOut<Listener>(&above).AdoptNew(new Listener);
+    TKRCountedPtr<KRTestListener> above;
+    TKRCountedPtrOut<KRTestListener>(&above).AdoptNew(new KRTestListener);
     part->SetNextResponder(above.Get());
 
     Companion companion;

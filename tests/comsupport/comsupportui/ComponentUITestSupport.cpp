@@ -15,6 +15,7 @@
 #include "sharedimplementation/ShTokenStream.h"
 #include "sharedimplementation/ShUtilities.h"
 #include "support/KFPartTestSupport.h"
+#include "windows/KFDialogoidPart.h"
 
 namespace {
 
@@ -453,4 +454,17 @@ TKRCountedPtr<TDataComponent> ComponentUITest::Make(uint32_t classId)
 KRTestImplementation* ComponentUITest::ImplementationOf(TDataComponent* component)
 {
     return component ? static_cast<KRTestImplementation*>(component->GetCloneSide()) : nullptr;
+}
+
+void ComponentUITest::AddDialogFrame()
+{
+    TKRWindowInfo info;
+    info.bounds = TKRRect(0, 0, 100, 100);
+    TKRCountedPtr<TKFDialogoidPart> frame;
+    TKFDialogoidPart::Create(frame, info);
+    frame->SetPersistent(true);
+    const std::string record = KFWrittenRecord(frame.Get());
+    frame->Close();
+    resources.Add(FourCC("Dlog"), KFDialogoidFrameID,
+                  std::vector<uint8_t>(record.begin(), record.end()));
 }

@@ -18,6 +18,7 @@
 #include "componentserver/ComponentInterfaces.h"
 #include "comsupport/ComponentTestSupport.h"
 #include "comsupportui/PrefsComponent.h"
+#include "core/KFResponder.h"
 #include "parts/KFLeafPart.h"
 #include "parts/KFNodePart.h"
 #include "sharedimplementation/ParameterComponent.h"
@@ -164,6 +165,29 @@ public:
     uint32_t family = 0;
 };
 
+// Keeps the messages that reach it, and takes them.
+class KRTestListener : public TKFResponder {
+public:
+    struct Message {
+        uint32_t code;
+        TKFResponder* sender;
+        intptr_t data;
+    };
+    uint8_t HandleMessage(uint32_t code, TKFResponder* sender, intptr_t data) override
+    {
+        heard.push_back({code, sender, data});
+        return 1;
+    }
+    std::vector<uint32_t> Codes() const
+    {
+        std::vector<uint32_t> codes;
+        for (const Message& m : heard)
+            codes.push_back(m.code);
+        return codes;
+    }
+    std::vector<Message> heard;
+};
+
 // A node holding the parts, each by its id, written as a part record.
 std::vector<uint8_t> KRTestTreeRecord(const std::vector<uint32_t>& partIds);
 
@@ -180,6 +204,8 @@ protected:
     // A new component of the class, as the family makes one.
     TKRCountedPtr<TDataComponent> Make(uint32_t classId);
     static KRTestImplementation* ImplementationOf(TDataComponent* component);
+    // The standard frame a part is wrapped in to run as a dialog ('Dlog' 10051).
+    void AddDialogFrame();
     // Further resources in the file the classes are registered from.
     ResourceFileBuilder resources;
 
