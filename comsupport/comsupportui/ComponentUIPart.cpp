@@ -229,6 +229,13 @@ void TComponentUIPart::DropInterfacePart()
     old->Close();
 }
 
+void TComponentUIPart::TakeInterface(TKFLeafPart* given)
+{
+    if (fInterfacePart.Get() != given)
+        DropInterfacePart();
+    fInterfacePart = given;
+}
+
 void TComponentUIPart::LoadInterface(TDataComponent* component)
 {
     if (fInterfacePart || !component)
@@ -305,16 +312,9 @@ bool TComponentUIPart::InstallComponent(IComponentParameters* parameters, bool n
     DetachFromComponents();
     TakeFirstChild(part);
     TKFLeafPart* given = TKFLeafPart::FromPart(part);
-    bool answer = true;
     if (!previous || previousClass != ClassOf(parameters)) {
         TModuleResourceScope scope(static_cast<TComponent*>(component));
-        if (given) {
-            if (fInterfacePart.Get() != given)
-                DropInterfacePart();
-            fInterfacePart = given;
-        } else {
-            DropInterfacePart();
-        }
+        TakeInterface(given);
         LoadInterface(component);
         // No automatic interface yet: a component without 'Node' finds no builder.
         if (!fInterfacePart)
@@ -323,8 +323,7 @@ bool TComponentUIPart::InstallComponent(IComponentParameters* parameters, bool n
         AdoptInterface(fit);
         BindParts(component);
     } else if (given && given != fInterfacePart.Get()) {
-        DropInterfacePart();
-        fInterfacePart = given;
+        TakeInterface(given);
         AdoptInterface(fit);
         BindParts(component);
     }
@@ -344,7 +343,7 @@ bool TComponentUIPart::InstallComponent(IComponentParameters* parameters, bool n
     QueryCapabilities(fHandlers.GetCount() > 0 ? fHandlers[0] : nullptr);
     if (HasCapabilities())
         AnnounceInterface(true);
-    return answer;
+    return true;
 }
 
 void TComponentUIPart::EndMultipleValuePass(uint32_t type)
@@ -355,13 +354,7 @@ void TComponentUIPart::EndMultipleValuePass(uint32_t type)
         TKFLeafPart* given = TKFLeafPart::FromPart(part);
         TDataComponent* main = MainComponent();
         if (fPendingClassID != fPreviousClassID) {
-            if (given) {
-                if (fInterfacePart.Get() != given)
-                    DropInterfacePart();
-                fInterfacePart = given;
-            } else {
-                DropInterfacePart();
-            }
+            TakeInterface(given);
             if (fPendingClassID != 0 && main) {
                 TModuleResourceScope scope(static_cast<TComponent*>(main));
                 LoadInterface(main);
@@ -369,8 +362,7 @@ void TComponentUIPart::EndMultipleValuePass(uint32_t type)
             if (fInterfacePart)
                 AdoptInterface(fFit != 0);
         } else if (given && given != fInterfacePart.Get()) {
-            DropInterfacePart();
-            fInterfacePart = given;
+            TakeInterface(given);
             AdoptInterface(fFit != 0);
         }
         if (fPendingClassID != 0 && main)

@@ -104,10 +104,10 @@ public:
     // Outside multiple-value mode InstallComponent; in it the component is collected
     // for the pass and the answer is true.
     bool SetComponent(IComponentParameters* component, bool notify, IKFPart* part, bool fit);
-    // Shows the component: its interface built or kept (the same class keeps it), its
-    // parameters bound, its implementation told. False in multiple-value mode, and when
-    // an interface had to be built automatically and the builder said so. No interface
-    // at all raises KRErrBadParameter (line 601).
+    // Shows the component: its interface loaded or kept (the same class keeps it), its
+    // parameters bound, its implementation told. False in multiple-value mode. A class
+    // without a 'Node' interface finds no builder of an automatic one yet, so no
+    // interface at all raises KRErrBadParameter (line 601).
     bool InstallComponent(IComponentParameters* component, bool notify, IKFPart* part, bool fit);
     // Leaves every shown component's listeners; no components, no handlers.
     void DetachFromComponents();
@@ -181,6 +181,8 @@ private:
     void TakeFirstChild(IKFPart*& part);
     // The old interface part out of the tree, closed.
     void DropInterfacePart();
+    // The given part (or none) becomes the interface; the old one goes unless it is it.
+    void TakeInterface(TKFLeafPart* given);
     // A loaded interface for the component when none is there; exceptions swallowed.
     void LoadInterface(TDataComponent* component);
     // The fit and the child of a new interface.
