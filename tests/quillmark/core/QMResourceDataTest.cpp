@@ -46,9 +46,10 @@ std::string ReadWhole(const std::string& path)
     return text;
 }
 
-const char* const kSources[] = {
-    "about.txt",     "alerts.txt",    "componenttexts.txt", "credits.txt",    "dialogframe.txt",
-    "filetypes.txt", "localizer.txt", "menus.txt",          "mixedvalue.txt", "strings.txt"};
+const char* const kSources[] = {"about.txt",       "alerts.txt",    "componenttexts.txt",
+                                "componentui.txt", "credits.txt",   "dialogframe.txt",
+                                "filetypes.txt",   "localizer.txt", "menus.txt",
+                                "mixedvalue.txt",  "strings.txt"};
 
 // The built file, open read-only as the current resource file for one test.
 class BuiltData : public testing::Test {
@@ -98,6 +99,9 @@ const std::vector<IndexRow>& Index()
         {Code("Dlog"), 10041, "TKFAlert", nullptr, {Code("AMsg"), Code("Sevr")}},
         {Code("Dlog"), 10042, "TKFAlert", nullptr, {Code("AMsg"), Code("Sevr")}},
         {Code("Dlog"), 10051, "TKFDialogoidPart", nullptr, {}},
+        {Code("Node"), 2620, "TKFNodePart", nullptr, {Code("UnAv")}},
+        {Code("Node"), 2624, "TKFNodePart", nullptr, {Code("Prvw")}},
+        {Code("Dlog"), 500, "TKFDialogoidPart", nullptr, {Code("csig")}},
         {Code("Dlog"), 10501, "TKFDialogoidPart", nullptr, {Code("VerT"), Code("Cred")}},
         {Code("Dlog"),
          5000,
