@@ -43,7 +43,8 @@ protected:
     ~IKRComponentStreamService() = default;
 };
 
-// The service in use: the component library's own unless one was installed.
+// The service in use: the component library's own (over the component streamers)
+// unless one was installed.
 IKRComponentStreamService* KRGetComponentStreamService();
 // Installs a service (null puts the library's back) and answers the one before.
 IKRComponentStreamService* KRSetComponentStreamService(IKRComponentStreamService* service);

@@ -38,8 +38,6 @@ public:
     explicit TServiceSession(bool writing)
         : fService(KRGetComponentStreamService()), fWriting(writing)
     {
-        if (!fService)
-            return;
         if (fWriting)
             fService->BeginWrite();
         else
@@ -47,8 +45,6 @@ public:
     }
     ~TServiceSession()
     {
-        if (!fService)
-            return;
         if (fWriting)
             fService->EndWrite();
         else

@@ -27,13 +27,7 @@ void RaiseIf(KRErr err)
         KR_THROW(err);
 }
 
-IKRComponentStreamService& Service()
-{
-    IKRComponentStreamService* service = KRGetComponentStreamService();
-    if (!service)
-        KR_THROW(KRErrInterfaceNotImplemented);
-    return *service;
-}
+IKRComponentStreamService& Service() { return *KRGetComponentStreamService(); }
 
 } // namespace
 

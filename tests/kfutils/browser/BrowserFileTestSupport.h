@@ -208,6 +208,20 @@ struct RefusingReplacement : TKRResourceWriterFiles {
     }
 };
 
+// An operation by its place in the host's utilities table, as a module compiled
+// elsewhere calls it.
+template <class R, class... A> R CallPlace(IKRUnknown* utilities, int place, A... arguments)
+{
+    using Entry = R(__thiscall*)(IKRUnknown*, A...);
+    void** table = *reinterpret_cast<void***>(utilities);
+    return reinterpret_cast<Entry>(table[place])(utilities, arguments...);
+}
+enum : int {
+    kSavePresetPlace = 49,
+    kCreatePresetFilePlace = 50,
+    kUpdatePresetPlace = 51,
+};
+
 // ---- preview planes by the packing rules
 
 // PackBits with normal headers, for planes whose bytes are all equal (repeats of at

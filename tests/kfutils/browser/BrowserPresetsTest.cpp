@@ -18,20 +18,6 @@ using namespace browsertest;
 
 constexpr uint32_t kClass = KFCode("clsA");
 
-// An operation by its place in the host's table, as a module compiled elsewhere calls it.
-template <class R, class... A> R CallPlace(IShUtilities* utilities, int place, A... arguments)
-{
-    using Entry = R(__thiscall*)(IShUtilities*, A...);
-    void** table = *reinterpret_cast<void***>(utilities);
-    return reinterpret_cast<Entry>(table[place])(utilities, arguments...);
-}
-
-enum : int {
-    kSavePreset = 49,
-    kCreatePresetFile = 50,
-    kUpdatePreset = 51,
-};
-
 class Presets : public BrowserTest {
 protected:
     void SetUp() override
@@ -49,6 +35,7 @@ protected:
         return file;
     }
     IShUtilities* Host() { return fHost->AsUtilities(); }
+    IKRUnknown* Table() { return fHost->AsUtilities(); }
     static IKRUnknown* Unknown(TestComponent* component)
     {
         return static_cast<IComponent*>(component);
@@ -109,31 +96,31 @@ TEST_F(Presets, TheHostsPresetOperationsThroughTheirPlaces)
 {
     TKRCountedPtr<TestComponent> component = TestComponent::Make(kClass, 5, "Kept");
     TKRCountedPtr<IKRFile> file = FileAt(At("host.prs"));
-    EXPECT_EQ((CallPlace<KRErr, IKRUnknown*, IKRFile*>(Host(), kSavePreset, Unknown(component),
-                                                       file.Get())),
+    EXPECT_EQ((CallPlace<KRErr, IKRUnknown*, IKRFile*>(Table(), kSavePresetPlace,
+                                                       Unknown(component), file.Get())),
               KRNoErr);
     EXPECT_NE(KRReadWholeFile(At("host.prs")).find("valu 5"), std::string::npos);
 
     component->value = 8;
-    EXPECT_EQ((CallPlace<KRErr, IKRUnknown*, IKRFile*>(Host(), kUpdatePreset, Unknown(component),
-                                                       file.Get())),
+    EXPECT_EQ((CallPlace<KRErr, IKRUnknown*, IKRFile*>(Table(), kUpdatePresetPlace,
+                                                       Unknown(component), file.Get())),
               KRNoErr);
     EXPECT_NE(KRReadWholeFile(At("host.prs")).find("valu 8"), std::string::npos);
     TKRCountedPtr<IKRFile> missing = FileAt(At("missing.prs"));
-    EXPECT_EQ((CallPlace<KRErr, IKRUnknown*, IKRFile*>(Host(), kUpdatePreset, Unknown(component),
-                                                       missing.Get())),
+    EXPECT_EQ((CallPlace<KRErr, IKRUnknown*, IKRFile*>(Table(), kUpdatePresetPlace,
+                                                       Unknown(component), missing.Get())),
               KRErrFileNotFound);
     EXPECT_EQ(NamesIn(tmp / "P"), std::vector<std::string>{"host.prs"});
 
     // A new file in a folder is named after the component; an existing one is asked for.
     TKRCountedPtr<IKRFile> folder = FileAt(tmp / "P", true);
-    EXPECT_EQ((CallPlace<KRErr, IKRUnknown*, IKRFile*>(Host(), kCreatePresetFile,
+    EXPECT_EQ((CallPlace<KRErr, IKRUnknown*, IKRFile*>(Table(), kCreatePresetFilePlace,
                                                        Unknown(component), folder.Get())),
               KRNoErr);
     EXPECT_NE(KRReadWholeFile(At("Kept.prs")).find("valu 8"), std::string::npos);
     fAlerts.Script({1});
     component->value = 9;
-    EXPECT_EQ((CallPlace<KRErr, IKRUnknown*, IKRFile*>(Host(), kCreatePresetFile,
+    EXPECT_EQ((CallPlace<KRErr, IKRUnknown*, IKRFile*>(Table(), kCreatePresetFilePlace,
                                                        Unknown(component), folder.Get())),
               KRErrCancelled);
     EXPECT_EQ(fAlerts.alerts.size(), 1u);
@@ -143,16 +130,16 @@ TEST_F(Presets, TheHostsPresetOperationsThroughTheirPlaces)
     TKRCountedPtr<TBrowserFolder> notComponent;
     NewBrowserFolder(nullptr, true, notComponent);
     EXPECT_EQ((CallPlace<KRErr, IKRUnknown*, IKRFile*>(
-                  Host(), kSavePreset,
+                  Table(), kSavePresetPlace,
                   static_cast<IKRUnknown*>(static_cast<TKRCountedObject*>(notComponent.Get())),
                   file.Get())),
               KRErrBadParameter);
-    EXPECT_EQ((CallPlace<KRErr, IKRUnknown*, IKRFile*>(Host(), kSavePreset, Unknown(component),
-                                                       static_cast<IKRFile*>(nullptr))),
+    EXPECT_EQ((CallPlace<KRErr, IKRUnknown*, IKRFile*>(
+                  Table(), kSavePresetPlace, Unknown(component), static_cast<IKRFile*>(nullptr))),
               KRErrBadParameter);
     fService.failAt = "write";
-    EXPECT_EQ((CallPlace<KRErr, IKRUnknown*, IKRFile*>(Host(), kSavePreset, Unknown(component),
-                                                       file.Get())),
+    EXPECT_EQ((CallPlace<KRErr, IKRUnknown*, IKRFile*>(Table(), kSavePresetPlace,
+                                                       Unknown(component), file.Get())),
               KRErrBadFormat);
     EXPECT_NE(KRReadWholeFile(At("host.prs")).find("valu 8"), std::string::npos);
 
