@@ -46,10 +46,10 @@ std::string ReadWhole(const std::string& path)
     return text;
 }
 
-const char* const kSources[] = {"about.txt",         "alerts.txt",      "componenttexts.txt",
-                                "credits.txt",       "dialogframe.txt", "filetypes.txt",
-                                "leafpartpanel.txt", "localizer.txt",   "menus.txt",
-                                "mixedvalue.txt",    "strings.txt"};
+const char* const kSources[] = {"about.txt",       "alerts.txt",        "componenttexts.txt",
+                                "componentui.txt", "credits.txt",       "dialogframe.txt",
+                                "filetypes.txt",   "leafpartpanel.txt", "localizer.txt",
+                                "menus.txt",       "mixedvalue.txt",    "strings.txt"};
 
 // The built file, open read-only as the current resource file for one test.
 class BuiltData : public testing::Test {
@@ -99,6 +99,9 @@ const std::vector<IndexRow>& Index()
         {Code("Dlog"), 10041, "TKFAlert", nullptr, {Code("AMsg"), Code("Sevr")}},
         {Code("Dlog"), 10042, "TKFAlert", nullptr, {Code("AMsg"), Code("Sevr")}},
         {Code("Dlog"), 10051, "TKFDialogoidPart", nullptr, {}},
+        {Code("Node"), 2620, "TKFNodePart", nullptr, {Code("UnAv")}},
+        {Code("Node"), 2624, "TKFNodePart", nullptr, {Code("Prvw")}},
+        {Code("Dlog"), 500, "TKFDialogoidPart", nullptr, {Code("csig")}},
         {Code("Dlog"), 10501, "TKFDialogoidPart", nullptr, {Code("VerT"), Code("Cred")}},
         // The leaf-part level of the part-editor plug-ins.
         {Code("Node"),
@@ -188,6 +191,11 @@ TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
     EXPECT_TRUE(types[0].HasExtension(TKRDynamicString("rsr")));
     EXPECT_EQ(types[1].firstCode, Code("Text"));
     EXPECT_TRUE(types[1].HasExtension(TKRDynamicString("txt")));
+    TKRFileTypeList framework;
+    KRLoadFileTypeResource(1000, framework);
+    const TKRFileTypeRecord* scenes = framework.Find(Code("TVSC"));
+    ASSERT_NE(scenes, nullptr) << "the scene type of the scene-file commands";
+    EXPECT_TRUE(scenes->HasExtension(TKRDynamicString("scn")));
 
     const Bytes credits = Resource(Code("Text"), 10500);
     ASSERT_FALSE(credits.empty());
