@@ -8,6 +8,7 @@
 
 #include "KRPlatform.h"
 #include "KRSupportLibraryWin.h"
+#include "TWIN_KRPlatformEvent.h"
 #include "TWIN_KRPlatformWindow.h"
 #include "support/KRScopedLibraryPath.h"
 #include "support/KRTempFolder.h"
@@ -95,5 +96,11 @@ TEST(SupportLibrary, LoadedOnceBeforeTheEditorsMainFrameAndItsAbsenceIsNothing)
     }
     // Kept loaded: only the test's own reference goes.
     FreeLibrary(own);
-    EXPECT_NE(GetModuleHandleW(path.c_str()), nullptr);
+    HMODULE kept = GetModuleHandleW(path.c_str());
+    EXPECT_NE(kept, nullptr);
+    // No library of the test program's folder may stay in the process for the tests
+    // after this one: the core's reference goes too (its handle is never used again).
+    if (kept)
+        FreeLibrary(kept);
+    EXPECT_EQ(GetModuleHandleW(path.c_str()), nullptr);
 }
