@@ -1,6 +1,7 @@
 // The type-manager client library, which gives the editor's platform its Type 1 fonts:
 // "ATMLIB.DLL" from the system folder, bound at run time. Its entry points, as this
 // layer calls them (all __stdcall; 16.16 fixed-point numbers):
+//   int ATMProperlyLoaded(): non-zero while the type manager runs and serves its fonts;
 //   int ATMEnumFonts(int selector, FontProc proc, void* data): proc is called once per
 //     font, int FontProc(const LOGFONTA* font, const char* fontName, void* data), and
 //     the walk goes on while it answers non-zero;
@@ -30,8 +31,9 @@ struct ATMFixedMatrix {
     int32_t a, b, c, d, tx, ty;
 };
 
-// The client's load check: true once the library is loaded with its three entry
-// points; a check that finds it missing (or short of an entry) tries again next time.
+// The client's load check: true once the library is loaded with its four entry points
+// and says the type manager runs; a check that finds it missing, short of an entry or
+// not running lets it go and tries again next time.
 bool KRIsATMAvailable();
 // Lets the next check load the library again (tests point its name elsewhere).
 void KRUnloadATM();

@@ -136,7 +136,7 @@ TKRCountedPtr<TKRFont> TypeManagerFont(TFontList& list, const char* face, const 
 
 } // namespace
 
-TEST_F(TypeManager, AMissingClientIsTriedAgainAndOneShortOfAnEntryIsNone)
+TEST_F(TypeManager, AMissingOrIdleClientIsTriedAgainAndOneShortOfAnEntryIsNone)
 {
     KRTempFolder tmp;
     const std::wstring later = Wide(tmp / "client.dll");
@@ -152,7 +152,19 @@ TEST_F(TypeManager, AMissingClientIsTriedAgainAndOneShortOfAnEntryIsNone)
         EXPECT_TRUE(KRIsATMAvailable());
         KRUnloadATM();
     }
-    // A library of another kind has none of the three entries: never bound.
+    // A library that says the type manager does not run is let go, and asked again.
+    {
+        KRScopedLibraryPath back(L"ATMLIB.DLL", fPath);
+        fScript->notRunning = 1;
+        EXPECT_FALSE(KRIsATMAvailable());
+        TFontList list;
+        KRAddATMFontFamilies(list);
+        EXPECT_EQ(fScript->enumCalls, 0u);
+        fScript->notRunning = 0;
+        EXPECT_TRUE(KRIsATMAvailable());
+        KRUnloadATM();
+    }
+    // A library of another kind has none of the entries: never bound.
     KRScopedLibraryPath other(L"ATMLIB.DLL", KRTestLibraryPath(L"krtest_answer.dll"));
     EXPECT_FALSE(KRIsATMAvailable());
 }
@@ -259,6 +271,18 @@ TEST_F(TypeManager, TheEditorsFontListAddsTheClientsFontsAfterTheSystemsOnly)
         0);
     // The system's faces were all listed before it: their family codes are lower.
     EXPECT_EQ(found->GetFamilyCode(), static_cast<int16_t>(extractorList.GetEntryCount()));
+
+    // The system folder's own library of the name (Wine has a stand-in whose other entries
+    // abort) says no type manager runs: the editor's list is the system's alone.
+    KRUnloadATM();
+    KRSetRunTimeLibraryPath(L"ATMLIB.DLL", nullptr);
+    TFontList systemOnly;
+    {
+        ScopedEditorPlatform editor(true);
+        KRBuildSystemFontList(systemOnly);
+    }
+    EXPECT_EQ(systemOnly.GetEntryCount(), extractorList.GetEntryCount());
+    EXPECT_FALSE(KRIsATMAvailable());
 }
 
 TEST(TypeManagerWeights, BitsByPrecedenceAndTheOwnWeightOverAll)

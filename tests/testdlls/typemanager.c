@@ -21,6 +21,8 @@ static KRTestTypeManagerScript g_script;
 
 KRTestTypeManagerScript* KRTestTypeManagerScriptOf(void) { return &g_script; }
 
+int __stdcall ATMProperlyLoaded(void) { return !g_script.notRunning; }
+
 int __stdcall ATMEnumFonts(int selector, FontProc proc, void* data)
 {
     unsigned i;

@@ -23,6 +23,7 @@ typedef struct {
 
 typedef struct {
     /* answers */
+    int notRunning; /* ATMProperlyLoaded answers 0 when set */
     unsigned fontCount;
     KRTestTypeFace fonts[KRTEST_TM_FONTS];
     unsigned stepCount;

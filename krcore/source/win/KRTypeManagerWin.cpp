@@ -10,6 +10,7 @@
 
 namespace {
 
+using ProperlyLoadedProc = int(WINAPI*)();
 using FontProc = int(WINAPI*)(const LOGFONTA* font, const char* fontName, void* data);
 using EnumFontsProc = int(WINAPI*)(int selector, FontProc proc, void* data);
 using FontAvailableProc = int(WINAPI*)(const char* faceName, int weight, BYTE italic,
@@ -167,8 +168,13 @@ bool KRIsATMAvailable()
         reinterpret_cast<FontAvailableProc>(KRGetProcAddress(library, "ATMFontAvailable"));
     client.getOutline =
         reinterpret_cast<GetOutlineProc>(KRGetProcAddress(library, "ATMGetOutlineW"));
-    // A library short of an entry point could not be called: it counts as missing.
-    if (!client.enumFonts || !client.fontAvailable || !client.getOutline) {
+    auto properlyLoaded =
+        reinterpret_cast<ProperlyLoadedProc>(KRGetProcAddress(library, "ATMProperlyLoaded"));
+    // A library short of an entry point could not be called, and one that says the type
+    // manager is not running (a system's stand-in of that name) has nothing to give:
+    // both count as missing.
+    if (!client.enumFonts || !client.fontAvailable || !client.getOutline || !properlyLoaded ||
+        !properlyLoaded()) {
         FreeLibrary(library);
         return false;
     }
