@@ -19,11 +19,13 @@
 #include "KRstrstream.h"
 #include "ResourceSource.h"
 #include "core/QMClassRegistrations.h"
+#include "parts/KFNodePart.h"
 #include "parts/KFPartRegistry.h"
 #include "support/KFTestApplication.h"
 #include "support/KRUIImageFile.h"
 #include "support/RecordTestSupport.h"
 #include "support/ResourceFileBuilder.h"
+#include "windows/KFDialogoidPart.h"
 
 namespace {
 
@@ -44,8 +46,9 @@ std::string ReadWhole(const std::string& path)
     return text;
 }
 
-const char* const kSources[] = {"about.txt",     "alerts.txt", "credits.txt",
-                                "filetypes.txt", "menus.txt",  "strings.txt"};
+const char* const kSources[] = {
+    "about.txt",     "alerts.txt",    "componenttexts.txt", "credits.txt",    "dialogframe.txt",
+    "filetypes.txt", "localizer.txt", "menus.txt",          "mixedvalue.txt", "strings.txt"};
 
 // The built file, open read-only as the current resource file for one test.
 class BuiltData : public testing::Test {
@@ -94,7 +97,18 @@ const std::vector<IndexRow>& Index()
         {Code("Dlog"), 10040, "TKFAlert", nullptr, {Code("AMsg"), Code("Sevr"), Code("NoBt")}},
         {Code("Dlog"), 10041, "TKFAlert", nullptr, {Code("AMsg"), Code("Sevr")}},
         {Code("Dlog"), 10042, "TKFAlert", nullptr, {Code("AMsg"), Code("Sevr")}},
+        {Code("Dlog"), 10051, "TKFDialogoidPart", nullptr, {}},
         {Code("Dlog"), 10501, "TKFDialogoidPart", nullptr, {Code("VerT"), Code("Cred")}},
+        {Code("Dlog"),
+         5000,
+         "TKFNodePart",
+         nullptr,
+         {Code("OldE"), Code("NewE"), Code("OldL"), Code("NewL"), Code("Trns"), Code("Impt")}},
+        {Code("Dlog"),
+         5001,
+         "TKFNodePart",
+         nullptr,
+         {Code("NewE"), Code("OldL"), Code("NewL"), Code("lext")}},
     };
     return rows;
 }
@@ -150,6 +164,8 @@ TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
     EXPECT_EQ(Strings(Resource(Code("STR#"), 10014)), std::vector<std::string>{"Quillmark"});
     EXPECT_EQ(Strings(Resource(Code("STR#"), 10006)),
               (std::vector<std::string>{"Save", "Don't Save", "Cancel"}));
+    EXPECT_EQ(Strings(Resource(Code("STR#"), 10004)), (std::vector<std::string>{"OK", "Cancel"}))
+        << "the standard buttons of the dialogs wrapped in the standard frame";
     for (int16_t id : {10001, 10005, 12000, 12003})
         EXPECT_FALSE(Strings(Resource(Code("STR#"), id)).empty()) << id;
 
@@ -193,6 +209,30 @@ TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
     }
 }
 
+// The string lists others read by entry: how many entries each needs, and the entries
+// that show a name through ^0.
+TEST_F(BuiltData, TheComponentAndMixedValueTextsHoldTheEntriesTheirReadersTake)
+{
+    const struct {
+        int16_t id;
+        size_t entries;
+        std::vector<size_t> named; // 1-based
+        std::vector<size_t> shown; // not empty
+    } lists[] = {
+        {1000, 5, {2, 3, 4}, {2, 3, 4, 5}},
+        {10018, 1, {}, {1}},
+    };
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.id);
+        const std::vector<std::string> strings = Strings(Resource(Code("STR#"), list.id));
+        ASSERT_EQ(strings.size(), list.entries);
+        for (size_t entry : list.named)
+            EXPECT_NE(strings[entry - 1].find("^0"), std::string::npos) << entry;
+        for (size_t entry : list.shown)
+            EXPECT_FALSE(strings[entry - 1].empty()) << entry;
+    }
+}
+
 TEST_F(BuiltData, TreesLoadWithTheirControlsAndWriteBackByteForByte)
 {
     for (const IndexRow& row : Index()) {
@@ -212,6 +252,20 @@ TEST_F(BuiltData, TreesLoadWithTheirControlsAndWriteBackByteForByte)
         const Bytes again(out.GetStart(), out.GetStart() + out.GetOffset());
         EXPECT_EQ(again, Resource(row.type, row.id)) << row.id;
     }
+}
+
+TEST_F(BuiltData, TheStandardFrameWrapsAPartTreeAsItsContent)
+{
+    TKRCountedPtr<TKFNodePart> tree;
+    TKFNodePart::Create(tree);
+    tree->SetBounds(TKRRect(0, 0, 240, 120), false, false);
+    TKRCountedPtr<TKFDialogoidPart> dialogoid;
+    KFWrapPartInDialogoid(tree, &dialogoid);
+    ASSERT_NE(dialogoid, nullptr);
+    EXPECT_EQ(tree->GetParentLeafPtr(), dialogoid->GetContent());
+    EXPECT_EQ(dialogoid->GetPlatformSize(), TKRPoint(240, 120));
+    EXPECT_FALSE(dialogoid->IsShown());
+    dialogoid->Close();
 }
 
 TEST(ResourceSource, AnImageIsWrittenRawOrPackedAndReadsBack)
