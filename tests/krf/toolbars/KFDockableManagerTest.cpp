@@ -462,9 +462,11 @@ TEST_F(DockableManagerEditor, AHundredOfAHundredAndTwentyPanelsAreOfferedAfterTh
     EXPECT_TRUE(KFHandleDockablePanelCommand(2150));
     EXPECT_FALSE(fiftyFirst->GetShow());
     EXPECT_FALSE(fiftyFirst->GetWindow()->IsShown());
-    for (uint32_t i = 0; i < 120; ++i)
-        if (i != 50)
+    for (uint32_t i = 0; i < 120; ++i) {
+        if (i != 50) {
             EXPECT_EQ(KFGetOfferedDockablePanel(i)->GetShow(), i % 3 != 0) << i;
+        }
+    }
     EXPECT_TRUE(KFHandleDockablePanelCommand(2150));
     EXPECT_TRUE(fiftyFirst->GetWindow()->IsShown());
     // The last command the menu has, and none past it though more panels are offered.

@@ -304,9 +304,11 @@ TEST(ToolbarDrawerAlone, ARecordsFrameAndTitleBarAreDroppedAndNotLaidOut)
         TKRCountedPtr<TKFFrameAdornment> frame;
         read->GetFrame(frame);
         for (TKFLeafPart* adornment :
-             {static_cast<TKFLeafPart*>(titleBar.Get()), static_cast<TKFLeafPart*>(frame.Get())})
-            if (adornment)
+             {static_cast<TKFLeafPart*>(titleBar.Get()), static_cast<TKFLeafPart*>(frame.Get())}) {
+            if (adornment) {
                 EXPECT_EQ(adornment->GetParentPtr(), nullptr);
+            }
+        }
         EXPECT_EQ(read->GetDockArea() != nullptr, editor);
         const std::string written = KFWrittenRecord(back);
         EXPECT_NE(written.find("HTtl 0\r\n"), std::string::npos);
