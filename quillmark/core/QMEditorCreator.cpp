@@ -13,6 +13,7 @@
 #include "KRstrstream.h"
 #include "core/KFCode.h"
 #include "core/QMStringMapper.h"
+#include "editors/parteditors/QMPartKind.h"
 #include "parts/KFScalableImage.h"
 
 namespace {
@@ -183,9 +184,11 @@ public:
     }
 };
 
+// The visual editor's part kinds live as long as this creator.
 class WindCreator final : public QMPartResourceCreator {
 public:
-    WindCreator() : QMPartResourceCreator(KFCode("Wind")) {}
+    WindCreator() : QMPartResourceCreator(KFCode("Wind")) { QMCreatePartKinds(); }
+    ~WindCreator() override { QMDeletePartKinds(); }
 };
 
 // The type under which a part resource opens in the textual editor; no file holds it.

@@ -46,10 +46,10 @@ std::string ReadWhole(const std::string& path)
     return text;
 }
 
-const char* const kSources[] = {"about.txt",       "alerts.txt",    "componenttexts.txt",
-                                "componentui.txt", "credits.txt",   "dialogframe.txt",
-                                "filetypes.txt",   "localizer.txt", "menus.txt",
-                                "mixedvalue.txt",  "strings.txt"};
+const char* const kSources[] = {"about.txt",       "alerts.txt",        "componenttexts.txt",
+                                "componentui.txt", "credits.txt",       "dialogframe.txt",
+                                "filetypes.txt",   "leafpartpanel.txt", "localizer.txt",
+                                "menus.txt",       "mixedvalue.txt",    "strings.txt"};
 
 // The built file, open read-only as the current resource file for one test.
 class BuiltData : public testing::Test {
@@ -103,6 +103,17 @@ const std::vector<IndexRow>& Index()
         {Code("Node"), 2624, "TKFNodePart", nullptr, {Code("Prvw")}},
         {Code("Dlog"), 500, "TKFDialogoidPart", nullptr, {Code("csig")}},
         {Code("Dlog"), 10501, "TKFDialogoidPart", nullptr, {Code("VerT"), Code("Cred")}},
+        // The leaf-part level of the part-editor plug-ins.
+        {Code("Node"),
+         128,
+         "TKFNodePart",
+         nullptr,
+         {Code("PrID"), Code("PosX"), Code("PosY"), Code("SizX"), Code("SizY"), Code("EnbF"),
+          Code("HlpB"), Code("HlpI"), Code("TipB"), Code("TipI"), Code("CrID"), Code("ClsN"),
+          Code("PExt"), Code("CxtM"), Code("CTkn"), Code("wLnk"), Code("RotN"), Code("EnbS"),
+          Code("EnbR"), Code("ConT"), Code("ConL"), Code("ConR"), Code("ConB"), Code("Enbl"),
+          Code("Shwn"), Code("Clip"), Code("Embs"), Code("Eras"), Code("Focs"), Code("MInv"),
+          Code("CSwp"), Code("GrpP")}},
         {Code("Dlog"),
          5000,
          "TKFNodePart",
