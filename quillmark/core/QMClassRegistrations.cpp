@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "KRString.h"
+#include "core/QMDialogs.h"
 #include "parts/KFNodePart.h"
 #include "parts/KFPartRegistry.h"
 #include "windows/KFDialogoidPart.h"
@@ -16,10 +17,14 @@ using DialogAlias = TClassRegister<TKFDialogoidPart>;
 using WindowAlias = TClassRegister<TKFWindoidPart>;
 using NodeAlias = TClassRegister<TKFNodePart>;
 
+TClassRegister<TQMInfoDlg> gOwnInfoDlg(false);
 DialogAlias gInfoDlg("TQMInfoDlg", true);
+TClassRegister<TQMNewDlg> gOwnNewDlg(false);
 DialogAlias gNewDlg("TQMNewDlg", true);
 WindowAlias gWindow("TQMWindow", true);
+TClassRegister<TQMStringInfoDialog> gOwnStringInfoDialog(false);
 DialogAlias gStringInfoDialog("TQMStringInfoDialog", true);
+TClassRegister<TQMPreferences> gOwnPreferences(true);
 WindowAlias gBodyPartWindow("TQMBodyPartWindow", true);
 WindowAlias gCOMPWindow("TQMCOMPWindow", true);
 WindowAlias gHexWindow("TQMHexWindow", true);

@@ -44,7 +44,7 @@ std::string ReadWhole(const std::string& path)
     return text;
 }
 
-const char* const kSources[] = {"about.txt",     "alerts.txt", "credits.txt",
+const char* const kSources[] = {"about.txt",     "alerts.txt", "credits.txt", "database.txt",
                                 "filetypes.txt", "menus.txt",  "strings.txt"};
 
 // The built file, open read-only as the current resource file for one test.
@@ -95,6 +95,17 @@ const std::vector<IndexRow>& Index()
         {Code("Dlog"), 10041, "TKFAlert", nullptr, {Code("AMsg"), Code("Sevr")}},
         {Code("Dlog"), 10042, "TKFAlert", nullptr, {Code("AMsg"), Code("Sevr")}},
         {Code("Dlog"), 10501, "TKFDialogoidPart", nullptr, {Code("VerT"), Code("Cred")}},
+        {Code("Dlog"),
+         130,
+         "TKFDialogoidPart",
+         "TQMInfoDlg",
+         {Code("RsID"), Code("RsNm"), Code("RPrg"), Code("RPrl"), Code("RLck"), Code("RPrt")}},
+        {Code("Dlog"),
+         134,
+         "TKFDialogoidPart",
+         "TQMNewDlg",
+         {Code("RKLs"), Code("RKnd"), Code("RsID"), Code("RNam"), Code("RPrg"), Code("RLck"),
+          Code("RPrl"), Code("RPrt")}},
     };
     return rows;
 }
@@ -196,11 +207,9 @@ TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
 TEST_F(BuiltData, TreesLoadWithTheirControlsAndWriteBackByteForByte)
 {
     for (const IndexRow& row : Index()) {
+        // As the visual editor loads it: the plain class, written back as it is stored.
         TKRCountedPtr<TKFLeafPart> part;
-        if (row.ownClass)
-            QMLoadWithOwnClass(TKRDynamicString(row.ownClass), row.type, row.id, part);
-        else
-            KFLoadPartFromResource(row.type, row.id, &part, true);
+        KFLoadPartFromResource(row.type, row.id, &part, true);
         ASSERT_NE(part, nullptr) << row.id;
         EXPECT_EQ(KFText(TKRDynamicString(part->GetClassName())), row.className) << row.id;
         for (uint32_t control : row.controls)
@@ -211,6 +220,16 @@ TEST_F(BuiltData, TreesLoadWithTheirControlsAndWriteBackByteForByte)
         part->AsPart()->Close();
         const Bytes again(out.GetStart(), out.GetStart() + out.GetOffset());
         EXPECT_EQ(again, Resource(row.type, row.id)) << row.id;
+        if (!row.ownClass)
+            continue;
+        // As the editor loads it: its own class, which finds its controls.
+        QMLoadWithOwnClass(TKRDynamicString(row.ownClass), row.type, row.id, part);
+        ASSERT_NE(part, nullptr) << row.id;
+        EXPECT_EQ(KFText(TKRDynamicString(part->GetClassName())), row.ownClass) << row.id;
+        for (uint32_t control : row.controls)
+            EXPECT_NE(part->FindPartByIDPtr(static_cast<int32_t>(control), nullptr), nullptr)
+                << row.id << " lacks a control";
+        part->AsPart()->Close();
     }
 }
 
