@@ -128,6 +128,12 @@ void QMEditor::ShowWindows()
         return;
     TKRCountedPtr<TQMEditorWindow> window(fWindow);
     window->LoadData(fNode->GetData(), fNode->GetSize());
+    // The framework places a window when it is first shown; the cascade's place must
+    // be the one that stays.
+    if (!window->IsFirstShowPrepared()) {
+        window->PrepareFirstShow();
+        window->SetFirstShowPrepared(true);
+    }
     PlaceByCascade(window);
     window->Show(true, true);
 }

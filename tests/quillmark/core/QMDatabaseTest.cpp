@@ -472,3 +472,31 @@ TEST_F(DatabaseOnFile, WrittenAndReopenedTheFileHoldsExactlyTheSavedResources)
     expected[{Code("Test"), 9}] = {{}, "new", 0};
     EXPECT_EQ(held, expected);
 }
+
+TEST(ResourceDatabase, TheRegistryCollectsAndReplacesTheStringsANodeHolds)
+{
+    QMMakeEditorCreators();
+    const Bytes list = {0, 2, 3, 'o', 'n', 'e', 3, 't', 'w', 'o'};
+    std::unique_ptr<QMResourceDatabase> strings(NewResource(Code("STR#"), 1));
+    QMStringList collected;
+    QMFindEditorCreator(Code("STR#"))->CollectNodeStrings(strings.get(), collected);
+    EXPECT_EQ(collected.GetCount(), 0u) << "no bytes held, nothing collected";
+    strings->SetData(QMCopyBytes(list.data(), uint32_t(list.size())), uint32_t(list.size()));
+    QMFindEditorCreator(Code("STR#"))->CollectNodeStrings(strings.get(), collected);
+    EXPECT_EQ(records::Texts(collected), (std::vector<std::string>{"one", "two"}));
+
+    // A room record: its empty bytes from the creator, its name replaced in the node.
+    QMEditorCreator* rooms = QMFindEditorCreator(Code("Room"));
+    uint32_t size = 0;
+    void* empty = rooms->CreateNewResourceData(size);
+    std::unique_ptr<QMResourceDatabase> room(NewResource(Code("Room"), 1));
+    room->SetData(empty, size);
+    QMStringList name;
+    name.Append(TKRDynamicString("Kitchen"));
+    rooms->ReplaceNodeStrings(room.get(), name);
+    QMStringList back;
+    rooms->CollectNodeStrings(room.get(), back);
+    EXPECT_EQ(records::Texts(back), std::vector<std::string>{"Kitchen"});
+    EXPECT_GT(room->GetSize(), size) << "the node keeps the longer record and its size";
+    QMDeleteEditorCreators();
+}

@@ -135,8 +135,8 @@ TEST_F(ResourceDialogs, InfoShowsTheResourceAndKeepsWhatANameOnlyChangeLeaves)
         TKRDynamicString text;
         dialog->fName->GetValueAsString(text);
         shownName = Text(text);
-        shownBoxes = {IsTicked(dialog->fPurgeable), IsTicked(dialog->fPreload), IsTicked(dialog->fLocked),
-                      IsTicked(dialog->fProtected)};
+        shownBoxes = {IsTicked(dialog->fPurgeable), IsTicked(dialog->fPreload),
+                      IsTicked(dialog->fLocked), IsTicked(dialog->fProtected)};
         dialog->fName->SetValueAsString(TKRDynamicString("new name"), true);
     });
     EXPECT_EQ(shownID, -5);
