@@ -6,6 +6,7 @@
 
 #include "KRString.h"
 #include "core/QMDialogs.h"
+#include "core/QMWindow.h"
 #include "parts/KFNodePart.h"
 #include "parts/KFPartRegistry.h"
 #include "windows/KFDialogoidPart.h"
@@ -21,6 +22,7 @@ TClassRegister<TQMInfoDlg> gOwnInfoDlg(false);
 DialogAlias gInfoDlg("TQMInfoDlg", true);
 TClassRegister<TQMNewDlg> gOwnNewDlg(false);
 DialogAlias gNewDlg("TQMNewDlg", true);
+TClassRegister<TQMWindow> gOwnWindow(false);
 WindowAlias gWindow("TQMWindow", true);
 TClassRegister<TQMStringInfoDialog> gOwnStringInfoDialog(false);
 DialogAlias gStringInfoDialog("TQMStringInfoDialog", true);

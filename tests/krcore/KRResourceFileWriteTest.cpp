@@ -312,6 +312,26 @@ TEST_F(ResourceWriteTest, ReadOnlyFileIsNotWritten)
     EXPECT_EQ(image, Read("ro.rsrc"));
 }
 
+TEST_F(ResourceWriteTest, WithWriteOnCloseOffDeletingLeavesTheFile)
+{
+    const std::vector<uint8_t> image = GoldenSeveralTypes().Build();
+    for (bool write : {false, true}) {
+        const std::string name = write ? "written.rsrc" : "kept.rsrc";
+        TKRResourceFile* file = Open(name, image);
+        EXPECT_TRUE(file->WritesOnClose()) << "on by default";
+        TKRResourceHandle* h = nullptr;
+        ASSERT_EQ(KRNoErr, file->GetResourceHere(FourCC("TEXT"), 1000, h, true));
+        ASSERT_EQ(KRNoErr, file->RemoveResource(h));
+        h->Release();
+        file->SetWriteOnClose(write);
+        delete file;
+        if (write)
+            EXPECT_NE(image, Read(name)) << "the removal written";
+        else
+            EXPECT_EQ(image, Read(name)) << "the map's change never reaches the file";
+    }
+}
+
 TEST_F(ResourceWriteTest, LayoutThatCannotBeWrittenIsRefusedBeforeWriting)
 {
     const std::vector<uint8_t> image = GoldenSeveralTypes().Build();
@@ -407,8 +427,7 @@ TEST_F(ResourceWriteTest, FailuresAtEveryStepLeaveFileAndMapAsTheyWere)
         EXPECT_NE(KRNoErr, file->Update(nullptr)) << "write " << f.writeAt;
         EXPECT_EQ(mapBefore, MapCopy(*file)) << "write " << f.writeAt;
         EXPECT_EQ(image, Read("victim.rsrc")) << "write " << f.writeAt;
-        EXPECT_EQ(std::vector<std::string>{"victim.rsrc"}, tmp.Names())
-            << "write " << f.writeAt;
+        EXPECT_EQ(std::vector<std::string>{"victim.rsrc"}, tmp.Names()) << "write " << f.writeAt;
         // The resources still load from the untouched file.
         EXPECT_EQ(3350u, held->GetSize());
         held->Release();
