@@ -224,7 +224,7 @@ void TQMWindow::OpenResourceFile(IKRFile* file)
 {
     bool unlocked = false;
     TKRFileInfo info;
-    if (file->GetInfo(info) == KRNoErr && info.isReadOnly) {
+    if (file->ReadInfo(info) == KRNoErr && info.isReadOnly) {
         TKRDynamicString name;
         file->GetName(name);
         const TKRDynamicString none;

@@ -81,6 +81,8 @@ public:
     explicit TestCreator(uint32_t type, bool partResource = false)
         : QMEditorCreator(type), fPartResource(partResource)
     {
+        for (uint8_t byte = 1; byte <= 3; ++byte)
+            newBytes.push_back(byte);
     }
     void* CreateNewResourceData(uint32_t& size) override
     {
@@ -95,7 +97,8 @@ public:
     }
     bool IsPartResourceType() override { return fPartResource; }
 
-    Bytes newBytes = {1, 2, 3};
+    // 1, 2, 3 unless a test says otherwise.
+    Bytes newBytes;
     std::vector<std::string> titles;
 
 private:

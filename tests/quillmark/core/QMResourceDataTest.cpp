@@ -44,8 +44,8 @@ std::string ReadWhole(const std::string& path)
     return text;
 }
 
-const char* const kSources[] = {"about.txt",     "alerts.txt", "credits.txt", "database.txt",
-                                "filetypes.txt", "menus.txt",  "strings.txt"};
+const char* const kSources[] = {"about.txt",    "alerts.txt",    "credits.txt", "database.txt",
+                                "document.txt", "filetypes.txt", "menus.txt",   "strings.txt"};
 
 // The built file, open read-only as the current resource file for one test.
 class BuiltData : public testing::Test {
@@ -106,6 +106,7 @@ const std::vector<IndexRow>& Index()
          "TQMNewDlg",
          {Code("RKLs"), Code("RKnd"), Code("RsID"), Code("RNam"), Code("RPrg"), Code("RLck"),
           Code("RPrl"), Code("RPrt")}},
+        {Code("Wind"), 131, "TKFWindoidPart", "TQMWindow", {1, 2, 3, 4, 5, 6, 7, 8, 9, Code("LckI")}},
     };
     return rows;
 }
@@ -172,21 +173,37 @@ TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
     EXPECT_EQ(types[1].firstCode, Code("Text"));
     EXPECT_TRUE(types[1].HasExtension(TKRDynamicString("txt")));
 
+    // The document window's: the size units, the Save-As types and the row images.
+    EXPECT_EQ(Strings(Resource(Code("STR#"), 11000)),
+              (std::vector<std::string>{"B", "K", "M", "G"}));
+    TKRFileTypeList saveAs;
+    KRLoadFileTypeResource(200, saveAs);
+    ASSERT_EQ(saveAs.GetCount(), 1u);
+    EXPECT_EQ(saveAs[0].firstCode, Code("rsr "));
+    for (int16_t id : {300, 14040, 14041, 14042, 15001, 15002, 15003, 15004, 15005}) {
+        TKRCountedPtr<TKRUIImage> image;
+        KRGetUIImageByID(id, &image, 1.0f, 1.0f, KRNoTintIndex);
+        EXPECT_NE(image, nullptr) << id;
+    }
+
     const Bytes credits = Resource(Code("Text"), 10500);
     ASSERT_FALSE(credits.empty());
     EXPECT_EQ(std::string(credits.begin(), credits.begin() + 29), "Quillmark, a resource editor.");
     EXPECT_EQ(credits.back(), 0) << "one zero-terminated text";
 
-    // The main bar: File and Tools; the auxiliary bar is empty.
-    EXPECT_EQ(Resource(Code("MBAR"), 128), (Bytes{0, 2, 0, 128, 0, 129}));
+    // The main bar: File, Edit, Resource and Tools; the auxiliary bar is empty.
+    EXPECT_EQ(Resource(Code("MBAR"), 128), (Bytes{0, 4, 0, 128, 0, 130, 0, 131, 0, 129}));
     EXPECT_EQ(Resource(Code("MBAR"), 256), (Bytes{0, 0}));
     struct Menu {
         int16_t id;
         const char* title;
         std::vector<int32_t> commands;
     };
-    const Menu menus[] = {{128, "File", {1020, 1031, 1044, 1036, 1001}},
-                          {129, "Tools", {10000, 10001, 10002, 10003, 10004, 10005, 10006, 10007}}};
+    const Menu menus[] = {
+        {128, "File", {1020, 1031, 1030, 1032, 1034, 1044, 1036, 1001}},
+        {129, "Tools", {10000, 10001, 10002, 10003, 10004, 10005, 10006, 10007}},
+        {130, "Edit", {1101, 1102, 1103, 1104, 1105, 1106, 1110, 1130}},
+        {131, "Resource", {2001, 2002, 2003, 23270}}};
     for (const Menu& menu : menus) {
         TKRResourceHandle* handle = nullptr;
         ASSERT_EQ(fData->GetResourceHere(Code("CMNU"), menu.id, handle, true), KRNoErr);
