@@ -14,6 +14,7 @@
 #include "core/KFCode.h"
 #include "core/QMDatabase.h"
 #include "core/QMStringMapper.h"
+#include "editors/parteditors/QMPartKind.h"
 #include "parts/KFScalableImage.h"
 
 namespace {
@@ -184,9 +185,11 @@ public:
     }
 };
 
+// The visual editor's part kinds live as long as this creator.
 class WindCreator final : public QMPartResourceCreator {
 public:
-    WindCreator() : QMPartResourceCreator(KFCode("Wind")) {}
+    WindCreator() : QMPartResourceCreator(KFCode("Wind")) { QMCreatePartKinds(); }
+    ~WindCreator() override { QMDeletePartKinds(); }
 };
 
 // The type under which a part resource opens in the textual editor; no file holds it.
