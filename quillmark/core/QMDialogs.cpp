@@ -13,9 +13,9 @@
 
 namespace {
 
-// The list's colours: the text on its background, and on its selection.
+// The list's colours: the text on its background, and black on its selection.
 constexpr int32_t kRowTextRole = 31;
-constexpr int32_t kSelectedRowTextRole = 22;
+constexpr int32_t kSelectedRowTextRole = 0;
 // Left-aligned on one line, centred vertically, the background left as it is.
 constexpr uint32_t kRowAlignment = 1;
 constexpr uint32_t kRowFlags = 4;

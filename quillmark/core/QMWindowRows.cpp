@@ -10,9 +10,9 @@
 
 namespace {
 
-// The list's colours: the text on its background, and on its selection.
+// The list's colours: the text on its background, and black on its selection.
 constexpr int32_t kRowTextRole = 31;
-constexpr int32_t kSelectedRowTextRole = 22;
+constexpr int32_t kSelectedRowTextRole = 0;
 // One line, centred vertically, the background left as it is.
 constexpr uint32_t kRowFlags = 4;
 constexpr uint32_t kAlignLeft = 1;
@@ -33,10 +33,13 @@ void DrawText(IKRGraphicContext* context, const TKRRect& rect, const TKRString& 
         return;
     }
     TKRSaveFont savedFont(context);
-    TKRTextStyle style;
-    context->GetTextStyle(style);
-    style.SetFace(QMEmphasisFace);
-    context->SetTextStyle(style);
+    // The style the context draws in now, resolved: a face of its own detaches a style
+    // from the standard one it follows.
+    TKRTextStyle current;
+    context->GetTextStyle(current);
+    TKRString63 name;
+    current.GetFontName(name);
+    context->SetTextStyle(TKRTextStyle(name, current.GetSize(), QMEmphasisFace));
     context->DrawTextInRect(rect, text, alignment, kRowFlags);
 }
 
