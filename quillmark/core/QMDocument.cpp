@@ -44,7 +44,7 @@ void QMDocument::Create(TKRCountedPtr<QMDocument>& out, IKRFile* file, TKFApplic
             if (!document->fWindow) {
                 if (part)
                     part->AsPart()->Close();
-                KRThrow(KRErrBadParameter, QMDocumentSourcePath, QMDocumentLineNoReadWriteFile);
+                KRThrow(KRErrBadParameter, QMDocumentSourcePath, QMDocumentLineNoWindow);
             }
             document->AddWindow(document->fWindow);
         }

@@ -38,6 +38,7 @@ enum : int32_t {
     QMDocumentLineNoAttributeImage2 = 585,
     QMDocumentLineNoAttributeImage3 = 589,
     QMDocumentLineNoAttributeImage4 = 593,
+    QMDocumentLineNoWindow = 612,
     QMDocumentLineNoReadWriteFile = 666,
     QMDocumentLineNoReadOnlyFile = 672,
     QMDocumentLineNoSaveFile = 1284,
