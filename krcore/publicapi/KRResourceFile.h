@@ -120,9 +120,9 @@ public:
     // marked for preloading when asked. Never throws for a failed open: the object
     // then has no map, is in no chain and no record (see GetOpenError).
     TKRResourceFile(IKRFile* file, bool readWrite, bool preload);
-    // Writes pending changes (a failed write is ignored; nothing leaves the destructor),
-    // leaves the chain and the record, frees the map with every handle still in it and
-    // closes the file.
+    // Writes pending changes (a failed write is ignored; nothing leaves the destructor)
+    // unless that was turned off, leaves the chain and the record, frees the map with
+    // every handle still in it and closes the file.
     virtual ~TKRResourceFile();
     TKRResourceFile(const TKRResourceFile&) = delete;
     TKRResourceFile& operator=(const TKRResourceFile&) = delete;
@@ -132,6 +132,10 @@ public:
     static KRErr CreateEmpty(IKRFile* file, uint32_t creator, uint32_t fileType);
 
     bool HasMap() const { return fMap != nullptr; }
+    // Off: deleting the object leaves the file as it is on the disk, whatever the map
+    // holds (an editor's document writes only when it is saved).
+    void SetWriteOnClose(bool write) { fWriteOnClose = write; }
+    bool WritesOnClose() const { return fWriteOnClose; }
     // Why the constructor's open failed; 0 after a successful open.
     KRErr GetOpenError() const { return fOpenError; }
     IKRFile* GetFile() const { return fFile; }
@@ -165,6 +169,9 @@ public:
     KRErr GetAttributes(TKRResourceHandle* handle, uint32_t& attributes);
     KRErr SetAttributes(TKRResourceHandle* handle, uint32_t attributes);
     KRErr GetDataSize(TKRResourceHandle* handle, uint32_t& length);
+    // The sizes of the type's first count resources in index order (index 1 in
+    // sizes[0]), as GetDataSize gives them, read in few large reads.
+    KRErr GetDataSizes(uint32_t type, uint32_t* sizes, uint32_t count);
     KRErr WriteResourceData(TKRResourceHandle* handle);
     KRErr Purge(uint32_t bytesWanted, uint32_t& bytesFreed);
 
@@ -217,8 +224,7 @@ private:
     void TakeWrittenMap(uint8_t* map);
     // The handle of a found reference, loaded, with one use more, its place in the
     // map remembered and its localized strings joined.
-    KRErr Deliver(uint8_t* entry, uint8_t* reference, TKRResourceHandle*& handle,
-                  bool loadData);
+    KRErr Deliver(uint8_t* entry, uint8_t* reference, TKRResourceHandle*& handle, bool loadData);
     // The handle leaves the map's reference without being deleted.
     void DropHandle(TKRResourceHandle* handle);
     // The handle belongs to no file from now on.
@@ -234,6 +240,7 @@ private:
     bool fPreload;
     bool fWritable;
     bool fInChain;
+    bool fWriteOnClose = true;
     uint32_t fRecordIndex;
     TKRResourceFile* fNext;
     TKRLocalizedStringTable* fLocalizedStrings;

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "KRString.h"
+#include "core/QMDialogs.h"
+#include "core/QMWindow.h"
 #include "parts/KFNodePart.h"
 #include "parts/KFPartRegistry.h"
 #include "windows/KFDialogoidPart.h"
@@ -16,10 +18,15 @@ using DialogAlias = TClassRegister<TKFDialogoidPart>;
 using WindowAlias = TClassRegister<TKFWindoidPart>;
 using NodeAlias = TClassRegister<TKFNodePart>;
 
+TClassRegister<TQMInfoDlg> gOwnInfoDlg(false);
 DialogAlias gInfoDlg("TQMInfoDlg", true);
+TClassRegister<TQMNewDlg> gOwnNewDlg(false);
 DialogAlias gNewDlg("TQMNewDlg", true);
+TClassRegister<TQMWindow> gOwnWindow(false);
 WindowAlias gWindow("TQMWindow", true);
+TClassRegister<TQMStringInfoDialog> gOwnStringInfoDialog(false);
 DialogAlias gStringInfoDialog("TQMStringInfoDialog", true);
+TClassRegister<TQMPreferences> gOwnPreferences(true);
 WindowAlias gBodyPartWindow("TQMBodyPartWindow", true);
 WindowAlias gCOMPWindow("TQMCOMPWindow", true);
 WindowAlias gHexWindow("TQMHexWindow", true);

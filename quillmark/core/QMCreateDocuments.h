@@ -8,8 +8,9 @@ class IKRFile;
 class TKFApplication;
 class TKFDocument;
 
-// The documents come with their own work (the resource-file document and its window;
-// the text document); until then both make none, and out is left empty.
+// A resource-file document on the file (none: untitled), its window open; a failure
+// raises and leaves out empty.
 void QMCreateResourceDocument(TKRCountedPtr<TKFDocument>& out, IKRFile* file,
                               TKFApplication* owner);
+// The text document comes with its own work; until then none is made, out stays empty.
 void QMCreateTextDocument(TKRCountedPtr<TKFDocument>& out, IKRFile* file);

@@ -12,6 +12,7 @@
 #include "KRUIImage.h"
 #include "KRstrstream.h"
 #include "core/KFCode.h"
+#include "core/QMDatabase.h"
 #include "core/QMStringMapper.h"
 #include "editors/parteditors/QMPartKind.h"
 #include "parts/KFScalableImage.h"
@@ -270,11 +271,29 @@ void QMEditorCreator::OpenEditor(QMDocument*, QMResourceDatabase*, const TKRStri
 
 void QMEditorCreator::CollectStrings(const void*, uint32_t, QMStringList&) {}
 
-void QMEditorCreator::CollectNodeStrings(QMResourceDatabase*, QMStringList&) {}
+void QMEditorCreator::CollectNodeStrings(QMResourceDatabase* node, QMStringList& out)
+{
+    if (node && node->HoldsData())
+        CollectStrings(node->GetData(), node->GetSize(), out);
+}
 
 void QMEditorCreator::ReplaceStrings(void**, uint32_t*, const QMStringList&) {}
 
-void QMEditorCreator::ReplaceNodeStrings(QMResourceDatabase*, const QMStringList&) {}
+void QMEditorCreator::ReplaceNodeStrings(QMResourceDatabase* node, const QMStringList& strings)
+{
+    if (!node || !node->HoldsData())
+        return;
+    uint32_t size = node->GetSize();
+    void* bytes = node->DetachData();
+    try {
+        ReplaceStrings(&bytes, &size, strings);
+    } catch (...) {
+        // The node keeps its bytes whatever the record made of them.
+        node->SetData(bytes, node->GetSize());
+        throw;
+    }
+    node->SetData(bytes, size);
+}
 
 int32_t QMEditorCreator::ReservedHookA(intptr_t, intptr_t, intptr_t) { return 0; }
 

@@ -39,13 +39,12 @@ public:
                             TKRCountedPtr<QMEditor>* out);
     // The resource's user-visible strings, appended to out; the base has none.
     virtual void CollectStrings(const void* bytes, uint32_t size, QMStringList& out);
-    // The strings of a resource node's bytes. Nodes come with the resource database;
-    // until then there is nothing to collect.
+    // CollectStrings on the bytes the node holds (none: nothing).
     virtual void CollectNodeStrings(QMResourceDatabase* node, QMStringList& out);
     // The resource's strings replaced by the list: *bytes and *size may become a new
     // block (the old one is freed). The base changes nothing.
     virtual void ReplaceStrings(void** bytes, uint32_t* size, const QMStringList& strings);
-    // The same on a resource node's bytes; nothing until the resource database exists.
+    // ReplaceStrings on the bytes the node holds; the node keeps what comes back.
     virtual void ReplaceNodeStrings(QMResourceDatabase* node, const QMStringList& strings);
     virtual int32_t ReservedHookA(intptr_t a, intptr_t b, intptr_t c);
     virtual void ReservedHookB(intptr_t a, intptr_t b, intptr_t c);

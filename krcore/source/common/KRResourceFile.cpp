@@ -40,7 +40,8 @@ TKRResourceFile::~TKRResourceFile()
     if (fInChain) {
         // A failed write is ignored here, and nothing may leave a destructor.
         try {
-            Update(nullptr);
+            if (fWriteOnClose)
+                Update(nullptr);
         } catch (...) {
         }
         UnlinkFromChain();

@@ -9,6 +9,7 @@
 #include "KRFile.h"
 #include "KRResourceFile.h"
 #include "core/QMClassRegistrations.h"
+#include "core/QMDialogs.h"
 #include "parts/KFNodePart.h"
 #include "parts/KFPartRegistry.h"
 #include "support/KFTestApplication.h"
@@ -23,21 +24,6 @@
 namespace {
 
 using records::Code;
-
-// An own class for the test: the editor's resource-info dialog is not built yet, so the
-// test registers a stand-in of its own under that name, disabled as the own
-// registrations are.
-class TestOwnDialog : public TKFDialogoidPart {
-public:
-    static const char kClassName[];
-    static void Create(TKRCountedPtr<TestOwnDialog>& out)
-    {
-        TKRCountedPtrOut<TestOwnDialog>(&out).AdoptNew(new TestOwnDialog);
-    }
-    const char* GetClassName() override { return kClassName; }
-};
-const char TestOwnDialog::kClassName[] = "TQMInfoDlg";
-TClassRegister<TestOwnDialog> gTestOwnDialog(false);
 
 // The about box's record from the built resource data.
 std::string AboutBoxRecord()
@@ -64,7 +50,13 @@ struct Flags {
 Flags FlagsOf(const char* name)
 {
     TClassRegistry* alias = QMFindClassAlias(TKRDynamicString(name));
-    return {gTestOwnDialog.IsEnabled(), alias && alias->IsEnabled()};
+    TKRArray<TClassRegistry*> found;
+    KFFindClassRegistrations(TKRDynamicString(name), found);
+    bool own = false;
+    for (uint32_t i = 0; i < found.GetCount(); ++i)
+        if (found[i] != alias && found[i]->IsEnabled())
+            own = true;
+    return {own, alias && alias->IsEnabled()};
 }
 
 } // namespace
@@ -152,7 +144,7 @@ TEST(EditorClasses, AnOwnLoadSwitchesThePairAndPutsItBackOnEveryPath)
 
     QMLoadWithOwnClass(TKRDynamicString("TQMInfoDlg"), Code("Dlog"), 130, part);
     ASSERT_NE(part, nullptr);
-    EXPECT_NE(dynamic_cast<TestOwnDialog*>(part.Get()), nullptr) << "the own class";
+    EXPECT_NE(dynamic_cast<TQMInfoDlg*>(part.Get()), nullptr) << "the own class";
     part->AsPart()->Close();
     part = nullptr;
     EXPECT_FALSE(FlagsOf("TQMInfoDlg").own);

@@ -46,10 +46,11 @@ std::string ReadWhole(const std::string& path)
     return text;
 }
 
-const char* const kSources[] = {"about.txt",       "alerts.txt",        "componenttexts.txt",
-                                "componentui.txt", "credits.txt",       "dialogframe.txt",
-                                "filetypes.txt",   "leafpartpanel.txt", "localizer.txt",
-                                "menus.txt",       "mixedvalue.txt",    "strings.txt"};
+const char* const kSources[] = {"about.txt",         "alerts.txt",    "componenttexts.txt",
+                                "componentui.txt",   "credits.txt",   "database.txt",
+                                "dialogframe.txt",   "document.txt",  "filetypes.txt",
+                                "leafpartpanel.txt", "localizer.txt", "menus.txt",
+                                "mixedvalue.txt",    "strings.txt"};
 
 // The built file, open read-only as the current resource file for one test.
 class BuiltData : public testing::Test {
@@ -103,6 +104,22 @@ const std::vector<IndexRow>& Index()
         {Code("Node"), 2624, "TKFNodePart", nullptr, {Code("Prvw")}},
         {Code("Dlog"), 500, "TKFDialogoidPart", nullptr, {Code("csig")}},
         {Code("Dlog"), 10501, "TKFDialogoidPart", nullptr, {Code("VerT"), Code("Cred")}},
+        {Code("Dlog"),
+         130,
+         "TKFDialogoidPart",
+         "TQMInfoDlg",
+         {Code("RsID"), Code("RsNm"), Code("RPrg"), Code("RPrl"), Code("RLck"), Code("RPrt")}},
+        {Code("Dlog"),
+         134,
+         "TKFDialogoidPart",
+         "TQMNewDlg",
+         {Code("RKLs"), Code("RKnd"), Code("RsID"), Code("RNam"), Code("RPrg"), Code("RLck"),
+          Code("RPrl"), Code("RPrt")}},
+        {Code("Wind"),
+         131,
+         "TKFWindoidPart",
+         "TQMWindow",
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, Code("LckI")}},
         // The leaf-part level of the part-editor plug-ins.
         {Code("Node"),
          128,
@@ -197,21 +214,36 @@ TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
     ASSERT_NE(scenes, nullptr) << "the scene type of the scene-file commands";
     EXPECT_TRUE(scenes->HasExtension(TKRDynamicString("scn")));
 
+    // The document window's: the size units, the Save-As types and the row images.
+    EXPECT_EQ(Strings(Resource(Code("STR#"), 11000)),
+              (std::vector<std::string>{"B", "K", "M", "G"}));
+    TKRFileTypeList saveAs;
+    KRLoadFileTypeResource(200, saveAs);
+    ASSERT_EQ(saveAs.GetCount(), 1u);
+    EXPECT_EQ(saveAs[0].firstCode, Code("rsr "));
+    for (int16_t id : {300, 14040, 14041, 14042, 15001, 15002, 15003, 15004, 15005}) {
+        TKRCountedPtr<TKRUIImage> image;
+        KRGetUIImageByID(id, &image, 1.0f, 1.0f, KRNoTintIndex);
+        EXPECT_NE(image, nullptr) << id;
+    }
+
     const Bytes credits = Resource(Code("Text"), 10500);
     ASSERT_FALSE(credits.empty());
     EXPECT_EQ(std::string(credits.begin(), credits.begin() + 29), "Quillmark, a resource editor.");
     EXPECT_EQ(credits.back(), 0) << "one zero-terminated text";
 
-    // The main bar: File and Tools; the auxiliary bar is empty.
-    EXPECT_EQ(Resource(Code("MBAR"), 128), (Bytes{0, 2, 0, 128, 0, 129}));
+    // The main bar: File, Edit, Resource and Tools; the auxiliary bar is empty.
+    EXPECT_EQ(Resource(Code("MBAR"), 128), (Bytes{0, 4, 0, 128, 0, 130, 0, 131, 0, 129}));
     EXPECT_EQ(Resource(Code("MBAR"), 256), (Bytes{0, 0}));
     struct Menu {
         int16_t id;
         const char* title;
         std::vector<int32_t> commands;
     };
-    const Menu menus[] = {{128, "File", {1020, 1031, 1044, 1036, 1001}},
-                          {129, "Tools", {10000, 10001, 10002, 10003, 10004, 10005, 10006, 10007}}};
+    const Menu menus[] = {{128, "File", {1020, 1031, 1030, 1032, 1034, 1044, 1036, 1001}},
+                          {129, "Tools", {10000, 10001, 10002, 10003, 10004, 10005, 10006, 10007}},
+                          {130, "Edit", {1101, 1102, 1103, 1104, 1105, 1106, 1110, 1130}},
+                          {131, "Resource", {2001, 2002, 2003, 23270}}};
     for (const Menu& menu : menus) {
         TKRResourceHandle* handle = nullptr;
         ASSERT_EQ(fData->GetResourceHere(Code("CMNU"), menu.id, handle, true), KRNoErr);
@@ -256,11 +288,9 @@ TEST_F(BuiltData, TheComponentAndMixedValueTextsHoldTheEntriesTheirReadersTake)
 TEST_F(BuiltData, TreesLoadWithTheirControlsAndWriteBackByteForByte)
 {
     for (const IndexRow& row : Index()) {
+        // As the visual editor loads it: the plain class, written back as it is stored.
         TKRCountedPtr<TKFLeafPart> part;
-        if (row.ownClass)
-            QMLoadWithOwnClass(TKRDynamicString(row.ownClass), row.type, row.id, part);
-        else
-            KFLoadPartFromResource(row.type, row.id, &part, true);
+        KFLoadPartFromResource(row.type, row.id, &part, true);
         ASSERT_NE(part, nullptr) << row.id;
         EXPECT_EQ(KFText(TKRDynamicString(part->GetClassName())), row.className) << row.id;
         for (uint32_t control : row.controls)
@@ -271,6 +301,16 @@ TEST_F(BuiltData, TreesLoadWithTheirControlsAndWriteBackByteForByte)
         part->AsPart()->Close();
         const Bytes again(out.GetStart(), out.GetStart() + out.GetOffset());
         EXPECT_EQ(again, Resource(row.type, row.id)) << row.id;
+        if (!row.ownClass)
+            continue;
+        // As the editor loads it: its own class, which finds its controls.
+        QMLoadWithOwnClass(TKRDynamicString(row.ownClass), row.type, row.id, part);
+        ASSERT_NE(part, nullptr) << row.id;
+        EXPECT_EQ(KFText(TKRDynamicString(part->GetClassName())), row.ownClass) << row.id;
+        for (uint32_t control : row.controls)
+            EXPECT_NE(part->FindPartByIDPtr(static_cast<int32_t>(control), nullptr), nullptr)
+                << row.id << " lacks a control";
+        part->AsPart()->Close();
     }
 }
 

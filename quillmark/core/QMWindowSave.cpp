@@ -1,0 +1,137 @@
+// Saving a document: the pending deletions and every modified resource go into the map
+// of its resource file, which then writes itself through a temporary file; Save As first
+// makes the chosen file a copy of the open one.
+#include "KRException.h"
+#include "KRFile.h"
+#include "KRFileDialogs.h"
+#include "KRFileTypeList.h"
+#include "KRProgress.h"
+#include "KRResourceFile.h"
+#include "core/KFCode.h"
+#include "core/QMWindow.h"
+
+namespace {
+
+constexpr uint32_t kSaveAsFileType = KFCode("rsr ");
+constexpr uint32_t kSaveAsCreator = KFCode("QLMR");
+
+// What Save As shows while it writes the open file before copying it.
+constexpr uint32_t kProgressRange = 100000;
+constexpr uint32_t kProgressSteps = 999;
+
+void Raise(KRErr err)
+{
+    if (err != KRNoErr)
+        throw TKRException(err);
+}
+
+} // namespace
+
+void TQMWindow::ApplyPendingDeletions()
+{
+    // Each entry leaves the list once it is done, so that a save that stops midway is
+    // taken up again where it stopped.
+    while (fPendingDeletions.GetCount() > 0) {
+        const PendingDeletion deletion = fPendingDeletions[0];
+        TKRResourceHandle* handle = nullptr;
+        if (fResourceFile->GetResourceHere(deletion.type, static_cast<int16_t>(deletion.fileID),
+                                           handle, false) == KRNoErr &&
+            handle) {
+            uint32_t attributes = 0;
+            KRErr err = fResourceFile->GetAttributes(handle, attributes);
+            if (err == KRNoErr && (attributes & QMAttributeProtected))
+                err = fResourceFile->SetAttributes(handle, attributes & ~QMAttributeProtected);
+            if (err == KRNoErr)
+                err = fResourceFile->RemoveResource(handle);
+            handle->Release();
+            Raise(err);
+        }
+        fPendingDeletions.RemoveElements(0, 1);
+    }
+}
+
+KRErr TQMWindow::Save(TKRResourceFile*)
+{
+    if (!fResourceFile)
+        return SaveAs(0);
+    try {
+        ApplyPendingDeletions();
+        KRErr err = QMDatabase::Save(fResourceFile);
+        // A resource that could not be replaced leaves the map half done: it is not
+        // written, and the next save takes it up again.
+        if (err == KRNoErr) {
+            TKRProgress progress;
+            err = fResourceFile->Write(&progress);
+        }
+        RedrawLists();
+        return err;
+    } catch (const TKRException& e) {
+        RedrawLists();
+        return e.GetCode() != KRNoErr ? e.GetCode() : KRErrFailed;
+    }
+}
+
+KRErr TQMWindow::SaveAs(intptr_t)
+{
+    try {
+        TKRCountedPtr<IKRFile> chosen;
+        KRNewFile(&chosen);
+        if (!chosen)
+            KRThrow(KRErrBadParameter, QMDocumentSourcePath, QMDocumentLineNoSaveFile);
+        TKRFileTypeList* types = QMGetSaveAsTypes();
+        if (!types)
+            KRThrow(KRErrBadParameter, QMDocumentSourcePath, QMDocumentLineNoSaveAsTypes);
+        chosen->SetPathName("Untitled", false);
+        uint32_t type = kSaveAsFileType;
+        if (!KRChooseFileToSave(TKRDynamicString("Save As:"), chosen, types, type, nullptr, nullptr,
+                                nullptr, nullptr))
+            return KRErrSilent;
+        // The document's own file: emptying it first would lose every resource.
+        if (fFile && fResourceFile && chosen->IsSameFile(fFile))
+            return Save(fResourceFile);
+
+        Raise(TKRResourceFile::CreateEmpty(chosen, kSaveAsCreator, kSaveAsFileType));
+        if (fResourceFile) {
+            // A file opened read-only is never written; its copy is what it holds.
+            if (!fReadOnly) {
+                TKRProgress progress;
+                progress.Begin(TKRDynamicString("Test"), kProgressRange);
+                for (uint32_t step = 0; step < kProgressSteps; ++step)
+                    if (progress.Advance(1) != KRNoErr)
+                        break;
+                Raise(fResourceFile->Write(&progress));
+            }
+            Raise(fFile->CopyTo(chosen));
+            TKRResourceFile* old = fResourceFile;
+            fResourceFile = nullptr;
+            QMForgetOpenDocumentFile(old);
+            old->SetWriteOnClose(false);
+            delete old;
+        }
+        fFile = chosen;
+        {
+            TKRSaveResourceFile savedFile;
+            TKRResourceFile* opened = new TKRResourceFile(chosen, true, false);
+            const KRErr err = opened->GetOpenError();
+            if (err != KRNoErr) {
+                delete opened;
+                throw TKRException(err);
+            }
+            try {
+                QMAddOpenDocumentFile(opened);
+            } catch (const TKRException&) {
+                delete opened;
+                throw;
+            }
+            fResourceFile = opened;
+            fReadOnly = 0;
+        }
+        const KRErr saved = Save(fResourceFile);
+        TKRDynamicString name;
+        chosen->GetName(name);
+        SetName(&name);
+        return saved;
+    } catch (const TKRException& e) {
+        return e.GetCode() != KRNoErr ? e.GetCode() : KRErrFailed;
+    }
+}
