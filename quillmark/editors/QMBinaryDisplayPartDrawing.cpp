@@ -38,13 +38,12 @@ void TQMBinaryDisplayPart::LineText(uint32_t first, uint32_t count, TKRString& o
         out.SetText(text, at);
         return;
     }
+    char text[QMBinaryMostTextBytes];
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t byte = bytes[i];
-        if (byte < kFirstShownByte || byte > kLastShownByte)
-            out.AppendChar('.');
-        else
-            out.AppendChar(roman ? roman->DecodeByte(byte) : byte);
+        text[i] = byte < kFirstShownByte || byte > kLastShownByte ? '.' : static_cast<char>(byte);
     }
+    out.SetEncodedText(text, count, roman);
 }
 
 void TQMBinaryDisplayPart::DrawContent(IKRGraphicContext* context, const TKRRect& update)

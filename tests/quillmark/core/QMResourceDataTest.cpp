@@ -44,8 +44,9 @@ std::string ReadWhole(const std::string& path)
     return text;
 }
 
-const char* const kSources[] = {"about.txt",    "alerts.txt",    "credits.txt", "database.txt",
-                                "document.txt", "filetypes.txt", "menus.txt",   "strings.txt"};
+const char* const kSources[] = {"about.txt",     "alerts.txt",        "credits.txt",
+                                "database.txt",  "document.txt",      "filetypes.txt",
+                                "menus.txt",     "strings.txt",       "hexandstrings.txt"};
 
 // The built file, open read-only as the current resource file for one test.
 class BuiltData : public testing::Test {
@@ -107,6 +108,11 @@ const std::vector<IndexRow>& Index()
          {Code("RKLs"), Code("RKnd"), Code("RsID"), Code("RNam"), Code("RPrg"), Code("RLck"),
           Code("RPrl"), Code("RPrt")}},
         {Code("Wind"), 131, "TKFWindoidPart", "TQMWindow", {1, 2, 3, 4, 5, 6, 7, 8, 9, Code("LckI")}},
+        {Code("Wind"), 12008, "TKFWindoidPart", "TQMHexWindow",
+         {Code("HexD"), Code("AscD"), Code("SelT")}},
+        {Code("Wind"), 12013, "TKFWindoidPart", "TQMStringWindow",
+         {Code("SLis"), Code("NewS"), Code("DelS")}},
+        {Code("Node"), 204, "TKFNodePart", "TQMStringEntryNodePart", {Code("SIdx"), Code("SEnt")}},
     };
     return rows;
 }
