@@ -15,13 +15,19 @@ fi
 kr_wine_ensure_i386
 export WINEPREFIX=$(realpath -m "$prefix")
 # A server already running for the prefix (the tests' own) is not ours to wait for.
-server_dir() {
-    local ids
+# Its folder is named after the prefix's device and inode, inside "/tmp/.wine-<uid>" or,
+# with Debian's Wine, a "/tmp/wine-XXXXXX" folder of its own.
+server_running() {
+    local ids name socket
     ids=$(stat -c '%d %i' "$WINEPREFIX" 2>/dev/null) || return 1
-    printf '/tmp/.wine-%s/server-%x-%x' "$(id -u)" ${ids}
+    name=$(printf 'server-%x-%x' ${ids})
+    for socket in "/tmp/.wine-$(id -u)/$name/socket" /tmp/wine-*/"$name"/socket; do
+        [[ -S $socket ]] && return 0
+    done
+    return 1
 }
 running_before=no
-if dir=$(server_dir) && [[ -S $dir/socket ]]; then
+if server_running; then
     running_before=yes
 fi
 if [[ $running_before == no ]]; then

@@ -20,6 +20,7 @@ constexpr const char* ShKRFUtilitiesSourceFile = "comsupport/sharedimplementatio
 enum : int32_t {
     ShKRFUtilitiesLineNoDialogTree = 390,
     ShKRFUtilitiesLineNoDialogInterface = 394,
+    ShKRFUtilitiesLineNoDialogControl = 402,
 };
 
 constexpr KRInterfaceId IID_IShMessageHookServices =
@@ -173,6 +174,19 @@ constexpr uint32_t ShDialogItemListType = 0x49746D73;    // 'Itms'
 constexpr uint32_t ShDialogItemBytes = 16;
 KRErr ShMakeDialog(IKRUnknown* self, TKRCountedPtr<IKFDialogPart>* out, int16_t dialogId,
                    bool floating, const void* initialData, const void* items, uint32_t itemCount);
+// One control a caller of ShCreateDialogWithControls works with: its part id, the value
+// type the caller sets and reads it through, and where the control goes.
+struct ShDialogControlBinding {
+    uint32_t partID = 0;
+    uint32_t valueType = 0;
+    TKRCountedPtr<TKFLeafPart>* control = nullptr;
+};
+// ShMakeDialog without items, then each bound control, found by its part id, into its
+// pointer. A control the dialog lacks closes the dialog, leaves out empty and raises
+// 0x80010005 at line 402.
+KRErr ShCreateDialogWithControls(TKRCountedPtr<IKFDialogPart>* out, int16_t dialogId, bool floating,
+                                 const void* initialData, const ShDialogControlBinding* bindings,
+                                 uint32_t count);
 // A tool group of the resource (see TKFToolGroup::CreateFromResource) into out.
 KRErr ShMakeToolGroup(IKRUnknown* self, TKRCountedPtr<TKFToolGroup>* out, int16_t resourceId,
                       uint32_t resourceType, uint32_t prefsKey, float scale);

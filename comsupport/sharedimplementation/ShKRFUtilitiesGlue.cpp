@@ -41,11 +41,8 @@ KRErr ShFindMenu(IKRUnknown*, int16_t menuId, TKRCountedPtr<TKRMenu>* out)
 {
     if (!out)
         return KRErrInvalidArgument;
-    *out = nullptr;
-    TKRArray<TKRMenuBar*>& bars = KRGetMenuBarList();
-    for (uint32_t i = 0; i < bars.GetCount() && !*out; ++i)
-        if (bars[i])
-            bars[i]->GetSubMenu(menuId, out);
+    // The core asks the registered bars in their order up to the first that answers.
+    KRGetSubMenu(menuId, out);
     return KRNoErr;
 }
 
@@ -79,6 +76,32 @@ KRErr ShMakeDialog(IKRUnknown*, TKRCountedPtr<IKFDialogPart>* out, int16_t dialo
         tree->SetValue(&copy, ShDialogItemListType, false, false);
     }
     TKRCountedPtrOut<IKFDialogPart>(out).Assign(dialog);
+    return KRNoErr;
+}
+
+KRErr ShCreateDialogWithControls(TKRCountedPtr<IKFDialogPart>* out, int16_t dialogId, bool floating,
+                                 const void* initialData, const ShDialogControlBinding* bindings,
+                                 uint32_t count)
+{
+    if (!out)
+        return KRErrInvalidArgument;
+    const KRErr err = ShMakeDialog(nullptr, out, dialogId, floating, initialData, nullptr, 0);
+    if (err != KRNoErr)
+        return err;
+    TKFLeafPart* root = dynamic_cast<TKFLeafPart*>(out->Get());
+    for (uint32_t i = 0; i < count; ++i) {
+        const ShDialogControlBinding& binding = bindings[i];
+        TKFLeafPart* part =
+            root ? root->FindPartByIDPtr(static_cast<int32_t>(binding.partID), nullptr) : nullptr;
+        if (!part) {
+            // A dialog the caller cannot fill is never left open.
+            (*out)->CloseDialog();
+            *out = nullptr;
+            KRThrow(KRErrBadParameter, ShKRFUtilitiesSourceFile, ShKRFUtilitiesLineNoDialogControl);
+        }
+        if (binding.control)
+            *binding.control = part;
+    }
     return KRNoErr;
 }
 

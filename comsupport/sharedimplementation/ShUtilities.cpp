@@ -33,6 +33,7 @@
 #include "parts/KFLeafPart.h"
 #include "parts/KFPartRegistry.h"
 #include "sharedimplementation/ShKRFUtilities.h"
+#include "sharedimplementation/ShServices.h"
 #include "windows/KFAlert.h"
 #include "windows/KFBaseWindow.h"
 #include "windows/KFDesktopWindow.h"
@@ -121,10 +122,13 @@ void ShCreateHostUtilities()
     gShUtilities = host;
     gShUtilities->AddRef();
     ShRegisterHostServices(gShUtilities);
+    ShRegisterServiceInterfaces(gShUtilities);
 }
 
 void ShReleaseHostUtilities()
 {
+    // Each singleton holds a reference of the host: they go first.
+    ShReleaseServiceInterfaces();
     ShUtilities* host = gShUtilities;
     gShUtilities = nullptr;
     if (host)
@@ -240,6 +244,9 @@ int32_t ShUtilities::GetHostValue() { return g_ComponentServerScanMode; }
 
 KRErr ShUtilities::GetHostInfo(void* out, uint32_t key)
 {
+    // A key the host does not know answers 1 whatever the caller passed.
+    if (key != ShHostInfoVersion && key != ShHostInfoShortNames && key != ShHostInfoStudio)
+        return 1;
     if (!out)
         return KRErrInvalidArgument;
     switch (key) {

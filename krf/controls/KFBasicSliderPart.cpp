@@ -63,6 +63,7 @@ TKFSlider::TKFSlider()
       fSnap(0.0f), fDisplayType(0), fDecimals(0), fTextLayout(0), fTextLayoutRead(0),
       fThumbCountRead(0), fSeparatorX(0), fFactor(1.0f), fTPId(0), fTPIdRead(0)
 {
+    SetMultipleValueFlag(KFMultipleValueTakesPart, true);
     for (TKRPoint& half : fHalfSizes)
         half = TKRPoint(0, 0);
     InitSlider(1, 0.0f, 100.0f, 0.0f, KFSliderDisplayFactor, 0);
@@ -435,13 +436,12 @@ float TKFSlider::FromDisplayValue(float display)
     }
 }
 
-void TKFSlider::SetThumbValues(int32_t first, float* values, int32_t count, bool redraw,
-                               bool updateData, bool notify)
+bool TKFSlider::PlaceThumbValues(int32_t first, float* values, int32_t count)
 {
     if (!values || count < 1)
-        return;
+        return false;
     if (first != -1 && (first < fFirstSelectable || first + count - 1 > fLastSelectable))
-        return;
+        return false;
     if (fSnap != 0.0f)
         for (int32_t k = 0; k < count; ++k)
             values[k] = Snapped(values[k], fSnap);
@@ -477,7 +477,14 @@ void TKFSlider::SetThumbValues(int32_t first, float* values, int32_t count, bool
                 SetValueAt(i - 1, ValueAt(i));
         }
     }
+    return true;
+}
 
+void TKFSlider::SetThumbValues(int32_t first, float* values, int32_t count, bool redraw,
+                               bool updateData, bool notify)
+{
+    if (!PlaceThumbValues(first, values, count))
+        return;
     fLayoutNeeded = 1;
     if (redraw)
         Invalidate();

@@ -176,7 +176,11 @@ public:
     void SetBounds(const TKRRect& bounds, bool invalidate, bool notify) override;
     // 'in16', 'in32', 're32', 'vec2', 'vec3', 'mr32', 'mi32'.
     void GetValue(void* value, uint32_t type) override;
-    void SetValue(const void* value, uint32_t type, bool invalidate, bool notify) override;
+
+    // ---- the value: the same types; a range redraws when asked and notifies nothing
+    void ApplyValue(const void* value, uint32_t type, bool invalidate, bool notify) override;
+    bool StoreValue(const void* value, uint32_t type) override;
+    void ValueChanged(uint32_t type, bool invalidate, bool notify) override;
     void ReadCustomData(const TKFPropertyRecord& record) override;
     void WriteCustomData(const TKFPropertyRecord& record) override;
 
@@ -266,6 +270,13 @@ public:
 protected:
     float ValueAt(int32_t index) const;
     void SetValueAt(int32_t index, float value);
+    // The snapped and ordered values stored, from first on (-1 inserts values[0]);
+    // false when the thumbs named are not selectable, and nothing is stored.
+    bool PlaceThumbValues(int32_t first, float* values, int32_t count);
+    // The thumb values a value type gives (their count); false for other types.
+    bool ThumbValuesOf(const void* value, uint32_t type, float (&values)[3], int32_t& count);
+    // 'mr32' and 'mi32' set the range; false for other types.
+    bool SetRangeOf(const void* value, uint32_t type);
     void SetLayoutNeeded(bool flag) { fLayoutNeeded = flag; }
     void SetRegions(const TKRRect& title, const TKRRect& track, const TKRRect& value,
                     const TKRRect& edit);

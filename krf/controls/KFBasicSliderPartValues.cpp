@@ -102,52 +102,111 @@ void TKFSlider::GetValue(void* value, uint32_t type)
     }
 }
 
-void TKFSlider::SetValue(const void* value, uint32_t type, bool invalidate, bool notify)
+bool TKFSlider::ThumbValuesOf(const void* value, uint32_t type, float (&values)[3], int32_t& count)
 {
-    if (!value) {
-        TKFNodePart::SetValue(value, type, invalidate, notify);
-        return;
-    }
-    float values[3] = {0.0f, 0.0f, 0.0f};
-    int32_t count = 1;
+    count = 1;
     switch (type) {
     case KFValueTypeInt16:
         values[0] = static_cast<float>(*static_cast<const int16_t*>(value));
-        break;
+        return true;
     case KFValueTypeInt32: {
         const float whole = static_cast<float>(*static_cast<const int32_t*>(value));
         values[0] = GetDisplayType() == KFSliderDisplayHundredths ? whole / kFixedOne : whole;
-        break;
+        return true;
     }
     case KFValueTypeReal32:
         values[0] = *static_cast<const float*>(value);
-        break;
+        return true;
     case KFValueTypeVector2:
     case KFValueTypeVector3: {
         const int32_t most = type == KFValueTypeVector2 ? 2 : 3;
         count = fThumbCount < most ? fThumbCount : most;
         std::memcpy(values, value, sizeof(float) * static_cast<size_t>(count < 0 ? 0 : count));
-        break;
-    }
-    case KFValueTypeMultiReal32: {
-        const auto* range = static_cast<const TKFRealRangeValue*>(value);
-        SetRange(range->minimum, range->maximum, true);
-        if (invalidate)
-            Invalidate();
-        return;
-    }
-    case KFValueTypeMultiInt32: {
-        const auto* range = static_cast<const TKFIntegerRangeValue*>(value);
-        SetRange(static_cast<float>(range->minimum), static_cast<float>(range->maximum), true);
-        if (invalidate)
-            Invalidate();
-        return;
+        return true;
     }
     default:
-        TKFNodePart::SetValue(value, type, invalidate, notify);
+        return false;
+    }
+}
+
+bool TKFSlider::SetRangeOf(const void* value, uint32_t type)
+{
+    if (type == KFValueTypeMultiReal32) {
+        const auto* range = static_cast<const TKFRealRangeValue*>(value);
+        SetRange(range->minimum, range->maximum, true);
+        return true;
+    }
+    if (type == KFValueTypeMultiInt32) {
+        const auto* range = static_cast<const TKFIntegerRangeValue*>(value);
+        SetRange(static_cast<float>(range->minimum), static_cast<float>(range->maximum), true);
+        return true;
+    }
+    return false;
+}
+
+void TKFSlider::ApplyValue(const void* value, uint32_t type, bool invalidate, bool notify)
+{
+    if (!value) {
+        TKFNodePart::ApplyValue(value, type, invalidate, notify);
+        return;
+    }
+    if (SetRangeOf(value, type)) {
+        if (invalidate)
+            Invalidate();
+        return;
+    }
+    float values[3] = {0.0f, 0.0f, 0.0f};
+    int32_t count = 1;
+    if (!ThumbValuesOf(value, type, values, count)) {
+        TKFNodePart::ApplyValue(value, type, invalidate, notify);
         return;
     }
     SetThumbValues(1, values, count, invalidate, notify, notify);
+}
+
+bool TKFSlider::StoreValue(const void* value, uint32_t type)
+{
+    if (!value)
+        return TKFNodePart::StoreValue(value, type);
+    if (SetRangeOf(value, type))
+        return false;
+    float values[3] = {0.0f, 0.0f, 0.0f};
+    int32_t count = 1;
+    if (!ThumbValuesOf(value, type, values, count))
+        return TKFNodePart::StoreValue(value, type);
+    TKRArray<float> before;
+    for (uint32_t i = 0; i < fValues.GetCount(); ++i)
+        before.Append(fValues[i]);
+    const int32_t current = fCurrent;
+    const int32_t thumbs = fThumbCount;
+    if (!PlaceThumbValues(1, values, count))
+        return false;
+    bool changed =
+        current != fCurrent || thumbs != fThumbCount || before.GetCount() != fValues.GetCount();
+    for (uint32_t i = 0; !changed && i < fValues.GetCount(); ++i)
+        changed = before[i] != fValues[i];
+    if (!changed)
+        return false;
+    fLayoutNeeded = 1;
+    if (fField)
+        fField->SetValueAsReal32(ToDisplayValue(GetCurrentValue()), false);
+    return true;
+}
+
+void TKFSlider::ValueChanged(uint32_t type, bool invalidate, bool notify)
+{
+    if (type != KFValueTypeInt16 && type != KFValueTypeInt32 && type != KFValueTypeReal32 &&
+        type != KFValueTypeVector2 && type != KFValueTypeVector3) {
+        TKFNodePart::ValueChanged(type, invalidate, notify);
+        return;
+    }
+    if (invalidate)
+        Invalidate();
+    if (notify) {
+        TKFRealValue record = {KFValueTypeReal32, GetCurrentValue() / GetPartInfo().dataScale};
+        UpdateMembers(AsResponder(), &record, nullptr);
+        BroadcastValueChanged();
+    }
 }
 
 // ---- messages

@@ -140,6 +140,7 @@ TKFMouseAction* TKFButtonMouseAction::TrackMouse(int32_t phase, TKRPoint&, TKRPo
         button->DrawHilite(false);
     } else {
         fValue = !fValue;
+        TKFLeafPart::TOwnValueScope own(*button);
         button->SetValue(&fValue, KFValueTypeBool, true, true);
     }
     // A sticky button that stays on does not act again.

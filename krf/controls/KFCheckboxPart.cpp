@@ -144,25 +144,42 @@ void TKFCheckboxPart::SetChecked(bool checked, bool notify)
     SetValue(&value, KFValueTypeBool, true, notify);
 }
 
-void TKFCheckboxPart::SetValue(const void* value, uint32_t type, bool invalidate, bool notify)
+int32_t TKFCheckboxPart::StateOfChecked(const void* value)
+{
+    // Only exactly 1 checks; the mouse-over looks keep the mouse over.
+    const bool checked = *static_cast<const uint8_t*>(value) == 1;
+    const bool over = IsMouseOver(CurrentState());
+    if (checked)
+        return over ? KFImageStatePressedOver : KFImageStatePressed;
+    return over ? KFImageStateUnpressedOver : KFImageStateUnpressed;
+}
+
+void TKFCheckboxPart::ApplyValue(const void* value, uint32_t type, bool invalidate, bool notify)
 {
     if (value && type == KFValueTypeBool) {
-        // Only exactly 1 checks; the mouse-over looks keep the mouse over.
-        const bool checked = *static_cast<const uint8_t*>(value) == 1;
-        const bool over = IsMouseOver(CurrentState());
-        int32_t state = KFImageStateUnpressed;
-        if (checked)
-            state = over ? KFImageStatePressedOver : KFImageStatePressed;
-        else if (over)
-            state = KFImageStateUnpressedOver;
-        TKFImageControlPart::SetValue(&state, KFValueTypeInt32, invalidate, notify);
+        const int32_t state = StateOfChecked(value);
+        TKFImageControlPart::ApplyValue(&state, KFValueTypeInt32, invalidate, notify);
         return;
     }
     if (value && type == KFValueTypeString) {
         SetTitle(*static_cast<const TKRString*>(value));
         return;
     }
-    TKFImageControlPart::SetValue(value, type, invalidate, notify);
+    TKFImageControlPart::ApplyValue(value, type, invalidate, notify);
+}
+
+bool TKFCheckboxPart::StoreValue(const void* value, uint32_t type)
+{
+    if (value && type == KFValueTypeBool) {
+        const int32_t state = StateOfChecked(value);
+        return TKFImageControlPart::StoreValue(&state, KFValueTypeInt32);
+    }
+    if (value && type == KFValueTypeString) {
+        // The title is no value of a pass.
+        SetTitle(*static_cast<const TKRString*>(value));
+        return false;
+    }
+    return TKFImageControlPart::StoreValue(value, type);
 }
 
 // ---- keys and focus
@@ -172,6 +189,7 @@ bool TKFCheckboxPart::HandleCommandKey(TKRPlatformEvent* event)
     if (event && event->character == kSpaceCharacter) {
         uint8_t checked = 0;
         GetValue(&checked, KFValueTypeBool);
+        TOwnValueScope own(*this);
         SetChecked(checked == 0, true);
     }
     return TKFImageControlPart::HandleCommandKey(event);

@@ -46,9 +46,10 @@ public:
     TKRRect GetImageBounds() override;
     bool HitTestImage(const TKRPoint& point) override;
 
-    // ---- IKFPart
+    // ---- the value
     // 'bool': exactly 1 checks; 'str ' sets the title without a redraw.
-    void SetValue(const void* value, uint32_t type, bool invalidate, bool notify) override;
+    void ApplyValue(const void* value, uint32_t type, bool invalidate, bool notify) override;
+    bool StoreValue(const void* value, uint32_t type) override;
 
     // ---- the responder side
     // Space toggles (notified); every key then goes on.
@@ -68,6 +69,9 @@ public:
     int32_t GetTitleWidth() const { return fTitleWidth; }
 
 private:
+    // The look a 'bool' value asks for in the current state.
+    int32_t StateOfChecked(const void* value);
+
     TKRString255 fTitle;
     uint8_t fDefaultImagesApplied;
     int32_t fTitleWidth;

@@ -29,11 +29,29 @@ void CopyStops(const TKRClassArray<TKRGradientStop>& from, TKRClassArray<TKRGrad
     to.Swap(copy);
 }
 
+bool SameStops(const TKRClassArray<TKRGradientStop>& a, const TKRClassArray<TKRGradientStop>& b)
+{
+    if (a.GetCount() != b.GetCount())
+        return false;
+    for (uint32_t i = 0; i < a.GetCount(); ++i) {
+        const TKRGradientStop& x = a[i];
+        const TKRGradientStop& y = b[i];
+        if (x.position != y.position || x.colour.red != y.colour.red ||
+            x.colour.green != y.colour.green || x.colour.blue != y.colour.blue ||
+            x.colour.alpha != y.colour.alpha)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 const char TKFColorGradientPart::kClassName[] = "TKFColorGradientPart";
 
-TKFColorGradientPart::TKFColorGradientPart() : fGradient(true) {}
+TKFColorGradientPart::TKFColorGradientPart() : fGradient(true)
+{
+    SetMultipleValueFlag(KFMultipleValueTakesPart, true);
+}
 
 TKFColorGradientPart::~TKFColorGradientPart() = default;
 
@@ -48,13 +66,33 @@ void TKFColorGradientPart::OpenEditor() {}
 
 // ---- the value
 
-void TKFColorGradientPart::SetValue(const void* value, uint32_t type, bool invalidate, bool notify)
+void TKFColorGradientPart::ApplyValue(const void* value, uint32_t type, bool invalidate,
+                                      bool notify)
 {
     if (!value || type != KFValueTypeGradient) {
-        TKFLeafPart::SetValue(value, type, invalidate, notify);
+        TKFEditButtonPart::ApplyValue(value, type, invalidate, notify);
         return;
     }
-    CopyStops(*static_cast<const TKRClassArray<TKRGradientStop>*>(value), fGradient.GetStops());
+    TKFColorGradientPart::StoreValue(value, type);
+    TKFColorGradientPart::ValueChanged(type, invalidate, notify);
+}
+
+bool TKFColorGradientPart::StoreValue(const void* value, uint32_t type)
+{
+    if (!value || type != KFValueTypeGradient)
+        return TKFEditButtonPart::StoreValue(value, type);
+    const auto& stops = *static_cast<const TKRClassArray<TKRGradientStop>*>(value);
+    const bool same = SameStops(stops, fGradient.GetStops());
+    CopyStops(stops, fGradient.GetStops());
+    return !same;
+}
+
+void TKFColorGradientPart::ValueChanged(uint32_t type, bool invalidate, bool notify)
+{
+    if (type != KFValueTypeGradient) {
+        TKFEditButtonPart::ValueChanged(type, invalidate, notify);
+        return;
+    }
     if (invalidate)
         Invalidate();
 }

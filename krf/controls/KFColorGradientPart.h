@@ -25,10 +25,14 @@ public:
     // the context; nothing while the gradient has no stops.
     void DrawValue(IKRGraphicContext* context, const TKRRect& update) override;
 
-    // ---- IKFPart
+    // ---- the value
     // 'grad' (a TKRClassArray<TKRGradientStop>) replaces the stops by a copy; no
     // notification. Other types go to the leaf part.
-    void SetValue(const void* value, uint32_t type, bool invalidate, bool notify) override;
+    void ApplyValue(const void* value, uint32_t type, bool invalidate, bool notify) override;
+    bool StoreValue(const void* value, uint32_t type) override;
+    void ValueChanged(uint32_t type, bool invalidate, bool notify) override;
+
+    // ---- IKFPart
     // 'grad' copies the stops out.
     void GetValue(void* value, uint32_t type) override;
 

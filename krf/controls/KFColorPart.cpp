@@ -91,17 +91,41 @@ TKFRGBValue TKFColorPart::ColourRecord() const
 
 // ---- the value
 
-void TKFColorPart::SetValue(const void* value, uint32_t type, bool invalidate, bool notify)
+namespace {
+
+bool IsColourType(uint32_t type) { return type == KFValueTypeColor || type == KFValueTypeRGBColor; }
+
+} // namespace
+
+void TKFColorPart::ApplyValue(const void* value, uint32_t type, bool invalidate, bool notify)
 {
-    if (!value || (type != KFValueTypeColor && type != KFValueTypeRGBColor)) {
-        TKFImageControlPart::SetValue(value, type, invalidate, notify);
+    if (!value || !IsColourType(type)) {
+        TKFImageControlPart::ApplyValue(value, type, invalidate, notify);
         return;
     }
+    TKFColorPart::StoreValue(value, type);
+    TKFColorPart::ValueChanged(type, invalidate, notify);
+}
+
+bool TKFColorPart::StoreValue(const void* value, uint32_t type)
+{
+    if (!value || !IsColourType(type))
+        return TKFImageControlPart::StoreValue(value, type);
+    const TKRColorRGB before = fColour;
     if (type == KFValueTypeColor) {
         const TKRFloatColor& colour = *static_cast<const TKRFloatColor*>(value);
         fColour = TKRColorRGB{colour.red, colour.green, colour.blue};
     } else {
         fColour.FromRGB16(*static_cast<const TKRColorRGB16*>(value));
+    }
+    return !before.Equals(fColour, 0.0f);
+}
+
+void TKFColorPart::ValueChanged(uint32_t type, bool invalidate, bool notify)
+{
+    if (!IsColourType(type)) {
+        TKFImageControlPart::ValueChanged(type, invalidate, notify);
+        return;
     }
     if (invalidate)
         Invalidate();

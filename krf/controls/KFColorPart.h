@@ -79,11 +79,15 @@ public:
     // The arrow's width as last drawn; 0 while the part shows no arrow.
     int32_t GetArrowWidth() const { return fArrowWidth; }
 
-    // ---- IKFPart
+    // ---- the value
     // 'colo' (four floats, the alpha ignored) and 'RGBc' set the colour, stored even
     // when it is the same; notify hands the 'RGBc' record to the bound parts only.
     // Other types go to the image control.
-    void SetValue(const void* value, uint32_t type, bool invalidate, bool notify) override;
+    void ApplyValue(const void* value, uint32_t type, bool invalidate, bool notify) override;
+    bool StoreValue(const void* value, uint32_t type) override;
+    void ValueChanged(uint32_t type, bool invalidate, bool notify) override;
+
+    // ---- IKFPart
     // 'colo' answers alpha 1.0.
     void GetValue(void* value, uint32_t type) override;
     // Always handled: the arrow opens the palette, the well posts the click's tracking.

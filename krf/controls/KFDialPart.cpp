@@ -36,6 +36,7 @@ const char TKFDialPart::kClassName[] = "TKFDialPart";
 TKFDialPart::TKFDialPart()
     : fColor(0, 0, 0xFFFF), fAngle(0.0), fSnapAngle(0.0), fNeedle(0), fCompass(0), fSnapping(0)
 {
+    SetMultipleValueFlag(KFMultipleValueTakesPart, true);
     SetSize(TKRPoint(KFDialSize, KFDialSize), true, false);
     SetCursorID(-1);
 }
@@ -103,13 +104,31 @@ void TKFDialPart::GetValue(void* value, uint32_t type)
     TKFLeafPart::GetValue(value, type);
 }
 
-void TKFDialPart::SetValue(const void* value, uint32_t type, bool invalidate, bool notify)
+void TKFDialPart::ApplyValue(const void* value, uint32_t type, bool invalidate, bool notify)
 {
     if (!value || type != KFValueTypeReal64) {
-        TKFLeafPart::SetValue(value, type, invalidate, notify);
+        TKFLeafPart::ApplyValue(value, type, invalidate, notify);
         return;
     }
+    TKFDialPart::StoreValue(value, type);
+    TKFDialPart::ValueChanged(type, invalidate, notify);
+}
+
+bool TKFDialPart::StoreValue(const void* value, uint32_t type)
+{
+    if (!value || type != KFValueTypeReal64)
+        return TKFLeafPart::StoreValue(value, type);
+    const double before = fAngle;
     fAngle = *static_cast<const double*>(value) * kRadiansPerDegree;
+    return fAngle != before;
+}
+
+void TKFDialPart::ValueChanged(uint32_t type, bool invalidate, bool notify)
+{
+    if (type != KFValueTypeReal64) {
+        TKFLeafPart::ValueChanged(type, invalidate, notify);
+        return;
+    }
     if (invalidate)
         Invalidate();
     if (!notify)

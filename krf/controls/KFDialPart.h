@@ -34,8 +34,11 @@ public:
                          TKRPlatformEvent* event) override;
     // 're64': the angle in degrees.
     void GetValue(void* value, uint32_t type) override;
+    // ---- the value
     // 're64' in degrees; a notified change goes to the bound parts in radians.
-    void SetValue(const void* value, uint32_t type, bool invalidate, bool notify) override;
+    void ApplyValue(const void* value, uint32_t type, bool invalidate, bool notify) override;
+    bool StoreValue(const void* value, uint32_t type) override;
+    void ValueChanged(uint32_t type, bool invalidate, bool notify) override;
 
     // ---- the responder side
     using TKFLeafPart::HandleMessage;

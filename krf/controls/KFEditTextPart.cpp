@@ -17,6 +17,7 @@ TKFEditTextPart::TKFEditTextPart()
       fNotifyAlways(0), fMultiLine(0), fPendingEdits(0), fSpinBoxAllowed(1), fAlertOnInvalid(1),
       fAlertShowing(0), fLaidOut(0), fSpinBoxShown(0), fAlwaysShowSpinBox(0)
 {
+    SetMultipleValueFlag(KFMultipleValueTakesPart, true);
     // The caret blinks on idle calls.
     SetIdleInterval(10);
     SetAcceptsFirstResponder(true);

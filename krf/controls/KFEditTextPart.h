@@ -169,7 +169,14 @@ public:
 
     // ---- IKFPart
     void GetValue(void* value, uint32_t type) override;
-    void SetValue(const void* value, uint32_t type, bool invalidate, bool notify) override;
+    // A mixed field shows string 1 of the list 10018 (also after a pass turned it mixed).
+    void SetMixedValue() override;
+    void EndMultipleValuePass(uint32_t type) override;
+
+    // ---- the value: a text, a number shown as text, or the range
+    void ApplyValue(const void* value, uint32_t type, bool invalidate, bool notify) override;
+    bool StoreValue(const void* value, uint32_t type) override;
+    void ValueChanged(uint32_t type, bool invalidate, bool notify) override;
     // A double click selects a number whole; otherwise the mouse selects characters or
     // words until the button is released.
     void HandleMouseDown(TKFFlagPair& result, const TKRPoint& point,
@@ -363,6 +370,11 @@ private:
     void GetUnitName(int32_t unit, TKRString& name);
     // The text of a value set through SetValue; false for types that set no text.
     bool MakeValueText(const void* value, uint32_t type, TKRString& text);
+    // The four range types set the range; false for others.
+    bool SetRangeOf(const void* value, uint32_t type);
+    // A new text shown, laid out and selected as a value's; no redraw.
+    void ShowText(const TKRString& text);
+    void ShowMixedText();
     // The value handed to the bound parts after a key.
     void PublishValue();
     bool HasBoundMembers() const;

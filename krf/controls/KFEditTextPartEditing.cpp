@@ -177,8 +177,10 @@ void TKFEditTextPart::EndEditing()
     if (fInfo.textKind == KFEditTextKindFourChar) {
         TKRDynamicString quoted;
         GetQuotedFourCharText(quoted);
-        if (quoted != fText)
+        if (quoted != fText) {
+            TOwnValueScope own(*this);
             SetValue(&quoted, KFValueTypeString, true, true);
+        }
     }
     if (!fMultiLine)
         Select(fCaret, fCaret, fCaret);

@@ -23,6 +23,8 @@ constexpr int16_t kRangeMessageItem = 1;
 constexpr int16_t kIntegerWordItem = 2;
 constexpr int16_t kRealWordItem = 3;
 constexpr int16_t kUnknownUnitItem = 4;
+// The text of a mixed value in its list.
+constexpr int16_t kMixedValueItem = 1;
 
 // Points per unit, for the units 2 to 11.
 float PointsPerUnit(int32_t unit, int32_t resolution)
@@ -387,30 +389,16 @@ bool TKFEditTextPart::MakeValueText(const void* value, uint32_t type, TKRString&
     }
 }
 
-void TKFEditTextPart::SetValue(const void* value, uint32_t type, bool invalidate, bool notify)
+void TKFEditTextPart::ApplyValue(const void* value, uint32_t type, bool invalidate, bool notify)
 {
     if (!value)
         return;
-    switch (type) {
-    case KFValueTypeMultiInt32:
-    case KFValueTypeCurvePointsInt: {
-        const auto* range = static_cast<const TKFIntegerRangeValue*>(value);
-        SetRange(static_cast<float>(range->minimum), static_cast<float>(range->maximum));
+    if (SetRangeOf(value, type))
         return;
-    }
-    case KFValueTypeMultiReal32:
-    case KFValueTypeCurvePointsReal: {
-        const auto* range = static_cast<const TKFRealRangeValue*>(value);
-        SetRange(range->minimum, range->maximum);
-        return;
-    }
-    default:
-        break;
-    }
     TKRDynamicString text;
     const bool setsText = MakeValueText(value, type, text);
     if (!setsText)
-        TKFLeafPart::SetValue(value, type, invalidate, notify);
+        TKFLeafPart::ApplyValue(value, type, invalidate, notify);
     if (fMultiLine)
         ClearHistory();
     if (!setsText)
@@ -420,6 +408,62 @@ void TKFEditTextPart::SetValue(const void* value, uint32_t type, bool invalidate
             FitToText();
         return;
     }
+    ShowText(text);
+    TKFEditTextPart::ValueChanged(type, invalidate, notify);
+}
+
+bool TKFEditTextPart::StoreValue(const void* value, uint32_t type)
+{
+    if (!value)
+        return false;
+    if (SetRangeOf(value, type))
+        return false;
+    TKRDynamicString text;
+    const bool setsText = MakeValueText(value, type, text);
+    if (fMultiLine)
+        ClearHistory();
+    if (!setsText)
+        return TKFLeafPart::StoreValue(value, type);
+    if (text == fText) {
+        if (!fLaidOut)
+            FitToText();
+        return false;
+    }
+    ShowText(text);
+    return true;
+}
+
+void TKFEditTextPart::ValueChanged(uint32_t, bool invalidate, bool)
+{
+    // A value set sends no message 5: the field's editing does.
+    if (invalidate)
+        Invalidate();
+    TKFStringValue record = {KFValueTypeString, &fText};
+    UpdateMembers(this, &record, nullptr);
+}
+
+bool TKFEditTextPart::SetRangeOf(const void* value, uint32_t type)
+{
+    switch (type) {
+    case KFValueTypeMultiInt32:
+    case KFValueTypeCurvePointsInt: {
+        const auto* range = static_cast<const TKFIntegerRangeValue*>(value);
+        SetRange(static_cast<float>(range->minimum), static_cast<float>(range->maximum));
+        return true;
+    }
+    case KFValueTypeMultiReal32:
+    case KFValueTypeCurvePointsReal: {
+        const auto* range = static_cast<const TKFRealRangeValue*>(value);
+        SetRange(range->minimum, range->maximum);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void TKFEditTextPart::ShowText(const TKRString& text)
+{
     fText = text;
     fPendingEdits = 0;
     fUnrecognisedUnit = 0;
@@ -431,10 +475,34 @@ void TKFEditTextPart::SetValue(const void* value, uint32_t type, bool invalidate
         // The old selection may lie past the end of the new text; a field that is not
         // editing shows no caret for it and scrolls nowhere.
         LimitSelection();
-    if (invalidate)
-        Invalidate();
-    TKFStringValue record = {KFValueTypeString, &fText};
-    UpdateMembers(this, &record, nullptr);
+}
+
+// ---- the mixed value
+
+void TKFEditTextPart::SetMixedValue()
+{
+    TKFLeafPart::SetMixedValue();
+    ShowMixedText();
+}
+
+void TKFEditTextPart::EndMultipleValuePass(uint32_t type)
+{
+    const uint8_t state = GetMultipleValueState();
+    const bool running = (state & KFMultipleValueTakesPart) && (state & KFMultipleValueMode) &&
+                         (state & KFMultipleValuePassRunning);
+    TKFLeafPart::EndMultipleValuePass(type);
+    // A pass that turned the field mixed shows it so.
+    if (running && IsMixedValue())
+        ShowMixedText();
+}
+
+void TKFEditTextPart::ShowMixedText()
+{
+    TKRDynamicString text;
+    if (KRGetIndexedStringCurrent(text, KFMixedValueStringList, kMixedValueItem) != KRNoErr)
+        text.SetLength(0);
+    ShowText(text);
+    Invalidate();
 }
 
 // ---- typed accessors
@@ -650,6 +718,7 @@ bool TKFEditTextPart::CheckRange(TKRString& message, TKRArray<TKRString*>& param
         if (nearest)
             *nearest = bound;
     }
+    TOwnValueScope own(*this);
     if (kind == KFEditTextKindInteger) {
         int32_t nearer = 0;
         if (!KFInRangeInt(Truncate(fCachedValue), low, high, &nearer))
@@ -692,7 +761,10 @@ bool TKFEditTextPart::Validate(bool showAlert)
     if (!fUnrecognisedUnit)
         return true;
     fUnrecognisedUnit = 0;
-    SetValueAsReal32(fCachedValue, false);
+    {
+        TOwnValueScope own(*this);
+        SetValueAsReal32(fCachedValue, false);
+    }
     TKRDynamicString message;
     if (KRGetIndexedStringCurrent(message, KFEditTextRangeAlertList, kUnknownUnitItem) == KRNoErr) {
         TParameterList none;
@@ -724,30 +796,34 @@ uint8_t TKFEditTextPart::HandleMessage(uint32_t code, TKFResponder* sender, intp
             v = reinterpret_cast<const TKFRealValue*>(data)->value;
             number = true;
         }
-        switch (fInfo.textKind) {
-        case KFEditTextKindText:
-            if (type == KFValueTypeString) {
-                const TKRString* text = reinterpret_cast<const TKFStringValue*>(data)->text;
-                if (text) {
-                    SetValueAsString(*text, true);
+        {
+            // A bound member's value is the field's own input.
+            TOwnValueScope own(*this);
+            switch (fInfo.textKind) {
+            case KFEditTextKindText:
+                if (type == KFValueTypeString) {
+                    const TKRString* text = reinterpret_cast<const TKFStringValue*>(data)->text;
+                    if (text) {
+                        SetValueAsString(*text, true);
+                        accepted = true;
+                    }
+                }
+                break;
+            case KFEditTextKindInteger:
+                if (number) {
+                    SetValueAsInt32(Truncate(v * scale + 0.5f), true);
                     accepted = true;
                 }
+                break;
+            case KFEditTextKindReal:
+                if (number) {
+                    SetValueAsReal32(v * scale, true);
+                    accepted = true;
+                }
+                break;
+            default:
+                break;
             }
-            break;
-        case KFEditTextKindInteger:
-            if (number) {
-                SetValueAsInt32(Truncate(v * scale + 0.5f), true);
-                accepted = true;
-            }
-            break;
-        case KFEditTextKindReal:
-            if (number) {
-                SetValueAsReal32(v * scale, true);
-                accepted = true;
-            }
-            break;
-        default:
-            break;
         }
         if (accepted)
             BroadcastValueChanged();
@@ -819,11 +895,14 @@ void TKFEditTextPart::SetSpinValue(float value)
     } else {
         v = v / fInfo.multiplier;
     }
-    if (fInfo.textKind == KFEditTextKindInteger) {
-        const int32_t whole = Truncate(v);
-        SetValue(&whole, KFValueTypeInt32, true, false);
-    } else {
-        SetValue(&v, KFValueTypeReal32, true, false);
+    {
+        TOwnValueScope own(*this);
+        if (fInfo.textKind == KFEditTextKindInteger) {
+            const int32_t whole = Truncate(v);
+            SetValue(&whole, KFValueTypeInt32, true, false);
+        } else {
+            SetValue(&v, KFValueTypeReal32, true, false);
+        }
     }
     Validate(false);
     RedrawNow();

@@ -46,6 +46,7 @@ const char TKFIconButtonPart::kClassName[] = "TKFIconButtonPart";
 
 TKFIconButtonPart::TKFIconButtonPart() : fValue(0)
 {
+    SetMultipleValueFlag(KFMultipleValueTakesPart, true);
     for (Slot& slot : fIcons)
         slot = {0, 0, nullptr};
 }
@@ -183,15 +184,35 @@ bool TKFIconButtonPart::IsOn()
     return value != 0;
 }
 
-void TKFIconButtonPart::SetValue(const void* value, uint32_t type, bool invalidate, bool notify)
+void TKFIconButtonPart::ApplyValue(const void* value, uint32_t type, bool invalidate, bool notify)
 {
     if (type != KFValueTypeBool) {
-        TKFLeafPart::SetValue(value, type, invalidate, notify);
+        TKFButtonPart::ApplyValue(value, type, invalidate, notify);
         return;
     }
     if (!value)
         return;
+    TKFIconButtonPart::StoreValue(value, type);
+    TKFIconButtonPart::ValueChanged(type, invalidate, notify);
+}
+
+bool TKFIconButtonPart::StoreValue(const void* value, uint32_t type)
+{
+    if (type != KFValueTypeBool)
+        return TKFButtonPart::StoreValue(value, type);
+    if (!value)
+        return false;
+    const uint8_t before = fValue;
     fValue = *static_cast<const uint8_t*>(value);
+    return fValue != before;
+}
+
+void TKFIconButtonPart::ValueChanged(uint32_t type, bool invalidate, bool notify)
+{
+    if (type != KFValueTypeBool) {
+        TKFButtonPart::ValueChanged(type, invalidate, notify);
+        return;
+    }
     if (invalidate)
         Invalidate();
     if (!notify)

@@ -64,9 +64,13 @@ public:
     static bool GetIconEntry(TKRColorIcon* icon, IconEntry& entry);
     static uint32_t CountCachedIcons();
 
-    // ---- IKFPart
+    // ---- the value
     // 'bool': the value; with notify it goes to the bound parts and the enable family.
-    void SetValue(const void* value, uint32_t type, bool invalidate, bool notify) override;
+    void ApplyValue(const void* value, uint32_t type, bool invalidate, bool notify) override;
+    bool StoreValue(const void* value, uint32_t type) override;
+    void ValueChanged(uint32_t type, bool invalidate, bool notify) override;
+
+    // ---- IKFPart
     void GetValue(void* value, uint32_t type) override;
 
     // ---- the responder side

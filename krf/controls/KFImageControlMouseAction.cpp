@@ -92,10 +92,11 @@ void TKFImageControlMouseAction::EndClick()
     if (!fInside)
         return;
     const bool wasPressed = TKFImageControlPart::IsPressedState(fStartState);
-    if (fSticky && (fToggles || !wasPressed))
+    if (fSticky && (fToggles || !wasPressed)) {
+        TKFLeafPart::TOwnValueScope own(*part);
         part->SetStateValue(wasPressed ? KFImageStateUnpressedOver : KFImageStatePressedOver, true,
                             false);
-    else
+    } else
         part->DrawHilite(fContext.Get(), false);
     // Pressing a pressed control that does not toggle reports nothing.
     if (fSticky && !fToggles && wasPressed)

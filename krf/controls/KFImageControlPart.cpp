@@ -30,6 +30,7 @@ const char TKFImageControlPart::kClassName[] = "TKFImageControlPart";
 TKFImageControlPart::TKFImageControlPart()
     : fState(KFImageStateUnpressed), fSticky(1), fToggles(1), fSendDoubleClick(0)
 {
+    SetMultipleValueFlag(KFMultipleValueTakesPart, true);
     SetImageDisplay(fStateImages[KFImageStateUnpressed]);
     SetCursorID(-1);
 }
@@ -187,9 +188,10 @@ void TKFImageControlPart::SendEnableFor(int32_t oldState, int32_t newState)
         BroadcastEnable(false);
 }
 
-void TKFImageControlPart::SetValue(const void* value, uint32_t type, bool invalidate, bool notify)
+bool TKFImageControlPart::StateOfValue(const void* value, uint32_t type, int32_t& state)
 {
-    int32_t state = 0;
+    if (!value)
+        return false;
     switch (type) {
     case KFValueTypeBool:
         state = *static_cast<const uint8_t*>(value) != 0 ? 1 : 0;
@@ -201,23 +203,50 @@ void TKFImageControlPart::SetValue(const void* value, uint32_t type, bool invali
         state = *static_cast<const int32_t*>(value);
         break;
     default:
-        TKFImagePart::SetValue(value, type, invalidate, notify);
-        return;
+        return false;
     }
     if (state < 0 || state >= KFImageStateCount)
         state = KFImageStateUnpressed;
+    return true;
+}
+
+void TKFImageControlPart::ApplyValue(const void* value, uint32_t type, bool invalidate, bool notify)
+{
+    int32_t state = 0;
+    if (!StateOfValue(value, type, state)) {
+        TKFImagePart::ApplyValue(value, type, invalidate, notify);
+        return;
+    }
     if (state == fState)
         return;
     const int32_t old = fState;
     SetState(state);
+    TKFImageControlPart::ValueChanged(type, invalidate, notify);
+    SendEnableFor(old, state);
+}
+
+bool TKFImageControlPart::StoreValue(const void* value, uint32_t type)
+{
+    int32_t state = 0;
+    if (!StateOfValue(value, type, state))
+        return TKFImagePart::StoreValue(value, type);
+    if (state == fState)
+        return false;
+    const int32_t old = fState;
+    SetState(state);
+    SendEnableFor(old, state);
+    return true;
+}
+
+void TKFImageControlPart::ValueChanged(uint32_t, bool invalidate, bool notify)
+{
     if (invalidate)
         Invalidate();
     if (notify) {
         BroadcastValueChanged();
-        TKFTypedValue typed = {KFValueTypeInt32, state};
+        TKFTypedValue typed = {KFValueTypeInt32, fState};
         UpdateMembers(this, &typed, nullptr);
     }
-    SendEnableFor(old, state);
 }
 
 void TKFImageControlPart::GetValue(void* value, uint32_t type)
@@ -293,7 +322,10 @@ void TKFImageControlPart::ResetCursor(bool hit, const TKRPoint& point, TKRPlatfo
     else if (fState == KFImageStatePressed)
         over = KFImageStatePressedOver;
     if (over >= 0) {
-        SetStateValue(over, true, false);
+        {
+            TOwnValueScope own(*this);
+            SetStateValue(over, true, false);
+        }
         RedrawNow();
     }
     TKFImagePart::ResetCursor(hit, point, event);
@@ -301,10 +333,15 @@ void TKFImageControlPart::ResetCursor(bool hit, const TKRPoint& point, TKRPlatfo
 
 void TKFImageControlPart::MouseLeftImage(const TKRPoint& point)
 {
+    int32_t left = -1;
     if (fState == KFImageStateUnpressedOver)
-        SetStateValue(KFImageStateUnpressed, true, false);
+        left = KFImageStateUnpressed;
     else if (fState == KFImageStatePressedOver)
-        SetStateValue(KFImageStatePressed, true, false);
+        left = KFImageStatePressed;
+    if (left >= 0) {
+        TOwnValueScope own(*this);
+        SetStateValue(left, true, false);
+    }
     TKFImagePart::MouseLeftImage(point);
 }
 

@@ -77,9 +77,14 @@ public:
     // ---- IKFImageControlPart
     void SetStateImage(int32_t state, int16_t id) override;
 
+    // ---- the value: 'bool', 'in16' and 'in32' set the state (outside 0 to 6: 0); others
+    // go on. A new state tells the enable family when it is stored; the redraw and the
+    // notice (message 5, then the members) are the value-changed step.
+    void ApplyValue(const void* value, uint32_t type, bool invalidate, bool notify) override;
+    bool StoreValue(const void* value, uint32_t type) override;
+    void ValueChanged(uint32_t type, bool invalidate, bool notify) override;
+
     // ---- IKFPart
-    // 'bool', 'in16' and 'in32' set the state (outside 0 to 6: 0); others go on.
-    void SetValue(const void* value, uint32_t type, bool invalidate, bool notify) override;
     void GetValue(void* value, uint32_t type) override;
     // On the image, with a drawing context: posts the click's tracking action.
     void HandleMouseDown(TKFFlagPair& result, const TKRPoint& point,
@@ -135,6 +140,8 @@ private:
     // nothing: the image, and the hit-test image when asked.
     void FillRecord(int32_t to, int32_t from, bool hitImage);
     void SendEnableFor(int32_t oldState, int32_t newState);
+    // The state a 'bool', 'in16' or 'in32' value asks for; false for other types.
+    static bool StateOfValue(const void* value, uint32_t type, int32_t& state);
 
     TKRUIImageDisplay fStateImages[KFImageStateCount];
     int32_t fState;

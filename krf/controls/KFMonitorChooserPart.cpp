@@ -17,6 +17,7 @@ TKFMonitorChooserPart::TKFMonitorChooserPart()
     : fMask(KFMonitorChooserDefaultMask), fExtentWidth(0), fExtentHeight(0),
       fSelectionColor(KFSchemeColor(KFCode("BkCl"))), fMenuBarColor(KFSchemeColor(KFCode("TxLi")))
 {
+    SetMultipleValueFlag(KFMultipleValueTakesPart, true);
     SetCursorID(-1);
 }
 
@@ -127,13 +128,32 @@ void TKFMonitorChooserPart::GetValue(void* value, uint32_t type)
     TKFNodePart::GetValue(value, type);
 }
 
-void TKFMonitorChooserPart::SetValue(const void* value, uint32_t type, bool invalidate, bool notify)
+void TKFMonitorChooserPart::ApplyValue(const void* value, uint32_t type, bool invalidate,
+                                       bool notify)
 {
     if (!value || type != KFValueTypeInt32) {
-        TKFNodePart::SetValue(value, type, invalidate, notify);
+        TKFNodePart::ApplyValue(value, type, invalidate, notify);
         return;
     }
+    TKFMonitorChooserPart::StoreValue(value, type);
+    TKFMonitorChooserPart::ValueChanged(type, invalidate, notify);
+}
+
+bool TKFMonitorChooserPart::StoreValue(const void* value, uint32_t type)
+{
+    if (!value || type != KFValueTypeInt32)
+        return TKFNodePart::StoreValue(value, type);
+    const uint32_t before = fMask;
     fMask = *static_cast<const uint32_t*>(value);
+    return fMask != before;
+}
+
+void TKFMonitorChooserPart::ValueChanged(uint32_t type, bool invalidate, bool notify)
+{
+    if (type != KFValueTypeInt32) {
+        TKFNodePart::ValueChanged(type, invalidate, notify);
+        return;
+    }
     if (invalidate)
         Invalidate();
     if (notify)

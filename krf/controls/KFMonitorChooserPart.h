@@ -38,7 +38,11 @@ public:
                          TKRPlatformEvent* event) override;
     // 'in32': the mask.
     void GetValue(void* value, uint32_t type) override;
-    void SetValue(const void* value, uint32_t type, bool invalidate, bool notify) override;
+    // ---- the value
+    // 'in32': the mask; notified, message 5.
+    void ApplyValue(const void* value, uint32_t type, bool invalidate, bool notify) override;
+    bool StoreValue(const void* value, uint32_t type) override;
+    void ValueChanged(uint32_t type, bool invalidate, bool notify) override;
 
     uint32_t GetMask() const { return fMask; }
     // The monitors relative to the top-left of their union, once drawn.

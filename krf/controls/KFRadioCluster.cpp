@@ -35,6 +35,7 @@ const char TKFRadioCluster::kClassName[] = "TKFRadioCluster";
 
 TKFRadioCluster::TKFRadioCluster() : fChosenID(kNoneChosen), fDisplayFlag(1), fDisplayFlagRead(0)
 {
+    SetMultipleValueFlag(KFMultipleValueTakesPart, true);
     // The space bar reaches the cluster, whatever the radios do.
     SetAcceptsFirstResponder(true);
 }
@@ -98,10 +99,10 @@ void TKFRadioCluster::SetAllEnabled(bool enabled)
 
 // ---- the value
 
-void TKFRadioCluster::SetValue(const void* value, uint32_t type, bool invalidate, bool notify)
+void TKFRadioCluster::ApplyValue(const void* value, uint32_t type, bool invalidate, bool notify)
 {
     if (!value || type != KFValueTypeInt32) {
-        TKFNodePart::SetValue(value, type, invalidate, notify);
+        TKFNodePart::ApplyValue(value, type, invalidate, notify);
         return;
     }
     const int32_t partID = *static_cast<const int32_t*>(value);
@@ -114,6 +115,33 @@ void TKFRadioCluster::SetValue(const void* value, uint32_t type, bool invalidate
         return;
     fChosenID = partID;
     UncheckOthers(child, invalidate);
+}
+
+bool TKFRadioCluster::StoreValue(const void* value, uint32_t type)
+{
+    if (!value || type != KFValueTypeInt32)
+        return TKFNodePart::StoreValue(value, type);
+    const int32_t partID = *static_cast<const int32_t*>(value);
+    TKRCountedPtr<TKFLeafPart> child(FindChild(partID));
+    if (!child)
+        return false;
+    const bool changed = partID != fChosenID || !IsChecked(child);
+    SetChecked(child, true, false, false);
+    fChosenID = partID;
+    UncheckOthers(child, false);
+    return changed;
+}
+
+void TKFRadioCluster::ValueChanged(uint32_t type, bool invalidate, bool notify)
+{
+    if (type != KFValueTypeInt32) {
+        TKFNodePart::ValueChanged(type, invalidate, notify);
+        return;
+    }
+    if (invalidate)
+        Invalidate();
+    if (notify)
+        BroadcastValueChanged();
 }
 
 void TKFRadioCluster::GetValue(void* value, uint32_t type)
@@ -183,6 +211,7 @@ bool TKFRadioCluster::HandleCommandKey(TKRPlatformEvent* event)
             break;
         }
     int32_t partID = children[next]->GetPartID();
+    TOwnValueScope own(*this);
     SetValue(&partID, KFValueTypeInt32, true, true);
     return true;
 }

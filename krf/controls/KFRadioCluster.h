@@ -27,9 +27,13 @@ public:
     void DispatchMouseDown(TKFFlagPair& result, const TKRPoint& point,
                            TKRPlatformEvent* event) override;
 
-    // ---- IKFPart
+    // ---- the value
     // 'in32' chooses the child of that part ID; other types go to the node part.
-    void SetValue(const void* value, uint32_t type, bool invalidate, bool notify) override;
+    void ApplyValue(const void* value, uint32_t type, bool invalidate, bool notify) override;
+    bool StoreValue(const void* value, uint32_t type) override;
+    void ValueChanged(uint32_t type, bool invalidate, bool notify) override;
+
+    // ---- IKFPart
     // 'in32' the chosen part ID, 'bool' 0.
     void GetValue(void* value, uint32_t type) override;
 

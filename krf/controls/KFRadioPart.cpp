@@ -102,20 +102,31 @@ void TKFRadioPart::SetChecked(bool checked)
     SetValue(&value, KFValueTypeBool, true, true);
 }
 
-void TKFRadioPart::SetValue(const void* value, uint32_t type, bool invalidate, bool notify)
+int32_t TKFRadioPart::StateOfChecked(const void* value)
 {
-    if (!value || type != KFValueTypeBool) {
-        TKFImageControlPart::SetValue(value, type, invalidate, notify);
-        return;
-    }
     const bool checked = *static_cast<const uint8_t*>(value) != 0;
     const int32_t current = CurrentState();
-    int32_t state;
     if (current == KFImageStateUnpressed || current == KFImageStatePressed)
-        state = checked ? KFImageStatePressed : KFImageStateUnpressed;
-    else
-        state = checked ? KFImageStatePressedOver : KFImageStateUnpressedOver;
-    TKFImageControlPart::SetValue(&state, KFValueTypeInt32, invalidate, notify);
+        return checked ? KFImageStatePressed : KFImageStateUnpressed;
+    return checked ? KFImageStatePressedOver : KFImageStateUnpressedOver;
+}
+
+void TKFRadioPart::ApplyValue(const void* value, uint32_t type, bool invalidate, bool notify)
+{
+    if (!value || type != KFValueTypeBool) {
+        TKFImageControlPart::ApplyValue(value, type, invalidate, notify);
+        return;
+    }
+    const int32_t state = StateOfChecked(value);
+    TKFImageControlPart::ApplyValue(&state, KFValueTypeInt32, invalidate, notify);
+}
+
+bool TKFRadioPart::StoreValue(const void* value, uint32_t type)
+{
+    if (!value || type != KFValueTypeBool)
+        return TKFImageControlPart::StoreValue(value, type);
+    const int32_t state = StateOfChecked(value);
+    return TKFImageControlPart::StoreValue(&state, KFValueTypeInt32);
 }
 
 uint8_t TKFRadioPart::HandleMessage(uint32_t code, TKFResponder* sender, intptr_t data)
@@ -131,7 +142,10 @@ uint8_t TKFRadioPart::HandleMessage(uint32_t code, TKFResponder* sender, intptr_
         return 0;
     if (IsPressedState(bound->value)) {
         // Another radio of the binding was pressed.
-        SetChecked(false);
+        {
+            TOwnValueScope own(*this);
+            SetChecked(false);
+        }
         Invalidate();
         BroadcastEnable(false);
     } else {

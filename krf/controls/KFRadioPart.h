@@ -38,9 +38,10 @@ public:
     TKRRect GetImageBounds() override;
     bool HitTestImage(const TKRPoint& point) override;
 
-    // ---- IKFPart
+    // ---- the value
     // 'bool': any byte but 0 checks.
-    void SetValue(const void* value, uint32_t type, bool invalidate, bool notify) override;
+    void ApplyValue(const void* value, uint32_t type, bool invalidate, bool notify) override;
+    bool StoreValue(const void* value, uint32_t type) override;
 
     // ---- the responder side
     using TKFImageControlPart::HandleMessage;
@@ -60,6 +61,9 @@ public:
     int16_t GetOnImageID() const { return fOnImageID; }
 
 private:
+    // The look a 'bool' value asks for in the current state.
+    int32_t StateOfChecked(const void* value);
+
     uint8_t fDefaultImagesApplied;
     int16_t fOffImageID;
     int16_t fOnImageID;

@@ -29,6 +29,7 @@ TKFTextPopupPart::TKFTextPopupPart()
       fShadowImageID(KFTextPopupShadowImageID), fDrawImages(1), fDrawSelectedItem(1),
       fRefillPending(1), fProvider(nullptr)
 {
+    SetMultipleValueFlag(KFMultipleValueTakesPart, true);
     for (int i = 0; i < 5; ++i)
         fMenuMetrics[i] = kDefaultMenuMetrics[i];
     LoadImages();
@@ -360,40 +361,79 @@ void TKFTextPopupPart::GetValue(void* value, uint32_t type)
     }
 }
 
-void TKFTextPopupPart::SetValue(const void* value, uint32_t type, bool invalidate, bool notify)
+int32_t TKFTextPopupPart::FindItemIndex(const TKRString& text)
 {
-    if (!fMenu || !value) {
-        TKFLeafPart::SetValue(value, type, invalidate, notify);
-        return;
-    }
-    switch (type) {
-    case KFValueTypeString: {
-        const TKRString& text = *static_cast<const TKRString*>(value);
-        const int16_t count = CountItems();
-        for (int pass = 0; pass < 2; ++pass) {
-            for (int16_t i = 0; i < count; ++i) {
-                TKFMenu* item = ItemAt(i);
-                const TKRString& title = item->GetTitleString();
-                if (pass == 0 ? title == text : title.EqualsIgnoreCase(text)) {
-                    const int32_t index = i;
-                    SetValue(&index, KFValueTypeInt32, invalidate, notify);
-                    return;
-                }
-            }
+    const int16_t count = CountItems();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int16_t i = 0; i < count; ++i) {
+            TKFMenu* item = ItemAt(i);
+            if (!item)
+                continue;
+            const TKRString& title = item->GetTitleString();
+            if (pass == 0 ? title == text : title.EqualsIgnoreCase(text))
+                return i;
         }
-        return;
     }
+    return -1;
+}
+
+bool TKFTextPopupPart::StoreChoice(const void* value, uint32_t type)
+{
+    switch (type) {
     case KFValueTypeInt16:
         StoreIndex(*static_cast<const int16_t*>(value));
-        break;
+        return true;
     case KFValueTypeInt32:
         StoreIndex(*static_cast<const int32_t*>(value));
-        break;
+        return true;
     case KFValueTypeAction:
         StoreAction(*static_cast<const int32_t*>(value));
-        break;
+        return true;
     default:
-        TKFLeafPart::SetValue(value, type, invalidate, notify);
+        return false;
+    }
+}
+
+void TKFTextPopupPart::ApplyValue(const void* value, uint32_t type, bool invalidate, bool notify)
+{
+    if (!fMenu || !value) {
+        TKFLeafPart::ApplyValue(value, type, invalidate, notify);
+        return;
+    }
+    if (type == KFValueTypeString) {
+        const int32_t index = FindItemIndex(*static_cast<const TKRString*>(value));
+        if (index >= 0)
+            ApplyValue(&index, KFValueTypeInt32, invalidate, notify);
+        return;
+    }
+    if (!StoreChoice(value, type)) {
+        TKFLeafPart::ApplyValue(value, type, invalidate, notify);
+        return;
+    }
+    TKFTextPopupPart::ValueChanged(type, invalidate, notify);
+}
+
+bool TKFTextPopupPart::StoreValue(const void* value, uint32_t type)
+{
+    if (!fMenu || !value)
+        return TKFLeafPart::StoreValue(value, type);
+    if (type == KFValueTypeString) {
+        const int32_t index = FindItemIndex(*static_cast<const TKRString*>(value));
+        return index >= 0 && StoreValue(&index, KFValueTypeInt32);
+    }
+    const int32_t index = fSelectedIndex;
+    const int32_t command = fSelectedCommand;
+    const int32_t submenu = fSelectedSubmenuID;
+    if (!StoreChoice(value, type))
+        return TKFLeafPart::StoreValue(value, type);
+    return index != fSelectedIndex || command != fSelectedCommand || submenu != fSelectedSubmenuID;
+}
+
+void TKFTextPopupPart::ValueChanged(uint32_t type, bool invalidate, bool notify)
+{
+    if (type != KFValueTypeString && type != KFValueTypeInt16 && type != KFValueTypeInt32 &&
+        type != KFValueTypeAction) {
+        TKFLeafPart::ValueChanged(type, invalidate, notify);
         return;
     }
     if (invalidate)

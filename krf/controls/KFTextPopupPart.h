@@ -222,8 +222,11 @@ public:
     // 'in32', 'in16', 'actn' and 'str ' (the chosen item's text); others to the leaf.
     void GetValue(void* value, uint32_t type) override;
     // 'str ', 'in16', 'in32' and 'actn' choose an item; the rest goes to the leaf part,
-    // as everything does without a menu.
-    void SetValue(const void* value, uint32_t type, bool invalidate, bool notify) override;
+    // as everything does without a menu. The redraw and the members follow a choice
+    // whether or not it changed.
+    void ApplyValue(const void* value, uint32_t type, bool invalidate, bool notify) override;
+    bool StoreValue(const void* value, uint32_t type) override;
+    void ValueChanged(uint32_t type, bool invalidate, bool notify) override;
     // Over the menu area, with items: pops the menu up.
     void HandleMouseDown(TKFFlagPair& result, const TKRPoint& point,
                          TKRPlatformEvent* event) override;
@@ -256,6 +259,10 @@ private:
     // The index (and the command of its item) without redraw or notice.
     void StoreIndex(int32_t index);
     void StoreAction(int32_t command);
+    // 'in16', 'in32' and 'actn' stored; false for other types.
+    bool StoreChoice(const void* value, uint32_t type);
+    // The first item of the text, else the first equal but for case; -1 for none.
+    int32_t FindItemIndex(const TKRString& text);
     // The menu area's face, shadow, arrow and chosen item.
     void DrawMenuArea(IKRGraphicContext* context, const TKRRect& menuRect, const TKRRect& update);
     void DrawChosenItem(IKRGraphicContext* context, TKFMenu* item, const TKRRect& itemRect);

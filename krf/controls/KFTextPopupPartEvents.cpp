@@ -148,6 +148,7 @@ uint8_t TKFTextPopupPart::HandleMessage(uint32_t code, TKFResponder* sender, int
     if (code == KFMenuItemChosenMessage) {
         TKRCountedPtr<TKFTextPopupPart> keep(this);
         if (const KFMenuPartNotice* notice = reinterpret_cast<const KFMenuPartNotice*>(data)) {
+            TOwnValueScope own(*this);
             if (notice->command != -1) {
                 int32_t command = notice->command;
                 SetValue(&command, KFValueTypeAction, true, true);

@@ -127,6 +127,12 @@ void TKFCollapsiblePart::ShowExpandedParts()
         fCollapsedPart->SetShown(false, false);
 }
 
+void TKFCollapsiblePart::SetHeaderExtraWidth(int32_t width)
+{
+    fArrowOffset = width;
+    ComputeHeaderLayout();
+}
+
 bool TKFCollapsiblePart::IsHeaderSelected() { return false; }
 
 void TKFCollapsiblePart::SetHeaderSelected(bool) {}

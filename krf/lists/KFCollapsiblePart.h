@@ -68,6 +68,10 @@ public:
     virtual void SetTextFill(const KFFillAttributes& fill) = 0;
     virtual bool GetFillHeader() = 0;
     virtual void SetFillHeader(bool fill) = 0;
+    // The width the header layout adds to the title area: the arrow offset ('ArOf');
+    // the setter lays the header out again.
+    virtual int32_t GetHeaderExtraWidth() = 0;
+    virtual void SetHeaderExtraWidth(int32_t width) = 0;
     // Only a selectable header is ever selected.
     virtual bool IsHeaderSelected() = 0;
     virtual void SetHeaderSelected(bool selected) = 0;
@@ -166,15 +170,14 @@ public:
     void SetTextFill(const KFFillAttributes& fill) override { fTextFill = fill; }
     bool GetFillHeader() override { return fFillHeader != 0; }
     void SetFillHeader(bool fill) override { fFillHeader = fill; }
+    int32_t GetHeaderExtraWidth() override { return fArrowOffset; }
+    void SetHeaderExtraWidth(int32_t width) override;
     bool IsHeaderSelected() override;
     void SetHeaderSelected(bool selected) override;
     int32_t GetHeaderState() override { return fHeaderStyle; }
     bool IsEditableHeader() override;
 
     // ---- plain members
-    // The arrow offset ('ArOf'); the extractor's form lays out with 0 whatever it holds.
-    void SetLayoutValue(int32_t value) { fArrowOffset = value; }
-    int32_t GetLayoutValue() const { return fArrowOffset; }
     IKFCollapsibleListPart* GetOwnerList() const { return fOwnerList; }
     bool UsesFirstChild() const { return fUseFirstChild != 0; }
     void SetUsesFirstChild(bool use) { fUseFirstChild = use; }
@@ -204,7 +207,8 @@ protected:
     // The colours the header is drawn in, the fills' roles resolved now.
     TKRColorRGB16 HandleColor() const;
     TKRColorRGB16 TextColor() const;
-    // What the layout uses: the editor's form's offset, else 0.
+    // What the layout uses: the editor's form's offset (the header extra width), else 0
+    // whatever the part holds.
     int32_t ArrowOffset() const;
 
 private:

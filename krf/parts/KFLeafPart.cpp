@@ -87,7 +87,7 @@ TKFLeafPart::TKFLeafPart(int32_t partID, const TKFPartInfo& info, const TKRPoint
       fLocalStorageKey(nullptr), fPartVersion(0), fAltSize(nullptr), fAltPosition(nullptr),
       fWebLink(nullptr), fPartID(0), fStoredClassName(nullptr), fExtensionCode(0),
       fDelegate(nullptr), fIsPersistent(1), fConstraintDeficit(0, 0), fMenuIsFrameworkDrawn(1),
-      fSourceFileRef(-1), fIsRegistered(0)
+      fSourceFileRef(-1), fIsRegistered(0), fMultipleValueState(0), fMarker(0), fOwnValue(0)
 {
     KFInitLeafPart(*this, partID, info, position, size);
 }
@@ -470,11 +470,10 @@ void TKFLeafPart::SetWebLink(const TKRString& link)
     *fWebLink = link;
 }
 
-// ---- the value interface: a leaf part has no value
+// ---- the value interface: a leaf part has no value (its SetValue is the gate of
+// multiple values, with the operations of the state)
 
 void TKFLeafPart::GetValue(void*, uint32_t) {}
-
-void TKFLeafPart::SetValue(const void*, uint32_t, bool, bool) {}
 
 void TKFLeafPart::ReadCustomData(const TKFPropertyRecord&) {}
 

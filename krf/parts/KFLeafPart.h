@@ -105,6 +105,22 @@ struct TKFTypedValue {
     int32_t value;
 };
 
+// The multiple-value state of a part: with it one part shows the values of several
+// edited objects at once. Mode and passes are switched by the part's owner.
+enum : uint8_t {
+    KFMultipleValueTakesPart = 0x01,   // value parts set it when constructed
+    KFMultipleValueKeepsTaking = 0x02, // a mixed pass still takes values
+    KFMultipleValueMode = 0x04,
+    KFMultipleValueMixed = 0x08,
+    KFMultipleValuePassRunning = 0x10,
+    KFMultipleValueFirstToCome = 0x20, // the running pass has had no value yet
+    KFMultipleValueInvalidate = 0x40,  // a value of the pass changed the part, redraw asked
+    KFMultipleValueNotify = 0x80,      // a value of the pass changed the part, notice asked
+};
+
+// The string list whose first string an edit text shows for a mixed value.
+constexpr int16_t KFMixedValueStringList = 10018;
+
 // What a click did: bit 0 says it was handled.
 class TKFFlagPair {
 public:
@@ -281,6 +297,23 @@ public:
     // 0 transparent, 1 covering, 2 opaque.
     virtual void SetCoverMode(int32_t mode) = 0;
     virtual bool IsSelfOrAncestor(IKFPart* part) = 0;
+    // The marker (a byte, never in part records) and the multiple-value state.
+    virtual void SetMarked(uint8_t flag) = 0;
+    virtual uint8_t IsMarked() = 0;
+    // The nearest marked ancestor, from the parent up; null for none. Not counted.
+    virtual IKFPart* FindMarkedAncestor() = 0;
+    // On only for a part that takes part; off keeps only whether it takes part and
+    // keeps taking values. Nothing when the mode already is as asked.
+    virtual void SetMultipleValueMode(bool on) = 0;
+    virtual bool IsMultipleValueMode() = 0;
+    virtual bool IsMixedValue() = 0;
+    // The mode on, then mixed whatever the switch did.
+    virtual void SetMixedValue() = 0;
+    // In the mode: a new pass whose first value is still to come.
+    virtual void BeginMultipleValuePass() = 0;
+    // In the mode: the pass ends, and a pass that changed the part or turned it mixed
+    // runs the part's value-changed step once for the type.
+    virtual void EndMultipleValuePass(uint32_t type) = 0;
 
 protected:
     ~IKFPart() = default;
@@ -462,6 +495,8 @@ public:
     void SetBounds(const TKRRect& bounds, bool invalidate, bool notify) override;
     void SwapOrientation() override;
     void GetValue(void* value, uint32_t type) override;
+    // In multiple-value mode the pass decides what becomes of the value; outside it,
+    // and for the part's own input, ApplyValue takes it.
     void SetValue(const void* value, uint32_t type, bool invalidate, bool notify) override;
     void SetShown(bool shown, bool deep) override;
     bool IsVisible() override;
@@ -519,6 +554,41 @@ public:
     IKFResponder* GetResponder() override;
     void SetCoverMode(int32_t mode) override;
     bool IsSelfOrAncestor(IKFPart* part) override;
+
+    // ---- multiple values: the nine operations, the gate of SetValue and the steps
+    // that value parts split their values into
+    void SetMarked(uint8_t flag) override;
+    uint8_t IsMarked() override;
+    IKFPart* FindMarkedAncestor() override;
+    void SetMultipleValueMode(bool on) override;
+    bool IsMultipleValueMode() override;
+    bool IsMixedValue() override;
+    void SetMixedValue() override;
+    void BeginMultipleValuePass() override;
+    void EndMultipleValuePass(uint32_t type) override;
+    // A value part's value as outside multiple-value mode (its SetValue of old);
+    // nothing in the leaf part. Value parts override it and the two steps below, not
+    // SetValue, whose gate decides in the mode what becomes of a value.
+    virtual void ApplyValue(const void* value, uint32_t type, bool invalidate, bool notify);
+    // The store step: takes the value and answers whether it changed the part.
+    virtual bool StoreValue(const void* value, uint32_t type);
+    // The value-changed step: the redraw, the notice and the bound members.
+    virtual void ValueChanged(uint32_t type, bool invalidate, bool notify);
+    uint8_t GetMultipleValueState() const { return fMultipleValueState; }
+    // Only the constructors of the classes that take part, keep taking or opt out.
+    void SetMultipleValueFlag(uint8_t flag, bool on);
+    // The part's own input (its mouse, keys, menu, bound members) sets its value as
+    // outside the mode: the scope lets the part's next SetValue through the gate.
+    class TOwnValueScope {
+    public:
+        explicit TOwnValueScope(TKFLeafPart& part) : fPart(part) { fPart.fOwnValue = 1; }
+        ~TOwnValueScope() { fPart.fOwnValue = 0; }
+        TOwnValueScope(const TOwnValueScope&) = delete;
+        TOwnValueScope& operator=(const TOwnValueScope&) = delete;
+
+    private:
+        TKFLeafPart& fPart;
+    };
 
     // ---- the responder side
     using TKFActionResponder::HandleMessage;
@@ -658,6 +728,10 @@ private:
     uint8_t fMenuIsFrameworkDrawn;
     int32_t fSourceFileRef;
     uint8_t fIsRegistered;
+    // Multiple values: the state bits, the marker, and the own-input pass of the gate.
+    uint8_t fMultipleValueState;
+    uint8_t fMarker;
+    uint8_t fOwnValue;
 };
 
 // The defaults of a new part, in this order: no parent, a copy of the information, the

@@ -66,6 +66,8 @@ TKFToolbarPart::TKFToolbarPart(bool active)
       fAutoSize(1), fCompact(0), fTint(KRNoTintIndex), fFirstFactor(1.0f), fSecondFactor(1.0f),
       fImageMode(0)
 {
+    // A toolbar holds tools, not a value of an edited object.
+    SetMultipleValueFlag(KFMultipleValueTakesPart, false);
     // The channel first: a toolbar that cannot listen is never entered in the list of
     // active toolbars, which would otherwise keep a freed entry.
     TKRCommandBindingsDB* database = KRGetCommandBindingsDB();

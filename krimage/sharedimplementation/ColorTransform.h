@@ -134,9 +134,9 @@ public:
     // ---- conversion
     // The block of the rectangle's size from the planes' first pixels into 32-bit
     // pixels 0xFF000000 + r << 16 + g << 8 + b at the output's first pixel.
-    // KRErrNotImplemented for another format, planes or output too small, or without the
-    // display model (the pixel-conversion service does that); KRErrNoImplementation when
-    // the engine is to work but there is none.
+    // Without the display model the pixel-conversion service converts the block.
+    // KRErrNotImplemented for another format or planes or output too small;
+    // KRErrNoImplementation when the engine is to work but there is none.
     KRErr ConvertBlock(const TKRColorBlockSource& source, TKRPixelBufferInfo& out,
                        const TKRRect& rect);
     // The display model's pixel (0xFF000000 + r << 16 + g << 8 + b) of one colour.

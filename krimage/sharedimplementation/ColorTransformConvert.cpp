@@ -7,6 +7,7 @@
 #include "sharedimplementation/ColorTransform.h"
 #include "sharedimplementation/GammaTables.h"
 #include "sharedimplementation/ImageSupport.h"
+#include "sharedimplementation/PixelConversionService.h"
 
 namespace {
 
@@ -150,10 +151,9 @@ void TKRColorTransform::ConvertByModel(const TKRColorBlockSource& source, TKRPix
 KRErr TKRColorTransform::ConvertBlock(const TKRColorBlockSource& source, TKRPixelBufferInfo& out,
                                       const TKRRect& rect)
 {
-    // Without the display model the pixel-conversion service converts, which the
-    // library does not have yet.
+    // Without the display model the pixel-conversion service converts the block.
     if (!HasFlag(KRTransformDisplayModel))
-        return KRErrNotImplemented;
+        return KRGetPixelConversionService()->ConvertBlock(source, out, rect);
     if (!Is16(source.format) && source.format != KRBlockFormatPlanes8)
         return KRErrNotImplemented;
     const int32_t width = rect.right - rect.left;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-constexpr int16_t kKRColorOne = 16384;
+#include "sharedimplementation/ColorConstants.h"
 
 struct KRColorRGB {
     int16_t red = 0;

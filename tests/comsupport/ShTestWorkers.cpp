@@ -39,6 +39,13 @@ bool ShTestWorkers::Start(KRSystemThreadBody body, void* parameter)
     return true;
 }
 
+void ShTestWorkers::Track(uint32_t threadId)
+{
+    // A thread that has already gone needs no joining.
+    if (HANDLE h = OpenThread(SYNCHRONIZE, FALSE, threadId))
+        fThreads.push_back(h);
+}
+
 bool ShTestWorkers::ServeUntilDone(uint32_t milliseconds)
 {
     const DWORD until = GetTickCount() + milliseconds;
@@ -61,5 +68,7 @@ bool ShTestWorkers::JoinAll()
 }
 
 uint32_t ShTestThreadId() { return GetCurrentThreadId(); }
+
+int32_t ShTestThreadPriority() { return GetThreadPriority(GetCurrentThread()); }
 
 void ShTestYield() { Sleep(0); }

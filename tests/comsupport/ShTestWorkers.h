@@ -20,6 +20,8 @@ public:
 
     // False when the thread could not be started.
     bool Start(KRSystemThreadBody body, void* parameter);
+    // A system thread started elsewhere, joined with the workers.
+    void Track(uint32_t threadId);
     // Serves the main queue on this thread until every worker has finished; false when
     // they did not within the time.
     static bool ServeUntilDone(uint32_t milliseconds = 60000);
@@ -34,7 +36,8 @@ private:
     uint32_t fOldLimit = 0;
 };
 
-// The calling thread's system id.
+// The calling thread's system id and its system priority (0 normal, -2 the lowest).
 uint32_t ShTestThreadId();
+int32_t ShTestThreadPriority();
 // Lets other threads run for a moment.
 void ShTestYield();

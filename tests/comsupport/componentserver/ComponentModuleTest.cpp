@@ -117,11 +117,12 @@ TEST_F(Modules, AModuleLoadedAfterStartUpGetsTheHostsUtilities)
 {
     ASSERT_EQ(gShUtilities, nullptr);
     ShCreateHostUtilities();
+    const uint32_t hostCount = gShUtilities->GetRefCount();
     TKRCountedPtr<IComponentModule> made;
     Make("Hosted", false, made);
     EXPECT_TRUE(made->Load());
     EXPECT_EQ(KRModuleReportTexts(), (Texts{"init with host utilities", "init win"}));
-    EXPECT_EQ(gShUtilities->GetRefCount(), 1u) << "the module gave its reference back";
+    EXPECT_EQ(gShUtilities->GetRefCount(), hostCount) << "the module gave its reference back";
     made->Unload();
     ShReleaseHostUtilities();
 

@@ -3,12 +3,21 @@
 // the live count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "KRCountedObject.h"
 #include "KRException.h"
 #include "KRUnknownInterface.h"
 #include "componentserver/Component.h"
 #include "componentserver/ComponentClass.h"
+#include "componentserver/ComponentModule.h"
+#include "comsupport/ComponentTestSupport.h"
 #include "sharedimplementation/DelegatingObject.h"
+#include "sharedimplementation/ShModuleServices.h"
+#include "support/KRTempFolder.h"
+#include "testdlls/componentmodule.h"
 
 namespace {
 
@@ -102,6 +111,52 @@ TEST(DelegatingObjects, AComponentWhoseImplementationRefusesGetsNoCopyOfIt)
     // Without a module the class has no fresh implementation to give either.
     EXPECT_EQ(static_cast<TComponent*>(copy.Get())->GetImplementation(), nullptr);
     EXPECT_EQ(implementation->GetCount(), 1) << "nothing kept the refusing object";
+}
+
+TEST(DelegatingObjects, AComponentWhoseImplementationRefusesGetsAFreshOneFromItsModule)
+{
+    KRClearModuleReports();
+    KRTempFolder tmp;
+    KRRecordedAlerts alerts;
+    const std::string path = KRCopyTestModule(tmp, "Refusing.dll");
+    const int32_t before = TKRDelegatingCountedObject::GetLiveCount();
+    {
+        TKRCountedPtr<IComponentModule> module;
+        ShMakeModuleFromFile(module, path.c_str(), false);
+        ASSERT_NE(module.Get(), nullptr);
+        TComponentClass record;
+        TComponentIdentifiers ids;
+        ids.interfaceId = kTestModuleInterface;
+        ids.classId = kTestModuleClass;
+        record.SetIdentifiers(ids);
+        record.SetModule(static_cast<TComponentModule*>(module.Get()));
+
+        TKRCountedPtr<TComponent> source;
+        TComponent::Create(source);
+        source->SetClassRecord(&record);
+        auto* implementation = new Refusing;
+        source->SetImplementation(implementation);
+        KRClearModuleReports();
+        TKRCountedPtr<IComponent> copy;
+        source->CreateInstanceOfSameClass(copy);
+        ASSERT_NE(copy.Get(), nullptr);
+        IKRUnknown* fresh = static_cast<TComponent*>(copy.Get())->GetImplementation();
+        ASSERT_NE(fresh, nullptr) << "the class made one through its module";
+        EXPECT_NE(fresh, static_cast<IKRUnknown*>(implementation));
+        TKRCountedPtr<IComponentModuleClient> client;
+        EXPECT_EQ(fresh->QueryInterface(IID_IComponentModuleClient, &client), KRNoErr);
+        EXPECT_NE(client.Get(), nullptr) << "the module's implementation";
+        client = nullptr;
+        const std::vector<std::string> reports = KRModuleReportTexts();
+        EXPECT_NE(std::find(reports.begin(), reports.end(), "created with outer"), reports.end());
+        EXPECT_EQ(implementation->GetCount(), 1) << "the refusing object is the source's alone";
+        EXPECT_EQ(record.GetLoadsHeld(), 1);
+        copy = nullptr;
+        EXPECT_EQ(KRModuleReportTexts(), std::vector<std::string>{"destroyed"});
+        source = nullptr;
+    }
+    EXPECT_EQ(TKRDelegatingCountedObject::GetLiveCount(), before) << "the refusing object went";
+    KRFreeLoadedLibrary(path);
 }
 
 TEST(DelegatingObjects, TheBasesReleaseIsThePureVirtualTrap)

@@ -9,61 +9,16 @@
 #include "KRCountedObject.h"
 #include "KRDynamicString.h"
 #include "KRException.h"
+#include "comsupport/ShTestActions.h"
 #include "sharedimplementation/ShAction.h"
+#include "support/KFTestApplication.h"
+#include "support/KRScriptedInput.h"
 
 namespace {
 
-using Log = std::vector<std::string>;
+using Log = ShTestLog;
 
-class Notifier : public TKRCountedObject, public IShChangeNotifier {
-public:
-    Notifier(Log& log, int32_t step) : fLog(log), fStep(step) {}
-    KRErr QueryInterface(const KRInterfaceId& id, void* slot) override
-    {
-        return TKRCountedObject::QueryInterface(id, slot);
-    }
-    uint32_t AddRef() override { return TKRCountedObject::AddRef(); }
-    uint32_t Release() override { return TKRCountedObject::Release(); }
-    void ReservedNotifier1() override { fLog.push_back("wrong slot"); }
-    void ReservedNotifier2() override { fLog.push_back("wrong slot"); }
-    void ReservedNotifier3() override { fLog.push_back("wrong slot"); }
-    void ReservedNotifier4() override { fLog.push_back("wrong slot"); }
-    void ReservedNotifier5() override { fLog.push_back("wrong slot"); }
-    void Notify() override { fLog.push_back("notify " + std::to_string(fStep)); }
-
-private:
-    Log& fLog;
-    int32_t fStep;
-};
-
-class Action : public TKRCountedObject, public IShComponentAction {
-public:
-    explicit Action(Log& log) : fLog(log) {}
-    KRErr QueryInterface(const KRInterfaceId& id, void* slot) override
-    {
-        return TKRCountedObject::QueryInterface(id, slot);
-    }
-    uint32_t AddRef() override { return TKRCountedObject::AddRef(); }
-    uint32_t Release() override { return TKRCountedObject::Release(); }
-    void Do() override { fLog.push_back("do"); }
-    void Undo() override { fLog.push_back("undo"); }
-    void Redo() override { fLog.push_back("redo"); }
-    uint8_t CausesChange() override { return 1; }
-    uint8_t CanUndo() override { return canUndo; }
-    void GetChangeNotifier(TKRCountedPtr<IShChangeNotifier>* out, int32_t step) override
-    {
-        TKRCountedPtr<Notifier> notifier;
-        TKRCountedPtrOut<Notifier>(&notifier).AdoptNew(new Notifier(fLog, step));
-        *out = notifier.Get();
-    }
-    void GetName(TKRString& name) override { name = TKRString31("Tint"); }
-    uint8_t GetUndoFlag() override { return 7; }
-
-    uint8_t canUndo = 1;
-
-private:
-    Log& fLog;
-};
+using Action = ShTestComponentAction;
 
 TKRCountedPtr<TKFActionResponder> MakeResponder()
 {
@@ -144,7 +99,7 @@ public:
     uint32_t AddRef() override { return TKRCountedObject::AddRef(); }
     uint32_t Release() override { return TKRCountedObject::Release(); }
     void Do() override { fLog.push_back(fName + " do"); }
-    void Undo() override {}
+    void Undo() override { fLog.push_back(fName + " undo"); }
     void Redo() override {}
     uint8_t CausesChange() override { return 1; }
     uint8_t CanUndo() override { return 1; }
@@ -173,10 +128,11 @@ public:
     uint8_t GetBaseValue() override { return 0; }
     uint8_t GetFlagA() override { return 1; }
     uint8_t GetFlagB() override { return 0; }
-    uint8_t GetFlagC() override { return 1; }
+    uint8_t GetFlagC() override { return perpetual; }
     uint8_t UsesMouseUpTest() override { return 0; }
 
     TKRCountedPtr<IShTrackingObject> next;
+    uint8_t perpetual = 1;
 
 private:
     Log& fLog;
@@ -213,6 +169,59 @@ TEST(ShTrackingActions, ATrackingObjectReturnedByTrackTakesOverTheRestOfTheGestu
                             "second do"}));
     }
     EXPECT_EQ(second->GetRefCount(), 1u);
+}
+
+// Posted by the service body, the action runs through the application's drag driver.
+class ShTrackingDrag : public ApplicationTest {};
+
+TEST_F(ShTrackingDrag, ATrackingObjectReturnedByTrackIsUsedToTheEndOfTheDrag)
+{
+    KRScriptedInput input;
+    // Pressed at (10, 10), moved twice, then released.
+    input.buttons = {true, true, true, false};
+    input.positions = {TKRPoint(10, 10), TKRPoint(20, 10), TKRPoint(40, 10)};
+    Log log;
+    TKRCountedPtr<Tracker> first, second;
+    TKRCountedPtrOut<Tracker>(&first).AdoptNew(new Tracker(log, "first"));
+    TKRCountedPtrOut<Tracker>(&second).AdoptNew(new Tracker(log, "second"));
+    first->perpetual = second->perpetual = 0;
+    first->next = second.Get();
+    TKRCountedPtr<TKFActionResponder> responder = MakeResponder();
+
+    EXPECT_EQ(ShStartTrackingAction(nullptr, first, 9, responder, nullptr, 0), KRNoErr);
+    EXPECT_EQ(first->GetRefCount(), 2u) << "the posted action holds it";
+    app->RunDeferredActions();
+
+    // The first object tracked the first step only; the second every later one, and it
+    // was done when the owner performed the action.
+    std::string whole;
+    for (const std::string& line : log)
+        whole += line + "; ";
+    size_t handOver = 0;
+    while (handOver < log.size() && log[handOver].rfind("first ", 0) == 0)
+        ++handOver;
+    Log firstSteps, secondSteps;
+    for (size_t i = 0; i < log.size(); ++i) {
+        const bool step =
+            log[i].find(" track ") != std::string::npos || log[i].find(" do") != std::string::npos;
+        if (i >= handOver) {
+            EXPECT_EQ(log[i].rfind("second ", 0), 0u) << whole;
+        }
+        if (step)
+            (i < handOver ? firstSteps : secondSteps).push_back(log[i]);
+    }
+    EXPECT_EQ(firstSteps, Log{"first track 0"}) << whole;
+    ASSERT_GE(secondSteps.size(), 2u) << whole;
+    EXPECT_EQ(secondSteps[secondSteps.size() - 2], "second track 2") << whole;
+    EXPECT_EQ(secondSteps.back(), "second do") << whole;
+    EXPECT_EQ(first->GetRefCount(), 1u) << "the old one released once";
+    EXPECT_EQ(second->GetRefCount(), 2u);
+    ASSERT_EQ(responder->CountHistory(), 1u);
+    log.clear();
+    responder->UndoOrRedo(KFUndoCommand);
+    EXPECT_EQ(log, Log{"second undo"});
+    responder->Disconnect();
+    EXPECT_EQ(second->GetRefCount(), 1u) << "the history's action let it go";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // trees, the file choosers over the registry, and the binding-group resources.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,10 @@
 #include "KRFile.h"
 #include "KRFileTypeList.h"
 #include "KRMenuBar.h"
+#include "controls/KFEditTextPart.h"
 #include "menus/KFMenu.h"
+#include "parts/KFNodePart.h"
+#include "parts/KFPartRegistry.h"
 #include "sharedimplementation/ShKRFUtilities.h"
 #include "support/KFDialogoidTestSupport.h"
 #include "support/KRScriptedFileDialog.h"
@@ -19,6 +23,36 @@
 namespace {
 
 using kfdialogoid::RecordBytes;
+
+// A node that keeps what a dialog's maker hands it; registered, so that a tree read
+// from a resource is one.
+class ValueRecordingPart : public TKFNodePart {
+public:
+    static const char kClassName[];
+    static void Create(TKRCountedPtr<ValueRecordingPart>& out)
+    {
+        TKRCountedPtrOut<ValueRecordingPart>(&out).AdoptNew(new ValueRecordingPart);
+    }
+    const char* GetClassName() override { return kClassName; }
+    void SetValue(const void* value, uint32_t type, bool invalidate, bool notify) override
+    {
+        if (type == ShDialogInitialDataType) {
+            initialData = value;
+        } else if (type == ShDialogItemListType) {
+            const auto* list = static_cast<const TKRArray<uint8_t>*>(value);
+            itemStorage = list->GetStorage();
+            items.assign(list->GetStorage(), list->GetStorage() + list->GetCount());
+        } else {
+            TKFNodePart::SetValue(value, type, invalidate, notify);
+        }
+    }
+
+    const void* initialData = nullptr;
+    const uint8_t* itemStorage = nullptr;
+    std::vector<uint8_t> items;
+};
+const char ValueRecordingPart::kClassName[] = "ShValueRecordingPart";
+TClassRegister<ValueRecordingPart> gRegisterValueRecordingPart;
 
 class ShGlue : public kfdialogoid::ModalTest {
 protected:
@@ -72,6 +106,190 @@ TEST_F(ShGlue, MakeDialogNamesTheMissingTreeAndTheTreeWithoutDialogSide)
     out = nullptr;
     EXPECT_EQ(ShMakeDialog(nullptr, nullptr, 502, false, nullptr, nullptr, 0),
               KRErrInvalidArgument);
+}
+
+TEST_F(ShGlue, AFloatingDialogIsTheTreeInTheStandardFrameAndItsContentGetsTheValues)
+{
+    TKRCountedPtr<ValueRecordingPart> tree;
+    ValueRecordingPart::Create(tree);
+    tree->SetPersistent(true);
+    tree->SetBounds(TKRRect(0, 0, 240, 120), false, false);
+    ResourceFileBuilder builder;
+    builder.Add(FourCC("Dlog"), 503, RecordBytes(tree));
+    OpenResources(builder);
+
+    int32_t line = 0;
+    std::string source;
+    TKRCountedPtr<IKFDialogPart> out;
+    EXPECT_EQ(Failure([&] { ShMakeDialog(nullptr, &out, 503, false, nullptr, nullptr, 0); }, line,
+                      source),
+              KRErrBadParameter);
+    EXPECT_EQ(line, 394) << "not floating, the tree itself has no dialog side";
+    EXPECT_EQ(
+        Failure([&] { ShMakeDialog(nullptr, &out, 503, true, nullptr, nullptr, 0); }, line, source),
+        KRErrBadParameter);
+    EXPECT_EQ(source, "krf/KFDialogoidPart") << "no standard frame in the chain";
+    EXPECT_EQ(out.Get(), nullptr);
+
+    // The frame a program's resource data holds: a plain dialogoid.
+    ResourceFileBuilder frames;
+    TKRWindowInfo info;
+    info.bounds = TKRRect(0, 0, 100, 100);
+    TKRCountedPtr<TKFDialogoidPart> frame;
+    TKFDialogoidPart::Create(frame, info);
+    frames.Add(FourCC("Dlog"), KFDialogoidFrameID, RecordBytes(frame));
+    frame->Close();
+    frame = nullptr;
+    OpenMore(frames);
+
+    const char initial[] = "initial data";
+    uint8_t items[3 * ShDialogItemBytes];
+    for (uint32_t i = 0; i < sizeof items; ++i)
+        items[i] = static_cast<uint8_t>(i + 1);
+    EXPECT_EQ(ShMakeDialog(nullptr, &out, 503, true, initial, items, 3), KRNoErr);
+    ASSERT_NE(out.Get(), nullptr);
+    auto* dialogoid = dynamic_cast<TKFDialogoidPart*>(out.Get());
+    ASSERT_NE(dialogoid, nullptr);
+    ASSERT_NE(dialogoid->GetContent(), nullptr);
+    ASSERT_EQ(dialogoid->GetContent()->GetChildCount(), 1);
+    auto* loaded = dynamic_cast<ValueRecordingPart*>(dialogoid->GetContent()->GetChildren()[0]);
+    ASSERT_NE(loaded, nullptr) << "the content holds the tree";
+    EXPECT_EQ(dialogoid->GetPlatformSize(), TKRPoint(240, 120)) << "sized to the tree";
+    EXPECT_FALSE(dialogoid->IsShown());
+    EXPECT_EQ(loaded->initialData, static_cast<const void*>(initial));
+    EXPECT_EQ(loaded->items, std::vector<uint8_t>(items, items + sizeof items));
+    EXPECT_NE(loaded->itemStorage, items) << "the content sees a copy";
+    out->CloseDialog();
+    out = nullptr;
+}
+
+TEST_F(ShGlue, FindMenuAsksTheRegisteredBarsInTheirOrder)
+{
+    // Two framework bars; the menu 40 in both, 41 in the second only.
+    auto item = [](const char* name, int16_t id) {
+        TKRMenuItemInfo info;
+        info.name = TKRString255(name);
+        info.menuId = id;
+        TKRCountedPtr<TKFMenu> menu;
+        ShMakeMenuItem(nullptr, info, &menu);
+        return menu;
+    };
+    TKRCountedPtr<TKFMenuBar> first, second;
+    TKRCountedPtrOut<TKFMenuBar>(&first).AdoptNew(new TKFMenuBar(false));
+    TKRCountedPtrOut<TKFMenuBar>(&second).AdoptNew(new TKFMenuBar(false));
+    TKRCountedPtr<TKFMenu> inFirst = item("Edit", 40), inSecond = item("Edit again", 40);
+    TKRCountedPtr<TKFMenu> parent = item("Tools", 42), sub = item("More", 41);
+    first->AppendItem(inFirst);
+    parent->AppendItem(sub);
+    second->AppendItem(inSecond);
+    second->AppendItem(parent);
+    KRRegisterMenuBar(first, true);
+    KRRegisterMenuBar(second, true);
+
+    TKRCountedPtr<TKRMenu> found;
+    EXPECT_EQ(ShFindMenu(nullptr, 40, &found), KRNoErr);
+    EXPECT_EQ(found.Get(), static_cast<TKRMenu*>(inFirst->AsMenuBar())) << "the first bar's";
+    EXPECT_EQ(ShFindMenu(nullptr, 41, &found), KRNoErr);
+    EXPECT_EQ(found.Get(), static_cast<TKRMenu*>(sub->AsMenuBar())) << "a submenu of a bar's menu";
+    EXPECT_EQ(ShFindMenu(nullptr, 43, &found), KRNoErr);
+    EXPECT_EQ(found.Get(), nullptr) << "what the cell held went";
+    EXPECT_EQ(ShFindMenu(nullptr, 40, nullptr), KRErrInvalidArgument);
+    KRRegisterMenuBar(second, false);
+    KRRegisterMenuBar(first, false);
+}
+
+TEST_F(ShGlue, CreateDialogWithControlsBindsEachControlOrClosesTheDialog)
+{
+    // A content part with an edit text and a check box, as a dialogoid of its own and as
+    // the content the standard frame wraps.
+    TKRCountedPtr<TKFNodePart> content;
+    TKFNodePart::Create(content);
+    content->SetBounds(TKRRect(0, 0, 200, 80), false, false);
+    TKRCountedPtr<TKFEditTextPart> edit;
+    TKFEditTextPart::Create(edit);
+    edit->SetPartID(KFCode("Path"));
+    content->AddChild(edit);
+    TKRCountedPtr<TKFCheckboxPart> box;
+    TKFCheckboxPart::Create(box);
+    box->SetPartID(KFCode("Impt"));
+    content->AddChild(box);
+    TKRCountedPtr<TKFDialogoidPart> own;
+    TKFDialogoidPart::Create(own);
+    TKRCountedPtr<TKFEditTextPart> ownEdit;
+    TKFEditTextPart::Create(ownEdit);
+    ownEdit->SetPartID(KFCode("Path"));
+    own->AddChild(ownEdit);
+    TKRWindowInfo info;
+    info.bounds = TKRRect(0, 0, 100, 100);
+    TKRCountedPtr<TKFDialogoidPart> frame;
+    TKFDialogoidPart::Create(frame, info);
+    ResourceFileBuilder builder;
+    builder.Add(FourCC("Dlog"), 600, RecordBytes(content));
+    builder.Add(FourCC("Dlog"), 601, RecordBytes(own));
+    builder.Add(FourCC("Dlog"), KFDialogoidFrameID, RecordBytes(frame));
+    kfdialogoid::AddDialogoidResources(builder);
+    content->Close();
+    own->AsPart()->Close();
+    frame->AsPart()->Close();
+    OpenResources(builder);
+    const uint32_t windowsBefore = TKFBaseWindow::CountWindowList();
+
+    struct Case {
+        int16_t id;
+        bool floating;
+        std::vector<uint32_t> ids;
+        bool complete;
+    };
+    const Case cases[] = {
+        {600, true, {KFCode("Path"), KFCode("Impt")}, true},
+        {601, false, {KFCode("Path")}, true},
+        {600, true, {KFCode("Path"), KFCode("Gone")}, false},
+        {601, false, {KFCode("Impt")}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<TKRCountedPtr<TKFLeafPart>> controls(c.ids.size());
+        std::vector<ShDialogControlBinding> bindings;
+        for (size_t i = 0; i < c.ids.size(); ++i)
+            bindings.push_back({c.ids[i], KFValueTypeString, &controls[i]});
+        TKRCountedPtr<IKFDialogPart> out;
+        int32_t line = 0;
+        std::string source;
+        const KRErr err = Failure(
+            [&] {
+                EXPECT_EQ(ShCreateDialogWithControls(&out, c.id, c.floating, nullptr,
+                                                     bindings.data(),
+                                                     static_cast<uint32_t>(bindings.size())),
+                          KRNoErr);
+            },
+            line, source);
+        if (!c.complete) {
+            EXPECT_EQ(err, KRErrBadParameter) << c.id;
+            EXPECT_EQ(line, 402);
+            EXPECT_EQ(source, "comsupport/sharedimplementation/ShKRFUtilities");
+            EXPECT_EQ(out.Get(), nullptr);
+            EXPECT_EQ(TKFBaseWindow::CountWindowList(), windowsBefore) << "the dialog closed";
+            continue;
+        }
+        ASSERT_EQ(err, KRNoErr) << c.id;
+        auto* dialogoid = dynamic_cast<TKFDialogoidPart*>(out.Get());
+        ASSERT_NE(dialogoid, nullptr) << c.id;
+        for (size_t i = 0; i < c.ids.size(); ++i) {
+            ASSERT_NE(controls[i], nullptr) << c.id << " " << i;
+            EXPECT_EQ(static_cast<uint32_t>(controls[i]->GetPartID()), c.ids[i]);
+            EXPECT_EQ(dialogoid->FindPartByIDPtr(static_cast<int32_t>(c.ids[i]), nullptr),
+                      controls[i].Get());
+        }
+        out->CloseDialog();
+    }
+    EXPECT_EQ(ShCreateDialogWithControls(nullptr, 600, true, nullptr, nullptr, 0),
+              KRErrInvalidArgument);
+    TKRCountedPtr<IKFDialogPart> none;
+    int32_t line = 0;
+    std::string source;
+    EXPECT_EQ(Failure([&] { ShCreateDialogWithControls(&none, 602, true, nullptr, nullptr, 0); },
+                      line, source),
+              KRErrBadParameter);
+    EXPECT_EQ(line, 390) << "no tree: MakeDialog's own line";
 }
 
 TEST_F(ShGlue, AMenuItemIsMadeFromItsRecordAndANullOutIsRefused)

@@ -194,13 +194,15 @@ TEST(ShHostServices, StartUpRegistersBothAndTheyCountOnTheHost)
 {
     ShCreateHostUtilities();
     ASSERT_NE(gShUtilities, nullptr);
+    const uint32_t hostCount = gShUtilities->GetRefCount();
     TKRCountedPtr<IShObjectDictionary> dictionary;
     TKRCountedPtr<IShMessageHookServices> hooks;
     EXPECT_EQ(gShUtilities->QueryInterface(IID_IShObjectDictionary, &dictionary), KRNoErr);
     EXPECT_EQ(gShUtilities->QueryInterface(IID_IShMessageHookServices, &hooks), KRNoErr);
     EXPECT_NE(dictionary.Get(), nullptr);
     EXPECT_NE(hooks.Get(), nullptr);
-    EXPECT_EQ(gShUtilities->GetRefCount(), 3u) << "each service's reference is the host's";
+    EXPECT_EQ(gShUtilities->GetRefCount(), hostCount + 2)
+        << "each service's reference is the host's";
     // From a service back to the host's utilities.
     TKRCountedPtr<IShUtilities> utilities;
     EXPECT_EQ(dictionary->QueryInterface(IID_IShUtilities, &utilities), KRNoErr);
@@ -208,7 +210,7 @@ TEST(ShHostServices, StartUpRegistersBothAndTheyCountOnTheHost)
     utilities = nullptr;
     dictionary = nullptr;
     hooks = nullptr;
-    EXPECT_EQ(gShUtilities->GetRefCount(), 1u);
+    EXPECT_EQ(gShUtilities->GetRefCount(), hostCount);
     ShReleaseHostUtilities();
 }
 

@@ -21,6 +21,7 @@
 #include "controls/KFProgressPart.h"
 #include "controls/KFStaticTextPart.h"
 #include "core/KFAction.h"
+#include "sharedimplementation/ShServices.h"
 #include "sharedimplementation/ShUtilities.h"
 #include "support/KFProgressResources.h"
 #include "support/KFRecordingAlertPresenter.h"
@@ -131,6 +132,10 @@ TEST(ShUtilitiesPlaces, TheGeneratorStepAndTheHostValues)
         EXPECT_EQ(CallPlace<KRErr>(u, kGetHostInfo, static_cast<void*>(&out), key), row.answer)
             << row.key;
         EXPECT_EQ(out, row.stored) << row.key;
+        // Without a place for the value a known key is refused and an unknown one
+        // still answers 1.
+        const KRErr answer = CallPlace<KRErr>(u, kGetHostInfo, static_cast<void*>(nullptr), key);
+        EXPECT_EQ(answer, row.answer == 0 ? KRErrInvalidArgument : 1) << row.key;
     }
 }
 
@@ -614,9 +619,11 @@ TEST(ShUtilitiesModules, TheHostIsMadeAndReleasedByTheStartUpCalls)
     ASSERT_EQ(gShUtilities, nullptr);
     ShCreateHostUtilities();
     ASSERT_NE(gShUtilities, nullptr);
-    EXPECT_EQ(gShUtilities->GetRefCount(), 1u);
+    EXPECT_EQ(gShUtilities->GetRefCount(), 1u + ShServiceInterfaceCount)
+        << "the global's and one of each service singleton";
     ShReleaseHostUtilities();
     EXPECT_EQ(gShUtilities, nullptr);
+    EXPECT_EQ(gShMemoryServices.Get(), nullptr) << "the singletons went before the host";
 }
 
 } // namespace

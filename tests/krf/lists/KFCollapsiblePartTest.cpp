@@ -93,7 +93,7 @@ TEST_F(CollapsiblePart, ANewPartHasTheTablesDefaults)
     EXPECT_EQ(part->GetCollapseState(), KFCollapseStateExpanded);
     EXPECT_EQ(part->GetHeaderStyle(), 0);
     EXPECT_EQ(part->GetHeaderState(), 0);
-    EXPECT_EQ(part->GetLayoutValue(), 0);
+    EXPECT_EQ(part->GetHeaderExtraWidth(), 0);
     EXPECT_EQ(part->GetOwnerList(), nullptr);
     EXPECT_FALSE(part->IsCollapsedPlacementPending());
     EXPECT_EQ(part->GetPartInfo().cursorID, -1);
@@ -192,7 +192,7 @@ TEST_F(CollapsiblePart, ItsTokensReadInAnyOrderAndWriteBackInTheirOwn)
         EXPECT_EQ(read->GetFillHeader(), c.fill);
         EXPECT_EQ(read->UsesFirstChild(), c.useFirst);
         EXPECT_EQ(std::string(read->GetTitleText().GetCString()), c.title);
-        EXPECT_EQ(read->GetLayoutValue(), c.offset);
+        EXPECT_EQ(read->GetHeaderExtraWidth(), c.offset);
         const std::string written = KFWrittenRecord(read);
         EXPECT_EQ(written, KFPartRecord("TKFCollapsiblePart",
                                         "Node {\r\n" + NodeTokens(read) + c.out + "}\r\n"));
@@ -214,7 +214,7 @@ TEST_F(CollapsiblePart, TheExtractorsFormKeepsTheArrowOffsetItDoesNotUse)
         KFScopedEditorBuild extractor(false);
         TKRCountedPtr<TKFCollapsiblePart> read = ReadSection("Hnam \"Abc\"\r\nArOf 12\r\n");
         ASSERT_TRUE(read);
-        EXPECT_EQ(read->GetLayoutValue(), 0);
+        EXPECT_EQ(read->GetHeaderExtraWidth(), 0);
         EXPECT_EQ(read->GetArrowRect().left, 0) << "laid out with 0";
         written = KFWrittenRecord(read);
         EXPECT_NE(written.find("ArOf 12\r"), std::string::npos) << written;
@@ -224,7 +224,7 @@ TEST_F(CollapsiblePart, TheExtractorsFormKeepsTheArrowOffsetItDoesNotUse)
     TKRCountedPtr<TKFLeafPart> back = KFReadPartRecord(written);
     ASSERT_TRUE(back);
     auto* section = static_cast<TKFCollapsiblePart*>(back.Get());
-    EXPECT_EQ(section->GetLayoutValue(), 12);
+    EXPECT_EQ(section->GetHeaderExtraWidth(), 12);
     EXPECT_EQ(section->GetArrowRect().left, 12);
     back->Close();
 }
@@ -312,8 +312,7 @@ TEST_F(CollapsiblePart, TheHeaderLaysOutArrowTitleAndBandFromTheFontsAndTheNeutr
             KRReleaseAllSharedResources();
         }
         TKRCountedPtr<TKFCollapsiblePart> part = Section(c.title);
-        part->SetLayoutValue(c.offset);
-        part->ComputeHeaderLayout();
+        part->SetHeaderExtraWidth(c.offset);
         EXPECT_EQ(part->GetHeaderHeight(), c.images ? 15 : kTextHeight);
         EXPECT_EQ(part->GetArrowRect(), c.arrow);
         EXPECT_EQ(part->GetTitleRect(), c.title_);
@@ -323,6 +322,34 @@ TEST_F(CollapsiblePart, TheHeaderLaysOutArrowTitleAndBandFromTheFontsAndTheNeutr
         EXPECT_EQ(header, c.header);
         EXPECT_EQ(title, c.title_);
     }
+}
+
+TEST_F(CollapsiblePart, TheHeaderExtraWidthWidensTheTitleAreaAndIsTheArrowOffset)
+{
+    KFScopedEditorBuild editor(true);
+    TKRCountedPtr<TKFCollapsiblePart> part = Section("Abc");
+    TKRCountedPtr<IKFCollapsiblePart> side;
+    ASSERT_EQ(part->QueryInterface(g_KFCollapsiblePartInterfaceID, &side), KRNoErr);
+    EXPECT_EQ(side->GetHeaderExtraWidth(), 0);
+    TKRRect area, title;
+    part->GetHeaderRects(area, title);
+    const int32_t plain = area.right - area.left;
+    for (const int32_t extra : {30, 0, 7}) {
+        SCOPED_TRACE(extra);
+        side->SetHeaderExtraWidth(extra);
+        EXPECT_EQ(side->GetHeaderExtraWidth(), extra);
+        part->GetHeaderRects(area, title);
+        EXPECT_EQ(area.right - area.left, plain + extra) << "laid out again at once";
+        EXPECT_EQ(title.right - title.left, 21) << "the title keeps its width";
+    }
+    // One value: a record's 'ArOf' is the width, and the width is written as 'ArOf'.
+    TKRCountedPtr<TKFCollapsiblePart> read = ReadSection("ArOf 30\r\nHnam \"Abc\"\r\n");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->GetHeaderExtraWidth(), 30);
+    read->GetHeaderRects(area, title);
+    EXPECT_EQ(area.right - area.left, plain + 30);
+    EXPECT_NE(KFWrittenRecord(part).find("ArOf 7\r"), std::string::npos);
+    read->Close();
 }
 
 TEST_F(CollapsiblePart, ATallerArrowSetsTheHeightAndTheTitleIsCentredOnIt)

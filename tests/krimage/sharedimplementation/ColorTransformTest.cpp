@@ -337,8 +337,9 @@ TEST_F(ColorTransformTest, UnsupportedBlocksAreRefused)
     EXPECT_EQ(transform->ConvertBlock(b.source, b.output, TKRRect(0, 0, 3, 2)), KRErrNotImplemented)
         << "planes smaller than the rectangle";
     transform->SetFlag(KRTransformDisplayModel, false);
+    b.source.format = 15;
     EXPECT_EQ(transform->ConvertBlock(b.source, b.output, TKRRect(0, 0, 2, 2)), KRErrNotImplemented)
-        << "the pixel-conversion service is not there";
+        << "nor does the pixel-conversion service know the format";
 }
 
 // Sums outside 0..32767 would index outside the table: they are held at its ends.

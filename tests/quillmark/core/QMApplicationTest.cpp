@@ -199,8 +199,21 @@ TEST_F(EditorApplication, ThePreferencesFollowTheFrameworksAndReadBackWhole)
 
 TEST_F(EditorApplication, TheToolCommandsAreTheEditorsAndTheNextGoesToTheFramework)
 {
-    for (int32_t command = 10000; command <= 10007; ++command)
+    // The choosers cancel at once; the two path dialogs are not in this test's data.
+    for (int32_t command = 10000; command <= 10007; ++command) {
+        if (command == 10001 || command == 10006) {
+            try {
+                app->DoCommand(command);
+                ADD_FAILURE() << command << " ran without its dialog";
+            } catch (const TKRException& e) {
+                EXPECT_EQ(static_cast<uint32_t>(e.GetCode()), 0x80010005u) << command;
+                EXPECT_STREQ(e.GetSourceFile(), "comsupport/sharedimplementation/ShKRFUtilities");
+                EXPECT_EQ(e.GetLine(), 390) << command;
+            }
+            continue;
+        }
         EXPECT_TRUE(app->DoCommand(command)) << command;
+    }
     EXPECT_EQ(app->DoCommand(10008), app->TKFApplication::DoCommand(10008));
     EXPECT_FALSE(app->DoCommand(10008));
 }

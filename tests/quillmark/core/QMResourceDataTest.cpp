@@ -19,11 +19,13 @@
 #include "KRstrstream.h"
 #include "ResourceSource.h"
 #include "core/QMClassRegistrations.h"
+#include "parts/KFNodePart.h"
 #include "parts/KFPartRegistry.h"
 #include "support/KFTestApplication.h"
 #include "support/KRUIImageFile.h"
 #include "support/RecordTestSupport.h"
 #include "support/ResourceFileBuilder.h"
+#include "windows/KFDialogoidPart.h"
 
 namespace {
 
@@ -44,9 +46,10 @@ std::string ReadWhole(const std::string& path)
     return text;
 }
 
-const char* const kSources[] = {"about.txt",     "alerts.txt",        "credits.txt",
-                                "database.txt",  "document.txt",      "filetypes.txt",
-                                "menus.txt",     "strings.txt",       "hexandstrings.txt"};
+const char* const kSources[] = {
+    "about.txt",       "alerts.txt",     "componenttexts.txt", "credits.txt",       "database.txt",
+    "dialogframe.txt", "document.txt",   "filetypes.txt",      "hexandstrings.txt", "localizer.txt",
+    "menus.txt",       "mixedvalue.txt", "strings.txt"};
 
 // The built file, open read-only as the current resource file for one test.
 class BuiltData : public testing::Test {
@@ -95,6 +98,7 @@ const std::vector<IndexRow>& Index()
         {Code("Dlog"), 10040, "TKFAlert", nullptr, {Code("AMsg"), Code("Sevr"), Code("NoBt")}},
         {Code("Dlog"), 10041, "TKFAlert", nullptr, {Code("AMsg"), Code("Sevr")}},
         {Code("Dlog"), 10042, "TKFAlert", nullptr, {Code("AMsg"), Code("Sevr")}},
+        {Code("Dlog"), 10051, "TKFDialogoidPart", nullptr, {}},
         {Code("Dlog"), 10501, "TKFDialogoidPart", nullptr, {Code("VerT"), Code("Cred")}},
         {Code("Dlog"),
          130,
@@ -107,12 +111,32 @@ const std::vector<IndexRow>& Index()
          "TQMNewDlg",
          {Code("RKLs"), Code("RKnd"), Code("RsID"), Code("RNam"), Code("RPrg"), Code("RLck"),
           Code("RPrl"), Code("RPrt")}},
-        {Code("Wind"), 131, "TKFWindoidPart", "TQMWindow", {1, 2, 3, 4, 5, 6, 7, 8, 9, Code("LckI")}},
-        {Code("Wind"), 12008, "TKFWindoidPart", "TQMHexWindow",
+        {Code("Wind"),
+         131,
+         "TKFWindoidPart",
+         "TQMWindow",
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, Code("LckI")}},
+        {Code("Wind"),
+         12008,
+         "TKFWindoidPart",
+         "TQMHexWindow",
          {Code("HexD"), Code("AscD"), Code("SelT")}},
-        {Code("Wind"), 12013, "TKFWindoidPart", "TQMStringWindow",
+        {Code("Wind"),
+         12013,
+         "TKFWindoidPart",
+         "TQMStringWindow",
          {Code("SLis"), Code("NewS"), Code("DelS")}},
         {Code("Node"), 204, "TKFNodePart", "TQMStringEntryNodePart", {Code("SIdx"), Code("SEnt")}},
+        {Code("Dlog"),
+         5000,
+         "TKFNodePart",
+         nullptr,
+         {Code("OldE"), Code("NewE"), Code("OldL"), Code("NewL"), Code("Trns"), Code("Impt")}},
+        {Code("Dlog"),
+         5001,
+         "TKFNodePart",
+         nullptr,
+         {Code("NewE"), Code("OldL"), Code("NewL"), Code("lext")}},
     };
     return rows;
 }
@@ -168,6 +192,8 @@ TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
     EXPECT_EQ(Strings(Resource(Code("STR#"), 10014)), std::vector<std::string>{"Quillmark"});
     EXPECT_EQ(Strings(Resource(Code("STR#"), 10006)),
               (std::vector<std::string>{"Save", "Don't Save", "Cancel"}));
+    EXPECT_EQ(Strings(Resource(Code("STR#"), 10004)), (std::vector<std::string>{"OK", "Cancel"}))
+        << "the standard buttons of the dialogs wrapped in the standard frame";
     for (int16_t id : {10001, 10005, 12000, 12003})
         EXPECT_FALSE(Strings(Resource(Code("STR#"), id)).empty()) << id;
 
@@ -205,11 +231,10 @@ TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
         const char* title;
         std::vector<int32_t> commands;
     };
-    const Menu menus[] = {
-        {128, "File", {1020, 1031, 1030, 1032, 1034, 1044, 1036, 1001}},
-        {129, "Tools", {10000, 10001, 10002, 10003, 10004, 10005, 10006, 10007}},
-        {130, "Edit", {1101, 1102, 1103, 1104, 1105, 1106, 1110, 1130}},
-        {131, "Resource", {2001, 2002, 2003, 23270}}};
+    const Menu menus[] = {{128, "File", {1020, 1031, 1030, 1032, 1034, 1044, 1036, 1001}},
+                          {129, "Tools", {10000, 10001, 10002, 10003, 10004, 10005, 10006, 10007}},
+                          {130, "Edit", {1101, 1102, 1103, 1104, 1105, 1106, 1110, 1130}},
+                          {131, "Resource", {2001, 2002, 2003, 23270}}};
     for (const Menu& menu : menus) {
         TKRResourceHandle* handle = nullptr;
         ASSERT_EQ(fData->GetResourceHere(Code("CMNU"), menu.id, handle, true), KRNoErr);
@@ -224,6 +249,30 @@ TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
         for (uint32_t i = 0; i < record.items.GetCount(); ++i)
             commands.push_back(record.items[i].command);
         EXPECT_EQ(commands, menu.commands) << menu.title;
+    }
+}
+
+// The string lists others read by entry: how many entries each needs, and the entries
+// that show a name through ^0.
+TEST_F(BuiltData, TheComponentAndMixedValueTextsHoldTheEntriesTheirReadersTake)
+{
+    const struct {
+        int16_t id;
+        size_t entries;
+        std::vector<size_t> named; // 1-based
+        std::vector<size_t> shown; // not empty
+    } lists[] = {
+        {1000, 5, {2, 3, 4}, {2, 3, 4, 5}},
+        {10018, 1, {}, {1}},
+    };
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.id);
+        const std::vector<std::string> strings = Strings(Resource(Code("STR#"), list.id));
+        ASSERT_EQ(strings.size(), list.entries);
+        for (size_t entry : list.named)
+            EXPECT_NE(strings[entry - 1].find("^0"), std::string::npos) << entry;
+        for (size_t entry : list.shown)
+            EXPECT_FALSE(strings[entry - 1].empty()) << entry;
     }
 }
 
@@ -254,6 +303,20 @@ TEST_F(BuiltData, TreesLoadWithTheirControlsAndWriteBackByteForByte)
                 << row.id << " lacks a control";
         part->AsPart()->Close();
     }
+}
+
+TEST_F(BuiltData, TheStandardFrameWrapsAPartTreeAsItsContent)
+{
+    TKRCountedPtr<TKFNodePart> tree;
+    TKFNodePart::Create(tree);
+    tree->SetBounds(TKRRect(0, 0, 240, 120), false, false);
+    TKRCountedPtr<TKFDialogoidPart> dialogoid;
+    KFWrapPartInDialogoid(tree, &dialogoid);
+    ASSERT_NE(dialogoid, nullptr);
+    EXPECT_EQ(tree->GetParentLeafPtr(), dialogoid->GetContent());
+    EXPECT_EQ(dialogoid->GetPlatformSize(), TKRPoint(240, 120));
+    EXPECT_FALSE(dialogoid->IsShown());
+    dialogoid->Close();
 }
 
 TEST(ResourceSource, AnImageIsWrittenRawOrPackedAndReadsBack)

@@ -1,0 +1,34 @@
+#include "core/QMReplacingTextFile.h"
+
+#include "KRException.h"
+#include "KRToken.h"
+#include "KRTranscoder.h"
+
+QMReplacingTextFile::QMReplacingTextFile(IKRFile* target)
+    : fFile(target), fStream(fFile.GetTemporary(), KRFilePermissionWrite, KRTranscoderUTF8,
+                             KRFileStreamWindowSize, nullptr)
+{
+    if (fStream.Failed())
+        KR_THROW(KRErrCannotCreate);
+    KRAttachTokenState(fStream);
+    fStream.WriteSignature();
+}
+
+void QMReplacingTextFile::Close()
+{
+    // A failed close fails every later call too: the file never goes in place.
+    if (!fClosed) {
+        fClosed = true;
+        fCloseError = fStream.Close();
+    }
+    if (fCloseError != KRNoErr)
+        KR_THROW(fCloseError);
+}
+
+void QMReplacingTextFile::PutInPlace()
+{
+    Close();
+    fFile.PutInPlace();
+}
+
+void QMReplacingTextFile::Commit() { PutInPlace(); }
