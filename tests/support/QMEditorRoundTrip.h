@@ -45,17 +45,25 @@ protected:
     // The builder's file written and opened as the document; null when it did not open.
     QMDocument* OpenFile(const ResourceFileBuilder& file)
     {
-        fPath = Write(kFileName, file);
+        WriteFile(file);
         fDocument = Open(fPath);
         return fDocument;
     }
-    // The open document closed without saving and the file opened again.
-    QMDocument* Reopen()
+    // The builder's file written (a document open on it is closed first), not opened.
+    void WriteFile(const ResourceFileBuilder& file)
+    {
+        CloseDocument();
+        fPath = Write(kFileName, file);
+    }
+    // The document on the file written last; null when it did not open.
+    QMDocument* OpenWritten()
     {
         CloseDocument();
         fDocument = Open(fPath);
         return fDocument;
     }
+    // The open document closed without saving and the file opened again.
+    QMDocument* Reopen() { return OpenWritten(); }
     // Closed as a person closes it after a question answered Don't Save; what was not
     // saved never reaches the file.
     void CloseDocument()
@@ -69,7 +77,8 @@ protected:
     const std::string& Path() const { return fPath; }
     // The file on disk, byte for byte.
     std::string FileBytes() const { return KRReadWholeFile(fPath); }
-    // The resource's bytes in the file on disk (empty when it is not there).
+    // The resource's bytes in the file on disk (empty when it is not there). The file is
+    // read as it lies: a document open on it keeps it from being read.
     Bytes Stored(uint32_t type, int16_t id) const
     {
         const Listing listing = ListFile(fPath);
@@ -110,7 +119,9 @@ protected:
         QMResourceDatabase* node = fDocument ? Find(WindowOf(fDocument), type, id) : nullptr;
         return node ? node->GetEditor() : nullptr;
     }
-    // The editor's window closed as its close box closes it; false when it refused.
+    // The editor's window closed as its close box closes it; false when it refused. With
+    // unsaved changes and the close behaviour 1 the question comes first (the alerts'
+    // script answers it: Save unless told otherwise).
     bool CloseEditor(QMEditor* editor)
     {
         TQMEditorWindow* window = editor ? editor->GetEditorWindow() : nullptr;
@@ -154,10 +165,11 @@ protected:
     void RoundTrip(const ResourceFileBuilder& file, uint32_t type, int16_t id, const Edit& edit,
                    const Bytes& expected)
     {
-        ASSERT_NE(OpenFile(file), nullptr);
+        WriteFile(file);
         Listing wanted = ListFile(fPath);
         ASSERT_EQ(wanted.count({type, id}), 1u) << "the resource is in the file";
         wanted[{type, id}].bytes = expected;
+        ASSERT_NE(OpenWritten(), nullptr);
         QMEditor* editor = OpenEditor(type, id);
         ASSERT_NE(editor, nullptr) << "opening raised 0x" << std::hex << lastError;
         edit(editor);
@@ -181,8 +193,8 @@ protected:
     // The edit saved through a file that fails at its first, second, ... write, for
     // every write a clean save makes: each save is alerted as failed, and the file stays
     // byte for byte, also once the document is closed.
-    void ExpectFailingSavesLeaveTheFile(const ResourceFileBuilder& file, uint32_t type,
-                                        int16_t id, const Edit& edit)
+    void ExpectFailingSavesLeaveTheFile(const ResourceFileBuilder& file, uint32_t type, int16_t id,
+                                        const Edit& edit)
     {
         uint32_t writes = 0;
         {
@@ -200,8 +212,9 @@ protected:
         ASSERT_GE(writes, 1u) << "a clean save writes";
         for (uint32_t n = 1; n <= writes; ++n) {
             KRFailingFileFactory failing;
-            ASSERT_NE(OpenFile(file), nullptr) << "write " << n;
+            WriteFile(file);
             const std::string before = FileBytes();
+            ASSERT_NE(OpenWritten(), nullptr) << "write " << n;
             QMEditor* editor = OpenEditor(type, id);
             ASSERT_NE(editor, nullptr) << "write " << n;
             edit(editor);

@@ -129,8 +129,8 @@ TEST_F(BinaryDisplay, OffsetsAndPointsMapOntoEachOther)
         int64_t offset;
     };
     // A point takes the second byte of a pair past 0.4 of the pair's width.
-    const Hit hex[] = {{{21, 3}, 0},  {{34, 3}, 0},  {{35, 3}, 1},  {{55, 3}, 2},
-                       {{92, 3}, 4},  {{25, 17}, 5}, {{60, 40}, 12}};
+    const Hit hex[] = {{{21, 3}, 0}, {{34, 3}, 0},  {{35, 3}, 1},  {{55, 3}, 2},
+                       {{92, 3}, 4}, {{25, 17}, 5}, {{60, 40}, 12}};
     for (const Hit& h : hex)
         EXPECT_EQ(part->PointToOffset(h.point), h.offset) << h.point.x << "," << h.point.y;
 
@@ -205,8 +205,7 @@ TEST_F(BinaryDisplay, TheCharacterLinesShowPrintableBytesAndDotsForTheRest)
     part->DrawContent(&context, TKRRect(0, 0, 120, 200));
     // 0xD9 is itself, in the resources' Mac OS Roman; no rule and no numbers here.
     EXPECT_EQ(context.CallsNamed("DrawTextInRect"),
-              std::vector<std::string>{
-                  TextCall(TKRRect(0, 0, 120, 16), "A.... \xC5\xB8", 1)});
+              std::vector<std::string>{TextCall(TKRRect(0, 0, 120, 16), "A.... \xC5\xB8", 1)});
     EXPECT_EQ(context.Count("DrawLine"), 0);
 }
 
@@ -256,10 +255,9 @@ TEST_F(BinaryDisplay, ASelectionIsFilledBlueWhenFocusedAndOutlinedWhenNot)
     Focus();
     part->DrawContent(&context, TKRRect(0, 0, 120, 200));
     EXPECT_EQ(context.CallsNamed("FillRectWithColor"),
-              (std::vector<std::string>{
-                  "FillRectWithColor([0 0 120 200], rgb(ffff,ffff,ffff))",
-                  "FillRectWithColor([55 0 120 16], " + blue + ")",
-                  "FillRectWithColor([20 16 55 32], " + blue + ")"}));
+              (std::vector<std::string>{"FillRectWithColor([0 0 120 200], rgb(ffff,ffff,ffff))",
+                                        "FillRectWithColor([55 0 120 16], " + blue + ")",
+                                        "FillRectWithColor([20 16 55 32], " + blue + ")"}));
     EXPECT_EQ(context.Count("FrameRect"), 0);
 
     context.ClearCalls();
@@ -293,12 +291,16 @@ TEST_F(BinaryDisplay, ASelectionChangeInvalidatesOnlyWhatChanges)
         {7, 7, {TKRRect(20, 0, 104, 16), TKRRect(34, 16, 69, 32)}},
         // Over several lines: the first from the byte, those between whole, the last to
         // the byte.
-        {3, 12, {TKRRect(34, 16, 69, 32), TKRRect(55, 0, 120, 16), TKRRect(0, 16, 120, 32),
-                 TKRRect(20, 32, 69, 48)}},
+        {3,
+         12,
+         {TKRRect(34, 16, 69, 32), TKRRect(55, 0, 120, 16), TKRRect(0, 16, 120, 32),
+          TKRRect(20, 32, 69, 48)}},
         // Clamped to the data (widened by one byte past its end).
-        {-5, 99, {TKRRect(55, 0, 120, 16), TKRRect(0, 16, 120, 32), TKRRect(20, 32, 69, 48),
-                  TKRRect(20, 0, 120, 16), TKRRect(0, 16, 120, 32), TKRRect(0, 32, 120, 48),
-                  TKRRect(20, 48, 34, 64)}},
+        {-5,
+         99,
+         {TKRRect(55, 0, 120, 16), TKRRect(0, 16, 120, 32), TKRRect(20, 32, 69, 48),
+          TKRRect(20, 0, 120, 16), TKRRect(0, 16, 120, 32), TKRRect(0, 32, 120, 48),
+          TKRRect(20, 48, 34, 64)}},
     };
     for (const Step& step : steps) {
         window->invalidated.clear();
@@ -329,39 +331,102 @@ TEST_F(BinaryDisplay, TheKeyTable)
         {"4 and 1 make a byte", QMBinaryModeHex, {}, {0, 0}, {{'4'}, {'1'}}, {0x41}, {1, 1}},
         {"4 then an arrow", QMBinaryModeHex, {}, {0, 0}, {{'4'}, {kRight}}, {0x40}, {1, 1}},
         {"letters of both cases", QMBinaryModeHex, {9}, {0, 0}, {{'a'}, {'F'}}, {0xAF, 9}, {1, 1}},
-        {"digits in place of a selection", QMBinaryModeHex, {1, 2, 3}, {0, 2}, {{'7'}, {'7'}},
-         {0x77, 3}, {1, 1}},
-        {"Delete before the last byte", QMBinaryModeHex, {1, 2, 3}, {2, 2}, {{kDelete}}, {1, 2},
+        {"digits in place of a selection",
+         QMBinaryModeHex,
+         {1, 2, 3},
+         {0, 2},
+         {{'7'}, {'7'}},
+         {0x77, 3},
+         {1, 1}},
+        {"Delete before the last byte",
+         QMBinaryModeHex,
+         {1, 2, 3},
+         {2, 2},
+         {{kDelete}},
+         {1, 2},
          {2, 2}},
         {"Delete at the end", QMBinaryModeHex, {1, 2, 3}, {3, 3}, {{kDelete}}, {1, 2, 3}, {3, 3}},
-        {"Delete of a selection", QMBinaryModeHex, {1, 2, 3, 4}, {1, 3}, {{kDelete}}, {1, 4},
+        {"Delete of a selection",
+         QMBinaryModeHex,
+         {1, 2, 3, 4},
+         {1, 3},
+         {{kDelete}},
+         {1, 4},
          {1, 1}},
-        {"Backspace at 0, nothing selected", QMBinaryModeHex, {1, 2}, {0, 0}, {{kBackspace}},
-         {1, 2}, {0, 0}},
-        {"Backspace after a byte", QMBinaryModeHex, {1, 2, 3}, {2, 2}, {{kBackspace}}, {1, 3},
-         {1, 1}},
-        {"Backspace of a selection", QMBinaryModeHex, {1, 2, 3, 4}, {1, 3}, {{kBackspace}},
-         {1, 4}, {1, 1}},
-        {"Shift+Left with a caret", QMBinaryModeHex, {1, 2, 3}, {2, 2}, {{kLeft, true}},
-         {1, 2, 3}, {2, 2}},
-        {"Shift+Left shortens", QMBinaryModeHex, {1, 2, 3}, {0, 2}, {{kLeft, true}}, {1, 2, 3},
-         {0, 1}},
-        {"Shift+Right extends", QMBinaryModeHex, {1, 2, 3}, {2, 2}, {{kRight, true}}, {1, 2, 3},
-         {2, 3}},
-        {"Left from a selection", QMBinaryModeHex, {1, 2, 3}, {1, 3}, {{kLeft}}, {1, 2, 3},
+        {"Backspace at 0, nothing selected",
+         QMBinaryModeHex,
+         {1, 2},
+         {0, 0},
+         {{kBackspace}},
+         {1, 2},
          {0, 0}},
-        {"Right from a selection", QMBinaryModeHex, {1, 2, 3}, {1, 3}, {{kRight}}, {1, 2, 3},
+        {"Backspace after a byte",
+         QMBinaryModeHex,
+         {1, 2, 3},
+         {2, 2},
+         {{kBackspace}},
+         {1, 3},
+         {1, 1}},
+        {"Backspace of a selection",
+         QMBinaryModeHex,
+         {1, 2, 3, 4},
+         {1, 3},
+         {{kBackspace}},
+         {1, 4},
+         {1, 1}},
+        {"Shift+Left with a caret",
+         QMBinaryModeHex,
+         {1, 2, 3},
+         {2, 2},
+         {{kLeft, true}},
+         {1, 2, 3},
+         {2, 2}},
+        {"Shift+Left shortens",
+         QMBinaryModeHex,
+         {1, 2, 3},
+         {0, 2},
+         {{kLeft, true}},
+         {1, 2, 3},
+         {0, 1}},
+        {"Shift+Right extends",
+         QMBinaryModeHex,
+         {1, 2, 3},
+         {2, 2},
+         {{kRight, true}},
+         {1, 2, 3},
+         {2, 3}},
+        {"Left from a selection", QMBinaryModeHex, {1, 2, 3}, {1, 3}, {{kLeft}}, {1, 2, 3}, {0, 0}},
+        {"Right from a selection",
+         QMBinaryModeHex,
+         {1, 2, 3},
+         {1, 3},
+         {{kRight}},
+         {1, 2, 3},
          {2, 2}},
         {"Up a line", QMBinaryModeHex, Bytes(12, 0), {7, 7}, {{kUp}}, Bytes(12, 0), {2, 2}},
         {"Up at the top", QMBinaryModeHex, Bytes(12, 0), {2, 2}, {{kUp}}, Bytes(12, 0), {0, 0}},
-        {"Down a line", QMBinaryModeHex, Bytes(12, 0), {7, 7}, {{kDown}}, Bytes(12, 0),
-         {12, 12}},
-        {"Shift+Down", QMBinaryModeHex, Bytes(12, 0), {1, 2}, {{kDown, true}}, Bytes(12, 0),
+        {"Down a line", QMBinaryModeHex, Bytes(12, 0), {7, 7}, {{kDown}}, Bytes(12, 0), {12, 12}},
+        {"Shift+Down",
+         QMBinaryModeHex,
+         Bytes(12, 0),
+         {1, 2},
+         {{kDown, true}},
+         Bytes(12, 0),
          {1, 7}},
-        {"characters, return and line feed", QMBinaryModeText, {}, {0, 0},
-         {{'a'}, {'~'}, {13}, {10}, {' '}}, {'a', '~', 13, 10, ' '}, {5, 5}},
-        {"a character in place of a selection", QMBinaryModeText, {1, 2, 3}, {1, 3}, {{'z'}},
-         {1, 'z'}, {2, 2}},
+        {"characters, return and line feed",
+         QMBinaryModeText,
+         {},
+         {0, 0},
+         {{'a'}, {'~'}, {13}, {10}, {' '}},
+         {'a', '~', 13, 10, ' '},
+         {5, 5}},
+        {"a character in place of a selection",
+         QMBinaryModeText,
+         {1, 2, 3},
+         {1, 3},
+         {{'z'}},
+         {1, 'z'},
+         {2, 2}},
     };
     for (const Case& c : cases) {
         Place(c.mode, 120, c.bytes);
@@ -682,7 +747,7 @@ TEST_F(BinaryDisplay, TheCaretBlinksInPeriodsOf64Ticks)
         bool visible;
         bool redrawn;
     };
-    const Step steps[] = {{64, true, false}, {70, true, true},  {95, true, true},
+    const Step steps[] = {{64, true, false},  {70, true, true},   {95, true, true},
                           {100, false, true}, {127, false, true}, {128, false, false},
                           {129, true, true}};
     for (const Step& step : steps) {

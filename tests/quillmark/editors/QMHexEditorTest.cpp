@@ -130,10 +130,10 @@ TEST_F(HexEditor, EditedBytesGoRoundTheTrip)
             TypeKeys(Chars(editor), "Z");
         },
         [] {
+            // 0xAB before byte 2, which Delete then takes: in its place.
             Bytes b = Counting(40);
             b[2] = 0xAB;
-            b.erase(b.begin() + 3);
-            b.erase(b.begin() + 37, b.end());
+            b.erase(b.begin() + 38, b.end());
             b.push_back('Z');
             return b;
         }());
@@ -186,16 +186,15 @@ TEST_F(HexEditor, AFailingSaveLeavesTheFile)
 
 TEST_F(HexEditor, AnEmptyResourceOpensAndTakesBytes)
 {
-    RoundTrip(
-        File({}), kJunk, 1,
-        [&](QMEditor* editor) {
-            const QMBinaryData& block = HexWindow(editor)->GetBlock();
-            EXPECT_EQ(block.length, 0u);
-            EXPECT_EQ(block.capacity, QMBinaryGrowStep) << "room for one step";
-            EXPECT_EQ(Title(HexWindow(editor)->GetSelectionText()), "0, 0");
-            TypeKeys(Hex(editor), "41");
-        },
-        {0x41});
+    RoundTrip(File({}), kJunk, 1,
+              [&](QMEditor* editor) {
+                  const QMBinaryData& block = HexWindow(editor)->GetBlock();
+                  EXPECT_EQ(block.length, 0u);
+                  EXPECT_EQ(block.capacity, QMBinaryGrowStep) << "room for one step";
+                  EXPECT_EQ(Title(HexWindow(editor)->GetSelectionText()), "0, 0");
+                  TypeKeys(Hex(editor), "41");
+              },
+              {0x41});
 }
 
 TEST_F(HexEditor, EveryByteDeletedSavesAnEmptyResourceThatOpensAgain)
@@ -215,6 +214,10 @@ TEST_F(HexEditor, EveryByteDeletedSavesAnEmptyResourceThatOpensAgain)
     deleteAll(editor);
     Perform();
     ASSERT_TRUE(CloseEditor(editor));
+    // The question before closing, answered Save.
+    EXPECT_EQ(AlertTexts(),
+              std::vector<std::string>{"Save the changes to \"Junk 1\" before closing?"});
+    alerts.alerts.clear();
     Save();
     EXPECT_TRUE(alerts.alerts.empty()) << AlertTexts().front();
     CloseDocument();
@@ -224,7 +227,7 @@ TEST_F(HexEditor, EveryByteDeletedSavesAnEmptyResourceThatOpensAgain)
 
 TEST_F(HexEditor, OneByteShowsOneLine)
 {
-    ASSERT_NE(OpenFile(File({0x7F})), nullptr);
+    ASSERT_NE(OpenFile(File({0x41})), nullptr);
     QMEditor* editor = OpenEditor(kJunk, 1);
     ASSERT_NE(editor, nullptr);
     for (TQMBinaryDisplayPart* part : {Hex(editor), Chars(editor)}) {
@@ -234,7 +237,7 @@ TEST_F(HexEditor, OneByteShowsOneLine)
         part->DrawContent(&context, local);
         const std::vector<std::string> texts = context.CallsNamed("DrawTextInRect");
         ASSERT_EQ(texts.size(), part == Hex(editor) ? 2u : 1u);
-        EXPECT_NE(texts.back().find(part == Hex(editor) ? "\"7F\"" : "\".\""), std::string::npos)
+        EXPECT_NE(texts.back().find(part == Hex(editor) ? "\"41\"" : "\"A\""), std::string::npos)
             << texts.back();
     }
 }
