@@ -224,6 +224,19 @@ TEST_F(BinaryDisplay, OnlyTheLinesMeetingTheUpdateAreDrawn)
                                         TextCall(TKRRect(20, 48, 120, 64), "0F10 1112 13", 1),
                                         TextCall(TKRRect(0, 64, 16, 80), "5", 4),
                                         TextCall(TKRRect(20, 64, 120, 80), "1415 1617 18", 1)}));
+    // The middle of 4 MB draws as many lines as the middle of 4 KB: only those in view.
+    std::vector<int> drawn;
+    for (uint32_t size : {4u << 10, 4u << 20}) {
+        Place(QMBinaryModeHex, 120, Bytes(size, 0x5A));
+        TKRPoint extent;
+        part->GetSize(extent);
+        const int32_t middle = extent.y / 2;
+        context.ClearCalls();
+        part->DrawContent(&context, TKRRect(0, middle, 120, middle + 200));
+        drawn.push_back(context.Count("DrawTextInRect"));
+    }
+    EXPECT_EQ(drawn[0], drawn[1]);
+    EXPECT_EQ(drawn[0], 2 * 13) << "the 13 lines that meet the 200 pixels";
     // A short last line ends the drawing.
     context.ClearCalls();
     Place(QMBinaryModeHex, 120, {1, 2, 3, 4, 5, 6, 7});
