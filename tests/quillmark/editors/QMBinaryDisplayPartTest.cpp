@@ -12,6 +12,7 @@
 #include "controls/KFEditTextPart.h"
 #include "editors/QMBinaryDisplayActions.h"
 #include "editors/QMHexEditor.h"
+#include "parts/KFContainerMessages.h"
 #include "parts/KFStandardClippings.h"
 #include "support/KFKnownCommandsBar.h"
 #include "support/StreamTestSupport.h"
@@ -812,6 +813,48 @@ TEST_F(BinaryDisplay, ItsNoticesGoUpTheChain)
                                 {QMBinaryDataChangedMessage, self},
                                 {QMBinaryChangeUndoneMessage, self}}))
         << "the first digit notifies nothing";
+    holder->SetNextResponder(nullptr);
+    above->SetNextResponder(nullptr);
+}
+
+TEST_F(BinaryDisplay, AKeyRevealsTheSelectionButTheFirstDigitOfAByte)
+{
+    struct Scroller : TKFActionResponder {
+        using TKFActionResponder::HandleMessage;
+        uint8_t HandleMessage(uint32_t code, TKFResponder*, intptr_t data) override
+        {
+            if (code == KFPartMessageRevealRect && data) {
+                const auto* request = reinterpret_cast<const KFRevealRequest*>(data);
+                asked.push_back({*request->rect, request->horizontalEnd, request->verticalEnd});
+            }
+            return 0;
+        }
+        struct Asked {
+            TKRRect rect;
+            int32_t horizontalEnd, verticalEnd;
+        };
+        std::vector<Asked> asked;
+    };
+    Place(QMBinaryModeHex, 120, Bytes(12, 0));
+    TKRCountedPtr<Scroller> above;
+    TKRCountedPtrOut<Scroller>(&above).AdoptNew(new Scroller);
+    holder->SetNextResponder(above.Get());
+    above->SetNextResponder(window.Get());
+    part->SetSelection(7, 7, true, false);
+    Press(kRight);
+    ASSERT_EQ(above->asked.size(), 1u);
+    // A caret: one pixel either side of it, over its line; aligned by the end.
+    EXPECT_EQ(above->asked[0].rect, TKRRect(68, 16, 70, 32));
+    EXPECT_EQ(above->asked[0].horizontalEnd, 1);
+    EXPECT_EQ(above->asked[0].verticalEnd, 1);
+    Press(kLeft);
+    ASSERT_EQ(above->asked.size(), 2u);
+    EXPECT_EQ(above->asked[1].rect, TKRRect(54, 16, 56, 32));
+    EXPECT_EQ(above->asked[1].horizontalEnd, 0);
+    Press('4');
+    EXPECT_EQ(above->asked.size(), 2u) << "the first digit waits for the second";
+    Press('2');
+    EXPECT_EQ(above->asked.size(), 3u);
     holder->SetNextResponder(nullptr);
     above->SetNextResponder(nullptr);
 }
