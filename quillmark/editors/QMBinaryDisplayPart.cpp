@@ -310,15 +310,19 @@ int64_t TQMBinaryDisplayPart::PointToOffset(const TKRPoint& point) const
     return static_cast<int64_t>(float(point.x) / fCellWidth + float(lineStart));
 }
 
+bool TQMBinaryDisplayPart::InvalidatedWhole()
+{
+    if (fBytesPerLine > 0 && fLineHeight > 0)
+        return false;
+    // Before the first drawing the lines are not known yet.
+    Invalidate();
+    return true;
+}
+
 void TQMBinaryDisplayPart::InvalidateRange(uint32_t from, uint32_t to)
 {
-    if (from >= to)
+    if (from >= to || InvalidatedWhole())
         return;
-    if (fBytesPerLine == 0 || fLineHeight <= 0) {
-        // Before the first drawing the lines are not known yet.
-        Invalidate();
-        return;
-    }
     TKRRect local;
     GetLocalBounds(local);
     const uint32_t firstLine = LineOf(from);
@@ -345,10 +349,8 @@ void TQMBinaryDisplayPart::InvalidateCaret()
         InvalidateRange(fSelStart, fSelEnd);
         return;
     }
-    if (fBytesPerLine == 0 || fLineHeight <= 0) {
-        Invalidate();
+    if (InvalidatedWhole())
         return;
-    }
     TKRRect local;
     GetLocalBounds(local);
     const uint32_t line = LineOf(fSelStart);

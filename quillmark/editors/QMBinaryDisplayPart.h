@@ -172,6 +172,8 @@ private:
     void InvalidateDeletion();
     // Deletes the selected bytes; the caret at the start.
     void DeleteSelection();
+    // Before the first drawing the whole part stands for any range: invalidated, true.
+    bool InvalidatedWhole();
     // The caret's rectangle: x +- 1 over its line.
     void InvalidateCaret();
     // The line of an offset, and the local x of an offset within its line.

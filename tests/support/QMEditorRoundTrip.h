@@ -32,6 +32,30 @@
 
 namespace qmtest {
 
+// A resource of the built program data ("Quillmark.dat") with the first occurrence of one
+// text replaced: an editor's part tree without one of its parts, or of another class.
+// Empty when the resource or the text is missing.
+inline Bytes QMProgramResource(uint32_t type, int16_t id, const std::string& from,
+                               const std::string& to)
+{
+    TKRCountedPtr<IKRFile> path;
+    KRNewFile(&path);
+    path->SetFullPathName(QM_DATA_FILE, false);
+    TKRResourceFile data(path, false, false);
+    TKRResourceHandle* handle = nullptr;
+    if (data.GetResourceHere(type, id, handle, true) != KRNoErr || !handle)
+        return Bytes();
+    std::string text(reinterpret_cast<const char*>(handle->GetData()), handle->GetSize());
+    handle->Release();
+    const size_t at = text.find(from);
+    if (at == std::string::npos)
+        return Bytes();
+    text.replace(at, from.size(), to);
+    return Bytes(text.begin(), text.end());
+}
+// The token of a part ID as the part writer writes it, for QMProgramResource.
+inline std::string QMPartIDToken(uint32_t id) { return "PIDT " + std::to_string(int32_t(id)); }
+
 class QMEditorRoundTrip : public DocumentFixture {
 protected:
     // The editor's own creators.

@@ -246,26 +246,10 @@ TEST_F(HexEditor, OneByteShowsOneLine)
 
 namespace {
 
-// 'Wind' 12008 of the built program data with one text replaced.
 Bytes HexWindowRecord(const std::string& from, const std::string& to)
 {
-    TKRCountedPtr<IKRFile> path;
-    KRNewFile(&path);
-    path->SetFullPathName(QM_DATA_FILE, false);
-    TKRResourceFile data(path, false, false);
-    TKRResourceHandle* handle = nullptr;
-    if (data.GetResourceHere(Code("Wind"), QMHexWindowID, handle, true) != KRNoErr || !handle)
-        return Bytes();
-    std::string text(reinterpret_cast<const char*>(handle->GetData()), handle->GetSize());
-    handle->Release();
-    const size_t at = text.find(from);
-    if (at == std::string::npos)
-        return Bytes();
-    text.replace(at, from.size(), to);
-    return Bytes(text.begin(), text.end());
+    return QMProgramResource(Code("Wind"), QMHexWindowID, from, to);
 }
-
-std::string IDToken(uint32_t id) { return "PIDT " + std::to_string(int32_t(id)); }
 
 } // namespace
 
@@ -280,7 +264,7 @@ TEST(HexWindowTree, AMissingPartIsRefusedWithItsLine)
         KRStartResourceFiles();
         KRTempFolder tmp;
         ResourceFileBuilder b;
-        const Bytes record = HexWindowRecord(IDToken(c.id), IDToken(c.id + 1));
+        const Bytes record = HexWindowRecord(QMPartIDToken(c.id), QMPartIDToken(c.id + 1));
         ASSERT_FALSE(record.empty()) << c.line;
         b.Add(Code("Wind"), QMHexWindowID, record);
         TKRResourceFile* file = KROpenResourceImage(tmp / "hex.rsrc", b.Build());

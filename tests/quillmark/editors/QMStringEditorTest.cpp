@@ -443,28 +443,6 @@ TEST_F(StringEditor, RevertShowsTheRecordAgainInPlaceOfTheRows)
 
 namespace {
 
-// A resource of the built program data with one text replaced; empty when either is
-// missing.
-Bytes ProgramRecord(uint32_t type, int16_t id, const std::string& from, const std::string& to)
-{
-    TKRCountedPtr<IKRFile> path;
-    KRNewFile(&path);
-    path->SetFullPathName(QM_DATA_FILE, false);
-    TKRResourceFile data(path, false, false);
-    TKRResourceHandle* handle = nullptr;
-    if (data.GetResourceHere(type, id, handle, true) != KRNoErr || !handle)
-        return Bytes();
-    std::string text(reinterpret_cast<const char*>(handle->GetData()), handle->GetSize());
-    handle->Release();
-    const size_t at = text.find(from);
-    if (at == std::string::npos)
-        return Bytes();
-    text.replace(at, from.size(), to);
-    return Bytes(text.begin(), text.end());
-}
-
-std::string IDToken(uint32_t id) { return "PIDT " + std::to_string(int32_t(id)); }
-
 class StringWindowTree : public ApplicationTest {
 protected:
     // The string editor's window made from the resources given as the program's.
@@ -480,8 +458,8 @@ protected:
     void ExpectRefusedWithout(uint32_t id, int32_t line)
     {
         ResourceFileBuilder b;
-        const Bytes record =
-            ProgramRecord(Code("Wind"), QMStringWindowID, IDToken(id), IDToken(id + 1));
+        const Bytes record = QMProgramResource(Code("Wind"), QMStringWindowID, QMPartIDToken(id),
+                                               QMPartIDToken(id + 1));
         ASSERT_FALSE(record.empty());
         b.Add(Code("Wind"), QMStringWindowID, record);
         TKRCountedPtr<TQMEditorWindow> window;
@@ -505,7 +483,8 @@ TEST_F(StringWindowTree, AMissingDeleteButtonIsRefused)
 TEST_F(StringWindowTree, WithoutItsRowNoStringIsShown)
 {
     ResourceFileBuilder b;
-    b.Add(Code("Wind"), QMStringWindowID, ProgramRecord(Code("Wind"), QMStringWindowID, "", ""));
+    b.Add(Code("Wind"), QMStringWindowID,
+          QMProgramResource(Code("Wind"), QMStringWindowID, "", ""));
     TKRCountedPtr<TQMEditorWindow> window;
     ASSERT_EQ(MakeWindow(b, window).code, KRNoErr);
     ASSERT_NE(window, nullptr);
@@ -521,8 +500,8 @@ TEST_F(StringWindowTree, AWindowOfAnotherClassIsNoWindowOfTheEditor)
 {
     ResourceFileBuilder b;
     b.Add(Code("Wind"), QMStringWindowID,
-          ProgramRecord(Code("Wind"), QMStringWindowID, "ClsN \"TQMStringWindow\"",
-                        "ClsN \"TKFWindoidPart\""));
+          QMProgramResource(Code("Wind"), QMStringWindowID, "ClsN \"TQMStringWindow\"",
+                            "ClsN \"TKFWindoidPart\""));
     TKRCountedPtr<TQMEditorWindow> window;
     const RaisedError raised = MakeWindow(b, window);
     EXPECT_EQ(raised.code, KRErrBadParameter);
