@@ -61,6 +61,12 @@ void TQMBinaryDisplayPart::FindFont()
 
 // ---- the block
 
+void TQMBinaryDisplayPart::ForgetData()
+{
+    fData = nullptr;
+    fSelStart = fSelEnd = 0;
+}
+
 void TQMBinaryDisplayPart::SetData(QMBinaryData* data)
 {
     fData = data;
@@ -330,17 +336,20 @@ void TQMBinaryDisplayPart::InvalidateRange(uint32_t from, uint32_t to)
     // ends on the line before.
     const uint32_t lastLine = LineOf(to - 1);
     const int32_t toX = TextLeft() + OffsetToX(to - lastLine * fBytesPerLine);
-    for (uint32_t line = firstLine; line <= lastLine; ++line) {
-        const int32_t top = static_cast<int32_t>(line) * fLineHeight;
-        TKRRect rect(local.left, top, local.right, top + fLineHeight);
-        if (line == firstLine)
-            rect.left = local.left + XOf(from);
-        if (line == lastLine)
-            rect.right = local.left + toX;
-        if (line != firstLine && line == lastLine)
-            rect.left = local.left + TextLeft();
-        InvalidateRect(rect);
+    const int32_t firstTop = static_cast<int32_t>(firstLine) * fLineHeight;
+    const int32_t lastTop = static_cast<int32_t>(lastLine) * fLineHeight;
+    if (firstLine == lastLine) {
+        InvalidateRect(
+            TKRRect(local.left + XOf(from), firstTop, local.left + toX, firstTop + fLineHeight));
+        return;
     }
+    InvalidateRect(TKRRect(local.left + XOf(from), firstTop, local.right, firstTop + fLineHeight));
+    // The lines between are whole: one rectangle for all of them, so that an edit near the
+    // start of a large block does not invalidate line by line to its end.
+    if (lastLine > firstLine + 1)
+        InvalidateRect(TKRRect(local.left, firstTop + fLineHeight, local.right, lastTop));
+    InvalidateRect(
+        TKRRect(local.left + TextLeft(), lastTop, local.left + toX, lastTop + fLineHeight));
 }
 
 void TQMBinaryDisplayPart::InvalidateCaret()

@@ -82,6 +82,8 @@ public:
     // its bounds applied again, the caret put at 0 and message 23263 sent.
     void SetData(QMBinaryData* data);
     QMBinaryData* GetData() const { return fData; }
+    // The block is going: forgotten, nothing drawn or sent.
+    void ForgetData();
     // count bytes inserted at offset; the buffer grows in steps of 20 to hold them, in
     // one reallocation. Nothing without a block, a count or the bytes.
     void InsertBytes(uint32_t offset, uint32_t count, const uint8_t* bytes);
@@ -110,7 +112,8 @@ public:
     int32_t OffsetToX(uint32_t i) const;
     // The byte a point falls on, not clamped.
     int64_t PointToOffset(const TKRPoint& point) const;
-    // The local rectangles of the bytes [from, to), one a line.
+    // The local rectangles of the bytes [from, to): the first and the last line from and
+    // to the bytes, the lines between whole.
     void InvalidateRange(uint32_t from, uint32_t to);
     // Where the text of a line begins: 20 in hexadecimal mode, else 0.
     int32_t TextLeft() const;

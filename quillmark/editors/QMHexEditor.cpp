@@ -1,6 +1,7 @@
 #include "editors/QMHexEditor.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "KRDynamicString.h"
 #include "KRException.h"
@@ -45,7 +46,10 @@ TQMHexWindow::TQMHexWindow() = default;
 
 TQMHexWindow::~TQMHexWindow()
 {
-    // The parts keep a pointer to the block: they go first.
+    // The parts keep a pointer to the block, and may outlive the window in an action.
+    for (TQMBinaryDisplayPart* part : {fHexPart.Get(), fTextPart.Get()})
+        if (part)
+            part->ForgetData();
     fHexPart = nullptr;
     fTextPart = nullptr;
     fSelectionText = nullptr;

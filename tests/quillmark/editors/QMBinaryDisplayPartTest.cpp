@@ -309,12 +309,12 @@ TEST_F(BinaryDisplay, ASelectionChangeInvalidatesOnlyWhatChanges)
          12,
          {TKRRect(34, 16, 69, 32), TKRRect(55, 0, 120, 16), TKRRect(0, 16, 120, 32),
           TKRRect(20, 32, 69, 48)}},
-        // Clamped to the data (widened by one byte past its end).
+        // Clamped to the data (widened by one byte past its end); the whole lines between
+        // the first and the last in one rectangle.
         {-5,
          99,
          {TKRRect(55, 0, 120, 16), TKRRect(0, 16, 120, 32), TKRRect(20, 32, 69, 48),
-          TKRRect(20, 0, 120, 16), TKRRect(0, 16, 120, 32), TKRRect(0, 32, 120, 48),
-          TKRRect(20, 48, 34, 64)}},
+          TKRRect(20, 0, 120, 16), TKRRect(0, 16, 120, 48), TKRRect(20, 48, 34, 64)}},
     };
     for (const Step& step : steps) {
         window->invalidated.clear();

@@ -242,6 +242,22 @@ TEST_F(HexEditor, OneByteShowsOneLine)
     }
 }
 
+TEST_F(HexEditor, ADisplayHeldPastItsWindowForgetsTheWindowsBytes)
+{
+    ASSERT_NE(OpenFile(File(Counting(8))), nullptr);
+    QMEditor* editor = OpenEditor(kJunk, 1);
+    ASSERT_NE(editor, nullptr);
+    // As an action that holds it might.
+    TKRCountedPtr<TQMBinaryDisplayPart> held(Hex(editor));
+    ASSERT_TRUE(CloseEditor(editor));
+    ASSERT_EQ(OpenEditorOf(kJunk, 1), nullptr);
+    EXPECT_EQ(held->GetData(), nullptr);
+    KRRecordingContext context;
+    held->DrawContent(&context, TKRRect(0, 0, 100, 100));
+    EXPECT_EQ(context.Count("DrawTextInRect"), 0);
+    EXPECT_FALSE(PressKey(held, '4'));
+}
+
 // ---- the window's part tree
 
 namespace {

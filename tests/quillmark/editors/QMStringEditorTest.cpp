@@ -186,6 +186,27 @@ TEST_F(StringEditor, ThreeStringsSaveAsTheirEightBytes)
               {0x00, 0x03, 0x01, 0x61, 0x00, 0x02, 0x62, 0x63});
 }
 
+TEST_F(StringEditor, EditsUndoneAndRedoneGoRoundTheTrip)
+{
+    RoundTrip(
+        File(std::vector<std::string>{"x", "y", "z"}), kStrings, kID,
+        [&](QMEditor* editor) {
+            Strings(editor)->FocusRow(1);
+            Click(editor, QMDeleteStringID);
+            Enter(editor, 1, "w");
+            ASSERT_TRUE(Undo(editor));
+            EXPECT_EQ(Kept(editor), (std::vector<std::string>{"x", "z"}));
+            ASSERT_TRUE(Redo(editor));
+            Strings(editor)->FocusRow(0);
+            Click(editor, QMNewStringID);
+            ASSERT_TRUE(Undo(editor));
+            EXPECT_EQ(Kept(editor), (std::vector<std::string>{"x", "w"}));
+            ASSERT_TRUE(Redo(editor));
+            EXPECT_EQ(Kept(editor), (std::vector<std::string>{"x", "", "w"}));
+        },
+        KRStringListBytes({"x", "", "w"}));
+}
+
 TEST_F(StringEditor, AnEmptyListOpensWithDeleteDisabledAndSavesTwoBytes)
 {
     RoundTrip(File(Bytes{0, 0}), kStrings, kID,
