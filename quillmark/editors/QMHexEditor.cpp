@@ -89,7 +89,9 @@ void TQMHexWindow::LoadData(const void* bytes, uint32_t size)
         KRThrow(KRErrBadParameter, QMHexEditorSourcePath, QMHexEditorLineNoBytes);
     if (size > 0)
         std::memcpy(block, bytes, size);
-    // The old bytes go only once the new ones are had.
+    // The old bytes go only once the new ones are had, and the steps that led to them:
+    // undone, they would put back bytes the editor no longer counts as changed.
+    ClearHistory();
     KRFree(fData.bytes);
     fData.bytes = block;
     fData.length = size;

@@ -54,8 +54,8 @@ public:
     const char* GetClassName() override;
 
     // ---- the editor window's operations
-    // A copy of the bytes shown in both parts; an empty resource opens with room for one
-    // step of 20 bytes.
+    // A copy of the bytes shown in both parts, the history cleared; an empty resource
+    // opens with room for one step of 20 bytes.
     void LoadData(const void* bytes, uint32_t size) override;
     // A copy of the bytes (a block even for none); the window's history is cleared.
     void* GetData(uint32_t& size) override;

@@ -136,6 +136,8 @@ void TQMStringWindow::LoadData(const void* bytes, uint32_t size)
         TKRResourceStream stream(handle, kReadMode);
         KRReadStringListRecord(stream, record);
     }
+    // The steps that led to the rows shown go with them.
+    ClearHistory();
     RemoveAllRows();
     for (uint32_t i = 0; i < record.strings.GetCount(); ++i)
         AddString(static_cast<int32_t>(fStrings.GetCount()) - 1, record.strings[i]);

@@ -74,7 +74,8 @@ public:
     // ---- the editor window's operations
     // One row per string of the record, the last one focused. A count of 0 or from
     // 0x8000 up is an empty list; a count or a length reaching past the bytes is
-    // refused (KRErrBadFormat) before any row changes.
+    // refused (KRErrBadFormat) before any row changes. The rows shown before and the
+    // history go.
     void LoadData(const void* bytes, uint32_t size) override;
     // The record of the strings (Mac OS Roman, 2 + the lengths + 1 each); the history
     // is cleared once it is made.

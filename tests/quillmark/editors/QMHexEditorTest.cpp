@@ -178,6 +178,21 @@ TEST_F(HexEditor, AfterASaveNothingCanBeUndone)
     EXPECT_EQ(Stored(kJunk, 1), (Bytes{1, 4, 5}));
 }
 
+TEST_F(HexEditor, RevertShowsTheResourceAgainWithNothingToUndo)
+{
+    ASSERT_NE(OpenFile(File({1, 2, 3})), nullptr);
+    QMEditor* editor = OpenEditor(kJunk, 1);
+    ASSERT_NE(editor, nullptr);
+    TypeKeys(Hex(editor), "EE");
+    Perform();
+    editor->Revert();
+    EXPECT_EQ(Shown(editor), (Bytes{1, 2, 3}));
+    EXPECT_EQ(editor->GetChangeCount(), 0u);
+    // Undone, the typing would come back without counting as a change.
+    EXPECT_FALSE(Undo(editor));
+    EXPECT_EQ(Shown(editor), (Bytes{1, 2, 3}));
+}
+
 TEST_F(HexEditor, AFailingSaveLeavesTheFile)
 {
     ExpectFailingSavesLeaveTheFile(File(Counting(16)), kJunk, 1,

@@ -458,6 +458,7 @@ TEST_F(StringEditor, RevertShowsTheRecordAgainInPlaceOfTheRows)
     EXPECT_EQ(Kept(editor), (std::vector<std::string>{"r", "s"}));
     EXPECT_EQ(Numbers(editor), (std::vector<std::string>{"1@2000", "2@2001"}));
     EXPECT_EQ(editor->GetChangeCount(), 0u);
+    EXPECT_FALSE(Undo(editor)) << "the new row's step went with it";
 }
 
 // ---- the window's part trees
