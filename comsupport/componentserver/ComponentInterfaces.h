@@ -76,6 +76,16 @@ protected:
     ~IComponent() = default;
 };
 
+class IComponentClone;
+
+// The function an implementation may hand to the part that shows its interface: every
+// event of the interface with the implementations of all components shown.
+using KRComponentUIHandler = KRErr (*)(uint32_t message, IKRUnknown* sender, intptr_t data,
+                                       IComponentClone* const* handlers, uint32_t count);
+struct TComponentUIHandlerRecord {
+    KRComponentUIHandler handler = nullptr;
+};
+
 // The interface of a component's implementation: asked when its component is
 // duplicated, and by the parameter component for its data record and user interface.
 // An implementation supplies what it offers; every other operation answers
@@ -106,11 +116,75 @@ public:
     virtual KRErr SupportsAlternateUIValue() { return KRErrInterfaceNotImplemented; }
     virtual KRErr ReservedClone13() { return KRErrInterfaceNotImplemented; }
     virtual KRErr ReservedClone14() { return KRErrInterfaceNotImplemented; }
-    // 15: the size in bytes of the parameter data record.
-    virtual int32_t GetParameterRecordSize() { return 0; }
+    // 15: the size in bytes of the parameter data record; a negative size declares
+    // none.
+    virtual int32_t GetParameterRecordSize() { return KRErrInterfaceNotImplemented; }
+    // 16, 17: a value the class's parameter map does not hold, by key.
+    virtual KRErr GetExtraValue(uint32_t /*key*/, void* /*value*/)
+    {
+        return KRErrInterfaceNotImplemented;
+    }
+    virtual KRErr SetExtraValue(uint32_t /*key*/, const void* /*value*/)
+    {
+        return KRErrInterfaceNotImplemented;
+    }
+    // 18: the parameters changed.
+    virtual KRErr DataChanged() { return KRErrInterfaceNotImplemented; }
+    // 19: 0 when this implementation counts as equal to the other one.
+    virtual KRErr CompareImplementation(IComponentClone* /*other*/)
+    {
+        return KRErrInterfaceNotImplemented;
+    }
+    // 20-23: the events of the part that shows the component's interface. HandleEvent
+    // serves a part showing one component, NotifyUIEvent each of several; GetUIHandler
+    // may hand out one function that hears every event for all of them.
+    virtual KRErr HandleEvent(uint32_t /*message*/, IKRUnknown* /*sender*/, intptr_t /*data*/)
+    {
+        return KRErrInterfaceNotImplemented;
+    }
+    virtual KRErr NotifyUIEvent(uint32_t /*message*/, IKRUnknown* /*sender*/, intptr_t /*data*/)
+    {
+        return KRErrInterfaceNotImplemented;
+    }
+    virtual KRErr GetUIHandler(TComponentUIHandlerRecord* /*record*/)
+    {
+        return KRErrInterfaceNotImplemented;
+    }
+    virtual KRErr HandleMessage126(IKRUnknown* /*sender*/, intptr_t /*data*/)
+    {
+        return KRErrInterfaceNotImplemented;
+    }
 
 protected:
     ~IComponentClone() = default;
+};
+
+// Asked of a component whose settings hold more than its parameters: it writes and
+// reads them as the 'xdat' block of its settings through a token stream of the host.
+constexpr KRInterfaceId IID_IComponentExtraData =
+    KRMakeInterfaceId(0x5C9601B8, 0x7CC3, 0x101C, 0x88, 0x5F, 0x04, 0x02, 0x1C, 0x00, 0x70, 0x02);
+
+class IShTokenStream;
+class TKRStreamBased;
+class TKRiostream;
+
+// Hands a key the component does not know back to the object that reads the settings.
+using KRComponentTokenCallback = int32_t (*)(uint32_t key, IShTokenStream* stream,
+                                             TKRStreamBased* target);
+
+class IComponentExtraData : public IKRUnknown {
+public:
+    // The entries of the block; its braces are the host's.
+    virtual KRErr WriteExtraData(IShTokenStream* stream) = 0;
+    // The entries of the block, its "{" read already, up to and including its "}"; a
+    // key the component does not know goes to callback with target.
+    virtual KRErr ReadExtraData(IShTokenStream* stream, KRComponentTokenCallback callback,
+                                TKRStreamBased* target) = 0;
+    // The stream the settings were read from, for the keyed values it holds.
+    virtual void SetStreamContext(TKRiostream* stream) = 0;
+
+protected:
+    ~IComponentExtraData() = default;
 };
 
 // Asked of an implementation made through a module: it learns its module's file.

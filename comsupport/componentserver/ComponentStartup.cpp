@@ -7,9 +7,12 @@
 #include "componentserver/Component.h"
 #include "componentserver/ComponentModule.h"
 #include "componentserver/ComponentServer.h"
+#include "comsupportui/ComponentStreamers.h"
+#include "comsupportui/PrefsComponent.h"
 #include "core/KFApplication.h"
 #include "core/KFComponentStartup.h"
 #include "sharedimplementation/ComponentPreferences.h"
+#include "sharedimplementation/ParameterComponent.h"
 #include "sharedimplementation/ShUtilities.h"
 
 namespace {
@@ -33,7 +36,12 @@ public:
             return;
         const TKRString15 noName;
         for (uint32_t family : kFrameworkFamilies)
-            server->RegisterFamily(noName, nullptr, family, TComponent::Create, 0, -1, 1, false);
+            server->RegisterFamily(noName, nullptr, family, TDataComponent::Create, 0, -1, 1,
+                                   false);
+        KRRegisterPrefsFamily();
+        // The preferences registry reads and writes each preferences object through its
+        // streamer.
+        KRSetPreferencesSettingsMaker(KRMakeComponentSettings);
     }
 
     void RegisterApplicationFile(TKFApplication& application, TKRResourceFile* file) override
@@ -79,6 +87,7 @@ public:
     void EndShutDown(TKFApplication&) override
     {
         fRegistry = nullptr;
+        KRSetPreferencesSettingsMaker(nullptr);
         ShReleaseHostUtilities();
         KRDeleteComponentServer();
         KRDeleteComponentCriticalSection();

@@ -1,5 +1,6 @@
-// The data component's fields, interfaces and user-interface ids; the binding record,
-// the token call-back and the equality tests by value type.
+// The data component's fields, interfaces, parameters by key, comparison, copies and
+// user-interface ids; the binding record, the token call-back and the equality tests
+// by value type.
 #include "sharedimplementation/ParameterComponent.h"
 
 #include <cstring>
@@ -9,47 +10,11 @@
 #include "KRVector.h"
 #include "componentserver/ComponentClass.h"
 #include "componentserver/ComponentModule.h"
+#include "comsupportui/ComponentDataPart.h"
+#include "core/KFCode.h"
 #include "parts/KFLeafPart.h"
+#include "parts/KFPartRegistry.h"
 #include "sharedimplementation/ShTokenStream.h"
-
-// ---- the value operations by type, filled by the component user-interface library
-
-int32_t TParameterData::SizeOfType(uint32_t) { throw TKRException(KRErrInterfaceNotImplemented); }
-
-bool TParameterData::SetPartFromData(TKFLeafPart*, uint32_t, uint32_t, bool)
-{
-    throw TKRException(KRErrInterfaceNotImplemented);
-}
-
-bool TParameterData::GetDataFromPart(TKFLeafPart*, uint32_t, uint32_t, void*, void*)
-{
-    throw TKRException(KRErrInterfaceNotImplemented);
-}
-
-uint32_t TParameterData::PartValueType(uint32_t)
-{
-    throw TKRException(KRErrInterfaceNotImplemented);
-}
-
-bool TParameterData::ValuesEqual(uint32_t, const void*, const void*)
-{
-    throw TKRException(KRErrInterfaceNotImplemented);
-}
-
-void TParameterData::CopyValue(uint32_t, void*, const void*)
-{
-    throw TKRException(KRErrInterfaceNotImplemented);
-}
-
-void TParameterData::InitValue(uint32_t, void*)
-{
-    throw TKRException(KRErrInterfaceNotImplemented);
-}
-
-void TParameterData::FreeValue(uint32_t, void*)
-{
-    throw TKRException(KRErrInterfaceNotImplemented);
-}
 
 // ---- the data component
 
@@ -79,6 +44,7 @@ void TDataComponent::SetImplementation(IKRUnknown* implementation)
 {
     TComponent::SetImplementation(implementation);
     fClone = nullptr;
+    DropCachedData();
     IKRUnknown* held = GetImplementation();
     if (!held)
         return;
@@ -100,15 +66,13 @@ void TDataComponent::CreateInstanceOfSameClass(TKRCountedPtr<IComponent>& out)
         throw;
     }
     cell.AdoptNew(static_cast<IComponent*>(copy));
+    copy->CopyParametersFrom(*this);
 }
 
 TParameterList* TDataComponent::GetDescription()
 {
-    if (!fDescription) {
-        if (TComponentClass* record = GetClassRecord())
-            fDescription = record->GetParameterList();
-    }
-    return fDescription;
+    TComponentClass* record = GetClassRecord();
+    return record ? record->GetParameterList() : nullptr;
 }
 
 void* TDataComponent::GetData()
@@ -124,21 +88,202 @@ void* TDataComponent::GetData()
 
 int32_t TDataComponent::GetDeclaredSize() { return fClone ? fClone->GetParameterRecordSize() : 0; }
 
-KRErr TDataComponent::GetValue(uint32_t, void*) { return KRErrInterfaceNotImplemented; }
-KRErr TDataComponent::SetValue(uint32_t, const void*, bool) { return KRErrInterfaceNotImplemented; }
-KRErr TDataComponent::GetParameterType(uint32_t, uint32_t*) { return KRErrInterfaceNotImplemented; }
-int32_t TDataComponent::GetParameterCount() { return KRErrInterfaceNotImplemented; }
-KRErr TDataComponent::GetParameterEntry(int32_t, TParameterEntry*)
+// ---- the parameters by key
+
+KRErr TDataComponent::GetValue(uint32_t key, void* value)
 {
-    return KRErrInterfaceNotImplemented;
+    if (GetParameterValue(key, value) == KRNoErr)
+        return KRNoErr;
+    if (KRFindParameter(GetMap(), key).entry)
+        return KRErrInvalidArgument;
+    if (fClone && GetImplementation()) {
+        TModuleResourceScope scope(static_cast<TComponent*>(this));
+        if (fClone->GetExtraValue(key, value) == KRNoErr)
+            return KRNoErr;
+    }
+    return KRErrInvalidArgument;
 }
-KRErr TDataComponent::Notify(bool, bool) { return KRErrInterfaceNotImplemented; }
-KRErr TDataComponent::LoadUI(TKRCountedPtr<IKRUnknown>*) { return KRErrInterfaceNotImplemented; }
-KRErr TDataComponent::Equals(IComponentParameters*) { return KRErrInterfaceNotImplemented; }
-KRErr TDataComponent::GetValueAddress(uint32_t, void**) { return KRErrInterfaceNotImplemented; }
-KRErr TDataComponent::Clone(TKRCountedPtr<IComponentParameters>*)
+
+KRErr TDataComponent::SetValue(uint32_t key, const void* value, bool notify)
 {
-    return KRErrInterfaceNotImplemented;
+    KRErr status = SetParameter(key, value);
+    if (status != KRNoErr && !KRFindParameter(GetMap(), key).entry && fClone &&
+        GetImplementation()) {
+        TModuleResourceScope scope(static_cast<TComponent*>(this));
+        if (fClone->SetExtraValue(key, value) == KRNoErr)
+            status = KRNoErr;
+    }
+    Notify(notify, false);
+    return status == KRNoErr ? KRNoErr : KRErrInvalidArgument;
+}
+
+KRErr TDataComponent::GetParameterType(uint32_t key, uint32_t* type)
+{
+    const TParameterSlot slot = KRFindParameter(GetMap(), key);
+    if (!slot.entry)
+        return KRErrNoImplementation;
+    if (type)
+        *type = slot.type;
+    return KRNoErr;
+}
+
+int32_t TDataComponent::GetParameterCount()
+{
+    TParameterList* map = GetMap();
+    return map ? static_cast<int32_t>(map->GetCount()) : 0;
+}
+
+KRErr TDataComponent::GetParameterEntry(int32_t index, TParameterEntry* entry)
+{
+    TParameterList* map = GetMap();
+    if (!map || index < 0 || static_cast<uint32_t>(index) >= map->GetCount() || !entry)
+        return KRErrInvalidArgument;
+    *entry = (*map)[static_cast<uint32_t>(index)];
+    return KRNoErr;
+}
+
+KRErr TDataComponent::GetValueAddress(uint32_t key, void** address)
+{
+    return GetParameterAddress(key, address);
+}
+
+KRErr TDataComponent::Notify(bool callImplementation, bool broadcast)
+{
+    TModuleResourceScope scope(static_cast<TComponent*>(this));
+    try {
+        if (callImplementation && fClone && GetImplementation())
+            fClone->DataChanged();
+        // A part may leave the list while it is filled: the list is walked as it was.
+        TKRArray<TComponentDataPart*> listeners;
+        for (uint32_t i = 0; i < fListeners.GetCount(); ++i)
+            if (!listeners.Append(fListeners[i]))
+                KR_THROW(KRErrOutOfMemory);
+        for (uint32_t i = 0; i < listeners.GetCount(); ++i)
+            listeners[i]->UpdatePartsFromData(true);
+        if (broadcast)
+            for (uint32_t i = 0; i < listeners.GetCount(); ++i)
+                listeners[i]->SendMessageUp(KFPartMessageValueChanged, 0);
+    } catch (const TKRException& e) {
+        throw TKRException(e);
+    }
+    return KRNoErr;
+}
+
+void TDataComponent::AddListener(TComponentDataPart* part)
+{
+    for (uint32_t i = 0; i < fListeners.GetCount(); ++i)
+        if (fListeners[i] == part)
+            return;
+    if (!fListeners.Append(part))
+        KR_THROW(KRErrOutOfMemory);
+}
+
+void TDataComponent::RemoveListener(TComponentDataPart* part)
+{
+    for (uint32_t i = 0; i < fListeners.GetCount(); ++i)
+        if (fListeners[i] == part) {
+            fListeners.RemoveElements(i, 1);
+            return;
+        }
+}
+
+TDataComponent* TDataComponent::FromParameters(IComponentParameters* parameters)
+{
+    return parameters ? dynamic_cast<TDataComponent*>(parameters) : nullptr;
+}
+
+// ---- interface, comparison and copies
+
+KRErr TDataComponent::LoadUI(TKRCountedPtr<IKFPart>* part)
+{
+    if (!part)
+        return KRErrInvalidArgument;
+    *part = nullptr;
+    IComponentParameters* side = this;
+    const int16_t id = side->GetEffectiveUINodeID();
+    if (id == 0)
+        return KRNoErr;
+    TKRCountedPtr<TKFLeafPart> loaded;
+    {
+        TModuleResourceScope scope(static_cast<TComponent*>(this));
+        KFLoadPartFromResource(KFCode("Node"), id, &loaded, false);
+    }
+    if (loaded)
+        *part = loaded->AsPart();
+    return KRNoErr;
+}
+
+bool TDataComponent::Equals(IComponentParameters* other)
+{
+    TDataComponent* that = FromParameters(other);
+    if (!that)
+        return false;
+    if (that == this)
+        return true;
+    if (!GetImplementation() || !that->GetImplementation())
+        return DataEquals(*that);
+    if (GetClassRecord() != that->GetClassRecord() || !DataEquals(*that))
+        return false;
+    if (fClone && that->fClone) {
+        const KRErr verdict = fClone->CompareImplementation(that->fClone);
+        return verdict == KRNoErr || verdict == KRErrInterfaceNotImplemented;
+    }
+    return true;
+}
+
+KRErr TDataComponent::Clone(TKRCountedPtr<IComponentParameters>* out)
+{
+    if (!out)
+        return KRErrInvalidArgument;
+    *out = nullptr;
+    TKRCountedPtr<IComponent> copy;
+    CreateInstanceOfSameClass(copy);
+    if (!copy)
+        return KRErrNoImplementation;
+    return copy->QueryInterface(IID_IComponentParameters, out);
+}
+
+void TDataComponent::CopyParametersFrom(TDataComponent& source)
+{
+    fOptions = static_cast<uint8_t>((fOptions & ~0x03) | (source.fOptions & 0x03));
+    fState = static_cast<uint16_t>((fState & ~0x000F) | (source.fState & 0x000F));
+    DropCachedData();
+    uint8_t* to = static_cast<uint8_t*>(GetBlock());
+    const uint8_t* from = static_cast<const uint8_t*>(source.GetBlock());
+    if (to && from && to != from) {
+        // Neither block is walked past what it declares.
+        int32_t limit = source.GetBlockLimit();
+        const int32_t mine = GetBlockLimit();
+        if (mine >= 0 && (limit < 0 || mine < limit))
+            limit = mine;
+        TParameterWalk walk(source.GetMap(), limit);
+        TParameterSlot slot;
+        while (walk.Next(slot))
+            CopyValue(slot.type, to + slot.offset, from + slot.offset);
+    }
+    Notify(true, false);
+}
+
+void TDataComponent::FinalRelease()
+{
+    if (uint8_t* block = static_cast<uint8_t*>(GetBlock())) {
+        TParameterWalk walk(GetMap(), GetBlockLimit());
+        TParameterSlot slot;
+        while (walk.Next(slot)) {
+            void* at = block + slot.offset;
+            if (slot.type == KRParameterComponents || slot.type == KRParameterSubComponents) {
+                static_cast<TKRCountedPtrArray<IComponentParameters>*>(at)->Clear();
+            } else if (slot.type == KRParameterComponent || slot.type == KRParameterUnknown) {
+                IKRUnknown* held = nullptr;
+                std::memcpy(&held, at, sizeof held);
+                std::memset(at, 0, sizeof held);
+                if (held)
+                    held->Release();
+            }
+        }
+    }
+    DropCachedData();
+    TComponent::FinalRelease();
 }
 
 int16_t TDataComponent::GetUINodeID()

@@ -1,8 +1,7 @@
-// The data component: a component that serves its class's parameter list, its
-// implementation's parameter record and the user-interface ids the component parts show
-// it with, through IComponentParameters and its TParameterData side. The value
-// operations of both sides that belong to the component user-interface library answer
-// KRErrInterfaceNotImplemented (or raise it) until that library fills them.
+// The data component: a component that serves its class's parameter map, its
+// implementation's data block and the user-interface ids the component parts show it
+// with, through IComponentParameters and its TParameterData side. The value operations
+// by type and the walks over a block are in comsupportui/ComponentParameterData.cpp.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +9,11 @@
 #include "KRArray.h"
 #include "componentserver/Component.h"
 #include "componentserver/ComponentCompanions.h"
+#include "comsupportui/ComponentParameterData.h"
 
+class IKFPart;
 class IShTokenStream;
+class TComponentDataPart;
 class TKFLeafPart;
 class TKRStreamBased;
 class TKRiostream;
@@ -20,8 +22,9 @@ class TKRiostream;
 constexpr int16_t KRPreviewUINodeID = 2624;
 constexpr int16_t KRUnavailableUINodeID = 2620;
 
-// The parameter data source: the class's parameter list and the implementation's data
-// record, each kept once asked for. Slots 0-7 are the value operations by type.
+// A parameter data source: the class's parameter map and a data block, each fetched on
+// first use and then kept. Slots 0-7 are the value operations by type, 8-10 where the
+// map, the block and its declared size come from.
 class TParameterData {
 public:
     TParameterData() = default;
@@ -29,21 +32,54 @@ public:
     TParameterData(const TParameterData&) = delete;
     TParameterData& operator=(const TParameterData&) = delete;
 
+    // 0: the table's size; an unknown type raises 1032.
     virtual int32_t SizeOfType(uint32_t type);
-    virtual bool SetPartFromData(TKFLeafPart* part, uint32_t key, uint32_t type, bool notify);
-    virtual bool GetDataFromPart(TKFLeafPart* part, uint32_t key, uint32_t type, void* data,
+    // 1: moves the parameter to its part itself and answers true, or leaves it to the
+    // caller: 'RGBc' (its three 16-bit channels as they are) and 're64' (shown through
+    // a 're32' value) are moved here.
+    virtual bool SetPartFromData(IKFPart* part, uint32_t key, uint32_t type, bool notify);
+    // 2: the part's value into the parameter at data, through the caller's scratch
+    // buffer (the computed block size); true when the stored value changed.
+    virtual bool GetDataFromPart(IKFPart* part, uint32_t key, uint32_t type, void* data,
                                  void* buffer);
+    // 3: the table's part value type, '****' for an unknown type.
     virtual uint32_t PartValueType(uint32_t type);
+    // 4: exactly equal stored values (a float NaN is unequal).
     virtual bool ValuesEqual(uint32_t type, const void* a, const void* b);
+    // 5: a deep copy into a destination that holds a value of the type.
     virtual void CopyValue(uint32_t type, void* destination, const void* source);
+    // 6, 7: an empty value made in raw storage, and a value destroyed.
     virtual void InitValue(uint32_t type, void* storage);
     virtual void FreeValue(uint32_t type, void* storage);
-    // 8-10: the parameter list, the data record and the record's declared size.
+    // 8-10
     virtual TParameterList* GetDescription() = 0;
     virtual void* GetData() = 0;
+    // Negative when the owner declares none.
     virtual int32_t GetDeclaredSize() = 0;
 
+    // The map, and the block (asked only of a map with an entry); kept once fetched.
+    TParameterList* GetMap();
+    void* GetBlock();
+    // Both fetched anew at their next use.
+    void DropCachedData();
+    // How far a walk over the block may go: its declared size when that is not
+    // negative, else no limit (-1).
+    int32_t GetBlockLimit();
+    // The key's place within the block's limit; type 'void' when it has none.
+    TParameterSlot FindSlot(uint32_t key);
+
+    // KRErrInvalidArgument for a key without a place in the block.
+    KRErr GetParameterAddress(uint32_t key, void** address);
+    KRErr GetParameterValue(uint32_t key, void* value);
+    KRErr SetParameter(uint32_t key, const void* value);
+    // This map over both blocks: false at the first parameter without flag 0x4 whose
+    // values differ. Two sources without blocks are equal, one without is not.
+    bool DataEquals(TParameterData& other);
+
 protected:
+    // SetParameter's store into a slot of the block.
+    void StoreValue(uint32_t type, void* slot, const void* value);
+
     TParameterList* fDescription = nullptr;
     void* fDataRecord = nullptr;
 };
@@ -54,12 +90,17 @@ public:
     virtual uint32_t GetFamilyID() = 0;
     virtual uint32_t GetClassID() = 0;
     virtual KRErr GetName(TKRString& name) = 0;
-    // 4-9
+    // 4: the stored value copied out; a key the map lacks is the implementation's.
     virtual KRErr GetValue(uint32_t key, void* value) = 0;
+    // 5: a key the map lacks goes to the implementation; Notify(notify, false) follows
+    // in every case. KRErrInvalidArgument when neither took the value.
     virtual KRErr SetValue(uint32_t key, const void* value, bool notify) = 0;
+    // 6: KRErrNoImplementation for a key the map lacks.
     virtual KRErr GetParameterType(uint32_t key, uint32_t* type) = 0;
     virtual int32_t GetParameterCount() = 0;
     virtual KRErr GetParameterEntry(int32_t index, TParameterEntry* entry) = 0;
+    // 9: the implementation's data-changed notice when asked, every bound part filled
+    // from the data, and when broadcast each of them sends value changed (5).
     virtual KRErr Notify(bool callImplementation, bool broadcast) = 0;
     // 10: the implementation's data record; null without implementation.
     virtual void* GetData() = 0;
@@ -67,10 +108,12 @@ public:
     virtual int16_t GetUINodeID() = 0;
     // 12: 2624 for a class with 'XPVW' data, 2620 for an unavailable one, else slot 11.
     virtual int16_t GetEffectiveUINodeID() = 0;
-    // 13-16
-    virtual KRErr LoadUI(TKRCountedPtr<IKRUnknown>* part) = 0;
-    virtual KRErr Equals(IComponentParameters* other) = 0;
+    // 13: the 'Node' tree of slot 12 (when not 0), its module's resources current.
+    virtual KRErr LoadUI(TKRCountedPtr<IKFPart>* part) = 0;
+    // 14: false for null; the same class, equal blocks and implementations that agree.
+    virtual bool Equals(IComponentParameters* other) = 0;
     virtual KRErr GetValueAddress(uint32_t key, void** address) = 0;
+    // 16: a component of the same class holding a copy of the parameters.
     virtual KRErr Clone(TKRCountedPtr<IComponentParameters>* out) = 0;
     // 17-20: two options; only the lowest bit of the argument counts.
     virtual bool GetOption0() = 0;
@@ -114,12 +157,20 @@ public:
     // reference (the component's own reference keeps it alive).
     void SetImplementation(IKRUnknown* implementation) override;
     // A new data component of the same class with its implementation (see
-    // TComponent::CopyClassAndImplementationTo).
+    // TComponent::CopyClassAndImplementationTo) and a copy of the parameters.
     void CreateInstanceOfSameClass(TKRCountedPtr<IComponent>& out) override;
+    // Every component array of the block emptied, every component and interface
+    // pointer released and cleared, before the implementation goes.
+    void FinalRelease() override;
+
+    // The options, the copied bits of the state word and every parameter of the
+    // source's map from its block into this one's, then Notify(true, false).
+    void CopyParametersFrom(TDataComponent& source);
 
     // ---- TParameterData
     TParameterList* GetDescription() override;
     // Both the clone side and the implementation present: the implementation's record.
+    // (Also slot 10 of IComponentParameters.)
     void* GetData() override;
     int32_t GetDeclaredSize() override;
 
@@ -132,8 +183,8 @@ public:
     KRErr Notify(bool callImplementation, bool broadcast) override;
     int16_t GetUINodeID() override;
     int16_t GetEffectiveUINodeID() override;
-    KRErr LoadUI(TKRCountedPtr<IKRUnknown>* part) override;
-    KRErr Equals(IComponentParameters* other) override;
+    KRErr LoadUI(TKRCountedPtr<IKFPart>* part) override;
+    bool Equals(IComponentParameters* other) override;
     KRErr GetValueAddress(uint32_t key, void** address) override;
     KRErr Clone(TKRCountedPtr<IComponentParameters>* out) override;
     bool GetOption0() override { return (fOptions & 0x01) != 0; }
@@ -152,13 +203,20 @@ public:
     IComponentParameters* AsParameters() { return this; }
     IComponentClone* GetCloneSide() const { return fClone; }
     uint16_t GetStateWord() const { return fState; }
-    TKRArray<void*>& GetListeners() { return fListeners; }
+    void SetStateWord(uint16_t state) { fState = state; }
+    // The parts bound to the component, which add and remove themselves.
+    void AddListener(TComponentDataPart* part);
+    void RemoveListener(TComponentDataPart* part);
+    const TKRArray<TComponentDataPart*>& GetListeners() const { return fListeners; }
+
+    // The component behind a parameters interface, when it is a data component.
+    static TDataComponent* FromParameters(IComponentParameters* parameters);
 
 private:
     uint8_t fOptions;
     uint16_t fState;
     IComponentClone* fClone;
-    TKRArray<void*> fListeners;
+    TKRArray<TComponentDataPart*> fListeners;
 };
 
 // Keeps a component user-interface part's binding to its component's implementation.

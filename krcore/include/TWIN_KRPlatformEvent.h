@@ -42,7 +42,12 @@ public:
     int32_t result;            // what the window procedure returns otherwise
 
 private:
-    void KeyDown();
+    // A key-down's character and kind. The editor's form finds a Control key's
+    // character through the keyboard layout; the extractor's maps the key alone.
+    void TranslateKeyDown();
+    // The editor's Control-key character (the unshifted one unless Shift makes another
+    // character than its capital), 0 when the layout gives none.
+    uint16_t LayoutCharacter();
     void KeyUp();
     void CharacterStep();
     void Command();
@@ -50,6 +55,23 @@ private:
     void ReadCopyData();
     void ReadDroppedFiles();
 };
+
+// The keyboard calls the key-down translation makes, replaceable so that tests can
+// feed a keyboard layout. A null member, or a null table, is the system's call; the
+// key state's default is KRInputKeyState, so a scripted input source answers it too.
+struct KRKeyboardCalls {
+    // GetKeyState: the key when the message was posted (top bit while down).
+    int16_t (*getKeyState)(int32_t virtualKey);
+    // GetKeyboardState: 256 bytes, the top bit of each while its key is down.
+    bool (*getKeyboardState)(uint8_t state[256]);
+    // MapVirtualKeyW.
+    uint32_t (*mapVirtualKey)(uint32_t code, uint32_t mapType);
+    // ToUnicode: the units written, negative for a dead key.
+    int32_t (*toUnicode)(uint32_t virtualKey, uint32_t scanCode, const uint8_t state[256],
+                         wchar_t* buffer, int32_t units, uint32_t flags);
+};
+// Answers the table installed before (null for the system's).
+const KRKeyboardCalls* KRSetKeyboardCalls(const KRKeyboardCalls* calls);
 
 // Keys without text as the framework's character codes; F1 to F12 are character 16
 // with function key 1 to 12 (17 to 28 with shift). Both outputs start at 0.

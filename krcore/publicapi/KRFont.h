@@ -20,7 +20,7 @@ class TKRKerning;
 // Kinds of font.
 enum : uint16_t {
     KRFontKindTrueType = 0,
-    KRFontKindAlternate = 1, // also found by its alternate name
+    KRFontKindAlternate = 1, // the type-manager client's; also found by its alternate name
     KRFontKindOther = 2,
     KRFontKindUnset = 0xFFFF,
 };
@@ -43,7 +43,7 @@ struct KRGlyphOutlineProcs {
     KRGlyphMoveProc move = nullptr;
     KRGlyphLineProc line = nullptr;
     KRGlyphQuadProc quad = nullptr;
-    KRGlyphCubicProc cubic = nullptr; // outlines of this system hold no cubic segments
+    KRGlyphCubicProc cubic = nullptr; // only the type-manager client's outlines have these
     KRGlyphCloseProc close = nullptr;
 };
 
@@ -72,7 +72,8 @@ public:
     virtual void CopyFrom(const TKRFont& other) = 0;
     // Walks the outline of the character through the routines (the outline reader's,
     // see KRSetGlyphOutlineReader); advance receives the glyph's advance in its second
-    // and third element. The reader's answer; 0 for a font that is not TrueType.
+    // and third element. The reader's answer; 0 for a font that is not TrueType (in the
+    // editor's platform, for one neither TrueType nor the type-manager client's).
     virtual int32_t GetGlyphOutline(const KRGlyphOutlineProcs& procs, uint16_t character,
                                     float* advance, void* data) = 0;
 
@@ -99,7 +100,8 @@ using KRGlyphOutlineReader = int32_t (*)(uint16_t character, TKRFont& font,
 KRGlyphOutlineReader KRSetGlyphOutlineReader(KRGlyphOutlineReader reader);
 // The system's reader: the outline of the em-sized font (GetOutlineTextMetricsW's em
 // square, else 2048 units) scaled to the size. Every polygon the walk finishes is
-// closed, with a line back to its start when it ends elsewhere.
+// closed, with a line back to its start when it ends elsewhere. In the editor's
+// platform a font of kind 1 goes to the type-manager client instead.
 int32_t KRGetGlyphOutline(uint16_t character, TKRFont& font, const KRGlyphOutlineProcs& procs,
                           float* advance, void* data);
 
@@ -250,6 +252,13 @@ public:
     // before its other faces.
     TKRFont* AddSystemFace(const TKRString& faceName, const TKRString& fullName, uint32_t weight,
                            bool italic, uint32_t characterSet, const TKRString& interfaceFontName);
+    // One font of the editor's type-manager client: kind 1, named by the client's font
+    // name (the face name when that is empty) and also found by its face name (the
+    // alternate name), the number of fonts held so far as family code, the face bits of
+    // its weight (and italic) and its weight; inserted in order and counted in both
+    // counters.
+    TKRFont* AddTypeManagerFace(const TKRString& faceName, const TKRString& fontName,
+                                uint32_t weight, bool italic);
 
     // The installed fonts through the enumerator, then the default font: the
     // enumeration's, else the first family of 'STR#' 12001 of the current resource file

@@ -17,6 +17,11 @@
 extern const KRInterfaceId g_KRTranscoderInterfaceID; // KRTranscoder.cpp
 extern const KRInterfaceId g_KRAudioBufferInterfaceID;
 extern const KRInterfaceId g_KRPostscriptContextInterfaceID;
+// Answered by file objects with their IKRFile side; documents ask their files for it.
+extern const KRInterfaceId g_KRFileInterfaceID;
+// Answered by the graphic contexts (the base, the anti-aliased and the Windows one)
+// with their IKRGraphicContext side.
+extern const KRInterfaceId g_KRGraphicContextInterfaceID;
 
 // Turns a 16.16 fixed-point value into a float.
 extern const float g_KRFixedToFloat;
@@ -42,6 +47,10 @@ extern const TKRString15 g_KRNumberMarkText;  // "#"
 extern const TKRString15 g_KRImageIntegerTag; // "{T}"
 extern const TKRString15 g_KRImageFloatTag;   // "{S}"
 extern const TKRString15 g_KRImageTextTag;    // "{TChp}"
+// The text that stands for a separator item in lists of entries.
+extern const TKRString15 g_KRSeparatorItemText; // "!Separator"
+// Drawn at the right of a menu item that opens a menu of its own.
+extern const TKRString15 g_KRSubmenuMarkText; // ">"
 extern TKRString63 g_KRTempFolderName;
 extern TKRString255 g_KRTempFolderPath;
 

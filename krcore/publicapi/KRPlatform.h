@@ -31,6 +31,13 @@ void KRSleep(uint32_t milliseconds);
 // is asked again).
 bool KRIsWindowsNT();
 
+// The editor's form of the Windows layer, off (the extractor's) until switched: the
+// support library loaded before the main frame, Control keys translated through the
+// keyboard layout, and the type-manager client's fonts in the font list and outlines.
+// The framework switches it with its own editor form.
+void KRSetEditorPlatform(bool editor);
+bool KRIsEditorPlatform();
+
 // A Windows error number as a code of the core family.
 KRErr KRMapWindowsError(uint32_t systemError);
 // The calling thread's last Windows error number.

@@ -169,6 +169,9 @@ public:
     KRErr GetAttributes(TKRResourceHandle* handle, uint32_t& attributes);
     KRErr SetAttributes(TKRResourceHandle* handle, uint32_t attributes);
     KRErr GetDataSize(TKRResourceHandle* handle, uint32_t& length);
+    // The sizes of the type's first count resources in index order (index 1 in
+    // sizes[0]), as GetDataSize gives them, read in few large reads.
+    KRErr GetDataSizes(uint32_t type, uint32_t* sizes, uint32_t count);
     KRErr WriteResourceData(TKRResourceHandle* handle);
     KRErr Purge(uint32_t bytesWanted, uint32_t& bytesFreed);
 

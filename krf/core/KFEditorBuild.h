@@ -1,7 +1,8 @@
 // Which program the framework serves. The editor's build differs from the extractor's in
 // a few operations (the back-buffer window's placement, the dockable manager, the toolbar
 // drawer); each asks here. The editor program switches it on once at start-up; a test may
-// switch it for one case.
+// switch it for one case. The Windows layer's editor form (KRSetEditorPlatform) is
+// switched with it.
 #pragma once
 
 // False (the extractor's form) until switched.

@@ -60,6 +60,8 @@ protected:
 constexpr const char* KFHierarchicalListPartSourcePath = "krf/KFHierarchicalListPart";
 constexpr int32_t KFHierarchicalListLineNoEvent = 406;
 constexpr int32_t KFHierarchicalListEditorLineNoEvent = 453;
+constexpr int32_t KFHierarchicalListLineSelectRowNoRoot = 746;
+constexpr int32_t KFHierarchicalListLineSelectItemNoRoot = 756;
 
 // The expander images, interface images of the program.
 constexpr int16_t KFHierarchicalCollapsedImageID = 12100;
@@ -173,7 +175,8 @@ public:
     virtual const TKRArray<uint32_t>& GetSelection() const = 0;
     virtual void DeselectAll() = 0;
     // The item of the identifier, or the one that holds the object, by the selection
-    // rules; nothing without a root or such an item.
+    // rules; nothing without such an item. A list without a root raises
+    // KRErrBadParameter (lines 746 and 756).
     virtual void SelectRow(uint32_t identifier) = 0;
     virtual void SelectItem(IKFHierarchicalListItemObject* object) = 0;
     virtual void ToggleItemSelection(uint32_t identifier) = 0;

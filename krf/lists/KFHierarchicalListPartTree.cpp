@@ -686,9 +686,9 @@ void TKFHierarchicalListPart::DeselectAll()
 
 void TKFHierarchicalListPart::SelectRow(uint32_t identifier)
 {
-    // No root selects nothing.
     if (!fRoot)
-        return;
+        KRThrow(KRErrBadParameter, KFHierarchicalListPartSourcePath,
+                KFHierarchicalListLineSelectRowNoRoot);
     THierarchicalListItem* item = FindItem(identifier);
     if (!item || item->selected)
         return;
@@ -698,7 +698,10 @@ void TKFHierarchicalListPart::SelectRow(uint32_t identifier)
 
 void TKFHierarchicalListPart::SelectItem(IKFHierarchicalListItemObject* object)
 {
-    if (!fRoot || !object)
+    if (!fRoot)
+        KRThrow(KRErrBadParameter, KFHierarchicalListPartSourcePath,
+                KFHierarchicalListLineSelectItemNoRoot);
+    if (!object)
         return;
     THierarchicalListItem* item = FindItemWithObject(object);
     if (!item || item->selected)

@@ -18,7 +18,6 @@ constexpr int32_t kLineNoResource = 143;
 constexpr int32_t kLineItemNotMade = 163;
 constexpr int32_t kLineItem = 253;
 constexpr uint32_t kGhostMenuType = 0x67686D6E; // 'ghmn'
-constexpr const char* kItemPartClass = "TKFGhostMenuItemPart";
 constexpr const char* kCaptionLabel = "Menu Item Caption:";
 constexpr int32_t kCaptionKind = 63;
 
@@ -28,6 +27,8 @@ constexpr uint32_t PlainEntryBytes = 4 * 4 + 1 + 4;
 constexpr uint32_t IndexedEntryBytes = 4 * 4 + 4 + 4;
 
 } // namespace
+
+const TKRString31 g_KFGhostMenuItemPartClass(TKFGhostMenuItemPart::kClassName);
 
 TKRResourceStream& KFReadGhostMenuEntries(TKRResourceStream& stream, TGhostMenuEntryList& entries)
 {
@@ -132,7 +133,7 @@ void TKFGhostMenu::LoadGhostMenuResource(int16_t id)
             description.command = entry.command;
             description.menuId = -1;
             description.isSeparator = 0;
-            description.itemPartClass = kItemPartClass;
+            description.itemPartClass = g_KFGhostMenuItemPartClass;
             TKRCountedPtr<TKFMenu> item;
             KFCreateGhostMenuItem(description, entry.toolCommand, item);
             if (!item)

@@ -9,6 +9,7 @@
 #include "KRArray.h"
 #include "KRClassArray.h"
 #include "KRDynamicString.h"
+#include "KRFixedString.h"
 #include "KRStreamBased.h"
 #include "menus/KFMenu.h"
 
@@ -45,6 +46,10 @@ TKRResourceStream& KFWriteGhostMenuEntries(TKRResourceStream& stream,
                                            const TGhostMenuEntryList& entries);
 TKRResourceStream& KFReadGhostMenuEntry(TKRResourceStream& stream, TGhostMenuEntry& entry);
 TKRResourceStream& KFWriteGhostMenuEntry(TKRResourceStream& stream, const TGhostMenuEntry& entry);
+
+// The item part class every ghost menu item names, kept at the size the menus' class
+// names have.
+extern const TKRString31 g_KFGhostMenuItemPartClass;
 
 // A ghost menu: a framework menu that also holds its entries. Its items go straight
 // into its item array, so it never takes a menu id from the pool.

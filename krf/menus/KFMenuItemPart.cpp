@@ -46,8 +46,6 @@ constexpr int16_t kKeyReturn = 13;
 constexpr int16_t kKeyLeft = 28;
 constexpr int16_t kKeyRight = 29;
 
-const TKRString15 kSubmenuArrow(">");
-
 TKRTextStyle StandardStyle(int32_t index)
 {
     TKRTextStyle* style = KRGetStandardTextStyle(index);
@@ -385,7 +383,7 @@ void TKFMenuItemPart::DrawSubmenuIndicator(IKRGraphicContext* context)
     TKRSaveFont font(context);
     context->SetTextStyle(MenuStyle());
     context->SetTextColor(g_KRBlackColor);
-    context->DrawTextInRect(b, kSubmenuArrow, kAlignRight, kSingleLineCentred);
+    context->DrawTextInRect(b, g_KRSubmenuMarkText, kAlignRight, kSingleLineCentred);
 }
 
 // ---- highlight and submenu

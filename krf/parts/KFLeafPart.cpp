@@ -85,7 +85,7 @@ TKFLeafPart::TKFLeafPart(int32_t partID, const TKFPartInfo& info, const TKRPoint
     : fPartSize(0, 0), fPartPosition(0, 0), fVisibleRectCache(0, 0, 0, 0), fDrawRegion(nullptr),
       fClipRegion(nullptr), fKeepsRegions(1), fWantsMouseMoved(0), fCoverMode(0), fIsStatic(0),
       fLocalStorageKey(nullptr), fPartVersion(0), fAltSize(nullptr), fAltPosition(nullptr),
-      fWebLink(nullptr), fPartID(0), fStoredClassName(nullptr), fExtensionCode(0),
+      fWebLink(nullptr), fPartID(0), fStoredClassName(nullptr), fExtensionCode(0), fGroupFlag(0),
       fDelegate(nullptr), fIsPersistent(1), fConstraintDeficit(0, 0), fMenuIsFrameworkDrawn(1),
       fSourceFileRef(-1), fIsRegistered(0), fMultipleValueState(0), fMarker(0), fOwnValue(0)
 {
@@ -115,6 +115,7 @@ void KFInitLeafPart(TKFLeafPart& part, int32_t partID, const TKFPartInfo& info,
     part.fIsStatic = 0;
     part.SetAcceptsFirstResponder(false);
     part.fExtensionCode = 0;
+    part.fGroupFlag = 0;
     part.fDelegate = nullptr;
     part.fPartVersion = 0;
     part.fConstraintDeficit = TKRPoint(0, 0);

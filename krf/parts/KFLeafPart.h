@@ -659,6 +659,10 @@ public:
     int32_t GetResourceFileReference() const { return fSourceFileRef; }
     int32_t GetExtensionCode() const { return fExtensionCode; }
     void SetExtensionCode(int32_t code) { fExtensionCode = code; }
+    // 'GrpP': a byte the part only keeps (the editor's panels set it); written after
+    // 'Targ', and only when it is not 0, so records without it read back unchanged.
+    uint8_t GetGroupFlag() const { return fGroupFlag; }
+    void SetGroupFlag(uint8_t flag) { fGroupFlag = flag; }
     int32_t GetPartVersion() const { return fPartVersion; }
     void SetPartVersion(int32_t version) { fPartVersion = version; }
     const TKRPoint& GetConstraintDeficit() const { return fConstraintDeficit; }
@@ -721,6 +725,7 @@ private:
     int32_t fPartID;
     TKRString255* fStoredClassName;
     int32_t fExtensionCode;
+    uint8_t fGroupFlag;
     IKFPartDelegate* fDelegate;
     TKRDynamicString fKeptTokens;
     uint8_t fIsPersistent;

@@ -52,6 +52,9 @@ void TKFLeafPart::ReadToken(uint32_t key, TKRiostream& stream)
     case KFCode("Targ"):
         SetAcceptsFirstResponder(KRReadTokenBool(stream));
         return;
+    case KFCode("GrpP"):
+        fGroupFlag = static_cast<uint8_t>(KRReadTokenLong(stream));
+        return;
     case KFCode("PVrs"):
         fPartVersion = KRReadTokenLong(stream);
         return;
@@ -117,6 +120,8 @@ void TKFLeafPart::WriteTokens(TKRiostream& stream)
     if (fWebLink)
         KRWriteStringToken(stream, KFCode("wLnk"), *fWebLink, true);
     KRWriteBoolToken(stream, KFCode("Targ"), AcceptsFirstResponder());
+    if (fGroupFlag != 0)
+        KRWriteLongToken(stream, KFCode("GrpP"), fGroupFlag);
     KRWriteLongToken(stream, KFCode("PVrs"), fPartVersion);
     if (!fKeptTokens.IsEmpty())
         stream.Write(fKeptTokens.GetCString(), static_cast<int32_t>(fKeptTokens.GetByteLength()));

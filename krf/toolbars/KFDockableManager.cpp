@@ -281,8 +281,11 @@ void KFFillDockablePanelMenu(TKFMenu* menu)
             Raise(KFDockableManagerLineNoItem);
         item->SetTitle(PanelName(manager));
         item->SetCommand(KFFirstDockablePanelCommand + static_cast<int32_t>(i));
-        item->SetMarked(manager->GetShow());
         menu->AppendItem(item);
+        // The item just appended, not the one at position i: the menu may hold items
+        // of its own before the panels.
+        item->SetMarked(manager->GetShow());
+        item->SetEnabled(true);
     }
 }
 

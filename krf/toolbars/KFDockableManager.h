@@ -113,8 +113,9 @@ void KFCreateDockableManager(TKRCountedPtr<TKFDockableManager>& out);
 // The offered managers in menu order.
 uint32_t KFCountOfferedDockablePanels();
 TKFDockableManager* KFGetOfferedDockablePanel(uint32_t index);
-// One item per offered panel (at most 100): its window's name ("???" for none),
-// command 2100 + index, marked when the panel's show choice is set.
+// One item per offered panel (at most 100), appended after what the menu holds: its
+// window's name ("???" for none), command 2100 + index, enabled, and marked when the
+// panel's show choice is set.
 void KFFillDockablePanelMenu(TKFMenu* menu);
 // 2100 + i flips the i-th panel's show choice and shows or hides it; other commands
 // answer false.

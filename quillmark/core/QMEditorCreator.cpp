@@ -16,6 +16,7 @@
 #include "core/QMStringMapper.h"
 #include "editors/QMHexEditor.h"
 #include "editors/QMStringEditor.h"
+#include "editors/parteditors/QMPartKind.h"
 #include "parts/KFScalableImage.h"
 
 namespace {
@@ -206,9 +207,11 @@ public:
     }
 };
 
+// The visual editor's part kinds live as long as this creator.
 class WindCreator final : public QMPartResourceCreator {
 public:
-    WindCreator() : QMPartResourceCreator(KFCode("Wind")) {}
+    WindCreator() : QMPartResourceCreator(KFCode("Wind")) { QMCreatePartKinds(); }
+    ~WindCreator() override { QMDeletePartKinds(); }
 };
 
 // The type under which a part resource opens in the textual editor; no file holds it.

@@ -4,10 +4,15 @@
 #include "KRException.h"
 #include "KRFile.h"
 #include "KRFileDialogs.h"
+#include "core/DemoWizardConverter.h"
 #include "core/IncrementalLocalizer.h"
 #include "core/KFCode.h"
+#include "core/QMCOMPUpgradeIterator.h"
 #include "core/QMPreferences.h"
+#include "core/QMSceneCompressor.h"
+#include "core/QMTextToUTF8Converter.h"
 #include "core/QMTranslationUpdater.h"
+#include "core/WizardLocalizer.h"
 #include "parts/KFLeafPart.h"
 #include "sharedimplementation/ShKRFUtilities.h"
 #include "windows/KFAlert.h"
@@ -17,16 +22,10 @@
 
 namespace {
 
-// The tools that have landed; the others do nothing yet.
 const QMLocalizerTools kProgramTools = {
-    QMRunIncrementalLocalizer,
-    QMRunTranslationUpdater,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    QMRunIncrementalLocalizer, QMRunTranslationUpdater, QMRunDemoLocalizer,
+    QMRunDemoConverter,        QMRunSceneCompressor,    QMRunWizardLocalizer,
+    QMRunTextToUTF8Converter,  QMRunCOMPUpgrade,
 };
 const QMLocalizerTools* gTools = &kProgramTools;
 

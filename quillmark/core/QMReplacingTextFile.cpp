@@ -4,14 +4,15 @@
 #include "KRToken.h"
 #include "KRTranscoder.h"
 
-QMReplacingTextFile::QMReplacingTextFile(IKRFile* target)
-    : fFile(target), fStream(fFile.GetTemporary(), KRFilePermissionWrite, KRTranscoderUTF8,
-                             KRFileStreamWindowSize, nullptr)
+QMReplacingTextFile::QMReplacingTextFile(IKRFile* target, int32_t kind, bool signature)
+    : fFile(target),
+      fStream(fFile.GetTemporary(), KRFilePermissionWrite, kind, KRFileStreamWindowSize, nullptr)
 {
     if (fStream.Failed())
         KR_THROW(KRErrCannotCreate);
     KRAttachTokenState(fStream);
-    fStream.WriteSignature();
+    if (signature)
+        fStream.WriteSignature();
 }
 
 void QMReplacingTextFile::Close()

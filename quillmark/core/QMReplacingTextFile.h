@@ -1,16 +1,20 @@
-// A UTF-8 text file the localizer tools write anew: the stream writes the signature
-// and then the text into a temporary file beside the target, and Commit puts that file
-// in the target's place once every byte reached it. Dropped without Commit, or after a
-// failure, the target is as it was and no temporary file is left.
+// A text file the localizer tools write anew: the stream writes the text (UTF-8 after
+// its signature unless told otherwise) into a temporary file beside the target, and
+// Commit puts that file in the target's place once every byte reached it. Dropped
+// without Commit, or after a failure, the target is as it was and no temporary file is
+// left.
 #pragma once
 
 #include "KRReplacingFile.h"
+#include "KRTranscoder.h"
 #include "KRfstream.h"
 
 class QMReplacingTextFile {
 public:
-    // Raises when the temporary file cannot be made or opened.
-    explicit QMReplacingTextFile(IKRFile* target);
+    // Raises when the temporary file cannot be made or opened. The signature is the
+    // transcoder's (none for Mac OS Roman).
+    explicit QMReplacingTextFile(IKRFile* target, int32_t kind = KRTranscoderUTF8,
+                                 bool signature = true);
     QMReplacingTextFile(const QMReplacingTextFile&) = delete;
     QMReplacingTextFile& operator=(const QMReplacingTextFile&) = delete;
 

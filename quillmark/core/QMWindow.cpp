@@ -272,6 +272,14 @@ void TQMWindow::FillTree()
             KRThrow(err, QMDocumentSourcePath, QMDocumentLineReadResource);
         std::unique_ptr<QMDatabase> typeNode(new QMDatabase(type));
         const uint32_t count = fResourceFile->CountResources(type);
+        // The sizes of the whole type at once: a read per resource would cost more than
+        // everything else the opening does.
+        std::vector<uint32_t> sizes(count);
+        if (count > 0) {
+            err = fResourceFile->GetDataSizes(type, sizes.data(), count);
+            if (err != KRNoErr)
+                KRThrow(err, QMDocumentSourcePath, QMDocumentLineReadResource);
+        }
         for (uint32_t r = 1; r <= count; ++r) {
             TKRResourceHandle* handle = nullptr;
             err = fResourceFile->GetIndexedResource(type, r, handle, false);
@@ -280,15 +288,11 @@ void TQMWindow::FillTree()
                         QMDocumentLineReadResource);
             TKRHeldResource held(handle);
             uint32_t attributes = 0;
-            uint32_t size = 0;
             fResourceFile->GetAttributes(handle, attributes);
-            err = fResourceFile->GetDataSize(handle, size);
-            if (err != KRNoErr)
-                KRThrow(err, QMDocumentSourcePath, QMDocumentLineReadResource);
             const TKRString255& name = handle->GetName();
-            QMResourceDatabase* node =
-                new QMResourceDatabase(type, handle->GetId(), handle->GetId(), attributes, size,
-                                       nullptr, name.IsEmpty() ? nullptr : &name, true);
+            QMResourceDatabase* node = new QMResourceDatabase(
+                type, handle->GetId(), handle->GetId(), attributes, sizes[r - 1], nullptr,
+                name.IsEmpty() ? nullptr : &name, true);
             if (!typeNode->AddChild(node)) {
                 delete node;
                 KR_THROW(KRErrOutOfMemory);

@@ -12,7 +12,7 @@ namespace {
 // A static object of the ordinary kind: whatever the link order, the core's globals
 // must be built before it runs.
 struct TEarlyReader {
-    std::string separator, mark, integerTag, textTag;
+    std::string separator, mark, integerTag, textTag, separatorItem, submenuMark;
     uint32_t emptyCapacity = 0, pathCapacity = 0, rects = 99, lastStyleNameCapacity = 0;
     uint16_t lastStyleSize = 0;
     int32_t lastStyleIndex = -1;
@@ -23,6 +23,8 @@ struct TEarlyReader {
         mark = g_KRNumberMarkText.GetCString();
         integerTag = g_KRImageIntegerTag.GetCString();
         textTag = g_KRImageTextTag.GetCString();
+        separatorItem = g_KRSeparatorItemText.GetCString();
+        submenuMark = g_KRSubmenuMarkText.GetCString();
         emptyCapacity = g_KREmptyString.GetCapacity();
         pathCapacity = g_KRTempFolderPath.GetCapacity();
         rects = g_KRMonitorRects.GetCount();
@@ -43,6 +45,8 @@ TEST(CoreGlobals, ObjectsAreBuiltBeforeOtherStaticObjects)
     EXPECT_EQ(g_earlyReader.mark, "#");
     EXPECT_EQ(g_earlyReader.integerTag, "{T}");
     EXPECT_EQ(g_earlyReader.textTag, "{TChp}");
+    EXPECT_EQ(g_earlyReader.separatorItem, "!Separator");
+    EXPECT_EQ(g_earlyReader.submenuMark, ">");
     EXPECT_EQ(g_earlyReader.emptyCapacity, 15u);
     EXPECT_EQ(g_earlyReader.pathCapacity, 255u);
     EXPECT_EQ(g_earlyReader.rects, 0u);
@@ -80,6 +84,8 @@ TEST(CoreGlobals, StringsAndTheirCapacities)
         {"integer tag", g_KRImageIntegerTag, "{T}", 15},
         {"float tag", g_KRImageFloatTag, "{S}", 15},
         {"text tag", g_KRImageTextTag, "{TChp}", 15},
+        {"separator item", g_KRSeparatorItemText, "!Separator", 15},
+        {"submenu mark", g_KRSubmenuMarkText, ">", 15},
         {"temp folder name", g_KRTempFolderName, "", 63},
         {"temp folder path", g_KRTempFolderPath, "", 255},
     };
@@ -113,6 +119,8 @@ TEST(CoreGlobals, InterfaceIdentifiersInMemoryOrder)
         {g_KRTranscoderInterfaceID, "{83EA30CF-7D91-4914-AAB4-9E656C01273E}"},
         {g_KRAudioBufferInterfaceID, "{9BCD0330-5DBC-46C9-BCB4-C00ACC001651}"},
         {g_KRPostscriptContextInterfaceID, "{54F6C681-30A9-11D3-9B56-0060973D5267}"},
+        {g_KRFileInterfaceID, "{58F19440-50E7-11D2-A63C-0000C03B8B53}"},
+        {g_KRGraphicContextInterfaceID, "{9AB72E20-D94F-11D1-A0D5-00AA00D307EB}"},
     };
     static_assert(sizeof(KRInterfaceId) == 16, "identifiers are 16 bytes");
     for (const auto& c : cases) {

@@ -312,6 +312,37 @@ TEST_F(ResourceWriteTest, ReadOnlyFileIsNotWritten)
     EXPECT_EQ(image, Read("ro.rsrc"));
 }
 
+TEST_F(ResourceWriteTest, DataSizesOfATypeAreThoseOfEachResource)
+{
+    // Records across several read windows, in an order other than the map's, and one
+    // without data.
+    ResourceFileBuilder b = GoldenSeveralTypes();
+    b.recordsReversed = true;
+    for (int16_t id = 1; id <= 40; ++id)
+        b.Add(FourCC("Wide"), id, std::vector<uint8_t>(size_t(id) * 1500, uint8_t(id)));
+    b.AddWithoutData(FourCC("Wide"), 41);
+    TKRResourceFile* file = Open("sizes.rsrc", b.Build(), false);
+    ASSERT_EQ(file->GetOpenError(), KRNoErr);
+    for (uint32_t t = 1; t <= file->CountTypes(); ++t) {
+        uint32_t type = 0;
+        file->GetIndexedType(type, t);
+        const uint32_t count = file->CountResources(type);
+        std::vector<uint32_t> sizes(count, 0xFFFFFFFF);
+        ASSERT_EQ(file->GetDataSizes(type, sizes.data(), count), KRNoErr);
+        for (uint32_t r = 1; r <= count; ++r) {
+            TKRResourceHandle* h = nullptr;
+            ASSERT_EQ(file->GetIndexedResource(type, r, h, false), KRNoErr);
+            uint32_t one = 0xFFFFFFFF;
+            EXPECT_EQ(file->GetDataSize(h, one), KRNoErr);
+            EXPECT_EQ(sizes[r - 1], one) << type << " " << r;
+            h->Release();
+        }
+    }
+    uint32_t none = 7;
+    EXPECT_EQ(file->GetDataSizes(FourCC("None"), &none, 1), KRErrResourceNotFound);
+    delete file;
+}
+
 TEST_F(ResourceWriteTest, WithWriteOnCloseOffDeletingLeavesTheFile)
 {
     const std::vector<uint8_t> image = GoldenSeveralTypes().Build();

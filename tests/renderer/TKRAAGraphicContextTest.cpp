@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "KRGlobals.h"
 #include "KRGradientFill.h"
 #include "KRPolygon.h"
 #include "KRRegion.h"
@@ -186,6 +187,16 @@ TEST_F(AAContext, AGradientWithADeviceOriginLandsOnItsRectangle)
                    true);
     EXPECT_EQ(ChangedIn(TKRRect(10, 10, 20, 20)), 100);
     EXPECT_EQ(Changed(), 100);
+}
+
+TEST_F(AAContext, AnswersTheGraphicContextIdentifierWithItself)
+{
+    TKRCountedPtr<IKRGraphicContext> asked;
+    EXPECT_EQ(context->QueryInterface(g_KRGraphicContextInterfaceID, &asked), KRNoErr);
+    EXPECT_EQ(asked.Get(), static_cast<IKRGraphicContext*>(context));
+    TKRCountedPtr<IKRGraphicContext> other;
+    EXPECT_NE(context->QueryInterface(g_KRFileInterfaceID, &other), KRNoErr);
+    EXPECT_EQ(other.Get(), nullptr);
 }
 
 TEST(AARenderer, ShutDownDeletesTheConverterAndTheNextContextMakesOne)

@@ -8,6 +8,7 @@
 #include "KRFileIterator.h"
 #include "KRFileOps.h"
 #include "KRFileTypeList.h"
+#include "KRGlobals.h"
 #include "KRRecursiveFileIterator.h"
 #include "KRVolume.h"
 
@@ -37,7 +38,12 @@ TKRFile::~TKRFile() = default;
 
 KRErr TKRFile::QueryInterface(const KRInterfaceId& id, void* slot)
 {
-    return TKRCountedObject::QueryInterface(id, slot);
+    if (id != g_KRFileInterfaceID)
+        return TKRCountedObject::QueryInterface(id, slot);
+    if (!slot)
+        return KRErrBadParameter;
+    KRAssignCountedRef<IKRFile>(static_cast<TKRCountedPtr<IKRFile>*>(slot)->GetCell(), this);
+    return KRNoErr;
 }
 
 uint32_t TKRFile::AddRef() { return TKRCountedObject::AddRef(); }

@@ -3,6 +3,7 @@
 #include "KRException.h"
 #include "KRFixedString.h"
 #include "KRKerning.h"
+#include "KRPlatform.h"
 #include "KRPlatformFont.h"
 #include "KRResourceFile.h"
 
@@ -108,7 +109,10 @@ void TKRFont::CopyFrom(const TKRFont& other) { CopyFields(other); }
 int32_t TKRFont::GetGlyphOutline(const KRGlyphOutlineProcs& procs, uint16_t character,
                                  float* advance, void* data)
 {
-    if (fKind != KRFontKindTrueType)
+    // The editor's platform draws the type-manager client's fonts (kind 1) too.
+    const bool outlined =
+        fKind == KRFontKindTrueType || (fKind == KRFontKindAlternate && KRIsEditorPlatform());
+    if (!outlined)
         return 0;
     // The routines are the font's only while the walk runs, also when it throws.
     struct Settings {
@@ -333,6 +337,23 @@ TKRFont* TFontList::AddSystemFace(const TKRString& faceName, const TKRString& fu
         if (!current || (current->GetFace() != 0 && font->GetFace() == 0))
             fDefault = font.Get();
     }
+    return font.Get();
+}
+
+TKRFont* TFontList::AddTypeManagerFace(const TKRString& faceName, const TKRString& fontName,
+                                       uint32_t weight, bool italic)
+{
+    TKRCountedPtr<TKRFont> font;
+    KRNewFont(&font);
+    font->SetNames(fontName.IsEmpty() ? faceName : fontName);
+    font->SetAlternateName(faceName);
+    font->SetFamilyCode(static_cast<uint16_t>(fEntries.GetCount()));
+    font->SetKind(KRFontKindAlternate);
+    font->SetFace(static_cast<uint16_t>(KRFaceFromWeight(weight) | (italic ? KRFaceItalic : 0)));
+    font->SetWeight(weight);
+    InsertSorted(font);
+    ++fTrueTypeCount;
+    ++fAddedCount;
     return font.Get();
 }
 

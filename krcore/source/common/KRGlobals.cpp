@@ -13,6 +13,10 @@ const KRInterfaceId g_KRAudioBufferInterfaceID =
     KRMakeInterfaceId(0x9BCD0330, 0x5DBC, 0x46C9, 0xBC, 0xB4, 0xC0, 0x0A, 0xCC, 0x00, 0x16, 0x51);
 const KRInterfaceId g_KRPostscriptContextInterfaceID =
     KRMakeInterfaceId(0x54F6C681, 0x30A9, 0x11D3, 0x9B, 0x56, 0x00, 0x60, 0x97, 0x3D, 0x52, 0x67);
+const KRInterfaceId g_KRFileInterfaceID =
+    KRMakeInterfaceId(0x58F19440, 0x50E7, 0x11D2, 0xA6, 0x3C, 0x00, 0x00, 0xC0, 0x3B, 0x8B, 0x53);
+const KRInterfaceId g_KRGraphicContextInterfaceID =
+    KRMakeInterfaceId(0x9AB72E20, 0xD94F, 0x11D1, 0xA0, 0xD5, 0x00, 0xAA, 0x00, 0xD3, 0x07, 0xEB);
 
 constexpr float kFixedOne = 65536.0f;
 const float g_KRFixedToFloat = 1.0f / kFixedOne;
@@ -42,6 +46,8 @@ KR_CORE_GLOBAL const TKRString15 g_KRNumberMarkText("#");
 KR_CORE_GLOBAL const TKRString15 g_KRImageIntegerTag("{T}");
 KR_CORE_GLOBAL const TKRString15 g_KRImageFloatTag("{S}");
 KR_CORE_GLOBAL const TKRString15 g_KRImageTextTag("{TChp}");
+KR_CORE_GLOBAL const TKRString15 g_KRSeparatorItemText("!Separator");
+KR_CORE_GLOBAL const TKRString15 g_KRSubmenuMarkText(">");
 KR_CORE_GLOBAL TKRString63 g_KRTempFolderName;
 KR_CORE_GLOBAL TKRString255 g_KRTempFolderPath;
 

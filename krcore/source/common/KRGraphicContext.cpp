@@ -27,7 +27,13 @@ TKRGraphicContext::~TKRGraphicContext()
 
 KRErr TKRGraphicContext::QueryInterface(const KRInterfaceId& id, void* slot)
 {
-    return TKRSMPCountedObject::QueryInterface(id, slot);
+    if (id != g_KRGraphicContextInterfaceID)
+        return TKRSMPCountedObject::QueryInterface(id, slot);
+    if (!slot)
+        return KRErrBadParameter;
+    KRAssignCountedRef<IKRGraphicContext>(
+        static_cast<TKRCountedPtr<IKRGraphicContext>*>(slot)->GetCell(), this);
+    return KRNoErr;
 }
 
 uint32_t TKRGraphicContext::AddRef() { return TKRSMPCountedObject::AddRef(); }

@@ -1,6 +1,8 @@
 // Changes to the map of an open resource file: add, remove, rename and renumber,
 // attributes, one resource's bytes written at once, purging.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "KRResourceFileInternal.h"
 #include "KRResourceFormat.h"
@@ -144,6 +146,52 @@ KRErr TKRResourceFile::GetDataSize(TKRResourceHandle* handle, uint32_t& length)
     if (err == KRNoErr)
         length = KRResReadBE32(word);
     return err;
+}
+
+KRErr TKRResourceFile::GetDataSizes(uint32_t type, uint32_t* sizes, uint32_t count)
+{
+    uint8_t* entry = nullptr;
+    KRErr err = FindType(type, entry);
+    if (err != KRNoErr)
+        return err;
+    if (count > KRResReferenceCount(entry))
+        count = KRResReferenceCount(entry);
+    // The length words in the order they lie in the file, so that one read serves the
+    // many records that lie together.
+    struct Record {
+        uint32_t offset;
+        uint32_t index;
+    };
+    std::vector<Record> records;
+    records.reserve(count);
+    for (uint32_t r = 0; r < count; ++r) {
+        sizes[r] = 0;
+        const uint32_t offset = KRResDataOffsetOf(KRResReference(fMap, entry, r));
+        if (offset != KRResourceNoData)
+            records.push_back({offset, r});
+    }
+    std::sort(records.begin(), records.end(),
+              [](const Record& a, const Record& b) { return a.offset < b.offset; });
+    constexpr uint32_t kWindow = 0x8000;
+    const uint32_t dataStart = KRResGet32(fMap, KRResHeaderDataOffset);
+    const uint32_t dataLength = KRResGet32(fMap, KRResHeaderDataLength);
+    std::vector<uint8_t> window;
+    uint32_t windowStart = 0;
+    for (const Record& record : records) {
+        if (record.offset < windowStart || record.offset - windowStart + 4 > window.size()) {
+            // The map was checked when it was read: every length word lies in the data.
+            if (record.offset > dataLength || dataLength - record.offset < 4)
+                return KRErrBadFormat;
+            window.resize(std::min(kWindow, dataLength - record.offset));
+            windowStart = record.offset;
+            err = ReadAt(dataStart + windowStart, static_cast<uint32_t>(window.size()),
+                         window.data());
+            if (err != KRNoErr)
+                return err;
+        }
+        sizes[record.index] = KRResReadBE32(window.data() + (record.offset - windowStart));
+    }
+    return KRNoErr;
 }
 
 KRErr TKRResourceFile::WriteResourceData(TKRResourceHandle* handle)

@@ -1,9 +1,12 @@
-// The installed TrueType fonts, as the screen's font families list them.
+// The installed TrueType fonts, as the screen's font families list them, and in the
+// editor's platform the type-manager client's fonts after them.
 #include <windows.h>
 
 #include "KRException.h"
 #include "KRFont.h"
+#include "KRPlatform.h"
 #include "KRPlatformFont.h"
+#include "KRTypeManagerWin.h"
 
 namespace {
 
@@ -80,4 +83,7 @@ void KRBuildSystemFontList(TFontList& list)
     ReleaseDC(nullptr, dc);
     if (state.failed)
         KR_THROW(state.error);
+    // The editor's Type 1 fonts come after the system's.
+    if (KRIsEditorPlatform() && KRIsATMAvailable())
+        KRAddATMFontFamilies(list);
 }

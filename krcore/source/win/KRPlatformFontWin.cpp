@@ -3,7 +3,9 @@
 #include "KRErrors.h"
 #include "KRException.h"
 #include "KRMemMgr.h"
+#include "KRPlatform.h"
 #include "KRScopedBlock.h"
+#include "KRTypeManagerWin.h"
 
 namespace {
 
@@ -313,6 +315,8 @@ void KRWalkNativeOutline(const uint8_t* bytes, uint32_t size, float scale,
 int32_t KRGetGlyphOutline(uint16_t character, TKRFont& font, const KRGlyphOutlineProcs& procs,
                           float* advance, void* data)
 {
+    if (font.GetKind() == KRFontKindAlternate && KRIsEditorPlatform())
+        return KRGetATMGlyphOutline(character, font, procs, advance, data);
     if (font.GetKind() != KRFontKindTrueType)
         return 0;
     ScreenDC screen;

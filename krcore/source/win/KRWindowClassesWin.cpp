@@ -5,7 +5,9 @@
 #include <string>
 
 #include "KREventLoop.h"
+#include "KRPlatform.h"
 #include "KRRunTimeLibraryWin.h"
+#include "KRSupportLibraryWin.h"
 #include "TWIN_KRPlatformEvent.h"
 #include "TWIN_KRPlatformWindow.h"
 
@@ -147,6 +149,9 @@ HWND CreateFrame(const wchar_t* title, const RECT* placement)
         width = placement->right - placement->left;
         height = placement->bottom - placement->top;
     }
+    // The editor's support library sets itself up before the frame exists.
+    if (KRIsEditorPlatform())
+        KRLoadSupportLibrary();
     g_mainFrame = CreateWindowExW(WS_EX_ACCEPTFILES, L"KRMDIFRAME", title, KRFrameStyle, x, y,
                                   width, height, nullptr, nullptr, KRGetProgramInstance(), nullptr);
     return g_mainFrame;

@@ -8,19 +8,61 @@
 
 #include "KRDynamicString.h"
 #include "KRFile.h"
+#include "KRPlatform.h"
 
 namespace {
 
-// Between messages: a key went down and has not come up, it repeats, the low byte of
-// its character and when it went down.
+// Between messages: a key went down and has not come up, it repeats, its character
+// and when it went down. The whole character is kept: the editor's Control keys give
+// characters beyond one byte, whose low byte alone another key could share.
 bool g_keyPending = false;
 bool g_keyRepeat = false;
-uint8_t g_lastCharacter = 0;
+uint16_t g_lastCharacter = 0;
 uint32_t g_lastKeyTime = 0;
 
 constexpr uint32_t KRKindEmpty = 40;
 
-bool KeyIsDown(int32_t virtualKey) { return (KRInputKeyState(virtualKey) & 0x8000) != 0; }
+const KRKeyboardCalls* g_keyboardCalls = nullptr;
+
+int16_t KeyState(int32_t virtualKey)
+{
+    if (g_keyboardCalls && g_keyboardCalls->getKeyState)
+        return g_keyboardCalls->getKeyState(virtualKey);
+    return KRInputKeyState(virtualKey);
+}
+
+bool KeyboardState(uint8_t state[256])
+{
+    if (g_keyboardCalls && g_keyboardCalls->getKeyboardState)
+        return g_keyboardCalls->getKeyboardState(state);
+    return GetKeyboardState(state) != FALSE;
+}
+
+uint32_t MapKey(uint32_t code, uint32_t mapType)
+{
+    if (g_keyboardCalls && g_keyboardCalls->mapVirtualKey)
+        return g_keyboardCalls->mapVirtualKey(code, mapType);
+    return MapVirtualKeyW(code, mapType);
+}
+
+int32_t KeyToUnicode(uint32_t virtualKey, uint32_t scanCode, const uint8_t state[256],
+                     wchar_t* buffer, int32_t units)
+{
+    if (g_keyboardCalls && g_keyboardCalls->toUnicode)
+        return g_keyboardCalls->toUnicode(virtualKey, scanCode, state, buffer, units, 0);
+    return ToUnicode(virtualKey, scanCode, state, buffer, units, 0);
+}
+
+bool KeyIsDown(int32_t virtualKey) { return (KeyState(virtualKey) & 0x8000) != 0; }
+
+// The system's lower case of one character, beyond ASCII too (the run time's towlower
+// knows only ASCII in the C locale).
+wchar_t LowerCase(wchar_t character)
+{
+    wchar_t text[1] = {character};
+    CharLowerBuffW(text, 1);
+    return text[0];
+}
 
 uint16_t LowWord(LPARAM value) { return static_cast<uint16_t>(value & 0xFFFF); }
 uint16_t HighWord(LPARAM value) { return static_cast<uint16_t>((value >> 16) & 0xFFFF); }
@@ -148,7 +190,7 @@ void TWIN_KRPlatformEvent::Classify()
             kind = 5;
             command = static_cast<uint32_t>(record.wParam);
         } else {
-            KeyDown();
+            TranslateKeyDown();
         }
         break;
     case WM_KEYUP:
@@ -241,7 +283,37 @@ void TWIN_KRPlatformEvent::Mouse()
     ReadModifiers(false);
 }
 
-void TWIN_KRPlatformEvent::KeyDown()
+uint16_t TWIN_KRPlatformEvent::LayoutCharacter()
+{
+    const uint32_t key = static_cast<uint32_t>(record.wParam);
+    const uint32_t scanCode = MapKey(key, MAPVK_VK_TO_VSC);
+    if (scanCode == 0)
+        return 0;
+    uint8_t state[256] = {};
+    if (!KeyboardState(state))
+        return 0;
+    const bool shiftDown = (state[VK_SHIFT] & 0x80) != 0;
+    // Without Control the layout answers the key's printed character, not a control
+    // code; Shift is put back on its own below.
+    for (int code : {VK_CONTROL, VK_LCONTROL, VK_RCONTROL, VK_SHIFT, VK_LSHIFT, VK_RSHIFT})
+        state[code] = 0;
+    wchar_t units[4] = {};
+    if (KeyToUnicode(key, scanCode, state, units, 4) != 1)
+        return 0;
+    const wchar_t plain = units[0];
+    state[VK_SHIFT] = 0x80;
+    if (KeyToUnicode(key, scanCode, state, units, 4) != 1)
+        return static_cast<uint16_t>(plain);
+    const wchar_t shifted = units[0];
+    // A letter is its lower case whatever Shift says, and Shift stays in the modifiers;
+    // a key whose Shift gives another character gives that one, and Shift is used up.
+    if (LowerCase(plain) == LowerCase(shifted))
+        return static_cast<uint16_t>(LowerCase(plain));
+    modifiers.shift = 0;
+    return static_cast<uint16_t>(shiftDown ? shifted : plain);
+}
+
+void TWIN_KRPlatformEvent::TranslateKeyDown()
 {
     ReadModifiers(true);
     character = 0;
@@ -252,8 +324,12 @@ void TWIN_KRPlatformEvent::KeyDown()
     // Control+Alt types a third-level character in an edit text on an AltGr layout;
     // every other Control combination is a key of its own.
     if (control && !(KRGetAltGrLayoutFlag() && KRIsTextEditing() && alt)) {
-        character = static_cast<int16_t>(
-            MapVirtualKeyW(static_cast<UINT>(record.wParam), MAPVK_VK_TO_CHAR) & 0xFFFF);
+        const uint16_t found =
+            KRIsEditorPlatform()
+                ? LayoutCharacter()
+                : static_cast<uint16_t>(
+                      MapKey(static_cast<uint32_t>(record.wParam), MAPVK_VK_TO_CHAR) & 0xFFFF);
+        character = static_cast<int16_t>(found);
         if (character != 0) {
             kind = 19;
             defaultProcessing = 0;
@@ -287,10 +363,10 @@ void TWIN_KRPlatformEvent::KeyDown()
     default:
         break; // its character comes with the following WM_CHAR
     }
-    if (g_keyPending && character == g_lastCharacter) {
+    if (g_keyPending && static_cast<uint16_t>(character) == g_lastCharacter) {
         g_keyRepeat = true;
     } else {
-        g_lastCharacter = static_cast<uint8_t>(character & 0xFF);
+        g_lastCharacter = static_cast<uint16_t>(character);
         g_lastKeyTime = time;
         g_keyPending = true;
         g_keyRepeat = false;
@@ -387,6 +463,13 @@ void TWIN_KRPlatformEvent::MakeOpenFilesEvent(const TKRCountedPtrArray<IKRFile>&
     kind = 34;
     if (HWND frame = KRGetMainFrameWindow())
         SetForegroundWindow(frame);
+}
+
+const KRKeyboardCalls* KRSetKeyboardCalls(const KRKeyboardCalls* calls)
+{
+    const KRKeyboardCalls* before = g_keyboardCalls;
+    g_keyboardCalls = calls;
+    return before;
 }
 
 void KRTranslateVirtualKey(uint32_t virtualKey, bool shift, uint16_t* character,

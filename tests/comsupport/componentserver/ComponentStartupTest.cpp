@@ -17,6 +17,7 @@
 #include "core/KFComponentStartup.h"
 #include "core/KFEditorBuild.h"
 #include "sharedimplementation/ComponentPreferences.h"
+#include "sharedimplementation/ParameterComponent.h"
 #include "sharedimplementation/ShUtilities.h"
 #include "support/KRFreshProgram.h"
 #include "support/KRTempFolder.h"
@@ -40,6 +41,10 @@ struct StartupLog {
     bool hostDuringRun = false;
     bool hostAtRegi = false;
     bool hostAtServices = true;
+    bool partIsDataComponent = false;
+    // The preferences component 'Pr01' through the registry: -1 when none was made,
+    // else its interface-shown option.
+    int preferencesShown = -1;
 };
 StartupLog gLog;
 std::string gCompanionPath;
@@ -130,10 +135,26 @@ public:
             return;
         TComponentClass* part = server->FindClass(FourCC("part"), FourCC("Dial"));
         gLog.partClassDuringRun = part != nullptr;
+        if (part) {
+            TKRCountedPtr<TComponent> made;
+            server->CreateInstance(made, FourCC("part"), FourCC("Dial"));
+            TKRCountedPtr<IComponentParameters> parameters;
+            if (made)
+                made->QueryInterface(IID_IComponentParameters, &parameters);
+            gLog.partIsDataComponent = parameters.Get() != nullptr;
+        }
         gLog.createdByTheApplication = part && part->GetCreator() == KRApplicationBuiltInCreator;
         if (TComponentPreferencesRegistry* registry = KRGetComponentPreferencesRegistry()) {
             for (uint32_t i = 0; i < registry->CountEntries(); ++i)
                 gLog.preferencesDuringRun.push_back(registry->GetEntry(i)->id);
+            if (server->FindClass(KRPreferencesFamily, FourCC("Pr01")))
+                if (IComponentPreferences* preferences = registry->GetPreferences(FourCC("Pr01"))) {
+                    TKRCountedPtr<IComponentParameters> parameters;
+                    preferences->GetParameters()->QueryInterface(IID_IComponentParameters,
+                                                                 &parameters);
+                    if (parameters)
+                        gLog.preferencesShown = parameters->GetOption0() ? 1 : 0;
+                }
             // What the registry keeps goes back to the file at the end.
             registry->GetFile()->Delete();
         }
@@ -184,13 +205,17 @@ TEST(ComponentStartup, TheEditorsFormMakesTheServerRegistersItsFileAndShutsItDow
     ASSERT_TRUE(KRWriteWholeFile(gCompanionPath, std::string(image.begin(), image.end())));
 
     const StartupLog editor = RunTheProgram(true);
-    // The 'regi' component is made and told before the services shut down.
-    EXPECT_EQ(editor.steps, (Texts{"server", "companion", "run", "built-in", "regi", "services"}));
+    // The run makes a 'part' component; the 'regi' component is made and told before
+    // the services shut down.
+    EXPECT_EQ(editor.steps,
+              (Texts{"server", "companion", "run", "built-in", "built-in", "regi", "services"}));
     EXPECT_TRUE(editor.lockBeforeServer);
-    EXPECT_EQ(editor.familiesAtCompanion, (std::vector<uint32_t>{FourCC("regi"), FourCC("part"),
-                                                                 FourCC("drpC"), FourCC("drpA")}));
+    EXPECT_EQ(editor.familiesAtCompanion,
+              (std::vector<uint32_t>{FourCC("regi"), FourCC("part"), FourCC("drpC"), FourCC("drpA"),
+                                     FourCC("prfs")}));
     EXPECT_TRUE(editor.serverDuringRun);
     EXPECT_TRUE(editor.partClassDuringRun);
+    EXPECT_TRUE(editor.partIsDataComponent);
     EXPECT_TRUE(editor.createdByTheApplication);
     EXPECT_EQ(editor.heardIn, Texts{gCompanionPath});
     // The server lives through the services' shutdown and goes after it, with the lock.
@@ -231,6 +256,25 @@ TEST(ComponentStartup, TheComponentsPreferencesAreReadAtStartAndWrittenBeforeThe
     EXPECT_FALSE(log.registryAtRegi);
     EXPECT_EQ(log.componentsFileAtRegi, saved);
     EXPECT_EQ(KRGetComponentPreferencesRegistry(), nullptr);
+    EXPECT_EQ(KRReadWholeFile(tmp / "Program Prefs Components"), saved);
+}
+
+TEST(ComponentStartup, ThePreferencesRegistryKeepsAPreferencesComponentThroughItsStreamer)
+{
+    KRTempFolder tmp;
+    ResourceFileBuilder builder;
+    builder.Add(FourCC("COMP"), 130, KRCOMPBytes(Comp(FourCC("prfs"), FourCC("Pr01"), "Prefs")));
+    gCompanionPath = tmp / "Program.dat";
+    const std::vector<uint8_t> image = builder.Build();
+    ASSERT_TRUE(KRWriteWholeFile(gCompanionPath, std::string(image.begin(), image.end())));
+    gPreferencesPath = tmp / "Program Prefs";
+    const std::string saved = "<COMPONENT>\r\nPr01 {\r\nisEx 0\r\n}\r\n</COMPONENT>\r\n";
+    ASSERT_TRUE(KRWriteWholeFile(gPreferencesPath + " Components", saved));
+
+    const StartupLog log = RunTheProgram(true);
+    gPreferencesPath.clear();
+    EXPECT_EQ(log.preferencesShown, 0) << "read through its streamer";
+    // And written back through it: its parameters (none) and its shown option.
     EXPECT_EQ(KRReadWholeFile(tmp / "Program Prefs Components"), saved);
 }
 

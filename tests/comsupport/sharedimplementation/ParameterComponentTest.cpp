@@ -192,11 +192,15 @@ TEST_F(DataComponent, TheAlternativeValuesTheFlagAndTheFixedAnswers)
     EXPECT_EQ(p->HasTabbedUI(), 0);
     EXPECT_EQ(p->GetSecondaryComponent(), nullptr);
     EXPECT_EQ(p->InitAfterCreation(), KRNoErr);
-    // The value operations wait for the user-interface library.
-    EXPECT_EQ(p->GetValue(1, nullptr), KRErrInterfaceNotImplemented);
-    EXPECT_EQ(p->Notify(true, false), KRErrInterfaceNotImplemented);
-    EXPECT_EQ(p->Equals(p), KRErrInterfaceNotImplemented);
-    EXPECT_THROW(fComponent->SizeOfType(0x626F6F6C), TKRException);
+    // Without a parameter map no key is known; the implementation's own values are
+    // asked instead.
+    int32_t value = 0;
+    EXPECT_EQ(p->GetValue(1, &value), KRErrInvalidArgument);
+    EXPECT_EQ(p->GetParameterCount(), 0);
+    EXPECT_EQ(p->Notify(true, false), KRNoErr);
+    EXPECT_TRUE(p->Equals(p));
+    EXPECT_FALSE(p->Equals(nullptr));
+    EXPECT_EQ(fComponent->SizeOfType(0x626F6F6C), 1);
     EXPECT_EQ(fComponent->GetStateWord() & 0x0F, 0x01);
 }
 

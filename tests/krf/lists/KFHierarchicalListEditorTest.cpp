@@ -5,6 +5,7 @@
 // form; the extractor's form answers neither identifier.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -330,9 +331,6 @@ TEST_F(HierarchicalListEditor, SingleSelectionKeepsOneItemAndShiftWithNothingSel
 
     // An object's item is found by its object.
     Face()->RemoveItem(0);
-    Face()->SelectItem(static_cast<IKFHierarchicalListItemObject*>(objectB.Get()));
-    Face()->SelectRow(0);
-    EXPECT_TRUE(list->GetSelection().GetCount() == 0) << "no root selects nothing";
     Face()->InsertItem(nullptr, Texts({"Root"}), true, false, KFHierarchicalNoItem);
     Face()->AppendItem(objectB, Texts({"B"}), false, true);
     Face()->SelectItem(static_cast<IKFHierarchicalListItemObject*>(objectB.Get()));
@@ -346,6 +344,40 @@ TEST_F(HierarchicalListEditor, SingleSelectionKeepsOneItemAndShiftWithNothingSel
     Face()->GetItemTexts(none, 0xFFFFFFFFu);
     EXPECT_EQ(none.GetCount(), 0u);
     EXPECT_EQ(Face()->GetLastItemID(), 1u);
+}
+
+// Without a root both selections raise, in either form, and change nothing.
+TEST_F(HierarchicalListEditor, SelectingInAListWithoutARootRaisesWithItsLine)
+{
+    TKRCountedPtr<ItemObject> object = ItemObject::Make(&log, "orphan");
+    for (bool editorForm : {true, false}) {
+        SCOPED_TRACE(editorForm);
+        KFScopedEditorBuild form(editorForm);
+        ASSERT_EQ(list->GetRoot(), nullptr);
+        const struct {
+            const char* name;
+            std::function<void()> call;
+            int32_t line;
+        } cases[] = {
+            {"SelectRow", [&] { Face()->SelectRow(0); }, 746},
+            {"SelectItem", [&] { Face()->SelectItem(object.Get()); }, 756},
+            {"SelectItem of none", [&] { Face()->SelectItem(nullptr); }, 756},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const RaisedError raised = Raised(c.call);
+            EXPECT_EQ(raised.code, KRErrBadParameter);
+            EXPECT_EQ(raised.source, "krf/KFHierarchicalListPart");
+            EXPECT_EQ(raised.line, c.line);
+            EXPECT_EQ(list->GetSelection().GetCount(), 0u);
+        }
+    }
+    EXPECT_TRUE(log.empty());
+    // With a root again, an identifier or object that no item has selects nothing.
+    BuildTree();
+    Face()->SelectRow(99);
+    Face()->SelectItem(object.Get());
+    EXPECT_TRUE(SelectedNames(list).empty());
 }
 
 TEST_F(HierarchicalListEditor, APressFollowsThePointerAndADoubleClickNamesTheLastItem)

@@ -272,6 +272,15 @@ TEST_F(GhostParts, TheRegistryMakesEntryPartsByTheRecordsClassName)
     b.Add(kGhmn, 710, Ghmn({Entry(0, 0, 3002, -1, "", 1), Entry(0, 1, -1, -1, "Go", 2)}));
     ASSERT_NE(fImages.Open(b, "more.rsrc"), nullptr);
     KFCreateGhostMenu(710, menu);
+    // Every item names the class through the menus' one global, of their names' size.
+    EXPECT_STREQ(g_KFGhostMenuItemPartClass.GetCString(), "TKFGhostMenuItemPart");
+    EXPECT_EQ(g_KFGhostMenuItemPartClass.GetCapacity(), 31u);
+    ASSERT_EQ(menu->CountItems(), 2);
+    for (int16_t i = 0; i < 2; ++i) {
+        TKRCountedPtr<TKFMenu> item;
+        menu->GetItem(i, item);
+        EXPECT_STREQ(item->GetNameString().GetCString(), "TKFGhostMenuItemPart") << i;
+    }
     TKFMenuPart* part = PopUp(menu, TKRPoint(400, 300));
     ASSERT_NE(dynamic_cast<TKFGhostMenuPart*>(part), nullptr);
     ASSERT_EQ(part->CountItems(), 2u);

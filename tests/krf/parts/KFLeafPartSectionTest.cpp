@@ -206,6 +206,43 @@ TEST(PartSection, EntriesReadBack)
     EXPECT_EQ(written.substr(written.size() - 12), "}\r\n# after\r\n");
 }
 
+// 'GrpP' is a byte the part keeps for the editor: read, written right after 'Targ' only
+// when it is not 0 (so a record without it writes back as it was), and read back.
+TEST(PartSection, TheGroupByteFollowsTheTargetOnlyWhenSet)
+{
+    struct Case {
+        const char* entries;
+        uint8_t flag;
+        const char* afterTarget;
+    };
+    const Case cases[] = {
+        {"", 0, ""},
+        {"GrpP 0\r\n", 0, ""},
+        {"GrpP 1\r\n", 1, "GrpP 1\r\n"},
+        {"GrpP 7\r\nTarg 1\r\n", 7, "GrpP 7\r\n"},
+    };
+    for (const Case& c : cases) {
+        TKRCountedPtr<TKFLeafPart> part = New<TKFLeafPart>();
+        ReadPart(part, std::string("Part {\r\n") + c.entries + "}\r\n");
+        EXPECT_EQ(part->GetGroupFlag(), c.flag) << c.entries;
+        EXPECT_TRUE(part->GetKeptTokenText().IsEmpty()) << c.entries << ": read, not kept";
+        const std::string target = part->AcceptsFirstResponder() ? "1" : "0";
+        const std::string written = Written(part);
+        EXPECT_NE(written.find("Targ " + target + "\r\n" + c.afterTarget + "PVrs 1\r\n"),
+                  std::string::npos)
+            << written;
+
+        TKRCountedPtr<TKFLeafPart> again = New<TKFLeafPart>();
+        ReadPart(again, written);
+        EXPECT_EQ(again->GetGroupFlag(), c.flag) << c.entries;
+        EXPECT_EQ(Written(again), written) << c.entries;
+    }
+    TKRCountedPtr<TKFLeafPart> made = New<TKFLeafPart>();
+    EXPECT_EQ(made->GetGroupFlag(), 0);
+    made->SetGroupFlag(1);
+    EXPECT_EQ(Written(made), Section("", "0,0", "0,0", "", "0\r\nGrpP 1", "0"));
+}
+
 TEST(PartSection, UnknownEntriesAreKeptAndWrittenBackAfterTheVersion)
 {
     TKRCountedPtr<TKFLeafPart> part = New<TKFLeafPart>();

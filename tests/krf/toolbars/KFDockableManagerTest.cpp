@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -407,6 +408,72 @@ TEST_F(DockableManagerEditor, TheMenuOfPanelsIsOrderedByNameWithUnnamedOnesAsQue
     brushes = nullptr;
     EXPECT_EQ(3u, KFCountOfferedDockablePanels());
     EXPECT_EQ(tools.Get(), KFGetOfferedDockablePanel(1));
+}
+
+// More panels than the menu offers, on a menu that holds items of its own: the panels'
+// items follow them, enabled, marked for the shown panels; the earlier items keep
+// their states.
+TEST_F(DockableManagerEditor, AHundredOfAHundredAndTwentyPanelsAreOfferedAfterTheMenusOwnItems)
+{
+    for (int i = 0; i < 120; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Panel %03d", i);
+        TKRCountedPtr<Manager> m = NewManager(TKRRect(0, 0, 50, 50), name);
+        m->SetShow(i % 3 != 0);
+        m->SetWanted(true);
+    }
+    ASSERT_EQ(KFCountOfferedDockablePanels(), 120u);
+    TKRCountedPtr<TKFMenu> menu;
+    TKRCountedPtrOut<TKFMenu>(&menu).AdoptNew(new TKFMenu);
+    for (const char* title : {"Own", "Other"}) {
+        TKRCountedPtr<TKFMenu> own;
+        TKRCountedPtrOut<TKFMenu>(&own).AdoptNew(new TKFMenu);
+        own->SetTitle(TKRDynamicString(title));
+        own->SetCommand(7);
+        menu->AppendItem(own);
+    }
+    KFFillDockablePanelMenu(menu);
+    ASSERT_EQ(menu->CountItems(), 102);
+    for (int16_t at = 0; at < 102; ++at) {
+        SCOPED_TRACE(at);
+        TKRCountedPtr<TKFMenu> item;
+        menu->GetItem(at, item);
+        ASSERT_TRUE(item);
+        if (at < 2) {
+            EXPECT_EQ(item->GetCommand(), 7);
+            EXPECT_FALSE(item->IsEnabled());
+            EXPECT_FALSE(item->IsMarked());
+            continue;
+        }
+        const int i = at - 2;
+        char name[16];
+        std::snprintf(name, sizeof name, "Panel %03d", i);
+        TKRDynamicString title;
+        item->GetTitle(title);
+        EXPECT_STREQ(title.GetCString(), name);
+        EXPECT_EQ(item->GetCommand(), 2100 + i);
+        EXPECT_TRUE(item->IsEnabled());
+        EXPECT_EQ(item->IsMarked(), i % 3 != 0);
+    }
+
+    // 2150 is the 51st panel's: it flips that one alone.
+    TKFDockableManager* fiftyFirst = KFGetOfferedDockablePanel(50);
+    ASSERT_TRUE(fiftyFirst->GetShow());
+    EXPECT_TRUE(KFHandleDockablePanelCommand(2150));
+    EXPECT_FALSE(fiftyFirst->GetShow());
+    EXPECT_FALSE(fiftyFirst->GetWindow()->IsShown());
+    for (uint32_t i = 0; i < 120; ++i) {
+        if (i != 50) {
+            EXPECT_EQ(KFGetOfferedDockablePanel(i)->GetShow(), i % 3 != 0) << i;
+        }
+    }
+    EXPECT_TRUE(KFHandleDockablePanelCommand(2150));
+    EXPECT_TRUE(fiftyFirst->GetWindow()->IsShown());
+    // The last command the menu has, and none past it though more panels are offered.
+    EXPECT_TRUE(KFHandleDockablePanelCommand(2199));
+    EXPECT_EQ(KFGetOfferedDockablePanel(99)->GetShow(), 99 % 3 == 0);
+    EXPECT_FALSE(KFHandleDockablePanelCommand(2200));
+    EXPECT_EQ(KFGetOfferedDockablePanel(100)->GetShow(), 100 % 3 != 0);
 }
 
 TEST_F(DockableManager, DestructionClosesTheWindowAndAContentThatLiesNowhere)

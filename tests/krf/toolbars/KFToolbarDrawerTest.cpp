@@ -18,6 +18,7 @@
 #include "toolbars/KFToolbarDockArea.h"
 #include "toolbars/KFToolbarDrawer.h"
 #include "windows/KFDesktopWindow.h"
+#include "windows/KFWindoidAdornments.h"
 
 namespace {
 
@@ -272,6 +273,48 @@ TEST(ToolbarDrawerAlone, TheEditorsBuildBindsTheDckAChildWhenRead)
         back->Disconnect();
         drawer->Disconnect();
         area->Disconnect();
+    }
+}
+
+// A record that asks for a frame and a title bar: the drawer reads without either, in
+// both forms, and neither adornment is laid into it.
+TEST(ToolbarDrawerAlone, ARecordsFrameAndTitleBarAreDroppedAndNotLaidOut)
+{
+    for (bool editor : {false, true}) {
+        SCOPED_TRACE(editor);
+        TKRCountedPtr<TKFToolbarDockArea> area;
+        TKRCountedPtr<TKFToolbarDrawer> drawer = NewDrawer(area);
+        drawer->SetDockArea(nullptr);
+        area->SetPartID(KFToolbarDrawerAreaID);
+        std::string record = KFWrittenRecord(drawer);
+        for (const auto& change : {std::make_pair("HTtl 0\r\n", "HTtl 1\r\n"),
+                                   std::make_pair("HFrm 0\r\n", "HFrm 1\r\n")}) {
+            const size_t at = record.find(change.first);
+            ASSERT_NE(at, std::string::npos) << record;
+            record.replace(at, std::strlen(change.first), change.second);
+        }
+        KFScopedEditorBuild form(editor);
+        TKRCountedPtr<TKFLeafPart> back = KFReadPartRecord(record);
+        ASSERT_TRUE(back);
+        auto* read = static_cast<TKFToolbarDrawer*>(back.Get());
+        EXPECT_FALSE(read->HasTitleBar());
+        EXPECT_FALSE(read->HasFrame());
+        TKRCountedPtr<TKFTitleBarAdornment> titleBar;
+        read->GetTitleBar(titleBar);
+        TKRCountedPtr<TKFFrameAdornment> frame;
+        read->GetFrame(frame);
+        for (TKFLeafPart* adornment :
+             {static_cast<TKFLeafPart*>(titleBar.Get()), static_cast<TKFLeafPart*>(frame.Get())}) {
+            if (adornment) {
+                EXPECT_EQ(adornment->GetParentPtr(), nullptr);
+            }
+        }
+        EXPECT_EQ(read->GetDockArea() != nullptr, editor);
+        const std::string written = KFWrittenRecord(back);
+        EXPECT_NE(written.find("HTtl 0\r\n"), std::string::npos);
+        EXPECT_NE(written.find("HFrm 0\r\n"), std::string::npos);
+        back->AsPart()->Close();
+        drawer->AsPart()->Close();
     }
 }
 

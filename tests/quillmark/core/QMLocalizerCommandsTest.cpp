@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "KRComponentRecord.h"
 #include "KRException.h"
 #include "KRFile.h"
 #include "KRResourceFile.h"
@@ -485,4 +486,143 @@ TEST_F(LocalizerCommands, TheProgramsLocalizerRefusesCoincidingFoldersThroughThe
     for (const char* folder : {"oldE", "newE", "oldL", "newL", "trns"})
         EXPECT_TRUE(qmlocalizer::FolderNames(Folder(folder)).empty()) << folder;
     EXPECT_EQ(dialogs.closed, dialogs.ran);
+}
+
+namespace {
+
+// A resource file with one 'COMP' of the given bytes.
+void PutComponentFile(const std::string& path, const std::vector<uint8_t>& record)
+{
+    ResourceFileBuilder b;
+    b.Add(FourCC("COMP"), 128, record);
+    const std::vector<uint8_t> bytes = b.Build();
+    ASSERT_TRUE(KRWriteWholeFile(path, std::string(bytes.begin(), bytes.end())));
+}
+
+std::vector<uint8_t> ComponentData(const std::string& path)
+{
+    TKRSaveResourceFile saved;
+    TKRCountedPtr<IKRFile> file;
+    KRNewFile(&file);
+    file->SetFullPathName(path.c_str(), false);
+    TKRResourceFile resources(file, false, false);
+    TKRResourceHandle* handle = nullptr;
+    if (resources.GetResourceHere(FourCC("COMP"), 128, handle, true) != KRNoErr || !handle)
+        return {};
+    std::vector<uint8_t> data(handle->GetData(), handle->GetData() + handle->GetSize());
+    handle->Release();
+    return data;
+}
+
+} // namespace
+
+TEST_F(LocalizerCommands, TheProgramsToolsDoTheirWork)
+{
+    QMSetLocalizerTools(nullptr);
+    const std::string sig = qmlocalizer::kSignature;
+    const std::string info = "{ name \"N\" file { fNam \"s.scn\" dNam \"S\" comm \"\" demo 1 } }";
+    ASSERT_TRUE(KRMakeTree(tmp.Path(), {{"utf", nullptr},
+                                        {"utf\\j.txt", "\x93\xFA"},
+                                        {"scenes", nullptr},
+                                        {"scenes\\a.scn", "3DC {\r\n}\r\n"},
+                                        {"wizard", nullptr},
+                                        {"wizard\\infos.txt", info.c_str()},
+                                        {"wizard\\s.scn", "3DC {\r\nvers 1\r\nname \"x\"\r\n}\r\n"},
+                                        {"comp", nullptr},
+                                        {"oldE\\infos.txt", info.c_str()},
+                                        {"oldL\\infosde.txt", info.c_str()},
+                                        {"newE\\infos.txt", "{ fold \"sub\" }"},
+                                        {"newE\\sub", nullptr},
+                                        {"newE\\sub\\infos.txt", info.c_str()},
+                                        {"newL\\sub", nullptr},
+                                        {"newL\\sub\\infos.txt", "{ name \"L\" }"}}));
+    PutComponentFile(tmp / "comp\\c.rsr", std::vector<uint8_t>(KRCOMPRecordBytes, 0));
+
+    KRScriptedFileDialog script;
+    for (const char* folder : {"utf", "scenes", "wizard", "comp", "newE", "newL"})
+        script.ChooseFolder(Folder(folder));
+    for (int32_t command : {10007, 10004, 10003, 10000, 10002})
+        QMRunLocalizerCommand(command);
+    EXPECT_EQ(KRReadWholeFile(tmp / "utf\\j.txt"), sig + "\xE6\x97\xA5");
+    EXPECT_EQ(KRReadWholeFile(tmp / "scenes\\a.scn").substr(0, 2), "\x1F\x8B")
+        << "the scene type of the program's file types";
+    EXPECT_EQ(KRReadWholeFile(tmp / "wizard\\s.scn"), "3DC {\r\nvers 1\r\ndemo 1\r\n}\r\n");
+    const std::vector<uint8_t> component = ComponentData(tmp / "comp\\c.rsr");
+    ASSERT_EQ(component.size(), KRCOMPRecordBytes);
+    EXPECT_EQ(std::vector<uint8_t>(component.end() - 4, component.end()),
+              (std::vector<uint8_t>{0, 0, 0, 102}));
+    EXPECT_EQ(KRReadWholeFile(tmp / "newL\\sub\\infos.txt"), " {\r\nname \"L\"\r\n}\r\n");
+
+    fEdit = [&](TKFBaseWindow* dialog) {
+        Type(dialog, FourCC("NewE"), Typed("oldE"));
+        Type(dialog, FourCC("OldL"), Typed("oldL"));
+        Type(dialog, FourCC("NewL"), Typed("trns"));
+        Type(dialog, FourCC("lext"), "de");
+    };
+    dialogs.confirm = true;
+    QMRunLocalizerCommand(10006);
+    EXPECT_EQ(KRReadWholeFile(tmp / "trns\\infosde.txt").substr(0, 8), sig + "{name");
+    EXPECT_EQ(KRReadWholeFile(tmp / "trns\\report.txt"),
+              sig + "*********** Processing \"infos.txt\" ***********\r\n\r\n");
+    EXPECT_TRUE(AlertTexts(alerts).empty());
+}
+
+TEST_F(LocalizerCommands, TheProgramsToolsEndTheirCommandsWithTheirErrorsAtTheErrorAlert)
+{
+    QMSetLocalizerTools(nullptr);
+    struct Case {
+        const char* what;
+        int32_t command;
+        const char* file;
+        std::string bytes;
+        KRErr expected;
+    };
+    std::vector<uint8_t> component(KRCOMPRecordBytes, 0);
+    const std::vector<uint8_t> cut(component.begin(), component.begin() + 100);
+    const Case cases[] = {
+        {"an info file without its brace", 10003, "infos.txt", "name \"N\" }", KRErrBadFormat},
+        {"a scene with an unclosed string", 10003, "s.scn", "3DC {\r\nvers \"1\r\n}\r\n",
+         KRErrEndOfFile},
+        {"a malformed component record", 10000, "c.rsr", std::string(), KRErrBadFormat},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string folder = tmp / ("case" + std::to_string(n++)) + "\\";
+        ASSERT_TRUE(KRMakeTree(folder, {{"", nullptr}}));
+        if (c.command == 10003) {
+            ASSERT_TRUE(
+                KRWriteWholeFile(folder + "infos.txt", "{ file { fNam \"s.scn\" demo 1 } }"));
+            ASSERT_TRUE(KRWriteWholeFile(folder + "s.scn", "3DC {\r\n}\r\n"));
+        } else {
+            PutComponentFile(folder + c.file, cut);
+        }
+        if (!c.bytes.empty()) {
+            ASSERT_TRUE(KRWriteWholeFile(folder + c.file, c.bytes));
+        }
+        const auto before = qmlocalizer::TreeAt(folder);
+        // The error the tool raises, as the application shows it.
+        std::string expected;
+        try {
+            if (c.command == 10003)
+                QMGetLocalizerTools().demoConverter(TKRDynamicString(folder.c_str()));
+            else
+                QMGetLocalizerTools().componentUpgrade(TKRDynamicString(folder.c_str()));
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const TKRException& e) {
+            EXPECT_EQ(e.GetCode(), c.expected) << c.what;
+            KFRecordingAlertPresenter direct;
+            app->ReportException(&e);
+            ASSERT_EQ(direct.alerts.size(), 1u);
+            expected = direct.alerts[0].message;
+        }
+        KRScriptedFileDialog script;
+        script.ChooseFolder(folder);
+        alerts.alerts.clear();
+        TKRPlatformEvent command;
+        command.kind = 5;
+        command.command = c.command;
+        KFApplicationEventCallback(&command, app.Get());
+        EXPECT_EQ(AlertTexts(alerts), std::vector<std::string>{expected}) << c.what;
+        EXPECT_EQ(qmlocalizer::TreeAt(folder), before) << c.what << ": nothing written";
+    }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,24 @@ inline std::vector<std::string> TableAt(const std::string& path)
     return Describe(table);
 }
 
+// A file of these bytes at the relative path below the folder (which ends with the
+// separator), the folders on its way made when missing.
+inline testing::AssertionResult PutFile(const std::string& folder, const std::string& relative,
+                                        const std::string& bytes)
+{
+    const size_t slash = relative.find_last_of('\\');
+    if (slash != std::string::npos) {
+        TKRCountedPtr<IKRFile> parent;
+        KRNewFile(&parent);
+        parent->SetFullPathName((folder + relative.substr(0, slash + 1)).c_str(), true);
+        if (!parent->Exists() && parent->CreateWithParents() != KRNoErr)
+            return testing::AssertionFailure() << "could not make the folder of " << relative;
+    }
+    if (!KRWriteWholeFile(folder + relative, bytes))
+        return testing::AssertionFailure() << "could not write " << relative;
+    return testing::AssertionSuccess();
+}
+
 // The names of a folder's files and folders, sorted.
 inline std::vector<std::string> FolderNames(const std::string& folder)
 {
@@ -81,6 +100,47 @@ inline std::vector<std::string> FolderNames(const std::string& folder)
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Every file below the folder (which ends with the separator) by its relative path, with
+// its bytes, and every folder by its relative path and the separator, with no bytes.
+inline std::map<std::string, std::string> TreeAt(const std::string& folder,
+                                                 const std::string& below = std::string())
+{
+    std::map<std::string, std::string> tree;
+    TKRCountedPtr<IKRFileIterator> iterator;
+    KRNewFileIterator(&iterator, (folder + below).c_str(), nullptr, false);
+    TKRCountedPtr<IKRFile> file;
+    KRNewFile(&file);
+    for (iterator->First(file); iterator->HasEntry(); iterator->Next(file)) {
+        TKRDynamicString name;
+        file->GetName(name);
+        TKRFileInfo info;
+        file->GetInfo(info);
+        const std::string relative = below + Text(name);
+        if (info.isFolder) {
+            tree[relative + "\\"] = std::string();
+            const auto inner = TreeAt(folder, relative + "\\");
+            tree.insert(inner.begin(), inner.end());
+        } else {
+            tree[relative] = KRReadWholeFile(folder + relative);
+        }
+    }
+    return tree;
+}
+
+// The names of the tree's temporary files: what a rewrite must never leave behind.
+inline std::vector<std::string> TemporariesIn(const std::map<std::string, std::string>& tree)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : tree) {
+        const size_t slash = entry.first.find_last_of('\\', entry.first.size() - 2);
+        const std::string name =
+            slash == std::string::npos ? entry.first : entry.first.substr(slash + 1);
+        if (name.compare(0, 3, "Tmp") == 0)
+            found.push_back(entry.first);
+    }
+    return found;
 }
 
 // One resource of a test file: its companion block holds the strings unless it has

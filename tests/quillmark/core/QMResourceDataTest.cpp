@@ -46,10 +46,11 @@ std::string ReadWhole(const std::string& path)
     return text;
 }
 
-const char* const kSources[] = {
-    "about.txt",       "alerts.txt",     "componenttexts.txt", "credits.txt",       "database.txt",
-    "dialogframe.txt", "document.txt",   "filetypes.txt",      "hexandstrings.txt", "localizer.txt",
-    "menus.txt",       "mixedvalue.txt", "strings.txt"};
+const char* const kSources[] = {"about.txt",         "alerts.txt",        "componenttexts.txt",
+                                "componentui.txt",   "credits.txt",       "database.txt",
+                                "dialogframe.txt",   "document.txt",      "filetypes.txt",
+                                "hexandstrings.txt", "leafpartpanel.txt", "localizer.txt",
+                                "menus.txt",         "mixedvalue.txt",    "strings.txt"};
 
 // The built file, open read-only as the current resource file for one test.
 class BuiltData : public testing::Test {
@@ -99,6 +100,9 @@ const std::vector<IndexRow>& Index()
         {Code("Dlog"), 10041, "TKFAlert", nullptr, {Code("AMsg"), Code("Sevr")}},
         {Code("Dlog"), 10042, "TKFAlert", nullptr, {Code("AMsg"), Code("Sevr")}},
         {Code("Dlog"), 10051, "TKFDialogoidPart", nullptr, {}},
+        {Code("Node"), 2620, "TKFNodePart", nullptr, {Code("UnAv")}},
+        {Code("Node"), 2624, "TKFNodePart", nullptr, {Code("Prvw")}},
+        {Code("Dlog"), 500, "TKFDialogoidPart", nullptr, {Code("csig")}},
         {Code("Dlog"), 10501, "TKFDialogoidPart", nullptr, {Code("VerT"), Code("Cred")}},
         {Code("Dlog"),
          130,
@@ -127,6 +131,17 @@ const std::vector<IndexRow>& Index()
          "TQMStringWindow",
          {Code("SLis"), Code("NewS"), Code("DelS")}},
         {Code("Node"), 204, "TKFNodePart", "TQMStringEntryNodePart", {Code("SIdx"), Code("SEnt")}},
+        // The leaf-part level of the part-editor plug-ins.
+        {Code("Node"),
+         128,
+         "TKFNodePart",
+         nullptr,
+         {Code("PrID"), Code("PosX"), Code("PosY"), Code("SizX"), Code("SizY"), Code("EnbF"),
+          Code("HlpB"), Code("HlpI"), Code("TipB"), Code("TipI"), Code("CrID"), Code("ClsN"),
+          Code("PExt"), Code("CxtM"), Code("CTkn"), Code("wLnk"), Code("RotN"), Code("EnbS"),
+          Code("EnbR"), Code("ConT"), Code("ConL"), Code("ConR"), Code("ConB"), Code("Enbl"),
+          Code("Shwn"), Code("Clip"), Code("Embs"), Code("Eras"), Code("Focs"), Code("MInv"),
+          Code("CSwp"), Code("GrpP")}},
         {Code("Dlog"),
          5000,
          "TKFNodePart",
@@ -204,6 +219,11 @@ TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
     EXPECT_TRUE(types[0].HasExtension(TKRDynamicString("rsr")));
     EXPECT_EQ(types[1].firstCode, Code("Text"));
     EXPECT_TRUE(types[1].HasExtension(TKRDynamicString("txt")));
+    TKRFileTypeList framework;
+    KRLoadFileTypeResource(1000, framework);
+    const TKRFileTypeRecord* scenes = framework.Find(Code("TVSC"));
+    ASSERT_NE(scenes, nullptr) << "the scene type of the scene-file commands";
+    EXPECT_TRUE(scenes->HasExtension(TKRDynamicString("scn")));
 
     // The document window's: the size units, the Save-As types and the row images.
     EXPECT_EQ(Strings(Resource(Code("STR#"), 11000)),

@@ -1,0 +1,12 @@
+// The part classes of the component user-interface parts, in their table's order: part
+// records in 'Node', 'Dlog' and 'Wind' resources name them. The rows stay in this one
+// module, constructed top to bottom; further classes join at their rows as they are
+// built.
+#include "comsupportui/ComponentUIPart.h"
+#include "parts/KFPartRegistry.h"
+
+namespace {
+
+TClassRegister<TComponentUIPart> gRegisterComponentUIPart;
+
+} // namespace
