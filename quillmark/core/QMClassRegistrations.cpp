@@ -4,9 +4,14 @@
 
 #include <vector>
 
+#include "KRResourceFile.h"
 #include "KRString.h"
+#include "core/KFApplication.h"
 #include "core/QMDialogs.h"
 #include "core/QMWindow.h"
+#include "editors/QMBinaryDisplayPart.h"
+#include "editors/QMHexEditor.h"
+#include "editors/QMStringEditor.h"
 #include "parts/KFNodePart.h"
 #include "parts/KFPartRegistry.h"
 #include "windows/KFDialogoidPart.h"
@@ -29,11 +34,15 @@ DialogAlias gStringInfoDialog("TQMStringInfoDialog", true);
 TClassRegister<TQMPreferences> gOwnPreferences(true);
 WindowAlias gBodyPartWindow("TQMBodyPartWindow", true);
 WindowAlias gCOMPWindow("TQMCOMPWindow", true);
+TClassRegister<TQMHexWindow> gOwnHexWindow(false);
 WindowAlias gHexWindow("TQMHexWindow", true);
+TClassRegister<TQMBinaryDisplayPart> gOwnBinaryDisplayPart(true);
 NodeAlias gMenuEntryNodePart("TQMMenuEntryNodePart", true);
 WindowAlias gMenubarWindow("TQMMenubarWindow", true);
 WindowAlias gMenuWindow("TQMMenuWindow", true);
+TClassRegister<TQMStringEntryNodePart> gOwnStringEntryNodePart(false);
 NodeAlias gStringEntryNodePart("TQMStringEntryNodePart", true);
+TClassRegister<TQMStringWindow> gOwnStringWindow(false);
 WindowAlias gStringWindow("TQMStringWindow", true);
 WindowAlias gTextualInterface("TQMTextualResourceEditorInterface", true);
 DialogAlias gCICNDialog("TGetCICNResIDDialog", true);
@@ -129,4 +138,14 @@ void QMLoadWithOwnClass(const TKRString& className, uint32_t type, int16_t id,
     if (TClassRegistry* alias = QMFindClassAlias(className))
         flags.SwitchToOwn(alias);
     KFLoadPartFromResource(type, id, &out, false);
+}
+
+void QMLoadProgramPart(const TKRString& className, uint32_t type, int16_t id,
+                       TKRCountedPtr<TKFLeafPart>& out)
+{
+    TKRSaveResourceFile savedFile;
+    if (TKFApplication* application = KFGetApplication())
+        if (TKRResourceFile* own = application->GetResourceFiles())
+            KRSetCurrentResourceFile(own);
+    QMLoadWithOwnClass(className, type, id, out);
 }

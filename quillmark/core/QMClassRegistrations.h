@@ -20,3 +20,7 @@ TClassRegistry* QMFindClassAlias(const TKRString& className);
 // load raises (which passes on). A name without an alias loads as it stands.
 void QMLoadWithOwnClass(const TKRString& className, uint32_t type, int16_t id,
                         TKRCountedPtr<TKFLeafPart>& out);
+// QMLoadWithOwnClass with the program's own resources current for the load: a
+// document's resource of the same type and id never stands in for the editor's own.
+void QMLoadProgramPart(const TKRString& className, uint32_t type, int16_t id,
+                       TKRCountedPtr<TKFLeafPart>& out);

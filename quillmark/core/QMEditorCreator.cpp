@@ -14,6 +14,8 @@
 #include "core/KFCode.h"
 #include "core/QMDatabase.h"
 #include "core/QMStringMapper.h"
+#include "editors/QMHexEditor.h"
+#include "editors/QMStringEditor.h"
 #include "editors/parteditors/QMPartKind.h"
 #include "parts/KFScalableImage.h"
 
@@ -70,10 +72,25 @@ void* NewMenuBytes(uint32_t& size)
 
 // ---- the creators, in their registration order
 
+// The editor of the type with its window.
+template <class Editor>
+void OpenEditorOf(QMDocument* document, QMResourceDatabase* node, const TKRString& title,
+                  TKRCountedPtr<QMEditor>* out)
+{
+    if (out)
+        TKRCountedPtrOut<QMEditor>(out).AdoptNew(new Editor(document, node, title));
+}
+
 class DefaultCreator final : public QMEditorCreator {
 public:
     DefaultCreator() : QMEditorCreator(KFCode("????")) {}
     void* CreateNewResourceData(uint32_t& size) override { return ZeroBytes(2, size); }
+    // The hex editor opens every type.
+    void OpenEditor(QMDocument* document, QMResourceDatabase* node, const TKRString& title,
+                    TKRCountedPtr<QMEditor>* out) override
+    {
+        OpenEditorOf<QMHexEditor>(document, node, title, out);
+    }
     bool CanCreateNew() override { return false; }
 };
 
@@ -149,6 +166,11 @@ class StringListCreator final : public QMEditorCreator {
 public:
     StringListCreator() : QMEditorCreator(KFCode("STR#")) {}
     void* CreateNewResourceData(uint32_t& size) override { return ZeroBytes(2, size); }
+    void OpenEditor(QMDocument* document, QMResourceDatabase* node, const TKRString& title,
+                    TKRCountedPtr<QMEditor>* out) override
+    {
+        OpenEditorOf<QMStringEditor>(document, node, title, out);
+    }
     // The count, then each length-prefixed string.
     void CollectStrings(const void* bytes, uint32_t size, QMStringList& out) override
     {

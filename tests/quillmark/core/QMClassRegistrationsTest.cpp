@@ -162,3 +162,33 @@ TEST(EditorClasses, AnOwnLoadSwitchesThePairAndPutsItBackOnEveryPath)
     delete file;
     KRStartResourceFiles();
 }
+
+TEST(EditorClasses, TheHexAndStringEditorsClassesStandBeforeTheirAliases)
+{
+    struct Row {
+        const char* name;
+        bool ownEnabled;
+        bool aliased;
+    };
+    const Row rows[] = {
+        {"TQMHexWindow", false, true},
+        {"TQMBinaryDisplayPart", true, false},
+        {"TQMStringEntryNodePart", false, true},
+        {"TQMStringWindow", false, true},
+    };
+    for (const Row& row : rows) {
+        TKRArray<TClassRegistry*> found;
+        KFFindClassRegistrations(TKRDynamicString(row.name), found);
+        ASSERT_EQ(found.GetCount(), row.aliased ? 2u : 1u) << row.name;
+        // The first one found makes the editor's own class: a load that enables it gets it.
+        EXPECT_EQ(found[0]->IsEnabled(), row.ownEnabled) << row.name;
+        TKRCountedPtr<TKFLeafPart> part;
+        found[0]->GetFactory()(&part);
+        ASSERT_NE(part, nullptr) << row.name;
+        EXPECT_EQ(std::string(part->GetClassName()), row.name);
+        part->AsPart()->Close();
+        EXPECT_EQ(found[row.aliased ? 1 : 0] == QMFindClassAlias(TKRDynamicString(row.name)),
+                  row.aliased)
+            << row.name;
+    }
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "KRUIImage.h"
 #include "core/QMEditorCreator.h"
 #include "core/QMStringMapper.h"
+#include "editors/QMHexEditor.h"
+#include "editors/QMStringEditor.h"
 #include "support/KRMenuRecordBytes.h"
 #include "support/KRStringListBytes.h"
 #include "support/KRUIImageFile.h"
@@ -142,15 +145,24 @@ TEST_F(Registry, DeletingTheCreatorsEmptiesTheList)
     EXPECT_EQ(QMFindEditorCreator(Code("STR#")), nullptr);
 }
 
-TEST_F(Registry, NoEditorOpensYet)
+TEST_F(Registry, TheCreatorsWhoseEditorsExistOpenThemTheOthersRaise)
 {
+    // The row and the editor it makes; the rows not named have no editor yet.
+    const std::map<uint32_t, std::string> editors = {{0, "hex"}, {7, "strings"}};
     for (uint32_t i = 0; i < QMCountEditorCreators(); ++i) {
+        TKRCountedPtr<QMEditor> editor;
         try {
-            QMGetEditorCreator(i)->OpenEditor(nullptr, nullptr, TKRString15(), nullptr);
-            ADD_FAILURE() << i << " opened an editor";
+            QMGetEditorCreator(i)->OpenEditor(nullptr, nullptr, TKRString15("T 1"), &editor);
         } catch (const TKRException& e) {
+            EXPECT_EQ(editors.count(i), 0u) << i << " raised";
             EXPECT_EQ(static_cast<uint32_t>(e.GetCode()), 0x80010003u) << i;
+            continue;
         }
+        ASSERT_EQ(editors.count(i), 1u) << i << " opened an editor";
+        const std::string kind = editors.at(i);
+        EXPECT_EQ(dynamic_cast<QMHexEditor*>(editor.Get()) != nullptr, kind == "hex") << i;
+        EXPECT_EQ(dynamic_cast<QMStringEditor*>(editor.Get()) != nullptr, kind == "strings") << i;
+        EXPECT_EQ(editor->GetEditorWindow(), nullptr) << "its window comes when it is opened";
     }
 }
 

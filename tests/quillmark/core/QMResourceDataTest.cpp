@@ -46,11 +46,11 @@ std::string ReadWhole(const std::string& path)
     return text;
 }
 
-const char* const kSources[] = {"about.txt",         "alerts.txt",    "componenttexts.txt",
-                                "componentui.txt",   "credits.txt",   "database.txt",
-                                "dialogframe.txt",   "document.txt",  "filetypes.txt",
-                                "leafpartpanel.txt", "localizer.txt", "menus.txt",
-                                "mixedvalue.txt",    "strings.txt"};
+const char* const kSources[] = {"about.txt",         "alerts.txt",        "componenttexts.txt",
+                                "componentui.txt",   "credits.txt",       "database.txt",
+                                "dialogframe.txt",   "document.txt",      "filetypes.txt",
+                                "hexandstrings.txt", "leafpartpanel.txt", "localizer.txt",
+                                "menus.txt",         "mixedvalue.txt",    "strings.txt"};
 
 // The built file, open read-only as the current resource file for one test.
 class BuiltData : public testing::Test {
@@ -120,6 +120,17 @@ const std::vector<IndexRow>& Index()
          "TKFWindoidPart",
          "TQMWindow",
          {1, 2, 3, 4, 5, 6, 7, 8, 9, Code("LckI")}},
+        {Code("Wind"),
+         12008,
+         "TKFWindoidPart",
+         "TQMHexWindow",
+         {Code("HexD"), Code("AscD"), Code("SelT")}},
+        {Code("Wind"),
+         12013,
+         "TKFWindoidPart",
+         "TQMStringWindow",
+         {Code("SLis"), Code("NewS"), Code("DelS")}},
+        {Code("Node"), 204, "TKFNodePart", "TQMStringEntryNodePart", {Code("SIdx"), Code("SEnt")}},
         // The leaf-part level of the part-editor plug-ins.
         {Code("Node"),
          128,
