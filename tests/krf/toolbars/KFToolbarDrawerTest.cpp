@@ -286,13 +286,17 @@ TEST(ToolbarDrawerAlone, ARecordsFrameAndTitleBarAreDroppedAndNotLaidOut)
         TKRCountedPtr<TKFToolbarDrawer> drawer = NewDrawer(area);
         drawer->SetDockArea(nullptr);
         area->SetPartID(KFToolbarDrawerAreaID);
+        // Whatever the drawer writes of the two options (only what differs from its kind's
+        // defaults), the record asks for both.
         std::string record = KFWrittenRecord(drawer);
-        for (const auto& change : {std::make_pair("HTtl 0\r\n", "HTtl 1\r\n"),
-                                   std::make_pair("HFrm 0\r\n", "HFrm 1\r\n")}) {
-            const size_t at = record.find(change.first);
-            ASSERT_NE(at, std::string::npos) << record;
-            record.replace(at, std::strlen(change.first), change.second);
+        for (const char* key : {"HTtl ", "HFrm "}) {
+            const size_t at = record.find(key);
+            if (at != std::string::npos)
+                record.erase(at, record.find("\r\n", at) + 2 - at);
         }
+        const size_t ador = record.find("Ador ");
+        ASSERT_NE(ador, std::string::npos) << record;
+        record.insert(record.find("\r\n", ador) + 2, "HTtl 1\r\nHFrm 1\r\n");
         KFScopedEditorBuild form(editor);
         TKRCountedPtr<TKFLeafPart> back = KFReadPartRecord(record);
         ASSERT_TRUE(back);
@@ -310,9 +314,13 @@ TEST(ToolbarDrawerAlone, ARecordsFrameAndTitleBarAreDroppedAndNotLaidOut)
             }
         }
         EXPECT_EQ(read->GetDockArea() != nullptr, editor);
-        const std::string written = KFWrittenRecord(back);
-        EXPECT_NE(written.find("HTtl 0\r\n"), std::string::npos);
-        EXPECT_NE(written.find("HFrm 0\r\n"), std::string::npos);
+        // Written and read again, the drawer still has neither.
+        TKRCountedPtr<TKFLeafPart> again = KFReadPartRecord(KFWrittenRecord(back));
+        ASSERT_TRUE(again);
+        auto* reread = static_cast<TKFToolbarDrawer*>(again.Get());
+        EXPECT_FALSE(reread->HasTitleBar());
+        EXPECT_FALSE(reread->HasFrame());
+        again->AsPart()->Close();
         back->AsPart()->Close();
         drawer->AsPart()->Close();
     }
