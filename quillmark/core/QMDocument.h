@@ -46,8 +46,10 @@ public:
 
     // The open resource file, or null.
     virtual TKRResourceFile* GetResourceFile();
-    // Every string resource of the document to a text file; empty until the strings
-    // export is built.
+    // Every user-visible string of the document's resources, by type and resource, to
+    // the file's path + ".strings" (Mac Roman, lines ending in CR). A file that cannot
+    // be written is alerted with its path and the code, an earlier export kept; an
+    // untitled document exports nothing.
     virtual void ExportStrings();
 
     TQMWindow* GetDocumentWindow() const { return fWindow.Get(); }
