@@ -119,6 +119,9 @@ TEST_F(TextDocument, LineEndsShowAsCRAndAreSavedAsCRLFWithoutSignature)
         ASSERT_NE(document->GetTextWindow(), nullptr) << c.what;
         EXPECT_STREQ(document->GetTextWindow()->GetClassName(), "TQMTextEditorWindow");
         EXPECT_TRUE(document->GetTextWindow()->IsShown()) << c.what;
+        TKRDynamicString title;
+        document->GetTextWindow()->GetName(title);
+        EXPECT_EQ(Text(title), "notes.txt") << "the file's name in the title's template";
         EXPECT_EQ(Text(TextOf(document)->GetText()), "one\rtwo\r\rthree") << c.what;
         EXPECT_EQ(Text(document->GetTextWindow()->GetLoadedText()), "one\rtwo\r\rthree");
         EXPECT_EQ(document->GetChangeCount(), 0u) << c.what;
@@ -147,6 +150,24 @@ TEST_F(TextDocument, EveryByteIsKeptAndSavedAsItWas)
         EXPECT_EQ(KRReadWholeFile(path), bytes);
         document->CloseNow();
     }
+}
+
+TEST_F(TextDocument, AFileThatCannotBeReadIsRaisedAndNoTextIsShown)
+{
+    TKRCountedPtr<IKRFile> file;
+    KRNewFile(&file);
+    file->SetFullPathName((tmp / "missing.txt").c_str(), false);
+    TKRCountedPtr<RecordingTextEditor> document;
+    TKRCountedPtrOut<RecordingTextEditor>(&document).AdoptNew(new RecordingTextEditor(file));
+    texts.push_back(document);
+    const RaisedError raised = Raised([&] { document->OpenFile(Code("Text"), false); });
+    EXPECT_EQ(raised.code, KRErrFileNotFound);
+    EXPECT_EQ(Text(TextOf(document)->GetText()), "");
+    const RaisedError nullFile = Raised([&] { document->ReadFileItself(nullptr, 0); });
+    EXPECT_EQ(nullFile.line, 67);
+    const RaisedError nullTarget = Raised([&] { document->WriteFileItself(nullptr, 0); });
+    EXPECT_EQ(nullTarget.line, 88);
+    EXPECT_EQ(nullTarget.source, QMTextEditorSourcePath);
 }
 
 TEST_F(TextDocument, ASaveFailingPartWayLeavesTheOldFile)
