@@ -215,6 +215,20 @@ TEST_F(TextDocument, TypingAndDeletingACharacterIsNoChange)
     EXPECT_TRUE(alerts.alerts.empty());
 }
 
+TEST_F(TextDocument, AnEditThatLeavesTheLoadedTextTakesBackNothingTheWindowDidNotCount)
+{
+    RecordingTextEditor* document = OpenText("abc");
+    // Modified for another reason, as an opened copy is.
+    document->SetChangeCount(1);
+    TKFEditTextPart* text = TextOf(document);
+    text->SetSelection(2, 3, 3, false);
+    EXPECT_TRUE(Key(text, 'c')) << "typed over the same character";
+    Perform();
+    EXPECT_EQ(Text(text->GetText()), "abc");
+    EXPECT_TRUE(document->changes.empty());
+    EXPECT_EQ(document->GetChangeCount(), 1u);
+}
+
 TEST_F(TextDocument, TypingAfterASaveIsAChangeAgainAndClosingAsks)
 {
     RecordingTextEditor* document = OpenText("abc");
