@@ -88,7 +88,7 @@ bool QMApplication::CloseAll()
     return true;
 }
 
-void QMApplication::ShowPreferences() { QMRunPreferencesDialog(); }
+void QMApplication::ShowPreferences() { QMRunPreferencesDialog(QMGetPreferences()); }
 
 void QMApplication::ShowVersion(TKFBaseWindow* window)
 {

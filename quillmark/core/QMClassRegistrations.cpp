@@ -8,6 +8,7 @@
 #include "KRString.h"
 #include "core/KFApplication.h"
 #include "core/QMDialogs.h"
+#include "core/QMTextEditor.h"
 #include "core/QMWindow.h"
 #include "editors/QMBinaryDisplayPart.h"
 #include "editors/QMHexEditor.h"
@@ -32,6 +33,7 @@ WindowAlias gWindow("TQMWindow", true);
 TClassRegister<TQMStringInfoDialog> gOwnStringInfoDialog(false);
 DialogAlias gStringInfoDialog("TQMStringInfoDialog", true);
 TClassRegister<TQMPreferences> gOwnPreferences(true);
+TClassRegister<TQMTextEditorWindow> gOwnTextEditorWindow(true);
 WindowAlias gBodyPartWindow("TQMBodyPartWindow", true);
 WindowAlias gCOMPWindow("TQMCOMPWindow", true);
 TClassRegister<TQMHexWindow> gOwnHexWindow(false);

@@ -2,6 +2,7 @@
 
 #include "core/KFDocument.h"
 #include "core/QMDocument.h"
+#include "core/QMTextEditor.h"
 
 void QMCreateResourceDocument(TKRCountedPtr<TKFDocument>& out, IKRFile* file, TKFApplication* owner)
 {
@@ -11,4 +12,7 @@ void QMCreateResourceDocument(TKRCountedPtr<TKFDocument>& out, IKRFile* file, TK
     out = document.Get();
 }
 
-void QMCreateTextDocument(TKRCountedPtr<TKFDocument>& out, IKRFile*) { out = nullptr; }
+void QMCreateTextDocument(TKRCountedPtr<TKFDocument>& out, IKRFile* file)
+{
+    QMCreateTextEditor(out, file);
+}

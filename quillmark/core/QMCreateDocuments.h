@@ -12,5 +12,6 @@ class TKFDocument;
 // raises and leaves out empty.
 void QMCreateResourceDocument(TKRCountedPtr<TKFDocument>& out, IKRFile* file,
                               TKFApplication* owner);
-// The text document comes with its own work; until then none is made, out stays empty.
+// A text document (QMTextEditor) on the file, its window loaded; a failure raises and
+// leaves out empty.
 void QMCreateTextDocument(TKRCountedPtr<TKFDocument>& out, IKRFile* file);

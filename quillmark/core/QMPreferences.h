@@ -29,6 +29,25 @@ QMPreferences* QMGetPreferences();
 // A new record with the defaults becomes the process's (the application's constructor).
 void QMMakePreferences();
 
-// The editor's preferences dialog ('Dlog' 13000). The dialog comes with the preferences
-// dialog's own work; until then it shows nothing.
-void QMRunPreferencesDialog();
+// Where the preferences dialog's errors are raised from, and the lines they name.
+constexpr const char* QMPreferencesSourcePath = "quillmark/core/QMPreferences";
+enum : int32_t {
+    QMPreferencesLineNoRecord = 79,
+    QMPreferencesLineNoDialog = 85,
+    QMPreferencesLineNoStartOption = 88,
+    QMPreferencesLineNoCloseBehaviour = 91,
+    QMPreferencesLineNoMonitors = 94,
+};
+
+// The dialog's part tree in the program's resources, and its controls.
+constexpr int16_t QMPreferencesDialogID = 13000;
+constexpr uint32_t QMPreferencesStartOptionID = 0x53747241;    // 'StrA', a text pop-up
+constexpr uint32_t QMPreferencesCloseBehaviourID = 0x436C7345; // 'ClsE', a text pop-up
+constexpr uint32_t QMPreferencesMonitorsID = 0x4D6F6E74;       // 'Mont', an 'in32' value
+
+// The editor's preferences dialog ('Dlog' 13000 of the program's resources): it shows
+// the record's start option, close behaviour and monitor mask, and stores the three
+// back only when it is confirmed. A null record, a tree that is no dialogoid or a
+// missing control raises KRErrBadParameter with its line; the file gets the values when
+// the framework next writes its preferences.
+void QMRunPreferencesDialog(QMPreferences* preferences);

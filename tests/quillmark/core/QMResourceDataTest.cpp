@@ -50,7 +50,8 @@ const char* const kSources[] = {"about.txt",         "alerts.txt",        "compo
                                 "componentui.txt",   "credits.txt",       "database.txt",
                                 "dialogframe.txt",   "document.txt",      "filetypes.txt",
                                 "hexandstrings.txt", "leafpartpanel.txt", "localizer.txt",
-                                "menus.txt",         "mixedvalue.txt",    "strings.txt"};
+                                "menus.txt",         "mixedvalue.txt",    "preferences.txt",
+                                "strings.txt",       "textdocument.txt"};
 
 // The built file, open read-only as the current resource file for one test.
 class BuiltData : public testing::Test {
@@ -142,6 +143,17 @@ const std::vector<IndexRow>& Index()
           Code("EnbR"), Code("ConT"), Code("ConL"), Code("ConR"), Code("ConB"), Code("Enbl"),
           Code("Shwn"), Code("Clip"), Code("Embs"), Code("Eras"), Code("Focs"), Code("MInv"),
           Code("CSwp"), Code("GrpP")}},
+        // Their own classes have no alias: they load as themselves everywhere.
+        {Code("Dlog"),
+         13000,
+         "TQMPreferences",
+         nullptr,
+         {Code("StrA"), Code("ClsE"), Code("Mont")}},
+        {Code("Wind"),
+         12017,
+         "TQMTextEditorWindow",
+         nullptr,
+         {Code("RTxt"), Code("FTxt"), Code("Find")}},
         {Code("Dlog"),
          5000,
          "TKFNodePart",
