@@ -133,6 +133,14 @@ const std::vector<IndexRow>& Index()
          {Code("SLis"), Code("NewS"), Code("DelS")}},
         {Code("Node"), 204, "TKFNodePart", "TQMStringEntryNodePart", {Code("SIdx"), Code("SEnt")}},
         {Code("Wind"),
+         12011,
+         "TKFWindoidPart",
+         "TQMMenuWindow",
+         {Code("MLst"), Code("MTtl"), Code("ITtl"), Code("PrID"), Code("MnID"), Code("ItmC"),
+          Code("ItmM"), Code("ItmI"), Code("ItmS"), Code("ItmK"), Code("MnuE"), Code("ItmE"),
+          Code("IMCl"), Code("DivI"), Code("ItmN"), Code("ITMC"), Code("ChkM"), Code("Dmnd"),
+          Code("ShfA"), Code("AltA"), Code("ItmD"), Code("KeyE"), Code("SubM")}},
+        {Code("Wind"),
          12012,
          "TKFWindoidPart",
          "TQMMenubarWindow",
@@ -243,6 +251,16 @@ TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
         TKRCountedPtr<TKRUIImage> image;
         KRGetUIImageByID(id, &image, 1.0f, 1.0f, KRNoTintIndex);
         EXPECT_NE(image, nullptr) << id;
+    }
+
+    // The menu editor's shortcut prefixes by modifiers and its mark and submenu icons.
+    EXPECT_EQ(Strings(Resource(Code("STR#"), 10000)),
+              (std::vector<std::string>{"Ctrl+", "Ctrl+Shift+", "Ctrl+Alt+", "Ctrl+Shift+Alt+"}));
+    for (int16_t id : {11030, 11031, 11032}) {
+        TKRColorIcon icon(id);
+        EXPECT_TRUE(icon.IsLoaded()) << id;
+        EXPECT_EQ(icon.GetWidth(), 10) << id;
+        EXPECT_TRUE(icon.HasMask()) << id;
     }
 
     const Bytes credits = Resource(Code("Text"), 10500);
