@@ -731,3 +731,76 @@ TEST_F(MenuRows, ADisabledItemsIconIsDimmedItsTextIsNot)
     context.DetachTargetOffscreen();
     EXPECT_EQ(editor->GetChangeCount(), 1u) << "the menu's switch counts";
 }
+
+// ---- the window's part tree
+
+namespace {
+
+class MenuWindowTree : public ApplicationTest {
+protected:
+    // 'Wind' 12011 with one text replaced, made by the 'CMNU' editor.
+    RaisedError MakeWindow(const std::string& from, const std::string& to,
+                           TKRCountedPtr<TQMEditorWindow>& window)
+    {
+        ResourceFileBuilder b;
+        const Bytes record = QMProgramResource(Code("Wind"), QMMenuWindowID, from, to);
+        EXPECT_FALSE(record.empty());
+        b.Add(Code("Wind"), QMMenuWindowID, record);
+        OpenResources(b);
+        TKRCountedPtr<QMEditor> editor;
+        TKRCountedPtrOut<QMEditor>(&editor).AdoptNew(
+            new QMCMNUEditor(nullptr, nullptr, TKRDynamicString("CMNU 1")));
+        return Raised([&] { editor->CreateEditorWindow(window); });
+    }
+    void ExpectRefused(const std::string& from, const std::string& to, int32_t line)
+    {
+        TKRCountedPtr<TQMEditorWindow> window;
+        const RaisedError raised = MakeWindow(from, to, window);
+        EXPECT_EQ(raised.code, KRErrBadParameter);
+        EXPECT_EQ(raised.source, QMMenuEditorSourcePath);
+        EXPECT_EQ(raised.line, line);
+        EXPECT_EQ(window, nullptr);
+    }
+};
+
+} // namespace
+
+// A few of the twenty: the first, one of each kind, the last.
+TEST_F(MenuWindowTree, AMissingListIsRefusedAtItsLine)
+{
+    ExpectRefused(QMPartIDToken(QMMenuItemListID), QMPartIDToken(QMMenuItemListID + 1), 655);
+}
+
+TEST_F(MenuWindowTree, AMissingClusterIsRefusedAtItsLine)
+{
+    ExpectRefused(QMPartIDToken(QMItemKindID), QMPartIDToken(QMItemKindID + 1), 701);
+}
+
+TEST_F(MenuWindowTree, AMissingNewButtonIsRefusedAtItsFirstLine)
+{
+    ExpectRefused(QMPartIDToken(QMNewItemID), QMPartIDToken(QMNewItemID + 1), 707);
+}
+
+TEST_F(MenuWindowTree, AMissingAltBoxIsRefusedAtTheLastLine)
+{
+    ExpectRefused(QMPartIDToken(QMAltBoxID), QMPartIDToken(QMAltBoxID + 1), 725);
+}
+
+TEST_F(MenuWindowTree, AWindowOfAnotherClassIsNoWindowOfTheEditor)
+{
+    ExpectRefused("ClsN \"TQMMenuWindow\"", "ClsN \"TKFWindoidPart\"", QMMenuEditorLineNoWindow);
+}
+
+TEST_F(MenuWindowTree, TheWholeTreeMakesAWindowOfTheKindAsked)
+{
+    TKRCountedPtr<TQMEditorWindow> window;
+    ASSERT_EQ(MakeWindow("", "", window).code, KRNoErr);
+    auto* menu = dynamic_cast<TQMMenuWindow*>(window.Get());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetMenuKind(), QMCMNUKind);
+    EXPECT_TRUE(menu->GetList()->GetDragCells());
+    EXPECT_EQ(KFText(menu->TKFWindoidPart::GetName()), "CMNU 1");
+    menu->SetMenuKind(QMMENUKind);
+    EXPECT_EQ(menu->GetMenuKind(), QMMENUKind);
+    window->Close();
+}
