@@ -519,16 +519,30 @@ TEST_F(MenuEditor, ATitleChangedWithNoItemSelectedIsSaved)
         MenuBytes(true, 300, 0, 1, "New", {}));
 }
 
-TEST_F(MenuEditor, ClosingAnUntouchedEditorAsksNothingAndChangesNothing)
+TEST_F(MenuEditor, ClosingStoresTheShownItemCountingOnlyADifference)
 {
     QMEditor* editor = OpenMenu(kCMNU, FileMenu());
     ASSERT_NE(editor, nullptr);
     Select(editor, 0);
+    // The close check stores the shown fields: what the item held already.
+    EXPECT_TRUE(Menu(editor)->CanClose());
+    EXPECT_EQ(editor->GetChangeCount(), 0u);
     EXPECT_TRUE(CloseEditor(editor));
     EXPECT_TRUE(alerts.alerts.empty());
+    QMResourceDatabase* node = Find(WindowOf(Document()), kCMNU, kID);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->GetFlags() & QMNodeModified, 0u) << "nothing to save";
+    // An item edited and then closed: the edit counts and is saved.
+    editor = OpenEditor(kCMNU, kID);
+    ASSERT_NE(editor, nullptr);
+    Select(editor, 1);
+    Field(editor, QMItemTitleID)->SetValueAsString(TKRDynamicString("Opened"), false);
+    EXPECT_TRUE(CloseEditor(editor));
     Save();
     CloseDocument();
-    EXPECT_EQ(Stored(kCMNU, kID), FileMenu());
+    std::vector<Item> items = FileItems();
+    items[1].text = "Opened";
+    EXPECT_EQ(Stored(kCMNU, kID), MenuBytes(true, 128, 0, 0x3F, "File", items));
 }
 
 TEST_F(MenuEditor, EditsGoRoundTheTrip)
