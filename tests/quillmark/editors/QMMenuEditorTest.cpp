@@ -818,3 +818,52 @@ TEST_F(MenuWindowTree, TheWholeTreeMakesAWindowOfTheKindAsked)
     EXPECT_EQ(menu->GetMenuKind(), QMMENUKind);
     window->Close();
 }
+
+TEST_F(MenuRows, TheListsMessagesDrawRowsAndMoveThemOthersAreIgnored)
+{
+    QMEditor* editor = OpenMenu(kCMNU, FileMenu());
+    ASSERT_NE(editor, nullptr);
+    TQMMenuWindow* window = Menu(editor);
+    TKFListPart* list = window->GetList();
+    TKRCountedPtr<KRRecordingContext> context;
+    TKRCountedPtrOut<KRRecordingContext>(&context).AdoptNew(new KRRecordingContext);
+    for (int32_t kind : {KFListDrawCell, KFListDrawSelection}) {
+        context->ClearCalls();
+        KFListMessageRecord record;
+        record.partID = list->GetPartID();
+        record.list = list;
+        record.kind = kind;
+        record.cellRect = TKRRect(0, 0, 200, 18);
+        record.context = context.Get();
+        record.cell = 1;
+        record.argument.selected = kind == KFListDrawSelection;
+        EXPECT_EQ(window->HandleMessage(KFPartMessageList, list->AsResponder(),
+                                        reinterpret_cast<intptr_t>(&record)),
+                  1);
+        EXPECT_TRUE(Has(context->Calls(), "DrawTextInRect([25 0 200 18], \"Open\", 1, 6)"))
+            << kind << "\n"
+            << Joined(context->Calls());
+        EXPECT_EQ(Has(context->Calls(), "FillRectWithColor([0 0 200 18], rgb(3535,3535,9b9b))"),
+                  kind == KFListDrawSelection);
+    }
+    // A double click changes nothing; a move reorders.
+    KFListMessageRecord other;
+    other.list = list;
+    other.kind = KFListCellDoubleClicked;
+    other.cell = 0;
+    window->HandleMessage(KFPartMessageList, list->AsResponder(),
+                          reinterpret_cast<intptr_t>(&other));
+    EXPECT_EQ(Texts(editor), (std::vector<std::string>{"New", "Open", "-", "Recent", "Wrap"}));
+    other.kind = KFListCellMoved;
+    other.cell = 4;
+    other.argument.position = 0;
+    window->HandleMessage(KFPartMessageList, list->AsResponder(),
+                          reinterpret_cast<intptr_t>(&other));
+    EXPECT_EQ(Texts(editor), (std::vector<std::string>{"Wrap", "New", "Open", "-", "Recent"}));
+    EXPECT_EQ(editor->GetChangeCount(), 1u);
+    // A move outside the items is no change.
+    other.cell = 9;
+    window->HandleMessage(KFPartMessageList, list->AsResponder(),
+                          reinterpret_cast<intptr_t>(&other));
+    EXPECT_EQ(editor->GetChangeCount(), 1u);
+}
