@@ -12,6 +12,8 @@
 #include "core/QMWindow.h"
 #include "editors/QMBinaryDisplayPart.h"
 #include "editors/QMHexEditor.h"
+#include "editors/QMMenuEditor.h"
+#include "editors/QMMenubarEditor.h"
 #include "editors/QMStringEditor.h"
 #include "parts/KFNodePart.h"
 #include "parts/KFPartRegistry.h"
@@ -39,8 +41,11 @@ WindowAlias gCOMPWindow("TQMCOMPWindow", true);
 TClassRegister<TQMHexWindow> gOwnHexWindow(false);
 WindowAlias gHexWindow("TQMHexWindow", true);
 TClassRegister<TQMBinaryDisplayPart> gOwnBinaryDisplayPart(true);
+TClassRegister<TQMMenuEntryNodePart> gOwnMenuEntryNodePart(false);
 NodeAlias gMenuEntryNodePart("TQMMenuEntryNodePart", true);
+TClassRegister<TQMMenubarWindow> gOwnMenubarWindow(false);
 WindowAlias gMenubarWindow("TQMMenubarWindow", true);
+TClassRegister<TQMMenuWindow> gOwnMenuWindow(false);
 WindowAlias gMenuWindow("TQMMenuWindow", true);
 TClassRegister<TQMStringEntryNodePart> gOwnStringEntryNodePart(false);
 NodeAlias gStringEntryNodePart("TQMStringEntryNodePart", true);

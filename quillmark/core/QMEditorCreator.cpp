@@ -15,6 +15,8 @@
 #include "core/QMDatabase.h"
 #include "core/QMStringMapper.h"
 #include "editors/QMHexEditor.h"
+#include "editors/QMMenuEditor.h"
+#include "editors/QMMenubarEditor.h"
 #include "editors/QMStringEditor.h"
 #include "editors/parteditors/QMPartKind.h"
 #include "parts/KFScalableImage.h"
@@ -111,6 +113,11 @@ class CmnuCreator final : public QMEditorCreator {
 public:
     CmnuCreator() : QMEditorCreator(KFCode("CMNU")) {}
     void* CreateNewResourceData(uint32_t& size) override { return NewMenuBytes(size); }
+    void OpenEditor(QMDocument* document, QMResourceDatabase* node, const TKRString& title,
+                    TKRCountedPtr<QMEditor>* out) override
+    {
+        OpenEditorOf<QMCMNUEditor>(document, node, title, out);
+    }
     // Each item: its text, a pad byte to an even offset, eight bytes of fields.
     void CollectStrings(const void* bytes, uint32_t size, QMStringList& out) override
     {
@@ -136,12 +143,22 @@ class MbarCreator final : public QMEditorCreator {
 public:
     MbarCreator() : QMEditorCreator(KFCode("MBAR")) {}
     void* CreateNewResourceData(uint32_t& size) override { return ZeroBytes(2, size); }
+    void OpenEditor(QMDocument* document, QMResourceDatabase* node, const TKRString& title,
+                    TKRCountedPtr<QMEditor>* out) override
+    {
+        OpenEditorOf<QMMenubarEditor>(document, node, title, out);
+    }
 };
 
 class MenuCreator final : public QMEditorCreator {
 public:
     MenuCreator() : QMEditorCreator(KFCode("MENU")) {}
     void* CreateNewResourceData(uint32_t& size) override { return NewMenuBytes(size); }
+    void OpenEditor(QMDocument* document, QMResourceDatabase* node, const TKRString& title,
+                    TKRCountedPtr<QMEditor>* out) override
+    {
+        OpenEditorOf<QMMenuEditor>(document, node, title, out);
+    }
     // Each item: its text, then four bytes.
     void CollectStrings(const void* bytes, uint32_t size, QMStringList& out) override
     {

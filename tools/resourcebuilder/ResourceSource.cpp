@@ -196,6 +196,7 @@ private:
         case KFCode("MBAR"):
         case KFCode("Text"):
         case KFCode("UImg"):
+        case KFCode("CICN"):
         case KFCode("Wind"):
         case KFCode("Dlog"):
         case KFCode("Node"):
@@ -261,6 +262,12 @@ private:
             case KFCode("UImg"):
                 ReadImageEntry(key, image);
                 break;
+            case KFCode("CICN"):
+                // A colour icon is never packed.
+                if (key == KFCode("Pack"))
+                    UnknownKey(key, type);
+                ReadImageEntry(key, image);
+                break;
             default: // the part trees
                 if (key != KFCode("PCls") || partRead)
                     UnknownKey(key, type);
@@ -306,6 +313,8 @@ private:
                 break;
             }
             case KFCode("UImg"):
+            case KFCode("CICN"):
+                // The icon's header is the image's with its first word 0, unused.
                 WriteImage(image, resource, start);
                 break;
             default:

@@ -9,8 +9,9 @@
 // 'Titl' and an 'Item' block per item ('Name', 'Cmnd', 'Key ', 'Mark', 'Icon', 'Styl');
 // 'MBAR' a 'Menu' per menu id; 'Text' a 'Line' per line; 'UImg' 'Size' (width and
 // height), 'Chan' (3 or 4), 'Pack' (0 or 1), a 'Colr' per letter (the letter, then red,
-// green, blue and alpha) and a 'Row ' of letters per pixel row; 'Wind', 'Dlog' and
-// 'Node' a 'PCls' part record.
+// green, blue and alpha) and a 'Row ' of letters per pixel row; 'CICN' the image's
+// entries but 'Pack' (a colour icon is the unpacked image with the header's first
+// word 0); 'Wind', 'Dlog' and 'Node' a 'PCls' part record.
 #pragma once
 
 #include <cstdint>

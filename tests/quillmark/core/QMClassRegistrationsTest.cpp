@@ -163,7 +163,7 @@ TEST(EditorClasses, AnOwnLoadSwitchesThePairAndPutsItBackOnEveryPath)
     KRStartResourceFiles();
 }
 
-TEST(EditorClasses, TheHexAndStringEditorsClassesStandBeforeTheirAliases)
+TEST(EditorClasses, TheEditorsOwnClassesStandBeforeTheirAliases)
 {
     struct Row {
         const char* name;
@@ -173,6 +173,9 @@ TEST(EditorClasses, TheHexAndStringEditorsClassesStandBeforeTheirAliases)
     const Row rows[] = {
         {"TQMHexWindow", false, true},
         {"TQMBinaryDisplayPart", true, false},
+        {"TQMMenuEntryNodePart", false, true},
+        {"TQMMenubarWindow", false, true},
+        {"TQMMenuWindow", false, true},
         {"TQMStringEntryNodePart", false, true},
         {"TQMStringWindow", false, true},
     };

@@ -19,6 +19,8 @@
 #include "core/QMEditorCreator.h"
 #include "core/QMStringMapper.h"
 #include "editors/QMHexEditor.h"
+#include "editors/QMMenuEditor.h"
+#include "editors/QMMenubarEditor.h"
 #include "editors/QMStringEditor.h"
 #include "support/KRMenuRecordBytes.h"
 #include "support/KRStringListBytes.h"
@@ -148,7 +150,8 @@ TEST_F(Registry, DeletingTheCreatorsEmptiesTheList)
 TEST_F(Registry, TheCreatorsWhoseEditorsExistOpenThemTheOthersRaise)
 {
     // The row and the editor it makes; the rows not named have no editor yet.
-    const std::map<uint32_t, std::string> editors = {{0, "hex"}, {7, "strings"}};
+    const std::map<uint32_t, std::string> editors = {
+        {0, "hex"}, {2, "cmnu"}, {4, "mbar"}, {5, "menu"}, {7, "strings"}};
     for (uint32_t i = 0; i < QMCountEditorCreators(); ++i) {
         TKRCountedPtr<QMEditor> editor;
         try {
@@ -162,6 +165,9 @@ TEST_F(Registry, TheCreatorsWhoseEditorsExistOpenThemTheOthersRaise)
         const std::string kind = editors.at(i);
         EXPECT_EQ(dynamic_cast<QMHexEditor*>(editor.Get()) != nullptr, kind == "hex") << i;
         EXPECT_EQ(dynamic_cast<QMStringEditor*>(editor.Get()) != nullptr, kind == "strings") << i;
+        EXPECT_EQ(dynamic_cast<QMCMNUEditor*>(editor.Get()) != nullptr, kind == "cmnu") << i;
+        EXPECT_EQ(dynamic_cast<QMMenubarEditor*>(editor.Get()) != nullptr, kind == "mbar") << i;
+        EXPECT_EQ(dynamic_cast<QMMenuEditor*>(editor.Get()) != nullptr, kind == "menu") << i;
         EXPECT_EQ(editor->GetEditorWindow(), nullptr) << "its window comes when it is opened";
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "KRColorIcon.h"
 #include "KRFile.h"
 #include "KRFileTypeList.h"
 #include "KRMenuResource.h"
@@ -50,8 +51,8 @@ const char* const kSources[] = {"about.txt",         "alerts.txt",        "compo
                                 "componentui.txt",   "credits.txt",       "database.txt",
                                 "dialogframe.txt",   "document.txt",      "filetypes.txt",
                                 "hexandstrings.txt", "leafpartpanel.txt", "localizer.txt",
-                                "menus.txt",         "mixedvalue.txt",    "preferences.txt",
-                                "strings.txt",       "textdocument.txt"};
+                                "menueditors.txt",   "menus.txt",         "mixedvalue.txt",
+                                "preferences.txt",   "strings.txt",       "textdocument.txt"};
 
 // The built file, open read-only as the current resource file for one test.
 class BuiltData : public testing::Test {
@@ -132,6 +133,20 @@ const std::vector<IndexRow>& Index()
          "TQMStringWindow",
          {Code("SLis"), Code("NewS"), Code("DelS")}},
         {Code("Node"), 204, "TKFNodePart", "TQMStringEntryNodePart", {Code("SIdx"), Code("SEnt")}},
+        {Code("Wind"),
+         12011,
+         "TKFWindoidPart",
+         "TQMMenuWindow",
+         {Code("MLst"), Code("MTtl"), Code("ITtl"), Code("PrID"), Code("MnID"), Code("ItmC"),
+          Code("ItmM"), Code("ItmI"), Code("ItmS"), Code("ItmK"), Code("MnuE"), Code("ItmE"),
+          Code("IMCl"), Code("DivI"), Code("ItmN"), Code("ITMC"), Code("ChkM"), Code("Dmnd"),
+          Code("ShfA"), Code("AltA"), Code("ItmD"), Code("KeyE"), Code("SubM")}},
+        {Code("Wind"),
+         12012,
+         "TKFWindoidPart",
+         "TQMMenubarWindow",
+         {Code("MLis"), Code("NewM"), Code("DelM")}},
+        {Code("Node"), 203, "TKFNodePart", "TQMMenuEntryNodePart", {Code("MIdx"), Code("MEnt")}},
         // The leaf-part level of the part-editor plug-ins.
         {Code("Node"),
          128,
@@ -248,6 +263,16 @@ TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
         TKRCountedPtr<TKRUIImage> image;
         KRGetUIImageByID(id, &image, 1.0f, 1.0f, KRNoTintIndex);
         EXPECT_NE(image, nullptr) << id;
+    }
+
+    // The menu editor's shortcut prefixes by modifiers and its mark and submenu icons.
+    EXPECT_EQ(Strings(Resource(Code("STR#"), 10000)),
+              (std::vector<std::string>{"Ctrl+", "Ctrl+Shift+", "Ctrl+Alt+", "Ctrl+Shift+Alt+"}));
+    for (int16_t id : {11030, 11031, 11032}) {
+        TKRColorIcon icon(id);
+        EXPECT_TRUE(icon.IsLoaded()) << id;
+        EXPECT_EQ(icon.GetWidth(), 10) << id;
+        EXPECT_TRUE(icon.HasMask()) << id;
     }
 
     const Bytes credits = Resource(Code("Text"), 10500);
@@ -387,6 +412,32 @@ TEST(ResourceSource, AnImageIsWrittenRawOrPackedAndReadsBack)
     }
 }
 
+TEST(ResourceSource, AColourIconIsTheUnpackedImageWithItsFirstWordZero)
+{
+    const std::vector<TBuiltResource> built =
+        ReadSourceText("CICN {\nRsID 11030\nSize 2 1\nChan 4\nColr \"k\" 10 20 30 255\n"
+                       "Colr \".\" 0 0 0 0\nRow \"k.\"\n}\n");
+    ASSERT_EQ(built.size(), 1u);
+    EXPECT_EQ(built[0].type, Code("CICN"));
+    // The header (a word not used, width, height, channels), then red, green, blue and
+    // the mask (0 opaque, 255 clear).
+    EXPECT_EQ(built[0].bytes, records::Cat({records::BE32(0), records::BE32(2), records::BE32(1),
+                                            records::BE32(4), Bytes{10, 0, 20, 0, 30, 0, 0, 255}}));
+
+    KRUIImageFile files;
+    ResourceFileBuilder b;
+    b.Add(KRColorIconResourceType, 11030, built[0].bytes);
+    files.Open(b);
+    TKRColorIcon icon(11030);
+    ASSERT_TRUE(icon.IsLoaded());
+    EXPECT_EQ(icon.GetWidth(), 2);
+    EXPECT_EQ(icon.GetHeight(), 1);
+    ASSERT_NE(icon.GetPixels(), nullptr);
+    // Blue, green, red, alpha.
+    EXPECT_EQ(Bytes(icon.GetPixels(), icon.GetPixels() + 4), (Bytes{30, 20, 10, 255}));
+    EXPECT_EQ(icon.GetPixels()[7], 0) << "the clear pixel";
+}
+
 TEST(ResourceSource, ABadSourceNamesItsFileAndLine)
 {
     struct Case {
@@ -415,6 +466,7 @@ TEST(ResourceSource, ABadSourceNamesItsFileAndLine)
          "UImg {\nRsID 1\nSize 2 1\nColr \"a\" 1 2 3 255\nRow \"aaa\"\n}\n", 5, "pixels wide"},
         {"a letter without a colour",
          "UImg {\nRsID 1\nSize 2 1\nColr \"a\" 1 2 3 255\nRow \"ab\"\n}\n", 5, "no 'Colr'"},
+        {"a packed colour icon", "CICN {\nRsID 1\nSize 1 1\nPack 1\n}\n", 4, "unknown key"},
     };
     for (const Case& c : cases) {
         try {
