@@ -163,6 +163,12 @@ void TKFPrefsManager::SetCategoryName(uint32_t key, const TKRString& name)
         category->SetCategoryName(name);
 }
 
+void* TKFPrefsManager::GetCategoryData(uint32_t key)
+{
+    TKFPrefsCategory* category = FindCategory(key);
+    return category ? category->GetData() : nullptr;
+}
+
 int32_t TKFPrefsManager::IndexOfPopupItem(int32_t item) const
 {
     if (item == -1)

@@ -135,6 +135,7 @@ public:
                           void* data, int32_t dataSize, const TKRString& name,
                           int32_t group) override;
     void SetCategoryName(uint32_t key, const TKRString& name) override;
+    void* GetCategoryData(uint32_t key) override;
     // Raises KRErrBadParameter (line 290) when 'Dlog' 10000 does not load.
     void RunDialog() override;
     TKRStreamBased& AsStreamBased() override { return *this; }

@@ -280,6 +280,10 @@ void TKFApplication::ReadToken(uint32_t key, TKRiostream& stream)
     }
     case KFCode("CSch"):
         KFReadColorSchemeBlock(stream);
+        // A block of a build without the manager: its scheme becomes the category's too.
+        if (IKFPrefsManager* manager = KFGetPrefsManager())
+            if (manager->GetCategoryData(KFCode("CSch")) == &fColorSettings)
+                KFColorSettingsFromScheme(fColorSettings.colors, fColorSettings.roleValues);
         break;
     case kManagerKey:
         if (IKFPrefsManager* manager = KFGetPrefsManager()) {
@@ -387,6 +391,9 @@ void TKFApplication::RegisterPreferencePages()
     IKFPrefsManager* manager = KFGetPrefsManager();
     if (!manager)
         return;
+    // The colour settings start as the scheme, so that the category keeps it.
+    if (!manager->GetCategoryData(KFCode("CSch")))
+        KFColorSettingsFromScheme(fColorSettings.colors, fColorSettings.roleValues);
     void* const records[] = {&fWindowSettings, &fColorSettings, &fDisplayOptions, nullptr};
     // Each record's own size: its parameter map cannot reach past it.
     const int32_t sizes[] = {static_cast<int32_t>(sizeof fWindowSettings),

@@ -18,6 +18,8 @@ public:
                                   int32_t group) = 0;
     // Nothing for a key without a category.
     virtual void SetCategoryName(uint32_t key, const TKRString& name) = 0;
+    // The record of the key's category; null without one.
+    virtual void* GetCategoryData(uint32_t key) = 0;
     // The modal dialog of every category.
     virtual void RunDialog() = 0;
     // The manager as the block the application keeps in its preferences.

@@ -146,6 +146,38 @@ TEST_F(PreferencePages, TheBlockHoldsPrmgInPlaceOfTheSettingsAndReadsBackWhole)
     EXPECT_NE(ManagerBlock(written), "");
 }
 
+// The scheme is no longer written as its own block: the colour category carries it.
+TEST_F(PreferencePages, TheColourCategoryKeepsTheSchemeFromRunToRun)
+{
+    const TKRColorRGB16 major(0x1200, 0x3400, 0x5600);
+    g_KRColorScheme.SetMajorColor(major);
+    g_KRColorScheme.SetRampValue(5, 0.25f);
+    app->RegisterPreferencePages();
+    EXPECT_EQ(app->GetColorSettings().roleValues[4], 0.25f);
+    const std::string written = Written(*app);
+
+    g_KRColorScheme = TKRColorScheme();
+    app->GetColorSettings() = TKFColorSettings();
+    Read(*app, written);
+    TKRColorRGB16 read = g_KRColorScheme.GetMajorColor();
+    EXPECT_EQ(read.red, major.red);
+    EXPECT_EQ(read.green, major.green);
+    EXPECT_EQ(read.blue, major.blue);
+    EXPECT_EQ(g_KRColorScheme.GetRampValue(5), 0.25f);
+
+    // An old block's scheme becomes the category's, so a later apply keeps it.
+    TKRColorScheme old;
+    old.SetMinorColor(TKRColorRGB16(0x0100, 0x0200, 0x0300));
+    TKRstrstream out(KRTranscoderUTF8);
+    KRWriteStreamBasedBlock(old, out, KFCode("CSch"));
+    Read(*app, "MApP {\r\n" + WrittenText(out) + "}\r\n");
+    app->SetColorScheme();
+    read = g_KRColorScheme.GetMinorColor();
+    EXPECT_EQ(read.red, 0x0100);
+    EXPECT_EQ(read.blue, 0x0300);
+    EXPECT_EQ(g_KRColorScheme.GetRampValue(5), old.GetRampValue(5));
+}
+
 TEST_F(PreferencePages, TheOldEntriesAreStillReadIntoTheirFields)
 {
     app->RegisterPreferencePages();
