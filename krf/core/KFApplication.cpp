@@ -16,6 +16,7 @@
 #include "KRTokenValues.h"
 #include "core/KFCode.h"
 #include "core/KFPreferenceServices.h"
+#include "core/KFPrefsManagerLink.h"
 #include "parts/KFLeafPart.h"
 #include "toolbars/KFDockableManager.h"
 #include "windows/KFDesktopWindow.h"
@@ -401,8 +402,11 @@ void TKFApplication::SetColorScheme()
     PostRebuildMenus();
     if (KFGetClockSwitch())
         ShowClockWindow(fWindowSettings.clockShown != 0);
-    // The colour settings' six colours and role values go into the process-wide scheme
-    // once the preference pages fill them: until then they hold nothing to take.
+    // While the preferences manager's colour category edits them, the colour settings
+    // are the scheme's record; they were taken from the scheme when it was registered.
+    IKFPrefsManager* manager = KFGetPrefsManager();
+    if (manager && manager->GetCategoryData(KFCode("CSch")) == &fColorSettings)
+        KFApplyColorSettingsToScheme(fColorSettings.colors, fColorSettings.roleValues);
     KFSetUIImageColorsFromScheme();
 }
 

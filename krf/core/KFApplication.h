@@ -92,6 +92,8 @@ enum : int16_t {
     // question; 9 and 10 the low-memory warnings; 13 the read-only file
     KFAlertStringList = 10005,
     KFTitleStringList = 10014, // 1 the application title
+    // 1 to 4 the names of the preference categories 'gnrl', 'CSch', 'ApSp' and 'KeyB'
+    KFPreferencePageNames = 10010,
 };
 
 // The start-up error codes of the memory check.
@@ -320,8 +322,8 @@ public:
     // The editor's start-up makes the component server here; the base asks the
     // component start-up (KFComponentStartup.h), and does nothing without one.
     virtual void CreateComponentServer();
-    // The preferences command. The framework's preferences dialog comes with the
-    // editor's preferences manager; until then the base does nothing.
+    // The preferences command: the progress window closed, then the preferences
+    // manager's dialog; nothing without a manager.
     virtual void ShowPreferences();
     // The implementation of a component class built into the program, for its class
     // identifier; the base makes none.
@@ -455,8 +457,17 @@ public:
     void GetChosenLanguageText(TKRString& out);
     // The language dialog; the pop-up's value becomes the language code.
     void ChooseLanguage();
-    // The chosen language's suffix, the companions read again, the messages reloaded.
+    // The chosen language's suffix, the companions read again, the messages reloaded,
+    // the preference categories renamed.
     void LoadLanguages();
+
+    // ---- the preference categories (with a preferences manager only)
+    // 'gnrl' (the window settings, group 0), 'CSch' (the colour settings, group 1),
+    // 'ApSp' (the display options, group 0) and 'KeyB' (no record, group 0), named by
+    // items 1 to 4 of 'STR#' 10010 of the current resource file.
+    void RegisterPreferencePages();
+    // The four names read again (after a change of language).
+    void RetitlePreferencePages();
 
     // ---- windows and menus
     // Marks the windows-menu list out of date.
@@ -643,6 +654,8 @@ void KFReadDebugFlags();
 bool KFGetForceMultiprocessor();
 bool KFGetDisableMultiprocessor();
 bool KFGetLivePreferences();
+// A test's stand-in for the marker file; KFReadDebugFlags sets it again.
+void KFSetLivePreferences(bool on);
 // The files Run opens at start; the framework never fills it. Run consumes and deletes
 // the list.
 void KFSetStartUpFiles(TKRCountedPtrArray<IKRFile>* files);

@@ -10,6 +10,7 @@
 #include "KRResourceFile.h"
 #include "KRString.h"
 #include "core/KFCode.h"
+#include "core/KFPrefsManagerLink.h"
 #include "core/KFStandardActions.h"
 #include "kflayout/KFBinaryLayout.h"
 #include "kflayout/KFLayoutLeaf.h"
@@ -193,7 +194,14 @@ void TKFApplication::DoUpdateCommands()
         KREnableCommand(c, true);
 }
 
-void TKFApplication::ShowPreferences() {}
+void TKFApplication::ShowPreferences()
+{
+    IKFPrefsManager* manager = KFGetPrefsManager();
+    if (!manager)
+        return;
+    CloseProgressWindow();
+    manager->RunDialog();
+}
 
 void TKFApplication::UpdateUndoRedoMenuText(int32_t undoCommand, int32_t redoCommand,
                                             TKFAction* undoAction, TKFAction* redoAction)

@@ -5,6 +5,7 @@
 #include "KRException.h"
 #include "KRFile.h"
 #include "KRFileInfo.h"
+#include "KRResourceFile.h"
 #include "KRStreamBased.h"
 #include "KRString.h"
 #include "KRToken.h"
@@ -15,6 +16,7 @@
 #include "core/KFCode.h"
 #include "core/KFFileHandler.h"
 #include "core/KFPreferenceServices.h"
+#include "core/KFPrefsManagerLink.h"
 #include "windows/KFWindoidPart.h"
 
 namespace {
@@ -22,6 +24,7 @@ namespace {
 constexpr uint32_t kStateKey = KFCode("MApP");
 constexpr uint32_t kRecentListKey = KFCode("LstF");
 constexpr uint32_t kRecentEntryKey = KFCode("LstI");
+constexpr uint32_t kManagerKey = KFCode("prmg");
 
 // Handed to ReadTokenList for the recent files, so that their entries are told apart
 // from the owner's 'wind' entries, whose keys are the windows' own.
@@ -218,6 +221,14 @@ void TKFApplication::WriteTokens(TKRiostream& stream)
     KRWriteQuotedToken(stream, KFCode("LsOD"), folder, true);
     GetSaveFolderPath(folder);
     KRWriteQuotedToken(stream, KFCode("LsSD"), folder, true);
+    // With the preferences manager its categories hold the colour, window and display
+    // settings, so the entries of their own stay out of the block (they are still read).
+    if (IKFPrefsManager* manager = KFGetPrefsManager()) {
+        KRWriteStreamBasedBlock(manager->AsStreamBased(), stream, kManagerKey);
+        KFWriteMaximizedRooms(stream);
+        KRWriteBoolToken(stream, KFCode("RWPs"), WindowSettingsOption(*this) != fStateOption);
+        return;
+    }
     KFWriteColorSchemeBlock(stream, KFCode("CSch"));
     KRWriteBoolToken(stream, KFCode("ShTT"), fWindowSettings.showToolTips);
     KRWriteBoolToken(stream, KFCode("Dksk"), fWindowSettings.desktopSkin);
@@ -269,6 +280,18 @@ void TKFApplication::ReadToken(uint32_t key, TKRiostream& stream)
     }
     case KFCode("CSch"):
         KFReadColorSchemeBlock(stream);
+        // A block of a build without the manager: its scheme becomes the category's too.
+        if (IKFPrefsManager* manager = KFGetPrefsManager())
+            if (manager->GetCategoryData(KFCode("CSch")) == &fColorSettings)
+                KFColorSettingsFromScheme(fColorSettings.colors, fColorSettings.roleValues);
+        break;
+    case kManagerKey:
+        if (IKFPrefsManager* manager = KFGetPrefsManager()) {
+            manager->AsStreamBased().ReadBlock(stream);
+            SetColorScheme();
+        } else {
+            TKFOwner::ReadToken(key, stream);
+        }
         break;
     case KFCode("ShTT"):
         fWindowSettings.showToolTips = KRReadTokenBool(stream);
@@ -328,4 +351,66 @@ void TKFApplication::ReadIndexedToken(uint32_t key, TKRiostream& stream, void* u
     // A record that names no file has nothing to open or to show in the menu.
     if (!entry->file || !fRecentFiles || !fRecentFiles->Append(entry))
         delete entry;
+}
+
+// ---- the preference categories
+
+namespace {
+
+struct TPageRow {
+    uint32_t key;
+    int16_t pageID;
+    int16_t mapID;
+    int16_t defaultsID;
+    int32_t group;
+};
+
+// Items 1 to 4 of 'STR#' 10010 name the rows in this order.
+constexpr TPageRow kPageRows[] = {
+    {KFCode("gnrl"), 10000, 10000, 10000, 0},
+    {KFCode("CSch"), 10001, 10001, 10001, 1},
+    {KFCode("ApSp"), 10002, 10002, 10002, 0},
+    {KFCode("KeyB"), 10003, 10003, 0, 0},
+};
+
+static_assert(sizeof(TKFWindowSettings) == 36, "the window settings' parameter map");
+static_assert(sizeof(TKFDisplayOptions) == 5, "the display options' parameter map");
+
+TKRDynamicString PageName(int32_t index)
+{
+    TKRDynamicString name;
+    // A missing list or item leaves the name empty.
+    KRGetIndexedStringCurrent(name, KFPreferencePageNames, index + 1);
+    return name;
+}
+
+} // namespace
+
+void TKFApplication::RegisterPreferencePages()
+{
+    IKFPrefsManager* manager = KFGetPrefsManager();
+    if (!manager)
+        return;
+    // The colour settings start as the scheme, so that the category keeps it.
+    if (!manager->GetCategoryData(KFCode("CSch")))
+        KFColorSettingsFromScheme(fColorSettings.colors, fColorSettings.roleValues);
+    void* const records[] = {&fWindowSettings, &fColorSettings, &fDisplayOptions, nullptr};
+    // Each record's own size: its parameter map cannot reach past it.
+    const int32_t sizes[] = {static_cast<int32_t>(sizeof fWindowSettings),
+                             static_cast<int32_t>(sizeof fColorSettings),
+                             static_cast<int32_t>(sizeof fDisplayOptions), 0};
+    for (int32_t i = 0; i < 4; ++i) {
+        const TPageRow& row = kPageRows[i];
+        manager->RegisterCategory(row.key, row.pageID, row.mapID, row.defaultsID, records[i],
+                                  sizes[i], PageName(i), row.group);
+    }
+}
+
+void TKFApplication::RetitlePreferencePages()
+{
+    IKFPrefsManager* manager = KFGetPrefsManager();
+    if (!manager)
+        return;
+    for (int32_t i = 0; i < 4; ++i)
+        manager->SetCategoryName(kPageRows[i].key, PageName(i));
 }

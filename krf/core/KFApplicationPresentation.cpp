@@ -262,4 +262,5 @@ void TKFApplication::LoadLanguages()
     } catch (const TKRException&) {
         // The messages of the language before stay.
     }
+    RetitlePreferencePages();
 }

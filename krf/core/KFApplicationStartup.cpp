@@ -26,6 +26,7 @@
 #include "core/KFComponentStartup.h"
 #include "core/KFEditorBuild.h"
 #include "core/KFPreferenceServices.h"
+#include "core/KFPrefsManagerLink.h"
 #include "core/KFStandardActions.h"
 #include "kflayout/KFLayoutElement.h"
 #include "menus/KRWindowsMenuBehavior.h"
@@ -148,6 +149,7 @@ void KFReadDebugFlags()
 bool KFGetForceMultiprocessor() { return gForceMultiprocessor; }
 bool KFGetDisableMultiprocessor() { return gDisableMultiprocessor; }
 bool KFGetLivePreferences() { return gLivePreferences; }
+void KFSetLivePreferences(bool on) { gLivePreferences = on; }
 
 void KFSetStartUpFiles(TKRCountedPtrArray<IKRFile>* files)
 {
@@ -226,6 +228,9 @@ void TKFApplication::EndFailedStartUp()
 
 void TKFApplication::StartUpWindows()
 {
+    // The categories first, with the application's resource file current: the
+    // preferences' 'prmg' block reads into them.
+    RegisterPreferencePages();
     OpenPreferences();
     LoadInterfaceFonts();
     TKRDynamicString title;
@@ -511,6 +516,8 @@ void TKFApplication::ShutDownServices()
         KFSetAlertPresenter(nullptr);
     gWindoidAlertsInstalled = false;
     KRDisposeCursors();
+    if (IKFPrefsManager* manager = KFGetPrefsManager())
+        manager->DeleteCategories();
     KRReleaseAllSharedResources();
     KFClearWindowList();
     KFClearFrameworkWindowList();

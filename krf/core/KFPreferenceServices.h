@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "KRArray.h"
+#include "KRColorRGB.h"
 
 class TKRiostream;
 
@@ -17,6 +18,13 @@ class TKRiostream;
 void KFWriteColorSchemeBlock(TKRiostream& stream, uint32_t key);
 // A new scheme read from the block (its key was read) becomes the process-wide one.
 void KFReadColorSchemeBlock(TKRiostream& stream);
+// The colour settings' values from the process-wide scheme: its first six base colours
+// (major, minor, control, highlight, background, drag) and the ramp values of roles 1 to
+// 31 (the 32nd value stands for no role and stays 0).
+void KFColorSettingsFromScheme(TKRColorRGB (&colors)[6], float (&ramp)[32]);
+// And back into the scheme: the first five colours (the drag colour stays the scheme's)
+// and the ramp values.
+void KFApplyColorSettingsToScheme(const TKRColorRGB (&colors)[6], const float (&ramp)[32]);
 // The nine interface image colours from the process-wide scheme: image colours 0 to 8
 // from roles 3, 8, 13, 18, 23, 26, 1, 2 and 22; with a count, only the first count of
 // them (the editor's factory sets the first four before start-up).

@@ -2,6 +2,7 @@
 
 #include "KRProgramEntry.h"
 #include "componentserver/ComponentStartup.h"
+#include "comsupportui/KFPrefsManager.h"
 #include "core/KFApplication.h"
 #include "core/QMApplication.h"
 
@@ -34,11 +35,13 @@ const wchar_t* QMSkipProgramName(const wchar_t* commandLine)
 int32_t QMProgramMain(void* instance, const wchar_t* commandLine)
 {
     KRInstallComponentStartup();
+    KFInstallPrefsManager();
     KFSetApplicationFactory(CreateApplication);
     KFSetGraphicalStartUp(true);
     const int32_t result =
         KRWinMain(instance, nullptr, QMSkipProgramName(commandLine), 0, KFApplicationMain);
     KFSetGraphicalStartUp(false);
     KFSetApplicationFactory(nullptr);
+    KFSetPrefsManager(nullptr);
     return result;
 }

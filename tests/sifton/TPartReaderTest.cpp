@@ -48,6 +48,26 @@ TEST(SiftonPartReader, AnUnknownClassReadsAsItsRegisteredAncestor)
         << written;
 }
 
+// The editor's swatch row, which the extractor does not register, is kept through the
+// leaf part its record names and written back under its own name.
+TEST(SiftonPartReader, TheEditorsSwatchRowReadsAsItsLeafPartAncestor)
+{
+    TSetupAlternatePartReader setup;
+    KFRecordingAlertPresenter alerts;
+    TKRCountedPtr<TKFLeafPart> part =
+        Read(Record("TKFShowPrefColorsPart", "TKFLeafPart", "PIDT 4\r\nCLID mALi\r\ncolC 5\r\n"));
+    ASSERT_TRUE(part);
+    EXPECT_STREQ(part->GetClassName(), "TKFLeafPart");
+    EXPECT_EQ(part->GetPartID(), 4);
+    EXPECT_TRUE(alerts.alerts.empty());
+    const std::string written = KFWrittenRecord(part);
+    EXPECT_EQ(written.rfind("PCls {\r\nClsN \"TKFShowPrefColorsPart\"\r\nPExt Ext7\r\n"
+                            "RClN \"TKFLeafPart\"\r\n",
+                            0),
+              0u)
+        << written;
+}
+
 TEST(SiftonPartReader, AKnownClassIsCreatedAsItself)
 {
     KFRegistryScope scope;

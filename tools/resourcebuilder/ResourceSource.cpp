@@ -195,6 +195,8 @@ private:
         case KFCode("CMNU"):
         case KFCode("MBAR"):
         case KFCode("Text"):
+        case KFCode("PMap"):
+        case KFCode("prfs"):
         case KFCode("UImg"):
         case KFCode("CICN"):
         case KFCode("Wind"):
@@ -211,6 +213,8 @@ private:
         std::vector<int16_t> menus;
         TKRDynamicString text;
         bool firstLine = true;
+        TPMapResourceRecord parameters;
+        std::string tokens;
         UImage image;
         bool partRead = false;
         uint32_t key = 0;
@@ -259,6 +263,20 @@ private:
                 text.Append(Quoted());
                 firstLine = false;
                 break;
+            case KFCode("PMap"):
+                if (key != KFCode("Parm"))
+                    UnknownKey(key, type);
+                parameters.entries.Append(ReadParameter());
+                break;
+            case KFCode("prfs"): {
+                // Token text as it is, a CR LF after each line.
+                if (key != KFCode("Line"))
+                    UnknownKey(key, type);
+                const TKRDynamicString line = Quoted();
+                tokens.append(line.GetCString(), line.GetByteLength());
+                tokens += "\r\n";
+                break;
+            }
             case KFCode("UImg"):
                 ReadImageEntry(key, image);
                 break;
@@ -312,6 +330,15 @@ private:
                 PutBytes(resource, out);
                 break;
             }
+            case KFCode("PMap"): {
+                TKRResourceStream out(nullptr);
+                KRWritePMapRecord(out, parameters);
+                PutBytes(resource, out);
+                break;
+            }
+            case KFCode("prfs"):
+                resource.bytes.assign(tokens.begin(), tokens.end());
+                break;
             case KFCode("UImg"):
             case KFCode("CICN"):
                 // The icon's header is the image's with its first word 0, unused.
@@ -327,6 +354,38 @@ private:
                               ErrorText(e) + ")");
         }
         return resource;
+    }
+
+    // 'Key ' and 'Type' codes, 'Flag' a number, 'Name' and 'Info' texts.
+    TPMapEntry ReadParameter()
+    {
+        RequireBegin();
+        TPMapEntry entry;
+        uint32_t key = 0;
+        while (NextKey(key)) {
+            switch (key) {
+            case KFCode("Key "):
+                entry.value1 = Code();
+                break;
+            case KFCode("Type"):
+                entry.value2 = Code();
+                break;
+            case KFCode("Flag"):
+                entry.value3 = static_cast<uint32_t>(Number(0, 2147483647));
+                break;
+            case KFCode("Name"):
+                entry.name = Quoted();
+                break;
+            case KFCode("Info"):
+                entry.info = Quoted();
+                break;
+            default:
+                UnknownKey(key, KFCode("Parm"));
+            }
+        }
+        if (entry.value1 == 0 || entry.value2 == 0)
+            Fail("a parameter needs a 'Key ' and a 'Type'");
+        return entry;
     }
 
     TKRFileTypeRecord ReadFileType()

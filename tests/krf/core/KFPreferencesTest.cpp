@@ -289,6 +289,8 @@ TEST_F(Preferences, EachKeyReadsIntoItsOwnFieldOnly)
         {"LDrg 0", [](TKFWindowSettings&, TKFDisplayOptions&) {}},
         // A key nobody knows is skipped with its value.
         {"Zzzz { ShTT 0 }", [](TKFWindowSettings&, TKFDisplayOptions&) {}},
+        // Without a preferences manager (the extractor's form) its block is one of those.
+        {"prmg { gnrl { Fscr 0 } }", [](TKFWindowSettings&, TKFDisplayOptions&) {}},
     };
     for (const Case& c : cases) {
         app->fWindowSettings = TKFWindowSettings();

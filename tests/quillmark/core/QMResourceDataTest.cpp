@@ -47,12 +47,12 @@ std::string ReadWhole(const std::string& path)
     return text;
 }
 
-const char* const kSources[] = {"about.txt",         "alerts.txt",        "componenttexts.txt",
-                                "componentui.txt",   "credits.txt",       "database.txt",
-                                "dialogframe.txt",   "document.txt",      "filetypes.txt",
-                                "hexandstrings.txt", "leafpartpanel.txt", "localizer.txt",
-                                "menueditors.txt",   "menus.txt",         "mixedvalue.txt",
-                                "preferences.txt",   "strings.txt",       "textdocument.txt"};
+const char* const kSources[] = {
+    "about.txt",       "alerts.txt",        "componenttexts.txt", "componentui.txt",
+    "credits.txt",     "database.txt",      "dialogframe.txt",    "document.txt",
+    "filetypes.txt",   "hexandstrings.txt", "leafpartpanel.txt",  "localizer.txt",
+    "menueditors.txt", "menus.txt",         "mixedvalue.txt",     "preferencepages.txt",
+    "preferences.txt", "strings.txt",       "textdocument.txt"};
 
 // The built file, open read-only as the current resource file for one test.
 class BuiltData : public testing::Test {
@@ -467,6 +467,11 @@ TEST(ResourceSource, ABadSourceNamesItsFileAndLine)
         {"a letter without a colour",
          "UImg {\nRsID 1\nSize 2 1\nColr \"a\" 1 2 3 255\nRow \"ab\"\n}\n", 5, "no 'Colr'"},
         {"a packed colour icon", "CICN {\nRsID 1\nSize 1 1\nPack 1\n}\n", 4, "unknown key"},
+        {"a parameter without a type", "PMap {\nRsID 1\nParm {\nKey Valu\n}\n}\n", 5,
+         "needs a 'Key ' and a 'Type'"},
+        {"an unknown parameter key", "PMap {\nRsID 1\nParm {\nKey Valu\nSize 4\n}\n}\n", 5,
+         "unknown key 'Size'"},
+        {"defaults that are not lines", "prfs {\nRsID 1\nStrg \"{\"\n}\n", 3, "unknown key"},
     };
     for (const Case& c : cases) {
         try {
@@ -495,4 +500,27 @@ TEST(ResourceSource, RecordsAreMadeByTheirKindsClasses)
     EXPECT_EQ(built[0].bytes, (Bytes{0, 2, 5, 'a', ' ', '"', 'b', '"', 4, 'c', 'a', 'f', 0x8E}));
     EXPECT_EQ(built[1].bytes, (Bytes{0, 2, 0, 128, 0xFF, 0xFF}));
     EXPECT_EQ(built[2].bytes, (Bytes{'o', 'n', 'e', '\r', 't', 'w', 'o', 0}));
+}
+
+// A parameter map's 300-byte entries, and defaults as the token text given.
+TEST(ResourceSource, AParameterMapAndDefaultsAreMadeAsTheirReadersTakeThem)
+{
+    const std::vector<TBuiltResource> built =
+        ReadSourceText("PMap {\nRsID 5\nParm {\nKey Valu\nType in32\nName \"Value\"\n}\n"
+                       "Parm {\nKey Flag\nType bool\nFlag 2\nInfo \"min 0\"\n}\n}\n"
+                       "prfs {\nRsID 5\nLine \"{\"\nLine \"Valu 7\"\nLine \"}\"\n}\n");
+    ASSERT_EQ(built.size(), 2u);
+    ASSERT_EQ(built[0].bytes.size(), 600u);
+    auto word = [&](size_t at) {
+        return (uint32_t(built[0].bytes[at]) << 24) | (uint32_t(built[0].bytes[at + 1]) << 16) |
+               (uint32_t(built[0].bytes[at + 2]) << 8) | built[0].bytes[at + 3];
+    };
+    EXPECT_EQ(word(0), Code("Valu"));
+    EXPECT_EQ(word(4), Code("in32"));
+    EXPECT_EQ(word(8), 0u);
+    EXPECT_EQ(word(300), Code("Flag"));
+    EXPECT_EQ(word(304), Code("bool"));
+    EXPECT_EQ(word(308), 2u);
+    const std::string text(built[1].bytes.begin(), built[1].bytes.end());
+    EXPECT_EQ(text, "{\r\nValu 7\r\n}\r\n");
 }
