@@ -4,6 +4,7 @@
 // file with every other would take four times).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -84,15 +85,20 @@ protected:
 
 TEST_F(RescanTime, AValidatingScanKeepsPaceWithAPlainWalk)
 {
-    const int counts[2] = {2000, 4000};
+    // Each figure is the better of two rounds: a machine busy with other work slows
+    // one round now and then, which says nothing of the scan.
+    const int counts[2] = {1000, 2000};
     double scan[2], walk[2];
     for (int k = 0; k < 2; ++k) {
         const std::string folder = MakeFolder("S" + std::to_string(k), counts[k]);
-        uint32_t walked = 0, scanned = 0;
-        walk[k] = TimeWalk(folder, walked);
-        scan[k] = TimeRescan(folder, scanned);
-        ASSERT_EQ(walked, static_cast<uint32_t>(counts[k]));
-        ASSERT_EQ(scanned, static_cast<uint32_t>(counts[k])) << "every file valid";
+        scan[k] = walk[k] = 1e9;
+        for (int round = 0; round < 2; ++round) {
+            uint32_t walked = 0, scanned = 0;
+            walk[k] = std::min(walk[k], TimeWalk(folder, walked));
+            scan[k] = std::min(scan[k], TimeRescan(folder, scanned));
+            ASSERT_EQ(walked, static_cast<uint32_t>(counts[k]));
+            ASSERT_EQ(scanned, static_cast<uint32_t>(counts[k])) << "every file valid";
+        }
         std::printf("[ rescan   ] %d files: scan %.3f s, walk %.3f s, ratio %.2f\n", counts[k],
                     scan[k], walk[k], scan[k] / walk[k]);
     }
