@@ -8,6 +8,8 @@
 #include "KRTokenValues.h"
 #include "KRTranscoder.h"
 #include "KRstrstream.h"
+#include "editors/QMVisualEditorPanels.h"
+#include "editors/QMWindowPartEditor.h"
 #include "editors/parteditors/QMPartKind.h"
 #include "parts/KFNodePart.h"
 #include "parts/KFPartRegistry.h"
@@ -190,7 +192,7 @@ void* QMPartResourceCreator::CreateNewResourceData(uint32_t& size)
 void QMPartResourceCreator::OpenEditor(QMDocument* document, QMResourceDatabase* node,
                                        const TKRString& title, TKRCountedPtr<QMEditor>* out)
 {
-    QMEditorCreator::OpenEditor(document, node, title, out);
+    QMWindowPartEditor::Create(document, node, title, out);
 }
 
 void QMPartResourceCreator::CollectStrings(const void* bytes, uint32_t size, QMStringList& out)
@@ -261,4 +263,9 @@ void* QMNodePartCreator::CreateNewResourceData(uint32_t& size)
 
 // ---- the teardown
 
-void QMTearDownVisualEditor() { QMDeletePartKinds(); }
+void QMTearDownVisualEditor()
+{
+    QMDeletePartKinds();
+    // The user's palette parts are saved here once the palette holds any.
+    QMCloseVisualEditorPanels();
+}

@@ -9,8 +9,9 @@
 // 'Titl' and an 'Item' block per item ('Name', 'Cmnd', 'Key ', 'Mark', 'Icon', 'Styl');
 // 'MBAR' a 'Menu' per menu id; 'Text' a 'Line' per line; 'UImg' 'Size' (width and
 // height), 'Chan' (3 or 4), 'Pack' (0 or 1), a 'Colr' per letter (the letter, then red,
-// green, blue and alpha) and a 'Row ' of letters per pixel row; 'Wind', 'Dlog' and
-// 'Node' a 'PCls' part record.
+// green, blue and alpha) and a 'Row ' of letters per pixel row; 'CURS' 16 'Row ' of 16
+// letters ('.' transparent, '#' black, 'o' white, 'x' inverted) and 'HotS' (horizontal
+// and vertical); 'Wind', 'Dlog' and 'Node' a 'PCls' part record.
 #pragma once
 
 #include <cstdint>

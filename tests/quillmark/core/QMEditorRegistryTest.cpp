@@ -20,6 +20,7 @@
 #include "core/QMStringMapper.h"
 #include "editors/QMHexEditor.h"
 #include "editors/QMStringEditor.h"
+#include "editors/QMWindowPartEditor.h"
 #include "support/KRMenuRecordBytes.h"
 #include "support/KRStringListBytes.h"
 #include "support/KRUIImageFile.h"
@@ -148,7 +149,8 @@ TEST_F(Registry, DeletingTheCreatorsEmptiesTheList)
 TEST_F(Registry, TheCreatorsWhoseEditorsExistOpenThemTheOthersRaise)
 {
     // The row and the editor it makes; the rows not named have no editor yet.
-    const std::map<uint32_t, std::string> editors = {{0, "hex"}, {7, "strings"}};
+    const std::map<uint32_t, std::string> editors = {
+        {0, "hex"}, {3, "visual"}, {6, "visual"}, {7, "strings"}, {9, "visual"}};
     for (uint32_t i = 0; i < QMCountEditorCreators(); ++i) {
         TKRCountedPtr<QMEditor> editor;
         try {
@@ -162,6 +164,8 @@ TEST_F(Registry, TheCreatorsWhoseEditorsExistOpenThemTheOthersRaise)
         const std::string kind = editors.at(i);
         EXPECT_EQ(dynamic_cast<QMHexEditor*>(editor.Get()) != nullptr, kind == "hex") << i;
         EXPECT_EQ(dynamic_cast<QMStringEditor*>(editor.Get()) != nullptr, kind == "strings") << i;
+        EXPECT_EQ(dynamic_cast<QMWindowPartEditor*>(editor.Get()) != nullptr, kind == "visual")
+            << i;
         EXPECT_EQ(editor->GetEditorWindow(), nullptr) << "its window comes when it is opened";
     }
 }
