@@ -104,7 +104,7 @@ const char TQMWindowPartEditorInterface::kClassName[] = "TQMWindowPartEditorInte
 TQMWindowPartEditorInterface::TQMWindowPartEditorInterface()
     : fSavedRootPosition(0, 0), fSavedRootShown(1), fSelection(new QMPartSelection),
       fMarquee(0, 0, 0, 0), fEditing(1), fShowPartIDs(0), fOption22004(0), fOption22005(0),
-      fShowFrames(0), fRootWasDesktopWindow(0)
+      fShowFrames(0), fRootWasDesktopWindow(0), fSavedRootWindowBounds(0, 0, 0, 0)
 {
     // The window colour of the framework's windows.
     fBackgroundColor.red = fBackgroundColor.green = fBackgroundColor.blue = 0xEEEE;
@@ -176,6 +176,8 @@ void TQMWindowPartEditorInterface::LoadData(const void* bytes, uint32_t size)
         if (!KFScanPartRecordHeader(in.Get(), className, ancestorName, extension))
             throw TKRException(KRErrBadFormat);
 
+        if (TKFBaseWindow* window = dynamic_cast<TKFBaseWindow*>(root.Get()))
+            fSavedRootWindowBounds = window->GetWindowInfo().bounds;
         fEditedRoot = root;
         fSavedRootShown = root->IsShown() ? 1 : 0;
         root->SetShown(true, false);
@@ -187,11 +189,14 @@ void TQMWindowPartEditorInterface::LoadData(const void* bytes, uint32_t size)
         SetSize(TKRPoint(rootSize.x + QMEditedRootMargin, rootSize.y + QMEditedRootMargin), true,
                 false);
 
-        if (TKFDesktopWindow* desktop = KFGetDesktopWindow()) {
-            if (desktop->FindLayerIndex(root) >= 0) {
-                desktop->RemoveWindow(root);
-                fRootWasDesktopWindow = 1;
-            }
+        // A window root leaves the desktop's list and lives in the editor window. Whether
+        // the desktop lists a windoid read from a record depends on its kind's history, so
+        // every window root counts as one the desktop listed.
+        if (dynamic_cast<TKFBaseWindow*>(root.Get())) {
+            if (TKFDesktopWindow* desktop = KFGetDesktopWindow())
+                if (desktop->FindLayerIndex(root) >= 0)
+                    desktop->RemoveWindow(root);
+            fRootWasDesktopWindow = 1;
         }
         TKFNodePart* holder = dynamic_cast<TKFNodePart*>(GetContentPartRaw());
         (holder ? holder : static_cast<TKFNodePart*>(this))->AddChild(root);
@@ -228,7 +233,14 @@ void* TQMWindowPartEditorInterface::GetData(uint32_t& size)
     root->SetPosition(fSavedRootPosition, false, false);
     root->SetShown(fSavedRootShown != 0, false);
     void* result = nullptr;
+    TKFBaseWindow* window = dynamic_cast<TKFBaseWindow*>(root.Get());
+    const TKRWindowInfo shownInfo = window ? window->GetWindowInfo() : TKRWindowInfo();
     try {
+        if (window) {
+            TKRWindowInfo stored = shownInfo;
+            stored.bounds = fSavedRootWindowBounds;
+            window->SetWindowInfo(stored);
+        }
         TKRstrstream out(KRTranscoderMacRoman);
         KFWritePartToStream(out, root.Get());
         if (!out.Failed()) {
@@ -239,10 +251,14 @@ void* TQMWindowPartEditorInterface::GetData(uint32_t& size)
                 result = KRAllocate(1);
         }
     } catch (...) {
+        if (window)
+            window->SetWindowInfo(shownInfo);
         root->SetPosition(shownAt, false, false);
         root->SetShown(true, false);
         throw;
     }
+    if (window)
+        window->SetWindowInfo(shownInfo);
     root->SetPosition(shownAt, false, false);
     root->SetShown(true, false);
     ClearHistory();

@@ -162,6 +162,9 @@ private:
     uint8_t fShowFrames;
     uint8_t fRootWasDesktopWindow;
     TKRColorRGB16 fBackgroundColor;
+    // A window root's content bounds as read (screen coordinates): shown inside the
+    // editor window they follow the editor's place, and are written back as they were.
+    TKRRect fSavedRootWindowBounds;
 };
 
 // The marquee: the parts of the container that a rectangle from the press point

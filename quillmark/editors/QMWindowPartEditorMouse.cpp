@@ -506,8 +506,10 @@ TKFMouseAction* QMMarqueeTracker::TrackMouse(int32_t phase, TKRPoint& first, TKR
         return this;
     const TKRRect marquee(std::min(first.x, current.x), std::min(first.y, current.y),
                           std::max(first.x, current.x), std::max(first.y, current.y));
+    // Through the screen: a window root is the container's own window, not the editor's.
     TKRRect inContainer = marquee;
-    fContainer->WindowToLocalRect(inContainer);
+    fWindow->LocalToScreenRect(inContainer);
+    fContainer->ScreenToLocalRect(inContainer);
     fWorking.Clear();
     Collect(fContainer.Get(), inContainer, fWorking);
     if (fShift) {

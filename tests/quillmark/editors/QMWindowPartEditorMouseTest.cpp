@@ -12,11 +12,14 @@
 #include "KRCursor.h"
 #include "controls/KFStaticTextPart.h"
 #include "controls/KFTextButtonPart.h"
+#include "editors/QMVisualEditorPanels.h"
 #include "editors/QMWindowPartEditor.h"
+#include "parteditors/QMPartEditorTestSupport.h"
 #include "parts/KFNodePart.h"
 #include "parts/KFPartRegistry.h"
 #include "support/QMEditorRoundTrip.h"
 #include "support/RecordTestSupport.h"
+#include "windows/KFWindoidPart.h"
 
 using namespace qmtest;
 
@@ -166,6 +169,8 @@ protected:
     }
     using Strings = std::vector<std::string>;
 
+    // The creators make and delete part kinds: the test's own, before the fixture's.
+    QMOwnPartKinds kinds;
     TKRCountedPtr<RecordingWindow> window;
     TKFNodePart* root = nullptr;
 };
@@ -331,6 +336,137 @@ TEST_F(VisualSelection, SelectAllTakesTheRootsChildren)
 {
     EXPECT_TRUE(window->DoCommand(QMSelectAllPartsCommand));
     EXPECT_EQ(Selected(), (Strings{"11", "12", "13"}));
+}
+
+} // namespace
+
+namespace {
+
+// The drawer with the parts it was asked to show.
+class RecordingDrawer : public TQMPartEditorWindow {
+public:
+    void ShowPart(TKFLeafPart* part, TQMWindowPartEditorInterface* window) override
+    {
+        TQMPartEditorWindow::ShowPart(part, window);
+        shown.push_back(part);
+    }
+    std::vector<TKFLeafPart*> shown;
+};
+
+TEST_F(VisualSelection, TheShownDrawerShowsTheLastSelectedPartElseTheRoot)
+{
+    TKRCountedPtr<RecordingDrawer> drawer;
+    TKRCountedPtrOut<RecordingDrawer>(&drawer).AdoptNew(new RecordingDrawer);
+    g_QMPropertyDrawer = drawer.Get();
+    Press(TKRPoint(20, 12));
+    EXPECT_TRUE(drawer->shown.empty()) << "a drawer that is not shown is not told";
+    drawer->SetShown(true, false);
+    Press(TKRPoint(100, 35), {}, true);
+    ASSERT_FALSE(drawer->shown.empty());
+    EXPECT_EQ(drawer->shown.back(), Part(12));
+    EXPECT_EQ(drawer->GetTargetWindow(), window.Get());
+    window->SetSelection(QMPartSelection());
+    EXPECT_EQ(Selected(), Strings{});
+    EXPECT_EQ(drawer->shown.back(), root);
+    // The window's closing makes the drawer forget it.
+    window->Close();
+    window = nullptr;
+    EXPECT_EQ(drawer->GetTargetWindow(), nullptr);
+    g_QMPropertyDrawer = nullptr;
+    drawer->Close();
+}
+
+// A 'Wind' resource's root is a windoid off the desktop's list: its content part counts
+// as the root, and the parts round the content are never picked.
+class VisualWindowRoot : public QMEditorRoundTrip {
+protected:
+    QMOwnPartKinds kinds;
+    static std::string WindowRecord()
+    {
+        TKRWindowInfo info;
+        info.bounds = TKRRect(0, 0, 200, 120);
+        TKRCountedPtr<TKFWindoidPart> windoid;
+        TKFWindoidPart::Create(windoid, info, KFWindoidKindDocument);
+        TKRCountedPtr<TKFStaticTextPart> label;
+        TKFStaticTextPart::Create(label);
+        Place(label.Get(), 11, TKRRect(10, 10, 90, 30),
+              static_cast<TKFNodePart*>(windoid->GetContentPartRaw()));
+        TKRstrstream out(KRTranscoderMacRoman);
+        KFWritePartToStream(out, windoid.Get());
+        windoid->Close();
+        std::string record(reinterpret_cast<const char*>(out.GetStart()), size_t(out.GetOffset()));
+        const std::string from = "ClsN \"TKFWindoidPart\"";
+        record.replace(record.find(from), from.size(), "ClsN \"TKFWindow\"");
+        return record;
+    }
+    void Click(TKFLeafPart* part, const TKRPoint& local, const std::vector<TKRPoint>& moves = {})
+    {
+        TKRPoint at = local;
+        part->LocalToScreenPoint(at);
+        pump.input.buttonReads = pump.input.positionReads = 0;
+        pump.input.buttons.assign(moves.size(), true);
+        pump.input.positions.clear();
+        for (TKRPoint p : moves) {
+            part->LocalToScreenPoint(p);
+            pump.input.positions.push_back(p);
+        }
+        window->ScreenToLocalPoint(at);
+        TKRPlatformEvent event;
+        TKFFlagPair result;
+        window->DispatchMouseDown(result, at, &event);
+        EXPECT_TRUE(result.IsHandled());
+    }
+    TKFLeafPart* Only()
+    {
+        QMPartSelection& s = window->GetSelection();
+        return s.GetCount() == 1 ? s[0].part.Get() : nullptr;
+    }
+
+    TQMWindowPartEditorInterface* window = nullptr;
+};
+
+TEST_F(VisualWindowRoot, TheContentCountsAsTheRootAndTheFrameIsNeverPicked)
+{
+    ResourceFileBuilder b;
+    const std::string record = WindowRecord();
+    b.Add(records::Code("Wind"), 128, Bytes(record.begin(), record.end()));
+    ASSERT_NE(OpenFile(b), nullptr);
+    QMEditor* editor = OpenEditor(records::Code("Wind"), 128);
+    ASSERT_NE(editor, nullptr);
+    window = EditorWindow<TQMWindowPartEditorInterface>(editor);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->RootWasDesktopWindow())
+        << (window->GetEditedRoot() ? window->GetEditedRoot()->GetClassName() : "no root");
+    auto* root = dynamic_cast<TKFWindoidPart*>(window->GetEditedRoot());
+    ASSERT_NE(root, nullptr);
+    TKFLeafPart* content = root->GetContentPartRaw();
+    ASSERT_NE(content, nullptr);
+    TKFLeafPart* label = content->FindPartByIDPtr(11, nullptr);
+    ASSERT_NE(label, nullptr);
+
+    Click(label, TKRPoint(5, 5));
+    EXPECT_EQ(Only(), label);
+    // The substitute of the window's controller (no part kind) stays in the content
+    // below y 23; the content's own room is above it.
+    Click(content, TKRPoint(150, 15));
+    EXPECT_EQ(Only(), root) << "the content's empty area";
+    // Above the content: the windoid's own frame.
+    Click(content, TKRPoint(100, -5));
+    EXPECT_EQ(Only(), root) << "the frame counts as the root";
+    // Pressed again and dragged: the marquee runs in the content.
+    Click(content, TKRPoint(150, 15), {TKRPoint(149, 15)});
+    ASSERT_EQ(app->fDeferredActions.GetCount(), 1u);
+    auto* marquee = dynamic_cast<QMMarqueeTracker*>(app->fDeferredActions[0]);
+    ASSERT_NE(marquee, nullptr);
+    app->fDeferredActions.RemoveElements(0, 1);
+    TKRPoint to(20, 12);
+    content->LocalToScreenPoint(to);
+    pump.input.buttonReads = pump.input.positionReads = 0;
+    pump.input.buttons.assign(1, true);
+    pump.input.positions.assign(1, to);
+    marquee->Dispatch();
+    EXPECT_EQ(Only(), label);
+    CloseDocument();
 }
 
 } // namespace

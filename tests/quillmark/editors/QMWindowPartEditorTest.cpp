@@ -16,6 +16,7 @@
 #include "core/QMClassRegistrations.h"
 #include "editors/QMPartReader.h"
 #include "editors/QMWindowPartEditor.h"
+#include "parteditors/QMPartEditorTestSupport.h"
 #include "parts/KFNodePart.h"
 #include "parts/KFPartRegistry.h"
 #include "support/QMEditorRoundTrip.h"
@@ -142,6 +143,10 @@ const Kind kKinds[] = {
 
 class WindowPartEditor : public QMEditorRoundTrip {
 protected:
+    // The creators make and delete part kinds: the test's own (made before the fixture's
+    // creators, deleted after them).
+    QMOwnPartKinds kinds;
+
     static TQMWindowPartEditorInterface* Window(QMEditor* editor)
     {
         return EditorWindow<TQMWindowPartEditorInterface>(editor);
@@ -231,6 +236,9 @@ TEST_F(WindowPartEditor, EachPartResourceOpensAsALiveTreeAndWritesItsOwnBytes)
             EXPECT_EQ(FirstValue(written, key), FirstValue(record, key)) << key;
         if (!dialog)
             EXPECT_EQ(FirstValue(written, "Shwn "), "0") << "hidden in the resource";
+        if (kind.type == Code("Wind"))
+            EXPECT_EQ(FirstValue(written, "Bnds "), FirstValue(record, "Bnds "))
+                << "the window's own bounds, not where the editor shows it";
         root->GetPosition(at);
         EXPECT_EQ(at, TKRPoint(10, 10)) << "shown where it was after writing";
         EXPECT_TRUE(dialog || root->IsShown());
@@ -249,6 +257,9 @@ TEST_F(WindowPartEditor, TheTreeGoesRoundTheFileUnchanged)
         // code: the framework writes read parts a little differently).
         const Bytes record = Canonical(kind.type, kind.record());
         ASSERT_FALSE(record.empty());
+        const Bytes again = Canonical(kind.type, std::string(record.begin(), record.end()));
+        EXPECT_EQ(std::string(again.begin(), again.end()),
+                  std::string(record.begin(), record.end()));
         RoundTrip(
             File(kind.type, std::string(record.begin(), record.end())), kind.type, kID,
             [](QMEditor*) {}, record);
