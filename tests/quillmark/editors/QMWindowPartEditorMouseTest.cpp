@@ -470,3 +470,71 @@ TEST_F(VisualWindowRoot, TheContentCountsAsTheRootAndTheFrameIsNeverPicked)
 }
 
 } // namespace
+
+namespace {
+
+class RecordingPalette : public TQMFontPalette {
+public:
+    void SetFromTextStyle(TKFLeafPart* part) override { styled.push_back(part); }
+    std::vector<TKFLeafPart*> styled;
+};
+
+class CountingDrawer : public RecordingDrawer {
+public:
+    void RefreshPanel() override { ++refreshed; }
+    int refreshed = 0;
+};
+
+TEST_F(VisualSelection, TheFontPaletteTakesTheLastSelectedPartsStyle)
+{
+    TKRCountedPtr<RecordingPalette> palette;
+    TKRCountedPtrOut<RecordingPalette>(&palette).AdoptNew(new RecordingPalette);
+    TKRCountedPtr<RecordingDrawer> drawer;
+    TKRCountedPtrOut<RecordingDrawer>(&drawer).AdoptNew(new RecordingDrawer);
+    g_QMFontPalette = palette.Get();
+    g_QMPropertyDrawer = drawer.Get();
+    palette->SetShown(true, false);
+    Press(TKRPoint(20, 12));
+    ASSERT_FALSE(palette->styled.empty());
+    EXPECT_EQ(palette->styled.back(), Part(11));
+    // Without a selection the root goes to the drawer, which opens for it.
+    window->SetSelection(QMPartSelection());
+    ASSERT_FALSE(drawer->shown.empty());
+    EXPECT_EQ(drawer->shown.back(), root);
+    g_QMFontPalette = nullptr;
+    g_QMPropertyDrawer = nullptr;
+    palette->Close();
+    drawer->Close();
+}
+
+TEST_F(VisualSelection, AChangeRefreshesTheShownDrawersPanel)
+{
+    TKRCountedPtr<CountingDrawer> drawer;
+    TKRCountedPtrOut<CountingDrawer>(&drawer).AdoptNew(new CountingDrawer);
+    g_QMPropertyDrawer = drawer.Get();
+    window->NoteChange(23000);
+    EXPECT_EQ(drawer->refreshed, 0) << "not shown";
+    drawer->SetShown(true, false);
+    window->NoteChange(23000);
+    window->NoteChange(23004);
+    EXPECT_EQ(drawer->refreshed, 2);
+    g_QMPropertyDrawer = nullptr;
+    drawer->Close();
+}
+
+TEST_F(VisualSelection, TheCreatorsTeardownClosesThePanels)
+{
+    TKRCountedPtr<RecordingDrawer> drawer;
+    TKRCountedPtrOut<RecordingDrawer>(&drawer).AdoptNew(new RecordingDrawer);
+    g_QMPropertyDrawer = drawer.Get();
+    TKRCountedPtr<RecordingPalette> palette;
+    TKRCountedPtrOut<RecordingPalette>(&palette).AdoptNew(new RecordingPalette);
+    g_QMFontPalette = palette.Get();
+    QMDeleteEditorCreators();
+    EXPECT_EQ(g_QMPropertyDrawer.Get(), nullptr);
+    EXPECT_EQ(g_QMFontPalette.Get(), nullptr);
+    EXPECT_EQ(QMGetPartKinds().GetCount(), 0u) << "the kinds went with them";
+    EXPECT_EQ(drawer->GetRefCount(), 1u) << "released";
+}
+
+} // namespace
