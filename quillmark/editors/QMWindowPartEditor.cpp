@@ -1,9 +1,11 @@
 #include "editors/QMWindowPartEditor.h"
 
+#include <algorithm>
 #include <string>
 
 #include "KRDynamicString.h"
 #include "KRException.h"
+#include "KRGraphicContext.h"
 #include "KRMemMgr.h"
 #include "KRToken.h"
 #include "KRTranscoder.h"
@@ -152,6 +154,20 @@ void TQMWindowPartEditorInterface::NewWindowDescription(const TKRString& title)
     SetMenuBarID(QMWindowPartEditorMenuBarID);
     SetResizeLimits(TKRRect(1, 1, 32000, 32000));
     fSavedRootPosition = TKRPoint(0, 0);
+}
+
+void TQMWindowPartEditorInterface::DrawContent(IKRGraphicContext* context, const TKRRect& update)
+{
+    TQMEditorWindow::DrawContent(context, update);
+    TKFLeafPart* content = GetContentPartRaw();
+    if (!context || !content)
+        return;
+    TKRRect area;
+    content->GetBoundsInRoot(area);
+    const TKRRect common(std::max(area.left, update.left), std::max(area.top, update.top),
+                         std::min(area.right, update.right), std::min(area.bottom, update.bottom));
+    if (common.left < common.right && common.top < common.bottom)
+        context->FillRectWithColor(common, fBackgroundColor);
 }
 
 // ---- loading

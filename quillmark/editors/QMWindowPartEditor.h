@@ -120,6 +120,9 @@ public:
     const TKRColorRGB16& GetBackgroundColor() const { return fBackgroundColor; }
 
     // ---- the framework window
+    // The windoid's, then the content's part of the update filled with the background
+    // colour (window coordinates).
+    void DrawContent(IKRGraphicContext* context, const TKRRect& update) override;
     // After the windoid's: the description of an editor window with its title.
     void ReadSubParts(TKRiostream& stream) override;
     void SetActiveState(bool active) override;

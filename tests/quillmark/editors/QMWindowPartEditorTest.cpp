@@ -19,6 +19,7 @@
 #include "parteditors/QMPartEditorTestSupport.h"
 #include "parts/KFNodePart.h"
 #include "parts/KFPartRegistry.h"
+#include "support/KRRecordingContext.h"
 #include "support/QMEditorRoundTrip.h"
 #include "support/RecordTestSupport.h"
 #include "windows/KFDesktopWindow.h"
@@ -346,6 +347,33 @@ TEST_F(WindowPartEditor, LoadableBytesAreTold)
     }
     EXPECT_EQ(window->GetEditedRoot(), nullptr) << "nothing was made";
     window->Close();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WindowPartEditor, TheBackgroundFillsTheContentWithinTheUpdate)
+{
+    ASSERT_NE(OpenFile(File(Code("Node"), NodeRecord())), nullptr);
+    QMEditor* editor = OpenEditor(Code("Node"), kID);
+    ASSERT_NE(editor, nullptr);
+    TQMWindowPartEditorInterface* window = Window(editor);
+    TKRRect content;
+    window->GetContentPartRaw()->GetBoundsInRoot(content);
+    KRRecordingContext context;
+    // An update that starts above the content and ends inside it.
+    const TKRRect update(content.left + 5, content.top - 10, content.left + 50, content.top + 30);
+    window->DrawContent(&context, update);
+    const TKRRect expected(content.left + 5, content.top, content.left + 50, content.top + 30);
+    const std::vector<std::string> fills = context.CallsNamed("FillRectWithColor");
+    ASSERT_FALSE(fills.empty());
+    EXPECT_NE(fills.back().find(KRRecordingContext::Text(expected)), std::string::npos)
+        << fills.back();
+    EXPECT_NE(fills.back().find(KRRecordingContext::Text(window->GetBackgroundColor())),
+              std::string::npos)
+        << fills.back();
+    CloseDocument();
 }
 
 } // namespace
