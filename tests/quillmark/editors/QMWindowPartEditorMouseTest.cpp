@@ -538,3 +538,24 @@ TEST_F(VisualSelection, TheCreatorsTeardownClosesThePanels)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(VisualSelection, ActivationShowsTheSelectionInTheDrawerAndDeactivationClearsIt)
+{
+    TKRCountedPtr<RecordingDrawer> drawer;
+    TKRCountedPtrOut<RecordingDrawer>(&drawer).AdoptNew(new RecordingDrawer);
+    g_QMPropertyDrawer = drawer.Get();
+    Press(TKRPoint(20, 12));
+    drawer->SetShown(true, false);
+    window->SetActiveState(true);
+    ASSERT_FALSE(drawer->shown.empty());
+    EXPECT_EQ(drawer->shown.back(), Part(11));
+    EXPECT_EQ(drawer->GetTargetWindow(), window.Get());
+    window->SetActiveState(false);
+    EXPECT_EQ(drawer->GetTargetWindow(), nullptr) << "cleared";
+    g_QMPropertyDrawer = nullptr;
+    drawer->Close();
+}
+
+} // namespace
