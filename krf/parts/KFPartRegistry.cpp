@@ -212,6 +212,26 @@ void KFCreateDefaultPart(const TKRString& className, int32_t, TKRCountedPtr<TKFL
         throw TKRException(KFErrPartNotCreated);
 }
 
+void KFFindClassRegistry(const TKRString& className, int32_t, TKRCountedPtr<TKFLeafPart>* out,
+                         bool mustExist)
+{
+    if (!out)
+        KR_THROW(KRErrBadParameter);
+    *out = nullptr;
+    TKRArray<TClassRegistry*> found;
+    KFFindClassRegistrations(className, found);
+    for (uint32_t i = 0; i < found.GetCount(); ++i) {
+        if (!found[i]->IsEnabled())
+            continue;
+        found[i]->GetFactory()(out);
+        if (!out->Get())
+            Raise(KRErrBadParameter, KFPartRegistryLineDefaultPart);
+        return;
+    }
+    if (mustExist)
+        throw TKRException(KFErrPartNotCreated);
+}
+
 void KFListClassRegistrations(TKRArray<TClassRegistry*>& out)
 {
     out.SetCount(0);

@@ -111,6 +111,12 @@ void KFCreateRegisteredPart(const TKRString& className, int32_t extension, TKRio
 void KFCreateDefaultPart(const TKRString& className, int32_t extension,
                          TKRCountedPtr<TKFLeafPart>* out, bool mustExist);
 
+// A default instance of the first enabled registration of the name, for a caller that
+// only looks at it; a registration that creates nothing raises KRErrBadParameter. No
+// enabled registration: KFErrPartNotCreated when mustExist, else out stays null.
+void KFFindClassRegistry(const TKRString& className, int32_t extension,
+                         TKRCountedPtr<TKFLeafPart>* out, bool mustExist);
+
 // Every registration, bucket by bucket and in registration order within a bucket.
 void KFListClassRegistrations(TKRArray<TClassRegistry*>& out);
 // The registrations of one name in lookup order.

@@ -15,6 +15,7 @@
 #include "editors/QMMenuEditor.h"
 #include "editors/QMMenubarEditor.h"
 #include "editors/QMStringEditor.h"
+#include "editors/QMWindowPartEditor.h"
 #include "parts/KFNodePart.h"
 #include "parts/KFPartRegistry.h"
 #include "windows/KFDialogoidPart.h"
@@ -54,6 +55,7 @@ WindowAlias gStringWindow("TQMStringWindow", true);
 WindowAlias gTextualInterface("TQMTextualResourceEditorInterface", true);
 DialogAlias gCICNDialog("TGetCICNResIDDialog", true);
 WindowAlias gUIImageInterface("TQMUIImageEditorInterface", true);
+TClassRegister<TQMWindowPartEditorInterface> gOwnWindowPartInterface(false);
 WindowAlias gWindowPartInterface("TQMWindowPartEditorInterface", true);
 // The framework's own window class stays first: the visual editor switches the pair.
 WindowAlias gFrameworkWindow("TKFWindow", false);
@@ -155,4 +157,23 @@ void QMLoadProgramPart(const TKRString& className, uint32_t type, int16_t id,
         if (TKRResourceFile* own = application->GetResourceFiles())
             KRSetCurrentResourceFile(own);
     QMLoadWithOwnClass(className, type, id, out);
+}
+
+QMAliasOnlyScope::QMAliasOnlyScope(const TKRString& className)
+{
+    TClassRegistry* alias = QMFindClassAlias(className);
+    if (!alias)
+        return;
+    TKRArray<TClassRegistry*> found;
+    KFFindClassRegistrations(className, found);
+    for (uint32_t i = 0; i < found.GetCount(); ++i)
+        fKept.push_back({found[i], found[i]->IsEnabled()});
+    for (const Kept& kept : fKept)
+        kept.registration->SetEnabled(kept.registration == alias);
+}
+
+QMAliasOnlyScope::~QMAliasOnlyScope()
+{
+    for (const Kept& kept : fKept)
+        kept.registration->SetEnabled(kept.enabled);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "KRCountedPtrHelper.h"
 
@@ -24,3 +25,21 @@ void QMLoadWithOwnClass(const TKRString& className, uint32_t type, int16_t id,
 // document's resource of the same type and id never stands in for the editor's own.
 void QMLoadProgramPart(const TKRString& className, uint32_t type, int16_t id,
                        TKRCountedPtr<TKFLeafPart>& out);
+
+// For its lifetime the name's alias is the only enabled registration of the name (the
+// visual editor reads an edited 'Wind' with "TKFWindow" making a windoid); every flag of
+// the name is as it was afterwards. A name without an alias is left as it stands.
+class QMAliasOnlyScope {
+public:
+    explicit QMAliasOnlyScope(const TKRString& className);
+    ~QMAliasOnlyScope();
+    QMAliasOnlyScope(const QMAliasOnlyScope&) = delete;
+    QMAliasOnlyScope& operator=(const QMAliasOnlyScope&) = delete;
+
+private:
+    struct Kept {
+        TClassRegistry* registration;
+        bool enabled;
+    };
+    std::vector<Kept> fKept;
+};

@@ -128,6 +128,9 @@ void QMEditor::ShowWindows()
         return;
     TKRCountedPtr<TQMEditorWindow> window(fWindow);
     window->LoadData(fNode->GetData(), fNode->GetSize());
+    // A window that could not show the bytes closed itself: nothing is left to place.
+    if (fWindow.Get() != window.Get())
+        return;
     // The framework places a window when it is first shown; the cascade's place must
     // be the one that stays.
     if (!window->IsFirstShowPrepared()) {

@@ -17,8 +17,8 @@
 #include "editors/QMHexEditor.h"
 #include "editors/QMMenuEditor.h"
 #include "editors/QMMenubarEditor.h"
+#include "editors/QMPartResourceCreator.h"
 #include "editors/QMStringEditor.h"
-#include "editors/parteditors/QMPartKind.h"
 #include "parts/KFScalableImage.h"
 
 namespace {
@@ -134,11 +134,6 @@ public:
     }
 };
 
-class DlogCreator final : public QMPartResourceCreator {
-public:
-    DlogCreator() : QMPartResourceCreator(KFCode("Dlog")) {}
-};
-
 class MbarCreator final : public QMEditorCreator {
 public:
     MbarCreator() : QMEditorCreator(KFCode("MBAR")) {}
@@ -172,11 +167,6 @@ public:
             offset += 4;
         }
     }
-};
-
-class NodeCreator final : public QMPartResourceCreator {
-public:
-    NodeCreator() : QMPartResourceCreator(KFCode("Node")) {}
 };
 
 class StringListCreator final : public QMEditorCreator {
@@ -222,13 +212,6 @@ public:
         KRWriteUIImage(stream, 32, 32, 3, planes, true);
         return StreamBytes(stream, size);
     }
-};
-
-// The visual editor's part kinds live as long as this creator.
-class WindCreator final : public QMPartResourceCreator {
-public:
-    WindCreator() : QMPartResourceCreator(KFCode("Wind")) { QMCreatePartKinds(); }
-    ~WindCreator() override { QMDeletePartKinds(); }
 };
 
 // The type under which a part resource opens in the textual editor; no file holds it.
@@ -390,13 +373,13 @@ void QMMakeEditorCreators()
     gDefaultCreator = new DefaultCreator;
     new BodyCreator;
     new CmnuCreator;
-    new DlogCreator;
+    new QMDialogPartCreator;
     new MbarCreator;
     new MenuCreator;
-    new NodeCreator;
+    new QMNodePartCreator;
     new StringListCreator;
     new UImgCreator;
-    new WindCreator;
+    new QMPartResourceCreator;
     new TextualCreator;
     new FileTypeCreator;
     new MappedCreator<QMCreateTabsMapper>(KFCode("TABS"));

@@ -72,15 +72,6 @@ public:
     virtual void CreateStringMapper(TKRCountedPtr<QMStringMapper>& out) = 0;
 };
 
-// The part resources ('Dlog', 'Node', 'Wind'). Their new bytes and strings come with the
-// visual window-part editor; until then they answer as the base does.
-class QMPartResourceCreator : public QMEditorCreator {
-public:
-    explicit QMPartResourceCreator(uint32_t type) : QMEditorCreator(type) {}
-
-    bool IsPartResourceType() override { return true; }
-};
-
 // ---- the creator list
 
 // The first creator, in list order, whose types hold the type; else the default creator

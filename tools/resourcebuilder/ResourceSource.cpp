@@ -199,6 +199,7 @@ private:
         case KFCode("prfs"):
         case KFCode("UImg"):
         case KFCode("CICN"):
+        case KFCode("CURS"):
         case KFCode("Wind"):
         case KFCode("Dlog"):
         case KFCode("Node"):
@@ -216,6 +217,7 @@ private:
         TPMapResourceRecord parameters;
         std::string tokens;
         UImage image;
+        Cursor cursor;
         bool partRead = false;
         uint32_t key = 0;
         while (NextKey(key)) {
@@ -286,6 +288,9 @@ private:
                     UnknownKey(key, type);
                 ReadImageEntry(key, image);
                 break;
+            case KFCode("CURS"):
+                ReadCursorEntry(key, cursor);
+                break;
             default: // the part trees
                 if (key != KFCode("PCls") || partRead)
                     UnknownKey(key, type);
@@ -343,6 +348,9 @@ private:
             case KFCode("CICN"):
                 // The icon's header is the image's with its first word 0, unused.
                 WriteImage(image, resource, start);
+                break;
+            case KFCode("CURS"):
+                WriteCursor(cursor, resource, start);
                 break;
             default:
                 if (!partRead)
@@ -465,6 +473,65 @@ private:
         if (item.name.IsEmpty())
             Fail("a menu item needs a 'Name'");
         menu.items.Append(item);
+    }
+
+    // A cursor: 16 rows of 16 letters ('.' transparent, '#' black, 'o' white, 'x'
+    // inverted) and the hot spot.
+    struct Cursor {
+        std::vector<std::string> rows;
+        int32_t hotH = 0;
+        int32_t hotV = 0;
+    };
+
+    void ReadCursorEntry(uint32_t key, Cursor& cursor)
+    {
+        switch (key) {
+        case KFCode("Row "): {
+            const TKRDynamicString row = Quoted();
+            const std::string text(row.GetCString(), row.GetByteLength());
+            if (text.size() != 16)
+                Fail("a cursor row is 16 pixels wide");
+            for (char c : text)
+                if (c != '.' && c != '#' && c != 'o' && c != 'x')
+                    Fail(std::string("no cursor pixel '") + c + "'");
+            cursor.rows.push_back(text);
+            return;
+        }
+        case KFCode("HotS"):
+            cursor.hotH = Number(0, 15);
+            cursor.hotV = Number(0, 15);
+            return;
+        default:
+            UnknownKey(key, KFCode("CURS"));
+        }
+    }
+
+    // Image then mask, two bytes a row with the leftmost pixel in the top bit, then the
+    // hot spot, vertical first.
+    void WriteCursor(const Cursor& cursor, TBuiltResource& resource, int32_t start)
+    {
+        if (cursor.rows.size() != 16)
+            FailAt(start, "a cursor has 16 rows");
+        uint16_t image[16] = {};
+        uint16_t mask[16] = {};
+        for (size_t y = 0; y < 16; ++y) {
+            for (size_t x = 0; x < 16; ++x) {
+                const char c = cursor.rows[y][x];
+                const uint16_t bit = static_cast<uint16_t>(0x8000u >> x);
+                if (c == '#' || c == 'x')
+                    image[y] |= bit;
+                if (c == '#' || c == 'o')
+                    mask[y] |= bit;
+            }
+        }
+        TKRByteSwapStream out;
+        for (uint16_t row : image)
+            out.WriteShort(static_cast<int16_t>(row));
+        for (uint16_t row : mask)
+            out.WriteShort(static_cast<int16_t>(row));
+        out.WriteShort(static_cast<int16_t>(cursor.hotV));
+        out.WriteShort(static_cast<int16_t>(cursor.hotH));
+        PutBytes(resource, out);
     }
 
     struct UImage {

@@ -13,7 +13,9 @@
 // height), 'Chan' (3 or 4), 'Pack' (0 or 1), a 'Colr' per letter (the letter, then red,
 // green, blue and alpha) and a 'Row ' of letters per pixel row; 'CICN' the image's
 // entries but 'Pack' (a colour icon is the unpacked image with the header's first
-// word 0); 'Wind', 'Dlog' and 'Node' a 'PCls' part record.
+// word 0); 'CURS' 16 'Row ' of 16 letters ('.' transparent, '#' black, 'o' white, 'x'
+// inverted) and 'HotS' (horizontal and vertical); 'Wind', 'Dlog' and 'Node' a 'PCls'
+// part record.
 #pragma once
 
 #include <cstdint>

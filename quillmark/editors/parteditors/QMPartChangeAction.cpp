@@ -37,7 +37,7 @@ QMPartChangeAction::QMPartChangeAction(int32_t command, TKFActionResponder* targ
 
 QMPartChangeAction::~QMPartChangeAction() {}
 
-void QMPartChangeAction::SetTarget(TKFLeafPart* editor)
+void QMPartChangeAction::SetTarget(TQMWindowPartEditorInterface* editor)
 {
     fEditor = editor;
     SetTargetResponder(editor ? editor->AsResponder() : nullptr);

@@ -10,6 +10,7 @@
 #include "KRFixedString.h"
 #include "KRRect.h"
 #include "core/KFAction.h"
+#include "editors/QMWindowPartEditor.h"
 #include "parts/KFConstraints.h"
 
 class TKFLeafPart;
@@ -56,7 +57,7 @@ public:
 
     // The editor window to refresh after each exchange, also the action's target from
     // now on; a previous one is let go.
-    virtual void SetTarget(TKFLeafPart* editor);
+    virtual void SetTarget(TQMWindowPartEditorInterface* editor);
 
     // ---- IKFAction: all three exchange
     void DoIt() override;
@@ -69,7 +70,7 @@ public:
     QMPartValues& GetValues() { return fValues; }
     const QMPartValues& GetValues() const { return fValues; }
     TKFLeafPart* GetPart() const { return fPart.Get(); }
-    TKFLeafPart* GetEditor() const { return fEditor.Get(); }
+    TQMWindowPartEditorInterface* GetEditor() const { return fEditor.Get(); }
 
 protected:
     // Every level's exchange, the most general first: a derived level runs its base's
@@ -82,6 +83,6 @@ private:
     void RefreshEditor();
 
     TKRCountedPtr<TKFLeafPart> fPart;
-    TKRCountedPtr<TKFLeafPart> fEditor;
+    TKRCountedPtr<TQMWindowPartEditorInterface> fEditor;
     QMPartValues fValues;
 };

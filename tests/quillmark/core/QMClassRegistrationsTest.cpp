@@ -178,6 +178,7 @@ TEST(EditorClasses, TheEditorsOwnClassesStandBeforeTheirAliases)
         {"TQMMenuWindow", false, true},
         {"TQMStringEntryNodePart", false, true},
         {"TQMStringWindow", false, true},
+        {"TQMWindowPartEditorInterface", false, true},
     };
     for (const Row& row : rows) {
         TKRArray<TClassRegistry*> found;
@@ -193,5 +194,29 @@ TEST(EditorClasses, TheEditorsOwnClassesStandBeforeTheirAliases)
         EXPECT_EQ(found[row.aliased ? 1 : 0] == QMFindClassAlias(TKRDynamicString(row.name)),
                   row.aliased)
             << row.name;
+    }
+}
+
+// The visual editor reads an edited 'Wind' with "TKFWindow" making a windoid: the alias
+// alone is on meanwhile, and both flags are back however the scope ends.
+TEST(EditorClasses, TheWindowAliasAloneServesWhileAnEditedWindowIsRead)
+{
+    TKRArray<TClassRegistry*> windows;
+    KFFindClassRegistrations(TKRDynamicString("TKFWindow"), windows);
+    ASSERT_EQ(windows.GetCount(), 2u);
+    TClassRegistry* alias = QMFindClassAlias(TKRDynamicString("TKFWindow"));
+    ASSERT_NE(alias, nullptr);
+    TClassRegistry* framework = windows[0] == alias ? windows[1] : windows[0];
+    for (bool raise : {false, true}) {
+        try {
+            QMAliasOnlyScope scope(TKRDynamicString("TKFWindow"));
+            EXPECT_TRUE(alias->IsEnabled());
+            EXPECT_FALSE(framework->IsEnabled());
+            if (raise)
+                throw TKRException(KRErrBadFormat);
+        } catch (const TKRException&) {
+        }
+        EXPECT_FALSE(alias->IsEnabled()) << raise;
+        EXPECT_TRUE(framework->IsEnabled()) << raise;
     }
 }

@@ -22,6 +22,7 @@
 #include "editors/QMMenuEditor.h"
 #include "editors/QMMenubarEditor.h"
 #include "editors/QMStringEditor.h"
+#include "editors/QMWindowPartEditor.h"
 #include "support/KRMenuRecordBytes.h"
 #include "support/KRStringListBytes.h"
 #include "support/KRUIImageFile.h"
@@ -150,8 +151,9 @@ TEST_F(Registry, DeletingTheCreatorsEmptiesTheList)
 TEST_F(Registry, TheCreatorsWhoseEditorsExistOpenThemTheOthersRaise)
 {
     // The row and the editor it makes; the rows not named have no editor yet.
-    const std::map<uint32_t, std::string> editors = {
-        {0, "hex"}, {2, "cmnu"}, {4, "mbar"}, {5, "menu"}, {7, "strings"}};
+    const std::map<uint32_t, std::string> editors = {{0, "hex"},     {2, "cmnu"},  {3, "visual"},
+                                                     {4, "mbar"},    {5, "menu"},  {6, "visual"},
+                                                     {7, "strings"}, {9, "visual"}};
     for (uint32_t i = 0; i < QMCountEditorCreators(); ++i) {
         TKRCountedPtr<QMEditor> editor;
         try {
@@ -168,6 +170,8 @@ TEST_F(Registry, TheCreatorsWhoseEditorsExistOpenThemTheOthersRaise)
         EXPECT_EQ(dynamic_cast<QMCMNUEditor*>(editor.Get()) != nullptr, kind == "cmnu") << i;
         EXPECT_EQ(dynamic_cast<QMMenubarEditor*>(editor.Get()) != nullptr, kind == "mbar") << i;
         EXPECT_EQ(dynamic_cast<QMMenuEditor*>(editor.Get()) != nullptr, kind == "menu") << i;
+        EXPECT_EQ(dynamic_cast<QMWindowPartEditor*>(editor.Get()) != nullptr, kind == "visual")
+            << i;
         EXPECT_EQ(editor->GetEditorWindow(), nullptr) << "its window comes when it is opened";
     }
 }

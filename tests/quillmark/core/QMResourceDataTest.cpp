@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "KRColorIcon.h"
+#include "KRCursor.h"
 #include "KRFile.h"
 #include "KRFileTypeList.h"
 #include "KRMenuResource.h"
@@ -52,7 +53,7 @@ const char* const kSources[] = {
     "credits.txt",     "database.txt",      "dialogframe.txt",    "document.txt",
     "filetypes.txt",   "hexandstrings.txt", "leafpartpanel.txt",  "localizer.txt",
     "menueditors.txt", "menus.txt",         "mixedvalue.txt",     "preferencepages.txt",
-    "preferences.txt", "strings.txt",       "textdocument.txt"};
+    "preferences.txt", "strings.txt",       "textdocument.txt",   "visualeditor.txt"};
 
 // The built file, open read-only as the current resource file for one test.
 class BuiltData : public testing::Test {
@@ -147,6 +148,7 @@ const std::vector<IndexRow>& Index()
          "TQMMenubarWindow",
          {Code("MLis"), Code("NewM"), Code("DelM")}},
         {Code("Node"), 203, "TKFNodePart", "TQMMenuEntryNodePart", {Code("MIdx"), Code("MEnt")}},
+        {Code("Wind"), 12005, "TKFWindoidPart", "TQMWindowPartEditorInterface", {}},
         // The leaf-part level of the part-editor plug-ins.
         {Code("Node"),
          128,
@@ -229,6 +231,9 @@ TEST_F(BuiltData, EveryResourceIsWhatItsSourceMakes)
 
 TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
 {
+    // The visual editor's cursors over parts and over handles.
+    for (int16_t id : {10017, 10021})
+        EXPECT_EQ(Resource(KRCursorResourceType, id).size(), KRCursorRecordBytes) << id;
     EXPECT_EQ(Strings(Resource(Code("STR#"), 128)),
               (std::vector<std::string>{"Quillmark", "Quillmark Preferences"}));
     EXPECT_EQ(Strings(Resource(Code("STR#"), 10014)), std::vector<std::string>{"Quillmark"});
@@ -376,6 +381,27 @@ TEST_F(BuiltData, TheStandardFrameWrapsAPartTreeAsItsContent)
     dialogoid->Close();
 }
 
+TEST(ResourceSource, ACursorIsItsImageMaskAndHotSpot)
+{
+    std::string source = "CURS {\nRsID 7\nHotS 3 5\nRow \"#ox.............\"\n";
+    for (int row = 1; row < 15; ++row)
+        source += "Row \"................\"\n";
+    source += "Row \"...............#\"\n}\n";
+    const std::vector<TBuiltResource> built = ReadSourceText(source);
+    ASSERT_EQ(built.size(), 1u);
+    // Image rows, then mask rows, two bytes each with the leftmost pixel in the top bit;
+    // black is both, white the mask only, inverted the image only.
+    Bytes expected(68, 0);
+    expected[0] = 0xA0;
+    expected[30 + 1] = 0x01;
+    expected[32] = 0xC0;
+    expected[32 + 30 + 1] = 0x01;
+    expected[64 + 1] = 5; // vertical first
+    expected[66 + 1] = 3;
+    EXPECT_EQ(built[0].bytes, expected);
+    EXPECT_EQ(built[0].type, KRCursorResourceType);
+}
+
 TEST(ResourceSource, AnImageIsWrittenRawOrPackedAndReadsBack)
 {
     const std::string source =
@@ -464,6 +490,12 @@ TEST(ResourceSource, ABadSourceNamesItsFileAndLine)
          3, "bad part record"},
         {"a row of the wrong width",
          "UImg {\nRsID 1\nSize 2 1\nColr \"a\" 1 2 3 255\nRow \"aaa\"\n}\n", 5, "pixels wide"},
+        {"a cursor row of the wrong width", "CURS {\nRsID 1\nRow \"..#\"\n}\n", 3,
+         "16 pixels wide"},
+        {"a cursor pixel of no kind",
+         "CURS {\nRsID 1\nRow \"................\"\nRow \"a...............\"\n}\n", 4,
+         "no cursor pixel"},
+        {"a cursor of too few rows", "CURS {\nRsID 1\nRow \"................\"\n}\n", 1, "16 rows"},
         {"a letter without a colour",
          "UImg {\nRsID 1\nSize 2 1\nColr \"a\" 1 2 3 255\nRow \"ab\"\n}\n", 5, "no 'Colr'"},
         {"a packed colour icon", "CICN {\nRsID 1\nSize 1 1\nPack 1\n}\n", 4, "unknown key"},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "QMPartEditorTestSupport.h"
+#include "editors/QMWindowPartEditor.h"
 #include "editors/parteditors/QMPartChangeAction.h"
 #include "support/KFFakeWindowPart.h"
 
@@ -166,7 +167,8 @@ TEST_F(ChangeAction, AnActionThatChangesNothingEntersTheHistory)
 }
 
 // Given the editor, the action is aimed at it: its changes are noted there.
-class NotedWindow : public KFFakeWindowPart {
+// The visual editor's window with the changes it is told of.
+class NotedWindow : public TQMWindowPartEditorInterface {
 public:
     void NoteChange(int32_t command) override { noted.push_back(command); }
     std::vector<int32_t> noted;

@@ -1,0 +1,60 @@
+#include "editors/QMVisualEditorPanels.h"
+
+#include "KRException.h"
+
+TKRCountedPtr<TQMPartEditorWindow> g_QMPropertyDrawer;
+TKRCountedPtr<TQMPartPalette> g_QMPartPalette;
+TKRCountedPtr<TQMFontPalette> g_QMFontPalette;
+
+void TQMPartEditorWindow::ShowPart(TKFLeafPart*, TQMWindowPartEditorInterface* window)
+{
+    fTargetWindow = window;
+}
+
+void TQMPartEditorWindow::RefreshPanel() {}
+
+void TQMPartEditorWindow::Clear() { fTargetWindow = nullptr; }
+
+void TQMPartEditorWindow::ForgetTarget(TQMWindowPartEditorInterface* window)
+{
+    if (fTargetWindow == window)
+        fTargetWindow = nullptr;
+}
+
+void TQMFontPalette::SetFromTextStyle(TKFLeafPart*) {}
+
+TQMPartEditorWindow* QMShownPropertyDrawer()
+{
+    TQMPartEditorWindow* drawer = g_QMPropertyDrawer.Get();
+    return drawer && drawer->IsShown() ? drawer : nullptr;
+}
+
+TQMFontPalette* QMShownFontPalette()
+{
+    TQMFontPalette* palette = g_QMFontPalette.Get();
+    return palette && palette->IsShown() ? palette : nullptr;
+}
+
+namespace {
+
+template <class W> void CloseAndRelease(TKRCountedPtr<W>& window)
+{
+    TKRCountedPtr<W> held(window);
+    window = nullptr;
+    if (!held)
+        return;
+    try {
+        held->Close();
+    } catch (const TKRException&) {
+        // At program end nothing is left to report to.
+    }
+}
+
+} // namespace
+
+void QMCloseVisualEditorPanels()
+{
+    CloseAndRelease(g_QMPartPalette);
+    CloseAndRelease(g_QMPropertyDrawer);
+    CloseAndRelease(g_QMFontPalette);
+}

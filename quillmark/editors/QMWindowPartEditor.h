@@ -1,0 +1,194 @@
+// The visual window-part editor: a 'Wind', 'Dlog' or 'Node' resource shown as a live part
+// tree inside an editor window, where its parts are selected with the mouse and the keys
+// instead of answering the mouse themselves, and written back into the resource on
+// save. The tree is read with QMPartReader, so every part is of a class the editor
+// knows; the root keeps the class name, extension, position and shown flag of its
+// record, whatever the editor does to it while it is shown.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "KRColorRGB16.h"
+#include "KRRect.h"
+#include "core/QMEditor.h"
+#include "core/QMEditorWindow.h"
+#include "editors/QMPartSelection.h"
+#include "parts/KFMouseAction.h"
+
+class TKFNodePart;
+
+// Where the window's errors are raised from, and the lines they name.
+constexpr const char* QMWindowPartEditorSourcePath = "quillmark/editors/QMWindowPartEditor";
+enum : int32_t {
+    QMWindowPartEditorLineNoWindow = 118,
+};
+
+// The program's part tree of the window, its menu bar and its cursors.
+constexpr int16_t QMWindowPartEditorID = 12005;
+constexpr int16_t QMWindowPartEditorMenuBarID = 1200;
+constexpr int32_t QMPartCursorID = 10017;
+constexpr int32_t QMHandleCursorID = 10021;
+// The alert of a resource that does not load as a tree.
+constexpr const char* QMNotVisuallyEditableText =
+    "Unable to edit this resource visually, try the textual editor.";
+// Where the root is shown inside the window, and the margin the window leaves round it.
+constexpr int32_t QMEditedRootOffset = 10;
+constexpr int32_t QMEditedRootMargin = 20;
+// How far the mouse moves before a press on a part tracks.
+constexpr int32_t QMTrackingSlop = 2;
+
+// The commands and messages the window knows.
+enum : int32_t {
+    QMSelectAllPartsCommand = 1110,
+    QMMarqueeCommand = 23011,
+    QMFindHierarchyMessage = 20003,
+};
+
+class QMWindowPartEditor : public QMEditor {
+public:
+    QMWindowPartEditor(QMDocument* document, QMResourceDatabase* node, const TKRString& title);
+    ~QMWindowPartEditor() override;
+
+    // A new editor of the resource into out.
+    static void Create(QMDocument* document, QMResourceDatabase* node, const TKRString& title,
+                       TKRCountedPtr<QMEditor>* out);
+
+    // 'Wind' 12005 of the program's resources with the window's own class switched on,
+    // titled with the editor's title.
+    void CreateEditorWindow(TKRCountedPtr<TQMEditorWindow>& out) override;
+    // The saved bytes in a new window; the old one closes as any editor window closes.
+    void Revert() override;
+};
+
+class TQMWindowPartEditorInterface : public TQMEditorWindow {
+public:
+    static const char kClassName[];
+
+    TQMWindowPartEditorInterface();
+    ~TQMWindowPartEditorInterface() override;
+    static void Create(TKRCountedPtr<TQMWindowPartEditorInterface>& out);
+    const char* GetClassName() override;
+
+    // ---- the editor window's operations
+    // The record read as the edited root (see the .cpp for the order); a record that
+    // does not read closes the window and shows the alert, nothing raised.
+    void LoadData(const void* bytes, uint32_t size) override;
+    // The root's record with its own position and shown flag; null without a root or
+    // when writing failed. The history is cleared.
+    void* GetData(uint32_t& size) override;
+
+    // ---- its own
+    // True when the bytes hold a readable part record; false (and the flag cleared) for
+    // any error. Nothing is created.
+    virtual bool IsLoadablePartResource(const void* bytes, uint32_t size, uint8_t& flag);
+    virtual bool IsEditing();
+    // The window information of an editor window with the title.
+    virtual void NewWindowDescription(const TKRString& title);
+
+    // ---- the selection
+    // The deepest part under the point (start part's coordinates), or null.
+    static void FindPartAt(TKFLeafPart* start, const TKRPoint& point, bool frontFirst,
+                           const TKRArray<TKFLeafPart*>* excluded, bool stopAtFirstHit,
+                           TKRCountedPtr<TKFLeafPart>& out);
+    // Adds the part, or with replace clear removes it when it is selected: true when the
+    // call removed it.
+    bool SelectPart(TKFLeafPart* part, bool replace);
+    void SetSelection(const QMPartSelection& entries);
+    void SelectAll();
+    void UpdateAncestorFlags();
+    void RefreshPropertyDrawer();
+    void RefreshFontPalette();
+    void SyncHierarchySelection();
+    // The marquee in window coordinates (empty when none); invalidated as it changes.
+    void SetMarquee(const TKRRect& marquee);
+    const TKRRect& GetMarquee() const { return fMarquee; }
+    QMPartSelection& GetSelection() { return *fSelection; }
+
+    // ---- what other parts of the editor do (stand-ins until they are built)
+    virtual void StartResizeTracking(TKFLeafPart* part, int32_t handle, const TKRPoint& point);
+    virtual void StartSelectionDrag(TKFLeafPart* part, const TKRPoint& point);
+    virtual void DeleteSelection();
+    virtual void NudgeSelection(const TKRPoint& delta, bool grow, TKRPlatformEvent* event);
+    virtual void InvalidateSelectionFrame(const QMSelectionEntry& entry);
+
+    // ---- state
+    TKFLeafPart* GetEditedRoot() const { return fEditedRoot.Get(); }
+    const TKRPoint& GetSavedRootPosition() const { return fSavedRootPosition; }
+    bool RootWasDesktopWindow() const { return fRootWasDesktopWindow != 0; }
+    void SetEditing(bool editing) { fEditing = editing; }
+    const TKRColorRGB16& GetBackgroundColor() const { return fBackgroundColor; }
+
+    // ---- the framework window
+    // The windoid's, then the content's part of the update filled with the background
+    // colour (window coordinates).
+    void DrawContent(IKRGraphicContext* context, const TKRRect& update) override;
+    // After the windoid's: the description of an editor window with its title.
+    void ReadSubParts(TKRiostream& stream) override;
+    void SetActiveState(bool active) override;
+    // The edited parts stay inactive while the window edits.
+    void SetWindowActive(bool active) override;
+    // A press inside the edited root goes to the window itself while it edits.
+    void DispatchMouseDown(TKFFlagPair& result, const TKRPoint& point,
+                           TKRPlatformEvent* event) override;
+    void HandleMouseDown(TKFFlagPair& result, const TKRPoint& point,
+                         TKRPlatformEvent* event) override;
+    // The cursor over the selection's parts and handles (window coordinates).
+    int32_t GetCursorAt(const TKRPoint& point, int32_t& cursorID) override;
+    bool HandleKeyDown(TKRPlatformEvent* event) override;
+    bool HandleCommandKey(TKRPlatformEvent* event) override;
+    bool DoCommand(int32_t command) override;
+    void NoteChange(int32_t command) override;
+    // The windoid's disconnection, the history cleared, the drawer told.
+    void Disconnect() override;
+
+private:
+    // The press on a part that was selected: a resize, a drag or nothing once the mouse
+    // moved past the slop.
+    void TrackClickedPart(TKFLeafPart* part, const TKRPoint& screenPoint,
+                          const TKRPoint& rootPoint);
+    // The root's content part when the root is a window, else null.
+    TKFLeafPart* RootContentPart() const;
+    void ClearSelection();
+    void AddEntry(const QMSelectionEntry& entry);
+
+    TKRCountedPtr<TKFLeafPart> fEditedRoot;
+    TKRPoint fSavedRootPosition;
+    uint8_t fSavedRootShown;
+    std::unique_ptr<QMPartSelection> fSelection;
+    TKRCountedPtr<TKFLeafPart> fDropHighlight;
+    TKRRect fMarquee;
+    uint8_t fEditing;
+    uint8_t fShowPartIDs;
+    uint8_t fOption22004;
+    uint8_t fOption22005;
+    uint8_t fShowFrames;
+    uint8_t fRootWasDesktopWindow;
+    TKRColorRGB16 fBackgroundColor;
+    // A window root's content bounds as read (screen coordinates): shown inside the
+    // editor window they follow the editor's place, and are written back as they were.
+    TKRRect fSavedRootWindowBounds;
+};
+
+// The marquee: the parts of the container that a rectangle from the press point
+// touches, each container after the parts inside it, become the selection (with Shift
+// toggled against the selection at the start).
+class QMMarqueeTracker : public TKFMouseAction {
+public:
+    QMMarqueeTracker(TQMWindowPartEditorInterface* window, TKFLeafPart* container, bool shift,
+                     const TKRPoint& pressPoint);
+    ~QMMarqueeTracker() override;
+
+    TKFMouseAction* TrackMouse(int32_t phase, TKRPoint& first, TKRPoint& previous,
+                               TKRPoint& current, bool moved) override;
+
+    // The parts of the container the rectangle (container coordinates) touches.
+    static void Collect(TKFLeafPart* container, const TKRRect& rect, QMPartSelection& out);
+
+private:
+    TQMWindowPartEditorInterface* fWindow;
+    TKRCountedPtr<TKFLeafPart> fContainer;
+    bool fShift;
+    QMPartSelection fStart;
+    QMPartSelection fWorking;
+};
