@@ -3,10 +3,12 @@
 // module, constructed top to bottom; further classes join at their rows as they are
 // built.
 #include "comsupportui/ComponentUIPart.h"
+#include "comsupportui/PopupFamilyID.h"
 #include "parts/KFPartRegistry.h"
 
 namespace {
 
 TClassRegister<TComponentUIPart> gRegisterComponentUIPart;
+TClassRegister<TPopupFamilyID> gRegisterPopupFamilyID;
 
 } // namespace
