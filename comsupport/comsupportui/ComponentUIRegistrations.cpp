@@ -4,11 +4,13 @@
 // built.
 #include "comsupportui/ComponentUIPart.h"
 #include "comsupportui/PopupFamilyID.h"
+#include "comsupportui/SingleComponentChooser.h"
 #include "parts/KFPartRegistry.h"
 
 namespace {
 
 TClassRegister<TComponentUIPart> gRegisterComponentUIPart;
+TClassRegister<TSingleComponentChooser> gRegisterSingleComponentChooser;
 TClassRegister<TPopupFamilyID> gRegisterPopupFamilyID;
 
 } // namespace

@@ -216,6 +216,8 @@ public:
     uint32_t GetPositionFlags() const { return fPositionFlags; }
     void SetPositionFlags(uint32_t flags) { fPositionFlags = flags; }
     const TKRColorRGB16& GetItemTextColor() const { return fItemTextColor; }
+    // No redraw.
+    void SetItemTextColor(const TKRColorRGB16& colour) { fItemTextColor = colour; }
     int32_t GetMeasuredTitleWidth() const { return fTitleWidth; }
     bool IsMenuShowing() const { return fMenuShowing != 0; }
     bool IsRefillPending() const { return fRefillPending != 0; }
