@@ -3,6 +3,7 @@
 // module, constructed top to bottom; further classes join at their rows as they are
 // built.
 #include "comsupportui/ComponentUIPart.h"
+#include "comsupportui/MultipleComponentChooser.h"
 #include "comsupportui/PopupFamilyID.h"
 #include "comsupportui/SingleComponentChooser.h"
 #include "parts/KFPartRegistry.h"
@@ -11,6 +12,10 @@ namespace {
 
 TClassRegister<TComponentUIPart> gRegisterComponentUIPart;
 TClassRegister<TSingleComponentChooser> gRegisterSingleComponentChooser;
+TClassRegister<TComponentListPartElement> gRegisterComponentListPartElement;
+TClassRegister<TComponentListPart> gRegisterComponentListPart;
+TClassRegister<TMultipleComponentChooser> gRegisterMultipleComponentChooser;
+TClassRegister<TMultiCompChooserWithSCC> gRegisterMultiCompChooserWithSCC;
 TClassRegister<TPopupFamilyID> gRegisterPopupFamilyID;
 
 } // namespace
