@@ -5,6 +5,7 @@
 #include "comsupportui/ComponentUIPart.h"
 #include "comsupportui/MultipleComponentChooser.h"
 #include "comsupportui/PopupFamilyID.h"
+#include "comsupportui/SingleCompChooserWithPreview.h"
 #include "comsupportui/SingleComponentChooser.h"
 #include "parts/KFPartRegistry.h"
 
@@ -12,6 +13,7 @@ namespace {
 
 TClassRegister<TComponentUIPart> gRegisterComponentUIPart;
 TClassRegister<TSingleComponentChooser> gRegisterSingleComponentChooser;
+TClassRegister<TSingleCompChooserWithPreview> gRegisterSingleCompChooserWithPreview;
 TClassRegister<TComponentListPartElement> gRegisterComponentListPartElement;
 TClassRegister<TComponentListPart> gRegisterComponentListPart;
 TClassRegister<TMultipleComponentChooser> gRegisterMultipleComponentChooser;
