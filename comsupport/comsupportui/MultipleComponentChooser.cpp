@@ -25,6 +25,7 @@ namespace {
 constexpr uint32_t kValueChanged = 5;
 constexpr uint32_t kListValue = KRParameterComponents;
 constexpr uint32_t kPopupDisplayOption = 17;
+// A class's compact-header value, and its compact interface, is its 'CPUI' value 3.
 constexpr int32_t kCompactHeaderValue = 3;
 const TKRRect kAddRect(25, 2, 41, 16);
 const TKRRect kRemoveRect(47, 2, 63, 16);
@@ -65,7 +66,9 @@ TMultipleComponentChooser::TMultipleComponentChooser()
     TComponentListPart::Create(fList);
     fList->SetPersistent(false);
     fList->SetPosition(TKRPoint(0, 30), false, false);
-    AddChild(fList.Get());
+    // The list is the collapsible part's content, so that the chooser sizes itself
+    // round its header and the entries.
+    SetContentPart(fList->AsPart());
     fList->SetDropOwner(this);
 }
 
@@ -105,7 +108,8 @@ void TMultipleComponentChooser::Setup(const TMultipleChooserSettings& settings)
         fPopup->RemoveAllItems();
         fPopup->BuildFamilyMenu(fPopup->GetMenu(), fFamily, false, KRClassIdFilter());
     }
-    // The two buttons stand right of the title.
+    // The two buttons stand right of the title as it is now.
+    TKFCollapsiblePart::ComputeHeaderLayout();
     const TKRRect title = GetHeaderRect();
     const int32_t shift = title.right - title.left;
     fAddRect = kAddRect;
