@@ -3,10 +3,21 @@
 // module, constructed top to bottom; further classes join at their rows as they are
 // built.
 #include "comsupportui/ComponentUIPart.h"
+#include "comsupportui/MultipleComponentChooser.h"
+#include "comsupportui/PopupFamilyID.h"
+#include "comsupportui/SingleCompChooserWithPreview.h"
+#include "comsupportui/SingleComponentChooser.h"
 #include "parts/KFPartRegistry.h"
 
 namespace {
 
 TClassRegister<TComponentUIPart> gRegisterComponentUIPart;
+TClassRegister<TSingleComponentChooser> gRegisterSingleComponentChooser;
+TClassRegister<TSingleCompChooserWithPreview> gRegisterSingleCompChooserWithPreview;
+TClassRegister<TComponentListPartElement> gRegisterComponentListPartElement;
+TClassRegister<TComponentListPart> gRegisterComponentListPart;
+TClassRegister<TMultipleComponentChooser> gRegisterMultipleComponentChooser;
+TClassRegister<TMultiCompChooserWithSCC> gRegisterMultiCompChooserWithSCC;
+TClassRegister<TPopupFamilyID> gRegisterPopupFamilyID;
 
 } // namespace

@@ -180,6 +180,8 @@ public:
     void SetDrawSelectedItem(bool draw);
     bool DrawsSelectedItem() const { return fDrawSelectedItem != 0; }
     bool DrawsImages() const { return fDrawImages != 0; }
+    // No redraw: for subclasses that change a default before the part is shown.
+    void SetDrawsImages(bool draw) { fDrawImages = draw ? 1 : 0; }
     // Handed to the menu before it pops up.
     void SetMenuMetrics(const int32_t (&metrics)[5]);
     void GetMenuMetrics(int32_t (&metrics)[5]) const;
@@ -212,7 +214,10 @@ public:
     TKFScalableImage* GetShadowImage() const { return fShadowImage.Get(); }
     int16_t GetArrowImageID() const { return fArrowImageID; }
     uint32_t GetPositionFlags() const { return fPositionFlags; }
+    void SetPositionFlags(uint32_t flags) { fPositionFlags = flags; }
     const TKRColorRGB16& GetItemTextColor() const { return fItemTextColor; }
+    // No redraw.
+    void SetItemTextColor(const TKRColorRGB16& colour) { fItemTextColor = colour; }
     int32_t GetMeasuredTitleWidth() const { return fTitleWidth; }
     bool IsMenuShowing() const { return fMenuShowing != 0; }
     bool IsRefillPending() const { return fRefillPending != 0; }

@@ -210,6 +210,8 @@ protected:
     // What the layout uses: the editor's form's offset (the header extra width), else 0
     // whatever the part holds.
     int32_t ArrowOffset() const;
+    // For subclasses whose header holds more than the title: the header area grown.
+    void SetHeaderRect(const TKRRect& rect) { fHeaderRect = rect; }
 
 private:
     void DrawTitle(IKRGraphicContext* context);

@@ -417,8 +417,13 @@ KRTestClass& ComponentUITest::AddClass(KRTestClass type)
     record.familyId = type.family;
     record.classId = type.classId;
     record.name = type.name;
+    record.properties = type.properties;
     record.classVersion = type.version;
     resources.Add(FourCC("COMP"), type.resourceID, KRCOMPBytes(record));
+    if (type.withUIInfo)
+        resources.Add(FourCC("CPUI"), type.resourceID,
+                      KRCPUIBytes(type.uiValues[0], type.uiValues[1], type.uiValues[2],
+                                  type.uiValues[3], type.uiFlag));
     resources.Add(FourCC("GUID"), type.resourceID,
                   KRGuidResourceBytes(GuidOf(type.classId), GuidOf(type.classId)));
     if (!type.withoutMap) {

@@ -46,8 +46,14 @@ struct KRTestClass {
     uint32_t family = kTestFamily;
     uint32_t classId = 0;
     std::string name;
+    // The 'COMP' properties text (a group name and mask bits for the family popup).
+    std::string properties;
     int32_t version = 1;
     std::vector<KRTestParameter> parameters;
+    // Its 'CPUI' values and flag, written only when asked.
+    bool withUIInfo = false;
+    uint32_t uiValues[4] = {0, 0, 0, 0};
+    uint8_t uiFlag = 1;
     // The block's size; -1 takes the end of the last parameter.
     int32_t declaredSize = -1;
     // Its 'Node' interface, written into the file under the class's id, and the id the

@@ -48,12 +48,13 @@ std::string ReadWhole(const std::string& path)
     return text;
 }
 
-const char* const kSources[] = {
-    "about.txt",       "alerts.txt",        "componenttexts.txt", "componentui.txt",
-    "credits.txt",     "database.txt",      "dialogframe.txt",    "document.txt",
-    "filetypes.txt",   "hexandstrings.txt", "leafpartpanel.txt",  "localizer.txt",
-    "menueditors.txt", "menus.txt",         "mixedvalue.txt",     "preferencepages.txt",
-    "preferences.txt", "strings.txt",       "textdocument.txt",   "visualeditor.txt"};
+const char* const kSources[] = {"about.txt",          "alerts.txt",          "choosers.txt",
+                                "componenttexts.txt", "componentui.txt",     "credits.txt",
+                                "database.txt",       "dialogframe.txt",     "document.txt",
+                                "filetypes.txt",      "hexandstrings.txt",   "leafpartpanel.txt",
+                                "localizer.txt",      "menueditors.txt",     "menus.txt",
+                                "mixedvalue.txt",     "preferencepages.txt", "preferences.txt",
+                                "strings.txt",        "textdocument.txt",    "visualeditor.txt"};
 
 // The built file, open read-only as the current resource file for one test.
 class BuiltData : public testing::Test {
@@ -105,6 +106,8 @@ const std::vector<IndexRow>& Index()
         {Code("Dlog"), 10051, "TKFDialogoidPart", nullptr, {}},
         {Code("Node"), 2620, "TKFNodePart", nullptr, {Code("UnAv")}},
         {Code("Node"), 2624, "TKFNodePart", nullptr, {Code("Prvw")}},
+        {Code("Node"), 10012, "TKFNodePart", nullptr, {Code("open"), Code("prst"), Code("save")}},
+        {Code("Node"), 10013, "TKFNodePart", nullptr, {Code("open"), Code("save")}},
         {Code("Dlog"), 500, "TKFDialogoidPart", nullptr, {Code("csig")}},
         {Code("Dlog"), 10501, "TKFDialogoidPart", nullptr, {Code("VerT"), Code("Cred")}},
         {Code("Dlog"),
@@ -264,7 +267,7 @@ TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
     KRLoadFileTypeResource(200, saveAs);
     ASSERT_EQ(saveAs.GetCount(), 1u);
     EXPECT_EQ(saveAs[0].firstCode, Code("rsr "));
-    for (int16_t id : {300, 14040, 14041, 14042, 15001, 15002, 15003, 15004, 15005}) {
+    for (int16_t id : {300, 14040, 14041, 14042, 15001, 15002, 15003, 15004, 15005, 15030, 15031}) {
         TKRCountedPtr<TKRUIImage> image;
         KRGetUIImageByID(id, &image, 1.0f, 1.0f, KRNoTintIndex);
         EXPECT_NE(image, nullptr) << id;
@@ -326,6 +329,9 @@ TEST_F(BuiltData, TheComponentAndMixedValueTextsHoldTheEntriesTheirReadersTake)
     } lists[] = {
         {1000, 5, {2, 3, 4}, {2, 3, 4, 5}},
         {10018, 1, {}, {1}},
+        // The choosers' none title and title suffix, the preset prompts.
+        {2600, 2, {}, {1, 2}},
+        {10015, 2, {}, {1, 2}},
     };
     for (const auto& list : lists) {
         SCOPED_TRACE(list.id);

@@ -1,0 +1,294 @@
+// The single chooser: set up with and without a none item, classes chosen in its popup,
+// the relay of the messages from inside, its record, drag and drop between choosers,
+// presets through scripted host services, and multiple-value passes.
+#include <gtest/gtest.h>
+
+#include "KRException.h"
+#include "KRstrstream.h"
+#include "componentserver/ComponentClass.h"
+#include "comsupport/comsupportui/ChooserTestSupport.h"
+#include "comsupportui/ComponentChooser.h"
+#include "comsupportui/ComponentUIPart.h"
+#include "comsupportui/SingleComponentChooser.h"
+#include "parts/KFPartRegistry.h"
+#include "support/KFPartTestSupport.h"
+#include "support/KFRecordingAlertPresenter.h"
+
+namespace {
+
+constexpr uint32_t kValueChanged = 5;
+
+class SingleChooser : public ChooserTest {
+protected:
+    void SetUp() override
+    {
+        ChooserTest::SetUp();
+        TSingleComponentChooser::Create(chooser);
+        parent->AddChild(chooser.Get());
+    }
+    void TearDown() override
+    {
+        chooser = nullptr;
+        ChooserTest::TearDown();
+    }
+    // The person picks the class in the popup.
+    void Pick(uint32_t classId)
+    {
+        chooser->GetPopup()->SetSelectedAction(static_cast<int32_t>(classId), false);
+        chooser->HandleMessage(kValueChanged, chooser->GetPopup()->AsResponder(), 0);
+    }
+    uint32_t HeldClass(TSingleComponentChooser* c)
+    {
+        return c->ComponentAt(0) ? c->ComponentAt(0)->GetClassID() : 0;
+    }
+
+    TKRCountedPtr<TSingleComponentChooser> chooser;
+};
+
+} // namespace
+
+TEST_F(SingleChooser, SetupWithNoneOfferedAndNoComponentLeavesItEmpty)
+{
+    chooser->Setup(kTestFamily, true, false, nullptr, false);
+    EXPECT_EQ(chooser->CountComponents(), 0u);
+    EXPECT_EQ(chooser->GetCurrentClass(), nullptr);
+    EXPECT_EQ(chooser->GetPopup()->GetSelectedAction(), static_cast<int32_t>(KRNoClassCode));
+    TKRString255 none;
+    chooser->GetPopup()->GetItemText(0, none);
+    EXPECT_STREQ(none.GetCString(), "No colour");
+    EXPECT_EQ(chooser->GetPopup()->CountItems(), 3);
+
+    // Without the none item the first class is made.
+    TKRCountedPtr<TSingleComponentChooser> other;
+    TSingleComponentChooser::Create(other);
+    other->Setup(kTestFamily, false, true, nullptr, false);
+    ASSERT_NE(other->GetCurrentClass(), nullptr);
+    EXPECT_EQ(HeldClass(other.Get()), kBlueClass); // sorted: Blue before Red
+    TKRString255 title;
+    other->GetTitle(title);
+    EXPECT_STREQ(title.GetCString(), "Test family Colours");
+    EXPECT_THROW(other->Setup(FourCC("gone"), true, false, nullptr, false), TKRException);
+    other->Close();
+}
+
+TEST_F(SingleChooser, ChoosingAClassMakesItsComponentOnceAndSends5100)
+{
+    chooser->Setup(kTestFamily, true, false, nullptr, false);
+    Pick(kRedClass);
+    EXPECT_EQ(HeldClass(chooser.Get()), kRedClass);
+    // Expanded for the new component (5105), then the change.
+    EXPECT_EQ(parent->Heard(), (std::vector<uint32_t>{5105, 5100}));
+    EXPECT_EQ(parent->senders.back(), chooser->AsResponder());
+    ASSERT_NE(chooser->GetContentUIPartPtr(), nullptr);
+    EXPECT_EQ(chooser->GetContentUIPartPtr()->GetShownComponent(0)->AsParameters(),
+              chooser->ComponentAt(0));
+
+    // The current class again: nothing made, nothing sent.
+    IComponentParameters* held = chooser->ComponentAt(0);
+    Pick(kRedClass);
+    EXPECT_EQ(chooser->ComponentAt(0), held);
+    EXPECT_EQ(parent->Heard().size(), 2u);
+
+    parent->codes.clear();
+    Pick(KRNoClassCode);
+    EXPECT_EQ(chooser->CountComponents(), 0u);
+    EXPECT_EQ(parent->Heard().back(), 5100u);
+}
+
+TEST_F(SingleChooser, MessagesFromInsideAreRelayedByTheTable)
+{
+    chooser->Setup(kTestFamily, false, false, nullptr, false);
+    TKFResponder* inside = chooser->GetContentUIPartPtr()->AsResponder();
+    struct Case {
+        uint32_t code;
+        std::vector<uint32_t> sent;
+    } cases[] = {
+        {kValueChanged, {5101}}, {5100, {5101}}, {5101, {5101}}, {5104, {5101}}, {5111, {5101}},
+        {5107, {5107}},          {5108, {5107}}, {5112, {5107}}, {5117, {5117}}, {5105, {}},
+    };
+    for (const Case& c : cases) {
+        parent->codes.clear();
+        chooser->HandleMessage(c.code, inside, 0);
+        EXPECT_EQ(parent->Heard(), c.sent) << c.code;
+    }
+    // The chooser's own go to the base: not relayed as a change inside.
+    parent->codes.clear();
+    chooser->HandleMessage(5104, chooser->AsResponder(), 0);
+    EXPECT_EQ(parent->Heard(), (std::vector<uint32_t>{}));
+}
+
+TEST_F(SingleChooser, RecordKeepsTheFilterAndTheSelectionHost)
+{
+    chooser->SetExclusionMask(4);
+    chooser->SetInclusionMask(1);
+    chooser->SetGroupByName(true);
+    std::string text = KFWrittenRecord(chooser.Get());
+    for (const char* token : {"fmly void", "bnon 1", "shof 0", "MskE 4", "MskI 1", "Sort 1",
+                              "Subm 0", "Mini 0", "shpp 1"})
+        EXPECT_NE(text.find(token), std::string::npos) << token << " in " << text;
+    EXPECT_EQ(text.find("SHos"), std::string::npos);
+    // The chooser's own children are not part of its record.
+    EXPECT_EQ(text.find("TPopupFamilyID"), std::string::npos);
+
+    const std::string name = "\"TComponentListPartElement\"";
+    size_t at = text.find(name);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, name.size(), "\"TSingleComponentChooser\"");
+    at = text.find("fmly void");
+    text.replace(at, 9, "fmly tstf\r\nSHos Host");
+    TKRstrstreamFromText stream(text.c_str(), KRTranscoderUTF8);
+    TKRCountedPtr<TKFLeafPart> read;
+    KFReadPartFromStream(stream, read);
+    auto* back = dynamic_cast<TSingleComponentChooser*>(read.Get());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetPopup()->GetExclusionMask(), 4u);
+    EXPECT_EQ(back->GetSelectionHostID(), FourCC("Host"));
+    EXPECT_NE(back->GetPresetPanel(), nullptr);
+    EXPECT_EQ(back->GetChildren().GetCount(), 3u); // popup, panel, interface
+    const std::string again = KFWrittenRecord(back);
+    EXPECT_NE(again.find("MskE 4"), std::string::npos) << again;
+    EXPECT_NE(again.find("SHos Host"), std::string::npos) << again;
+    back->Close();
+}
+
+TEST_F(SingleChooser, DragsItsComponentToAnotherChooserButNotOntoItself)
+{
+    chooser->Setup(kTestFamily, false, false, nullptr, false);
+    SetValue(chooser->ComponentAt(0), 42);
+    TKRCountedPtr<KRMessageParent> otherParent;
+    KRMessageParent::Create(otherParent);
+    TKRCountedPtr<TSingleComponentChooser> other;
+    TSingleComponentChooser::Create(other);
+    otherParent->AddChild(other.Get());
+    other->Setup(kTestFamily, true, false, nullptr, false);
+
+    TKRCountedPtr<TChooserDragItem> item;
+    TKRCountedPtrOut<TChooserDragItem>(&item).AdoptNew(
+        new TChooserDragItem(chooser->ComponentAt(0), chooser.Get()));
+    uint32_t flavor = 0;
+    bool accept = true;
+    TKRCountedPtr<TKFDropArea> area;
+    chooser->FindDropTarget(TKRPoint(2, 2), nullptr, item.Get(), flavor, &area, accept);
+    EXPECT_EQ(area.Get(), nullptr) << "dropped on itself";
+
+    other->FindDropTarget(TKRPoint(2, 2), nullptr, item.Get(), flavor, &area, accept);
+    ASSERT_NE(area.Get(), nullptr);
+    EXPECT_EQ(flavor, kTestFamily);
+    area->DropAreaAccept(item.Get(), flavor, false, TKRPoint(2, 2));
+    ASSERT_EQ(other->CountComponents(), 1u);
+    EXPECT_EQ(Value(other->ComponentAt(0)), 42);
+    EXPECT_NE(other->ComponentAt(0), chooser->ComponentAt(0));
+    EXPECT_EQ(otherParent->Heard(), (std::vector<uint32_t>{5100}));
+    EXPECT_TRUE(parent->Heard().empty());
+
+    other->SetRefuseDrops(true);
+    other->FindDropTarget(TKRPoint(2, 2), nullptr, item.Get(), flavor, &area, accept);
+    EXPECT_EQ(area.Get(), nullptr);
+    // A move hands out the component itself, a copy otherwise.
+    TKRCountedPtr<IComponentParameters> taken;
+    TChooserDragItem::TakeComponent(item.Get(), true, taken);
+    EXPECT_EQ(taken.Get(), chooser->ComponentAt(0));
+    TChooserDragItem::TakeComponent(item.Get(), false, taken);
+    EXPECT_NE(taken.Get(), chooser->ComponentAt(0));
+    otherParent->Close();
+}
+
+TEST_F(SingleChooser, PresetsGoThroughTheHost)
+{
+    ScriptHost();
+    KFRecordingAlertPresenter alerts;
+    chooser->Setup(kTestFamily, false, false, nullptr, true);
+    ASSERT_NE(chooser->GetPresetPanel(), nullptr);
+    SetValue(chooser->ComponentAt(0), 5);
+
+    // Save: prompt 2, 'FRBC', the component written by the host.
+    TKRCountedPtr<TKFLeafPart> save;
+    chooser->GetPresetPanel()->FindPartByID(FourCC("save"), save, nullptr);
+    ASSERT_TRUE(save);
+    chooser->HandleMessage(kValueChanged, save->AsResponder(), 0);
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0], "save: Save the preset: FRBC");
+    EXPECT_STREQ(dialogs.savedName.GetCString(), "Blue");
+    ASSERT_EQ(presets.saved.size(), 1u);
+
+    // Open one of another class: the alert, and nothing changes.
+    presets.loaded = Make(kRedClass);
+    IComponentParameters* held = chooser->ComponentAt(0);
+    TKRCountedPtr<TKFLeafPart> open;
+    chooser->GetPresetPanel()->FindPartByID(FourCC("open"), open, nullptr);
+    parent->codes.clear();
+    chooser->HandleMessage(kValueChanged, open->AsResponder(), 0);
+    EXPECT_EQ(dialogs.asked.back(), "open: Open a preset: FRBC");
+    ASSERT_EQ(alerts.alerts.size(), 1u);
+    EXPECT_EQ(alerts.alerts[0].message, "The preset is of another class.");
+    EXPECT_EQ(chooser->ComponentAt(0), held);
+    EXPECT_TRUE(parent->Heard().empty());
+
+    // Of its class: taken, 5100.
+    presets.loaded = Make(kBlueClass);
+    SetValue(presets.loaded->AsParameters(), 77);
+    chooser->HandleMessage(kValueChanged, open->AsResponder(), 0);
+    EXPECT_EQ(Value(chooser->ComponentAt(0)), 77);
+    EXPECT_EQ(parent->Heard(), (std::vector<uint32_t>{5100}));
+
+    // Chosen among the family's presets.
+    presets.loaded = Make(kRedClass);
+    TKRCountedPtr<TKFLeafPart> choose;
+    chooser->GetPresetPanel()->FindPartByID(FourCC("prst"), choose, nullptr);
+    chooser->HandleMessage(kValueChanged, choose->AsResponder(), 0);
+    ASSERT_EQ(presets.chosenFor.size(), 1u);
+    EXPECT_EQ(presets.chosenFor[0], "/comp/-1");
+    EXPECT_EQ(HeldClass(chooser.Get()), kRedClass);
+    EXPECT_EQ(chooser->GetPopup()->GetSelectedAction(), static_cast<int32_t>(kRedClass));
+    EXPECT_EQ(parent->Heard(), (std::vector<uint32_t>{5100, 5100}));
+
+    // Cancelled, nothing loads.
+    presets.pick = false;
+    const int loads = presets.loads;
+    chooser->HandleMessage(kValueChanged, choose->AsResponder(), 0);
+    EXPECT_EQ(presets.loads, loads);
+}
+
+TEST_F(SingleChooser, PassOverTwoClassesPutsThePopupMixed)
+{
+    chooser->Setup(kTestFamily, true, false, nullptr, false);
+    TKRCountedPtr<TDataComponent> red = Make(kRedClass), blue = Make(kBlueClass),
+                                  red2 = Make(kRedClass);
+    auto pass = [&](std::initializer_list<TDataComponent*> components) {
+        chooser->SetMultipleValueMode(true);
+        chooser->BeginMultipleValuePass();
+        for (TDataComponent* c : components) {
+            IComponentParameters* p = c->AsParameters();
+            chooser->SetValue(&p, FourCC("comp"), true, false);
+        }
+        chooser->EndMultipleValuePass(FourCC("comp"));
+    };
+    pass({red.Get(), blue.Get()});
+    EXPECT_EQ(chooser->CountComponents(), 2u);
+    EXPECT_EQ(chooser->CountSourceComponents(), 2u);
+    EXPECT_TRUE(chooser->GetPopup()->IsMixedValue());
+
+    pass({red.Get(), red2.Get()});
+    EXPECT_FALSE(chooser->GetPopup()->IsMixedValue());
+    EXPECT_EQ(chooser->GetPopup()->GetSelectedAction(), static_cast<int32_t>(kRedClass));
+    // The interface part shows both.
+    EXPECT_EQ(chooser->GetContentUIPartPtr()->CountComponents(), 2u);
+}
+
+TEST_F(SingleChooser, NoPreviewAndTheTitleSuffix)
+{
+    EXPECT_NO_THROW(chooser->SetPreviewPart(nullptr));
+    try {
+        chooser->SetPreviewPart(parent->AsPart());
+        ADD_FAILURE() << "a preview part was taken";
+    } catch (const TKRException& e) {
+        EXPECT_EQ(e.GetCode(), -1);
+    }
+    TKRString255 suffix;
+    TSingleComponentChooser::GetTitleSuffix(suffix);
+    EXPECT_STREQ(suffix.GetCString(), " Colours");
+    EXPECT_STREQ(chooser->GetClassName(), "TComponentListPartElement");
+    TKRCountedPtr<ISingleComponentChooser> side;
+    EXPECT_EQ(chooser->QueryInterface(IID_ISingleComponentChooser, &side), KRNoErr);
+    EXPECT_EQ(side->AsCollapsiblePart(), chooser->AsCollapsible());
+}
