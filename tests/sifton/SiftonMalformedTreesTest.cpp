@@ -270,6 +270,12 @@ KFPartRecordSample WithLeafTokensSet(KFPartRecordSample sample)
         replace("Targ 0\r\n", "Targ 1\r\n");
     else
         replace("Targ 1\r\n", "Targ 0\r\n");
+    // A child of its own in a node part's list, with a position and size.
+    const size_t children = record.find("CInN 1\r\n");
+    if (children != std::string::npos)
+        record.insert(children, "Chld {\r\nPCls {\r\nClsN \"TKFRectPart\"\r\nPExt ''''\r\n"
+                                "RClN \"TKFRectPart\"\r\nRctP {\r\nPIDT 4242\r\nPPsT 5,6\r\n"
+                                "PSzT 20,10\r\nPVrs 1\r\n}\r\n}\r\n}\r\n");
     insertAfter("PVrs 1\r\n", "SwpP 3,4\r\nSwpS 50,60\r\nwLnk \"http://example.org/\"\r\nGrpP 3\r\n"
                               "Xyzw 5 # a note\r\n");
     return sample;
@@ -303,6 +309,15 @@ TEST(MalformedTrees, EveryRegisteredClassKeepsTheLeafTokensSetAwayFromTheirDefau
                                      "SwpS 50,60\r\n", "GrpP 3\r\n", "Xyzw 5\r", "UseD 5\r\n"})
                 EXPECT_NE(std::string::npos, trip.firstWrite.find(kept)) << kept << " in\n"
                                                                          << trip.firstWrite;
+            // The child given is kept once, with its size (a stacking part places it; a node
+            // reference takes its children from the node it names).
+            const size_t child = trip.firstWrite.find("PIDT 4242\r\n");
+            if (sample.record.find("PIDT 4242") != std::string::npos &&
+                sample.className != "TKFNodeReferencePart") {
+                EXPECT_NE(std::string::npos, child) << trip.firstWrite;
+                EXPECT_EQ(std::string::npos, trip.firstWrite.find("PIDT 4242", child + 1));
+                EXPECT_NE(std::string::npos, trip.firstWrite.find("PSzT 20,10\r\n", child));
+            }
             // A window's place and its target flag are its frame's and its own, not data.
             if (sample.resourceType != KFCode("Node"))
                 continue;
