@@ -1,5 +1,6 @@
 // The slider's section 'TSld': the node part's tokens, the binding, the thumbs and the
 // display options, and the older single-thumb keys when reading.
+#include "KRException.h"
 #include "KRTokenValues.h"
 #include "controls/KFBasicSliderPart.h"
 
@@ -7,6 +8,9 @@ namespace {
 
 constexpr uint32_t kValueCount = 5;
 constexpr float kLongestSnap = 100.0f;
+// More thumbs than anyone drags: a larger count in a record is damage, and honoured it
+// would make arrays of that many entries and lay every thumb out at each load.
+constexpr int32_t kMostThumbsRead = 256;
 
 } // namespace
 
@@ -48,10 +52,14 @@ void TKFSlider::WriteTokens(TKRiostream& stream)
 void TKFSlider::ReadToken(uint32_t key, TKRiostream& stream)
 {
     switch (key) {
-    case KFCode("NbTh"):
-        SetThumbCount(KRReadTokenLong(stream));
+    case KFCode("NbTh"): {
+        const int32_t count = KRReadTokenLong(stream);
+        if (count > kMostThumbsRead)
+            KR_THROW(KRErrBadFormat);
+        SetThumbCount(count);
         fThumbCountRead = 1;
         return;
+    }
     case KFCode("Vals"): {
         float values[kValueCount];
         KRReadTokenFloatArray(stream, kValueCount, values);

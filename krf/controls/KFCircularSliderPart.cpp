@@ -112,8 +112,19 @@ void TKFCircularSliderPart::LayoutRegions()
 {
     TKRRect image;
     fKnob.GetImageBounds(image);
-    const int32_t w = image.right - image.left;
-    const int32_t h = image.bottom - image.top;
+    int32_t w = image.right - image.left;
+    int32_t h = image.bottom - image.top;
+    // Without its artwork (the extractor, a program lacking the image) the knob lays out
+    // over the size it has, which its record gave it: a size taken from a missing image
+    // would be none, and the record would lose its own.
+    const bool hasImage = w > 0 || h > 0;
+    if (!hasImage) {
+        TKRPoint size;
+        GetSize(size);
+        const int32_t texts = GetTextLayout() == KFSliderNoTexts ? 0 : kKnobTop + kValueHeight;
+        w = size.x;
+        h = size.y > texts ? size.y - texts : 0;
+    }
     TKRRect regions[4];
     if (GetTextLayout() == KFSliderNoTexts) {
         regions[0] = regions[2] = regions[3] = TKRRect(0, 0, 0, 0);
@@ -126,8 +137,10 @@ void TKFCircularSliderPart::LayoutRegions()
         regions[3] = regions[2];
     }
     SetRegions(regions[0], regions[1], regions[2], regions[3]);
-    const TKRRect all = Unioned(regions, 4);
-    SetSize(TKRPoint(all.right - all.left, all.bottom - all.top), true, true);
+    if (hasImage) {
+        const TKRRect all = Unioned(regions, 4);
+        SetSize(TKRPoint(all.right - all.left, all.bottom - all.top), true, true);
+    }
     LayoutKnob();
 }
 

@@ -10,11 +10,18 @@
 
 namespace {
 
-bool IsWhiteOnly(const char* bytes, int32_t length)
+// White space and comments alone: a comment runs from '#' to the end of its line.
+bool HoldsNoValue(const char* bytes, int32_t length)
 {
-    for (int32_t i = 0; i < length; ++i)
+    for (int32_t i = 0; i < length; ++i) {
+        if (bytes[i] == '#') {
+            while (i < length && bytes[i] != '\r' && bytes[i] != '\n')
+                ++i;
+            continue;
+        }
         if (bytes[i] != ' ' && bytes[i] != '\t' && bytes[i] != '\r' && bytes[i] != '\n')
             return false;
+    }
     return true;
 }
 
@@ -88,9 +95,10 @@ void TKFLeafPart::ReadToken(uint32_t key, TKRiostream& stream)
     try {
         stream.Seek(start, 0);
         stream.Read(buffer, length);
-        // Only white space: the key had no value (a brace closed the block after it).
-        // Kept, the next entry's key would be read as its value after a round trip.
-        hasValue = !IsWhiteOnly(buffer, length);
+        // Only white space and comments: the key had no value (a brace closed the block
+        // after it). Kept, the next entry's key would be read as its value after a round
+        // trip, or the line end kept after a comment would grow by one at each.
+        hasValue = !HoldsNoValue(buffer, length);
         // The kept form puts one space after the key itself: leave out the separator
         // read after it, or every read and write would add another blank.
         const int32_t skip = buffer[0] == ' ' || buffer[0] == '\t' ? 1 : 0;
@@ -119,7 +127,9 @@ void TKFLeafPart::WriteTokens(TKRiostream& stream)
         KRWritePointToken(stream, KFCode("SwpS"), *fAltSize);
     if (fWebLink)
         KRWriteStringToken(stream, KFCode("wLnk"), *fWebLink, true);
-    KRWriteBoolToken(stream, KFCode("Targ"), AcceptsFirstResponder());
+    // The flag as it was set or read: a class that answers by more (an edit text also
+    // asks whether it is enabled) would otherwise write its answer of the moment.
+    KRWriteBoolToken(stream, KFCode("Targ"), GetTargetMode() != 0);
     if (fGroupFlag != 0)
         KRWriteLongToken(stream, KFCode("GrpP"), fGroupFlag);
     KRWriteLongToken(stream, KFCode("PVrs"), fPartVersion);

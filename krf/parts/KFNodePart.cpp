@@ -698,6 +698,10 @@ void TKFNodePart::ReadSubParts(TKRiostream& stream)
     TKFImagePart::ReadSubParts(stream);
     if (!fChildrenIncluded && GetPartVersion() == 0)
         ReadLegacyChildren(stream);
+    // 'DynS' read after the children fitted none of them: fit once they are all read,
+    // so that the record gives the same node whatever the order of its entries.
+    if (FollowsChildrenSize() && fChildren.GetCount() > 0)
+        FitToChildren();
 }
 
 void TKFNodePart::ReadLegacyChildren(TKRiostream& stream)

@@ -346,15 +346,22 @@ void TKFBaseWindow::ZoomWindow(int32_t state)
 
 void TKFBaseWindow::ConstrainRect(const TKRRect& oldRect, TKRRect& newRect)
 {
+    // Limits as a damaged record may give them: a maximum below its minimum (or below
+    // nothing) is taken as that minimum, so that no rectangle comes out of a negative
+    // size or of a size that depends on the one before.
     const TKRRect& limits = fWindowInfo.resizeLimits;
+    const int32_t leastWidth = limits.left > 0 ? limits.left : 0;
+    const int32_t leastHeight = limits.top > 0 ? limits.top : 0;
+    const int32_t mostWidth = limits.right > leastWidth ? limits.right : leastWidth;
+    const int32_t mostHeight = limits.bottom > leastHeight ? limits.bottom : leastHeight;
     if (Width(newRect) < limits.left)
         LimitExtent(newRect.left, newRect.right, oldRect.right, limits.left);
     if (Height(newRect) < limits.top)
         LimitExtent(newRect.top, newRect.bottom, oldRect.bottom, limits.top);
-    if (Width(newRect) > limits.right)
-        LimitExtent(newRect.left, newRect.right, oldRect.right, limits.right);
-    if (Height(newRect) > limits.bottom)
-        LimitExtent(newRect.top, newRect.bottom, oldRect.bottom, limits.bottom);
+    if (Width(newRect) > mostWidth)
+        LimitExtent(newRect.left, newRect.right, oldRect.right, mostWidth);
+    if (Height(newRect) > mostHeight)
+        LimitExtent(newRect.top, newRect.bottom, oldRect.bottom, mostHeight);
 }
 
 // ---- the stagger state

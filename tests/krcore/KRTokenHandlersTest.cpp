@@ -292,6 +292,31 @@ TEST(KRTokenHandlers, NonASCIIFontNameNeedsUTF8)
     EXPECT_STRNE("Caf\xC3\xA9", b.fontName.GetCString());
 }
 
+// A font name with characters beyond ASCII is written in the stream's own encoding,
+// so that a Mac Roman or code-page stream reads back the name it wrote, and a second
+// write gives the first write's text.
+TEST(KRTokenHandlers, NonASCIIFontNameReadsBackThroughTheStreamsEncoding)
+{
+    for (const int32_t kind : {KRTranscoderMacRoman, KRTranscoderWindows1252, KRTranscoderUTF8}) {
+        SCOPED_TRACE(int(kind));
+        TKRstrstream out(kind);
+        KRWriteTextStyleToken(out, Key("TxtS"), StandAlone(0, 10, "Caf\xC3\xA9 \xE2\x80\xA0"));
+        const std::string first = WrittenText(out);
+        TextInput in(first, kind);
+        KRReadTokenKey(*in);
+        TKRTextStyle read;
+        KRReadTextStyleToken(*in, read);
+        EXPECT_STREQ("Caf\xC3\xA9 \xE2\x80\xA0", read.fontName.GetCString());
+        TKRstrstream again(kind);
+        KRWriteTextStyleToken(again, Key("TxtS"), read);
+        EXPECT_EQ(first, WrittenText(again));
+    }
+    // In Mac Roman the e acute is one byte (0x8E) and the dagger another (0xA0).
+    TKRstrstream roman(KRTranscoderMacRoman);
+    KRWriteTextStyleToken(roman, Key("TxtS"), StandAlone(0, 10, "Caf\xC3\xA9 \xE2\x80\xA0"));
+    EXPECT_NE(std::string::npos, WrittenText(roman).find("FntN \"Caf\x8E \xA0\""));
+}
+
 TEST(KRTokenHandlers, StandardStyleIndexIsChecked)
 {
     const char* indexes[] = {"12", "-2", "300", "-32768", "32767"};

@@ -223,9 +223,121 @@ uint32_t FromEnvironment(const char* name, uint32_t fallback)
     return *end ? fallback : uint32_t(number);
 }
 
+// The sample of a row with the tokens every part has set away from their defaults: the
+// part information's entries (a text style with a font name beyond ASCII among them),
+// the other position and size, a link, a group, a key no class knows followed by a
+// comment, the target flag turned over. Mutants of these try what the defaults never
+// write.
+KFPartRecordSample WithLeafTokensSet(KFPartRecordSample sample)
+{
+    std::string& record = sample.record;
+    const auto insertAfter = [&record](const std::string& after, const std::string& text) {
+        const size_t at = record.find(after);
+        if (at != std::string::npos)
+            record.insert(at + after.size(), text);
+    };
+    const auto replace = [&record](const std::string& from, const std::string& to) {
+        const size_t at = record.find(from);
+        if (at != std::string::npos)
+            record.replace(at, from.size(), to);
+    };
+    // At the end of the first 'PInT' block, after what the class's own record sets there.
+    const auto insertAtEndOfInfo = [&record](const std::string& text) {
+        const size_t open = record.find("PInT {\r\n");
+        if (open == std::string::npos)
+            return;
+        int depth = 0;
+        for (size_t line = open; line < record.size();) {
+            const size_t end = record.find("\r\n", line);
+            if (end == std::string::npos)
+                return;
+            if (end > line && record[end - 1] == '{')
+                ++depth;
+            else if (end == line + 1 && record[line] == '}' && --depth == 0) {
+                record.insert(line, text);
+                return;
+            }
+            line = end + 2;
+        }
+    };
+    insertAtEndOfInfo("DatF 3\r\nEnbF 4\r\nDatS 0.5\r\nHlpB 700\r\nHlpI 2\r\nTTpB 800\r\n"
+                      "TTpI 5\r\nTxtS {\r\nFace 1\r\nLogS 12\r\nFntN \"Caf\x8E \xA0\"\r\n"
+                      "UISt -1\r\n}\r\nEnab 0\r\nShwn 0\r\nDely 1\r\nEmbs 0\r\nSndD 1\r\n"
+                      "RcvE 1\r\nClpP 0\r\nUseD 5\r\nPErB 1\r\nMInv 1\r\nCtxM 140\r\n"
+                      "SwpO 1\r\n");
+    replace("PPsT 0,0\r\n", "PPsT 12,34\r\n");
+    if (record.find("Targ 0\r\n") != std::string::npos)
+        replace("Targ 0\r\n", "Targ 1\r\n");
+    else
+        replace("Targ 1\r\n", "Targ 0\r\n");
+    // A child of its own in a node part's list, with a position and size.
+    const size_t children = record.find("CInN 1\r\n");
+    if (children != std::string::npos)
+        record.insert(children, "Chld {\r\nPCls {\r\nClsN \"TKFRectPart\"\r\nPExt ''''\r\n"
+                                "RClN \"TKFRectPart\"\r\nRctP {\r\nPIDT 4242\r\nPPsT 5,6\r\n"
+                                "PSzT 20,10\r\nPVrs 1\r\n}\r\n}\r\n}\r\n");
+    insertAfter("PVrs 1\r\n", "SwpP 3,4\r\nSwpS 50,60\r\nwLnk \"http://example.org/\"\r\nGrpP 3\r\n"
+                              "Xyzw 5 # a note\r\n");
+    return sample;
+}
+
+// Unmutated, every row's record with those tokens loads and writes back the same in
+// both forms, and keeps what it was given (parts their parent builds write nothing).
+TEST(MalformedTrees, EveryRegisteredClassKeepsTheLeafTokensSetAwayFromTheirDefaults)
+{
+    TRoundTripper tripper;
+    size_t written = 0;
+    for (const KFPartRecordSample& row : KFPartTableSamples()) {
+        const KFPartRecordSample sample = WithLeafTokensSet(row);
+        for (const TForm form : {TForm::Plain, TForm::Localized}) {
+            SCOPED_TRACE(sample.className + (form == TForm::Plain ? ", plain" : ", localized"));
+            TKRCountedPtr<TResourceStrings> strings;
+            const std::string text =
+                form == TForm::Plain
+                    ? sample.record
+                    : tripper.Localize(sample.resourceType, sample.record, strings);
+            // A part its parent builds writes nothing, so has no localized form.
+            if (text.empty())
+                continue;
+            const TRoundTrip trip = tripper.Try(sample.resourceType, text, strings, form);
+            EXPECT_TRUE(trip.loaded);
+            EXPECT_EQ("", trip.failure);
+            if (form == TForm::Localized || trip.firstWrite.empty())
+                continue;
+            ++written;
+            for (const char* kept : {"FntN \"Caf\x8E \xA0\"\r\n", "Shwn 0\r\n", "Enab 0\r\n",
+                                     "SwpS 50,60\r\n", "GrpP 3\r\n", "Xyzw 5\r", "UseD 5\r\n"})
+                EXPECT_NE(std::string::npos, trip.firstWrite.find(kept)) << kept << " in\n"
+                                                                         << trip.firstWrite;
+            // The child given is kept once, with its size (a stacking part places it; a node
+            // reference takes its children from the node it names).
+            const size_t child = trip.firstWrite.find("PIDT 4242\r\n");
+            if (sample.record.find("PIDT 4242") != std::string::npos &&
+                sample.className != "TKFNodeReferencePart") {
+                EXPECT_NE(std::string::npos, child) << trip.firstWrite;
+                EXPECT_EQ(std::string::npos, trip.firstWrite.find("PIDT 4242", child + 1));
+                EXPECT_NE(std::string::npos, trip.firstWrite.find("PSzT 20,10\r\n", child));
+            }
+            // A window's place and its target flag are its frame's and its own, not data.
+            if (sample.resourceType != KFCode("Node"))
+                continue;
+            EXPECT_NE(std::string::npos, trip.firstWrite.find("PPsT 12,34\r\n")) << trip.firstWrite;
+            // The target flag turned over stays turned over, also for a disabled part.
+            const bool wasTarget = row.record.find("Targ 1\r\n") != std::string::npos;
+            EXPECT_NE(std::string::npos,
+                      trip.firstWrite.find(wasTarget ? "Targ 0\r\n" : "Targ 1\r\n"))
+                << trip.firstWrite;
+        }
+    }
+    EXPECT_GT(written, 80u);
+}
+
 TEST(MalformedTrees, MutantsOfEveryRegisteredClassLoadInTimeAndWriteBackTheSame)
 {
-    const std::vector<KFPartRecordSample> samples = KFPartTableSamples();
+    std::vector<KFPartRecordSample> samples = KFPartTableSamples();
+    const size_t rows = samples.size();
+    for (size_t i = 0; i < rows; ++i)
+        samples.push_back(WithLeafTokensSet(samples[i]));
     ASSERT_GT(samples.size(), 40u);
     for (const KFPartRecordSample& sample : samples)
         EXPECT_FALSE(RecordClassName(sample.record).empty()) << sample.className;

@@ -2,6 +2,7 @@
 
 #include "KRException.h"
 #include "KRGlobals.h"
+#include "KRToken.h"
 #include "KRTokenValues.h"
 
 namespace {
@@ -33,6 +34,22 @@ constexpr TFieldKey<TKRColorRGB16, uint16_t> kColourKeys[] = {
     {Key("GrnT"), &TKRColorRGB16::green},
     {Key("BluT"), &TKRColorRGB16::blue},
 };
+
+// A quoted entry encoded through the stream's transcoder, as the token readers decode
+// it: raw bytes read back through a Mac Roman or code-page stream would be taken as
+// that encoding's characters and grow at every round trip.
+void WriteEncodedQuotedEntry(TKRiostream& stream, uint32_t key, const TKRString& value)
+{
+    KRRequireWritableKey(key);
+    KRWriteIndent(stream);
+    KRWriteKey(stream, key, true);
+    if (!KRGetTokenState(stream)->compact)
+        stream.Write(" ", 1);
+    TKRDynamicString converted;
+    value.CopyTransliterated(converted);
+    stream.WriteEscapedText(converted);
+    stream.ApplyOutputManipulator(KRStreamEndLine);
+}
 
 template <class Handler, class Record>
 void WriteRecordBlock(TKRiostream& stream, uint32_t key, const Record& record)
@@ -117,7 +134,7 @@ void TKRTextStyleTokenHandler::WriteTokens(TKRiostream& stream)
     style.GetFontName(name);
     KRWriteULongToken(stream, Key("Face"), style.GetFace());
     KRWriteShortToken(stream, Key("LogS"), static_cast<int16_t>(style.GetSize()));
-    KRWriteQuotedToken(stream, Key("FntN"), name, true);
+    WriteEncodedQuotedEntry(stream, Key("FntN"), name);
     KRWriteShortToken(stream, Key("UISt"), static_cast<int16_t>(style.standardStyle));
 }
 

@@ -180,6 +180,43 @@ TEST_F(KnobLayout, TheRegionsComeFromTheKnobImageAndThePartTakesTheirSize)
     EXPECT_EQ(knob->GetRadius(), 32);
 }
 
+// Without the knob image (as the extractor reads a tree) the record's size stays, with
+// the regions laid out over it; with the image the size is the image's.
+TEST_F(KnobLayout, WithoutItsImageAKnobKeepsTheSizeItsRecordGives)
+{
+    const struct {
+        const char* layout;
+        TKRRect track;
+    } cases[] = {
+        {"DiPa 1", TKRRect(0, 0, 160, 90)},
+        {"DiPa 0", TKRRect(0, 25, 160, 74)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        const std::string record =
+            KFPartRecord("TKFCircularSliderPart",
+                         std::string("CiSl {\r\nPPsT 10,20\r\nPSzT 160,90\r\nCInN 1\r\n") +
+                             c.layout + "\r\n}\r\n");
+        TKRCountedPtr<TKFLeafPart> read = KFReadPartRecord(record);
+        ASSERT_TRUE(read);
+        auto* knob = static_cast<TKFCircularSliderPart*>(read.Get());
+        TKRRect frame;
+        knob->GetBoundsInParent(frame);
+        EXPECT_EQ(frame, TKRRect(10, 20, 170, 110));
+        EXPECT_EQ(knob->GetTrackRegion(), c.track);
+        const std::string written = KFWrittenRecord(read);
+        EXPECT_NE(written.find("PSzT 160,90\r\n"), std::string::npos) << written;
+        EXPECT_EQ(KFWrittenRecord(KFReadPartRecord(written)), written);
+    }
+    Open(100, 80, true);
+    TKRCountedPtr<TKFLeafPart> drawn = KFReadPartRecord(KFPartRecord(
+        "TKFCircularSliderPart", "CiSl {\r\nPSzT 160,90\r\nCInN 1\r\nDiPa 0\r\n}\r\n"));
+    ASSERT_TRUE(drawn);
+    TKRRect frame;
+    drawn->GetBoundsInParent(frame);
+    EXPECT_EQ(frame, TKRRect(0, 0, 100, 121));
+}
+
 TEST_F(KnobLayout, ThumbsNarrowerThanFourLeaveFourPixelsAndTwo)
 {
     Open(41, 60, false);

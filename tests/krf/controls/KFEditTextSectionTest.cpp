@@ -72,6 +72,29 @@ TEST_F(EditTextSection, ADefaultFieldWritesItsTextTheAlertFlagAndAnEmptyInfo)
     EXPECT_EQ(KFWrittenRecord(KFReadPartRecord(rewritten)), rewritten);
 }
 
+// A disabled field does not take the keys, but its record keeps the flag it was given:
+// enabled again after a load, it takes them as before.
+TEST_F(EditTextSection, ADisabledFieldWritesTheTargetFlagItWasGiven)
+{
+    for (const bool accepts : {true, false}) {
+        TKRCountedPtr<TKFEditTextPart> field = NewField();
+        field->SetAcceptsFirstResponder(accepts);
+        field->SetEnabled(false);
+        EXPECT_FALSE(field->AcceptsFirstResponder());
+        const std::string written = KFWrittenRecord(field);
+        EXPECT_NE(written.find(accepts ? "Targ 1\r\n" : "Targ 0\r\n"), std::string::npos)
+            << written;
+        TKRCountedPtr<TKFLeafPart> back = KFReadPartRecord(written);
+        ASSERT_TRUE(back);
+        const std::string read = KFWrittenRecord(back);
+        EXPECT_NE(read.find(accepts ? "Targ 1\r\n" : "Targ 0\r\n"), std::string::npos) << read;
+        back->SetEnabled(true);
+        EXPECT_EQ(AsField(back)->AcceptsFirstResponder(), accepts);
+        back->SetEnabled(false);
+        EXPECT_EQ(KFWrittenRecord(back), read);
+    }
+}
+
 struct InfoCase {
     const char* name;
     std::function<void(TEditTextInfo&)> change;

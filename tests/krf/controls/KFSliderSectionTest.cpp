@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "KFSliderTestSupport.h"
+#include "KRException.h"
 #include "KRTranscoder.h"
 #include "KRstrstream.h"
 
@@ -128,14 +129,11 @@ TEST(SliderSections, TheLinearSliderAndTheKnobAreGoldenAndComeBackAsTheyWere)
     EXPECT_EQ(cisl, KFPartRecord("TKFCircularSliderPart",
                                  "CiSl {\r\nZero 0\r\n" + NodeTokens(knob) +
                                      SliderTokens("0,100,100,100,100", kKnobIDs) + "}\r\n"));
-    // Read, the knob lays its regions out and takes their size: without its image, the
-    // title row and the value text under it make 40 x 41.
-    const std::string knobSized = Replaced(cisl, "PSzT 0,0", "PSzT 40,41");
+    // Read, the knob lays its regions out; without its image it keeps the size read.
     for (const std::string& record : {lnsl, cisl}) {
         TKRCountedPtr<TKFLeafPart> back = KFReadPartRecord(record);
         ASSERT_TRUE(back);
-        EXPECT_EQ(KFWrittenRecord(back),
-                  Replaced(record == cisl ? knobSized : record, "PVrs 0", "PVrs 1"));
+        EXPECT_EQ(KFWrittenRecord(back), Replaced(record, "PVrs 0", "PVrs 1"));
     }
     // The knob's zero offset and the slider's options come back too.
     knob->SetZero(-1.5f);
@@ -152,8 +150,7 @@ TEST(SliderSections, TheLinearSliderAndTheKnobAreGoldenAndComeBackAsTheyWere)
     ASSERT_TRUE(back);
     EXPECT_EQ(back->GetZero(), -1.5f);
     EXPECT_EQ(Text(back->GetTitle()), "Angle");
-    EXPECT_EQ(KFWrittenRecord(back),
-              Replaced(Replaced(turned, "PSzT 0,0", "PSzT 40,41"), "PVrs 0", "PVrs 1"));
+    EXPECT_EQ(KFWrittenRecord(back), Replaced(turned, "PVrs 0", "PVrs 1"));
 }
 
 TEST(SliderSections, TheFactorIsWrittenOnlyWhenItIsNotOne)
@@ -219,6 +216,25 @@ TEST(SliderSections, ACountBelowOneIsOneAndTheValuesReadStayInsideTheArrays)
         slider->GetValue(v3, KFValueTypeVector3);
         EXPECT_EQ(V(v3, v3 + 3), V({2, 1, 5}));
     }
+}
+
+// A count no one drags (a damaged record's 65535) is refused before any array grows;
+// up to 256 thumbs read as written.
+TEST(SliderSections, AThumbCountBeyondTwoHundredFiftySixIsRefused)
+{
+    for (const char* count : {"257", "65535", "2147483647"}) {
+        KRErr code = KRNoErr;
+        try {
+            KFReadPartRecord(LinearRecord(std::string("NbTh ") + count + "\r\nVals 1,2,3,4,5\r\n"));
+        } catch (const TKRException& e) {
+            code = e.GetCode();
+        }
+        EXPECT_EQ(code, KRErrBadFormat) << count;
+    }
+    TKRCountedPtr<TKFLinearSliderPart> slider =
+        ReadAs<TKFLinearSliderPart>(LinearRecord("NbTh 256\r\nVals 1,2,3,4,5\r\n"));
+    EXPECT_EQ(slider->GetThumbCount(), 256);
+    EXPECT_EQ(Values(slider).size(), 258u);
 }
 
 TEST(SliderSections, OptionsReadInAnyOrderAndTheRangeEndsBecomeSelectable)

@@ -297,6 +297,10 @@ TEST(PartSection, KeptEntriesReadBackAsTheyWereWritten)
         {"a key left without its value", "x10  \r\n", ""},
         {"a value on the next line", "Zzzz\r\n7\r\n", "Zzzz \r\n7\r"},
         {"a value that takes the next entry's key", "e308\r\nTarg 1\r\n", "e308 \r\nTarg\r"},
+        {"a key followed by a comment alone", "Zzzz # a note\r\n", ""},
+        {"a key, blanks and comments alone", "Zzzz\t# one\r\n  # two\r\n", ""},
+        {"a value followed by a comment", "Zzzz 5 # a note\r\n", "Zzzz 5\r"},
+        {"a comment before the value", "Zzzz # a note\r\n7\r\n", "Zzzz # a note\r\n7\r"},
     };
     for (const KeptCase& c : cases) {
         SCOPED_TRACE(c.what);

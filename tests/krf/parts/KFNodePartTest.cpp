@@ -671,6 +671,28 @@ TEST(NodeSection, ANodeOfThreeKindsOfChildrenWritesAndReadsBack)
     EXPECT_EQ(KFWrittenRecord(back), Replace(written, "PVrs 0", "PVrs 1"));
 }
 
+// A node that fits its children takes their size whether 'DynS' comes before or after
+// them in its record, and what it writes reads back as the same node.
+TEST(NodeSection, ADynamicSizeReadAfterTheChildrenStillFitsThem)
+{
+    const std::string child =
+        "Chld {\r\n" +
+        KFPartRecord("TKFLeafPart", "Part {\r\nPPsT 5,6\r\nPSzT 20,10\r\nPVrs 1\r\n}\r\n") +
+        "}\r\n";
+    for (const std::string& entries :
+         {"DynS 1\r\n" + child + "CInN 1\r\n", child + "CInN 1\r\nDynS 1\r\n"}) {
+        SCOPED_TRACE(entries);
+        TKRCountedPtr<TKFLeafPart> part = KFReadPartRecord(KFPartRecord(
+            "TKFNodePart", "Node {\r\nPPsT 3,4\r\nPSzT 90,80\r\n" + entries + "}\r\n"));
+        ASSERT_TRUE(part);
+        TKRRect frame;
+        part->GetBoundsInParent(frame);
+        EXPECT_EQ(frame, TKRRect(3, 4, 28, 20));
+        const std::string written = KFWrittenRecord(part);
+        EXPECT_EQ(KFWrittenRecord(KFReadPartRecord(written)), written);
+    }
+}
+
 TEST(NodeSection, ChildBlocksWithoutARecordStillMarkTheChildrenIncluded)
 {
     for (const char* block : {"Chld {\r\n}\r\n", "Chld {\r\nNode {\r\nPIDT 4\r\n}\r\n}\r\n",

@@ -10,14 +10,14 @@
 
 #include <string>
 
-#include "windows/KFBaseWindow.h"
-#include "core/KFCode.h"
-#include "core/KFOwner.h"
 #include "KRPlatformWindow.h"
 #include "TWIN_KRPlatformEvent.h"
+#include "core/KFCode.h"
+#include "core/KFOwner.h"
 #include "support/KFFakeWindow.h"
 #include "support/KRRecordingContext.h"
 #include "support/KRTestWindow.h"
+#include "windows/KFBaseWindow.h"
 
 namespace {
 
@@ -200,6 +200,28 @@ TEST_F(Placement, TheResizeLimitsKeepTheEdgeThatWasNotDragged)
     window->SetBounds(TKRRect(0, 0, 20, 50), false, false);
     EXPECT_EQ(R(BoundsOf(window)), R(TKRRect(0, 0, 20, 50)));
     EXPECT_EQ(window->GetMaximumSize(), TKRPoint(150, 120));
+    window->Close();
+}
+
+// Limits whose maximum lies below their minimum, or below zero: the minimum holds, and
+// no size comes out negative.
+TEST_F(Placement, AMaximumBelowItsMinimumIsTheMinimum)
+{
+    TKRCountedPtr<KFFakeWindow> window = WindowAt(TKRRect(100, 50, 200, 100));
+    const struct {
+        TKRRect limits;
+        TKRRect got;
+    } cases[] = {
+        {TKRRect(20, 20, 32767, -1), TKRRect(100, 50, 400, 70)},
+        {TKRRect(40, 30, 10, 5), TKRRect(100, 50, 140, 80)},
+        {TKRRect(-5, -5, -1, -1), TKRRect(100, 50, 100, 50)},
+    };
+    for (const auto& c : cases) {
+        window->SetResizeLimits(c.limits);
+        TKRRect r(100, 50, 400, 300);
+        window->ConstrainRect(TKRRect(100, 50, 200, 100), r);
+        EXPECT_EQ(R(r), R(c.got)) << R(c.limits);
+    }
     window->Close();
 }
 
