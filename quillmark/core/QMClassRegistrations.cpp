@@ -9,6 +9,7 @@
 #include "core/KFApplication.h"
 #include "core/QMDialogs.h"
 #include "core/QMWindow.h"
+#include "editors/MappedStringResEditor.h"
 #include "editors/QMBinaryDisplayPart.h"
 #include "editors/QMHexEditor.h"
 #include "editors/QMStringEditor.h"
@@ -51,6 +52,7 @@ WindowAlias gWindowPartInterface("TQMWindowPartEditorInterface", true);
 // The framework's own window class stays first: the visual editor switches the pair.
 WindowAlias gFrameworkWindow("TKFWindow", false);
 DialogAlias gPartIDDialog("TQMPartIDDialog", true);
+TClassRegister<TMappedStringResWindow> gOwnMappedStringWindow(false);
 WindowAlias gMappedStringWindow("TMappedStringResWindow", true);
 NodeAlias gColumnInfoNode("TQMColumnInfoNode", true);
 WindowAlias gFontPalette("TQMFontPalette", true);

@@ -14,6 +14,7 @@
 #include "core/KFCode.h"
 #include "core/QMDatabase.h"
 #include "core/QMStringMapper.h"
+#include "editors/MappedStringResEditor.h"
 #include "editors/QMHexEditor.h"
 #include "editors/QMStringEditor.h"
 #include "editors/parteditors/QMPartKind.h"
@@ -335,6 +336,16 @@ void* QMMappedStringCreator::CreateNewResourceData(uint32_t& size)
     CreateStringMapper(mapper);
     size = 0;
     return mapper ? mapper->WriteResource(size) : nullptr;
+}
+
+void QMMappedStringCreator::OpenEditor(QMDocument* document, QMResourceDatabase* node,
+                                       const TKRString& title, TKRCountedPtr<QMEditor>* out)
+{
+    TKRCountedPtr<QMStringMapper> mapper;
+    CreateStringMapper(mapper);
+    if (out)
+        TKRCountedPtrOut<QMEditor>(out).AdoptNew(
+            new MappedStringResEditor(document, node, title, mapper));
 }
 
 void QMMappedStringCreator::CollectStrings(const void* bytes, uint32_t size, QMStringList& out)

@@ -175,6 +175,7 @@ TEST(EditorClasses, TheHexAndStringEditorsClassesStandBeforeTheirAliases)
         {"TQMBinaryDisplayPart", true, false},
         {"TQMStringEntryNodePart", false, true},
         {"TQMStringWindow", false, true},
+        {"TMappedStringResWindow", false, true},
     };
     for (const Row& row : rows) {
         TKRArray<TClassRegistry*> found;

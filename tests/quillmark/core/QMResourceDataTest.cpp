@@ -50,7 +50,7 @@ const char* const kSources[] = {"about.txt",         "alerts.txt",        "compo
                                 "componentui.txt",   "credits.txt",       "database.txt",
                                 "dialogframe.txt",   "document.txt",      "filetypes.txt",
                                 "hexandstrings.txt", "leafpartpanel.txt", "localizer.txt",
-                                "menus.txt",         "mixedvalue.txt",    "strings.txt"};
+                                "mappedstrings.txt", "menus.txt",         "mixedvalue.txt",    "strings.txt"};
 
 // The built file, open read-only as the current resource file for one test.
 class BuiltData : public testing::Test {
@@ -131,6 +131,8 @@ const std::vector<IndexRow>& Index()
          "TQMStringWindow",
          {Code("SLis"), Code("NewS"), Code("DelS")}},
         {Code("Node"), 204, "TKFNodePart", "TQMStringEntryNodePart", {Code("SIdx"), Code("SEnt")}},
+        {Code("Wind"), 12016, "TKFWindoidPart", "TMappedStringResWindow", {Code("SLis")}},
+        {Code("Node"), 207, "TKFNodePart", nullptr, {Code("Labl"), Code("SEnt")}},
         // The leaf-part level of the part-editor plug-ins.
         {Code("Node"),
          128,
