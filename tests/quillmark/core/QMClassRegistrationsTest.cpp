@@ -176,6 +176,7 @@ TEST(EditorClasses, TheHexAndStringEditorsClassesStandBeforeTheirAliases)
         {"TQMStringEntryNodePart", false, true},
         {"TQMStringWindow", false, true},
         {"TMappedStringResWindow", false, true},
+        {"TQMBodyPartImageDisplay", true, false},
     };
     for (const Row& row : rows) {
         TKRArray<TClassRegistry*> found;
