@@ -11,6 +11,7 @@
 #include "core/QMWindow.h"
 #include "editors/MappedStringResEditor.h"
 #include "editors/QMBinaryDisplayPart.h"
+#include "editors/QMBodyPartEditor.h"
 #include "editors/QMBodyPartImageDisplay.h"
 #include "editors/QMHexEditor.h"
 #include "editors/QMStringEditor.h"
@@ -34,6 +35,7 @@ WindowAlias gWindow("TQMWindow", true);
 TClassRegister<TQMStringInfoDialog> gOwnStringInfoDialog(false);
 DialogAlias gStringInfoDialog("TQMStringInfoDialog", true);
 TClassRegister<TQMPreferences> gOwnPreferences(true);
+TClassRegister<TQMBodyPartWindow> gOwnBodyPartWindow(false);
 WindowAlias gBodyPartWindow("TQMBodyPartWindow", true);
 TClassRegister<TQMBodyPartImageDisplay> gOwnBodyPartImageDisplay(true);
 WindowAlias gCOMPWindow("TQMCOMPWindow", true);

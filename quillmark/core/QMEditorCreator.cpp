@@ -15,6 +15,7 @@
 #include "core/QMDatabase.h"
 #include "core/QMStringMapper.h"
 #include "editors/MappedStringResEditor.h"
+#include "editors/QMBodyPartEditor.h"
 #include "editors/QMHexEditor.h"
 #include "editors/QMStringEditor.h"
 #include "editors/parteditors/QMPartKind.h"
@@ -105,6 +106,11 @@ public:
         TKRstrstream stream(KRTranscoderMacRoman);
         image->WriteBlock(stream);
         return StreamBytes(stream, size);
+    }
+    void OpenEditor(QMDocument* document, QMResourceDatabase* node, const TKRString& title,
+                    TKRCountedPtr<QMEditor>* out) override
+    {
+        OpenEditorOf<QMBodyPartEditor>(document, node, title, out);
     }
 };
 

@@ -177,6 +177,7 @@ TEST(EditorClasses, TheHexAndStringEditorsClassesStandBeforeTheirAliases)
         {"TQMStringWindow", false, true},
         {"TMappedStringResWindow", false, true},
         {"TQMBodyPartImageDisplay", true, false},
+        {"TQMBodyPartWindow", false, true},
     };
     for (const Row& row : rows) {
         TKRArray<TClassRegistry*> found;

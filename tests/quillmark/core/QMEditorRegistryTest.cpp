@@ -19,6 +19,7 @@
 #include "core/QMEditorCreator.h"
 #include "core/QMStringMapper.h"
 #include "editors/MappedStringResEditor.h"
+#include "editors/QMBodyPartEditor.h"
 #include "editors/QMHexEditor.h"
 #include "editors/QMStringEditor.h"
 #include "support/KRMenuRecordBytes.h"
@@ -149,10 +150,10 @@ TEST_F(Registry, DeletingTheCreatorsEmptiesTheList)
 TEST_F(Registry, TheCreatorsWhoseEditorsExistOpenThemTheOthersRaise)
 {
     // The row and the editor it makes; the rows not named have no editor yet.
-    const std::map<uint32_t, std::string> editors = {{0, "hex"},     {7, "strings"}, {12, "mapped"},
-                                                     {13, "mapped"}, {15, "mapped"}, {16, "mapped"},
-                                                     {17, "mapped"}, {18, "mapped"}, {19, "mapped"},
-                                                     {20, "mapped"}, {21, "mapped"}};
+    const std::map<uint32_t, std::string> editors = {
+        {0, "hex"},     {1, "body"},    {7, "strings"}, {12, "mapped"},
+        {13, "mapped"}, {15, "mapped"}, {16, "mapped"}, {17, "mapped"},
+        {18, "mapped"}, {19, "mapped"}, {20, "mapped"}, {21, "mapped"}};
     for (uint32_t i = 0; i < QMCountEditorCreators(); ++i) {
         TKRCountedPtr<QMEditor> editor;
         try {
@@ -166,6 +167,7 @@ TEST_F(Registry, TheCreatorsWhoseEditorsExistOpenThemTheOthersRaise)
         const std::string kind = editors.at(i);
         EXPECT_EQ(dynamic_cast<QMHexEditor*>(editor.Get()) != nullptr, kind == "hex") << i;
         EXPECT_EQ(dynamic_cast<QMStringEditor*>(editor.Get()) != nullptr, kind == "strings") << i;
+        EXPECT_EQ(dynamic_cast<QMBodyPartEditor*>(editor.Get()) != nullptr, kind == "body") << i;
         auto* mapped = dynamic_cast<MappedStringResEditor*>(editor.Get());
         EXPECT_EQ(mapped != nullptr, kind == "mapped") << i;
         if (mapped) {
