@@ -247,3 +247,29 @@ TEST_F(BodyEditor, AFailingSaveLeavesTheFile)
         SetInteger(editor, "SRht", 30);
     });
 }
+
+TEST_F(BodyEditor, TheSelectorShowsARecordWithoutWritingTheOtherIntoIt)
+{
+    QMEditor* editor = OpenBody(Body(kThree));
+    ASSERT_NE(Window(editor), nullptr);
+    TQMBodyPartWindow* window = Window(editor);
+    const float before = window->GetImageRecord(1).GetTransparency();
+    SetInteger(editor, "BImS", 1);
+    int32_t shown = -1;
+    window->GetControl(CodeOf("BImg"))->AsPart()->GetValue(&shown, KFValueTypeInt32);
+    EXPECT_EQ(shown, 0) << "the 'AImg' record has no image";
+    EXPECT_EQ(window->GetImageRecord(0).GetImageID(), 300);
+    EXPECT_EQ(window->GetImageRecord(0).GetTransparency(), 0.5f);
+    EXPECT_EQ(window->GetImageRecord(1).GetTransparency(), before);
+    EXPECT_EQ(editor->GetChangeCount(), 0u) << "showing is no edit";
+
+    // An edited field goes into the selected record, the percentage as a fraction.
+    SetInteger(editor, "BImT", 25);
+    EXPECT_FLOAT_EQ(window->GetImageRecord(1).GetTransparency(), 0.25f);
+    EXPECT_EQ(window->GetImageRecord(0).GetTransparency(), 0.5f);
+    EXPECT_EQ(editor->GetChangeCount(), 1u);
+    SetInteger(editor, "BImS", 0);
+    float percent = 0;
+    window->GetControl(CodeOf("BImT"))->AsPart()->GetValue(&percent, KFValueTypeReal32);
+    EXPECT_FLOAT_EQ(percent, 50.0f);
+}
