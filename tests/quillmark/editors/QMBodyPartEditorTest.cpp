@@ -16,6 +16,7 @@
 #include "support/KFTestApplication.h"
 #include "support/QMEditorRoundTrip.h"
 #include "support/RecordTestSupport.h"
+#include "support/StreamTestSupport.h"
 
 using namespace qmtest;
 using records::Code;
@@ -273,3 +274,66 @@ TEST_F(BodyEditor, TheSelectorShowsARecordWithoutWritingTheOtherIntoIt)
     window->GetControl(CodeOf("BImT"))->AsPart()->GetValue(&percent, KFValueTypeReal32);
     EXPECT_FLOAT_EQ(percent, 50.0f);
 }
+
+TEST_F(BodyEditor, MessagesWithoutTheirValueOrRecordRaiseAtTheirLines)
+{
+    QMEditor* editor = OpenBody(Body(kThree));
+    ASSERT_NE(Window(editor), nullptr);
+    TQMBodyPartWindow* window = Window(editor);
+    const TKRRect rect(1, 2, 3, 4);
+    QMBodySliceRectRecord past = {7, &rect, 1};
+    struct Case {
+        uint32_t code;
+        intptr_t data;
+        int32_t line;
+    } cases[] = {
+        {QMBodySliceSelectedMessage, 0, QMBodyPartEditorLineNoSelectedIndex},
+        {QMBodySliceRectMessage, 0, QMBodyPartEditorLineNoRectRecord},
+        {QMBodySliceRectMessage, reinterpret_cast<intptr_t>(&past),
+         QMBodyPartEditorLineNoRectSlice},
+    };
+    for (const Case& c : cases) {
+        const RaisedError raised = Raised([&] { window->HandleMessage(c.code, nullptr, c.data); });
+        EXPECT_EQ(raised.code, KRErrBadParameter) << c.line;
+        EXPECT_EQ(raised.source, QMBodyPartEditorSourcePath);
+        EXPECT_EQ(raised.line, c.line);
+    }
+    // Chosen on the display, the row is selected and its slice shown.
+    int32_t row = 2;
+    window->HandleMessage(QMBodySliceSelectedMessage, nullptr, reinterpret_cast<intptr_t>(&row));
+    EXPECT_EQ(window->GetSelectedRow(), 2);
+    int32_t top = -1;
+    window->GetControl(CodeOf("STop"))->AsPart()->GetValue(&top, KFValueTypeInt32);
+    EXPECT_EQ(top, 20);
+}
+
+namespace {
+
+class BodyWindowTree : public ApplicationTest {
+protected:
+    // 'Wind' 12003 without the part: no window, the editor named.
+    void ExpectRefusedWithout(const char* id)
+    {
+        ResourceFileBuilder b;
+        const Bytes record =
+            QMProgramResource(Code("Wind"), QMBodyPartWindowID, QMPartIDToken(CodeOf(id)),
+                              QMPartIDToken(CodeOf(id) + 1));
+        ASSERT_FALSE(record.empty());
+        b.Add(Code("Wind"), QMBodyPartWindowID, record);
+        OpenResources(b);
+        TKRCountedPtr<QMEditor> editor;
+        TKRCountedPtrOut<QMEditor>(&editor).AdoptNew(
+            new QMBodyPartEditor(nullptr, nullptr, TKRDynamicString("Body 1")));
+        TKRCountedPtr<TQMEditorWindow> window;
+        const RaisedError raised = Raised([&] { editor->CreateEditorWindow(window); });
+        EXPECT_EQ(raised.code, KRErrBadParameter);
+        EXPECT_EQ(raised.source, QMBodyPartEditorSourcePath);
+        EXPECT_EQ(window, nullptr);
+    }
+};
+
+} // namespace
+
+TEST_F(BodyWindowTree, WithoutTheDisplayNoWindowOpens) { ExpectRefusedWithout("BDsp"); }
+
+TEST_F(BodyWindowTree, WithoutAFunctionBoxNoWindowOpens) { ExpectRefusedWithout("FcCl"); }
