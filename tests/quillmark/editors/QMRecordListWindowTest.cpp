@@ -10,6 +10,7 @@
 #include "KRException.h"
 #include "editors/QMRecordListWindow.h"
 #include "lists/KFListPart.h"
+#include "support/KFKnownCommandsBar.h"
 #include "support/KFTestApplication.h"
 #include "support/KRRecordingContext.h"
 #include "support/RecordTestSupport.h"
@@ -280,4 +281,26 @@ TEST_F(RecordList, DisconnectLetsTheListGo)
 {
     window->Disconnect();
     EXPECT_EQ(window->GetList(), nullptr);
+}
+
+TEST_F(RecordList, DeleteIsEnabledForASelectedRecordAndAddAlways)
+{
+    struct RecordingBar : KFKnownCommandsBar {
+        void EnableCommand(int32_t command, bool enabled) override
+        {
+            if (command == QMRecordDeleteCommand || command == QMRecordAddCommand)
+                states.push_back({command, enabled});
+        }
+        std::vector<std::pair<int32_t, bool>> states;
+    };
+    RecordingBar bar;
+    Fill({"a"});
+    window->DoUpdateCommands();
+    Select(0);
+    window->DoUpdateCommands();
+    const std::vector<std::pair<int32_t, bool>> expected = {{QMRecordDeleteCommand, false},
+                                                            {QMRecordAddCommand, true},
+                                                            {QMRecordDeleteCommand, true},
+                                                            {QMRecordAddCommand, true}};
+    EXPECT_EQ(bar.states, expected);
 }
