@@ -240,13 +240,13 @@ void TQMRecordListWindow::MoveRecord(int32_t from, int32_t to)
     if (!record)
         return;
     SaveStructure();
-    fRecords.RemoveChild(record);
+    // Through the subclass's own removal and insertion, so that what it keeps beside the
+    // records follows the move.
+    QMDatabase* moved = CreateRecord(record);
+    RemoveRecord(from);
     const int32_t count = int32_t(fRecords.GetChildCount());
     const int32_t at = to < 0 ? 0 : (to > count ? count : to);
-    if (!fRecords.InsertChild(record, uint32_t(at))) {
-        delete record;
-        KR_THROW(KRErrOutOfMemory);
-    }
+    InsertRecord(moved, at);
     if (fList) {
         fList->SetAllSelected(false, false);
         fList->SelectCell(at, true, false);

@@ -337,3 +337,20 @@ protected:
 TEST_F(BodyWindowTree, WithoutTheDisplayNoWindowOpens) { ExpectRefusedWithout("BDsp"); }
 
 TEST_F(BodyWindowTree, WithoutAFunctionBoxNoWindowOpens) { ExpectRefusedWithout("FcCl"); }
+
+TEST_F(BodyEditor, AMovedRowTakesItsSliceAlongAndClearsTheDrags)
+{
+    QMEditor* editor = OpenBody(Body(kThree));
+    ASSERT_NE(Window(editor), nullptr);
+    TQMBodyPartWindow* window = Window(editor);
+    DragBy(editor, 0, 2, 2);
+    ASSERT_TRUE(CanUndo(editor));
+    window->MoveRecord(0, 2);
+    EXPECT_EQ(Names(editor), (std::vector<std::string>{"Move & Title", "", "No Function"}));
+    TKRRect r;
+    ASSERT_TRUE(window->GetDisplay()->GetSliceRect(2, r));
+    EXPECT_EQ(r, TKRRect(2, 2, 22, 22)) << "the dragged slice went with its row";
+    ASSERT_TRUE(window->GetDisplay()->GetSliceRect(0, r));
+    EXPECT_EQ(r, TKRRect(20, 0, 60, 20));
+    EXPECT_FALSE(CanUndo(editor));
+}
