@@ -50,7 +50,8 @@ TKFConstraints ConstraintsOf(const uint8_t (&bytes)[4])
     return TKFConstraints(bytes[0], bytes[1], bytes[2], bytes[3]);
 }
 
-void GetName(uint16_t flags, int32_t index, TKRString& out)
+// The name at the index of the program's function names, appended.
+void AppendName(int32_t index, TKRString& out)
 {
     TKRDynamicString text;
     TKRSaveResourceFile saved;
@@ -58,7 +59,6 @@ void GetName(uint16_t flags, int32_t index, TKRString& out)
         if (TKRResourceFile* own = application->GetResourceFiles())
             KRSetCurrentResourceFile(own);
     KRGetIndexedStringCurrent(text, QMBodyFunctionNamesID, index);
-    (void)flags;
     out.Append(text);
 }
 
@@ -68,7 +68,7 @@ void QMBodySliceName(uint16_t flags, TKRString& out)
 {
     out.SetLength(0);
     if (flags == 0) {
-        GetName(flags, QMBodyNoFunctionName, out);
+        AppendName(QMBodyNoFunctionName, out);
         return;
     }
     bool first = true;
@@ -77,7 +77,7 @@ void QMBodySliceName(uint16_t flags, TKRString& out)
             continue;
         if (!first)
             out.Append(TKRDynamicString(" & "));
-        GetName(flags, function.nameIndex, out);
+        AppendName(function.nameIndex, out);
         first = false;
     }
 }

@@ -354,3 +354,14 @@ TEST_F(BodyEditor, AMovedRowTakesItsSliceAlongAndClearsTheDrags)
     EXPECT_EQ(r, TKRRect(20, 0, 60, 20));
     EXPECT_FALSE(CanUndo(editor));
 }
+
+TEST_F(BodyEditor, ABlockThatCannotBeReadOpensNoEditor)
+{
+    Bytes broken = Body(kThree);
+    broken.resize(broken.size() / 2);
+    ASSERT_NE(OpenFile(File(broken)), nullptr);
+    EXPECT_EQ(OpenEditor(Code("Body"), kID), nullptr);
+    EXPECT_NE(lastError, KRNoErr);
+    CloseDocument();
+    EXPECT_EQ(Stored(Code("Body"), kID), broken) << "the file is left as it was";
+}
