@@ -253,3 +253,12 @@ TEST_F(BodyDisplay, FramesCornersAndNumbersAreDrawnTheSelectedInRed)
     display->DrawContent(&context, TKRRect(0, 0, 35, 35));
     EXPECT_EQ(context.Count("FrameRect"), 1) << "only the slices the update meets";
 }
+
+TEST_F(BodyDisplay, DisconnectClearsTheDrags)
+{
+    display->PerformAction(Drag(0, QMBodyGrabMove, TKRPoint(15, 15), {TKRPoint(18, 15)}));
+    EXPECT_EQ(Slice(0), "13 10 33 30");
+    ASSERT_EQ(display->CountHistory(), 1u) << "without a window the part keeps its drags";
+    display->Disconnect();
+    EXPECT_EQ(display->CountHistory(), 0u);
+}
