@@ -10,7 +10,10 @@
 #include "core/QMDialogs.h"
 #include "core/QMTextEditor.h"
 #include "core/QMWindow.h"
+#include "editors/MappedStringResEditor.h"
 #include "editors/QMBinaryDisplayPart.h"
+#include "editors/QMBodyPartEditor.h"
+#include "editors/QMBodyPartImageDisplay.h"
 #include "editors/QMHexEditor.h"
 #include "editors/QMMenuEditor.h"
 #include "editors/QMMenubarEditor.h"
@@ -37,7 +40,9 @@ TClassRegister<TQMStringInfoDialog> gOwnStringInfoDialog(false);
 DialogAlias gStringInfoDialog("TQMStringInfoDialog", true);
 TClassRegister<TQMPreferences> gOwnPreferences(true);
 TClassRegister<TQMTextEditorWindow> gOwnTextEditorWindow(true);
+TClassRegister<TQMBodyPartWindow> gOwnBodyPartWindow(false);
 WindowAlias gBodyPartWindow("TQMBodyPartWindow", true);
+TClassRegister<TQMBodyPartImageDisplay> gOwnBodyPartImageDisplay(true);
 WindowAlias gCOMPWindow("TQMCOMPWindow", true);
 TClassRegister<TQMHexWindow> gOwnHexWindow(false);
 WindowAlias gHexWindow("TQMHexWindow", true);
@@ -60,6 +65,7 @@ WindowAlias gWindowPartInterface("TQMWindowPartEditorInterface", true);
 // The framework's own window class stays first: the visual editor switches the pair.
 WindowAlias gFrameworkWindow("TKFWindow", false);
 DialogAlias gPartIDDialog("TQMPartIDDialog", true);
+TClassRegister<TMappedStringResWindow> gOwnMappedStringWindow(false);
 WindowAlias gMappedStringWindow("TMappedStringResWindow", true);
 NodeAlias gColumnInfoNode("TQMColumnInfoNode", true);
 WindowAlias gFontPalette("TQMFontPalette", true);

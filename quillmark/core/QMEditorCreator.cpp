@@ -14,6 +14,8 @@
 #include "core/KFCode.h"
 #include "core/QMDatabase.h"
 #include "core/QMStringMapper.h"
+#include "editors/MappedStringResEditor.h"
+#include "editors/QMBodyPartEditor.h"
 #include "editors/QMHexEditor.h"
 #include "editors/QMMenuEditor.h"
 #include "editors/QMMenubarEditor.h"
@@ -106,6 +108,11 @@ public:
         TKRstrstream stream(KRTranscoderMacRoman);
         image->WriteBlock(stream);
         return StreamBytes(stream, size);
+    }
+    void OpenEditor(QMDocument* document, QMResourceDatabase* node, const TKRString& title,
+                    TKRCountedPtr<QMEditor>* out) override
+    {
+        OpenEditorOf<QMBodyPartEditor>(document, node, title, out);
     }
 };
 
@@ -335,6 +342,16 @@ void* QMMappedStringCreator::CreateNewResourceData(uint32_t& size)
     CreateStringMapper(mapper);
     size = 0;
     return mapper ? mapper->WriteResource(size) : nullptr;
+}
+
+void QMMappedStringCreator::OpenEditor(QMDocument* document, QMResourceDatabase* node,
+                                       const TKRString& title, TKRCountedPtr<QMEditor>* out)
+{
+    TKRCountedPtr<QMStringMapper> mapper;
+    CreateStringMapper(mapper);
+    if (out)
+        TKRCountedPtrOut<QMEditor>(out).AdoptNew(
+            new MappedStringResEditor(document, node, title, mapper));
 }
 
 void QMMappedStringCreator::CollectStrings(const void* bytes, uint32_t size, QMStringList& out)

@@ -66,6 +66,9 @@ public:
     explicit QMMappedStringCreator(uint32_t type) : QMEditorCreator(type) {}
 
     void* CreateNewResourceData(uint32_t& size) override;
+    // The mapped-string editor with a new mapper of the creator's kind.
+    void OpenEditor(QMDocument* document, QMResourceDatabase* node, const TKRString& title,
+                    TKRCountedPtr<QMEditor>* out) override;
     void CollectStrings(const void* bytes, uint32_t size, QMStringList& out) override;
     void ReplaceStrings(void** bytes, uint32_t* size, const QMStringList& strings) override;
     // A new mapper of the creator's record kind into out.

@@ -18,6 +18,8 @@
 #include "KRUIImage.h"
 #include "core/QMEditorCreator.h"
 #include "core/QMStringMapper.h"
+#include "editors/MappedStringResEditor.h"
+#include "editors/QMBodyPartEditor.h"
 #include "editors/QMHexEditor.h"
 #include "editors/QMMenuEditor.h"
 #include "editors/QMMenubarEditor.h"
@@ -151,9 +153,11 @@ TEST_F(Registry, DeletingTheCreatorsEmptiesTheList)
 TEST_F(Registry, TheCreatorsWhoseEditorsExistOpenThemTheOthersRaise)
 {
     // The row and the editor it makes; the rows not named have no editor yet.
-    const std::map<uint32_t, std::string> editors = {{0, "hex"},     {2, "cmnu"},  {3, "visual"},
-                                                     {4, "mbar"},    {5, "menu"},  {6, "visual"},
-                                                     {7, "strings"}, {9, "visual"}};
+    const std::map<uint32_t, std::string> editors = {
+        {0, "hex"},     {1, "body"},    {2, "cmnu"},    {3, "visual"},  {4, "mbar"},
+        {5, "menu"},    {6, "visual"},  {7, "strings"}, {9, "visual"},  {12, "mapped"},
+        {13, "mapped"}, {15, "mapped"}, {16, "mapped"}, {17, "mapped"}, {18, "mapped"},
+        {19, "mapped"}, {20, "mapped"}, {21, "mapped"}};
     for (uint32_t i = 0; i < QMCountEditorCreators(); ++i) {
         TKRCountedPtr<QMEditor> editor;
         try {
@@ -172,6 +176,12 @@ TEST_F(Registry, TheCreatorsWhoseEditorsExistOpenThemTheOthersRaise)
         EXPECT_EQ(dynamic_cast<QMMenuEditor*>(editor.Get()) != nullptr, kind == "menu") << i;
         EXPECT_EQ(dynamic_cast<QMWindowPartEditor*>(editor.Get()) != nullptr, kind == "visual")
             << i;
+        EXPECT_EQ(dynamic_cast<QMBodyPartEditor*>(editor.Get()) != nullptr, kind == "body") << i;
+        auto* mapped = dynamic_cast<MappedStringResEditor*>(editor.Get());
+        EXPECT_EQ(mapped != nullptr, kind == "mapped") << i;
+        if (mapped) {
+            EXPECT_NE(mapped->GetMapper(), nullptr) << i << " holds its type's mapper";
+        }
         EXPECT_EQ(editor->GetEditorWindow(), nullptr) << "its window comes when it is opened";
     }
 }

@@ -48,13 +48,13 @@ std::string ReadWhole(const std::string& path)
     return text;
 }
 
-const char* const kSources[] = {"about.txt",          "alerts.txt",          "choosers.txt",
-                                "componenttexts.txt", "componentui.txt",     "credits.txt",
-                                "database.txt",       "dialogframe.txt",     "document.txt",
-                                "filetypes.txt",      "hexandstrings.txt",   "leafpartpanel.txt",
-                                "localizer.txt",      "menueditors.txt",     "menus.txt",
-                                "mixedvalue.txt",     "preferencepages.txt", "preferences.txt",
-                                "strings.txt",        "textdocument.txt",    "visualeditor.txt"};
+const char* const kSources[] = {
+    "about.txt",          "alerts.txt",       "bodypart.txt",        "choosers.txt",
+    "componenttexts.txt", "componentui.txt",  "credits.txt",         "database.txt",
+    "dialogframe.txt",    "document.txt",     "filetypes.txt",       "hexandstrings.txt",
+    "leafpartpanel.txt",  "localizer.txt",    "mappedstrings.txt",   "menueditors.txt",
+    "menus.txt",          "mixedvalue.txt",   "preferencepages.txt", "preferences.txt",
+    "strings.txt",        "textdocument.txt", "visualeditor.txt"};
 
 // The built file, open read-only as the current resource file for one test.
 class BuiltData : public testing::Test {
@@ -152,6 +152,18 @@ const std::vector<IndexRow>& Index()
          {Code("MLis"), Code("NewM"), Code("DelM")}},
         {Code("Node"), 203, "TKFNodePart", "TQMMenuEntryNodePart", {Code("MIdx"), Code("MEnt")}},
         {Code("Wind"), 12005, "TKFWindoidPart", "TQMWindowPartEditorInterface", {}},
+        {Code("Wind"), 12016, "TKFWindoidPart", "TMappedStringResWindow", {Code("SLis")}},
+        {Code("Wind"),
+         12003,
+         "TKFWindoidPart",
+         "TQMBodyPartWindow",
+         {Code("LEdt"), Code("NwBP"), Code("DlBP"), Code("BDsp"), Code("ZmIn"), Code("ZOut"),
+          Code("BImS"), Code("BImg"), Code("BImT"), Code("BImC"), Code("BHIm"), Code("OffL"),
+          Code("OffT"), Code("OffR"), Code("OffB"), Code("STop"), Code("SLft"), Code("SBtm"),
+          Code("SRht"), Code("ConT"), Code("ConL"), Code("ConB"), Code("ConR"), Code("FcNn"),
+          Code("FcMv"), Code("FcLR"), Code("FcTR"), Code("FcRR"), Code("FcBR"), Code("FcTl"),
+          Code("FcMn"), Code("FcMx"), Code("FcRs"), Code("FcCl")}},
+        {Code("Node"), 207, "TKFNodePart", nullptr, {Code("Labl"), Code("SEnt")}},
         // The leaf-part level of the part-editor plug-ins.
         {Code("Node"),
          128,
@@ -246,6 +258,12 @@ TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
         << "the standard buttons of the dialogs wrapped in the standard frame";
     for (int16_t id : {10001, 10005, 12000, 12003})
         EXPECT_FALSE(Strings(Resource(Code("STR#"), id)).empty()) << id;
+    // The slice function names: 1 for none, 2 to 12 the bits, 7 unused.
+    const std::vector<std::string> functions = Strings(Resource(Code("STR#"), 13003));
+    ASSERT_EQ(functions.size(), 12u);
+    EXPECT_EQ(functions[0], "No Function");
+    EXPECT_EQ(functions[6], "");
+    EXPECT_EQ(functions[11], "Close");
 
     TKRFileTypeList types;
     KRLoadFileTypeResource(11000, types);
