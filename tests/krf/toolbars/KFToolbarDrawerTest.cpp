@@ -377,8 +377,9 @@ TEST(ToolbarDrawerAlone, ARecordThatShowsItPlacesItAsItLooksAfterReading)
         read->GetPosition(position);
         positions.push_back(position);
         const std::string written = KFWrittenRecord(back);
-        if (round > 0)
+        if (round > 0) {
             EXPECT_EQ(written, record);
+        }
         record = written;
         back->AsPart()->Close();
     }
