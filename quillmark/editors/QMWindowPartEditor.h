@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "KRColorRGB16.h"
+#include "KRDynamicString.h"
 #include "KRRect.h"
 #include "core/QMEditor.h"
 #include "core/QMEditorWindow.h"
@@ -42,8 +43,20 @@ constexpr int32_t QMTrackingSlop = 2;
 enum : int32_t {
     QMSelectAllPartsCommand = 1110,
     QMMarqueeCommand = 23011,
+    QMShowPartIDsCommand = 22003,
+    QMOption22004Command = 22004,
+    QMOption22005Command = 22005,
+    QMShowFramesCommand = 22006,
     QMFindHierarchyMessage = 20003,
 };
+
+// The overlay's colours, set by the first window made.
+void QMSetOverlayColors();
+// A part's ID label: IDs above 'AAAA' as their four characters, others in decimal.
+TKRDynamicString QMPartIDLabel(int32_t id);
+// The label's box, centred on the bounds (halves rounded down).
+TKRRect QMPartIDLabelBox(const TKRRect& bounds, int32_t labelWidth, int32_t ascent,
+                         int32_t descent);
 
 class QMWindowPartEditor : public QMEditor {
 public:
@@ -103,14 +116,34 @@ public:
     // The marquee in window coordinates (empty when none); invalidated as it changes.
     void SetMarquee(const TKRRect& marquee);
     const TKRRect& GetMarquee() const { return fMarquee; }
+    // The container a drag would drop into, shown framed; null for none.
+    void SetDropHighlight(TKFLeafPart* part);
+    TKFLeafPart* GetDropHighlight() const { return fDropHighlight.Get(); }
+    // The four strips of the rectangle's border (window coordinates), a wide at the
+    // sides and b high at the top and bottom.
+    void InvalidateBorder(const TKRRect& rect, int32_t a, int32_t b);
+    bool ShowsPartIDs() const { return fShowPartIDs != 0; }
+    bool ShowsFrames() const { return fShowFrames != 0; }
     QMPartSelection& GetSelection() { return *fSelection; }
 
-    // ---- what other parts of the editor do (stand-ins until they are built)
+    // ---- moving, resizing and structural edits
+    // A QMResizeTracker of the selection from the press (window coordinates).
     virtual void StartResizeTracking(TKFLeafPart* part, int32_t handle, const TKRPoint& point);
+    // An arrow key's nudge or grow: joined into the last one of its kind while the keys
+    // follow closely, else a new action.
+    virtual void NudgeSelection(const TKRPoint& delta, bool grow, TKRPlatformEvent* event);
+    // (stand-ins until they are built)
     virtual void StartSelectionDrag(TKFLeafPart* part, const TKRPoint& point);
     virtual void DeleteSelection();
-    virtual void NudgeSelection(const TKRPoint& delta, bool grow, TKRPlatformEvent* event);
+    // The entry's frame and handles: the four squares and the four edges between them.
     virtual void InvalidateSelectionFrame(const QMSelectionEntry& entry);
+    // The entry's frame in blue with green handles; without draw, its bounds
+    // invalidated. Nothing when the update (window coordinates) misses the part.
+    void DrawSelectionFrame(const QMSelectionEntry& entry, IKRGraphicContext* context, bool draw,
+                            const TKRRect* update);
+    // Frames and ID labels of the part and the descendants the update (part
+    // coordinates) meets, as the options ask.
+    void DrawPartOverlay(TKFLeafPart* part, IKRGraphicContext* context, const TKRRect& update);
 
     // ---- state
     TKFLeafPart* GetEditedRoot() const { return fEditedRoot.Get(); }
@@ -123,6 +156,8 @@ public:
     // The windoid's, then the content's part of the update filled with the background
     // colour (window coordinates).
     void DrawContent(IKRGraphicContext* context, const TKRRect& update) override;
+    // The framework's drawing, then the editing overlay.
+    void DrawInContext(IKRGraphicContext* context, const TKRRect& update) override;
     // After the windoid's: the description of an editor window with its title.
     void ReadSubParts(TKRiostream& stream) override;
     void SetActiveState(bool active) override;

@@ -99,15 +99,6 @@ TKFLeafPart* TQMWindowPartEditorInterface::RootContentPart() const
 
 // ---- the selection
 
-void TQMWindowPartEditorInterface::InvalidateSelectionFrame(const QMSelectionEntry& entry)
-{
-    if (!entry.part)
-        return;
-    TKRRect bounds;
-    entry.part->GetLocalBounds(bounds);
-    entry.part->InvalidateRect(bounds);
-}
-
 void TQMWindowPartEditorInterface::ClearSelection()
 {
     for (uint32_t i = 0; i < fSelection->GetCount(); ++i)
@@ -201,26 +192,11 @@ void TQMWindowPartEditorInterface::SyncHierarchySelection()
     // The part hierarchy window, which takes the selection here, does not exist yet.
 }
 
-void TQMWindowPartEditorInterface::SetMarquee(const TKRRect& marquee)
-{
-    if (marquee == fMarquee)
-        return;
-    if (!fMarquee.IsEmpty())
-        InvalidateRect(fMarquee);
-    fMarquee = marquee;
-    if (!fMarquee.IsEmpty())
-        InvalidateRect(fMarquee);
-}
-
 // ---- what the moving, resizing and structural edits do
-
-void TQMWindowPartEditorInterface::StartResizeTracking(TKFLeafPart*, int32_t, const TKRPoint&) {}
 
 void TQMWindowPartEditorInterface::StartSelectionDrag(TKFLeafPart*, const TKRPoint&) {}
 
 void TQMWindowPartEditorInterface::DeleteSelection() {}
-
-void TQMWindowPartEditorInterface::NudgeSelection(const TKRPoint&, bool, TKRPlatformEvent*) {}
 
 // ---- the mouse
 
@@ -455,6 +431,28 @@ bool TQMWindowPartEditorInterface::DoCommand(int32_t command)
         SelectAll();
         RefreshPropertyDrawer();
         RefreshFontPalette();
+        return true;
+    }
+    uint8_t* option = nullptr;
+    switch (command) {
+    case QMShowPartIDsCommand:
+        option = &fShowPartIDs;
+        break;
+    case QMOption22004Command:
+        option = &fOption22004;
+        break;
+    case QMOption22005Command:
+        option = &fOption22005;
+        break;
+    case QMShowFramesCommand:
+        option = &fShowFrames;
+        break;
+    default:
+        break;
+    }
+    if (option) {
+        *option = *option ? 0 : 1;
+        Invalidate();
         return true;
     }
     return TQMEditorWindow::DoCommand(command);
