@@ -23,6 +23,8 @@ class TKFNodePart;
 constexpr const char* QMWindowPartEditorSourcePath = "quillmark/editors/QMWindowPartEditor";
 enum : int32_t {
     QMWindowPartEditorLineNoWindow = 118,
+    QMWindowPartEditorLineCut = 1515,
+    QMWindowPartEditorLineCopy = 1527,
 };
 
 // The program's part tree of the window, its menu bar and its cursors.
@@ -132,9 +134,13 @@ public:
     // An arrow key's nudge or grow: joined into the last one of its kind while the keys
     // follow closely, else a new action.
     virtual void NudgeSelection(const TKRPoint& delta, bool grow, TKRPlatformEvent* event);
-    // (stand-ins until they are built)
-    virtual void StartSelectionDrag(TKFLeafPart* part, const TKRPoint& point);
+    // A QMDeletePartsAction of the selection, when there is one.
     virtual void DeleteSelection();
+    // Clones of the selected parts whose ancestors are not selected, each with its
+    // part's bounds in this window; nothing (the list kept) without a selection.
+    void CopySelectionParts(TKRCountedPtrArray<TKFLeafPart>& list);
+    // (a stand-in until it is built)
+    virtual void StartSelectionDrag(TKFLeafPart* part, const TKRPoint& point);
     // The entry's frame and handles: the four squares and the four edges between them.
     virtual void InvalidateSelectionFrame(const QMSelectionEntry& entry);
     // The entry's frame in blue with green handles; without draw, its bounds
@@ -178,6 +184,12 @@ public:
     void Disconnect() override;
 
 private:
+    // The selection's clones as a part clipping on the clipboard; a clipping that
+    // cannot be made raises KRErrOutOfMemory with the line.
+    void CopyToClipboard(int32_t line);
+    // The clipboard's parts duplicated into the root.
+    void Paste();
+    void AddNewPartOfKind(uint32_t index);
     // The press on a part that was selected: a resize, a drag or nothing once the mouse
     // moved past the slop.
     void TrackClickedPart(TKFLeafPart* part, const TKRPoint& screenPoint,

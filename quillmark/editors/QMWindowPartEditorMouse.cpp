@@ -196,8 +196,6 @@ void TQMWindowPartEditorInterface::SyncHierarchySelection()
 
 void TQMWindowPartEditorInterface::StartSelectionDrag(TKFLeafPart*, const TKRPoint&) {}
 
-void TQMWindowPartEditorInterface::DeleteSelection() {}
-
 // ---- the mouse
 
 void TQMWindowPartEditorInterface::DispatchMouseDown(TKFFlagPair& result, const TKRPoint& point,
@@ -423,39 +421,6 @@ bool TQMWindowPartEditorInterface::HandleCommandKey(TKRPlatformEvent* event)
     }
     NudgeSelection(delta, event->modifiers.shift != 0, event);
     return true;
-}
-
-bool TQMWindowPartEditorInterface::DoCommand(int32_t command)
-{
-    if (command == QMSelectAllPartsCommand && fEditing) {
-        SelectAll();
-        RefreshPropertyDrawer();
-        RefreshFontPalette();
-        return true;
-    }
-    uint8_t* option = nullptr;
-    switch (command) {
-    case QMShowPartIDsCommand:
-        option = &fShowPartIDs;
-        break;
-    case QMOption22004Command:
-        option = &fOption22004;
-        break;
-    case QMOption22005Command:
-        option = &fOption22005;
-        break;
-    case QMShowFramesCommand:
-        option = &fShowFrames;
-        break;
-    default:
-        break;
-    }
-    if (option) {
-        *option = *option ? 0 : 1;
-        Invalidate();
-        return true;
-    }
-    return TQMEditorWindow::DoCommand(command);
 }
 
 // ---- the marquee

@@ -1,0 +1,167 @@
+// The window's commands: the clipboard, deletion, duplication, the display options and
+// a new part of each part kind.
+#include "KRErrors.h"
+#include "KRException.h"
+#include "core/KFApplication.h"
+#include "core/QMWindow.h"
+#include "editors/QMPartReader.h"
+#include "editors/QMPartTreeActions.h"
+#include "editors/QMWindowPartEditor.h"
+#include "editors/parteditors/QMPartKind.h"
+#include "parts/KFClipboard.h"
+#include "parts/KFNodePart.h"
+#include "parts/KFPartClipping.h"
+
+namespace {
+
+constexpr uint32_t kPartFlavor = 0x70617274; // 'part'
+
+IKFClipboard* Clipboard()
+{
+    TKFApplication* application = KFGetApplication();
+    return application ? application->GetClipboard() : nullptr;
+}
+
+} // namespace
+
+void TQMWindowPartEditorInterface::DeleteSelection()
+{
+    if (fSelection->GetCount() > 0)
+        PostAction(new QMDeletePartsAction(this, *fSelection));
+}
+
+void TQMWindowPartEditorInterface::CopySelectionParts(TKRCountedPtrArray<TKFLeafPart>& list)
+{
+    if (fSelection->GetCount() == 0)
+        return;
+    list.Clear();
+    for (uint32_t i = 0; i < fSelection->GetCount(); ++i) {
+        const QMSelectionEntry& entry = (*fSelection)[i];
+        if (entry.ancestorSelected || !entry.part)
+            continue;
+        TKRCountedPtr<TKFLeafPart> clone;
+        QMClonePart(entry.part.Get(), clone);
+        if (!clone)
+            continue;
+        TKRRect bounds;
+        entry.part->GetBoundsInRoot(bounds);
+        clone->SetBounds(bounds, true, true);
+        list.Append(clone.Get());
+    }
+}
+
+void TQMWindowPartEditorInterface::CopyToClipboard(int32_t line)
+{
+    TKRCountedPtrArray<TKFLeafPart> parts;
+    CopySelectionParts(parts);
+    TKRCountedPtr<IKFClipping> clipping;
+    KFNewPartClipping(clipping, parts);
+    IKFClipboard* clipboard = Clipboard();
+    if (!clipping || !clipboard)
+        KRThrow(KRErrOutOfMemory, QMWindowPartEditorSourcePath, line);
+    clipboard->Clear();
+    clipboard->SetClipping(clipping.Get(), 0);
+}
+
+void TQMWindowPartEditorInterface::Paste()
+{
+    IKFClipboard* clipboard = Clipboard();
+    if (!clipboard)
+        return;
+    TKRArray<uint32_t> flavors;
+    clipboard->GetFlavors(flavors, false);
+    bool offered = false;
+    for (uint32_t i = 0; i < flavors.GetCount(); ++i)
+        offered = offered || flavors[i] == kPartFlavor;
+    TKRCountedPtr<IKFClipping> clipping;
+    if (!offered || clipboard->GetClipping(kPartFlavor, clipping, 0) != 0 || !clipping)
+        return;
+    auto* parts = dynamic_cast<TKFPartClipping*>(clipping.Get());
+    if (!parts)
+        return;
+    TKRCountedPtrArray<TKFLeafPart> list;
+    {
+        QMRestorePartReaderFactory restore(g_KFPartReaderFactory);
+        g_KFPartReaderFactory = &QMCreatePartReader;
+        parts->GetParts(list);
+    }
+    auto* target = dynamic_cast<TKFNodePart*>(fEditedRoot.Get());
+    if (list.GetCount() == 0 || !target)
+        return;
+    QMPartSelection sources;
+    for (uint32_t i = 0; i < list.GetCount(); ++i)
+        if (list[i])
+            sources.Add(QMSelectionEntry(list[i]));
+    PostAction(new QMDuplicatePartsAction(this, target, sources, {}));
+}
+
+void TQMWindowPartEditorInterface::AddNewPartOfKind(uint32_t index)
+{
+    const TKRArray<QMPartKind*>& kinds = QMGetPartKinds();
+    if (index >= kinds.GetCount() || !fEditedRoot)
+        return;
+    TKRCountedPtr<TKFLeafPart> part;
+    kinds[index]->CreateNewPart(0, &part);
+    if (!part)
+        return;
+    TKFLeafPart* into = RootContentPart() ? RootContentPart() : fEditedRoot.Get();
+    auto* target = dynamic_cast<TKFNodePart*>(into);
+    if (!target)
+        return;
+    TKRCountedPtrArray<TKFLeafPart> parts;
+    parts.Append(part.Get());
+    PostAction(new QMAddPartsAction(this, target, parts, {}));
+}
+
+bool TQMWindowPartEditorInterface::DoCommand(int32_t command)
+{
+    if (!fEditing)
+        return TQMEditorWindow::DoCommand(command);
+    if (command >= QMNewPartCommandBase && command < QMNewPartCommandBase + 1000) {
+        AddNewPartOfKind(uint32_t(command - QMNewPartCommandBase));
+        return true;
+    }
+    uint8_t* option = nullptr;
+    switch (command) {
+    case QMCutCommand:
+        CopyToClipboard(QMWindowPartEditorLineCut);
+        DeleteSelection();
+        return true;
+    case QMCopyCommand:
+        CopyToClipboard(QMWindowPartEditorLineCopy);
+        return true;
+    case QMPasteCommand:
+        Paste();
+        return true;
+    case QMClearCommand:
+        DeleteSelection();
+        return true;
+    case QMSelectAllPartsCommand:
+        SelectAll();
+        RefreshPropertyDrawer();
+        RefreshFontPalette();
+        return true;
+    case QMDuplicateCommand:
+        if (fSelection->GetCount() > 0)
+            if (auto* target = dynamic_cast<TKFNodePart*>(fEditedRoot.Get()))
+                PostAction(new QMDuplicatePartsAction(this, target, *fSelection, {}));
+        return true;
+    case QMShowPartIDsCommand:
+        option = &fShowPartIDs;
+        break;
+    case QMOption22004Command:
+        option = &fOption22004;
+        break;
+    case QMOption22005Command:
+        option = &fOption22005;
+        break;
+    case QMShowFramesCommand:
+        option = &fShowFrames;
+        break;
+    default:
+        return TQMEditorWindow::DoCommand(command);
+    }
+    *option = *option ? 0 : 1;
+    Invalidate();
+    return true;
+}

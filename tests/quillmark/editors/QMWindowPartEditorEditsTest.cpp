@@ -1,0 +1,150 @@
+// The visual editor's structural edits: deletion put back at the old place, Cut and
+// Paste through the clipboard, Duplicate into the root, a new part of a kind; each
+// undone and redone.
+#include "QMVisualEditorTestSupport.h"
+#include "core/QMWindow.h"
+#include "editors/QMPartTreeActions.h"
+#include "editors/parteditors/QMPartKind.h"
+
+using namespace qmtest;
+
+namespace {
+
+// The node's children as IDs ("small" for the 6 x 6 one).
+std::string Children(TKFLeafPart* node)
+{
+    std::string out;
+    TKRCountedPtrArray<TKFLeafPart>& children = static_cast<TKFNodePart*>(node)->GetChildren();
+    for (uint32_t i = 0; i < children.GetCount(); ++i) {
+        const int32_t id = children[i]->GetPartID();
+        out += (out.empty() ? "" : " ") +
+               (id == kSmallPartID ? std::string("small") : std::to_string(id));
+    }
+    return out;
+}
+
+class VisualEdits : public VisualEditorFixture {
+protected:
+    void Command(int32_t command)
+    {
+        window->DoCommand(command);
+        Perform();
+    }
+    std::vector<TKFLeafPart*> SelectedParts()
+    {
+        std::vector<TKFLeafPart*> out;
+        for (uint32_t i = 0; i < window->GetSelection().GetCount(); ++i)
+            out.push_back(window->GetSelection()[i].part.Get());
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(VisualEdits, DeletionIsUndoneToTheOldPlaces)
+{
+    const std::string before = "11 12 13 small";
+    const struct {
+        std::vector<int32_t> selected;
+        const char* rootAfter;
+        const char* containerAfter;
+    } rows[] = {
+        {{11}, "12 13 small", "14"},        // the first child
+        {{12}, "11 13 small", "14"},        // a middle child
+        {{11, 12}, "13 small", "14"},       // two neighbours
+        {{kSmallPartID}, "11 12 13", "14"}, // the last
+        {{14}, "11 12 13 small", ""},       // a container's only child
+        {{13, 14}, "11 12 small", "14"},    // a container with its selected child
+    };
+    for (const auto& row : rows) {
+        QMPartSelection s;
+        for (int32_t id : row.selected)
+            s.Add(QMSelectionEntry(root->FindPartByIDPtr(id, nullptr)));
+        s.UpdateAncestorFlags();
+        window->SetSelection(s);
+        TKFLeafPart* container = Part(13);
+        Command(QMClearCommand);
+        EXPECT_EQ(Children(root), row.rootAfter) << row.rootAfter;
+        EXPECT_EQ(Children(container), row.containerAfter) << row.rootAfter;
+        EXPECT_EQ(window->GetSelection().GetCount(), 0u);
+        Command(KFUndoCommand);
+        EXPECT_EQ(Children(root), before) << row.rootAfter;
+        EXPECT_EQ(Children(Part(13)), "14") << row.rootAfter;
+        EXPECT_EQ(window->GetSelection().GetCount(), row.selected.size()) << "selected again";
+        Command(KFRedoCommand);
+        EXPECT_EQ(Children(root), row.rootAfter) << row.rootAfter;
+        Command(KFUndoCommand);
+        EXPECT_EQ(Children(root), before) << row.rootAfter;
+    }
+    // Nothing selected: nothing posted.
+    window->SetSelection(QMPartSelection());
+    const uint32_t steps = window->CountHistory();
+    Command(QMClearCommand);
+    EXPECT_EQ(window->CountHistory(), steps);
+}
+
+TEST_F(VisualEdits, CutThenPastePutsSelectedClonesIntoTheRoot)
+{
+    TKFLeafPart* cut = Part(14);
+    Select({14, 12});
+    Command(QMCutCommand);
+    EXPECT_EQ(Children(root), "11 13 small");
+    EXPECT_EQ(Children(Part(13)), "");
+    Command(QMPasteCommand);
+    EXPECT_EQ(Children(root), "11 13 small 14 12") << "clones, last in the root";
+    const std::vector<TKFLeafPart*> selected = SelectedParts();
+    ASSERT_EQ(selected.size(), 2u);
+    EXPECT_NE(selected[0], cut) << "a clone, not the cut part";
+    EXPECT_EQ(selected[0]->GetParentLeafPtr(), root);
+    // The clone keeps the cut part's bounds in the window.
+    TKRRect bounds;
+    selected[1]->GetBoundsInParent(bounds);
+    EXPECT_EQ(KRRecordingContext::Text(bounds), WindowRect(50, 40, 130, 60));
+    Command(KFUndoCommand);
+    EXPECT_EQ(Children(root), "11 13 small");
+    Command(KFUndoCommand);
+    EXPECT_EQ(Children(root), "11 12 13 small");
+    EXPECT_EQ(Children(Part(13)), "14");
+    EXPECT_EQ(Part(14), cut) << "the cut part itself back";
+}
+
+TEST_F(VisualEdits, DuplicateOfNestedPartsLandsInTheRootAndLeavesTheSources)
+{
+    Select({14, 11});
+    Command(QMDuplicateCommand);
+    EXPECT_EQ(Children(root), "11 12 13 small 14 11");
+    EXPECT_EQ(Children(Part(13)), "14");
+    EXPECT_EQ(SelectedParts().size(), 2u);
+    Command(KFUndoCommand);
+    EXPECT_EQ(Children(root), "11 12 13 small");
+    EXPECT_EQ(window->GetSelection().GetCount(), 0u);
+    Command(KFRedoCommand);
+    EXPECT_EQ(Children(root), "11 12 13 small 14 11");
+    // A selected container takes its selected child along once.
+    Select({13, 14});
+    Command(QMDuplicateCommand);
+    EXPECT_EQ(Children(root), "11 12 13 small 14 11 13");
+}
+
+TEST_F(VisualEdits, ANewPartOfAKindIsAddedLastAndSelected)
+{
+    QMCreatePartKinds();
+    const TKRArray<QMPartKind*>& list = QMGetPartKinds();
+    int32_t text = -1;
+    for (uint32_t i = 0; i < list.GetCount(); ++i)
+        if (list[i]->GetDisplayName() == TKRString255(QMStaticTextName))
+            text = int32_t(i);
+    ASSERT_GE(text, 0);
+    Command(QMNewPartCommandBase + text);
+    EXPECT_EQ(Children(root), "11 12 13 small 0");
+    const std::vector<TKFLeafPart*> selected = SelectedParts();
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected[0]->GetParentLeafPtr(), root);
+    EXPECT_NE(dynamic_cast<TKFStaticTextPart*>(selected[0]), nullptr);
+    Command(KFUndoCommand);
+    EXPECT_EQ(Children(root), "11 12 13 small");
+    // Past the last kind: handled, nothing made.
+    EXPECT_TRUE(window->DoCommand(QMNewPartCommandBase + int32_t(list.GetCount())));
+    Perform();
+    EXPECT_EQ(Children(root), "11 12 13 small");
+}
