@@ -49,6 +49,13 @@ enum : int32_t {
     QMOption22004Command = 22004,
     QMOption22005Command = 22005,
     QMShowFramesCommand = 22006,
+    QMShowRootCommand = 22000,
+    QMOpenDrawerCommand = 22001,
+    QMOpenFontPaletteCommand = 22002,
+    QMFindPartByIDCommand = 22008,
+    QMTestModeCommand = 22011,
+    QMOpenHierarchyCommand = 22012,
+    QMTogglePaletteCommand = 22013,
     QMFindHierarchyMessage = 20003,
 };
 
@@ -179,6 +186,9 @@ public:
     bool HandleKeyDown(TKRPlatformEvent* event) override;
     bool HandleCommandKey(TKRPlatformEvent* event) override;
     bool DoCommand(int32_t command) override;
+    void DoUpdateCommands() override;
+    // Editing and test mode exchanged; the tree activated in test mode.
+    void ToggleTestMode();
     void NoteChange(int32_t command) override;
     // The windoid's disconnection, the history cleared, the drawer told.
     void Disconnect() override;

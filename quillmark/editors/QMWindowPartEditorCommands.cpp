@@ -2,6 +2,7 @@
 // a new part of each part kind.
 #include "KRErrors.h"
 #include "KRException.h"
+#include "KRMenuBar.h"
 #include "core/KFApplication.h"
 #include "core/QMWindow.h"
 #include "editors/QMPartReader.h"
@@ -115,6 +116,10 @@ void TQMWindowPartEditorInterface::AddNewPartOfKind(uint32_t index)
 
 bool TQMWindowPartEditorInterface::DoCommand(int32_t command)
 {
+    if (command == QMTestModeCommand) {
+        ToggleTestMode();
+        return true;
+    }
     if (!fEditing)
         return TQMEditorWindow::DoCommand(command);
     if (command >= QMNewPartCommandBase && command < QMNewPartCommandBase + 1000) {
@@ -164,4 +169,42 @@ bool TQMWindowPartEditorInterface::DoCommand(int32_t command)
     *option = *option ? 0 : 1;
     Invalidate();
     return true;
+}
+
+void TQMWindowPartEditorInterface::ToggleTestMode()
+{
+    fEditing = fEditing ? 0 : 1;
+    Invalidate();
+    // The tree answers the mouse and keys as a live one only in test mode.
+    if (fEditedRoot)
+        fEditedRoot->SetActiveState(!fEditing);
+}
+
+void TQMWindowPartEditorInterface::DoUpdateCommands()
+{
+    TQMEditorWindow::DoUpdateCommands();
+    static const int32_t kEnabled[] = {
+        QMCutCommand,           QMCopyCommand,       QMPasteCommand,
+        QMClearCommand,         QMDuplicateCommand,  QMSelectAllPartsCommand,
+        QMShowRootCommand,      QMOpenDrawerCommand, QMOpenFontPaletteCommand,
+        QMOpenHierarchyCommand,
+    };
+    for (int32_t command : kEnabled)
+        KREnableCommand(command, true);
+    // Commands of the support windows, which answer them themselves.
+    for (int32_t command = 22014; command <= 22022; ++command)
+        KREnableCommand(command, true);
+    const uint32_t kinds = QMGetPartKinds().GetCount();
+    for (uint32_t n = 0; n < kinds; ++n)
+        KREnableCommand(QMNewPartCommandBase + int32_t(n), true);
+    KRSetCommandState(QMShowPartIDsCommand, true, fShowPartIDs != 0);
+    KRSetCommandState(QMOption22004Command, true, fOption22004 != 0);
+    KRSetCommandState(QMOption22005Command, true, fOption22005 != 0);
+    KRSetCommandState(QMShowFramesCommand, true, fShowFrames != 0);
+    KREnableCommand(QMFindPartByIDCommand, GetChildren().GetCount() > 0);
+    KREnableCommand(22009, false);
+    KREnableCommand(22010, false);
+    KRSetCommandState(QMTestModeCommand, true, !fEditing);
+    // The part palette does not exist yet.
+    KRSetCommandState(QMTogglePaletteCommand, false, false);
 }

@@ -1,10 +1,13 @@
 // The visual editor's structural edits: deletion put back at the old place, Cut and
 // Paste through the clipboard, Duplicate into the root, a new part of a kind; each
 // undone and redone.
+#include <map>
+
 #include "QMVisualEditorTestSupport.h"
 #include "core/QMWindow.h"
 #include "editors/QMPartTreeActions.h"
 #include "editors/parteditors/QMPartKind.h"
+#include "support/KFKnownCommandsBar.h"
 
 using namespace qmtest;
 
@@ -147,4 +150,82 @@ TEST_F(VisualEdits, ANewPartOfAKindIsAddedLastAndSelected)
     EXPECT_TRUE(window->DoCommand(QMNewPartCommandBase + int32_t(list.GetCount())));
     Perform();
     EXPECT_EQ(Children(root), "11 12 13 small");
+}
+
+namespace {
+
+// The last state each command was given: 'e' enabled, 'd' disabled, 'm' enabled and
+// marked, 'u' enabled unmarked (SetCommandState), '-' disabled unmarked.
+struct StatusBar : KFKnownCommandsBar {
+    void EnableCommand(int32_t command, bool enabled) override
+    {
+        states[command] = enabled ? 'e' : 'd';
+    }
+    void SetCommandState(int32_t command, bool enabled, bool marked) override
+    {
+        states[command] = !enabled ? '-' : marked ? 'm' : 'u';
+    }
+    char Of(int32_t command) const
+    {
+        auto at = states.find(command);
+        return at == states.end() ? '?' : at->second;
+    }
+    std::map<int32_t, char> states;
+};
+
+} // namespace
+
+TEST_F(VisualEdits, TheStatusTable)
+{
+    QMCreatePartKinds();
+    const int32_t kinds = int32_t(QMGetPartKinds().GetCount());
+    ASSERT_GT(kinds, 0);
+    StatusBar bar;
+    window->DoUpdateCommands();
+    const struct {
+        int32_t command;
+        char state;
+    } rows[] = {
+        {QMCutCommand, 'e'},
+        {QMCopyCommand, 'e'},
+        {QMPasteCommand, 'e'},
+        {QMClearCommand, 'e'},
+        {QMDuplicateCommand, 'e'},
+        {QMSelectAllPartsCommand, 'e'},
+        {22000, 'e'},
+        {22001, 'e'},
+        {22002, 'e'},
+        {22012, 'e'},
+        {22014, 'e'},
+        {22022, 'e'},
+        {QMShowPartIDsCommand, 'u'},
+        {QMOption22004Command, 'u'},
+        {QMOption22005Command, 'u'},
+        {QMShowFramesCommand, 'u'},
+        {22008, 'e'},
+        {22009, 'd'},
+        {22010, 'd'},
+        {QMTestModeCommand, 'u'},
+        {22013, '-'},
+        {QMNewPartCommandBase, 'e'},
+        {QMNewPartCommandBase + kinds - 1, 'e'},
+        {QMNewPartCommandBase + kinds, '?'},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(bar.Of(row.command), row.state) << row.command;
+    // Options and test mode are marked while set.
+    for (int32_t command : {QMShowPartIDsCommand, QMOption22004Command, QMOption22005Command,
+                            QMShowFramesCommand, QMTestModeCommand})
+        window->DoCommand(command);
+    window->DoUpdateCommands();
+    for (int32_t command : {QMShowPartIDsCommand, QMOption22004Command, QMOption22005Command,
+                            QMShowFramesCommand, QMTestModeCommand})
+        EXPECT_EQ(bar.Of(command), 'm') << command;
+    // In test mode the edits are not the window's.
+    EXPECT_FALSE(window->IsEditing());
+    Select({11});
+    Command(QMClearCommand);
+    EXPECT_EQ(Children(root), "11 12 13 small");
+    window->DoCommand(QMTestModeCommand);
+    EXPECT_TRUE(window->IsEditing());
 }
