@@ -150,3 +150,41 @@ void QMDeletePartsAction::Redo()
     }
     fWindow->SetSelection(QMPartSelection());
 }
+
+// ---- text styles
+
+QMTextStyleAction::QMTextStyleAction(TQMWindowPartEditorInterface* window,
+                                     const QMPartSelection& entries, const TKRTextStyle& style)
+    : TKFAction(QMTextStylePartsCommand, window, true, true, window), fWindow(window), fStyle(style)
+{
+    QMCopyEntries(entries, fEntries);
+}
+
+QMTextStyleAction::~QMTextStyleAction() = default;
+
+void QMTextStyleAction::DoIt()
+{
+    const bool record = fOldStyles.empty();
+    for (uint32_t i = 0; i < fEntries.GetCount(); ++i) {
+        TKFLeafPart* part = fEntries[i].part.Get();
+        if (record)
+            fOldStyles.push_back(part->GetPartInfo().textStyle);
+        part->AssignTextStyle(fStyle);
+        part->Invalidate();
+    }
+    QMPartSelection back;
+    QMCopyEntries(fEntries, back);
+    fWindow->SetSelection(back);
+}
+
+void QMTextStyleAction::Undo()
+{
+    for (uint32_t i = 0; i < fEntries.GetCount() && i < fOldStyles.size(); ++i) {
+        TKFLeafPart* part = fEntries[i].part.Get();
+        part->AssignTextStyle(fOldStyles[i]);
+        part->Invalidate();
+    }
+    QMPartSelection back;
+    QMCopyEntries(fEntries, back);
+    fWindow->SetSelection(back);
+}

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "KRRect.h"
+#include "KRTextStyle.h"
 #include "core/KFAction.h"
 #include "editors/QMPartSelection.h"
 
@@ -16,6 +17,7 @@ enum : int32_t {
     QMAddPartsCommand = 23005,
     QMDeletePartsCommand = 23005,
     QMDuplicatePartsCommand = 23009,
+    QMTextStylePartsCommand = 23010,
 };
 
 // A new part read back from the part's record through the editor's part reader, or
@@ -79,4 +81,22 @@ private:
     QMPartSelection fEntries;
     std::vector<Place> fPlaces;
     bool fRecorded = false;
+};
+
+// The entries' parts take the text style; undone, each its own again.
+class QMTextStyleAction : public TKFAction {
+public:
+    QMTextStyleAction(TQMWindowPartEditorInterface* window, const QMPartSelection& entries,
+                      const TKRTextStyle& style);
+    ~QMTextStyleAction() override;
+
+    void DoIt() override;
+    void Undo() override;
+    void Redo() override { DoIt(); }
+
+private:
+    TQMWindowPartEditorInterface* fWindow;
+    QMPartSelection fEntries;
+    TKRTextStyle fStyle;
+    std::vector<TKRTextStyle> fOldStyles;
 };

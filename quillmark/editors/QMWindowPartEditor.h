@@ -57,6 +57,10 @@ enum : int32_t {
     QMOpenHierarchyCommand = 22012,
     QMTogglePaletteCommand = 22013,
     QMFindHierarchyMessage = 20003,
+    QMHierarchySelectionMessage = 20000,
+    QMHierarchyNoticeMessage = 20001,
+    QMHierarchyClosingMessage = 20004,
+    QMFontPaletteStyleMessage = 23241,
 };
 
 // The overlay's colours, set by the first window made.
@@ -187,6 +191,10 @@ public:
     bool HandleCommandKey(TKRPlatformEvent* event) override;
     bool DoCommand(int32_t command) override;
     void DoUpdateCommands() override;
+    // The hierarchy window's selection (20000), its notice (20001) and its going away
+    // (20004); the font palette's style for the selection (23241).
+    using TQMEditorWindow::HandleMessage;
+    uint8_t HandleMessage(uint32_t code, TKFResponder* sender, intptr_t data) override;
     // Editing and test mode exchanged; the tree activated in test mode.
     void ToggleTestMode();
     void NoteChange(int32_t command) override;

@@ -7,6 +7,7 @@
 #include "core/QMWindow.h"
 #include "editors/QMPartReader.h"
 #include "editors/QMPartTreeActions.h"
+#include "editors/QMVisualEditorPanels.h"
 #include "editors/QMWindowPartEditor.h"
 #include "editors/parteditors/QMPartKind.h"
 #include "parts/KFClipboard.h"
@@ -207,4 +208,40 @@ void TQMWindowPartEditorInterface::DoUpdateCommands()
     KRSetCommandState(QMTestModeCommand, true, !fEditing);
     // The part palette does not exist yet.
     KRSetCommandState(QMTogglePaletteCommand, false, false);
+}
+
+uint8_t TQMWindowPartEditorInterface::HandleMessage(uint32_t code, TKFResponder* sender,
+                                                    intptr_t data)
+{
+    switch (code) {
+    case QMHierarchySelectionMessage: {
+        // The hierarchy window's rows as the selection; the message goes on.
+        const auto* parts = reinterpret_cast<const TKRArray<TKFLeafPart*>*>(data);
+        QMPartSelection entries;
+        for (uint32_t i = 0; parts && i < parts->GetCount(); ++i)
+            if ((*parts)[i])
+                entries.Add(QMSelectionEntry((*parts)[i]));
+        entries.UpdateAncestorFlags();
+        SetSelection(entries);
+        RefreshPropertyDrawer();
+        RefreshFontPalette();
+        Invalidate();
+        return 0;
+    }
+    case QMHierarchyNoticeMessage:
+        return 0;
+    case QMHierarchyClosingMessage:
+        if (sender)
+            RemoveListener(sender);
+        return 1;
+    case QMFontPaletteStyleMessage: {
+        TQMFontPalette* palette = QMShownFontPalette();
+        const auto* style = reinterpret_cast<const TKRTextStyle*>(data);
+        if (palette && sender == palette && IsActive() && style && fSelection->GetCount() > 0)
+            PostAction(new QMTextStyleAction(this, *fSelection, *style));
+        return 1;
+    }
+    default:
+        return TQMEditorWindow::HandleMessage(code, sender, data);
+    }
 }

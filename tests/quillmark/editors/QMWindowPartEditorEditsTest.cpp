@@ -6,6 +6,7 @@
 #include "QMVisualEditorTestSupport.h"
 #include "core/QMWindow.h"
 #include "editors/QMPartTreeActions.h"
+#include "editors/QMVisualEditorPanels.h"
 #include "editors/parteditors/QMPartKind.h"
 #include "support/KFKnownCommandsBar.h"
 
@@ -228,4 +229,45 @@ TEST_F(VisualEdits, TheStatusTable)
     EXPECT_EQ(Children(root), "11 12 13 small");
     window->DoCommand(QMTestModeCommand);
     EXPECT_TRUE(window->IsEditing());
+}
+
+TEST_F(VisualEdits, TheFontPalettesStyleIsAnUndoableEditOfTheSelection)
+{
+    TKRCountedPtr<TQMFontPalette> palette;
+    TKRCountedPtrOut<TQMFontPalette>(&palette).AdoptNew(new TQMFontPalette);
+    g_QMFontPalette = palette.Get();
+    palette->SetShown(true, false);
+    window->SetActiveState(true);
+    const TKRTextStyle before11 = Part(11)->GetPartInfo().textStyle;
+    TKRTextStyle style = before11;
+    style.size = before11.size + 7;
+    Select({11, 12});
+    // Only from the shown palette itself.
+    window->HandleMessage(QMFontPaletteStyleMessage, window.Get(), intptr_t(&style));
+    Perform();
+    EXPECT_EQ(window->CountHistory(), 0u);
+    window->HandleMessage(QMFontPaletteStyleMessage, palette.Get(), intptr_t(&style));
+    Perform();
+    ASSERT_EQ(window->CountHistory(), 1u);
+    EXPECT_EQ(Part(11)->GetPartInfo().textStyle.size, style.size);
+    EXPECT_EQ(Part(12)->GetPartInfo().textStyle.size, style.size);
+    Command(KFUndoCommand);
+    EXPECT_EQ(Part(11)->GetPartInfo().textStyle.size, before11.size);
+    Command(KFRedoCommand);
+    EXPECT_EQ(Part(12)->GetPartInfo().textStyle.size, style.size);
+    g_QMFontPalette = nullptr;
+    palette->Close();
+}
+
+TEST_F(VisualEdits, TheHierarchysSelectionBecomesTheWindows)
+{
+    TKRArray<TKFLeafPart*> parts;
+    parts.Append(Part(14));
+    parts.Append(Part(13));
+    EXPECT_EQ(window->HandleMessage(QMHierarchySelectionMessage, nullptr, intptr_t(&parts)), 0)
+        << "not taken: it goes on";
+    ASSERT_EQ(window->GetSelection().GetCount(), 2u);
+    EXPECT_EQ(window->GetSelection()[0].part.Get(), Part(14));
+    EXPECT_EQ(window->GetSelection()[0].ancestorSelected, 1);
+    EXPECT_EQ(window->HandleMessage(QMHierarchyNoticeMessage, nullptr, 0), 0);
 }
