@@ -237,12 +237,14 @@ void QMKeyStepAction::Apply(const TKRPoint& delta, int32_t sign)
 // ---- the resize tracker
 
 QMResizeTracker::QMResizeTracker(TQMWindowPartEditorInterface* window,
-                                 const QMPartSelection& selection, int32_t handle,
-                                 const TKRPoint& pressPoint, const TKRRect& anchor)
+                                 const QMPartSelection& selection, TKFLeafPart* clicked,
+                                 int32_t handle, const TKRPoint& pressPoint)
     : TKFMouseAction(QMResizePartsCommand, window, false, false, window, window, nullptr,
                      &pressPoint, false),
-      fWindow(window), fHandle(handle), fAnchor(anchor), fPreviousAnchor(anchor)
+      fWindow(window), fClicked(clicked), fHandle(handle)
 {
+    clicked->GetBoundsInRoot(fAnchor);
+    fPreviousAnchor = fAnchor;
     QMCopyEntries(selection, fEntries);
     for (uint32_t i = 0; i < fEntries.GetCount(); ++i) {
         TKRRect bounds;
@@ -253,7 +255,11 @@ QMResizeTracker::QMResizeTracker(TQMWindowPartEditorInterface* window,
     QMSuspendStickyEdges(fEntries);
 }
 
-QMResizeTracker::~QMResizeTracker() { QMRestoreStickyEdges(fEntries); }
+QMResizeTracker::~QMResizeTracker()
+{
+    QMRestoreStickyEdges(fEntries);
+    fClicked = nullptr;
+}
 
 void QMResizeTracker::InvalidateFrames()
 {
@@ -261,8 +267,12 @@ void QMResizeTracker::InvalidateFrames()
         fWindow->InvalidateSelectionFrame(fEntries[i]);
 }
 
-void QMResizeTracker::Step(const TKRPoint& current)
+void QMResizeTracker::Step(const TKRPoint& windowPoint)
 {
+    TKRPoint current = windowPoint;
+    fWindow->LocalToScreenPoint(current);
+    fClicked->ScreenToLocalPoint(current);
+    fClicked->LocalToRootPoint(current);
     switch (fHandle) {
     case QMHandleTopLeft:
         fAnchor.left = current.x;

@@ -130,7 +130,7 @@ public:
 class QMResizeTracker : public TKFMouseAction {
 public:
     QMResizeTracker(TQMWindowPartEditorInterface* window, const QMPartSelection& selection,
-                    int32_t handle, const TKRPoint& pressPoint, const TKRRect& anchor);
+                    TKFLeafPart* clicked, int32_t handle, const TKRPoint& pressPoint);
     ~QMResizeTracker() override;
 
     TKFMouseAction* TrackMouse(int32_t phase, TKRPoint& first, TKRPoint& previous,
@@ -144,6 +144,9 @@ private:
 
     TQMWindowPartEditorInterface* fWindow;
     QMPartSelection fEntries;
+    // The anchor is the clicked part's bounds in its own tree's root coordinates (a
+    // window root's parts are in the window root's), and the mouse is taken there.
+    TKRCountedPtr<TKFLeafPart> fClicked;
     int32_t fHandle;
     TKRRect fAnchor;
     TKRRect fPreviousAnchor;

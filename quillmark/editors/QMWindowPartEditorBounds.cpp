@@ -9,9 +9,7 @@ void TQMWindowPartEditorInterface::StartResizeTracking(TKFLeafPart* part, int32_
 {
     if (!part)
         return;
-    TKRRect anchor;
-    part->GetBoundsInRoot(anchor);
-    PostAction(new QMResizeTracker(this, *fSelection, handle, point, anchor));
+    PostAction(new QMResizeTracker(this, *fSelection, part, handle, point));
 }
 
 void TQMWindowPartEditorInterface::NudgeSelection(const TKRPoint& delta, bool grow,

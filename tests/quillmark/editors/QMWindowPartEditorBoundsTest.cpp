@@ -3,6 +3,7 @@
 // inside a selected container left to it, sticky edges given back.
 #include "QMVisualEditorTestSupport.h"
 #include "editors/QMPartBoundsActions.h"
+#include "windows/KFWindoidPart.h"
 
 using namespace qmtest;
 
@@ -177,4 +178,88 @@ TEST_F(VisualBounds, AGrowOfAStickyPartKeepsItsSizeAndItsFlag)
     ASSERT_TRUE(DragHandle(11, QMHandleBottomRight, TKRPoint(90, 30), {TKRPoint(100, 30)}));
     EXPECT_EQ(Bounds(Part(11)), "[10 10 100 30]");
     EXPECT_EQ(Part(11)->GetPartInfo().constraints.stickRight, 1);
+}
+
+namespace {
+
+// A 'Wind' whose root is a 200 x 120 window.
+class VisualWindowRootBounds : public QMEditorRoundTrip {
+protected:
+    QMOwnPartKinds kinds;
+    static std::string WindowRecord()
+    {
+        TKRWindowInfo info;
+        info.bounds = TKRRect(0, 0, 200, 120);
+        // Limits of its own below the editor's: the 6 x 6 floor is the editor's.
+        info.resizeLimits = TKRRect(1, 1, 32767, 32767);
+        TKRCountedPtr<TKFWindoidPart> windoid;
+        TKFWindoidPart::Create(windoid, info, KFWindoidKindDocument);
+        TKRstrstream out(KRTranscoderMacRoman);
+        KFWritePartToStream(out, windoid.Get());
+        windoid->Close();
+        std::string record(reinterpret_cast<const char*>(out.GetStart()), size_t(out.GetOffset()));
+        const std::string from = "ClsN \"TKFWindoidPart\"";
+        record.replace(record.find(from), from.size(), "ClsN \"TKFWindow\"");
+        return record;
+    }
+    // A window point of the part's root coordinates.
+    TKRPoint InWindow(TKFLeafPart* part, TKRPoint p)
+    {
+        part->RootToLocalPoint(p);
+        part->LocalToScreenPoint(p);
+        window->ScreenToLocalPoint(p);
+        return p;
+    }
+    TQMWindowPartEditorInterface* window = nullptr;
+};
+
+} // namespace
+
+TEST_F(VisualWindowRootBounds, AWindowDraggedUnderSixWideKeepsItsLastAcceptedSize)
+{
+    ResourceFileBuilder b;
+    const std::string record = WindowRecord();
+    b.Add(records::Code("Wind"), 128, Bytes(record.begin(), record.end()));
+    ASSERT_NE(OpenFile(b), nullptr);
+    QMEditor* editor = OpenEditor(records::Code("Wind"), 128);
+    ASSERT_NE(editor, nullptr);
+    window = EditorWindow<TQMWindowPartEditorInterface>(editor);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->RootWasDesktopWindow());
+    TKFLeafPart* root = window->GetEditedRoot();
+    QMPartSelection s;
+    s.Add(QMSelectionEntry(root));
+    window->SetSelection(s);
+    TKRRect r;
+    root->GetBoundsInRoot(r);
+    TKRPoint size;
+    root->GetSize(size);
+    ASSERT_EQ(size.x, r.right - r.left);
+    window->StartResizeTracking(root, QMHandleBottomRight,
+                                InWindow(root, TKRPoint(r.right, r.bottom)));
+    ASSERT_EQ(app->fDeferredActions.GetCount(), 1u);
+    auto* tracker = dynamic_cast<QMResizeTracker*>(app->fDeferredActions[0]);
+    ASSERT_NE(tracker, nullptr);
+    app->fDeferredActions.RemoveElements(0, 1);
+    const std::vector<TKRPoint> path = {TKRPoint(r.left + 10, r.bottom),
+                                        TKRPoint(r.left + 5, r.bottom),
+                                        TKRPoint(r.left + 2, r.bottom)};
+    pump.input.buttonReads = pump.input.positionReads = 0;
+    pump.input.buttons.assign(path.size(), true);
+    pump.input.positions.clear();
+    for (const TKRPoint& p : path) {
+        TKRPoint screen = InWindow(root, p);
+        window->LocalToScreenPoint(screen);
+        pump.input.positions.push_back(screen);
+    }
+    tracker->Dispatch();
+    Perform();
+    root->GetSize(size);
+    EXPECT_EQ(size.x, 10) << "5 and 2 wide were refused";
+    EXPECT_EQ(size.y, r.bottom - r.top);
+    KFDispatchCommand(window, KFUndoCommand);
+    Perform();
+    root->GetSize(size);
+    EXPECT_EQ(size.x, r.right - r.left);
+    CloseDocument();
 }
