@@ -71,6 +71,10 @@ TKRDynamicString QMPartIDLabel(int32_t id);
 TKRRect QMPartIDLabelBox(const TKRRect& bounds, int32_t labelWidth, int32_t ascent,
                          int32_t descent);
 
+class TQMWindowPartEditorInterface;
+// The ID the part ID dialog gives for the window, 0 for none.
+int32_t QMAskPartID(TQMWindowPartEditorInterface* window);
+
 class QMWindowPartEditor : public QMEditor {
 public:
     QMWindowPartEditor(QMDocument* document, QMResourceDatabase* node, const TKRString& title);
@@ -197,6 +201,8 @@ public:
     uint8_t HandleMessage(uint32_t code, TKFResponder* sender, intptr_t data) override;
     // Editing and test mode exchanged; the tree activated in test mode.
     void ToggleTestMode();
+    // The part of the ID the part ID dialog gives, selected alone.
+    void FindPartByIDCommand();
     void NoteChange(int32_t command) override;
     // The windoid's disconnection, the history cleared, the drawer told.
     void Disconnect() override;

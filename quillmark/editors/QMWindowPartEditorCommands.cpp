@@ -26,6 +26,27 @@ IKFClipboard* Clipboard()
 
 } // namespace
 
+// The part ID dialog does not exist yet: no ID is given.
+int32_t QMAskPartID(TQMWindowPartEditorInterface*) { return 0; }
+
+void TQMWindowPartEditorInterface::FindPartByIDCommand()
+{
+    if (!fEditedRoot)
+        return;
+    const int32_t id = QMAskPartID(this);
+    if (id == 0)
+        return;
+    TKRCountedPtr<TKFLeafPart> found;
+    fEditedRoot->FindPartByID(id, found, nullptr);
+    if (!found)
+        return;
+    QMPartSelection alone;
+    alone.Add(QMSelectionEntry(found.Get()));
+    SetSelection(alone);
+    RefreshPropertyDrawer();
+    RefreshFontPalette();
+}
+
 void TQMWindowPartEditorInterface::DeleteSelection()
 {
     if (fSelection->GetCount() > 0)
@@ -151,6 +172,27 @@ bool TQMWindowPartEditorInterface::DoCommand(int32_t command)
         if (fSelection->GetCount() > 0)
             if (auto* target = dynamic_cast<TKFNodePart*>(fEditedRoot.Get()))
                 PostAction(new QMDuplicatePartsAction(this, target, *fSelection, {}));
+        return true;
+    case QMShowRootCommand:
+        if (TQMPartEditorWindow* drawer = g_QMPropertyDrawer.Get())
+            drawer->ShowPart(fEditedRoot.Get(), this);
+        return true;
+    case QMOpenDrawerCommand:
+        // Opening the drawer is its own window's; until it exists a shown one refreshes.
+        RefreshPropertyDrawer();
+        return true;
+    case QMOpenFontPaletteCommand:
+        RefreshFontPalette();
+        return true;
+    case QMFindPartByIDCommand:
+        FindPartByIDCommand();
+        return true;
+    case 22009:
+    case 22010:
+        return true;
+    case QMOpenHierarchyCommand:
+    case QMTogglePaletteCommand:
+        // The hierarchy window and the part palette do not exist yet.
         return true;
     case QMShowPartIDsCommand:
         option = &fShowPartIDs;

@@ -271,3 +271,37 @@ TEST_F(VisualEdits, TheHierarchysSelectionBecomesTheWindows)
     EXPECT_EQ(window->GetSelection()[0].ancestorSelected, 1);
     EXPECT_EQ(window->HandleMessage(QMHierarchyNoticeMessage, nullptr, 0), 0);
 }
+
+namespace {
+
+class ShownPartsDrawer : public TQMPartEditorWindow {
+public:
+    void ShowPart(TKFLeafPart* part, TQMWindowPartEditorInterface*) override
+    {
+        shown.push_back(part);
+    }
+    std::vector<TKFLeafPart*> shown;
+};
+
+} // namespace
+
+TEST_F(VisualEdits, TheSupportWindowsCommandsAreTakenWithoutTheirWindows)
+{
+    TKRCountedPtr<ShownPartsDrawer> drawer;
+    TKRCountedPtrOut<ShownPartsDrawer>(&drawer).AdoptNew(new ShownPartsDrawer);
+    g_QMPropertyDrawer = drawer.Get();
+    Select({12});
+    drawer->shown.clear();
+    EXPECT_TRUE(window->DoCommand(QMShowRootCommand));
+    ASSERT_EQ(drawer->shown.size(), 1u);
+    EXPECT_EQ(drawer->shown[0], root) << "the root, whatever is selected";
+    // Until the part ID dialog exists no ID is given and the selection stays.
+    EXPECT_EQ(QMAskPartID(window.Get()), 0);
+    for (int32_t command : std::initializer_list<int32_t>{
+             QMFindPartByIDCommand, 22009, 22010, QMOpenHierarchyCommand, QMTogglePaletteCommand})
+        EXPECT_TRUE(window->DoCommand(command)) << command;
+    ASSERT_EQ(window->GetSelection().GetCount(), 1u);
+    EXPECT_EQ(window->GetSelection()[0].part.Get(), Part(12));
+    g_QMPropertyDrawer = nullptr;
+    drawer->Close();
+}
