@@ -110,6 +110,7 @@ TQMWindowPartEditorInterface::TQMWindowPartEditorInterface()
 {
     // The window colour of the framework's windows.
     fBackgroundColor.red = fBackgroundColor.green = fBackgroundColor.blue = 0xEEEE;
+    QMSetOverlayColors();
 }
 
 TQMWindowPartEditorInterface::~TQMWindowPartEditorInterface()

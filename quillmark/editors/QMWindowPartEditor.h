@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "KRColorRGB16.h"
+#include "KRDynamicString.h"
 #include "KRRect.h"
 #include "core/QMEditor.h"
 #include "core/QMEditorWindow.h"
@@ -22,6 +23,8 @@ class TKFNodePart;
 constexpr const char* QMWindowPartEditorSourcePath = "quillmark/editors/QMWindowPartEditor";
 enum : int32_t {
     QMWindowPartEditorLineNoWindow = 118,
+    QMWindowPartEditorLineCut = 1515,
+    QMWindowPartEditorLineCopy = 1527,
 };
 
 // The program's part tree of the window, its menu bar and its cursors.
@@ -42,8 +45,35 @@ constexpr int32_t QMTrackingSlop = 2;
 enum : int32_t {
     QMSelectAllPartsCommand = 1110,
     QMMarqueeCommand = 23011,
+    QMShowPartIDsCommand = 22003,
+    QMOption22004Command = 22004,
+    QMOption22005Command = 22005,
+    QMShowFramesCommand = 22006,
+    QMShowRootCommand = 22000,
+    QMOpenDrawerCommand = 22001,
+    QMOpenFontPaletteCommand = 22002,
+    QMFindPartByIDCommand = 22008,
+    QMTestModeCommand = 22011,
+    QMOpenHierarchyCommand = 22012,
+    QMTogglePaletteCommand = 22013,
     QMFindHierarchyMessage = 20003,
+    QMHierarchySelectionMessage = 20000,
+    QMHierarchyNoticeMessage = 20001,
+    QMHierarchyClosingMessage = 20004,
+    QMFontPaletteStyleMessage = 23241,
 };
+
+// The overlay's colours, set by the first window made.
+void QMSetOverlayColors();
+// A part's ID label: IDs above 'AAAA' as their four characters, others in decimal.
+TKRDynamicString QMPartIDLabel(int32_t id);
+// The label's box, centred on the bounds (halves rounded down).
+TKRRect QMPartIDLabelBox(const TKRRect& bounds, int32_t labelWidth, int32_t ascent,
+                         int32_t descent);
+
+class TQMWindowPartEditorInterface;
+// The ID the part ID dialog gives for the window, 0 for none.
+int32_t QMAskPartID(TQMWindowPartEditorInterface* window);
 
 class QMWindowPartEditor : public QMEditor {
 public:
@@ -103,14 +133,38 @@ public:
     // The marquee in window coordinates (empty when none); invalidated as it changes.
     void SetMarquee(const TKRRect& marquee);
     const TKRRect& GetMarquee() const { return fMarquee; }
+    // The container a drag would drop into, shown framed; null for none.
+    void SetDropHighlight(TKFLeafPart* part);
+    TKFLeafPart* GetDropHighlight() const { return fDropHighlight.Get(); }
+    // The four strips of the rectangle's border (window coordinates), a wide at the
+    // sides and b high at the top and bottom.
+    void InvalidateBorder(const TKRRect& rect, int32_t a, int32_t b);
+    bool ShowsPartIDs() const { return fShowPartIDs != 0; }
+    bool ShowsFrames() const { return fShowFrames != 0; }
     QMPartSelection& GetSelection() { return *fSelection; }
 
-    // ---- what other parts of the editor do (stand-ins until they are built)
+    // ---- moving, resizing and structural edits
+    // A QMResizeTracker of the selection from the press (window coordinates).
     virtual void StartResizeTracking(TKFLeafPart* part, int32_t handle, const TKRPoint& point);
-    virtual void StartSelectionDrag(TKFLeafPart* part, const TKRPoint& point);
-    virtual void DeleteSelection();
+    // An arrow key's nudge or grow: joined into the last one of its kind while the keys
+    // follow closely, else a new action.
     virtual void NudgeSelection(const TKRPoint& delta, bool grow, TKRPlatformEvent* event);
+    // A QMDeletePartsAction of the selection, when there is one.
+    virtual void DeleteSelection();
+    // Clones of the selected parts whose ancestors are not selected, each with its
+    // part's bounds in this window; nothing (the list kept) without a selection.
+    void CopySelectionParts(TKRCountedPtrArray<TKFLeafPart>& list);
+    // (a stand-in until it is built)
+    virtual void StartSelectionDrag(TKFLeafPart* part, const TKRPoint& point);
+    // The entry's frame and handles: the four squares and the four edges between them.
     virtual void InvalidateSelectionFrame(const QMSelectionEntry& entry);
+    // The entry's frame in blue with green handles; without draw, its bounds
+    // invalidated. Nothing when the update (window coordinates) misses the part.
+    void DrawSelectionFrame(const QMSelectionEntry& entry, IKRGraphicContext* context, bool draw,
+                            const TKRRect* update);
+    // Frames and ID labels of the part and the descendants the update (part
+    // coordinates) meets, as the options ask.
+    void DrawPartOverlay(TKFLeafPart* part, IKRGraphicContext* context, const TKRRect& update);
 
     // ---- state
     TKFLeafPart* GetEditedRoot() const { return fEditedRoot.Get(); }
@@ -123,6 +177,8 @@ public:
     // The windoid's, then the content's part of the update filled with the background
     // colour (window coordinates).
     void DrawContent(IKRGraphicContext* context, const TKRRect& update) override;
+    // The framework's drawing, then the editing overlay.
+    void DrawInContext(IKRGraphicContext* context, const TKRRect& update) override;
     // After the windoid's: the description of an editor window with its title.
     void ReadSubParts(TKRiostream& stream) override;
     void SetActiveState(bool active) override;
@@ -138,11 +194,26 @@ public:
     bool HandleKeyDown(TKRPlatformEvent* event) override;
     bool HandleCommandKey(TKRPlatformEvent* event) override;
     bool DoCommand(int32_t command) override;
+    void DoUpdateCommands() override;
+    // The hierarchy window's selection (20000), its notice (20001) and its going away
+    // (20004); the font palette's style for the selection (23241).
+    using TQMEditorWindow::HandleMessage;
+    uint8_t HandleMessage(uint32_t code, TKFResponder* sender, intptr_t data) override;
+    // Editing and test mode exchanged; the tree activated in test mode.
+    void ToggleTestMode();
+    // The part of the ID the part ID dialog gives, selected alone.
+    void FindPartByIDCommand();
     void NoteChange(int32_t command) override;
     // The windoid's disconnection, the history cleared, the drawer told.
     void Disconnect() override;
 
 private:
+    // The selection's clones as a part clipping on the clipboard; a clipping that
+    // cannot be made raises KRErrOutOfMemory with the line.
+    void CopyToClipboard(int32_t line);
+    // The clipboard's parts duplicated into the root.
+    void Paste();
+    void AddNewPartOfKind(uint32_t index);
     // The press on a part that was selected: a resize, a drag or nothing once the mouse
     // moved past the slop.
     void TrackClickedPart(TKFLeafPart* part, const TKRPoint& screenPoint,

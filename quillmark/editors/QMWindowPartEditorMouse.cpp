@@ -99,15 +99,6 @@ TKFLeafPart* TQMWindowPartEditorInterface::RootContentPart() const
 
 // ---- the selection
 
-void TQMWindowPartEditorInterface::InvalidateSelectionFrame(const QMSelectionEntry& entry)
-{
-    if (!entry.part)
-        return;
-    TKRRect bounds;
-    entry.part->GetLocalBounds(bounds);
-    entry.part->InvalidateRect(bounds);
-}
-
 void TQMWindowPartEditorInterface::ClearSelection()
 {
     for (uint32_t i = 0; i < fSelection->GetCount(); ++i)
@@ -201,26 +192,9 @@ void TQMWindowPartEditorInterface::SyncHierarchySelection()
     // The part hierarchy window, which takes the selection here, does not exist yet.
 }
 
-void TQMWindowPartEditorInterface::SetMarquee(const TKRRect& marquee)
-{
-    if (marquee == fMarquee)
-        return;
-    if (!fMarquee.IsEmpty())
-        InvalidateRect(fMarquee);
-    fMarquee = marquee;
-    if (!fMarquee.IsEmpty())
-        InvalidateRect(fMarquee);
-}
-
 // ---- what the moving, resizing and structural edits do
 
-void TQMWindowPartEditorInterface::StartResizeTracking(TKFLeafPart*, int32_t, const TKRPoint&) {}
-
 void TQMWindowPartEditorInterface::StartSelectionDrag(TKFLeafPart*, const TKRPoint&) {}
-
-void TQMWindowPartEditorInterface::DeleteSelection() {}
-
-void TQMWindowPartEditorInterface::NudgeSelection(const TKRPoint&, bool, TKRPlatformEvent*) {}
 
 // ---- the mouse
 
@@ -447,17 +421,6 @@ bool TQMWindowPartEditorInterface::HandleCommandKey(TKRPlatformEvent* event)
     }
     NudgeSelection(delta, event->modifiers.shift != 0, event);
     return true;
-}
-
-bool TQMWindowPartEditorInterface::DoCommand(int32_t command)
-{
-    if (command == QMSelectAllPartsCommand && fEditing) {
-        SelectAll();
-        RefreshPropertyDrawer();
-        RefreshFontPalette();
-        return true;
-    }
-    return TQMEditorWindow::DoCommand(command);
 }
 
 // ---- the marquee
