@@ -8,7 +8,9 @@
 
 #include "KRException.h"
 #include "KRResourceFile.h"
+#include "componentserver/ComponentClass.h"
 #include "componentserver/ComponentModule.h"
+#include "componentserver/ComponentServer.h"
 #include "comsupport/comsupportui/ComponentUITestSupport.h"
 #include "comsupportui/AutoPMAPPart.h"
 #include "comsupportui/ComponentUIPart.h"
@@ -293,6 +295,48 @@ TEST_F(ParameterParts, EntriesWithoutNameOrFamilyGetNoControl)
     ASSERT_EQ(part->GetChildCount(), 1);
     EXPECT_NE(part->FindPartByIDPtr(static_cast<int32_t>(FourCC("eeee")), nullptr), nullptr);
     EXPECT_EQ(part->FindPartByIDPtr(static_cast<int32_t>(FourCC("aaaa")), nullptr), nullptr);
+    part->Close();
+}
+
+TEST_F(ParameterParts, ComponentEntriesWithAFamilyGetTheirChoosers)
+{
+    // The choosers' family is another than the mapped class's, so that a chooser never
+    // shows the class whose interface holds it.
+    constexpr uint32_t kOther = FourCC("othr");
+    KRGetComponentServer()->RegisterFamily(TKRString63("Other family"), nullptr, kOther,
+                                           TDataComponent::Create, KRNoClassCode, -1, 1, false);
+    KRTestClass leaf;
+    leaf.family = kOther;
+    leaf.classId = FourCC("Leaf");
+    leaf.name = "Leaf";
+    leaf.parameters = {{FourCC("aaaa"), FourCC("in32"), 0}};
+    leaf.node = KRTestTreeRecord({FourCC("aaaa")});
+    AddClass(leaf);
+    const int16_t id =
+        AddMap(FourCC("Held"), {{FourCC("one "), FourCC("comp"), 0, 0, "fmly othr", "Brush"},
+                                {FourCC("many"), FourCC("cmp#"), 4, 0, "fmly othr", "Layers"},
+                                {FourCC("subs"), FourCC("scc#"), 20, 0, "fmly othr", "Steps"}});
+    bool answer = false;
+    TKRCountedPtr<TAutoPMAPPart> part = Build(FourCC("Held"), id, &answer);
+    EXPECT_TRUE(answer);
+    ASSERT_EQ(part->GetChildCount(), 3);
+    auto* single = dynamic_cast<TSingleComponentChooser*>(Child(part.Get(), 0));
+    ASSERT_NE(single, nullptr);
+    EXPECT_EQ(single->GetFamily(), kOther);
+    EXPECT_EQ(single->GetPartID(), static_cast<int32_t>(FourCC("one ")));
+    TKRString255 title, suffix;
+    single->GetTitle(title);
+    TSingleComponentChooser::GetTitleSuffix(suffix);
+    TKRString255 expected("Brush");
+    expected.Append(suffix);
+    EXPECT_EQ(std::string(title.GetCString()), std::string(expected.GetCString()));
+    auto* multiple = dynamic_cast<TMultipleComponentChooser*>(Child(part.Get(), 1));
+    ASSERT_NE(multiple, nullptr);
+    EXPECT_EQ(dynamic_cast<TMultiCompChooserWithSCC*>(multiple), nullptr);
+    EXPECT_EQ(multiple->GetFamily(), kOther);
+    auto* withSingles = dynamic_cast<TMultiCompChooserWithSCC*>(Child(part.Get(), 2));
+    ASSERT_NE(withSingles, nullptr);
+    EXPECT_EQ(withSingles->GetFamily(), kOther);
     part->Close();
 }
 
