@@ -39,6 +39,18 @@ constexpr int32_t kRowControlLeft = 80;
 constexpr int32_t kRowExtraWidth = 90;
 constexpr TKRRect kPlaceholderBounds(40, 40, 160, 60);
 
+thread_local int32_t tNesting = 0;
+
+class TNestingScope {
+public:
+    TNestingScope() { ++tNesting; }
+    ~TNestingScope() { --tNesting; }
+    TNestingScope(const TNestingScope&) = delete;
+    TNestingScope& operator=(const TNestingScope&) = delete;
+};
+
+bool TakesChoosers() { return tNesting < KRAutoInterfaceMaxNesting; }
+
 // The attribute text up to its end or its terminator, read as one token block.
 class TFamilyReader : public TKRStreamBased {
 public:
@@ -229,7 +241,7 @@ void TAutoPMAPPart::MakeControl(const TParameterEntry& entry, TKRCountedPtr<TKFL
     }
     case KRParameterComponent: {
         uint32_t family = 0;
-        if (!ReadFamily(entry, family))
+        if (!TakesChoosers() || !ReadFamily(entry, family))
             return;
         TKRCountedPtr<TSingleComponentChooser> chooser;
         TSingleComponentChooser::Create(chooser);
@@ -247,7 +259,7 @@ void TAutoPMAPPart::MakeControl(const TParameterEntry& entry, TKRCountedPtr<TKFL
     case KRParameterComponents:
     case KRParameterSubComponents: {
         uint32_t family = 0;
-        if (!ReadFamily(entry, family))
+        if (!TakesChoosers() || !ReadFamily(entry, family))
             return;
         TKRCountedPtr<TMultipleComponentChooser> chooser;
         if (entry.type == KRParameterSubComponents) {
@@ -273,8 +285,11 @@ void TAutoPMAPPart::MakeControl(const TParameterEntry& entry, TKRCountedPtr<TKFL
         PutInLabelRow(name, out);
 }
 
+int32_t TAutoPMAPPart::GetNesting() { return tNesting; }
+
 bool TAutoPMAPPart::BuildFromParameterMap(int16_t mapId)
 {
+    TNestingScope nesting;
     TKROwnedPtr<TParameterList> map(KRLoadParameterMap(mapId));
     bool added = false;
     if (map) {

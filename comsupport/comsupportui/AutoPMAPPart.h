@@ -15,6 +15,10 @@ struct TParameterEntry;
 constexpr int16_t KRAutoInterfaceStringList = 1000;
 constexpr int32_t KRAutoInterfacePlaceholderIndex = 5;
 constexpr int32_t KRAutoInterfaceLeftMargin = 20;
+// How many automatic interfaces may be built one inside the other: a chooser's
+// components show their own interfaces, so a class whose map holds a component of its
+// own family would nest without end. The innermost gets no choosers.
+constexpr int32_t KRAutoInterfaceMaxNesting = 4;
 
 class TAutoPMAPPart : public TKFStackingPart {
 public:
@@ -29,8 +33,11 @@ public:
     // when the placeholder text was added instead (also when there is no such map).
     bool BuildFromParameterMap(int16_t mapId);
 
-    // The control (or its label row) of one entry, or null for an entry that gets none.
+    // The control (or its label row) of one entry, or null for an entry that gets none;
+    // the component entries get none at the deepest nesting.
     static void MakeControl(const TParameterEntry& entry, TKRCountedPtr<TKFLeafPart>& out);
+    // The automatic interfaces being built on this thread, this one among them.
+    static int32_t GetNesting();
     // The 'fmly' family of an entry's attribute text; false when the key is absent.
     static bool ReadFamily(const TParameterEntry& entry, uint32_t& family);
 };

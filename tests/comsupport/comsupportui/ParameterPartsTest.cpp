@@ -3,6 +3,7 @@
 // user-interface part.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,18 @@ TKRRect InParent(TKFLeafPart* part)
 }
 
 TKFLeafPart* Child(TKFNodePart* node, uint32_t index) { return node->GetChildren()[index]; }
+
+// The most automatic interfaces on one path down from the part.
+int AutoDepth(TKFLeafPart* part)
+{
+    int deepest = 0;
+    if (part->IsNodePart()) {
+        auto* node = static_cast<TKFNodePart*>(part);
+        for (uint32_t i = 0; i < node->GetChildren().GetCount(); ++i)
+            deepest = std::max(deepest, AutoDepth(node->GetChildren()[i]));
+    }
+    return deepest + (dynamic_cast<TAutoPMAPPart*>(part) ? 1 : 0);
+}
 
 class ParameterParts : public ComponentUITest {
 protected:
@@ -441,4 +454,26 @@ TEST_F(ParameterParts, AComponentWithoutNodeShowsTheBuiltInterface)
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->GetValueAsInt32(), 12);
     ui->Close();
+}
+
+TEST_F(ParameterParts, AClassWhoseMapHoldsItsOwnFamilyNestsOnlySoDeep)
+{
+    // The chooser shows a component of the first class of the family: this one, whose
+    // interface holds a chooser again.
+    const int16_t id =
+        AddMap(FourCC("Self"), {{FourCC("one "), FourCC("comp"), 0, 0, "fmly tstf", "Me"},
+                                {FourCC("two "), FourCC("in32"), 4, 0, "", "Number"}});
+    bool answer = false;
+    TKRCountedPtr<TAutoPMAPPart> part = Build(FourCC("Self"), id, &answer);
+    EXPECT_TRUE(answer);
+    EXPECT_EQ(TAutoPMAPPart::GetNesting(), 0);
+    auto* single = dynamic_cast<TSingleComponentChooser*>(Child(part.Get(), 0));
+    ASSERT_NE(single, nullptr);
+    single->SetCollapseState(KFCollapseStateExpanded, true);
+    EXPECT_EQ(single->CountComponents(), 1u);
+    // Automatic interfaces nest within the limit, the innermost one without a chooser.
+    const int depth = AutoDepth(part.Get());
+    EXPECT_GT(depth, 1);
+    EXPECT_LE(depth, KRAutoInterfaceMaxNesting);
+    part->Close();
 }
