@@ -5,6 +5,7 @@
 #include "KRstrstream.h"
 #include "componentserver/Component.h"
 #include "componentserver/ComponentModule.h"
+#include "comsupportui/AutoPMAPPart.h"
 #include "core/KFCode.h"
 #include "parts/KFPartRegistry.h"
 #include "sharedimplementation/ParameterComponent.h"
@@ -255,6 +256,21 @@ void TComponentUIPart::LoadInterface(TDataComponent* component)
     }
 }
 
+bool TComponentUIPart::BuildInterface(TDataComponent* component)
+{
+    try {
+        TKRCountedPtr<TAutoPMAPPart> automatic;
+        TAutoPMAPPart::Create(automatic);
+        const bool built = automatic->BuildFromParameterMap(
+            static_cast<int16_t>(component->AsParameters()->GetEffectiveUINodeID()));
+        fInterfacePart = automatic.Get();
+        fBuiltAutomatically = 1;
+        return built;
+    } catch (const TKRException&) {
+        return true;
+    }
+}
+
 void TComponentUIPart::AdoptInterface(bool fit)
 {
     TKFLeafPart* part = fInterfacePart.Get();
@@ -312,11 +328,13 @@ bool TComponentUIPart::InstallComponent(IComponentParameters* parameters, bool n
     DetachFromComponents();
     TakeFirstChild(part);
     TKFLeafPart* given = TKFLeafPart::FromPart(part);
+    bool built = true;
     if (!previous || previousClass != ClassOf(parameters)) {
         TModuleResourceScope scope(static_cast<TComponent*>(component));
         TakeInterface(given);
         LoadInterface(component);
-        // No automatic interface yet: a component without 'Node' finds no builder.
+        if (!fInterfacePart && component)
+            built = BuildInterface(component);
         if (!fInterfacePart)
             KRThrow(KRErrBadParameter, KRComponentUIPartSourceFile,
                     KRComponentUIPartLineNoInterface);
@@ -343,7 +361,7 @@ bool TComponentUIPart::InstallComponent(IComponentParameters* parameters, bool n
     QueryCapabilities(fHandlers.GetCount() > 0 ? fHandlers[0] : nullptr);
     if (HasCapabilities())
         AnnounceInterface(true);
-    return true;
+    return built;
 }
 
 void TComponentUIPart::EndMultipleValuePass(uint32_t type)

@@ -106,8 +106,9 @@ public:
     bool SetComponent(IComponentParameters* component, bool notify, IKFPart* part, bool fit);
     // Shows the component: its interface loaded or kept (the same class keeps it), its
     // parameters bound, its implementation told. False in multiple-value mode. A class
-    // without a 'Node' interface finds no builder of an automatic one yet, so no
-    // interface at all raises KRErrBadParameter (line 601).
+    // without a 'Node' interface gets one built from its parameter map; false when that
+    // holds only the placeholder text. No interface at all raises KRErrBadParameter
+    // (line 601).
     bool InstallComponent(IComponentParameters* component, bool notify, IKFPart* part, bool fit);
     // Leaves every shown component's listeners; no components, no handlers.
     void DetachFromComponents();
@@ -185,6 +186,8 @@ private:
     void TakeInterface(TKFLeafPart* given);
     // A loaded interface for the component when none is there; exceptions swallowed.
     void LoadInterface(TDataComponent* component);
+    // The automatic interface from the parameter map of the id; the builder's answer.
+    bool BuildInterface(TDataComponent* component);
     // The fit and the child of a new interface.
     void AdoptInterface(bool fit);
     void TellInterfaceHandler(IComponentParameters* component);

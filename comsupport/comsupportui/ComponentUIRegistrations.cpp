@@ -2,8 +2,11 @@
 // records in 'Node', 'Dlog' and 'Wind' resources name them. The rows stay in this one
 // module, constructed top to bottom; further classes join at their rows as they are
 // built.
+#include "comsupportui/AutoPMAPPart.h"
 #include "comsupportui/ComponentUIPart.h"
+#include "comsupportui/KFVectorPart.h"
 #include "comsupportui/MultipleComponentChooser.h"
+#include "comsupportui/ParameterPart.h"
 #include "comsupportui/PopupFamilyID.h"
 #include "comsupportui/SingleCompChooserWithPreview.h"
 #include "comsupportui/SingleComponentChooser.h"
@@ -19,5 +22,10 @@ TClassRegister<TComponentListPart> gRegisterComponentListPart;
 TClassRegister<TMultipleComponentChooser> gRegisterMultipleComponentChooser;
 TClassRegister<TMultiCompChooserWithSCC> gRegisterMultiCompChooserWithSCC;
 TClassRegister<TPopupFamilyID> gRegisterPopupFamilyID;
+// The component tree parts take their rows here, between the family popup and the
+// parameter part, when they are built.
+TClassRegister<TParameterPart> gRegisterParameterPart;
+TClassRegister<TAutoPMAPPart> gRegisterAutoPMAPPart;
+TClassRegister<TKFVectorPart> gRegisterVectorPart;
 
 } // namespace

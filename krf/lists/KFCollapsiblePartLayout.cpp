@@ -189,9 +189,13 @@ void TKFCollapsiblePart::SizeToFit()
     const int32_t height = all.bottom - all.top;
     if (fFillHeader) {
         if (TKFLeafPart* parent = GetParentLeafPtr()) {
-            TKRRect parentBounds;
+            // To the parent's right edge, not the parent's width from where the part
+            // stands: a parent that holds its children at a margin and takes their
+            // width would otherwise grow with each round.
+            TKRRect parentBounds, own;
             parent->GetLocalBounds(parentBounds);
-            width = Max(width, parentBounds.right - parentBounds.left);
+            GetBoundsInParent(own);
+            width = Max(width, parentBounds.right - Max(own.left, parentBounds.left));
         }
     }
     TSizingScope sizing(fSizing);

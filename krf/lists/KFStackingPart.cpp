@@ -170,6 +170,14 @@ void TKFStackingPart::SetVerticalSpacing(int32_t spacing)
     Restack();
 }
 
+void TKFStackingPart::SetFitsParentWidth(bool fit)
+{
+    if (fit == (fFitToParentWidth != 0))
+        return;
+    fFitToParentWidth = fit;
+    Restack();
+}
+
 void TKFStackingPart::RemoveAllChildren()
 {
     TKRCountedPtr<TKFLeafPart> last;

@@ -58,6 +58,8 @@ public:
     // Each stores and restacks only for a new value.
     void SetLeftMargin(int32_t margin);
     void SetVerticalSpacing(int32_t spacing);
+    // Off lets the column be narrower than the parent; no token, restacks on a change.
+    void SetFitsParentWidth(bool fit);
     // The last child out, one after the other, each with the stacking part's removal.
     void RemoveAllChildren();
     // The step that ends every restack. Both header rectangles start empty; the

@@ -1,6 +1,6 @@
-// The registrations of the choosers' part classes: each name makes its class, which
-// answers the class name of the table, and each record read back under its name and
-// written again keeps its tokens.
+// The registrations of the choosers' and the parameter parts' classes: each name makes its class,
+// which answers the class name of the table, and each record read back under its name and written
+// again keeps its tokens.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,7 +8,10 @@
 
 #include "KRstrstream.h"
 #include "comsupport/comsupportui/ChooserTestSupport.h"
+#include "comsupportui/AutoPMAPPart.h"
+#include "comsupportui/KFVectorPart.h"
 #include "comsupportui/MultipleComponentChooser.h"
+#include "comsupportui/ParameterPart.h"
 #include "comsupportui/PopupFamilyID.h"
 #include "comsupportui/SingleCompChooserWithPreview.h"
 #include "parts/KFPartRegistry.h"
@@ -36,6 +39,9 @@ const Row kRows[] = {
     {"TMultipleComponentChooser", "TKFCollapsiblePart", Is<TMultipleComponentChooser>()},
     {"TMultiCompChooserWithSCC", "TKFCollapsiblePart", Is<TMultiCompChooserWithSCC>()},
     {"TPopupFamilyID", "TPopupFamilyID", Is<TPopupFamilyID>()},
+    {"TParameterPart", "TKFNodePart", Is<TParameterPart>()},
+    {"TAutoPMAPPart", "TKFStackingPart", Is<TAutoPMAPPart>()},
+    {"TKFVectorPart", "TKFVectorPart", Is<TKFVectorPart>()},
 };
 
 // The record with the class's answered name replaced by the registered one, read.

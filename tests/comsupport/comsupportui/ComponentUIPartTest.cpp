@@ -193,7 +193,7 @@ TEST_F(UIPart, APassOverTwoClassesEndsWithNoInterface)
     EXPECT_EQ(Stored(second.Get(), FourCC("aaaa")), 2);
 }
 
-TEST_F(UIPart, NoNodeAndNoParameterMapFindsNoInterface)
+TEST_F(UIPart, NoNodeAndNoParameterMapGetsTheAutomaticPlaceholder)
 {
     KRTestClass bare;
     bare.classId = FourCC("Bare");
@@ -203,16 +203,13 @@ TEST_F(UIPart, NoNodeAndNoParameterMapFindsNoInterface)
     Register();
     TKRCountedPtr<TDataComponent> component = Make(FourCC("Bare"));
     ASSERT_TRUE(component);
-    try {
-        part->SetComponent(component->AsParameters(), true, nullptr, false);
-        ADD_FAILURE() << "an interface came from nowhere";
-    } catch (const TKRException& e) {
-        EXPECT_EQ(e.GetCode(), KRErrBadParameter);
-        EXPECT_STREQ(e.GetSourceFile(), "comsupport/comsupportui/ComponentUIPart");
-        EXPECT_EQ(e.GetLine(), 601);
-    }
-    EXPECT_EQ(part->GetInterfacePart(), nullptr);
-    EXPECT_EQ(part->CountComponents(), 0u);
+    EXPECT_FALSE(part->SetComponent(component->AsParameters(), true, nullptr, false));
+    ASSERT_NE(part->GetInterfacePart(), nullptr);
+    EXPECT_TRUE(part->WasBuiltAutomatically());
+    auto* automatic = dynamic_cast<TKFNodePart*>(part->GetInterfacePart());
+    ASSERT_NE(automatic, nullptr);
+    EXPECT_EQ(automatic->GetChildCount(), 1);
+    EXPECT_EQ(part->CountComponents(), 1u);
 }
 
 TEST_F(UIPart, UseFirstChildTakesTheFirstChildOnce)

@@ -30,8 +30,9 @@ constexpr uint32_t kGuardBytes = 32;
 
 // One parameter of a test class: where the test expects it in the block.
 struct KRTestParameter {
-    KRTestParameter(uint32_t k, uint32_t t, int32_t at, uint32_t f = 0, const char* text = "")
-        : key(k), type(t), offset(at), flags(f), attributes(text)
+    KRTestParameter(uint32_t k, uint32_t t, int32_t at, uint32_t f = 0, const char* text = "",
+                    const char* title = "")
+        : key(k), type(t), offset(at), flags(f), attributes(text), name(title)
     {
     }
     uint32_t key;
@@ -39,6 +40,8 @@ struct KRTestParameter {
     int32_t offset;
     uint32_t flags;
     std::string attributes;
+    // The entry's name, which an automatic interface shows.
+    std::string name;
 };
 
 // A test class: its id, its parameters and what its implementation answers.

@@ -9,6 +9,7 @@
 
 #include "KRstrstream.h"
 #include "core/KFEditorBuild.h"
+#include "lists/KFCollapsiblePart.h"
 #include "lists/KFStackingPart.h"
 #include "parts/KFNodePart.h"
 #include "parts/KFPartRegistry.h"
@@ -499,3 +500,27 @@ TEST_F(Stacking, AMarginOrSpacingBeyondWhatAPartMayHoldIsRefused)
 }
 
 } // namespace
+
+TEST_F(Stacking, ASectionThatFillsItsHeaderEndsAtTheRightEdgeOfAStackWithAMargin)
+{
+    // The section takes the stack's width from where it stands, and the stack its
+    // widest child's width plus the margin: they once grew each other without end.
+    KFScopedEditorBuild form(true);
+    TKRCountedPtr<TKFStackingPart> stack;
+    TKFStackingPart::Create(stack);
+    stack->SetLeftMargin(20);
+    stack->SetFitsParentWidth(false);
+    root->AddChild(stack);
+    TKRCountedPtr<TKFCollapsiblePart> section;
+    TKFCollapsiblePart::Create(section);
+    stack->AddChild(section);
+    const TKRRect placed = Bounds(section);
+    const TKRRect column = Bounds(stack);
+    EXPECT_EQ(placed.left, 20);
+    EXPECT_EQ(placed.right, column.right - column.left);
+    stack->Restack();
+    EXPECT_EQ(Bounds(stack), column);
+    EXPECT_EQ(Bounds(section), placed);
+    root->RemoveChild(stack);
+    stack->Close();
+}
