@@ -3,10 +3,12 @@
 // rows stay in this one module, constructed top to bottom. The colour-management panel
 // registers itself in its own unit.
 #include "parts/KFPartRegistry.h"
+#include "sharedimplementation/ColorPickerSwatch.h"
 #include "sharedimplementation/ScratchDiskPopup.h"
 
 namespace {
 
+TClassRegister<TColorPickerSwatch> gRegisterColorPickerSwatch;
 TClassRegister<TKFScratchDiskPopup> gRegisterScratchDiskPopup;
 
 } // namespace
