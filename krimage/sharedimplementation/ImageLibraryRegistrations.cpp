@@ -3,12 +3,14 @@
 // rows stay in this one module, constructed top to bottom. The colour-management panel
 // registers itself in its own unit.
 #include "parts/KFPartRegistry.h"
+#include "sharedimplementation/BitmapSliderPart.h"
 #include "sharedimplementation/ColorPickerSwatch.h"
 #include "sharedimplementation/ScratchDiskPopup.h"
 
 namespace {
 
 TClassRegister<TColorPickerSwatch> gRegisterColorPickerSwatch;
+TClassRegister<TBitmapSliderPart> gRegisterBitmapSliderPart;
 TClassRegister<TKFScratchDiskPopup> gRegisterScratchDiskPopup;
 
 } // namespace
