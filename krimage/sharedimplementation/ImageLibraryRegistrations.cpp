@@ -5,11 +5,15 @@
 #include "parts/KFPartRegistry.h"
 #include "sharedimplementation/BitmapSliderPart.h"
 #include "sharedimplementation/ColorPickerSwatch.h"
+#include "sharedimplementation/GradientBitmapPart.h"
+#include "sharedimplementation/GradientPickerPart.h"
 #include "sharedimplementation/ScratchDiskPopup.h"
 
 namespace {
 
 TClassRegister<TColorPickerSwatch> gRegisterColorPickerSwatch;
+TClassRegister<TGradientPickerPart> gRegisterGradientPickerPart;
+TClassRegister<TGradientBitmapPart> gRegisterGradientBitmapPart;
 TClassRegister<TBitmapSliderPart> gRegisterBitmapSliderPart;
 TClassRegister<TKFScratchDiskPopup> gRegisterScratchDiskPopup;
 
