@@ -16,7 +16,8 @@ public:
     virtual void BindChildren() = 0;
     // The colour is read from the target's 'RGBc' value; edits are written back to it.
     virtual void SetTarget(IKFPart* target) = 0;
-    virtual void ClearTarget() = 0;
+    // Only when the part is the current target.
+    virtual void ClearTarget(IKFPart* part) = 0;
 
 protected:
     ~IKFColorPicker() = default;

@@ -4,6 +4,7 @@
 // registers itself in its own unit.
 #include "parts/KFPartRegistry.h"
 #include "sharedimplementation/BitmapSliderPart.h"
+#include "sharedimplementation/ColorPickerPart.h"
 #include "sharedimplementation/ColorPickerSwatch.h"
 #include "sharedimplementation/GradientBitmapPart.h"
 #include "sharedimplementation/GradientPickerPart.h"
@@ -12,6 +13,7 @@
 namespace {
 
 TClassRegister<TColorPickerSwatch> gRegisterColorPickerSwatch;
+TClassRegister<TColorPickerPart> gRegisterColorPickerPart;
 TClassRegister<TGradientPickerPart> gRegisterGradientPickerPart;
 TClassRegister<TGradientBitmapPart> gRegisterGradientBitmapPart;
 TClassRegister<TBitmapSliderPart> gRegisterBitmapSliderPart;

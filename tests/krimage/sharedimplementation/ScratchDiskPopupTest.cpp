@@ -93,8 +93,9 @@ TEST(ScratchDiskPopup, OnlyFixedDisksBecomeItems)
 TEST(ImageLibraryRegistrations, EachNameCreatesItsClassAndRecordsWriteBack)
 {
     DriveQuery drives(&ThreeDrives);
-    for (const char* name : {"TKFScratchDiskPopup", "TColorUINodePart", "TColorPickerSwatch",
-                             "TBitmapSliderPart", "TGradientBitmapPart", "TGradientPickerPart"}) {
+    for (const char* name :
+         {"TKFScratchDiskPopup", "TColorUINodePart", "TColorPickerSwatch", "TBitmapSliderPart",
+          "TGradientBitmapPart", "TGradientPickerPart", "TColorPickerPart"}) {
         SCOPED_TRACE(name);
         TKRCountedPtr<TKFLeafPart> made;
         KFCreateDefaultPart(TKRDynamicString(name), 0, &made, true);
