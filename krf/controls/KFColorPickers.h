@@ -8,6 +8,15 @@
 
 class IKFPart;
 
+// The dialogs of the pickers, each holding its picker under the part id.
+constexpr int16_t KFColorPickerDialogID = 9001;
+constexpr int16_t KFGradientPickerDialogID = 9101;
+
+// Whether the colour parts open the image library's picker instead of the system's
+// colour dialog; off until a program that links the library turns it on.
+void KFSetUsesLibraryColorPicker(bool uses);
+bool KFUsesLibraryColorPicker();
+
 constexpr KRInterfaceId IID_IKFColorPicker =
     KRMakeInterfaceId(0x4B759E2A, 0x2D0B, 0x4FB6, 0xAC, 0xE9, 0xCA, 0x76, 0xF4, 0x85, 0x4A, 0x6F);
 class IKFColorPicker : public IKRUnknown {
