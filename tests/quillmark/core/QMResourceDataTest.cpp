@@ -48,13 +48,13 @@ std::string ReadWhole(const std::string& path)
     return text;
 }
 
-const char* const kSources[] = {"about.txt",          "alerts.txt",          "choosers.txt",
-                                "componenttexts.txt", "componentui.txt",     "credits.txt",
-                                "database.txt",       "dialogframe.txt",     "document.txt",
-                                "filetypes.txt",      "hexandstrings.txt",   "leafpartpanel.txt",
-                                "localizer.txt",      "menueditors.txt",     "menus.txt",
-                                "mixedvalue.txt",     "preferencepages.txt", "preferences.txt",
-                                "strings.txt",        "textdocument.txt",    "visualeditor.txt"};
+const char* const kSources[] = {
+    "about.txt",          "alerts.txt",          "choosers.txt",    "colourpickers.txt",
+    "componenttexts.txt", "componentui.txt",     "credits.txt",     "database.txt",
+    "dialogframe.txt",    "document.txt",        "filetypes.txt",   "hexandstrings.txt",
+    "leafpartpanel.txt",  "localizer.txt",       "menueditors.txt", "menus.txt",
+    "mixedvalue.txt",     "preferencepages.txt", "preferences.txt", "strings.txt",
+    "textdocument.txt",   "visualeditor.txt"};
 
 // The built file, open read-only as the current resource file for one test.
 class BuiltData : public testing::Test {
@@ -230,6 +230,20 @@ TEST_F(BuiltData, EveryResourceIsWhatItsSourceMakes)
         inFile += fData->CountResources(type);
     }
     EXPECT_EQ(inFile, count) << "the file holds the sources' resources and no other";
+}
+
+TEST_F(BuiltData, ThePickersArtworkIsTheFrameAndTwoBodiesOverTheirImages)
+{
+    EXPECT_FALSE(Resource(Code("UImg"), 9009).empty());
+    struct {
+        int16_t body, image;
+    } const cases[] = {{10021, 9021}, {10039, 9039}};
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> bytes = Resource(Code("Body"), c.body);
+        const std::string text(bytes.begin(), bytes.end());
+        EXPECT_EQ(text.rfind("Body {\r\nBImg {\r\nImag " + std::to_string(c.image), 0), 0u) << text;
+        EXPECT_FALSE(Resource(Code("UImg"), c.image).empty()) << c.image;
+    }
 }
 
 TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
@@ -541,13 +555,15 @@ TEST(ResourceSource, RecordsAreMadeByTheirKindsClasses)
 }
 
 // A parameter map's 300-byte entries, and defaults as the token text given.
-TEST(ResourceSource, AParameterMapAndDefaultsAreMadeAsTheirReadersTakeThem)
+TEST(ResourceSource, AParameterMapDefaultsAndBodiesAreMadeAsTheirReadersTakeThem)
 {
     const std::vector<TBuiltResource> built =
         ReadSourceText("PMap {\nRsID 5\nParm {\nKey Valu\nType in32\nName \"Value\"\n}\n"
                        "Parm {\nKey Flag\nType bool\nFlag 2\nInfo \"min 0\"\n}\n}\n"
-                       "prfs {\nRsID 5\nLine \"{\"\nLine \"Valu 7\"\nLine \"}\"\n}\n");
-    ASSERT_EQ(built.size(), 2u);
+                       "prfs {\nRsID 5\nLine \"{\"\nLine \"Valu 7\"\nLine \"}\"\n}\n"
+                       "Body {\nRsID 6\nLine \"Body {\"\nLine \"BImg {\"\nLine \"Imag 3\"\n"
+                       "Line \"}\"\nLine \"}\"\n}\n");
+    ASSERT_EQ(built.size(), 3u);
     ASSERT_EQ(built[0].bytes.size(), 600u);
     auto word = [&](size_t at) {
         return (uint32_t(built[0].bytes[at]) << 24) | (uint32_t(built[0].bytes[at + 1]) << 16) |
@@ -561,4 +577,9 @@ TEST(ResourceSource, AParameterMapAndDefaultsAreMadeAsTheirReadersTakeThem)
     EXPECT_EQ(word(308), 2u);
     const std::string text(built[1].bytes.begin(), built[1].bytes.end());
     EXPECT_EQ(text, "{\r\nValu 7\r\n}\r\n");
+    // A body is token text too, which the scalable images read.
+    EXPECT_EQ(built[2].type, Code("Body"));
+    EXPECT_EQ(built[2].id, 6);
+    const std::string body(built[2].bytes.begin(), built[2].bytes.end());
+    EXPECT_EQ(body, "Body {\r\nBImg {\r\nImag 3\r\n}\r\n}\r\n");
 }
