@@ -184,10 +184,9 @@ void TKFColorPart::SetPressedLook(bool pressed)
 
 void TKFColorPart::OpenColorDialog()
 {
-    if (KFUsesLibraryColorPicker()) {
-        OpenLibraryPicker();
+    // Without the library's dialog in the resources the system's serves.
+    if (KFUsesLibraryColorPicker() && OpenLibraryPicker())
         return;
-    }
     TKRCountedPtr<IKRGraphicContext> context;
     GetDrawingContext(context);
     if (!context)
@@ -201,17 +200,17 @@ void TKFColorPart::OpenColorDialog()
     BroadcastValueChanged();
 }
 
-void TKFColorPart::OpenLibraryPicker()
+bool TKFColorPart::OpenLibraryPicker()
 {
     TKRCountedPtr<TKFBaseWindow> dialog;
     KFCreateDialog(KFColorPickerDialogID, dialog);
     if (!dialog)
-        return;
+        return false;
     TKRCountedPtr<IKFColorPicker> picker;
     TKFLeafPart* found = KFFindDialogPart(dialog, static_cast<int32_t>(KFCode("ClrP")));
     if (!found || found->QueryInterface(IID_IKFColorPicker, &picker) != KRNoErr || !picker) {
         KFCloseDialog(dialog);
-        return;
+        return false;
     }
     const TKRColorRGB16 kept = ColourOf(fColour);
     bool confirmed = false;
@@ -226,11 +225,12 @@ void TKFColorPart::OpenLibraryPicker()
     }
     picker->ClearTarget(AsPart());
     KFCloseDialog(dialog);
-    if (confirmed)
-        return;
-    SetValue(&kept, KFValueTypeRGBColor, false, false);
-    Invalidate();
-    BroadcastValueChanged();
+    if (!confirmed) {
+        SetValue(&kept, KFValueTypeRGBColor, false, false);
+        Invalidate();
+        BroadcastValueChanged();
+    }
+    return true;
 }
 
 // ---- the palette window

@@ -57,7 +57,8 @@ public:
     // ---- added operations
     // The colour dialog from the colour; a confirmed colour is taken and reported
     // (message 5). Nothing for a part without a drawing context. With the library's
-    // picker, its dialog instead, the part its target while it runs.
+    // picker, its dialog instead when the resources hold it, the part its target while
+    // it runs.
     virtual void OpenColorDialog();
 
     // 'RGBc' with invalidate and notify.
@@ -102,8 +103,9 @@ public:
 
 private:
     // 'Dlog' 9001 run with its picker 'ClrP' aimed at the part; the colour is put back
-    // and reported when the person cancels.
-    void OpenLibraryPicker();
+    // and reported when the person cancels. False, with nothing done, without the
+    // dialog or its picker.
+    bool OpenLibraryPicker();
     // The 'RGBc' record of the colour.
     TKFRGBValue ColourRecord() const;
 

@@ -147,13 +147,15 @@ TEST_F(LibraryPickers, CancelPutsTheColourBackAndConfirmKeepsThePick)
     EXPECT_EQ(KFScriptedDialogs::closed.size(), 2u);
 }
 
-TEST_F(LibraryPickers, WithoutTheDialogNothingOpens)
+TEST_F(LibraryPickers, WithoutTheDialogTheLibrarysPickerStepsAside)
 {
     part->OpenColorDialog();
     EXPECT_EQ(KFScriptedDialogs::created, std::vector<int16_t>({9001}));
     EXPECT_TRUE(KFScriptedDialogs::ran.empty());
     EXPECT_TRUE(picker->log.empty());
+    // The system dialog's turn: a part in no window has no drawing context for it.
     EXPECT_EQ(Colour(), TKRColorRGB16(0x1000, 0x2000, 0x3000));
+    EXPECT_TRUE(log->codes.empty());
 }
 
 TEST_F(LibraryPickers, TheGradientPartAttachesThePickerAndRunsIt)
