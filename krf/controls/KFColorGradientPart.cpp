@@ -5,6 +5,10 @@
 #include "KRGraphicContext.h"
 #include "KROffscreen.h"
 #include "KRPixelFX.h"
+#include "controls/KFColorPickers.h"
+#include "core/KFCode.h"
+#include "windows/KFBaseWindow.h"
+#include "windows/KFDialogCalls.h"
 
 namespace {
 
@@ -62,7 +66,26 @@ void TKFColorGradientPart::Create(TKRCountedPtr<TKFColorGradientPart>& out)
 
 const char* TKFColorGradientPart::GetClassName() { return kClassName; }
 
-void TKFColorGradientPart::OpenEditor() {}
+void TKFColorGradientPart::OpenEditor()
+{
+    TKRCountedPtr<TKFBaseWindow> dialog;
+    KFCreateDialog(KFGradientPickerDialogID, dialog);
+    if (!dialog)
+        return;
+    TKRCountedPtr<IKFGradientPicker> picker;
+    TKFLeafPart* found = KFFindDialogPart(dialog, static_cast<int32_t>(KFCode("GrdP")));
+    if (found && found->QueryInterface(IID_IKFGradientPicker, &picker) == KRNoErr && picker) {
+        try {
+            picker->AttachTarget(AsPart());
+            // The picker writes every edit back at once: there is nothing to keep.
+            KFRunDialog(dialog);
+        } catch (...) {
+            KFCloseDialog(dialog);
+            throw;
+        }
+    }
+    KFCloseDialog(dialog);
+}
 
 // ---- the value
 

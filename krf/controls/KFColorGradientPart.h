@@ -19,7 +19,7 @@ public:
     const char* GetClassName() override;
 
     // ---- the edit button's
-    // Opens nothing: there is no gradient editor to open.
+    // 'Dlog' 9101 run with its picker 'GrdP' attached to the part; nothing without it.
     void OpenEditor() override;
     // The gradient, column by column, into the button's buffer, then the buffer into
     // the context; nothing while the gradient has no stops.

@@ -9,11 +9,13 @@
 #include "KRSystemUtilities.h"
 #include "KRTokenHandlers.h"
 #include "KRTokenValues.h"
+#include "controls/KFColorPickers.h"
 #include "core/KFApplication.h"
 #include "core/KFCode.h"
 #include "parts/KFPartRegistry.h"
 #include "windows/KFBaseWindow.h"
 #include "windows/KFDesktopWindow.h"
+#include "windows/KFDialogCalls.h"
 
 namespace {
 
@@ -22,6 +24,13 @@ const TKRRect kDrawPendingNow(0x7FFFFFFF, 0x7FFFFFFF, INT32_MIN, INT32_MIN);
 
 int32_t Width(const TKRRect& r) { return r.right - r.left; }
 int32_t Height(const TKRRect& r) { return r.bottom - r.top; }
+
+TKRColorRGB16 ColourOf(const TKRColorRGB& colour)
+{
+    TKRColorRGB16 out;
+    colour.ToRGB16(out);
+    return out;
+}
 
 } // namespace
 
@@ -175,6 +184,9 @@ void TKFColorPart::SetPressedLook(bool pressed)
 
 void TKFColorPart::OpenColorDialog()
 {
+    // Without the library's dialog in the resources the system's serves.
+    if (KFUsesLibraryColorPicker() && OpenLibraryPicker())
+        return;
     TKRCountedPtr<IKRGraphicContext> context;
     GetDrawingContext(context);
     if (!context)
@@ -186,6 +198,39 @@ void TKFColorPart::OpenColorDialog()
     fColour.FromRGB16(colour);
     Invalidate();
     BroadcastValueChanged();
+}
+
+bool TKFColorPart::OpenLibraryPicker()
+{
+    TKRCountedPtr<TKFBaseWindow> dialog;
+    KFCreateDialog(KFColorPickerDialogID, dialog);
+    if (!dialog)
+        return false;
+    TKRCountedPtr<IKFColorPicker> picker;
+    TKFLeafPart* found = KFFindDialogPart(dialog, static_cast<int32_t>(KFCode("ClrP")));
+    if (!found || found->QueryInterface(IID_IKFColorPicker, &picker) != KRNoErr || !picker) {
+        KFCloseDialog(dialog);
+        return false;
+    }
+    const TKRColorRGB16 kept = ColourOf(fColour);
+    bool confirmed = false;
+    try {
+        picker->BindChildren();
+        picker->SetTarget(AsPart());
+        confirmed = KFRunDialog(dialog);
+    } catch (...) {
+        picker->ClearTarget(AsPart());
+        KFCloseDialog(dialog);
+        throw;
+    }
+    picker->ClearTarget(AsPart());
+    KFCloseDialog(dialog);
+    if (!confirmed) {
+        SetValue(&kept, KFValueTypeRGBColor, false, false);
+        Invalidate();
+        BroadcastValueChanged();
+    }
+    return true;
 }
 
 // ---- the palette window

@@ -56,7 +56,9 @@ public:
 
     // ---- added operations
     // The colour dialog from the colour; a confirmed colour is taken and reported
-    // (message 5). Nothing for a part without a drawing context.
+    // (message 5). Nothing for a part without a drawing context. With the library's
+    // picker, its dialog instead when the resources hold it, the part its target while
+    // it runs.
     virtual void OpenColorDialog();
 
     // 'RGBc' with invalidate and notify.
@@ -100,6 +102,10 @@ public:
     uint32_t GetSectionKey() override;
 
 private:
+    // 'Dlog' 9001 run with its picker 'ClrP' aimed at the part; the colour is put back
+    // and reported when the person cancels. False, with nothing done, without the
+    // dialog or its picker.
+    bool OpenLibraryPicker();
     // The 'RGBc' record of the colour.
     TKFRGBValue ColourRecord() const;
 

@@ -160,6 +160,12 @@ int16_t TKFLinearSliderPart::GetRailImageID(int32_t index) const
     return index >= 0 && index < 4 ? fRailImageIDs[index] : 0;
 }
 
+void TKFLinearSliderPart::SetRailImageID(int32_t index, int16_t id)
+{
+    if (index >= 0 && index < 4)
+        fRailImageIDs[index] = id;
+}
+
 TKFScalableImage* TKFLinearSliderPart::GetRailImage(int32_t index) const
 {
     return index >= 0 && index < 4 ? fRailImages[index].Get() : nullptr;

@@ -112,6 +112,8 @@ public:
     void SetValueWidth(int32_t width) { fValueWidth = width; }
     // 0 background, 1 left, 2 middle, 3 right.
     int16_t GetRailImageID(int32_t index) const;
+    // An index outside 0 to 3 changes nothing; LoadRailImages then loads the new ids.
+    void SetRailImageID(int32_t index, int16_t id);
     TKFScalableImage* GetRailImage(int32_t index) const;
     int32_t GetRailHalfHeight(int32_t index) const;
     int32_t GetThumbVerticalOffset() const { return fThumbVerticalOffset; }

@@ -3,10 +3,20 @@
 // rows stay in this one module, constructed top to bottom. The colour-management panel
 // registers itself in its own unit.
 #include "parts/KFPartRegistry.h"
+#include "sharedimplementation/BitmapSliderPart.h"
+#include "sharedimplementation/ColorPickerPart.h"
+#include "sharedimplementation/ColorPickerSwatch.h"
+#include "sharedimplementation/GradientBitmapPart.h"
+#include "sharedimplementation/GradientPickerPart.h"
 #include "sharedimplementation/ScratchDiskPopup.h"
 
 namespace {
 
+TClassRegister<TColorPickerSwatch> gRegisterColorPickerSwatch;
+TClassRegister<TColorPickerPart> gRegisterColorPickerPart;
+TClassRegister<TGradientPickerPart> gRegisterGradientPickerPart;
+TClassRegister<TGradientBitmapPart> gRegisterGradientBitmapPart;
+TClassRegister<TBitmapSliderPart> gRegisterBitmapSliderPart;
 TClassRegister<TKFScratchDiskPopup> gRegisterScratchDiskPopup;
 
 } // namespace

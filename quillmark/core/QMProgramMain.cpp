@@ -3,6 +3,7 @@
 #include "KRProgramEntry.h"
 #include "componentserver/ComponentStartup.h"
 #include "comsupportui/KFPrefsManager.h"
+#include "controls/KFColorPickers.h"
 #include "core/KFApplication.h"
 #include "core/QMApplication.h"
 
@@ -37,10 +38,13 @@ int32_t QMProgramMain(void* instance, const wchar_t* commandLine)
     KRInstallComponentStartup();
     KFInstallPrefsManager();
     KFSetApplicationFactory(CreateApplication);
+    // The editor links the image library: its colour parts open the library's picker.
+    KFSetUsesLibraryColorPicker(true);
     KFSetGraphicalStartUp(true);
     const int32_t result =
         KRWinMain(instance, nullptr, QMSkipProgramName(commandLine), 0, KFApplicationMain);
     KFSetGraphicalStartUp(false);
+    KFSetUsesLibraryColorPicker(false);
     KFSetApplicationFactory(nullptr);
     KFSetPrefsManager(nullptr);
     return result;

@@ -197,6 +197,7 @@ private:
         case KFCode("Text"):
         case KFCode("PMap"):
         case KFCode("prfs"):
+        case KFCode("Body"):
         case KFCode("UImg"):
         case KFCode("CICN"):
         case KFCode("CURS"):
@@ -270,7 +271,8 @@ private:
                     UnknownKey(key, type);
                 parameters.entries.Append(ReadParameter());
                 break;
-            case KFCode("prfs"): {
+            case KFCode("prfs"):
+            case KFCode("Body"): {
                 // Token text as it is, a CR LF after each line.
                 if (key != KFCode("Line"))
                     UnknownKey(key, type);
@@ -342,6 +344,7 @@ private:
                 break;
             }
             case KFCode("prfs"):
+            case KFCode("Body"):
                 resource.bytes.assign(tokens.begin(), tokens.end());
                 break;
             case KFCode("UImg"):

@@ -8,8 +8,8 @@
 // type ('Type', 'Name', 'MacT' and 'Extn' as often as needed); 'CMNU' 'MnID', 'EnbF',
 // 'Titl' and an 'Item' block per item ('Name', 'Cmnd', 'Key ', 'Mark', 'Icon', 'Styl');
 // 'MBAR' a 'Menu' per menu id; 'Text' a 'Line' per line; 'PMap' a 'Parm' block per
-// parameter ('Key ', 'Type', 'Flag', 'Name', 'Info'); 'prfs' a 'Line' per line of token
-// text; 'UImg' 'Size' (width and
+// parameter ('Key ', 'Type', 'Flag', 'Name', 'Info'); 'prfs' and 'Body' a 'Line' per
+// line of token text; 'UImg' 'Size' (width and
 // height), 'Chan' (3 or 4), 'Pack' (0 or 1), a 'Colr' per letter (the letter, then red,
 // green, blue and alpha) and a 'Row ' of letters per pixel row; 'CICN' the image's
 // entries but 'Pack' (a colour icon is the unpacked image with the header's first

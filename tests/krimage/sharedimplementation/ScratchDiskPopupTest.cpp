@@ -90,10 +90,12 @@ TEST(ScratchDiskPopup, OnlyFixedDisksBecomeItems)
               (std::vector<std::string>{"C:data"}));
 }
 
-TEST(ImageLibraryRegistrations, BothNamesCreateTheirClassesAndRecordsWriteBack)
+TEST(ImageLibraryRegistrations, EachNameCreatesItsClassAndRecordsWriteBack)
 {
     DriveQuery drives(&ThreeDrives);
-    for (const char* name : {"TKFScratchDiskPopup", "TColorUINodePart"}) {
+    for (const char* name :
+         {"TKFScratchDiskPopup", "TColorUINodePart", "TColorPickerSwatch", "TBitmapSliderPart",
+          "TGradientBitmapPart", "TGradientPickerPart", "TColorPickerPart"}) {
         SCOPED_TRACE(name);
         TKRCountedPtr<TKFLeafPart> made;
         KFCreateDefaultPart(TKRDynamicString(name), 0, &made, true);

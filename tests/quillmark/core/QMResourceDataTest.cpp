@@ -49,12 +49,12 @@ std::string ReadWhole(const std::string& path)
 }
 
 const char* const kSources[] = {
-    "about.txt",          "alerts.txt",       "bodypart.txt",        "choosers.txt",
-    "componenttexts.txt", "componentui.txt",  "credits.txt",         "database.txt",
-    "dialogframe.txt",    "document.txt",     "filetypes.txt",       "hexandstrings.txt",
-    "leafpartpanel.txt",  "localizer.txt",    "mappedstrings.txt",   "menueditors.txt",
-    "menus.txt",          "mixedvalue.txt",   "preferencepages.txt", "preferences.txt",
-    "strings.txt",        "textdocument.txt", "visualeditor.txt"};
+    "about.txt",         "alerts.txt",         "bodypart.txt",     "choosers.txt",
+    "colourpickers.txt", "componenttexts.txt", "componentui.txt",  "credits.txt",
+    "database.txt",      "dialogframe.txt",    "document.txt",     "filetypes.txt",
+    "hexandstrings.txt", "leafpartpanel.txt",  "localizer.txt",    "mappedstrings.txt",
+    "menueditors.txt",   "menus.txt",          "mixedvalue.txt",   "preferencepages.txt",
+    "preferences.txt",   "strings.txt",        "textdocument.txt", "visualeditor.txt"};
 
 // The built file, open read-only as the current resource file for one test.
 class BuiltData : public testing::Test {
@@ -104,6 +104,11 @@ const std::vector<IndexRow>& Index()
         {Code("Dlog"), 10041, "TKFAlert", nullptr, {Code("AMsg"), Code("Sevr")}},
         {Code("Dlog"), 10042, "TKFAlert", nullptr, {Code("AMsg"), Code("Sevr")}},
         {Code("Dlog"), 10051, "TKFDialogoidPart", nullptr, {}},
+        {Code("Dlog"),
+         9101,
+         "TKFDialogoidPart",
+         nullptr,
+         {Code("GrdP"), Code("slid"), Code("bitm"), Code("posi"), Code("addk"), Code("delk")}},
         {Code("Node"), 2620, "TKFNodePart", nullptr, {Code("UnAv")}},
         {Code("Node"), 2624, "TKFNodePart", nullptr, {Code("Prvw")}},
         {Code("Node"), 10012, "TKFNodePart", nullptr, {Code("open"), Code("prst"), Code("save")}},
@@ -242,6 +247,20 @@ TEST_F(BuiltData, EveryResourceIsWhatItsSourceMakes)
         inFile += fData->CountResources(type);
     }
     EXPECT_EQ(inFile, count) << "the file holds the sources' resources and no other";
+}
+
+TEST_F(BuiltData, ThePickersArtworkIsTheFrameAndTwoBodiesOverTheirImages)
+{
+    EXPECT_FALSE(Resource(Code("UImg"), 9009).empty());
+    struct {
+        int16_t body, image;
+    } const cases[] = {{10021, 9021}, {10039, 9039}};
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> bytes = Resource(Code("Body"), c.body);
+        const std::string text(bytes.begin(), bytes.end());
+        EXPECT_EQ(text.rfind("Body {\r\nBImg {\r\nImag " + std::to_string(c.image), 0), 0u) << text;
+        EXPECT_FALSE(Resource(Code("UImg"), c.image).empty()) << c.image;
+    }
 }
 
 TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
@@ -559,13 +578,15 @@ TEST(ResourceSource, RecordsAreMadeByTheirKindsClasses)
 }
 
 // A parameter map's 300-byte entries, and defaults as the token text given.
-TEST(ResourceSource, AParameterMapAndDefaultsAreMadeAsTheirReadersTakeThem)
+TEST(ResourceSource, AParameterMapDefaultsAndBodiesAreMadeAsTheirReadersTakeThem)
 {
     const std::vector<TBuiltResource> built =
         ReadSourceText("PMap {\nRsID 5\nParm {\nKey Valu\nType in32\nName \"Value\"\n}\n"
                        "Parm {\nKey Flag\nType bool\nFlag 2\nInfo \"min 0\"\n}\n}\n"
-                       "prfs {\nRsID 5\nLine \"{\"\nLine \"Valu 7\"\nLine \"}\"\n}\n");
-    ASSERT_EQ(built.size(), 2u);
+                       "prfs {\nRsID 5\nLine \"{\"\nLine \"Valu 7\"\nLine \"}\"\n}\n"
+                       "Body {\nRsID 6\nLine \"Body {\"\nLine \"BImg {\"\nLine \"Imag 3\"\n"
+                       "Line \"}\"\nLine \"}\"\n}\n");
+    ASSERT_EQ(built.size(), 3u);
     ASSERT_EQ(built[0].bytes.size(), 600u);
     auto word = [&](size_t at) {
         return (uint32_t(built[0].bytes[at]) << 24) | (uint32_t(built[0].bytes[at + 1]) << 16) |
@@ -579,4 +600,9 @@ TEST(ResourceSource, AParameterMapAndDefaultsAreMadeAsTheirReadersTakeThem)
     EXPECT_EQ(word(308), 2u);
     const std::string text(built[1].bytes.begin(), built[1].bytes.end());
     EXPECT_EQ(text, "{\r\nValu 7\r\n}\r\n");
+    // A body is token text too, which the scalable images read.
+    EXPECT_EQ(built[2].type, Code("Body"));
+    EXPECT_EQ(built[2].id, 6);
+    const std::string body(built[2].bytes.begin(), built[2].bytes.end());
+    EXPECT_EQ(body, "Body {\r\nBImg {\r\nImag 3\r\n}\r\n}\r\n");
 }
