@@ -3,6 +3,7 @@
 #include "comsupportui/ComponentTreePartCommon.h"
 
 #include <cstring>
+#include <vector>
 
 #include "KREvent.h"
 #include "KRException.h"
@@ -10,6 +11,7 @@
 #include "KRstrstream.h"
 #include "componentserver/ComponentClass.h"
 #include "comsupportui/ComponentParameterData.h"
+#include "comsupportui/ComponentPreviewQueue.h"
 #include "core/KFResponder.h"
 #include "sharedimplementation/ParameterComponent.h"
 
@@ -293,12 +295,15 @@ TComponentTreePartCommon::TComponentTreePartCommon(bool honourCollapsed)
     KRGetUIImageByID(KRComponentTreeSmallNoneImageID, &fSmallNoneImage, 1.0f, 1.0f, KRNoTintIndex);
     if (!fSmallNoneImage)
         KRThrow(KRErrBadParameter, KRComponentTreeSourceFile, KRComponentTreeLineNoSmallNone);
+    TComponentPreviewQueue::GetPreviewQueue(&fPreviewQueue);
 }
 
 TComponentTreePartCommon::~TComponentTreePartCommon()
 {
     fNodes.SetCount(0);
     fRoot = nullptr;
+    fPreviewRenderer = nullptr;
+    fPreviewQueue = nullptr;
 }
 
 KRErr TComponentTreePartCommon::QueryInterface(const KRInterfaceId& id, void* slot)
@@ -325,15 +330,6 @@ void TComponentTreePartCommon::SendChange(uint32_t code, IComponentParameters* f
     change.first = first;
     change.second = second;
     KFPassMessageToNext(this, code, this, reinterpret_cast<intptr_t>(&change));
-}
-
-void TComponentTreePartCommon::DropPreviewsAndRedraw()
-{
-    for (uint32_t i = 0; i < fNodes.GetCount(); ++i) {
-        fNodes[i].smallPreviewDone = 0;
-        fNodes[i].largePreviewDone = 0;
-    }
-    Invalidate();
 }
 
 void TComponentTreePartCommon::SetExpanded(IComponentParameters* component, bool expanded)
@@ -419,6 +415,32 @@ void TComponentTreePartCommon::Rebuild()
     if (!fRebuildPending)
         return;
 
+    // Finished previews go back to the node of the same component or slot.
+    struct Saved {
+        IComponentParameters* component;
+        IComponentParameters* parent;
+        uint32_t slotId;
+        TKRCountedPtr<TKRUIImage> small, large;
+        uint8_t smallDone, largeDone;
+    };
+    std::vector<Saved> saved;
+    if (fPreviewRenderer)
+        for (uint32_t i = 0; i < fNodes.GetCount(); ++i) {
+            TComponentTreeNode& n = fNodes[i];
+            if (n.isAddRow)
+                continue;
+            TComponentTreeNode* p = n.GetParentNode();
+            Saved keep;
+            keep.component = n.component;
+            keep.parent = p ? p->component : nullptr;
+            keep.slotId = n.slotId;
+            keep.small = n.smallPreview.Get();
+            keep.large = n.largePreview.Get();
+            keep.smallDone = n.smallPreviewDone;
+            keep.largeDone = n.largePreviewDone;
+            saved.push_back(std::move(keep));
+        }
+
     // The first selected node, as its parent's component and its place among its
     // siblings: the pointer dies with the nodes.
     IComponentParameters* selectedParent = nullptr;
@@ -485,6 +507,24 @@ void TComponentTreePartCommon::Rebuild()
         any = fNodes[i].selected != 0;
     if (!any && fNodes.GetCount() != 0)
         SelectNode(&fNodes[0], true);
+
+    for (const Saved& keep : saved)
+        for (uint32_t i = 0; i < fNodes.GetCount(); ++i) {
+            TComponentTreeNode& n = fNodes[i];
+            if (n.isAddRow)
+                continue;
+            TComponentTreeNode* p = n.GetParentNode();
+            const bool same = keep.component ? n.component == keep.component
+                                             : !n.component && p && p->component == keep.parent &&
+                                                   n.slotId == keep.slotId;
+            if (!same)
+                continue;
+            n.smallPreview = keep.small.Get();
+            n.largePreview = keep.large.Get();
+            n.smallPreviewDone = keep.smallDone;
+            n.largePreviewDone = keep.largeDone;
+            break;
+        }
 
     Relayout();
     fRebuildPending = 0;
@@ -610,7 +650,7 @@ void TComponentTreePartCommon::InsertIntoList(TComponentTreeNode* listNode,
         }
     }
     SendChange(KRComponentTreeMessageInserted, host, component);
-    DropPreviewsAndRedraw();
+    DropPreviews(true);
     MarkRebuild();
     if (notify) {
         Rebuild();
@@ -658,7 +698,7 @@ bool TComponentTreePartCommon::Remove(TComponentTreeNode* node)
     ClearComponents(at);
     if (!removed)
         return false;
-    DropPreviewsAndRedraw();
+    DropPreviews(true);
     MarkRebuild();
     SendChange(KRComponentTreeMessageRemovedOrReplaced, host, nullptr);
     return true;
@@ -705,7 +745,7 @@ void TComponentTreePartCommon::Replace(TComponentTreeNode* node, IComponentParam
         if (node->selected)
             old->SetOption1(false);
     }
-    DropPreviewsAndRedraw();
+    DropPreviews(true);
     SendChange(KRComponentTreeMessageRemovedOrReplaced, old.Get(), component);
     MarkRebuild();
 }
@@ -883,4 +923,65 @@ bool TComponentTreePartCommon::HandleCommandKey(TKRPlatformEvent* event)
         return true;
     }
     return TKFNodePart::HandleCommandKey(event);
+}
+
+// ---- previews
+
+void TComponentTreePartCommon::SetPreviewRenderer(IComponentPreviewRenderer* renderer)
+{
+    fPreviewRenderer = renderer;
+}
+
+IComponentPreviewRenderer* TComponentTreePartCommon::GetPreviewRenderer() const
+{
+    return fPreviewRenderer.Get();
+}
+
+TKRUIImage* TComponentTreePartCommon::GetSmallPreview(TComponentTreeNode* node, bool request)
+{
+    if (!node)
+        return fSmallNoneImage.Get();
+    const bool ask = request && fPreviewQueue && (!node->smallPreview || !node->smallPreviewDone);
+    if (node->smallPreview || !node->smallPreviewDone) {
+        if (ask) {
+            fPreviewQueue->Enqueue(this, fPreviewRenderer.Get(), node, KRSmallPreviewSize, false);
+            fPreviewQueue->Kick();
+        }
+        return node->smallPreview ? node->smallPreview.Get() : fSmallPendingImage.Get();
+    }
+    return fSmallNoneImage.Get();
+}
+
+TKRUIImage* TComponentTreePartCommon::GetLargePreview(TComponentTreeNode* node)
+{
+    if (node && node->largePreview && node->largePreviewDone)
+        return node->largePreview.Get();
+    if (node && !node->largePreviewDone && fLargePreviewSize > 0) {
+        if (!fRebuildPending && fPreviewQueue) {
+            fPreviewQueue->Enqueue(this, fPreviewRenderer.Get(), node, fLargePreviewSize, true);
+            fPreviewQueue->Kick();
+        }
+        return node->largePreview ? node->largePreview.Get() : fLargePendingImage.Get();
+    }
+    return node && node->largePreview ? node->largePreview.Get() : fLargeNoneImage.Get();
+}
+
+void TComponentTreePartCommon::DropPreviews(bool redraw)
+{
+    if (!fPreviewRenderer)
+        return;
+    if (fPreviewQueue)
+        fPreviewQueue->DropTree(this);
+    for (uint32_t i = 0; i < fNodes.GetCount(); ++i) {
+        fNodes[i].smallPreviewDone = 0;
+        fNodes[i].largePreviewDone = 0;
+    }
+    if (redraw)
+        Invalidate();
+}
+
+void TComponentTreePartCommon::DropNodePreview(TComponentTreeNode* node)
+{
+    if (fPreviewQueue)
+        fPreviewQueue->DropNode(this, node);
 }

@@ -12,6 +12,7 @@
 #include "KRRect.h"
 #include "KRStreamBased.h"
 #include "KRUIImage.h"
+#include "comsupportui/ComponentPreviewQueue.h"
 #include "parts/KFNodePart.h"
 
 class IComponentParameters;
@@ -145,6 +146,9 @@ public:
                                                   TComponentTreeNode* node) = 0;
     virtual TComponentTreeNode* FindNode(IComponentParameters* component) = 0;
     virtual int32_t IndexOfNode(TComponentTreeNode* node) = 0;
+    virtual void SetPreviewRenderer(IComponentPreviewRenderer* renderer) = 0;
+    virtual TKRUIImage* GetSmallPreview(TComponentTreeNode* node, bool request) = 0;
+    virtual void DropPreviews() = 0;
     virtual bool IsChanged() = 0;
     virtual void ClearChanged() = 0;
 
@@ -195,6 +199,11 @@ public:
                                           TComponentTreeNode* node) override;
     TComponentTreeNode* FindNode(IComponentParameters* component) override;
     int32_t IndexOfNode(TComponentTreeNode* node) override;
+    void SetPreviewRenderer(IComponentPreviewRenderer* renderer) override;
+    // The node's picture, the no-preview image when its making gave none, else the
+    // pending image (asking for it when request is set). Not counted out.
+    TKRUIImage* GetSmallPreview(TComponentTreeNode* node, bool request) override;
+    void DropPreviews() override { DropPreviews(false); }
     bool IsChanged() override { return fChanged != 0; }
     void ClearChanged() override { fChanged = 0; }
 
@@ -213,6 +222,13 @@ public:
     virtual void RedrawNodePreview(TComponentTreeNode* node) = 0;
     virtual void Relayout() = 0;
 
+    // ---- previews
+    TKRUIImage* GetLargePreview(TComponentTreeNode* node);
+    void DropPreviews(bool redraw);
+    void DropNodePreview(TComponentTreeNode* node);
+    IComponentPreviewRenderer* GetPreviewRenderer() const;
+    void SetLargePreviewSize(int32_t size) { fLargePreviewSize = size; }
+
     // ---- selection
     void SelectNode(TComponentTreeNode* node, bool selected);
     void DeselectAll();
@@ -227,8 +243,6 @@ public:
 protected:
     // The edits' message up the chain.
     void SendChange(uint32_t code, IComponentParameters* first, IComponentParameters* second);
-    // The rows' drawing follows a change of the components.
-    void DropPreviewsAndRedraw();
 
     TKRCountedPtr<IComponentParameters> fRoot;
     TComponentTreeNodeArray fNodes;
@@ -249,6 +263,8 @@ protected:
     TKRCountedPtr<TKRUIImage> fSmallNoneImage;
     TKRCountedPtr<TKRUIImage> fLargePendingImage;
     TKRCountedPtr<TKRUIImage> fLargeNoneImage;
+    TKRCountedPtr<IComponentPreviewRenderer> fPreviewRenderer;
+    TKRCountedPtr<TComponentPreviewQueue> fPreviewQueue;
 
 private:
     void BuildNodes(IComponentParameters* component, int32_t parentIndex, const TKRString* label,

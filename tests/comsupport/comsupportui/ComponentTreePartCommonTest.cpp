@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "KREvent.h"
+#include "KRThreads.h"
 #include "KRstrstream.h"
 #include "comsupport/comsupportui/ComponentUITestSupport.h"
 #include "comsupportui/ComponentTreePartCommon.h"
+#include "sharedimplementation/ShServices.h"
 #include "support/KFPartTestSupport.h"
 #include "support/KRUIImageBytes.h"
 
@@ -527,4 +529,181 @@ TEST_F(ComponentTreeModel, AnswersItsInterfaceAndTheNodePartsName)
     IComponentParameters* got = nullptr;
     tree->GetValue(&got, FourCC("comp"));
     EXPECT_EQ(got, root);
+}
+
+// ---- the preview queue, its one worker driven by running the ready threads
+
+namespace {
+
+// Answers as scripted and keeps the first component of each path it was asked for.
+class KRScriptedRenderer final : public IComponentPreviewRenderer {
+public:
+    KRErr QueryInterface(const KRInterfaceId&, void*) override { return KRErrNoInterface; }
+    uint32_t AddRef() override { return ++count; }
+    uint32_t Release() override { return --count; }
+    bool Render(const TComponentPreviewPath& path, IKRGraphicContext*) override
+    {
+        asked.push_back(path.empty() ? nullptr : path[0].component.Get());
+        // Held until aborted: the worker gives way at its yields meanwhile.
+        rendering = true;
+        while (hold)
+            gShCooperativeThreads->Yield(0);
+        rendering = false;
+        return answer;
+    }
+    void Abort() override
+    {
+        ++aborts;
+        hold = false;
+    }
+
+    uint32_t count = 1;
+    bool answer = true;
+    bool hold = false;
+    bool rendering = false;
+    int aborts = 0;
+    std::vector<IComponentParameters*> asked;
+};
+
+class ComponentPreviews : public ComponentTreeModel {
+protected:
+    void SetUp() override
+    {
+        KRInitThreads();
+        ComponentTreeModel::SetUp();
+        root = New(kLister);
+        TComponentList& list = ListOf(root, FourCC("elem"));
+        first = New(kLeaf);
+        second = New(kLeaf);
+        list.Append(first);
+        list.Append(second);
+        tree->SetRoot(root, true);
+        ASSERT_EQ(Shape(), "RCCA");
+        queue = TComponentPreviewQueue::Current();
+        ASSERT_NE(queue, nullptr);
+    }
+    void TearDown() override
+    {
+        RunWorker();
+        ComponentTreeModel::TearDown();
+        EXPECT_EQ(TComponentPreviewQueue::Current(), nullptr) << "the last tree took it along";
+        KRShutdownThreads();
+    }
+    // Lets the worker run until it has ended.
+    void RunWorker()
+    {
+        for (int i = 0; i < 200 && queue && queue->GetState() != TComponentPreviewQueue::kNoWorker;
+             ++i)
+            KRRunReadyThreads();
+    }
+
+    IComponentParameters* root = nullptr;
+    IComponentParameters* first = nullptr;
+    IComponentParameters* second = nullptr;
+    TComponentPreviewQueue* queue = nullptr;
+    KRScriptedRenderer renderer;
+};
+
+} // namespace
+
+TEST_F(ComponentPreviews, TwoAsksMakeOneRequestAndThePictureArrives)
+{
+    tree->SetPreviewRenderer(&renderer);
+    // The worker starts at the first kick: ask twice before.
+    for (int i = 0; i < 2; ++i)
+        queue->Enqueue(tree.Get(), &renderer, &Node(1), KRSmallPreviewSize, false);
+    EXPECT_EQ(queue->CountQueued(), 1u);
+    TKRUIImage* pending = tree->GetSmallPreview(&Node(1), true);
+    RunWorker();
+    EXPECT_EQ(renderer.asked, (std::vector<IComponentParameters*>{first}));
+    ASSERT_NE(Node(1).smallPreview.Get(), nullptr);
+    EXPECT_TRUE(Node(1).smallPreviewDone);
+    EXPECT_EQ(tree->GetSmallPreview(&Node(1), true), Node(1).smallPreview.Get());
+    EXPECT_NE(Node(1).smallPreview.Get(), pending);
+    EXPECT_EQ(queue->CountQueued(), 0u);
+}
+
+TEST_F(ComponentPreviews, WithoutARendererRequestsAreDroppedAndRowsStayPending)
+{
+    TKRUIImage* pending = tree->GetSmallPreview(&Node(1), true);
+    RunWorker();
+    EXPECT_EQ(Node(1).smallPreview.Get(), nullptr);
+    EXPECT_FALSE(Node(1).smallPreviewDone);
+    EXPECT_EQ(tree->GetSmallPreview(&Node(1), false), pending);
+    // Dropping does nothing without a renderer.
+    Node(1).smallPreviewDone = 1;
+    tree->DropPreviews();
+    EXPECT_TRUE(Node(1).smallPreviewDone);
+}
+
+TEST_F(ComponentPreviews, NothingDrawnShowsTheNoPreviewImageUntilDropped)
+{
+    tree->SetPreviewRenderer(&renderer);
+    renderer.answer = false;
+    TKRUIImage* pending = tree->GetSmallPreview(&Node(2), true);
+    RunWorker();
+    EXPECT_TRUE(Node(2).smallPreviewDone);
+    EXPECT_TRUE(Node(2).largePreviewDone);
+    TKRUIImage* none = tree->GetSmallPreview(&Node(2), true);
+    EXPECT_NE(none, pending);
+    RunWorker();
+    EXPECT_EQ(renderer.asked.size(), 1u) << "not asked again";
+    tree->DropPreviews();
+    EXPECT_EQ(tree->GetSmallPreview(&Node(2), true), pending);
+    RunWorker();
+    EXPECT_EQ(renderer.asked.size(), 2u);
+}
+
+TEST_F(ComponentPreviews, LargePreviewsComeBeforeSmallOnes)
+{
+    tree->SetPreviewRenderer(&renderer);
+    tree->SetLargePreviewSize(60);
+    tree->GetSmallPreview(&Node(1), true);
+    tree->GetLargePreview(&Node(2));
+    RunWorker();
+    EXPECT_EQ(renderer.asked, (std::vector<IComponentParameters*>{second, first}));
+    EXPECT_NE(Node(2).largePreview.Get(), nullptr);
+    EXPECT_EQ(Node(2).smallPreview.Get(), nullptr);
+    EXPECT_EQ(tree->GetLargePreview(&Node(2)), Node(2).largePreview.Get());
+}
+
+TEST_F(ComponentPreviews, DroppingTheTreeMidRenderAbortsAndDropsTheResult)
+{
+    tree->SetPreviewRenderer(&renderer);
+    renderer.hold = true;
+    tree->GetSmallPreview(&Node(1), true);
+    for (int i = 0; i < 50 && !renderer.rendering; ++i)
+        KRRunReadyThreads();
+    ASSERT_TRUE(renderer.rendering);
+    EXPECT_EQ(queue->GetState(), TComponentPreviewQueue::kRendering);
+    tree->DropPreviews();
+    EXPECT_EQ(queue->GetState(), TComponentPreviewQueue::kCancelled);
+    EXPECT_EQ(renderer.aborts, 1);
+    RunWorker();
+    EXPECT_EQ(Node(1).smallPreview.Get(), nullptr);
+    EXPECT_FALSE(Node(1).smallPreviewDone);
+}
+
+TEST_F(ComponentPreviews, ANodeGoneInARebuildGetsNothingAndPreviewsSurviveOne)
+{
+    tree->SetPreviewRenderer(&renderer);
+    tree->GetSmallPreview(&Node(1), true);
+    RunWorker();
+    TKRUIImage* made = Node(1).smallPreview.Get();
+    ASSERT_NE(made, nullptr);
+    // The second element's request, then the element goes.
+    tree->GetSmallPreview(&Node(2), true);
+    ListOf(root, FourCC("elem")).RemoveElements(1, 1);
+    tree->MarkRebuild();
+    tree->Rebuild();
+    ASSERT_EQ(Shape(), "RCA");
+    RunWorker();
+    EXPECT_EQ(Node(1).component, first);
+    EXPECT_EQ(Node(1).smallPreview.Get(), made) << "kept across the rebuild";
+    EXPECT_TRUE(Node(1).smallPreviewDone);
+    for (uint32_t i = 0; i < tree->GetNodes().GetCount(); ++i) {
+        if (i != 1) {
+            EXPECT_EQ(Node(i).smallPreview.Get(), nullptr) << i;
+        }
+    }
 }
