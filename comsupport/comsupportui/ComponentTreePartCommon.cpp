@@ -12,6 +12,7 @@
 #include "componentserver/ComponentClass.h"
 #include "comsupportui/ComponentParameterData.h"
 #include "comsupportui/ComponentPreviewQueue.h"
+#include "comsupportui/PopupFamilyID.h"
 #include "core/KFResponder.h"
 #include "sharedimplementation/ParameterComponent.h"
 
@@ -30,6 +31,8 @@ constexpr uint32_t kCanChangeRootKey = 0x63637463; // 'cctc'
 constexpr uint32_t kModuleKey = 0x6D6F6475;        // 'modu'
 constexpr uint32_t kShaderFamily = 0x73686472;     // 'shdr'
 constexpr uint32_t kMessageValueChanged = 5;
+constexpr uint32_t kPopupID = 0x63747070;    // 'ctpp'
+constexpr uint32_t kVoidChoice = 0x766F6964; // 'void'
 
 using TComponentList = TKRCountedPtrArray<IComponentParameters>;
 
@@ -984,4 +987,59 @@ void TComponentTreePartCommon::DropNodePreview(TComponentTreeNode* node)
 {
     if (fPreviewQueue)
         fPreviewQueue->DropNode(this, node);
+}
+
+// ---- the class popup
+
+uint8_t TComponentTreePartCommon::HandleMessage(uint32_t code, TKFResponder* sender, intptr_t data)
+{
+    auto* popup = dynamic_cast<TKFLeafPart*>(sender);
+    if (code == kMessageValueChanged && popup &&
+        static_cast<uint32_t>(popup->GetPartID()) == kPopupID) {
+        ApplyPopupChoice(popup);
+        return 1;
+    }
+    return TKFNodePart::HandleMessage(code, sender, data);
+}
+
+void TComponentTreePartCommon::ApplyPopupChoice(TKFLeafPart* popup)
+{
+    uint32_t choice = 0;
+    popup->GetValue(&choice, KRParameterAction);
+    TComponentTreeNode* node = fPopupNode;
+    if (!node)
+        for (uint32_t i = 0; i < fNodes.GetCount() && !node; ++i)
+            if (fNodes[i].selected)
+                node = &fNodes[i];
+    if (!node)
+        return;
+    if (choice == kVoidChoice) {
+        if (Remove(node)) {
+            Rebuild();
+            KFPassMessageToNext(this, kMessageValueChanged, this, 0);
+        }
+        fPopupNode = nullptr;
+        return;
+    }
+    auto* family = dynamic_cast<TPopupFamilyID*>(popup);
+    TComponentClass* record = family ? family->SelectClass(static_cast<int32_t>(choice)) : nullptr;
+    if (!record)
+        KRThrow(KRErrBadParameter, KRComponentTreeSourceFile, KRComponentTreeLineNoClass);
+    if (record->GetFamilyID() != fSettings.family) {
+        fPopupNode = nullptr;
+        return;
+    }
+    TKRCountedPtr<TComponent> made;
+    record->CreateInstance(made, nullptr);
+    TKRCountedPtr<IComponentParameters> fresh;
+    if (made)
+        made->QueryInterface(IID_IComponentParameters, &fresh);
+    if (!fresh)
+        KRThrow(KRErrBadParameter, KRComponentTreeSourceFile, KRComponentTreeLineNoInstance);
+    fresh->InitAfterCreation();
+    if (fPopupInsertMode && node->listParamId)
+        InsertIntoList(node, fresh.Get(), nullptr, true);
+    else
+        ReplaceAndRebuild(node, fresh.Get(), true);
+    fPopupNode = nullptr;
 }

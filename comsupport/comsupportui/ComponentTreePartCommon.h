@@ -19,6 +19,8 @@ class IComponentParameters;
 
 constexpr const char* KRComponentTreeSourceFile = "comsupport/comsupportui/ComponentTreePartCommon";
 enum : int32_t {
+    KRComponentTreeLineNoClass = 620,
+    KRComponentTreeLineNoInstance = 625,
     KRComponentTreeLineNoSmallPending = 437,
     KRComponentTreeLineNoSmallNone = 440,
     KRComponentTreeLineNoListNode = 663,
@@ -217,6 +219,9 @@ public:
     void ReadToken(uint32_t key, TKRiostream& stream) override;
     // Backspace and Delete remove the selected components.
     bool HandleCommandKey(TKRPlatformEvent* event) override;
+    // A choice in the class popup ('ctpp') applies to the node it was opened for.
+    uint8_t HandleMessage(uint32_t code, TKFResponder* sender, intptr_t data) override;
+    using TKFNodePart::HandleMessage;
 
     // ---- added to the node part's table
     virtual void RedrawNodePreview(TComponentTreeNode* node) = 0;
@@ -270,5 +275,6 @@ private:
     void BuildNodes(IComponentParameters* component, int32_t parentIndex, const TKRString* label,
                     bool recurse);
     void ClearComponents(int32_t index);
+    void ApplyPopupChoice(TKFLeafPart* popup);
     void SetExpanded(IComponentParameters* component, bool expanded);
 };

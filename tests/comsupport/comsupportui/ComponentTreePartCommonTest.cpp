@@ -11,6 +11,7 @@
 #include "KRstrstream.h"
 #include "comsupport/comsupportui/ComponentUITestSupport.h"
 #include "comsupportui/ComponentTreePartCommon.h"
+#include "comsupportui/PopupFamilyID.h"
 #include "sharedimplementation/ShServices.h"
 #include "support/KFPartTestSupport.h"
 #include "support/KRUIImageBytes.h"
@@ -706,4 +707,37 @@ TEST_F(ComponentPreviews, ANodeGoneInARebuildGetsNothingAndPreviewsSurviveOne)
             EXPECT_EQ(Node(i).smallPreview.Get(), nullptr) << i;
         }
     }
+}
+
+TEST_F(ComponentTreeModel, AClassPopupChoiceReplacesTheSelectedNodeOrRemovesIt)
+{
+    TKRstrstreamFromText family(" tstf", KRTranscoderUTF8);
+    tree->ReadToken(FourCC("fmly"), family);
+    IComponentParameters* root = New(kLister);
+    IComponentParameters* old = New(kLeaf);
+    ListOf(root, FourCC("elem")).Append(old);
+    tree->SetRoot(root, true);
+    tree->DeselectAll();
+    tree->SelectNode(&Node(1), true);
+
+    TKRCountedPtr<TPopupFamilyID> popup;
+    TPopupFamilyID::Create(popup);
+    popup->SetPartID(static_cast<int32_t>(FourCC("ctpp")));
+    popup->SetFamily(kTestFamily);
+    popup->SetOfferNone(true);
+    popup->Rebuild();
+    popup->SetSelectedAction(static_cast<int32_t>(kAfter), false);
+    EXPECT_EQ(tree->HandleMessage(5, popup->AsResponder(), 0), 1);
+    TComponentList& list = ListOf(root, FourCC("elem"));
+    ASSERT_EQ(list.GetCount(), 1u);
+    ASSERT_NE(list[0], old);
+    EXPECT_EQ(list[0]->GetClassID(), kAfter);
+    EXPECT_EQ(recorder->Codes(), (std::vector<uint32_t>{5113, 5}));
+
+    // The empty choice removes the component.
+    popup->SetSelectedAction(static_cast<int32_t>(FourCC("void")), false);
+    tree->HandleMessage(5, popup->AsResponder(), 0);
+    EXPECT_EQ(list.GetCount(), 0u);
+    EXPECT_EQ(recorder->Codes(), (std::vector<uint32_t>{5113, 5, 5113, 5}));
+    popup->Close();
 }
