@@ -49,12 +49,13 @@ std::string ReadWhole(const std::string& path)
 }
 
 const char* const kSources[] = {
-    "about.txt",         "alerts.txt",         "bodypart.txt",     "choosers.txt",
-    "colourpickers.txt", "componenttexts.txt", "componentui.txt",  "credits.txt",
-    "database.txt",      "dialogframe.txt",    "document.txt",     "filetypes.txt",
-    "hexandstrings.txt", "leafpartpanel.txt",  "localizer.txt",    "mappedstrings.txt",
-    "menueditors.txt",   "menus.txt",          "mixedvalue.txt",   "preferencepages.txt",
-    "preferences.txt",   "strings.txt",        "textdocument.txt", "visualeditor.txt"};
+    "about.txt",           "alerts.txt",         "bodypart.txt",      "choosers.txt",
+    "colourpickers.txt",   "componenttexts.txt", "componenttree.txt", "componentui.txt",
+    "credits.txt",         "database.txt",       "dialogframe.txt",   "document.txt",
+    "filetypes.txt",       "hexandstrings.txt",  "leafpartpanel.txt", "localizer.txt",
+    "mappedstrings.txt",   "menueditors.txt",    "menus.txt",         "mixedvalue.txt",
+    "preferencepages.txt", "preferences.txt",    "strings.txt",       "textdocument.txt",
+    "visualeditor.txt"};
 
 // The built file, open read-only as the current resource file for one test.
 class BuiltData : public testing::Test {
@@ -308,6 +309,13 @@ TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
         TKRCountedPtr<TKRUIImage> image;
         KRGetUIImageByID(id, &image, 1.0f, 1.0f, KRNoTintIndex);
         EXPECT_NE(image, nullptr) << id;
+    }
+    // The component tree's pending and no-preview pictures, as big as a small preview.
+    for (int16_t id : {12305, 12307}) {
+        TKRCountedPtr<TKRUIImage> image;
+        KRGetUIImageByID(id, &image, 1.0f, 1.0f, KRNoTintIndex);
+        ASSERT_NE(image, nullptr) << id;
+        EXPECT_EQ(image->GetBounds().right - image->GetBounds().left, 22) << id;
     }
 
     // The menu editor's shortcut prefixes by modifiers and its mark and submenu icons.
