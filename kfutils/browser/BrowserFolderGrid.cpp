@@ -7,6 +7,7 @@
 #include "KRGraphicContext.h"
 #include "KRThreads.h"
 #include "browser/BrowserDB.h"
+#include "browser/BrowserDragDrop.h"
 #include "browser/BrowserFile.h"
 #include "browser/BrowserFolder.h"
 #include "browser/BrowserGroup.h"
@@ -284,6 +285,16 @@ void TBrowserFolderGrid::HandleMouseDown(TKFFlagPair& result, const TKRPoint& po
     if (event && event->clickCount > 1) {
         if (fOwner && fMode != KFBrowserGridInPresetDialog)
             fOwner->OpenFileOnDoubleClick();
+    } else if (fDraggable && event) {
+        TKRPoint cell;
+        CellSize(cell);
+        const int32_t column = point.x / cell.x, row = point.y / cell.y;
+        TKRRect rect(column * cell.x, row * cell.y, (column + 1) * cell.x, (row + 1) * cell.y);
+        LocalToWindowRect(rect);
+        TKRCountedPtr<TBrowserFileDragImage> image;
+        TBrowserFileDragImage::Create(file, this, image);
+        image->SetBounds(rect, false, false);
+        PostAction(new TKFDragAndDropAction(image, event, rect, rect, false));
     }
     result = TKFFlagPair(true, true);
 }
@@ -337,4 +348,20 @@ bool TBrowserFolderGrid::ShowHelp(TKRString& text, TKRPoint& tipLocation,
     tipLocation = localPoint;
     LocalToWindowPoint(tipLocation);
     return true;
+}
+
+void TBrowserFolderGrid::FindDropTarget(const TKRPoint&, TKFDropArea*, TKFDropCandidate* candidate,
+                                        uint32_t& flavor, TKRCountedPtr<TKFDropArea>* out,
+                                        bool& accept)
+{
+    if (!out || !fAcceptsDrops || !candidate)
+        return;
+    TKRCountedPtr<TBrowserFileDropHandler> handler;
+    TBrowserFileDropHandler::Create(this, &fTarget, handler);
+    uint32_t taken = 0;
+    if (handler->AcceptsFlavors(candidate->GetFlavorList(), taken)) {
+        flavor = taken;
+        accept = true;
+        *out = handler.Get();
+    }
 }

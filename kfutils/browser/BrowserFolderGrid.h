@@ -71,6 +71,9 @@ public:
     bool HandleCommandKey(TKRPlatformEvent* event) override;
     bool ShowHelp(TKRString& text, TKRPoint& tipLocation, const TKRPoint& localPoint) override;
     void Disconnect() override;
+    // A file drop handler on the grid when its folder takes one of the drag's flavours.
+    void FindDropTarget(const TKRPoint& point, TKFDropArea* current, TKFDropCandidate* candidate,
+                        uint32_t& flavor, TKRCountedPtr<TKFDropArea>* out, bool& accept) override;
 
 private:
     class FolderTarget : public IBrowserFolderTarget {
