@@ -56,6 +56,8 @@ TKRDynamicString LibrariesFolderOf(const TKRString& chosen)
 
 } // namespace
 
+const char TCommonBrowserPart::kClassName[] = "TCommonBrowserPart";
+
 TCommonBrowserPart::TCommonBrowserPart() : fLayoutBusy(0), fGroupKey(0), fGroup(nullptr) {}
 
 TCommonBrowserPart::~TCommonBrowserPart()
@@ -83,6 +85,8 @@ KRErr TCommonBrowserPart::QueryInterface(const KRInterfaceId& id, void* slot)
 uint32_t TCommonBrowserPart::AddRef() { return TKFNodePart::AddRef(); }
 
 uint32_t TCommonBrowserPart::Release() { return TKFNodePart::Release(); }
+
+const char* TCommonBrowserPart::GetClassName() { return kClassName; }
 
 // ---- the empty operations of the views
 

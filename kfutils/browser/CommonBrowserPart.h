@@ -7,6 +7,7 @@
 
 #include "KRCountedPtrHelper.h"
 #include "browser/BrowserActions.h"
+#include "browser/BrowserFile.h"
 #include "browser/BrowserFolder.h"
 #include "parts/KFNodePart.h"
 
@@ -42,6 +43,8 @@ constexpr int32_t KFBrowserStringNoLibraries = 29;
 
 class TCommonBrowserPart : public TKFNodePart, public IBrowserEditPart {
 public:
+    static const char kClassName[];
+
     TCommonBrowserPart();
     ~TCommonBrowserPart() override;
     static void Create(TKRCountedPtr<TCommonBrowserPart>& out);
@@ -79,6 +82,7 @@ public:
     KRErr QueryInterface(const KRInterfaceId& id, void* slot) override;
     uint32_t AddRef() override;
     uint32_t Release() override;
+    const char* GetClassName() override;
     void SetBoundsLocal(const TKRRect& bounds, bool invalidate, bool notify) override;
     void SetBounds(const TKRRect& bounds, bool invalidate, bool notify) override;
     using TKFNodePart::HandleMessage;

@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "BrowserTestSupport.h"
+#include "KRstrstream.h"
 #include "browser/CommonBrowserPart.h"
 #include "parts/KFPartGlobals.h"
+#include "parts/KFPartRegistry.h"
+#include "support/KFPartTestSupport.h"
 #include "support/KFRecordingAlertPresenter.h"
 #include "support/KRScriptedFileDialog.h"
 
@@ -354,6 +357,43 @@ TEST_F(CommonBrowserPartTest, NewBoundsLayTheViewOutAgain)
     fPart->SetBoundsLocal(TKRRect(0, 0, 60, 40), false, false);
     EXPECT_FALSE(fPart->log.empty());
     EXPECT_EQ(fPart->log.front(), "layout forced") << "before the node part places it";
+}
+
+} // namespace
+
+namespace {
+
+// The browser's registered names: each makes its class, whose record read back and
+// written again keeps its tokens.
+TEST_F(CommonBrowserPartTest, TheRegisteredNamesMakeTheirClassesAndRecordsReadBack)
+{
+    for (const char* name : {"TCommonBrowserPart"}) {
+        SCOPED_TRACE(name);
+        TKRCountedPtr<TKFLeafPart> made;
+        KFCreateDefaultPart(TKRString63(name), 0, &made, true);
+        ASSERT_TRUE(made);
+        EXPECT_NE(dynamic_cast<TCommonBrowserPart*>(made.Get()), nullptr);
+        EXPECT_STREQ(made->GetClassName(), name);
+        made->SetPersistent(true);
+        // Read back and written again, the record keeps its tokens.
+        TKRCountedPtr<TKFLeafPart> first, second;
+        const std::string made0 = KFWrittenRecord(made.Get());
+        TKRstrstreamFromText stream0(made0.c_str(), KRTranscoderUTF8);
+        KFReadPartFromStream(stream0, first);
+        ASSERT_TRUE(first);
+        EXPECT_NE(dynamic_cast<TCommonBrowserPart*>(first.Get()), nullptr);
+        const std::string once = KFWrittenRecord(first.Get());
+        TKRstrstreamFromText stream1(once.c_str(), KRTranscoderUTF8);
+        KFReadPartFromStream(stream1, second);
+        ASSERT_TRUE(second);
+        EXPECT_EQ(KFWrittenRecord(second.Get()), once);
+        first->Close();
+        second->Close();
+        TKRArray<TClassRegistry*> found;
+        KFFindClassRegistrations(TKRString63(name), found);
+        EXPECT_EQ(found.GetCount(), 1u);
+        made->Close();
+    }
 }
 
 } // namespace

@@ -48,13 +48,13 @@ std::string ReadWhole(const std::string& path)
     return text;
 }
 
-const char* const kSources[] = {"about.txt",          "alerts.txt",          "choosers.txt",
-                                "componenttexts.txt", "componentui.txt",     "credits.txt",
-                                "database.txt",       "dialogframe.txt",     "document.txt",
-                                "filetypes.txt",      "hexandstrings.txt",   "leafpartpanel.txt",
-                                "localizer.txt",      "menueditors.txt",     "menus.txt",
-                                "mixedvalue.txt",     "preferencepages.txt", "preferences.txt",
-                                "strings.txt",        "textdocument.txt",    "visualeditor.txt"};
+const char* const kSources[] = {
+    "about.txt",          "alerts.txt",          "browser.txt",     "choosers.txt",
+    "componenttexts.txt", "componentui.txt",     "credits.txt",     "database.txt",
+    "dialogframe.txt",    "document.txt",        "filetypes.txt",   "hexandstrings.txt",
+    "leafpartpanel.txt",  "localizer.txt",       "menueditors.txt", "menus.txt",
+    "mixedvalue.txt",     "preferencepages.txt", "preferences.txt", "strings.txt",
+    "textdocument.txt",   "visualeditor.txt"};
 
 // The built file, open read-only as the current resource file for one test.
 class BuiltData : public testing::Test {
@@ -332,6 +332,8 @@ TEST_F(BuiltData, TheComponentAndMixedValueTextsHoldTheEntriesTheirReadersTake)
         // The choosers' none title and title suffix, the preset prompts.
         {2600, 2, {}, {1, 2}},
         {10015, 2, {}, {1, 2}},
+        // The browser's alerts: a file not valid, saving again, no Libraries folder.
+        {7777, 29, {}, {23, 25, 29}},
     };
     for (const auto& list : lists) {
         SCOPED_TRACE(list.id);
