@@ -184,11 +184,16 @@ void TCommonBrowserPart::DropGroupPreviews()
     }
 }
 
-void TCommonBrowserPart::ReloadFolder(TBrowserFolder* folder)
+void TCommonBrowserPart::SelectFileQuietly()
 {
     fSelectedFile = kNoFile;
     SendPartMessage(KFBrowserMsgFileSelected, 0);
     Invalidate();
+}
+
+void TCommonBrowserPart::ReloadFolder(TBrowserFolder* folder)
+{
+    SelectFileQuietly();
     KFBrowserRefreshFolder(this, folder);
 }
 

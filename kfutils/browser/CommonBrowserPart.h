@@ -98,6 +98,8 @@ protected:
     void SetLayoutBusy(bool busy) { fLayoutBusy = busy; }
     // The alert of a file that is not valid.
     void ReportInvalidFile();
+    // The selected file released, 7781 with null sent and the part invalidated.
+    void SelectFileQuietly();
 
 private:
     uint8_t fLayoutBusy;

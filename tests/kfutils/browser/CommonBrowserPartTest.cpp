@@ -367,7 +367,7 @@ namespace {
 // written again keeps its tokens.
 TEST_F(CommonBrowserPartTest, TheRegisteredNamesMakeTheirClassesAndRecordsReadBack)
 {
-    for (const char* name : {"TCommonBrowserPart"}) {
+    for (const char* name : {"TCommonBrowserPart", "TBrowserPart"}) {
         SCOPED_TRACE(name);
         TKRCountedPtr<TKFLeafPart> made;
         KFCreateDefaultPart(TKRString63(name), 0, &made, true);
