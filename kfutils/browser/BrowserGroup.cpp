@@ -120,6 +120,14 @@ void TBrowserGroup::RemoveFolder(TBrowserFolder* folder)
         }
 }
 
+void TBrowserGroup::InsertFolder(uint32_t index, TBrowserFolder* folder)
+{
+    if (index > fFolders.GetCount())
+        index = fFolders.GetCount();
+    if (!fFolders.InsertAt(index, folder))
+        KR_THROW(KRErrOutOfMemory);
+}
+
 void TBrowserGroup::ReadBlock(TKRiostream& stream)
 {
     fCurrentFolder = nullptr;

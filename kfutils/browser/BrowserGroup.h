@@ -40,6 +40,8 @@ public:
     void AddRelativeFolder(TKRCountedPtr<TBrowserFolder>& out, const TKRString& path);
     // Nothing when the folder is not the group's.
     void RemoveFolder(TBrowserFolder* folder);
+    // The folder at the index of the list (the end when past it).
+    void InsertFolder(uint32_t index, TBrowserFolder* folder);
 
     const TKRCountedPtrArray<TBrowserFolder>& GetFolders() const { return fFolders; }
     uint32_t GetGroupKey() const { return fGroupKey; }

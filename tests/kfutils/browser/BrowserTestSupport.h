@@ -192,7 +192,10 @@ protected:
         strings[16] = "Cannot save ^0";
         strings[18] = kDescriptionFile;
         strings[19] = "Names hold none of \\ / : * ? \" < > |";
+        strings[22] = "The file is not valid.";
+        strings[24] = "Save all files again?";
         strings[25] = "Cannot read ^0";
+        strings[28] = "No Libraries folder inside a Runtime folder.";
         builder.Add(kSTRList, 7777, KRStringListBytes(strings));
         // The dialogs' standard button titles.
         builder.Add(kSTRList, 10004, KRStringListBytes({"OK", "Cancel"}));

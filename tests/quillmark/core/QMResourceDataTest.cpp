@@ -49,13 +49,13 @@ std::string ReadWhole(const std::string& path)
 }
 
 const char* const kSources[] = {
-    "about.txt",           "alerts.txt",         "bodypart.txt",      "choosers.txt",
-    "colourpickers.txt",   "componenttexts.txt", "componenttree.txt", "componentui.txt",
-    "credits.txt",         "database.txt",       "dialogframe.txt",   "document.txt",
-    "filetypes.txt",       "hexandstrings.txt",  "leafpartpanel.txt", "localizer.txt",
-    "mappedstrings.txt",   "menueditors.txt",    "menus.txt",         "mixedvalue.txt",
-    "preferencepages.txt", "preferences.txt",    "strings.txt",       "textdocument.txt",
-    "visualeditor.txt"};
+    "about.txt",        "alerts.txt",          "bodypart.txt",       "browser.txt",
+    "choosers.txt",     "colourpickers.txt",   "componenttexts.txt", "componenttree.txt",
+    "componentui.txt",  "credits.txt",         "database.txt",       "dialogframe.txt",
+    "document.txt",     "filetypes.txt",       "hexandstrings.txt",  "leafpartpanel.txt",
+    "localizer.txt",    "mappedstrings.txt",   "menueditors.txt",    "menus.txt",
+    "mixedvalue.txt",   "preferencepages.txt", "preferences.txt",    "strings.txt",
+    "textdocument.txt", "visualeditor.txt"};
 
 // The built file, open read-only as the current resource file for one test.
 class BuiltData : public testing::Test {
@@ -377,6 +377,12 @@ TEST_F(BuiltData, TheComponentAndMixedValueTextsHoldTheEntriesTheirReadersTake)
         // The choosers' none title and title suffix, the preset prompts.
         {2600, 2, {}, {1, 2}},
         {10015, 2, {}, {1, 2}},
+        // The browser's alerts: the file operations name their path; a file not valid,
+        // saving again, no Libraries folder.
+        {7777,
+         29,
+         {8, 9, 10, 11, 13, 14, 15, 16, 17, 26},
+         {8, 9, 10, 11, 13, 14, 15, 16, 17, 20, 23, 25, 26, 29}},
     };
     for (const auto& list : lists) {
         SCOPED_TRACE(list.id);
