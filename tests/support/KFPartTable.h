@@ -235,9 +235,72 @@ inline std::string KFMacRomanRecord(TKFLeafPart* part)
                        static_cast<size_t>(out.GetOffset()));
 }
 
+// The tokens a class writes set away from their defaults in its sample: each line of
+// the default instance's record (after its class name) becomes the one given; a line
+// the default does not write goes in after the part's own version ('PVrs'). Classes
+// not listed keep the default instance's record.
+struct KFTokensSet {
+    const char* className;
+    std::vector<std::pair<std::string, std::string>> lines; // (default's line, set line)
+};
+
+inline const std::vector<KFTokensSet>& KFPartTableTokensSet()
+{
+    static const std::vector<KFTokensSet> sets = {
+        {"TKFRectPart",
+         {{"RedT 0\r\n", "RedT 12\r\n"},
+          {"GrnT 0\r\n", "GrnT 34\r\n"},
+          {"BluT 0\r\n", "BluT 56\r\n"},
+          {"Sunk 1\r\n", "Sunk 0\r\n"},
+          {"ThkB 0\r\n", "ThkB 1\r\n"},
+          {"Thkn 2\r\n", "Thkn 5\r\n"}}},
+        {"TKFStaticTextPart",
+         {{"Just 8\r\n", "Just 2\r\n"},
+          {"Titl \"\"\r\n", "Titl \"Static text\"\r\n"},
+          {"Wrap 0\r\n", "Wrap 1\r\n"},
+          {"Orie 0\r\n", "Orie 1\r\n"}}},
+        {"TKFLinePart", {{"", "Colr {\r\nRedT 200\r\nGrnT 100\r\nBluT 50\r\n}\r\n"}}},
+        {"TKFCheckboxPart", {{"Titl \"\"\r\n", "Titl \"Check box\"\r\n"}}},
+    };
+    return sets;
+}
+
+inline const KFTokensSet* KFTokensSetOf(const char* className)
+{
+    for (const KFTokensSet& set : KFPartTableTokensSet())
+        if (std::string(set.className) == className)
+            return &set;
+    return nullptr;
+}
+
+// The record with the class's tokens set; a line that is not where the default writes
+// it is left out, which the table's test finds as a set line missing from the sample.
+inline std::string KFWithTokensSet(std::string record, const char* className)
+{
+    const KFTokensSet* set = KFTokensSetOf(className);
+    if (!set)
+        return record;
+    const size_t section = record.find("RClN \"");
+    if (section == std::string::npos)
+        return record;
+    for (const auto& line : set->lines) {
+        if (line.first.empty()) {
+            const size_t at = record.find("PVrs ", section);
+            const size_t end = at == std::string::npos ? at : record.find("\r\n", at);
+            if (end != std::string::npos)
+                record.insert(end + 2, line.second);
+            continue;
+        }
+        const size_t at = record.find(line.first, section);
+        if (at != std::string::npos)
+            record.replace(at, line.first.size(), line.second);
+    }
+    return record;
+}
+
 // One sample per row, in the table's order: the record of a default instance of the
-// row's registration under the row's name, read and written again as a part that was
-// read writes itself ('PVrs' 1, with what the class makes in code when its record
+// row's registration under the row's name with its class's tokens set (above), read
+// and written again as a part that was read writes itself ('PVrs' 1, with what the class makes in code when its record
 // lacks it), as resources hold token text (also for the classes whose parts are not
 // written with their tree). The instances are closed again, so none stays listed as a
 // window.
@@ -252,7 +315,8 @@ inline std::vector<KFPartRecordSample> KFPartTableSamples()
         if (!part)
             continue;
         const uint32_t type = KFSampleResourceType(part);
-        const std::string made = KFRecordUnderName(KFMacRomanRecord(part), row.registeredName);
+        const std::string made = KFRecordUnderName(
+            KFWithTokensSet(KFMacRomanRecord(part), row.className), row.registeredName);
         part->AsPart()->Close();
         KFRowReadsItsName reads(row);
         TKRCountedPtr<TKFLeafPart> read = KFReadPartRecord(made);
