@@ -238,7 +238,9 @@ inline std::string KFMacRomanRecord(TKFLeafPart* part)
 // The tokens a class writes set away from their defaults in its sample: each line of
 // the default instance's record (after its class name) becomes the one given; a line
 // the default does not write goes in after the part's own version ('PVrs'). Classes
-// not listed keep the default instance's record.
+// not listed keep the default instance's record. The ids a class sets after its read
+// whatever the record said (a text button's face, a scroll bar's images) stay as they
+// are, and an icon button's 'ButF' carries the sticky and toggle-off flags once more.
 struct KFTokensSet {
     const char* className;
     std::vector<std::pair<std::string, std::string>> lines; // (default's line, set line)
@@ -261,6 +263,66 @@ inline const std::vector<KFTokensSet>& KFPartTableTokensSet()
           {"Orie 0\r\n", "Orie 1\r\n"}}},
         {"TKFLinePart", {{"", "Colr {\r\nRedT 200\r\nGrnT 100\r\nBluT 50\r\n}\r\n"}}},
         {"TKFCheckboxPart", {{"Titl \"\"\r\n", "Titl \"Check box\"\r\n"}}},
+        {"TKFButtonPart",
+         {{"Stik 0\r\n", "Stik 1\r\n"},
+          {"TgOf 0\r\n", "TgOf 1\r\n"},
+          {"Init 0\r\n", "Init 1\r\n"}}},
+        {"TKFTextButtonPart",
+         {{"Stik 0\r\n", "Stik 1\r\n"},
+          {"TgOf 0\r\n", "TgOf 1\r\n"},
+          {"Init 0\r\n", "Init 1\r\n"},
+          {"Titl \"\"\r\n", "Titl \"Push\"\r\n"},
+          {"Outl 0\r\n", "Outl 1\r\n"},
+          {"Rtrn 0\r\n", "Rtrn 1\r\n"},
+          {"Escp 0\r\n", "Escp 1\r\n"},
+          {"Bold 0\r\n", "Bold 1\r\n"},
+          {"Frst 0\r\n", "Frst 1\r\n"}}},
+        {"TKFDialogButtonPart",
+         {{"Stik 0\r\n", "Stik 1\r\n"},
+          {"TgOf 0\r\n", "TgOf 1\r\n"},
+          {"Init 0\r\n", "Init 1\r\n"},
+          {"Titl \"\"\r\n", "Titl \"Push\"\r\n"},
+          {"Outl 0\r\n", "Outl 1\r\n"},
+          {"Rtrn 0\r\n", "Rtrn 1\r\n"},
+          {"Escp 0\r\n", "Escp 1\r\n"},
+          {"Bold 0\r\n", "Bold 1\r\n"},
+          {"Frst 0\r\n", "Frst 1\r\n"},
+          {"dbID -1\r\n", "dbID 3\r\n"}}},
+        {"TKFIconButtonPart",
+         {{"Stik 0\r\n", "Stik 1\r\n"},
+          {"TgOf 0\r\n", "TgOf 1\r\n"},
+          {"Init 0\r\n", "Init 1\r\n"},
+          {"ButF 0\r\n", "ButF 6\r\n"}}},
+        {"TKFProgressPart",
+         {{"RedT 0\r\n", "RedT 1000\r\n"},
+          {"BluT 65535\r\n", "BluT 30000\r\n"},
+          {"RedT 65535\r\n", "RedT 2000\r\n"},
+          {"CurT 0\r\n", "CurT 40\r\n"},
+          {"MinT 0\r\n", "MinT 10\r\n"},
+          {"MaxT 100\r\n", "MaxT 90\r\n"},
+          {"ShwV 0\r\n", "ShwV 1\r\n"},
+          {"ShwP 0\r\n", "ShwP 1\r\n"}}},
+        {"TKFDialPart",
+         {{"RedT 0\r\n", "RedT 4000\r\n"},
+          {"BluT 65535\r\n", "BluT 5000\r\n"},
+          {"StAn 0\r\n", "StAn 30\r\n"},
+          {"SnAn 0\r\n", "SnAn 15\r\n"},
+          {"DrwN 0\r\n", "DrwN 1\r\n"},
+          {"CmpA 0\r\n", "CmpA 1\r\n"}}},
+        {"TKFScrollbarPart",
+         {{"CurV 0\r\n", "CurV 20\r\n"},
+          {"MinV 0\r\n", "MinV 5\r\n"},
+          {"MaxV 100\r\n", "MaxV 50\r\n"},
+          {"ArwD 5\r\n", "ArwD 3\r\n"},
+          {"PagD 15\r\n", "PagD 9\r\n"},
+          {"Fixd 0\r\n", "Fixd 1\r\n"},
+          {"Vert 1\r\n", "Vert 0\r\n"}}},
+        {"TKFColorPart",
+         {{"RedT 0\r\n", "RedT 300\r\n"},
+          {"GrnT 0\r\n", "GrnT 600\r\n"},
+          {"BluT 0\r\n", "BluT 900\r\n"}}},
+        {"TKFSolidColorPart",
+         {{"Trns 0\r\n", "Trns 1\r\n"}}},
     };
     return sets;
 }
