@@ -321,6 +321,12 @@ inline const std::vector<KFTokensSet>& KFPartTableTokensSet()
          {{"RedT 0\r\n", "RedT 300\r\n"},
           {"GrnT 0\r\n", "GrnT 600\r\n"},
           {"BluT 0\r\n", "BluT 900\r\n"}}},
+        {"TKFRadioPart",
+         {{"Togl 0\r\n", "Togl 1\r\n"},
+          {"Titl \"\"\r\n", "Titl \"Radio\"\r\n"},
+          {"ImOn 10003\r\n", "ImOn 10103\r\n"},
+          {"ImOf 10002\r\n", "ImOf 10102\r\n"}}},
+        {"TKFBallonPart", {{"Chck 0\r\n", "Chck 1\r\n"}, {"Titl \"\"\r\n", "Titl \"Balloon\"\r\n"}}},
         {"TKFSolidColorPart",
          {{"Trns 0\r\n", "Trns 1\r\n"}}},
     };
