@@ -326,7 +326,12 @@ inline const std::vector<KFTokensSet>& KFPartTableTokensSet()
           {"Titl \"\"\r\n", "Titl \"Radio\"\r\n"},
           {"ImOn 10003\r\n", "ImOn 10103\r\n"},
           {"ImOf 10002\r\n", "ImOf 10102\r\n"}}},
-        {"TKFBallonPart", {{"Chck 0\r\n", "Chck 1\r\n"}, {"Titl \"\"\r\n", "Titl \"Balloon\"\r\n"}}},
+        {"TKFBallonPart",
+         {{"Chck 0\r\n", "Chck 1\r\n"}, {"Titl \"\"\r\n", "Titl \"Balloon\"\r\n"}}},
+        {"TKFGradientPart",
+         {{"SrtT 0\r\n", "SrtT 0.25\r\n"},
+          {"EndT 0\r\n", "EndT 0.75\r\n"},
+          {"Vert 0\r\n", "Vert 1\r\n"}}},
         {"TKFSolidColorPart",
          {{"Trns 0\r\n", "Trns 1\r\n"}}},
     };
@@ -368,10 +373,10 @@ inline std::string KFWithTokensSet(std::string record, const char* className)
 
 // One sample per row, in the table's order: the record of a default instance of the
 // row's registration under the row's name with its class's tokens set (above), read
-// and written again as a part that was read writes itself ('PVrs' 1, with what the class makes in code when its record
-// lacks it), as resources hold token text (also for the classes whose parts are not
-// written with their tree). The instances are closed again, so none stays listed as a
-// window.
+// and written again as a part that was read writes itself ('PVrs' 1, with what the
+// class makes in code when its record lacks it), as resources hold token text (also
+// for the classes whose parts are not written with their tree). The instances are
+// closed again, so none stays listed as a window.
 inline std::vector<KFPartRecordSample> KFPartTableSamples()
 {
     std::vector<KFPartRecordSample> samples;
