@@ -357,8 +357,22 @@ void TKFWindoidPart::SetContentNode(TKFLeafPart* part)
     }
 }
 
+void TKFWindoidPart::KeepContentSizeAboveZero()
+{
+    if (!fContent)
+        return;
+    TKRRect rect;
+    fContent->GetBoundsInParent(rect);
+    if (rect.right >= rect.left && rect.bottom >= rect.top)
+        return;
+    rect.right = std::max(rect.left, rect.right);
+    rect.bottom = std::max(rect.top, rect.bottom);
+    fContent->SetBounds(rect, true, false);
+}
+
 void TKFWindoidPart::FitToChildren(bool relayoutAdornments)
 {
+    KeepContentSizeAboveZero();
     TKRCountedPtrArray<TKFLeafPart>& own = GetOwnChildren();
     TKRRect local;
     GetLocalBounds(local);
@@ -499,6 +513,8 @@ void TKFWindoidPart::SetBounds(const TKRRect& bounds, bool invalidate, bool noti
         TKRRect rect;
         part->GetBoundsInParent(rect);
         part->ResizeForParentChange(rect, oldLocal, newLocal);
+        rect.right = std::max(rect.left, rect.right);
+        rect.bottom = std::max(rect.top, rect.bottom);
         part->SetBounds(rect, invalidate, false);
     }
 }
@@ -683,8 +699,10 @@ void TKFWindoidPart::ApplyStateBackground(int32_t state)
         KFFrameChangeRecord record{fCurrentBackground.Get(), TKRRect(), TKRRect(), TKRRect()};
         fController->HandleMessage(KFPartMessageFrameImageChange, this,
                                    reinterpret_cast<intptr_t>(&record));
-        if (fContent)
+        if (fContent) {
             fContent->SetBounds(record.content, true, false);
+            KeepContentSizeAboveZero();
+        }
         if (record.after != record.before) {
             TKFLeafPart* followers[] = {fContent.Get(), fController.Get()};
             for (TKFLeafPart* part : followers)
@@ -748,10 +766,10 @@ void TKFWindoidPart::SetPlatformBounds(const TKRRect& rect, bool invalidate, boo
         TKRRect window, content;
         ScreenRectOf(this, window);
         ScreenRectOf(fContent, content);
-        bounds = TKRRect(window.left + wanted.left - content.left,
-                         window.top + wanted.top - content.top,
-                         window.right + wanted.right - content.right,
-                         window.bottom + wanted.bottom - content.bottom);
+        bounds =
+            TKRRect(window.left + wanted.left - content.left, window.top + wanted.top - content.top,
+                    window.right + wanted.right - content.right,
+                    window.bottom + wanted.bottom - content.bottom);
     }
     if (TKFLeafPart* parent = GetParentLeafPtr())
         parent->ScreenToLocalRect(bounds);
@@ -893,8 +911,7 @@ void TKFWindoidPart::WriteTokens(TKRiostream& stream)
                                        KFCode("DokB")};
     for (int32_t i = 0; i < 4; ++i)
         if (fBackgroundIDs[i])
-            KRWriteShortToken(stream, backgroundKeys[i],
-                              static_cast<int16_t>(fBackgroundIDs[i]));
+            KRWriteShortToken(stream, backgroundKeys[i], static_cast<int16_t>(fBackgroundIDs[i]));
     KRWriteShortToken(stream, KFCode("CanD"), static_cast<int16_t>(fDockOptions));
     if (fShadow)
         KRWriteBoolToken(stream, KFCode("OptB"), fShadow->GetOptimizedBlur());
@@ -908,8 +925,7 @@ void TKFWindoidPart::WriteTokens(TKRiostream& stream)
     const uint8_t defaults[] = {row ? row->titleBar : uint8_t(0), row ? row->sideBar : uint8_t(0),
                                 row ? row->frame : uint8_t(0), row ? row->shadow : uint8_t(0)};
     const uint8_t options[] = {fHasTitleBar, fHasSideBar, fHasFrame, fHasShadow};
-    const uint32_t optionKeys[] = {KFCode("HTtl"), KFCode("HSdb"), KFCode("HFrm"),
-                                   KFCode("HShd")};
+    const uint32_t optionKeys[] = {KFCode("HTtl"), KFCode("HSdb"), KFCode("HFrm"), KFCode("HShd")};
     for (int32_t i = 0; i < 4; ++i)
         if ((options[i] != 0) != (defaults[i] != 0))
             KRWriteBoolToken(stream, optionKeys[i], options[i] != 0);
@@ -983,8 +999,7 @@ void TKFWindoidPart::TakeOverFoundContent(TKFLeafPart* found)
     old->Close();
     TKFNodePart::RemoveChild(old);
     if (!fController)
-        KRThrow(KRErrBadParameter, KFWindoidPartSourcePath,
-                KFWindoidLineContentWithoutController);
+        KRThrow(KRErrBadParameter, KFWindoidPartSourcePath, KFWindoidLineContentWithoutController);
     TKRRect bounds;
     fContent->GetBoundsInParent(bounds);
     fController->SetBounds(bounds, false, false);
@@ -1014,6 +1029,7 @@ void TKFWindoidPart::ReadSubParts(TKRiostream& stream)
         SetFirstResponderPart(firstResponder.Get());
     }
     fReadingOwnParts = 0;
+    KeepContentSizeAboveZero();
     fSavedResizeLimits = GetWindowInfo().resizeLimits;
     EnterNormalState();
     RefreshKind();

@@ -235,12 +235,164 @@ inline std::string KFMacRomanRecord(TKFLeafPart* part)
                        static_cast<size_t>(out.GetOffset()));
 }
 
+// The tokens a class writes set away from their defaults in its sample: each line of
+// the default instance's record (after its class name) becomes the one given; a line
+// the default does not write goes in after the part's own version ('PVrs'). Classes
+// not listed keep the default instance's record. The ids a class sets after its read
+// whatever the record said (a text button's face, a scroll bar's images) stay as they
+// are, and an icon button's 'ButF' carries the sticky and toggle-off flags once more.
+struct KFTokensSet {
+    const char* className;
+    std::vector<std::pair<std::string, std::string>> lines; // (default's line, set line)
+};
+
+inline const std::vector<KFTokensSet>& KFPartTableTokensSet()
+{
+    static const std::vector<KFTokensSet> sets = {
+        {"TKFRectPart",
+         {{"RedT 0\r\n", "RedT 12\r\n"},
+          {"GrnT 0\r\n", "GrnT 34\r\n"},
+          {"BluT 0\r\n", "BluT 56\r\n"},
+          {"Sunk 1\r\n", "Sunk 0\r\n"},
+          {"ThkB 0\r\n", "ThkB 1\r\n"},
+          {"Thkn 2\r\n", "Thkn 5\r\n"}}},
+        {"TKFStaticTextPart",
+         {{"Just 8\r\n", "Just 2\r\n"},
+          {"Titl \"\"\r\n", "Titl \"Static text\"\r\n"},
+          {"Wrap 0\r\n", "Wrap 1\r\n"},
+          {"Orie 0\r\n", "Orie 1\r\n"}}},
+        {"TKFLinePart", {{"", "Colr {\r\nRedT 200\r\nGrnT 100\r\nBluT 50\r\n}\r\n"}}},
+        {"TKFCheckboxPart", {{"Titl \"\"\r\n", "Titl \"Check box\"\r\n"}}},
+        {"TKFButtonPart",
+         {{"Stik 0\r\n", "Stik 1\r\n"},
+          {"TgOf 0\r\n", "TgOf 1\r\n"},
+          {"Init 0\r\n", "Init 1\r\n"}}},
+        {"TKFTextButtonPart",
+         {{"Stik 0\r\n", "Stik 1\r\n"},
+          {"TgOf 0\r\n", "TgOf 1\r\n"},
+          {"Init 0\r\n", "Init 1\r\n"},
+          {"Titl \"\"\r\n", "Titl \"Push\"\r\n"},
+          {"Outl 0\r\n", "Outl 1\r\n"},
+          {"Rtrn 0\r\n", "Rtrn 1\r\n"},
+          {"Escp 0\r\n", "Escp 1\r\n"},
+          {"Bold 0\r\n", "Bold 1\r\n"},
+          {"Frst 0\r\n", "Frst 1\r\n"}}},
+        {"TKFDialogButtonPart",
+         {{"Stik 0\r\n", "Stik 1\r\n"},
+          {"TgOf 0\r\n", "TgOf 1\r\n"},
+          {"Init 0\r\n", "Init 1\r\n"},
+          {"Titl \"\"\r\n", "Titl \"Push\"\r\n"},
+          {"Outl 0\r\n", "Outl 1\r\n"},
+          {"Rtrn 0\r\n", "Rtrn 1\r\n"},
+          {"Escp 0\r\n", "Escp 1\r\n"},
+          {"Bold 0\r\n", "Bold 1\r\n"},
+          {"Frst 0\r\n", "Frst 1\r\n"},
+          {"dbID -1\r\n", "dbID 3\r\n"}}},
+        {"TKFIconButtonPart",
+         {{"Stik 0\r\n", "Stik 1\r\n"},
+          {"TgOf 0\r\n", "TgOf 1\r\n"},
+          {"Init 0\r\n", "Init 1\r\n"},
+          {"ButF 0\r\n", "ButF 6\r\n"}}},
+        {"TKFProgressPart",
+         {{"RedT 0\r\n", "RedT 1000\r\n"},
+          {"BluT 65535\r\n", "BluT 30000\r\n"},
+          {"RedT 65535\r\n", "RedT 2000\r\n"},
+          {"CurT 0\r\n", "CurT 40\r\n"},
+          {"MinT 0\r\n", "MinT 10\r\n"},
+          {"MaxT 100\r\n", "MaxT 90\r\n"},
+          {"ShwV 0\r\n", "ShwV 1\r\n"},
+          {"ShwP 0\r\n", "ShwP 1\r\n"}}},
+        {"TKFDialPart",
+         {{"RedT 0\r\n", "RedT 4000\r\n"},
+          {"BluT 65535\r\n", "BluT 5000\r\n"},
+          {"StAn 0\r\n", "StAn 30\r\n"},
+          {"SnAn 0\r\n", "SnAn 15\r\n"},
+          {"DrwN 0\r\n", "DrwN 1\r\n"},
+          {"CmpA 0\r\n", "CmpA 1\r\n"}}},
+        {"TKFScrollbarPart",
+         {{"CurV 0\r\n", "CurV 20\r\n"},
+          {"MinV 0\r\n", "MinV 5\r\n"},
+          {"MaxV 100\r\n", "MaxV 50\r\n"},
+          {"ArwD 5\r\n", "ArwD 3\r\n"},
+          {"PagD 15\r\n", "PagD 9\r\n"},
+          {"Fixd 0\r\n", "Fixd 1\r\n"},
+          {"Vert 1\r\n", "Vert 0\r\n"}}},
+        {"TKFColorPart",
+         {{"RedT 0\r\n", "RedT 300\r\n"},
+          {"GrnT 0\r\n", "GrnT 600\r\n"},
+          {"BluT 0\r\n", "BluT 900\r\n"}}},
+        {"TKFRadioPart",
+         {{"Togl 0\r\n", "Togl 1\r\n"},
+          {"Titl \"\"\r\n", "Titl \"Radio\"\r\n"},
+          {"ImOn 10003\r\n", "ImOn 10103\r\n"},
+          {"ImOf 10002\r\n", "ImOf 10102\r\n"}}},
+        {"TKFBallonPart",
+         {{"Chck 0\r\n", "Chck 1\r\n"}, {"Titl \"\"\r\n", "Titl \"Balloon\"\r\n"}}},
+        {"TKFGradientPart",
+         {{"SrtT 0\r\n", "SrtT 0.25\r\n"},
+          {"EndT 0\r\n", "EndT 0.75\r\n"},
+          {"Vert 0\r\n", "Vert 1\r\n"}}},
+        {"TKFCircularSliderPart",
+         {{"SnpV 0\r\n", "SnpV 1\r\n"},
+          {"DiOn 0\r\n", "DiOn 1\r\n"},
+          {"AdRe 0\r\n", "AdRe 1\r\n"},
+          {"AlOv 0\r\n", "AlOv 1\r\n"},
+          {"SlTi \"\"\r\n", "SlTi \"Slider\"\r\n"}}},
+        {"TKFLinearSliderPart",
+         {{"SnpV 0\r\n", "SnpV 1\r\n"},
+          {"DiOn 0\r\n", "DiOn 1\r\n"},
+          {"AdRe 0\r\n", "AdRe 1\r\n"},
+          {"AlOv 0\r\n", "AlOv 1\r\n"},
+          {"SlTi \"\"\r\n", "SlTi \"Slider\"\r\n"},
+          {"ScDi 0\r\n", "ScDi 1\r\n"},
+          {"CstR 0\r\n", "CstR 1\r\n"},
+          {"MnDp 0\r\n", "MnDp 5\r\n"},
+          {"MxDp 100\r\n", "MxDp 90\r\n"}}},
+        {"TKFSolidColorPart",
+         {{"Trns 0\r\n", "Trns 1\r\n"}}},
+    };
+    return sets;
+}
+
+inline const KFTokensSet* KFTokensSetOf(const char* className)
+{
+    for (const KFTokensSet& set : KFPartTableTokensSet())
+        if (std::string(set.className) == className)
+            return &set;
+    return nullptr;
+}
+
+// The record with the class's tokens set; a line that is not where the default writes
+// it is left out, which the table's test finds as a set line missing from the sample.
+inline std::string KFWithTokensSet(std::string record, const char* className)
+{
+    const KFTokensSet* set = KFTokensSetOf(className);
+    if (!set)
+        return record;
+    const size_t section = record.find("RClN \"");
+    if (section == std::string::npos)
+        return record;
+    for (const auto& line : set->lines) {
+        if (line.first.empty()) {
+            const size_t at = record.find("PVrs ", section);
+            const size_t end = at == std::string::npos ? at : record.find("\r\n", at);
+            if (end != std::string::npos)
+                record.insert(end + 2, line.second);
+            continue;
+        }
+        const size_t at = record.find(line.first, section);
+        if (at != std::string::npos)
+            record.replace(at, line.first.size(), line.second);
+    }
+    return record;
+}
+
 // One sample per row, in the table's order: the record of a default instance of the
-// row's registration under the row's name, read and written again as a part that was
-// read writes itself ('PVrs' 1, with what the class makes in code when its record
-// lacks it), as resources hold token text (also for the classes whose parts are not
-// written with their tree). The instances are closed again, so none stays listed as a
-// window.
+// row's registration under the row's name with its class's tokens set (above), read
+// and written again as a part that was read writes itself ('PVrs' 1, with what the
+// class makes in code when its record lacks it), as resources hold token text (also
+// for the classes whose parts are not written with their tree). The instances are
+// closed again, so none stays listed as a window.
 inline std::vector<KFPartRecordSample> KFPartTableSamples()
 {
     std::vector<KFPartRecordSample> samples;
@@ -252,7 +404,8 @@ inline std::vector<KFPartRecordSample> KFPartTableSamples()
         if (!part)
             continue;
         const uint32_t type = KFSampleResourceType(part);
-        const std::string made = KFRecordUnderName(KFMacRomanRecord(part), row.registeredName);
+        const std::string made = KFRecordUnderName(
+            KFWithTokensSet(KFMacRomanRecord(part), row.className), row.registeredName);
         part->AsPart()->Close();
         KFRowReadsItsName reads(row);
         TKRCountedPtr<TKFLeafPart> read = KFReadPartRecord(made);

@@ -188,6 +188,32 @@ TEST_P(PartTableRoundTrip, EveryRowsRecordIsWrittenBackAsItWasRead)
     EXPECT_EQ(windows, KRCountProcessWindows());
 }
 
+// A class whose tokens the table sets away from their defaults keeps every one of them:
+// each set line is in the sample, which is what the part read from it writes.
+TEST_P(PartTableRoundTrip, EveryTokenSetAwayFromItsDefaultIsKeptInTheSample)
+{
+    KFScopedEditorBuild form(GetParam());
+    const std::vector<KFPartRecordSample> samples = KFPartTableSamples();
+    ASSERT_EQ(samples.size(), KFPartTable().size());
+    size_t checked = 0;
+    for (const KFTokensSet& set : KFPartTableTokensSet()) {
+        bool found = false;
+        for (size_t i = 0; i < samples.size(); ++i) {
+            if (std::string(KFPartTable()[i].className) != set.className)
+                continue;
+            found = true;
+            for (const auto& line : set.lines) {
+                EXPECT_NE(samples[i].record.find(line.second), std::string::npos)
+                    << KFPartTable()[i].registeredName << " lost " << line.second << "\n"
+                    << samples[i].record;
+                ++checked;
+            }
+        }
+        EXPECT_TRUE(found) << set.className << " is no row's class";
+    }
+    EXPECT_GT(checked, 0u);
+}
+
 // A default instance, with the children its class needs, written reads into its
 // class; what that part writes reads and writes the same again.
 TEST_P(PartTableRoundTrip, ADefaultInstanceOfEveryRowWritesReadsAndWritesTheSame)

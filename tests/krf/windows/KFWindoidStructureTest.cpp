@@ -523,3 +523,40 @@ TEST_F(WindoidRecord, ARecordRefusedAfterItsWindowWasMadeLeavesNoWindowListed)
         EXPECT_EQ(TKFBaseWindow::CountWindowList(), listed);
     }
 }
+
+// A content record with a size below zero ('PSzT 0,-1'): the content is laid out at no
+// size, so the windoid stands where its record puts it at the first load and at every
+// load of what it wrote.
+TEST_F(WindoidRecord, AContentOfNegativeSizeIsLaidOutAtNoSizeAndReadsBackInPlace)
+{
+    for (const char* size : {"0,-1", "-5,0", "-7,-3"}) {
+        SCOPED_TRACE(size);
+        TKRCountedPtr<TKFWindoidPart> read = ReadWindoid(
+            std::string(
+                "PCls {\r\nClsN \"TKFWindoidPart\"\r\nRClN \"TKFWindoidPart\"\r\nWind "
+                "{\r\nPPsT -20,-23\r\nPSzT 20,23\r\nChld {\r\nPCls {\r\nClsN "
+                "\"TKFNodePart\"\r\nRClN "
+                "\"TKFNodePart\"\r\nNode {\r\nPIDT 30\r\nPInT {\r\nCnst {\r\nSLft 1\r\nSRig "
+                "1\r\nSTop 1\r\nSBot 1\r\n}\r\n}\r\nPPsT 0,23\r\nPSzT ") +
+            size +
+            "\r\nCInN 1\r\n}\r\n}\r\n}\r\nCInN 1\r\nWInf {\r\nWndT 1\r\nBnds "
+            "0,0,23,20\r\n}\r\nWVrs 1\r\nCont 30\r\n}\r\n}\r\n");
+        ASSERT_TRUE(read);
+        ASSERT_NE(read->GetContent(), nullptr);
+        TKRRect content;
+        read->GetContent()->GetBoundsInParent(content);
+        EXPECT_GE(content.right, content.left);
+        EXPECT_GE(content.bottom, content.top);
+        TKRPoint position;
+        read->GetPosition(position);
+        const std::string first = KFWrittenRecord(read);
+        TKRCountedPtr<TKFWindoidPart> again = ReadWindoid(first);
+        ASSERT_TRUE(again);
+        TKRPoint positionAgain;
+        again->GetPosition(positionAgain);
+        EXPECT_EQ(positionAgain, position);
+        EXPECT_EQ(KFWrittenRecord(again), first);
+        again->Close();
+        read->Close();
+    }
+}
