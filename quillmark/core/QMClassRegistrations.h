@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "KRCountedPtrHelper.h"
+#include "KRDynamicString.h"
+#include "KRException.h"
+#include "core/KFCode.h"
+#include "parts/KFLeafPart.h"
 
 class TClassRegistry;
 class TKFLeafPart;
@@ -25,6 +29,23 @@ void QMLoadWithOwnClass(const TKRString& className, uint32_t type, int16_t id,
 // document's resource of the same type and id never stands in for the editor's own.
 void QMLoadProgramPart(const TKRString& className, uint32_t type, int16_t id,
                        TKRCountedPtr<TKFLeafPart>& out);
+// An editor's window, the program's 'Wind' of that id loaded with the window's own
+// class; a tree of any other class is closed and KRErrBadParameter raised at the
+// caller's source and line.
+template <class Window>
+void QMLoadEditorWindow(int16_t id, const char* sourcePath, int32_t line,
+                        TKRCountedPtr<Window>& out)
+{
+    out = nullptr;
+    TKRCountedPtr<TKFLeafPart> part;
+    QMLoadProgramPart(TKRDynamicString(Window::kClassName), KFCode("Wind"), id, part);
+    out = dynamic_cast<Window*>(part.Get());
+    if (!out) {
+        if (part)
+            part->AsPart()->Close();
+        KRThrow(KRErrBadParameter, sourcePath, line);
+    }
+}
 
 // For its lifetime the name's alias is the only enabled registration of the name (the
 // visual editor reads an edited 'Wind' with "TKFWindow" making a windoid); every flag of

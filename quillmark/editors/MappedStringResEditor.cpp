@@ -35,19 +35,12 @@ MappedStringResEditor::~MappedStringResEditor() { fMapper = nullptr; }
 void MappedStringResEditor::CreateEditorWindow(TKRCountedPtr<TQMEditorWindow>& out)
 {
     out = nullptr;
+    TKRCountedPtr<TMappedStringResWindow> window;
+    QMLoadEditorWindow(MappedStringWindowID, MappedStringResEditorSourcePath,
+                       MappedStringResEditorLineNoWindow, window);
+    window->SetMapper(fMapper);
     TKRDynamicString title;
     GetName(title);
-    TKRCountedPtr<TKFLeafPart> part;
-    QMLoadProgramPart(TKRDynamicString(TMappedStringResWindow::kClassName), KFCode("Wind"),
-                      MappedStringWindowID, part);
-    TKRCountedPtr<TMappedStringResWindow> window(dynamic_cast<TMappedStringResWindow*>(part.Get()));
-    if (!window) {
-        if (part)
-            part->AsPart()->Close();
-        KRThrow(KRErrBadParameter, MappedStringResEditorSourcePath,
-                MappedStringResEditorLineNoWindow);
-    }
-    window->SetMapper(fMapper);
     window->SetName(title);
     out = window.Get();
 }

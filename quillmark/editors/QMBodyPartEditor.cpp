@@ -113,18 +113,11 @@ QMBodyPartEditor::~QMBodyPartEditor() = default;
 void QMBodyPartEditor::CreateEditorWindow(TKRCountedPtr<TQMEditorWindow>& out)
 {
     out = nullptr;
+    TKRCountedPtr<TQMBodyPartWindow> window;
+    QMLoadEditorWindow(QMBodyPartWindowID, QMBodyPartEditorSourcePath,
+                       QMBodyPartEditorLineNoControl, window);
     TKRDynamicString title;
     GetName(title);
-    TKRCountedPtr<TKFLeafPart> part;
-    QMLoadProgramPart(TKRDynamicString(TQMBodyPartWindow::kClassName), KFCode("Wind"),
-                      QMBodyPartWindowID, part);
-    TKRCountedPtr<TQMBodyPartWindow> window(dynamic_cast<TQMBodyPartWindow*>(part.Get()));
-    if (!window) {
-        // The program's data lacks the window: nothing opens.
-        if (part)
-            part->AsPart()->Close();
-        KRThrow(KRErrBadParameter, QMBodyPartEditorSourcePath, QMBodyPartEditorLineNoControl);
-    }
     window->SetName(title);
     out = window.Get();
 }

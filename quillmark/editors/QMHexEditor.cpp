@@ -23,15 +23,8 @@ QMHexEditor::~QMHexEditor() = default;
 void QMHexEditor::CreateEditorWindow(TKRCountedPtr<TQMEditorWindow>& out)
 {
     out = nullptr;
-    TKRCountedPtr<TKFLeafPart> part;
-    QMLoadProgramPart(TKRDynamicString(TQMHexWindow::kClassName), KFCode("Wind"), QMHexWindowID,
-                      part);
-    TKRCountedPtr<TQMHexWindow> window(dynamic_cast<TQMHexWindow*>(part.Get()));
-    if (!window) {
-        if (part)
-            part->AsPart()->Close();
-        KRThrow(KRErrBadParameter, QMHexEditorSourcePath, QMHexEditorLineNoWindow);
-    }
+    TKRCountedPtr<TQMHexWindow> window;
+    QMLoadEditorWindow(QMHexWindowID, QMHexEditorSourcePath, QMHexEditorLineNoWindow, window);
     TKRDynamicString title;
     GetName(title);
     window->SetName(title);

@@ -29,17 +29,11 @@ QMMenubarEditor::~QMMenubarEditor() = default;
 void QMMenubarEditor::CreateEditorWindow(TKRCountedPtr<TQMEditorWindow>& out)
 {
     out = nullptr;
+    TKRCountedPtr<TQMMenubarWindow> window;
+    QMLoadEditorWindow(QMMenubarWindowID, QMMenubarEditorSourcePath, QMMenubarEditorLineNoWindow,
+                       window);
     TKRDynamicString title;
     GetName(title);
-    TKRCountedPtr<TKFLeafPart> part;
-    QMLoadProgramPart(TKRDynamicString(TQMMenubarWindow::kClassName), KFCode("Wind"),
-                      QMMenubarWindowID, part);
-    TKRCountedPtr<TQMMenubarWindow> window(dynamic_cast<TQMMenubarWindow*>(part.Get()));
-    if (!window) {
-        if (part)
-            part->AsPart()->Close();
-        KRThrow(KRErrBadParameter, QMMenubarEditorSourcePath, QMMenubarEditorLineNoWindow);
-    }
     window->SetName(title);
     out = window.Get();
 }

@@ -59,17 +59,11 @@ QMStringEditor::~QMStringEditor() = default;
 void QMStringEditor::CreateEditorWindow(TKRCountedPtr<TQMEditorWindow>& out)
 {
     out = nullptr;
+    TKRCountedPtr<TQMStringWindow> window;
+    QMLoadEditorWindow(QMStringWindowID, QMStringEditorSourcePath, QMStringEditorLineNoWindow,
+                       window);
     TKRDynamicString title;
     GetName(title);
-    TKRCountedPtr<TKFLeafPart> part;
-    QMLoadProgramPart(TKRDynamicString(TQMStringWindow::kClassName), KFCode("Wind"),
-                      QMStringWindowID, part);
-    TKRCountedPtr<TQMStringWindow> window(dynamic_cast<TQMStringWindow*>(part.Get()));
-    if (!window) {
-        if (part)
-            part->AsPart()->Close();
-        KRThrow(KRErrBadParameter, QMStringEditorSourcePath, QMStringEditorLineNoWindow);
-    }
     window->SetName(title);
     out = window.Get();
 }

@@ -62,18 +62,11 @@ void QMWindowPartEditor::Create(QMDocument* document, QMResourceDatabase* node,
 void QMWindowPartEditor::CreateEditorWindow(TKRCountedPtr<TQMEditorWindow>& out)
 {
     out = nullptr;
+    TKRCountedPtr<TQMWindowPartEditorInterface> window;
+    QMLoadEditorWindow(QMWindowPartEditorID, QMWindowPartEditorSourcePath,
+                       QMWindowPartEditorLineNoWindow, window);
     TKRDynamicString title;
     GetName(title);
-    TKRCountedPtr<TKFLeafPart> part;
-    QMLoadProgramPart(TKRDynamicString(TQMWindowPartEditorInterface::kClassName), KFCode("Wind"),
-                      QMWindowPartEditorID, part);
-    TKRCountedPtr<TQMWindowPartEditorInterface> window(
-        dynamic_cast<TQMWindowPartEditorInterface*>(part.Get()));
-    if (!window) {
-        if (part)
-            part->AsPart()->Close();
-        KRThrow(KRErrBadParameter, QMWindowPartEditorSourcePath, QMWindowPartEditorLineNoWindow);
-    }
     window->SetName(title);
     out = window.Get();
 }

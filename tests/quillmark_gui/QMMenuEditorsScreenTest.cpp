@@ -15,6 +15,7 @@
 #include "KRFile.h"
 #include "KRPlatformWindow.h"
 #include "KRResourceFile.h"
+#include "QMEditorScreenSupport.h"
 #include "controls/KFEditTextPart.h"
 #include "core/QMDatabase.h"
 #include "core/QMDocument.h"
@@ -30,51 +31,9 @@
 #include "support/ResourceFileBuilder.h"
 #include "windows/KFDesktopWindow.h"
 
+using namespace qmscreen;
+
 namespace {
-
-constexpr uint32_t Code(const char (&c)[5])
-{
-    return (uint32_t(uint8_t(c[0])) << 24) | (uint32_t(uint8_t(c[1])) << 16) |
-           (uint32_t(uint8_t(c[2])) << 8) | uint32_t(uint8_t(c[3]));
-}
-
-struct Pump {
-    int ticks = 0;
-    bool done = false;
-    bool running = false;
-    TKFDesktopWindow* desktop = nullptr;
-    TKFApplication* application = nullptr;
-};
-
-// Window events to their framework window; every tick the posted actions run (the
-// displays' relayout after their first drawing) and what is pending is drawn, the whole
-// desktop again in the first ticks, as the X server maps it a while after it is shown.
-void Route(TKREvent* event, void* userData)
-{
-    auto* pump = static_cast<Pump*>(userData);
-    if (IMyKFWindow* window =
-            KFFindWindowOfPlatformWindow(static_cast<TKRPlatformWindow*>(event->window)))
-        window->HandlePlatformEvent(static_cast<TKRPlatformEvent*>(event));
-    if (event->kind == 0) {
-        pump->application->RunDeferredActions();
-        if (++pump->ticks < 10)
-            pump->desktop->Invalidate();
-        KFInvalidateAllWindows();
-        pump->done = pump->ticks >= 25;
-    }
-}
-
-QMResourceDatabase* Find(TQMWindow* window, uint32_t type, int32_t id)
-{
-    QMDatabase* root = window;
-    QMDatabase* typeNode = root->FindChild(type);
-    for (uint32_t i = 0; typeNode && i < typeNode->GetChildCount(); ++i) {
-        auto* node = static_cast<QMResourceDatabase*>(typeNode->GetChild(i));
-        if (node->GetID() == id)
-            return node;
-    }
-    return nullptr;
-}
 
 // The File menu of the picture: New (Ctrl+N, selected), Open (Ctrl+O), a divider, Recent
 // (a submenu) and a checked Wrap, all enabled.
@@ -109,28 +68,9 @@ std::vector<uint8_t> FileMenuBytes()
 
 TEST(MenuEditorsOnScreen, AMenuWithASelectedItemAndAMenuBarOfThreeRows)
 {
-    KRStartResourceFiles();
     TKRCountedPtr<KFTestApplication> app;
-    KFTestApplication::Create(app);
-    KFSetRootResponder(app);
-    KFSetCurrentOwner(app);
-    TKRCountedPtr<IKRFile> dataPath;
-    KRNewFile(&dataPath);
-    dataPath->SetFullPathName(QM_DATA_FILE, false);
-    auto* data = new TKRResourceFile(dataPath, false, false);
-    ASSERT_EQ(data->GetOpenError(), KRNoErr) << QM_DATA_FILE;
-    app->SetResourceFiles(data);
-    QMMakePreferences();
-    QMMakeEditorCreators();
-    QMResetEditorCascade();
-    QMResetDocumentWindowPlacement();
-
-    TKRWindowInfo info;
-    info.kind = KRWindowKindDialog;
-    info.bounds = TKRRect(20, 20, 1260, 1000);
     TKRCountedPtr<TKFDesktopWindow> desktop;
-    KFCreateDesktopWindow(KRNewPlatformWindow(info), desktop, false);
-    ASSERT_TRUE(desktop);
+    ASSERT_NO_FATAL_FAILURE(StartEditorScreen(app, desktop));
 
     KRTempFolder tmp;
     ResourceFileBuilder b;
@@ -163,14 +103,7 @@ TEST(MenuEditorsOnScreen, AMenuWithASelectedItemAndAMenuBarOfThreeRows)
     menuWindow->GetList()->SelectCell(0, true, true);
     EXPECT_EQ(menuWindow->GetCurrentPosition(), 0);
 
-    Pump pump;
-    pump.desktop = desktop;
-    pump.application = app;
-    HWND handle = static_cast<HWND>(desktop->GetPlatformWindowPtr()->GetNativeHandle());
-    ASSERT_NE(handle, nullptr);
-    SetTimer(handle, 1, 100, nullptr);
-    KRRunEventLoopUntil(Route, &pump, &pump.done, &pump.running, nullptr);
-    KillTimer(handle, 1);
+    ASSERT_NO_FATAL_FAILURE(RunScreenPump(desktop, app));
 
     const RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     EXPECT_TRUE(KRSaveScreenRect(KRScreenshotFolder() + L"\\menu-editors.bmp", screen));

@@ -381,9 +381,10 @@ TEST(PartSection, CoordinatesBeyondWhatTheGeometryAddsUpAreRefused)
             const RaisedError raised =
                 Raised([&] { ReadPart(part, "Part {\r\n" + key + " " + c.value + "\r\n}\r\n"); });
             EXPECT_EQ(raised.code, c.held ? KRNoErr : KRErrBadFormat);
-            if (c.held)
+            if (c.held) {
                 EXPECT_NE(Written(part).find(key + " " + c.value + "\r\n"), std::string::npos)
                     << Written(part);
+            }
         }
 }
 

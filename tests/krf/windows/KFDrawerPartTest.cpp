@@ -336,8 +336,8 @@ TEST_F(Drawers, TheHandleLiesOnTheInnerEdgeByItsSide)
         TKRPoint inTab(handle->GetTabRect().left + 1, handle->GetTabRect().top + 1);
         int32_t cursor = -1;
         handle->GetCursorAt(inTab, cursor);
-        EXPECT_EQ(cursor, side == 1 || side == 3 ? KFDrawerCursorVertical
-                                                 : KFDrawerCursorHorizontal);
+        EXPECT_EQ(cursor,
+                  side == 1 || side == 3 ? KFDrawerCursorVertical : KFDrawerCursorHorizontal);
         drawer->DetachFromDesktop();
         EXPECT_EQ(handle->GetParentLeafPtr(), nullptr) << "a floating drawer has no handle";
     }
@@ -371,9 +371,8 @@ TEST_F(Drawers, ADoubleClickOnTheTabToggles)
     TKRPlatformEvent twice;
     twice.clickCount = 2;
     TKFFlagPair result;
-    handle->HandleMouseDown(result, TKRPoint(handle->GetTabRect().left + 1,
-                                             handle->GetTabRect().top + 1),
-                            &twice);
+    handle->HandleMouseDown(
+        result, TKRPoint(handle->GetTabRect().left + 1, handle->GetTabRect().top + 1), &twice);
     EXPECT_TRUE(result.IsHandled());
     EXPECT_EQ(drawer->GetDrawerState(), KFDrawerStateClosed);
 }
@@ -548,8 +547,9 @@ TEST(DrawerRecord, AResizableFloatingDrawerStaysWhereItsRecordPutsIt)
         read->GetPosition(position);
         positions.push_back(position);
         const std::string written = KFWrittenRecord(read);
-        if (round > 0)
+        if (round > 0) {
             EXPECT_EQ(written, record);
+        }
         record = written;
         read->Close();
     }

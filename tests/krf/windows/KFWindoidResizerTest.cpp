@@ -112,8 +112,9 @@ TEST_F(Resizer, ADialogoidOfAnotherKindReadsBackWithItsResizerAtTheContentsCorne
         EXPECT_EQ(bounds, TKRRect(client.right - 11, client.bottom - 11, client.right + 9,
                                   client.bottom + 9));
         const std::string written = KFWrittenRecord(part);
-        if (round > 0)
+        if (round > 0) {
             EXPECT_EQ(written, record);
+        }
         record = written;
         part->Close();
     }

@@ -233,13 +233,16 @@ TEST_F(WindowPartEditor, EachPartResourceOpensAsALiveTreeAndWritesItsOwnBytes)
         const Bytes first = DataOf(window);
         const std::string written(first.begin(), first.end());
         EXPECT_EQ(DataOf(window), first);
-        for (const char* key : {"ClsN ", "PExt ", "PPsT "})
+        for (const char* key : {"ClsN ", "PExt ", "PPsT "}) {
             EXPECT_EQ(FirstValue(written, key), FirstValue(record, key)) << key;
-        if (!dialog)
+        }
+        if (!dialog) {
             EXPECT_EQ(FirstValue(written, "Shwn "), "0") << "hidden in the resource";
-        if (kind.type == Code("Wind"))
+        }
+        if (kind.type == Code("Wind")) {
             EXPECT_EQ(FirstValue(written, "Bnds "), FirstValue(record, "Bnds "))
                 << "the window's own bounds, not where the editor shows it";
+        }
         root->GetPosition(at);
         EXPECT_EQ(at, TKRPoint(10, 10)) << "shown where it was after writing";
         EXPECT_TRUE(dialog || root->IsShown());
