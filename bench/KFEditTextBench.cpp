@@ -12,6 +12,7 @@
 #include "KRBenchTiming.h"
 // The part classes' GetClassName, not the system's.
 #undef GetClassName
+#include "KFOffscreenBenchWindow.h"
 #include "KROffscreen.h"
 #include "KRPlatform.h"
 #include "KRTranscoder.h"
@@ -19,7 +20,6 @@
 #include "controls/KFEditTextPart.h"
 #include "lists/KFScrollPart.h"
 #include "parts/KFPartRegistry.h"
-#include "support/KFFakePlatformWindow.h"
 #include "windows/KFWindow.h"
 
 namespace {
@@ -35,36 +35,16 @@ constexpr int kRuns = 21;
 using krbench::Median;
 using krbench::Now;
 
-TKRWindowInfo Info()
-{
-    TKRWindowInfo info;
-    info.bounds = TKRRect(0, 0, kWidth, kHeight);
-    info.resizeLimits = TKRRect(20, 20, 32767, 32767);
-    return info;
-}
-
-// The window's back buffer is a platform context on an offscreen of its size.
-class BenchWindow : public TKFWindow {
+// Notes what the parts invalidate.
+class BenchWindow : public KFOffscreenBenchWindow {
 public:
-    BenchWindow() : TKFWindow(new KFFakePlatformWindow(Info())) {}
-    // Notes what the parts invalidate.
+    BenchWindow() : KFOffscreenBenchWindow(kWidth, kHeight) {}
     void InvalidateRect(const TKRRect& rect) override
     {
         invalidated.push_back(rect);
         TKFWindow::InvalidateRect(rect);
     }
-    std::vector<std::unique_ptr<TKROffscreen>> buffers;
     std::vector<TKRRect> invalidated;
-
-protected:
-    void SetUpBackBuffer(const TKRRect& bounds, TKRCountedPtr<IKRGraphicContext>& out) override
-    {
-        buffers.emplace_back(KRNewOffscreen(bounds.right - bounds.left, bounds.bottom - bounds.top,
-                                            32, 0, 0, true, true));
-        TKRCountedPtr<TKRGraphicContext> context;
-        KRMakeGraphicContext(buffers.back().get(), &context);
-        out = context.Get();
-    }
 };
 
 // A field of several lines, as a record makes one.

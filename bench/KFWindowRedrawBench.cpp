@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "windows/KFWindow.h"
 #include "KFBenchParts.h"
+#include "KFOffscreenBenchWindow.h"
 #include "KRBenchTiming.h"
 #include "KROffscreen.h"
 #include "KRPlatform.h"
-#include "support/KFFakePlatformWindow.h"
+#include "windows/KFWindow.h"
 
 namespace {
 
@@ -27,29 +27,9 @@ using krbench::Now;
 
 using krbench::FilledPart;
 
-TKRWindowInfo Info()
-{
-    TKRWindowInfo info;
-    info.bounds = TKRRect(0, 0, kWidth, kHeight);
-    info.resizeLimits = TKRRect(20, 20, 32767, 32767);
-    return info;
-}
-
-// The window's back buffer is a platform context on an offscreen of its size.
-class BenchWindow : public TKFWindow {
+class BenchWindow : public KFOffscreenBenchWindow {
 public:
-    BenchWindow() : TKFWindow(new KFFakePlatformWindow(Info())) {}
-    std::vector<std::unique_ptr<TKROffscreen>> buffers;
-
-protected:
-    void SetUpBackBuffer(const TKRRect& bounds, TKRCountedPtr<IKRGraphicContext>& out) override
-    {
-        buffers.emplace_back(KRNewOffscreen(bounds.right - bounds.left, bounds.bottom - bounds.top,
-                                            32, 0, 0, true, true));
-        TKRCountedPtr<TKRGraphicContext> context;
-        KRMakeGraphicContext(buffers.back().get(), &context);
-        out = context.Get();
-    }
+    BenchWindow() : KFOffscreenBenchWindow(kWidth, kHeight) {}
 };
 
 } // namespace

@@ -11,12 +11,12 @@
 #include "KRBenchTiming.h"
 // The part classes' GetClassName, not the system's.
 #undef GetClassName
+#include "KFOffscreenBenchWindow.h"
 #include "KRMemMgr.h"
 #include "KROffscreen.h"
 #include "KRPlatform.h"
 #include "editors/QMBinaryDisplayPart.h"
 #include "lists/KFScrollPart.h"
-#include "support/KFFakePlatformWindow.h"
 #include "windows/KFWindow.h"
 
 namespace {
@@ -30,29 +30,9 @@ constexpr int kRuns = 21;
 using krbench::Median;
 using krbench::Now;
 
-TKRWindowInfo Info()
-{
-    TKRWindowInfo info;
-    info.bounds = TKRRect(0, 0, kWidth, kHeight);
-    info.resizeLimits = TKRRect(20, 20, 32767, 32767);
-    return info;
-}
-
-// The window's back buffer is a platform context on an offscreen of its size.
-class BenchWindow : public TKFWindow {
+class BenchWindow : public KFOffscreenBenchWindow {
 public:
-    BenchWindow() : TKFWindow(new KFFakePlatformWindow(Info())) {}
-    std::vector<std::unique_ptr<TKROffscreen>> buffers;
-
-protected:
-    void SetUpBackBuffer(const TKRRect& bounds, TKRCountedPtr<IKRGraphicContext>& out) override
-    {
-        buffers.emplace_back(KRNewOffscreen(bounds.right - bounds.left, bounds.bottom - bounds.top,
-                                            32, 0, 0, true, true));
-        TKRCountedPtr<TKRGraphicContext> context;
-        KRMakeGraphicContext(buffers.back().get(), &context);
-        out = context.Get();
-    }
+    BenchWindow() : KFOffscreenBenchWindow(kWidth, kHeight) {}
 };
 
 QMBinaryData Block(uint32_t length)

@@ -1,0 +1,40 @@
+// The framework window of the drawing benchmarks: a fake platform window of the given
+// size whose back buffer is a platform context on an offscreen of the buffer's size, so
+// a redraw runs the whole drawing path without a display.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "KROffscreen.h"
+#include "support/KFFakePlatformWindow.h"
+#include "windows/KFWindow.h"
+
+class KFOffscreenBenchWindow : public TKFWindow {
+public:
+    KFOffscreenBenchWindow(int32_t width, int32_t height)
+        : TKFWindow(new KFFakePlatformWindow(Info(width, height)))
+    {
+    }
+    std::vector<std::unique_ptr<TKROffscreen>> buffers;
+
+protected:
+    void SetUpBackBuffer(const TKRRect& bounds, TKRCountedPtr<IKRGraphicContext>& out) override
+    {
+        buffers.emplace_back(KRNewOffscreen(bounds.right - bounds.left, bounds.bottom - bounds.top,
+                                            32, 0, 0, true, true));
+        TKRCountedPtr<TKRGraphicContext> context;
+        KRMakeGraphicContext(buffers.back().get(), &context);
+        out = context.Get();
+    }
+
+private:
+    static TKRWindowInfo Info(int32_t width, int32_t height)
+    {
+        TKRWindowInfo info;
+        info.bounds = TKRRect(0, 0, width, height);
+        info.resizeLimits = TKRRect(20, 20, 32767, 32767);
+        return info;
+    }
+};
