@@ -104,6 +104,8 @@ public:
     void ReadSubParts(TKRiostream& stream) override;
     // The header keeps the places Setup gave it.
     void ComputeHeaderLayout() override;
+    // Round the popup, the header and the entries, with 'FilH' to the parent's right.
+    void SizeToFit() override;
 
     // ---- the responder side
     using TKFCollapsiblePart::HandleMessage;
@@ -135,6 +137,7 @@ private:
     TKRRect fAddRect;
     TKRRect fRemoveRect;
     uint8_t fTree;
+    uint8_t fFitting;
 };
 
 // The multiple chooser whose entries are single choosers.

@@ -180,6 +180,8 @@ protected:
     // The panel of 'Node' 10012 or 10013 as a child.
     void LoadPresetPanel();
     void PlacePresetPanel();
+    // The found host takes the chooser into the selection it keeps.
+    void RegisterWithSelectionHost();
     bool HeldShownState() const;
 
 private:

@@ -9,8 +9,10 @@
 #include "comsupport/comsupportui/ChooserTestSupport.h"
 #include "comsupportui/MultipleComponentChooser.h"
 #include "comsupportui/SingleComponentChooser.h"
+#include "core/KFCode.h"
 #include "parts/KFPartRegistry.h"
 #include "support/KFPartTestSupport.h"
+#include "support/KRRecordingContext.h"
 
 namespace {
 
@@ -270,4 +272,70 @@ TEST_F(MultipleChooser, EntriesOfTheSingleChooserFormRefuseDropsAndTheListTakesT
     // Disconnected, the list lets the chooser go.
     scc->Disconnect();
     EXPECT_EQ(scc->GetList()->GetDropOwner(), nullptr);
+}
+
+TEST_F(MultipleChooser, TheTitleIsDrawnAgainOverTheHeaderUnlessEntriesAreMini)
+{
+    plain->SetTitle(TKRString63("Layers"), false);
+    KFFillAttributes fill = *plain->GetTextFill();
+    fill.role = 0;
+    fill.SetColor(TKRColorRGB16(0x1111, 0x2222, 0x3333));
+    plain->SetTextFill(fill);
+    const std::string title = "\"Layers\", 1, 4)";
+    for (bool mini : {false, true}) {
+        if (mini) {
+            TKRstrstreamFromText stream("1", KRTranscoderUTF8);
+            plain->ReadToken(KFCode("Mini"), stream);
+        }
+        KRRecordingContext context;
+        TKRRect bounds;
+        plain->GetLocalBounds(bounds);
+        plain->DrawContent(&context, bounds);
+        int titles = 0;
+        std::string colour;
+        for (const std::string& call : context.Calls()) {
+            if (call.rfind("SetTextColor(", 0) == 0)
+                colour = call;
+            if (call.rfind("DrawTextInRect(", 0) != 0 || call.find(title) == std::string::npos)
+                continue;
+            ++titles;
+            // In the header's own text colour; a mini header's style gave it its own.
+            if (!mini) {
+                EXPECT_EQ(colour, "SetTextColor(rgb(1111,2222,3333))");
+            }
+        }
+        // The header draws it once; the chooser again without mini entries.
+        EXPECT_EQ(titles, mini ? 1 : 2) << context.Names();
+    }
+}
+
+TEST_F(MultipleChooser, EntriesStandBelowTheHeaderAndReachTheParentsRightEdge)
+{
+    TKRCountedPtr<KRMessageParent> panel;
+    KRMessageParent::Create(panel);
+    panel->SetBounds(TKRRect(0, 0, 360, 400), false, false);
+    TKRCountedPtr<TMultipleComponentChooser> placed;
+    TMultipleComponentChooser::Create(placed);
+    placed->SetTitle(TKRString63("Layers"), false);
+    placed->SetBounds(TKRRect(8, 160, 350, 176), false, false);
+    panel->AddChild(placed.Get());
+    TMultipleChooserSettings settings;
+    settings.family = kTestFamily;
+    placed->Setup(settings);
+    Fill(placed.Get(), {1, 2});
+    for (int round = 0; round < 3; ++round) {
+        placed->SizeToFit();
+        TKRRect bounds;
+        placed->GetBoundsInParent(bounds);
+        EXPECT_EQ(bounds.right, 360) << "round " << round;
+        TKRRect list;
+        placed->GetList()->GetBoundsInParent(list);
+        EXPECT_EQ(list.top, placed->GetHeaderRect().bottom);
+        for (int32_t i = 0; i < placed->CountElements(); ++i) {
+            TKRRect entry;
+            placed->ElementAt(i)->GetBoundsInParent(entry);
+            EXPECT_LE(list.left + entry.right, bounds.right - bounds.left) << i;
+        }
+    }
+    panel->Close();
 }

@@ -10,9 +10,12 @@
 #include "comsupportui/ComponentChooser.h"
 #include "comsupportui/ComponentUIPart.h"
 #include "comsupportui/SingleComponentChooser.h"
+#include "core/KFCode.h"
+#include "lists/KFEditableCollapsibleListPart.h"
 #include "parts/KFPartRegistry.h"
 #include "support/KFPartTestSupport.h"
 #include "support/KFRecordingAlertPresenter.h"
+#include "support/KRRecordingContext.h"
 
 namespace {
 
@@ -36,6 +39,10 @@ protected:
     {
         chooser->GetPopup()->SetSelectedAction(static_cast<int32_t>(classId), false);
         chooser->HandleMessage(kValueChanged, chooser->GetPopup()->AsResponder(), 0);
+    }
+    static std::string Text(uint32_t code)
+    {
+        return {char(code >> 24), char(code >> 16), char(code >> 8), char(code)};
     }
     uint32_t HeldClass(TSingleComponentChooser* c)
     {
@@ -291,4 +298,78 @@ TEST_F(SingleChooser, NoPreviewAndTheTitleSuffix)
     TKRCountedPtr<ISingleComponentChooser> side;
     EXPECT_EQ(chooser->QueryInterface(IID_ISingleComponentChooser, &side), KRNoErr);
     EXPECT_EQ(side->AsCollapsiblePart(), chooser->AsCollapsible());
+}
+
+TEST_F(SingleChooser, FirstDrawJoinsTheSelectionOfTheHostList)
+{
+    const struct {
+        uint32_t hostId; // the chooser's 'SHos'
+        int32_t listId;  // the part id of the list it stands in
+        bool joins;
+    } cases[] = {
+        {FourCC("HHHH"), static_cast<int32_t>(FourCC("HHHH")), true},
+        {FourCC("Host"), static_cast<int32_t>(FourCC("Host")), true},
+        {FourCC("Host"), static_cast<int32_t>(FourCC("HHHH")), false},
+        {FourCC("void"), static_cast<int32_t>(FourCC("void")), false},
+    };
+    for (const auto& c : cases) {
+        TKRCountedPtr<TKFEditableCollapsibleListPart> list;
+        TKFEditableCollapsibleListPart::Create(list);
+        list->SetPartID(c.listId);
+        parent->AddChild(list.Get());
+        TKRCountedPtr<TSingleComponentChooser> member;
+        TSingleComponentChooser::Create(member);
+        const std::string id = Text(c.hostId);
+        TKRstrstreamFromText stream(id.c_str(), KRTranscoderUTF8);
+        member->ReadToken(KFCode("SHos"), stream);
+        list->AddChild(member.Get());
+        KRRecordingContext context;
+        TKRRect bounds;
+        member->GetLocalBounds(bounds);
+        for (int draw = 0; draw < 2; ++draw)
+            member->DrawContent(&context, bounds);
+        EXPECT_EQ(list->CountCollapsibleParts(), c.joins ? 1 : 0) << id;
+        EXPECT_EQ(member->GetOwnerList(), c.joins ? list->AsList() : nullptr);
+        EXPECT_EQ(member->GetSelectionHost(), c.joins ? list.Get() : nullptr);
+        list->Close();
+        parent->RemoveChild(list.Get());
+    }
+}
+
+TEST_F(SingleChooser, FillsToItsParentsRightEdgeWithThePanelAtTheHeadersEnd)
+{
+    TKRCountedPtr<KRMessageParent> panel;
+    KRMessageParent::Create(panel);
+    panel->SetBounds(TKRRect(0, 0, 360, 400), false, false);
+    TKRCountedPtr<TSingleComponentChooser> placed;
+    TSingleComponentChooser::Create(placed);
+    placed->SetBounds(TKRRect(8, 8, 350, 8), false, false);
+    panel->AddChild(placed.Get());
+    placed->Setup(kTestFamily, false, true, nullptr, true);
+    for (int round = 0; round < 3; ++round) {
+        placed->SizeToFit();
+        TKRRect bounds;
+        placed->GetBoundsInParent(bounds);
+        EXPECT_EQ(bounds.right, 360) << "round " << round;
+        ASSERT_NE(placed->GetPresetPanel(), nullptr);
+        TKRRect presets;
+        placed->GetPresetPanel()->GetBoundsInParent(presets);
+        EXPECT_EQ(presets.right, bounds.right - bounds.left - 5);
+        TKRRect popup;
+        placed->GetPopup()->GetBoundsInParent(popup);
+        EXPECT_EQ(popup.right, presets.left - 5);
+        EXPECT_GE(popup.left, placed->GetTitleRect().right);
+    }
+    // Without 'FilH' a chooser keeps to its own content.
+    TKRCountedPtr<TSingleComponentChooser> narrow;
+    TSingleComponentChooser::Create(narrow);
+    narrow->SetFillHeader(false);
+    narrow->SetBounds(TKRRect(8, 40, 100, 40), false, false);
+    panel->AddChild(narrow.Get());
+    narrow->Setup(kTestFamily, false, true, nullptr, false);
+    narrow->SizeToFit();
+    TKRRect bounds;
+    narrow->GetBoundsInParent(bounds);
+    EXPECT_LT(bounds.right, 360);
+    panel->Close();
 }
