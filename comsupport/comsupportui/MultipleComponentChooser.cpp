@@ -8,6 +8,7 @@
 #include "KRTokenValues.h"
 #include "componentserver/ComponentClass.h"
 #include "componentserver/ComponentFamily.h"
+#include "componentserver/ComponentModule.h"
 #include "componentserver/ComponentServer.h"
 #include "comsupportui/ComponentChooser.h"
 #include "comsupportui/ComponentParameterData.h"
@@ -176,9 +177,29 @@ void TMultipleComponentChooser::InsertComponent(IComponentParameters* component,
     else
         element->SetHeaderStyle(compact);
     fList->InsertCollapsiblePart(element->AsCollapsible(), index);
+    if (fMiniElements && compact && record)
+        ShowCompactInterface(element.Get(), record, static_cast<int16_t>(compact));
     element->SetContentPart(ui->AsPart());
     if (notify)
         Send(KRChooserMessageComponentInserted);
+}
+
+void TMultipleComponentChooser::ShowCompactInterface(TComponentListPartElement* element,
+                                                     TComponentClass* record, int16_t id)
+{
+    TKRCountedPtr<TKFLeafPart> tree;
+    {
+        // The class's own module file is searched first.
+        TModuleResourceScope scope(record, record->GetModule());
+        KFLoadPartFromResource(KFCode("Node"), id, &tree, false);
+    }
+    if (!tree)
+        KRThrow(KRErrBadParameter, KRComponentChooserSourceFile, __LINE__);
+    TKRCountedPtr<TComponentUIPart> compact;
+    TComponentUIPart::Create(compact);
+    compact->SetComponent(element->ComponentAt(0), true, tree->AsPart(), true);
+    element->SetHeaderPart(compact->AsPart());
+    element->SetCollapseState(KFCollapseStateExpanded, false);
 }
 
 int32_t TMultipleComponentChooser::CountElements()

@@ -15,6 +15,7 @@
 #include "parts/KFDropArea.h"
 
 class IComponentParameters;
+class TComponentClass;
 
 constexpr KRInterfaceId IID_IMultipleComponentChooser =
     KRMakeInterfaceId(0x205979B2, 0x4845, 0x11D2, 0x84, 0x9F, 0x00, 0x60, 0x97, 0x0B, 0xC5, 0x21);
@@ -129,6 +130,10 @@ protected:
 
 private:
     void RemoveElement(TComponentListPartElement* element);
+    // The class's compact interface ('Node' of the id) in the entry's header, bound to
+    // the entry's component; the entry is expanded.
+    void ShowCompactInterface(TComponentListPartElement* element, TComponentClass* record,
+                              int16_t id);
 
     TKRCountedPtr<TComponentListPart> fList;
     TKRCountedPtr<TPopupFamilyID> fPopup;

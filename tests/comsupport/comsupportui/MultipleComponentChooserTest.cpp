@@ -7,6 +7,7 @@
 #include "KRstrstream.h"
 #include "componentserver/ComponentClass.h"
 #include "comsupport/comsupportui/ChooserTestSupport.h"
+#include "comsupportui/ComponentUIPart.h"
 #include "comsupportui/MultipleComponentChooser.h"
 #include "comsupportui/SingleComponentChooser.h"
 #include "core/KFCode.h"
@@ -338,4 +339,82 @@ TEST_F(MultipleChooser, EntriesStandBelowTheHeaderAndReachTheParentsRightEdge)
         }
     }
     panel->Close();
+}
+
+namespace {
+
+constexpr uint32_t kCompactClass = FourCC("cmpc");
+constexpr int16_t kCompactNode = 7000;
+
+// The family again with a class that offers a compact interface in 'Node' 7000.
+class MiniEntries : public MultipleChooser {
+protected:
+    void AddClasses() override
+    {
+        KRTestClass type;
+        type.classId = kCompactClass;
+        type.name = "Small";
+        type.parameters = {{FourCC("aaaa"), FourCC("in32"), 0}};
+        type.node = KRTestTreeRecord({FourCC("aaaa")});
+        type.withUIInfo = true;
+        type.uiValues[3] = kCompactNode;
+        AddClass(type);
+        resources.Add(FourCC("Node"), kCompactNode,
+                      KRTestTreeRecord({FourCC("aaaa"), FourCC("tiny")}));
+    }
+    void Mini(TMultipleComponentChooser* chooser)
+    {
+        TKRstrstreamFromText stream("1", KRTranscoderUTF8);
+        chooser->ReadToken(KFCode("Mini"), stream);
+    }
+};
+
+} // namespace
+
+TEST_F(MiniEntries, ACompactClassShowsItsCompactInterfaceInTheEntrysHeader)
+{
+    const struct {
+        bool mini;
+        uint32_t classId;
+        int32_t style;
+        bool headerPart;
+    } cases[] = {
+        {true, kCompactClass, KFHeaderStyleRuledBelow, true},
+        {true, kRedClass, KFHeaderStyleRuled, false},
+        {false, kCompactClass, kCompactNode, false},
+        {false, kRedClass, 0, false},
+    };
+    for (const auto& c : cases) {
+        TKRCountedPtr<TMultipleComponentChooser> chooser;
+        TMultipleComponentChooser::Create(chooser);
+        if (c.mini)
+            Mini(chooser.Get());
+        Place(chooser.Get());
+        TKRCountedPtr<TDataComponent> made = Make(c.classId);
+        SetValue(made->AsParameters(), 9);
+        chooser->InsertComponent(made->AsParameters(), 0, false);
+        TComponentListPartElement* entry = chooser->ElementAt(0);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->GetHeaderStyle(), c.style) << c.mini;
+        auto* compact = dynamic_cast<TComponentUIPart*>(entry->GetHeaderPartPtr());
+        EXPECT_EQ(compact != nullptr, c.headerPart) << c.mini;
+        if (!compact) {
+            chooser->Close();
+            continue;
+        }
+        // A second interface of the entry's own component, expanded below the header.
+        EXPECT_NE(compact, entry->GetContentUIPartPtr());
+        TKRCountedPtr<IComponentParameters> bound;
+        compact->GetComponent(&bound);
+        EXPECT_EQ(bound.Get(), entry->ComponentAt(0));
+        // Its fields come from the compact 'Node'.
+        const int32_t tiny = static_cast<int32_t>(FourCC("tiny"));
+        EXPECT_NE(compact->FindPartByIDPtr(tiny, nullptr), nullptr);
+        EXPECT_EQ(entry->GetContentUIPartPtr()->FindPartByIDPtr(tiny, nullptr), nullptr);
+        EXPECT_EQ(entry->GetCollapseState(), KFCollapseStateExpanded);
+        TKRRect content;
+        entry->GetContentPartPtr()->GetBoundsInParent(content);
+        EXPECT_EQ(content.top, entry->GetHeaderRect().bottom);
+        chooser->Close();
+    }
 }
