@@ -3,6 +3,8 @@
 // presets through scripted host services, and multiple-value passes.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "KRException.h"
 #include "KRstrstream.h"
 #include "componentserver/ComponentClass.h"
@@ -12,10 +14,14 @@
 #include "comsupportui/SingleComponentChooser.h"
 #include "core/KFCode.h"
 #include "lists/KFEditableCollapsibleListPart.h"
+#include "parts/KFDragDrop.h"
 #include "parts/KFPartRegistry.h"
+#include "support/KFFakeWindowPart.h"
 #include "support/KFPartTestSupport.h"
 #include "support/KFRecordingAlertPresenter.h"
+#include "support/KFTestDesktop.h"
 #include "support/KRRecordingContext.h"
+#include "support/KRScriptedInput.h"
 
 namespace {
 
@@ -372,4 +378,97 @@ TEST_F(SingleChooser, FillsToItsParentsRightEdgeWithThePanelAtTheHeadersEnd)
     narrow->GetBoundsInParent(bounds);
     EXPECT_LT(bounds.right, 360);
     panel->Close();
+}
+
+namespace {
+
+// A parent that keeps the actions its children post.
+class ActionParent : public KRMessageParent {
+public:
+    static void Create(TKRCountedPtr<ActionParent>& out)
+    {
+        TKRCountedPtrOut<ActionParent>(&out).AdoptNew(new ActionParent);
+    }
+    void PostAction(TKFAction* action) override { posted.emplace_back(action); }
+    std::vector<std::unique_ptr<TKFAction>> posted;
+};
+
+// A window at the screen point, of 300 by 200, holding the part at its origin.
+TKRCountedPtr<KFFakeWindowPart> WindowAt(const TKRPoint& screen, TKFLeafPart* content)
+{
+    TKRCountedPtr<KFFakeWindowPart> window;
+    KFFakeWindowPart::Create(window, TKRPoint(300, 200));
+    window->Adopted()->client = TKRRect(screen.x, screen.y, screen.x + 300, screen.y + 200);
+    content->SetBounds(TKRRect(0, 0, 300, 200), false, false);
+    window->AddChild(content);
+    return window;
+}
+
+} // namespace
+
+TEST_F(SingleChooser, APressDragsTheComponentOntoTheChooserOfAnotherWindow)
+{
+    KRScriptedInput input;
+    input.tickStep = 1;
+    KFStandInDesktop desktop(TKRRect(0, 0, 1000, 800));
+    TKRCountedPtr<ActionParent> from;
+    ActionParent::Create(from);
+    TKRCountedPtr<KRMessageParent> to;
+    KRMessageParent::Create(to);
+    TKRCountedPtr<KFFakeWindowPart> a = WindowAt(TKRPoint(100, 50), from.Get());
+    TKRCountedPtr<KFFakeWindowPart> b = WindowAt(TKRPoint(500, 50), to.Get());
+    desktop->AddWindowToLayer(KFLayerDocument, a);
+    desktop->AddWindowToLayer(KFLayerDocument, b);
+    TKRCountedPtr<TSingleComponentChooser> source;
+    TSingleComponentChooser::Create(source);
+    from->AddChild(source.Get());
+    source->Setup(kTestFamily, false, false, nullptr, false);
+    SetValue(source->ComponentAt(0), 42);
+    TKRCountedPtr<TSingleComponentChooser> target;
+    TSingleComponentChooser::Create(target);
+    to->AddChild(target.Get());
+    target->Setup(kTestFamily, true, false, nullptr, false);
+    ASSERT_EQ(target->CountComponents(), 0u);
+
+    // The press at the header's right end, away from the popup and the arrow.
+    TKRRect bounds;
+    source->GetLocalBounds(bounds);
+    const TKRPoint press(bounds.right - 4, 6);
+    TKRPoint pressOnScreen = press;
+    source->LocalToScreenPoint(pressOnScreen);
+    TKRPlatformEvent event;
+    event.clickCount = 1;
+    event.globalWhere = pressOnScreen;
+    input.buttons = {true};
+    input.positions = {TKRPoint(pressOnScreen.x + 1, pressOnScreen.y)};
+    TKFFlagPair result;
+    source->HandleMouseDown(result, press, &event);
+    EXPECT_TRUE(result.IsHandled());
+    ASSERT_EQ(from->posted.size(), 1u);
+    auto* drag = dynamic_cast<TKFDragAndDropAction*>(from->posted[0].release());
+    from->posted.clear();
+    ASSERT_NE(drag, nullptr);
+
+    // Over the other window's chooser, released there.
+    TKRPoint over(10, 6);
+    target->LocalToScreenPoint(over);
+    input.buttons = {true, true, true, true, false};
+    input.positions = {TKRPoint(over.x - 20, over.y), over, over, over};
+    input.buttonReads = input.positionReads = 0;
+    try {
+        EXPECT_EQ(app->TrackMouseAction(pressOnScreen, 1, 1, drag), nullptr);
+    } catch (const TKRException& e) {
+        ADD_FAILURE() << std::hex << e.GetCode() << " " << e.GetSourceFile() << ":" << std::dec
+                      << e.GetLine();
+    }
+    ASSERT_EQ(target->CountComponents(), 1u);
+    EXPECT_EQ(Value(target->ComponentAt(0)), 42);
+    EXPECT_NE(target->ComponentAt(0), source->ComponentAt(0));
+    EXPECT_EQ(source->CountComponents(), 1u) << "a copy leaves the source its component";
+    EXPECT_EQ(to->Heard(), (std::vector<uint32_t>{5100}));
+
+    desktop->RemoveWindow(a);
+    desktop->RemoveWindow(b);
+    a->Close();
+    b->Close();
 }
