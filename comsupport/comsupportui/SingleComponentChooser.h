@@ -121,6 +121,9 @@ public:
     void SetCollapseState(int32_t state, bool redraw) override;
     void SetHeaderSelected(bool selected) override;
     void ComputeHeaderLayout() override;
+    // The title rectangle widened by the popup's width, so that a column of headers
+    // leaves room for the popups.
+    void GetHeaderRects(TKRRect& header, TKRRect& title) override;
     void SizeToFit() override;
 
     // ---- IKFPart and the leaf part

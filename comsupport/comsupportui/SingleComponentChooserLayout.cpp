@@ -98,6 +98,16 @@ void TSingleComponentChooser::ComputeHeaderLayout()
     SetHeaderRect(area);
 }
 
+void TSingleComponentChooser::GetHeaderRects(TKRRect& header, TKRRect& title)
+{
+    TComponentListPartElement::GetHeaderRects(header, title);
+    if (!fPopup)
+        return;
+    TKRRect popup;
+    fPopup->GetBoundsInParent(popup);
+    title.right += Width(popup);
+}
+
 void TSingleComponentChooser::LayoutPopup()
 {
     if (!fPopup || fLayingOut)

@@ -366,6 +366,16 @@ TEST_F(SingleChooser, FillsToItsParentsRightEdgeWithThePanelAtTheHeadersEnd)
         EXPECT_EQ(popup.right, presets.left - 5);
         EXPECT_GE(popup.left, placed->GetTitleRect().right);
     }
+    // A column of headers makes room for the popup after the title.
+    TKRRect header;
+    TKRRect title;
+    placed->GetHeaderRects(header, title);
+    TKRRect popup;
+    placed->GetPopup()->GetBoundsInParent(popup);
+    EXPECT_EQ(header, placed->GetHeaderRect());
+    EXPECT_EQ(title.right, placed->GetTitleRect().right + popup.right - popup.left);
+    EXPECT_EQ(title.left, placed->GetTitleRect().left);
+
     // Without 'FilH' a chooser keeps to its own content.
     TKRCountedPtr<TSingleComponentChooser> narrow;
     TSingleComponentChooser::Create(narrow);
