@@ -366,6 +366,16 @@ TEST_F(SingleChooser, FillsToItsParentsRightEdgeWithThePanelAtTheHeadersEnd)
         EXPECT_EQ(popup.right, presets.left - 5);
         EXPECT_GE(popup.left, placed->GetTitleRect().right);
     }
+    // The interface shows at its own size below the header.
+    TKFLeafPart* content = placed->GetContentPartPtr();
+    ASSERT_NE(content, nullptr);
+    TKRRect shown;
+    content->GetBoundsInParent(shown);
+    EXPECT_EQ(shown, TKRRect(0, 16, 120, 96));
+    TKRRect whole;
+    placed->GetLocalBounds(whole);
+    EXPECT_EQ(whole.bottom, 96);
+
     // A column of headers makes room for the popup after the title.
     TKRRect header;
     TKRRect title;
