@@ -165,7 +165,9 @@ void TMultipleComponentChooser::InsertComponent(IComponentParameters* component,
     MakeElement(element, component);
     if (!element)
         KRThrow(KRErrOutOfMemory, KRComponentChooserSourceFile, __LINE__);
-    ui->SetComponent(element->ComponentAt(0), true, nullptr, false);
+    // The interface part takes the interface's size: a part of no size shows none of
+    // it when the entry opens.
+    ui->SetComponent(element->ComponentAt(0), true, nullptr, true);
     element->SetOwnerList(fList->AsList());
     element->SetCollapseState(
         component->GetOption0() ? KFCollapseStateExpanded : KFCollapseStateCollapsed, false);

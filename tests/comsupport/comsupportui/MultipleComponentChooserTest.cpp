@@ -324,6 +324,17 @@ TEST_F(MultipleChooser, EntriesStandBelowTheHeaderAndReachTheParentsRightEdge)
     settings.family = kTestFamily;
     placed->Setup(settings);
     Fill(placed.Get(), {1, 2});
+    // An open entry shows its interface at the interface's size.
+    TKRCountedPtr<TDataComponent> open = Make(kRedClass);
+    open->AsParameters()->SetOption0(1);
+    placed->InsertComponent(open->AsParameters(), 0, false);
+    TComponentListPartElement* first = placed->ElementAt(0);
+    ASSERT_EQ(first->GetCollapseState(), KFCollapseStateExpanded);
+    TKRRect shown;
+    first->GetContentPartPtr()->GetBoundsInParent(shown);
+    EXPECT_EQ(shown.right - shown.left, 120);
+    EXPECT_EQ(shown.bottom - shown.top, 80);
+    EXPECT_TRUE(first->GetContentPartPtr()->IsShown());
     for (int round = 0; round < 3; ++round) {
         placed->SizeToFit();
         TKRRect bounds;
