@@ -109,12 +109,9 @@ protected:
     }
     // Parts dragged as a hierarchy window drags them, from the source, released over the
     // screen point.
-    void DragParts(std::initializer_list<TKFLeafPart*> list, TKFResponder* source,
+    void DragParts(const TKRCountedPtrArray<TKFLeafPart>& parts, TKFResponder* source,
                    const TKRPoint& screen)
     {
-        TKRCountedPtrArray<TKFLeafPart> parts;
-        for (TKFLeafPart* part : list)
-            parts.Append(part);
         TKRCountedPtr<TKFPartDropCandidate> item;
         KFNewPartDropCandidate(item, &parts, dynamic_cast<IKFPart*>(source));
         TKRPlatformEvent press;
@@ -255,21 +252,35 @@ TEST_F(VisualDrags, PartsFromThisWindowsHierarchyArePlacedInOrderAndUndone)
 {
     window->AddListener(hierarchy.Get());
     hierarchy->AddListener(window.Get());
-    const TKRRect onScreen = QMScreenBounds(Part(12));
-    DragParts({Part(12), Part(11), Part(kSmallPartID)}, hierarchy.Get(),
-              Screen(TKRPoint(100, 120)));
-    EXPECT_EQ(Children(Part(13)), "12 11 small 14") << "the first first, the others after it";
-    EXPECT_EQ(Children(root), "13");
-    EXPECT_EQ(KRRecordingContext::Text(QMScreenBounds(Part(12))),
-              KRRecordingContext::Text(onScreen))
-        << "where it was on the screen";
-    ASSERT_EQ(window->CountHistory(), 1u);
-    EXPECT_EQ(window->GetUndoAction()->GetCommand(), QMReparentPartsCommand);
-    window->DoCommand(KFUndoCommand);
-    Perform();
-    EXPECT_EQ(Children(root), "11 12 13 small") << "each after its old anchor";
-    EXPECT_EQ(Children(Part(13)), "14");
-    EXPECT_EQ(Bounds(Part(12)), "[50 40 130 60]");
+    // In and against the tree's order: each goes back after its own old anchor, even
+    // when that anchor is one of the parts moved.
+    const struct {
+        std::vector<int32_t> dragged;
+        const char* container;
+    } rows[] = {
+        {{12, 11, kSmallPartID}, "12 11 small 14"},
+        {{11, 12, kSmallPartID}, "11 12 small 14"},
+    };
+    for (const auto& row : rows) {
+        const TKRRect onScreen = QMScreenBounds(Part(12));
+        TKRCountedPtrArray<TKFLeafPart> parts;
+        for (int32_t id : row.dragged)
+            parts.Append(Part(id));
+        DragParts(parts, hierarchy.Get(), Screen(TKRPoint(100, 120)));
+        EXPECT_EQ(Children(Part(13)), row.container) << "the first first, the others after it";
+        EXPECT_EQ(Children(root), "13");
+        EXPECT_EQ(KRRecordingContext::Text(QMScreenBounds(Part(12))),
+                  KRRecordingContext::Text(onScreen))
+            << "where it was on the screen";
+        ASSERT_EQ(window->CountHistory(), 1u);
+        EXPECT_EQ(window->GetUndoAction()->GetCommand(), QMReparentPartsCommand);
+        window->DoCommand(KFUndoCommand);
+        Perform();
+        EXPECT_EQ(Children(root), "11 12 13 small") << row.container;
+        EXPECT_EQ(Children(Part(13)), "14");
+        EXPECT_EQ(Bounds(Part(12)), "[50 40 130 60]");
+        window->ClearHistory();
+    }
     window->RemoveListener(hierarchy.Get());
     hierarchy->RemoveListener(window.Get());
 }
@@ -306,7 +317,9 @@ TEST_F(VisualDrags, PartsFromAnotherWindowsHierarchyAreClonedAndStayInTheirTree)
     ASSERT_NE(otherRoot, nullptr);
     other->AddListener(hierarchy.Get());
     TKFLeafPart* theirs = otherRoot->FindPartByIDPtr(12, nullptr);
-    DragParts({theirs}, hierarchy.Get(), Screen(TKRPoint(200, 20)));
+    TKRCountedPtrArray<TKFLeafPart> parts;
+    parts.Append(theirs);
+    DragParts(parts, hierarchy.Get(), Screen(TKRPoint(200, 20)));
     EXPECT_EQ(Children(root), "11 12 13 small 12");
     EXPECT_NE(root->GetChildren()[4], theirs);
     EXPECT_EQ(Children(otherRoot), "11 12 13 small") << "the source put back";
@@ -326,7 +339,9 @@ TEST_F(VisualDrags, ThePalettesCopiesAreAddedThemselves)
     made->SetPartID(77);
     made->SetBounds(TKRRect(0, 0, 40, 20), false, false);
     palette->AddChild(made.Get());
-    DragParts({made.Get()}, palette.Get(), Screen(TKRPoint(200, 20)));
+    TKRCountedPtrArray<TKFLeafPart> parts;
+    parts.Append(made.Get());
+    DragParts(parts, palette.Get(), Screen(TKRPoint(200, 20)));
     EXPECT_EQ(Children(root), "11 12 13 small 77");
     EXPECT_EQ(root->GetChildren()[4], made.Get());
     EXPECT_EQ(window->GetUndoAction()->GetCommand(), QMAddPartsCommand);
