@@ -347,3 +347,69 @@ TEST_F(VisualDrags, ThePalettesCopiesAreAddedThemselves)
     EXPECT_EQ(window->GetUndoAction()->GetCommand(), QMAddPartsCommand);
     palette->Close();
 }
+
+// The drop target the window offers for a point (root coordinates) and a drag.
+TEST_F(VisualDrags, TheTargetIsTheContainerUnderTheMouseOutsideTheDraggedParts)
+{
+    TKRCountedPtrArray<TKFLeafPart> none, container;
+    container.Append(Part(13));
+    TKRCountedPtr<TKFPartDropCandidate> plain, holding;
+    KFNewPartDropCandidate(plain, &none, nullptr);
+    // Not taken out of the tree: the target must still leave it out.
+    KFNewPartDropCandidate(holding, &container, nullptr);
+    TKRCountedPtr<TKFDropCandidate> text;
+    KFNewDropCandidate(text);
+    text->AddFlavor(KFCode("text"));
+    const struct {
+        TKFDropCandidate* drag;
+        TKRPoint at;
+        int32_t target; // 0 the root, -1 none
+    } rows[] = {
+        {plain.Get(), TKRPoint(20, 20), 0},    // over a leaf of the root
+        {plain.Get(), TKRPoint(30, 95), 13},   // over a leaf of the container
+        {plain.Get(), TKRPoint(100, 130), 13}, // over the container itself
+        {plain.Get(), TKRPoint(290, 190), 0},  // over the root alone
+        {holding.Get(), TKRPoint(30, 95), 0},  // the dragged container is passed over
+        {text.Get(), TKRPoint(20, 20), -1},    // neither 'PSel' nor 'PDrg'
+        {plain.Get(), TKRPoint(305, 100), -1}, // outside the root
+    };
+    for (const auto& row : rows) {
+        uint32_t flavor = 0;
+        TKRCountedPtr<TKFDropArea> area;
+        bool accept = true;
+        window->FindDropTarget(InWindow(row.at), nullptr, row.drag, flavor, &area, accept);
+        auto* target = dynamic_cast<QMPartDropCandidate*>(area.Get());
+        if (row.target < 0) {
+            EXPECT_EQ(area, nullptr) << row.at.x << "," << row.at.y;
+            continue;
+        }
+        ASSERT_NE(target, nullptr) << row.at.x << "," << row.at.y;
+        EXPECT_EQ(target->GetTarget(), row.target == 0 ? root : Part(row.target))
+            << row.at.x << "," << row.at.y;
+        EXPECT_EQ(flavor, KFFlavorDraggedParts);
+        EXPECT_TRUE(target->CanAccept(row.drag, flavor, row.at));
+    }
+    // The selection's own item is taken as 'PSel'.
+    Select({11});
+    TKRCountedPtr<QMSelectionDragItem> item;
+    TKRCountedPtrOut<QMSelectionDragItem>(&item).AdoptNew(
+        new QMSelectionDragItem(window.Get(), window->GetSelection()));
+    uint32_t flavor = 0;
+    TKRCountedPtr<TKFDropArea> area;
+    bool accept = true;
+    window->OfferDropArea(InWindow(TKRPoint(20, 20)), item.Get(), flavor, &area, accept);
+    EXPECT_EQ(flavor, QMFlavorSelection);
+    ASSERT_NE(area, nullptr);
+    void* data = nullptr;
+    EXPECT_EQ(item->GetFlavorData(QMFlavorSelection, 0, data), 0);
+    EXPECT_EQ(data, item.Get());
+    // Two targets of one window are two owners, so the drag changes its highlight.
+    TKRCountedPtr<TKFDropArea> other;
+    window->FindDropTarget(InWindow(TKRPoint(30, 95)), nullptr, item.Get(), flavor, &other, accept);
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(area->HasSameOwner(other.Get()));
+    other->DropAreaHighlight(true);
+    EXPECT_EQ(window->GetDropHighlight(), Part(13));
+    other->DropAreaHighlight(false);
+    EXPECT_EQ(window->GetDropHighlight(), nullptr);
+}
