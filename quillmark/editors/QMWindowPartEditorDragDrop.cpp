@@ -18,18 +18,28 @@ bool Holds(const TKRRect& r, const TKRPoint& p)
 
 void TQMWindowPartEditorInterface::StartSelectionDrag(TKFLeafPart* part, const TKRPoint& point)
 {
-    if (!part || fSelection->GetCount() == 0 || !KFGetDesktopWindow())
+    if (!part || !KFGetDesktopWindow())
+        return;
+    // The root (and a window root's content) never leaves the window: the drag takes the
+    // other selected parts, their ancestor flags counted without it.
+    QMPartSelection dragged;
+    for (uint32_t i = 0; i < fSelection->GetCount(); ++i) {
+        TKFLeafPart* selected = (*fSelection)[i].part.Get();
+        if (selected && selected != fEditedRoot.Get() && selected != RootContentPart())
+            dragged.Add(QMSelectionEntry(selected));
+    }
+    dragged.UpdateAncestorFlags();
+    if (dragged.GetCount() == 0)
         return;
     TKRPlatformEvent press;
     press.globalWhere = point;
     LocalToScreenPoint(press.globalWhere);
     const TKRRect clicked = QMScreenBounds(part);
-    TKRRect all = QMScreenBounds((*fSelection)[0].part.Get());
-    for (uint32_t i = 1; i < fSelection->GetCount(); ++i)
-        all.Union(QMScreenBounds((*fSelection)[i].part.Get()));
+    TKRRect all = QMScreenBounds(dragged[0].part.Get());
+    for (uint32_t i = 1; i < dragged.GetCount(); ++i)
+        all.Union(QMScreenBounds(dragged[i].part.Get()));
     TKRCountedPtr<QMSelectionDragItem> item;
-    TKRCountedPtrOut<QMSelectionDragItem>(&item).AdoptNew(
-        new QMSelectionDragItem(this, *fSelection));
+    TKRCountedPtrOut<QMSelectionDragItem>(&item).AdoptNew(new QMSelectionDragItem(this, dragged));
     PostAction(new TKFDragAndDropAction(item.Get(), &press, all, clicked, true));
     // The item holds the selection while the drag runs; the drop's action gives it back.
     ClearSelection();

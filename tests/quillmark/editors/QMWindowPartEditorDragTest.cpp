@@ -413,3 +413,23 @@ TEST_F(VisualDrags, TheTargetIsTheContainerUnderTheMouseOutsideTheDraggedParts)
     other->DropAreaHighlight(false);
     EXPECT_EQ(window->GetDropHighlight(), nullptr);
 }
+
+// A selection that holds the root too drags only its other parts: the root stays the
+// window's and its selected children are no longer counted inside a selected part.
+TEST_F(VisualDrags, TheRootInTheSelectionStaysWhereItIs)
+{
+    Select({12});
+    window->SelectPart(root, false);
+    ASSERT_EQ(window->GetSelection().GetCount(), 2u);
+    ASSERT_TRUE(DragSelection(12, TKRPoint(60, 45), TKRPoint(70, 50)));
+    EXPECT_EQ(window->GetEditedRoot(), root);
+    EXPECT_NE(root->GetParentLeafPtr(), nullptr);
+    EXPECT_EQ(Bounds(Part(12)), "[60 45 140 65]");
+    EXPECT_EQ(Children(root), "11 12 13 small");
+    // The root alone: nothing to drag, the selection kept.
+    Select({});
+    window->SelectPart(root, true);
+    window->StartSelectionDrag(root, InWindow(TKRPoint(290, 190)));
+    EXPECT_EQ(app->fDeferredActions.GetCount(), 0u);
+    EXPECT_EQ(window->GetSelection().GetCount(), 1u);
+}
