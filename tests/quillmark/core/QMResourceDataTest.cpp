@@ -278,6 +278,14 @@ TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
         << "the standard buttons of the dialogs wrapped in the standard frame";
     for (int16_t id : {10001, 10005, 12000, 12003})
         EXPECT_FALSE(Strings(Resource(Code("STR#"), id)).empty()) << id;
+    // The visual editor's undo names, one for each command from 23000 to 23011.
+    const std::vector<std::string> edits = Strings(Resource(Code("STR#"), 12005));
+    ASSERT_EQ(edits.size(), 12u);
+    EXPECT_EQ(edits[0], "Move");
+    EXPECT_EQ(edits[4], "Rearrange");
+    EXPECT_EQ(edits[9], "Duplicate");
+    for (const std::string& name : edits)
+        EXPECT_FALSE(name.empty());
     // The slice function names: 1 for none, 2 to 12 the bits, 7 unused.
     const std::vector<std::string> functions = Strings(Resource(Code("STR#"), 13003));
     ASSERT_EQ(functions.size(), 12u);
@@ -336,15 +344,21 @@ TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
     // The main bar: File, Edit, Resource and Tools; the auxiliary bar is empty.
     EXPECT_EQ(Resource(Code("MBAR"), 128), (Bytes{0, 4, 0, 128, 0, 130, 0, 131, 0, 129}));
     EXPECT_EQ(Resource(Code("MBAR"), 256), (Bytes{0, 0}));
+    // The visual editor's bar: its menu 1200, to which the window adds the part kinds.
+    EXPECT_EQ(Resource(Code("MBAR"), 1200), (Bytes{0, 1, 0x04, 0xB0}));
     struct Menu {
         int16_t id;
         const char* title;
         std::vector<int32_t> commands;
     };
-    const Menu menus[] = {{128, "File", {1020, 1031, 1030, 1032, 1034, 1044, 1036, 1001}},
-                          {129, "Tools", {10000, 10001, 10002, 10003, 10004, 10005, 10006, 10007}},
-                          {130, "Edit", {1101, 1102, 1103, 1104, 1105, 1106, 1110, 1130}},
-                          {131, "Resource", {2001, 2002, 2003, 23270}}};
+    const Menu menus[] = {
+        {128, "File", {1020, 1031, 1030, 1032, 1034, 1044, 1036, 1001}},
+        {129, "Tools", {10000, 10001, 10002, 10003, 10004, 10005, 10006, 10007}},
+        {130, "Edit", {1101, 1102, 1103, 1104, 1105, 1106, 1110, 1130}},
+        {131, "Resource", {2001, 2002, 2003, 23270}},
+        {1200,
+         "Layout",
+         {22000, 22001, 22002, 22003, 22004, 22005, 22006, 22008, 22011, 22012, 22013}}};
     for (const Menu& menu : menus) {
         TKRResourceHandle* handle = nullptr;
         ASSERT_EQ(fData->GetResourceHere(Code("CMNU"), menu.id, handle, true), KRNoErr);
