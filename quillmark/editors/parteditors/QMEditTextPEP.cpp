@@ -74,6 +74,29 @@ uint32_t JustificationOf(int32_t item)
     }
 }
 
+// The value field is a text field: a number is read from its text, not from the number
+// the field last showed; a quoted four-character code reads as its code.
+float TextAsReal(TKFEditTextPart* field)
+{
+    TKRDynamicString text;
+    field->GetValueAsString(text);
+    return text.ToFloat();
+}
+
+int32_t TextAsInteger(TKFEditTextPart* field)
+{
+    TKRDynamicString text;
+    field->GetValueAsString(text);
+    const char* bytes = text.GetCString();
+    if (text.GetByteLength() == 6 && bytes[0] == '\'' && bytes[5] == '\'') {
+        uint32_t code = 0;
+        for (int i = 1; i <= 4; ++i)
+            code = (code << 8) | static_cast<uint8_t>(bytes[i]);
+        return static_cast<int32_t>(code);
+    }
+    return text.ToInteger();
+}
+
 } // namespace
 
 QMEditTextChangeAction::QMEditTextChangeAction(int32_t command, TKFActionResponder* target,
@@ -187,9 +210,9 @@ void QMEditTextPEP::BuildChangeAction(TKFLeafPart* part, TKFActionResponder* tar
         info.minimum = fMinimum->GetValueAsReal32();
         info.maximum = fMaximum->GetValueAsReal32();
         if (info.textKind == KFEditTextKindReal)
-            v.real = fValue->GetValueAsReal32();
+            v.real = TextAsReal(fValue);
         else if (IsIntegerKind(info.textKind))
-            v.integer = fValue->GetValueAsInt32();
+            v.integer = TextAsInteger(fValue);
         else
             fValue->GetValueAsString(v.text);
         v.fillParent = QMCheckedByte(fFillParent);
@@ -202,10 +225,10 @@ uint8_t QMEditTextPEP::HandleMessage(uint32_t code, TKFResponder* sender, intptr
     if (code == KFPartMessageValueChanged && fKind && sender == fKind->AsResponder()) {
         switch (QMGetPopupValue(fKind)) {
         case KFCode("TtlF"):
-            fValue->SetValueAsReal32(fValue->GetValueAsReal32(), true);
+            fValue->SetValueAsReal32(TextAsReal(fValue), true);
             break;
         case KFCode("TtnI"):
-            fValue->SetValueAsInt32(fValue->GetValueAsInt32(), true);
+            fValue->SetValueAsInt32(TextAsInteger(fValue), true);
             break;
         default:
             break;
