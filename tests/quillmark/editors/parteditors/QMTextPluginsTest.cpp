@@ -16,6 +16,7 @@
 #include "editors/parteditors/QMDialogButtonPEP.h"
 #include "editors/parteditors/QMRadioPEP.h"
 #include "editors/parteditors/QMStaticTextPEP.h"
+#include "editors/parteditors/QMTextButtonPEP.h"
 #include "editors/parteditors/QMTextPopupPEP.h"
 
 namespace {
@@ -302,4 +303,45 @@ TEST_F(TextPopupPlugin, TheFieldsGoBothWaysAndTheTextStyleSurvives)
     EXPECT_EQ(popup->GetMenuID(), 13100);
     EXPECT_EQ(popup->DrawsSelectedItem(), draws);
     EXPECT_TRUE(popup->GetPopupTextStyle().Equals(style));
+    Redo();
+    EXPECT_EQ(QMText(popup->GetTitle()), "Shown");
+    EXPECT_EQ(popup->GetMenuID(), 13101);
+    EXPECT_TRUE(popup->GetPopupTextStyle().Equals(style));
+}
+
+TEST_F(TextPlugins, TextButtonOptionsGoOneByOneUnderTheirCommand)
+{
+    using Get = bool (TKFTextButtonPart::*)() const;
+    const struct {
+        int32_t control;
+        Get get;
+    } rows[] = {{2, &TKFTextButtonPart::HasOutline},
+                {3, &TKFTextButtonPart::IsReturnKey},
+                {4, &TKFTextButtonPart::IsEscapeKey},
+                {5, &TKFTextButtonPart::IsFirst},
+                {6, &TKFTextButtonPart::IsBold}};
+    TKRCountedPtr<TKFTextButtonPart> made;
+    TKFTextButtonPart::Create(made);
+    made->Setup(KFTextButtonOutline | KFTextButtonReturnKey | KFTextButtonEscapeKey |
+                    KFTextButtonBold | KFTextButtonFirst,
+                TKRString255("Go"), made->GetFaceImageID());
+    TKFTextButtonPart* button = Hold(made);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.control);
+        Fill(&QMTextButtonPEP::Create, button);
+        ASSERT_TRUE(QMIsChecked(QMBox(plugin, row.control)));
+        QMBox(plugin, row.control)->SetChecked(false, true);
+        QMPartChangeAction* action = Apply(button);
+        EXPECT_NE(dynamic_cast<QMTextButtonChangeAction*>(action), nullptr);
+        EXPECT_EQ(action->GetCommand(), QMTextButtonChangeCommand);
+        EXPECT_FALSE((button->*row.get)());
+        for (const auto& other : rows)
+            if (other.control != row.control)
+                EXPECT_TRUE((button->*other.get)()) << other.control;
+        Undo();
+        EXPECT_TRUE((button->*row.get)());
+        Redo();
+        EXPECT_FALSE((button->*row.get)());
+        Undo();
+    }
 }
