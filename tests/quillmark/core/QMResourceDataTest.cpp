@@ -49,13 +49,13 @@ std::string ReadWhole(const std::string& path)
 }
 
 const char* const kSources[] = {
-    "about.txt",        "alerts.txt",          "bodypart.txt",       "browser.txt",
-    "choosers.txt",     "colourpickers.txt",   "componenttexts.txt", "componenttree.txt",
-    "componentui.txt",  "credits.txt",         "database.txt",       "dialogframe.txt",
-    "document.txt",     "filetypes.txt",       "hexandstrings.txt",  "leafpartpanel.txt",
-    "localizer.txt",    "mappedstrings.txt",   "menueditors.txt",    "menus.txt",
-    "mixedvalue.txt",   "preferencepages.txt", "preferences.txt",    "strings.txt",
-    "textdocument.txt", "visualeditor.txt"};
+    "about.txt",       "alerts.txt",        "bodypart.txt",        "browser.txt",
+    "choosers.txt",    "colourpickers.txt", "componenttexts.txt",  "componenttree.txt",
+    "componentui.txt", "credits.txt",       "database.txt",        "dialogframe.txt",
+    "document.txt",    "filetypes.txt",     "hexandstrings.txt",   "leafpartpanel.txt",
+    "localizer.txt",   "mappedstrings.txt", "menueditors.txt",     "menus.txt",
+    "mixedvalue.txt",  "nodepanels.txt",    "preferencepages.txt", "preferences.txt",
+    "strings.txt",     "textdocument.txt",  "textpanels.txt",      "visualeditor.txt"};
 
 // The built file, open read-only as the current resource file for one test.
 class BuiltData : public testing::Test {
@@ -181,6 +181,36 @@ const std::vector<IndexRow>& Index()
           Code("EnbR"), Code("ConT"), Code("ConL"), Code("ConR"), Code("ConB"), Code("Enbl"),
           Code("Shwn"), Code("Clip"), Code("Embs"), Code("Eras"), Code("Focs"), Code("MInv"),
           Code("CSwp"), Code("GrpP")}},
+        // The sections of the text, button, edit-text, image and node plug-ins.
+        {Code("Node"), 129, "TKFNodePart", nullptr, {Code("CTtl")}},
+        {Code("Node"),
+         130,
+         "TKFNodePart",
+         nullptr,
+         {1, Code("TJst"), Code("TCut"), Code("Wrap"), Code("Orie"), Code("TxtC")}},
+        {Code("Node"),
+         131,
+         "TKFNodePart",
+         nullptr,
+         {Code("ETtl"), Code("TxtT"), Code("Just"), Code("MaxL"), Code("Rang"), Code("MinV"),
+          Code("MaxV"), Code("Four"), Code("Mult"), Code("ShUn"), Code("FilP")}},
+        {Code("Node"), 132, "TKFNodePart", nullptr, {1}},
+        {Code("Node"), 133, "TKFNodePart", nullptr, {Code("BTtl")}},
+        {Code("Node"), 134, "TKFNodePart", nullptr, {1, 2, 3, 4, 5, 6}},
+        {Code("Node"), 136, "TKFNodePart", nullptr, {3, 6, 4, 7, 5, Code("UMBN")}},
+        {Code("Node"),
+         138,
+         "TKFNodePart",
+         nullptr,
+         {Code("PopT"), Code("MnID"), Code("MnuT"), Code("DrwS")}},
+        {Code("Node"),
+         139,
+         "TKFNodePart",
+         nullptr,
+         {Code("ImID"), Code("ImTr"), Code("ImCP"), Code("HTID"), Code("Tile"), Code("GryC")}},
+        {Code("Node"), 142, "TKFNodePart", nullptr, {Code("NPRI"), Code("NPRR")}},
+        {Code("Node"), 150, "TKFNodePart", nullptr, {Code("RsID")}},
+        {Code("Node"), 151, "TKFNodePart", nullptr, {Code("DynS"), Code("OtoF")}},
         // Their own classes have no alias: they load as themselves everywhere.
         {Code("Dlog"),
          13000,
@@ -373,6 +403,38 @@ TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
         for (uint32_t i = 0; i < record.items.GetCount(); ++i)
             commands.push_back(record.items[i].command);
         EXPECT_EQ(commands, menu.commands) << menu.title;
+    }
+}
+
+// The pop-ups of the plug-in sections carry their item values as the items' commands;
+// the drawing-mode pop-up is chosen by index, one item per mode from 0.
+TEST_F(BuiltData, ThePluginPopupsHoldTheirItemValues)
+{
+    const struct {
+        int16_t id;
+        std::vector<int32_t> commands;
+    } menus[] = {
+        {13100, {2, 3, 4, 5, 1}},
+        {13101,
+         {int32_t(Code("CtCn")), int32_t(Code("CtRt")), int32_t(Code("CtLf")),
+          int32_t(Code("CtNo"))}},
+        {13102, {int32_t(Code("TynA")), int32_t(Code("TtnI")), int32_t(Code("TtlF"))}},
+        {13103,
+         {int32_t(Code("JstL")), int32_t(Code("JstC")), int32_t(Code("JstR")),
+          int32_t(Code("JstD"))}},
+        {13104, std::vector<int32_t>(11, 0)},
+    };
+    for (const auto& menu : menus) {
+        TKRResourceHandle* handle = nullptr;
+        ASSERT_EQ(fData->GetResourceHere(Code("CMNU"), menu.id, handle, true), KRNoErr);
+        TKRResourceStream stream(handle, 1);
+        TKRMenuResource record;
+        KRReadMenuResource(stream, record);
+        handle->Release();
+        std::vector<int32_t> commands;
+        for (uint32_t i = 0; i < record.items.GetCount(); ++i)
+            commands.push_back(record.items[i].command);
+        EXPECT_EQ(commands, menu.commands) << menu.id;
     }
 }
 
