@@ -86,6 +86,8 @@ TComponentTreePart::TComponentTreePart()
     }
 
     TKRCountedPtrOut<TKFNodePart>(&fCover).AdoptNew(new TComponentTreeCover);
+    // Made by the tree, never written with it.
+    fCover->SetPersistent(false);
     AddChild(fCover.Get());
 }
 
@@ -186,6 +188,7 @@ void TComponentTreePart::EmbedInterface(TComponentTreeNode& node)
         KRThrow(KRErrOutOfMemory, KRComponentTreePartSourceFile,
                 KRComponentTreePartLineNoInterfacePart);
     ui->SetComponent(component, false, content.Get());
+    ui->SetPersistent(false);
     AddChild(ui.Get());
     if (fCover) {
         RemoveChild(fCover.Get());
@@ -325,6 +328,19 @@ void TComponentTreePart::MoveDivider(int32_t x, bool redraw)
         RedrawNow();
 }
 
+void TComponentTreePart::PlaceInterfaces()
+{
+    for (uint32_t i = 0; i < fNodes.GetCount(); ++i)
+        if (TKFLeafPart* ui = fNodes[i].rowPart) {
+            TKRRect bounds;
+            ui->GetBoundsInParent(bounds);
+            bounds.Offset(fDivider + 4 - bounds.left, 0);
+            ui->SetBounds(bounds, true, false);
+        }
+    FitWidth();
+    Invalidate();
+}
+
 void TComponentTreePart::FitDivider()
 {
     int32_t widest = 0;
@@ -371,9 +387,9 @@ TKFMouseAction* TComponentTreeDividerAction::TrackMouse(int32_t phase, TKRPoint&
     const int32_t x =
         std::min(std::max(current.x, KRComponentTreeDividerMin), KRComponentTreeDividerMax);
     if (phase == kEnd) {
+        // The last step may not have drawn: every interface is placed and drawn now.
         fTree->MoveDivider(x, false);
-        fTree->MarkRebuild();
-        fTree->Rebuild();
+        fTree->PlaceInterfaces();
         return this;
     }
     if (x != fLastX) {
@@ -427,7 +443,7 @@ void TComponentTreePart::DispatchMouseDown(TKFFlagPair& result, const TKRPoint& 
         return;
     TComponentTreeNode* inRow = RowAt(point, true);
     const KRModifierState keys = event ? event->modifiers : KRModifierState();
-    const bool unfiltered = !fFilterPopups || keys.control || keys.shift || keys.alt;
+    const bool unfiltered = ListsWholeFamily(event);
 
     // An add line is no component of its own: its list's row is selected.
     TComponentTreeNode* chosen = row;
@@ -475,6 +491,13 @@ void TComponentTreePart::DispatchMouseDown(TKFFlagPair& result, const TKRPoint& 
 }
 
 // ---- the class popup
+
+bool TComponentTreePart::ListsWholeFamily(const TKRPlatformEvent* event) const
+{
+    if (!fFilterPopups)
+        return true;
+    return event && (event->modifiers.control || event->modifiers.shift || event->modifiers.alt);
+}
 
 void TComponentTreePart::OpenClassPopup(TComponentTreeNode* node, bool insert, bool unfiltered,
                                         const TKRPoint& point, const TKRRect& rect,

@@ -81,6 +81,8 @@ public:
     // Moves the divider and the interfaces with it; the part's width follows.
     void MoveDivider(int32_t x, bool redraw);
     void FitDivider();
+    // Every embedded interface at the divider, redrawn.
+    void PlaceInterfaces();
     int32_t GetDivider() const { return fDivider; }
     int32_t GetRowHeight() const { return fRowHeight; }
     int16_t GetPopupWidth() const { return fPopupWidth; }
@@ -90,6 +92,9 @@ public:
     // The node whose row holds the point; with rowsOnly the add rows are skipped and
     // only the row rectangle counts.
     TComponentTreeNode* RowAt(const TKRPoint& point, bool rowsOnly);
+    // Whether a click's popup lists the whole family: always when popups are not
+    // filtered, else with the control, shift or alt key down.
+    bool ListsWholeFamily(const TKRPlatformEvent* event) const;
     // Opens the class popup for the node, in insert mode at its add button.
     void OpenClassPopup(TComponentTreeNode* node, bool insert, bool unfiltered,
                         const TKRPoint& point, const TKRRect& rect, TKRPlatformEvent* event);

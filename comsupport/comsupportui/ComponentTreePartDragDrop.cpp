@@ -302,8 +302,11 @@ bool TComponentTreeDropTarget::AcceptsFlavors(const TKRArray<uint32_t>& flavors,
 }
 
 bool TComponentTreeDropTarget::CheckDrop(TKFDropCandidate* drag, uint32_t& flavor,
-                                         bool checkComponent)
+                                         bool checkComponent,
+                                         TKRCountedPtr<IComponentParameters>* checked)
 {
+    if (checked)
+        *checked = nullptr;
     TComponentTreePartCommon* tree = LiveTree();
     if (!tree || !drag)
         return false;
@@ -340,8 +343,11 @@ bool TComponentTreeDropTarget::CheckDrop(TKFDropCandidate* drag, uint32_t& flavo
     if (!LiveTree())
         return false;
 
-    TKRCountedPtr<IComponentParameters> dropped;
-    KRDraggedComponent(drag, flavor, dropped);
+    TKRCountedPtr<IComponentParameters> dropped(supplied.Get());
+    if (!dropped)
+        KRDraggedComponent(drag, flavor, dropped);
+    if (checked)
+        *checked = dropped.Get();
     if (!fNode || !dropped)
         return false;
     if (!fNode->GetParentNode() && !tree->GetCanChangeRoot())
@@ -401,10 +407,9 @@ void TComponentTreeDropTarget::DropAreaAccept(TKFDropCandidate* drag, uint32_t f
     TKRCountedPtr<TComponentTreePartCommon> hold(tree);
     const int32_t mode = move ? kMoveMode : 0;
 
-    if (!CheckDrop(drag, flavor, true)) {
+    TKRCountedPtr<IComponentParameters> carried;
+    if (!CheckDrop(drag, flavor, true, &carried)) {
         // A drag that carries nothing is not worth asking about.
-        TKRCountedPtr<IComponentParameters> carried;
-        KRDraggedComponent(drag, flavor, carried);
         if (!carried || !LiveTree() || !AskToDrop(tree, fNode))
             return;
         if (!LiveTree())

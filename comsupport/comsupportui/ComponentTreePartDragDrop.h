@@ -129,7 +129,10 @@ public:
     bool CanAccept(TKFDropCandidate* drag, uint32_t flavor, const TKRPoint& point) override;
 
     bool AcceptsFlavors(const TKRArray<uint32_t>& flavors, int32_t* index);
-    bool CheckDrop(TKFDropCandidate* drag, uint32_t& flavor, bool checkComponent);
+    // With checkComponent the component checked (the host's, else the drag's) goes to
+    // checked when given.
+    bool CheckDrop(TKFDropCandidate* drag, uint32_t& flavor, bool checkComponent,
+                   TKRCountedPtr<IComponentParameters>* checked = nullptr);
     IComponentTree* GetTree();
 
     // Null once the tree rebuilt or went away.
