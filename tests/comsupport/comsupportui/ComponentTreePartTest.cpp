@@ -853,3 +853,46 @@ TEST_F(ComponentTreePartTest, APressThatLeavesItsPixelStartsADragOfTheRowsCompon
     // An empty slot drags nothing.
     EXPECT_FALSE(tree->StartDrag(at, &Node(2), nullptr));
 }
+
+// The dragged row lies inside the branch its drop replaces: that branch leaves the tree
+// whole, so nothing is taken out of it (its components may be gone with it).
+TEST_F(ComponentTreePartTest, MovingARowOntoItsAncestorLeavesTheReplacedBranchAlone)
+{
+    Start(60);
+    IComponentParameters* inner = New(kLister);
+    inner->SetOption0(1);
+    IComponentParameters* leaf = New(kLeaf);
+    ListOf(inner, kElem).Append(leaf);
+    IComponentParameters* root = Lister({inner});
+    ASSERT_EQ(tree->GetNodes().GetCount(), 5u);
+    TKRCountedPtr<TComponentDragOutlinePart> drag = DragOf(tree.Get(), Node(2));
+    TKRCountedPtr<TComponentTreeDropTarget> target =
+        TargetAt(tree.Get(), TKRPoint(30, Node(1).rowRect.top + 12), drag.Get());
+    host->codes.clear();
+    Drop(target.Get(), drag.Get(), true);
+    ASSERT_EQ(ListOf(root, kElem).GetCount(), 1u);
+    EXPECT_EQ(ListOf(root, kElem)[0], leaf);
+    ASSERT_EQ(ListOf(inner, kElem).GetCount(), 1u) << "the replaced branch is not edited";
+    EXPECT_EQ(host->Changes(), (std::vector<uint32_t>{5113, 5, 5118}));
+    EXPECT_EQ(host->record.replaced, inner);
+}
+
+TEST_F(ComponentTreePartTest, AMoveBetweenTreesTakesTheComponentOutOfItsSource)
+{
+    Start(60);
+    IComponentParameters* root = Lister({New(kLeaf)});
+    TKRCountedPtr<TComponentTreePart> other = MakeTree();
+    IComponentParameters* moved = New(kLeaf);
+    IComponentParameters* source = New(kLister);
+    ListOf(source, kElem).Append(moved);
+    other->SetRoot(source, true);
+    TKRCountedPtr<TComponentDragOutlinePart> drag = DragOf(other.Get(), other->GetNodes()[1]);
+    TKRCountedPtr<TComponentTreeDropTarget> target =
+        TargetAt(tree.Get(), TKRPoint(30, Node(2).rowRect.top + 12), drag.Get());
+    Drop(target.Get(), drag.Get(), true);
+    ASSERT_EQ(ListOf(root, kElem).GetCount(), 2u);
+    EXPECT_EQ(ListOf(root, kElem)[1], moved);
+    EXPECT_EQ(ListOf(source, kElem).GetCount(), 0u);
+    EXPECT_EQ(other->GetNodes().GetCount(), 2u) << "the source rebuilt: root and add line";
+    EXPECT_EQ(host->record.source, static_cast<IComponentTree*>(other.Get()));
+}
