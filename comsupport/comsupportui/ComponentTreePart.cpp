@@ -187,13 +187,12 @@ void TComponentTreePart::EmbedInterface(TComponentTreeNode& node)
     if (!ui)
         KRThrow(KRErrOutOfMemory, KRComponentTreePartSourceFile,
                 KRComponentTreePartLineNoInterfacePart);
-    ui->SetComponent(component, false, content.Get());
+    // Fitted: the rows below it are laid out by its size.
+    ui->SetComponent(component, false, content.Get(), true);
     ui->SetPersistent(false);
     AddChild(ui.Get());
-    if (fCover) {
-        RemoveChild(fCover.Get());
-        AddChild(fCover.Get());
-    }
+    if (fCover)
+        MoveChildToFront(fCover.Get(), false);
     node.rowPart = ui.Get();
 }
 
@@ -570,6 +569,18 @@ void TComponentTreePart::OpenClassPopup(TComponentTreeNode* node, bool insert, b
 
 uint8_t TComponentTreePart::HandleMessage(uint32_t code, TKFResponder* sender, intptr_t data)
 {
+    auto* from = dynamic_cast<TKFLeafPart*>(sender);
+    if (code == kMessageTabChanged && from)
+        for (uint32_t i = 0; i < fNodes.GetCount(); ++i) {
+            TKFLeafPart* ui = fNodes[i].rowPart;
+            if (!ui || (ui != from && !ui->IsAncestorOf(from)))
+                continue;
+            // The tab the component's interface shows first next time.
+            if (TDataComponent* c = TDataComponent::FromParameters(fNodes[i].component))
+                c->SetStateWord(static_cast<uint16_t>((c->GetStateWord() & ~0xFu) |
+                                                      (static_cast<uint32_t>(data) & 0xFu)));
+            break;
+        }
     return TComponentTreePartCommon::HandleMessage(code, sender, data);
 }
 

@@ -30,6 +30,7 @@ constexpr uint32_t kHost = FourCC("host");   // 'subc' comp, 'list' cmp#
 constexpr uint32_t kLeaf = FourCC("leaf");   // 'aaaa' in32
 constexpr uint32_t kHolder = FourCC("hold"); // 'held' comp
 constexpr uint32_t kLister = FourCC("lstr"); // 'elem' cmp#
+constexpr uint32_t kShown = FourCC("shwn");  // 'valu' in32, with an interface of its own
 constexpr uint32_t kElem = FourCC("elem");
 
 using TComponentList = TKRCountedPtrArray<IComponentParameters>;
@@ -137,6 +138,9 @@ protected:
         AddClass(Class(kLeaf, "Leaf", {{FourCC("aaaa"), FourCC("in32"), 0}}));
         AddClass(Class(kHolder, "Holder", {{FourCC("held"), FourCC("comp"), 0, 0, "fmly tstf"}}));
         AddClass(Class(kLister, "Lister", {{kElem, FourCC("cmp#"), 0, 0, "fmly tstf"}}));
+        KRTestClass shown = Class(kShown, "Shown", {{FourCC("valu"), FourCC("in32"), 0}});
+        shown.node = KRTestTreeRecord({FourCC("valu")});
+        AddClass(shown);
         resources.Add(FourCC("UImg"), KRComponentTreeSmallPendingImageID,
                       kruimage::FlatImage(4, 4, 0x80, 0x80, 0x80));
         resources.Add(FourCC("UImg"), KRComponentTreeSmallNoneImageID,
@@ -895,4 +899,64 @@ TEST_F(ComponentTreePartTest, AMoveBetweenTreesTakesTheComponentOutOfItsSource)
     EXPECT_EQ(ListOf(source, kElem).GetCount(), 0u);
     EXPECT_EQ(other->GetNodes().GetCount(), 2u) << "the source rebuilt: root and add line";
     EXPECT_EQ(host->record.source, static_cast<IComponentTree*>(other.Get()));
+}
+
+// ---- embedded interfaces
+
+TEST_F(ComponentTreePartTest, ExpandedComponentsShowTheirInterfaceRightOfTheDivider)
+{
+    Start(60);
+    for (bool expanded : {true, false}) {
+        SCOPED_TRACE(expanded);
+        IComponentParameters* shown = New(kShown);
+        shown->SetOption0(expanded);
+        Lister({shown, New(kLeaf)});
+        ASSERT_EQ(tree->GetNodes().GetCount(), 4u);
+        TKFLeafPart* ui = Node(1).rowPart;
+        if (!expanded) {
+            EXPECT_EQ(ui, nullptr) << "a collapsed component without an interface id";
+            EXPECT_EQ(Node(2).rowRect.top, 48);
+            continue;
+        }
+        ASSERT_NE(ui, nullptr);
+        ASSERT_NE(ui->FindPartByIDPtr(static_cast<int32_t>(FourCC("valu")), nullptr), nullptr);
+        TKRRect bounds;
+        ui->GetBoundsInParent(bounds);
+        EXPECT_EQ(bounds.left, tree->GetDivider() + 4);
+        EXPECT_EQ(bounds.top, 24 + 2);
+        EXPECT_GT(bounds.bottom, 48);
+        EXPECT_EQ(Node(2).rowRect.top, bounds.bottom) << "the next row below the interface";
+        TKRPoint size;
+        tree->GetSize(size);
+        EXPECT_GE(size.x, bounds.right);
+        // The cover stays in front of the interfaces, and no drop lands on it.
+        EXPECT_EQ(tree->GetLastChildPtr(), tree->GetCover());
+        KREmptyDrag drag(kTestFamily);
+        TKRCountedPtr<TKFDropArea> area;
+        uint32_t flavor = 0;
+        bool accept = true;
+        tree->GetCover()->FindDropTarget(TKRPoint(bounds.left + 2, bounds.top + 2), nullptr, &drag,
+                                         flavor, &area, accept);
+        EXPECT_EQ(area, nullptr);
+        // Over the interface the tree finds the interface's row.
+        TKRCountedPtr<TComponentTreeDropTarget> target =
+            TargetAt(tree.Get(), TKRPoint(bounds.left + 2, bounds.bottom - 2), &drag);
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(target->GetNode(), &Node(1));
+
+        // A tab chosen in the interface is remembered by the component.
+        TKFLeafPart* inside = ui->FindPartByIDPtr(static_cast<int32_t>(FourCC("valu")), nullptr);
+        TDataComponent* data = TDataComponent::FromParameters(shown);
+        ASSERT_NE(data, nullptr);
+        data->SetStateWord(0x31);
+        tree->HandleMessage(36, inside, 0x12);
+        EXPECT_EQ(data->GetStateWord(), 0x32) << "the low four bits only";
+
+        // The divider drag takes the interface along.
+        TComponentTreeDividerAction drag2(tree.Get(), TKRPoint(tree->GetDivider(), 5));
+        TKRPoint first(tree->GetDivider(), 5), previous = first, now(300, 5);
+        drag2.TrackMouse(TKFMouseAction::kContinue, first, previous, now, true);
+        ui->GetBoundsInParent(bounds);
+        EXPECT_EQ(bounds.left, 304);
+    }
 }
