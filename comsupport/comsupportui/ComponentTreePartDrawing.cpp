@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "KRGraphicContext.h"
-#include "KRRegion.h"
 #include "KRResourceFile.h"
 #include "KRUIImage.h"
 #include "KRUIImageDisplay.h"
@@ -54,23 +53,24 @@ void TComponentTreePart::DrawContent(IKRGraphicContext* context, const TKRRect& 
 void TComponentTreePart::DrawInContext(IKRGraphicContext* context, const TKRRect& update)
 {
     TComponentTreePartCommon::DrawInContext(context, update);
-    if (!context)
+    if (!context || !IsVisible())
         return;
+    // The children left the context bound to the last of them.
+    BindGraphicContext(context);
     TKRRect local;
     GetLocalBounds(local);
     TKRRect clip = update;
     if (!clip.Intersect(local, true))
         return;
+    context->ClipToRect(clip);
     DrawDivider(context, clip);
 
     TKRRect tree = clip;
     tree.right = std::min(tree.right, fDivider);
     if (tree.right > tree.left) {
-        TKRRegion* saved = context->GetClipRegion(true);
+        TKRSaveOriginAndClip saved(context);
         context->ClipToRect(tree);
         DrawTreeAndRows(context, tree);
-        context->SetClipRegion(saved);
-        delete saved;
     }
     DrawImageCentred(context, clip, fRemoveButtonRect, KRComponentTreeRemoveImage);
     DrawDropMarks(context, clip);
