@@ -27,6 +27,7 @@ constexpr int32_t kInitialDivider = 200;
 constexpr uint32_t kPopupID = KFCode("ctpp");
 constexpr uint32_t kPopupOption = 17;
 constexpr int32_t kPopupTextStyle = 7;
+constexpr int32_t kPartTextStyle = 6;
 constexpr uint32_t kMessageTabChanged = 36;
 constexpr uint32_t kSlowStepMilliseconds = 250;
 
@@ -523,6 +524,7 @@ void TComponentTreePart::OpenClassPopup(TComponentTreeNode* node, bool insert, b
         TKRDynamicString none;
         KRGetIndexedStringCurrent(none, KRChooserStringList, 1);
         fPopup->SetNoneTitle(none);
+        fPopup->SetTextStyle(kPartTextStyle, TKRString63(), 0, 0);
         fPopup->SetPositionFlags(kPopupOption);
         fPopup->SetPersistent(false);
         fPopup->SetBounds(TKRRect(0, 0, 0, 0), false, false);

@@ -369,7 +369,7 @@ TEST_F(ComponentTreePartTest, TrianglesOfTheRootAndOfALeafOnlySelect)
 TEST_F(ComponentTreePartTest, ShiftTogglesAndAPlainClickSelectsOneRow)
 {
     Start(60);
-    Lister({New(kLeaf), New(kLeaf), New(kLeaf)});
+    IComponentParameters* root = Lister({New(kLeaf), New(kLeaf), New(kLeaf)});
     auto selected = [&] {
         std::string s;
         for (uint32_t i = 0; i < tree->GetNodes().GetCount(); ++i)
@@ -384,9 +384,14 @@ TEST_F(ComponentTreePartTest, ShiftTogglesAndAPlainClickSelectsOneRow)
     EXPECT_EQ(selected(), "00010");
     Click(Middle(Node(2).labelRect));
     EXPECT_EQ(selected(), "00100");
-    // A click on the add line selects its list's row, never the add line.
+    // A click on the add line selects its list's row, never the add line, which
+    // Delete would take for the list's first element.
     Click(TKRPoint(Node(4).rowRect.left + 40, Middle(Node(4).rowRect).y));
     EXPECT_EQ(selected(), "10000");
+    TKRPlatformEvent del;
+    del.character = 127;
+    tree->HandleCommandKey(&del);
+    EXPECT_EQ(ListOf(root, kElem).GetCount(), 3u);
 }
 
 TEST_F(ComponentTreePartTest, DeletingWithNothingRemovableSendsNothing)
