@@ -308,7 +308,7 @@ bool TComponentTreeDropTarget::CheckDrop(TKFDropCandidate* drag, uint32_t& flavo
     if (checked)
         *checked = nullptr;
     TComponentTreePartCommon* tree = LiveTree();
-    if (!tree || !drag)
+    if (!tree || !drag || !fNode)
         return false;
     TKRArray<uint32_t> flavors;
     drag->GetFlavors(flavors);

@@ -9,6 +9,7 @@
 
 #include "KREvent.h"
 #include "KRException.h"
+#include "KRPlatform.h"
 #include "KRstrstream.h"
 #include "comsupport/comsupportui/ComponentUITestSupport.h"
 #include "comsupportui/ComponentTreePart.h"
@@ -313,6 +314,47 @@ TEST_F(ComponentTreePartTest, TheDividerDragStopsAt100And500)
         TKRPoint size;
         tree->GetSize(size);
         EXPECT_GE(size.x, c.expected + 10);
+    }
+}
+
+// A tree whose immediate redraws are counted and take as long as the test says.
+class KRSlowTree : public TComponentTreePart {
+public:
+    explicit KRSlowTree(uint32_t milliseconds) : fMilliseconds(milliseconds) {}
+    void RedrawNow() override
+    {
+        ++redraws;
+        if (fMilliseconds)
+            KRSleep(fMilliseconds);
+    }
+    int redraws = 0;
+
+private:
+    uint32_t fMilliseconds;
+};
+
+TEST_F(ComponentTreePartTest, DividerStepsRedrawAtOnceUntilOneTakesLongerThan250Milliseconds)
+{
+    Start(60);
+    for (uint32_t slow : {0u, 300u}) {
+        SCOPED_TRACE(slow);
+        TKRCountedPtr<KRSlowTree> timed;
+        TKRCountedPtrOut<KRSlowTree>(&timed).AdoptNew(new KRSlowTree(slow));
+        host->AddChild(timed.Get());
+        IComponentParameters* root = New(kLister);
+        ListOf(root, kElem).Append(New(kLeaf));
+        timed->SetRoot(root, true);
+        TComponentTreeDividerAction drag(timed.Get(), TKRPoint(timed->GetDivider(), 5));
+        TKRPoint first(timed->GetDivider(), 5), previous = first;
+        for (int32_t x : {150, 160, 170}) {
+            TKRPoint now(x, 5);
+            drag.TrackMouse(TKFMouseAction::kContinue, first, previous, now, true);
+            EXPECT_EQ(timed->GetDivider(), x);
+        }
+        EXPECT_EQ(timed->redraws, slow ? 1 : 3);
+        EXPECT_EQ(drag.RedrawsAtOnce(), slow == 0);
+        timed->Close();
+        host->RemoveChild(timed.Get());
     }
 }
 
