@@ -13,7 +13,9 @@
 #include "comsupportui/ComponentUIPart.h"
 #include "comsupportui/PopupFamilyID.h"
 #include "core/KFCode.h"
+#include "lists/KFTabPart.h"
 #include "menus/KFMenu.h"
+#include "parts/KFPartRegistry.h"
 #include "parts/KFScalableImage.h"
 #include "sharedimplementation/ParameterComponent.h"
 
@@ -29,6 +31,9 @@ constexpr uint32_t kPopupOption = 17;
 constexpr int32_t kPopupTextStyle = 7;
 constexpr int32_t kPartTextStyle = 6;
 constexpr uint32_t kMessageTabChanged = 36;
+constexpr int32_t kTabsID = KFCode("TbsX");
+constexpr int32_t kTabAreaID = KFCode("TabA");
+constexpr uint32_t kNodeType = KFCode("Node");
 constexpr uint32_t kSlowStepMilliseconds = 250;
 
 // In front of the embedded interfaces: no drop lands on them, the tree takes it.
@@ -175,6 +180,18 @@ void TComponentTreePart::EmbedInterface(TComponentTreeNode& node)
     if (!component)
         KRThrow(KRErrBadParameter, KRComponentTreePartSourceFile,
                 KRComponentTreePartLineNoInterfaceComponent);
+    if (component->GetOption0() && component->HasTabbedUI()) {
+        TKRCountedPtr<TKFLeafPart> tabs;
+        MakeTabbedInterface(component, tabs);
+        if (!tabs)
+            return;
+        tabs->SetPersistent(false);
+        AddChild(tabs.Get());
+        if (fCover)
+            MoveChildToFront(fCover.Get(), false);
+        node.rowPart = tabs.Get();
+        return;
+    }
     // Expanded, the component shows its own interface; collapsed, only the one its
     // resources name. Both load with the component's module resources first.
     TKRCountedPtr<IKFPart> content;
@@ -195,6 +212,65 @@ void TComponentTreePart::EmbedInterface(TComponentTreeNode& node)
     if (fCover)
         MoveChildToFront(fCover.Get(), false);
     node.rowPart = ui.Get();
+}
+
+void TComponentTreePart::MakeTabbedInterface(IComponentParameters* component,
+                                             TKRCountedPtr<TKFLeafPart>& out)
+{
+    out = nullptr;
+    TKRCountedPtr<TKFLeafPart> tree;
+    KFLoadPartFromResource(kNodeType, KRComponentTreeTabsNodeID, &tree, false);
+    if (!tree)
+        return;
+    auto* tabs = dynamic_cast<TKFTabPart*>(tree->FindPartByIDPtr(kTabsID, nullptr));
+    TKFLeafPart* area = tree->FindPartByIDPtr(kTabAreaID, nullptr);
+    if (!tabs || !area) {
+        tree->Close();
+        return;
+    }
+    TKRPoint areaSize;
+    area->GetSize(areaSize);
+    auto* secondary = static_cast<IComponentParameters*>(component->GetSecondaryComponent());
+    TKRCountedPtr<IKFPart> own, second;
+    component->LoadUI(&own);
+    if (secondary)
+        secondary->LoadUI(&second);
+    TKRCountedPtr<TComponentUIPart> secondUI, ownUI;
+    TComponentUIPart::Create(secondUI);
+    if (!secondUI)
+        KRThrow(KRErrOutOfMemory, KRComponentTreePartSourceFile,
+                KRComponentTreePartLineNoSecondaryTab);
+    TComponentUIPart::Create(ownUI);
+    if (!ownUI)
+        KRThrow(KRErrOutOfMemory, KRComponentTreePartSourceFile, KRComponentTreePartLineNoMainTab);
+    if (secondary && second)
+        secondUI->SetComponent(secondary, false, second.Get(), true);
+    if (own)
+        ownUI->SetComponent(component, false, own.Get(), true);
+    TKRDynamicString name, secondName;
+    component->GetName(name);
+    if (secondary)
+        secondary->GetName(secondName);
+    tabs->AddTab(ownUI->AsPart(), name, 0, false, true, false, true);
+    tabs->AddTab(secondUI->AsPart(), secondName, 0, true, true, false, true);
+    TKRPoint a, b;
+    ownUI->GetSize(a);
+    secondUI->GetSize(b);
+    TKRRect bounds;
+    tabs->GetBoundsInParent(bounds);
+    tabs->SetBounds(TKRRect(bounds.left, bounds.top, bounds.left + std::max(a.x, b.x),
+                            bounds.top + std::max(a.y, b.y) + areaSize.y),
+                    false, false);
+    TKRRect whole;
+    tree->GetBoundsInParent(whole);
+    tabs->GetBoundsInParent(bounds);
+    tree->SetBounds(TKRRect(whole.left, whole.top,
+                            whole.left + std::max(whole.right - whole.left, bounds.right),
+                            whole.top + std::max(whole.bottom - whole.top, bounds.bottom)),
+                    false, false);
+    TDataComponent* data = TDataComponent::FromParameters(component);
+    tabs->SetCurrentTab(data ? static_cast<int32_t>(data->GetStateWord() & 0xFu) : 1);
+    out = tree.Get();
 }
 
 void TComponentTreePart::PlaceNode(uint32_t index, int32_t x, int32_t& y, int32_t& widest)

@@ -17,6 +17,8 @@ enum : int32_t {
     KRComponentTreePartLineNoFrameOver = 244,
     KRComponentTreePartLineNoInterfaceNode = 871,
     KRComponentTreePartLineNoInterfaceComponent = 874,
+    KRComponentTreePartLineNoSecondaryTab = 913,
+    KRComponentTreePartLineNoMainTab = 914,
     KRComponentTreePartLineNoInterfacePart = 964,
     KRComponentTreePartLineNoPopup = 1422,
 };
@@ -26,6 +28,8 @@ constexpr int16_t KRComponentTreePopupFrameOverID = 10027;
 constexpr int16_t KRComponentTreePopupWidthID = 1000;
 constexpr uint32_t KRComponentTreePopupWidthType = 0x63747077; // 'ctpw'
 constexpr int32_t KRComponentTreeDividerCursor = 10023;
+// The tab part that holds a tabbed interface: 'TbsX' with its tab area 'TabA'.
+constexpr int16_t KRComponentTreeTabsNodeID = 5001;
 enum : int16_t {
     KRComponentTreeRemoveImage = 12300,
     KRComponentTreeExpandedImage = 12301,
@@ -103,6 +107,9 @@ private:
     void LayoutRow(TComponentTreeNode& node, int32_t x, int32_t y);
     void PlaceNode(uint32_t index, int32_t x, int32_t& y, int32_t& widest);
     void EmbedInterface(TComponentTreeNode& node);
+    // The component's and its secondary component's interfaces as two tabs; null
+    // without the tab part's resource.
+    void MakeTabbedInterface(IComponentParameters* component, TKRCountedPtr<TKFLeafPart>& out);
     int32_t InterfacesRight();
     void FitWidth();
 

@@ -11,10 +11,12 @@
 #include "KRException.h"
 #include "KRPlatform.h"
 #include "KRstrstream.h"
+#include "componentserver/ComponentServer.h"
 #include "comsupport/comsupportui/ComponentUITestSupport.h"
 #include "comsupportui/ComponentTreePart.h"
 #include "comsupportui/ComponentTreePartDragDrop.h"
 #include "comsupportui/PopupFamilyID.h"
+#include "lists/KFTabPart.h"
 #include "parts/KFSchemeColor.h"
 #include "support/KFPartTestSupport.h"
 #include "support/KFTestDesktop.h"
@@ -1006,4 +1008,99 @@ TEST_F(ComponentTreePartTest, ExpandedComponentsShowTheirInterfaceRightOfTheDivi
         ui->GetBoundsInParent(bounds);
         EXPECT_EQ(bounds.left, 304);
     }
+}
+
+namespace {
+
+constexpr uint32_t kTabbedFamily = FourCC("tabf");
+constexpr uint32_t kTabbed = FourCC("tabd");
+
+// A data component with a tabbed interface whose second tab shows the component the
+// test names.
+class KRTabbedComponent : public TDataComponent {
+public:
+    static IComponentParameters*& Secondary()
+    {
+        static IComponentParameters* secondary = nullptr;
+        return secondary;
+    }
+    static void Create(TKRCountedPtr<TComponent>& out)
+    {
+        TKRCountedPtrOut<TComponent>(&out).AdoptNew(new KRTabbedComponent);
+    }
+    int32_t HasTabbedUI() override { return 1; }
+    void* GetSecondaryComponent() override { return Secondary(); }
+};
+
+// 'Node' 5001 as a test builds it: a tab part 'TbsX' with its tab area and host.
+std::vector<uint8_t> TabsRecord(int32_t areaHeight)
+{
+    TKRCountedPtr<TKFNodePart> root;
+    TKFNodePart::Create(root);
+    root->SetPersistent(true);
+    root->SetBounds(TKRRect(0, 0, 50, 50), false, false);
+    TKRCountedPtr<TKFTabPart> tabs;
+    TKFTabPart::Create(tabs);
+    tabs->SetPersistent(true);
+    tabs->SetPartID(static_cast<int32_t>(FourCC("TbsX")));
+    tabs->SetBounds(TKRRect(0, 0, 50, 50), false, false);
+    TKRCountedPtr<TKFTabArea> area;
+    TKFTabArea::Create(area);
+    area->SetPersistent(true);
+    area->SetPartID(KFTabAreaID);
+    area->SetBounds(TKRRect(0, 0, 50, areaHeight), false, false);
+    TKRCountedPtr<TKFNodePart> pages;
+    TKFNodePart::Create(pages);
+    pages->SetPersistent(true);
+    pages->SetPartID(KFTabHostID);
+    pages->SetBounds(TKRRect(0, areaHeight, 50, 50), false, false);
+    tabs->AddChild(area.Get());
+    tabs->AddChild(pages.Get());
+    root->AddChild(tabs.Get());
+    const std::string record = KFWrittenRecord(root.Get());
+    root->Close();
+    return std::vector<uint8_t>(record.begin(), record.end());
+}
+
+} // namespace
+
+TEST_F(ComponentTreePartTest, ATabbedInterfaceShowsTheComponentAndItsSecondaryAsTwoTabs)
+{
+    KRGetComponentServer()->RegisterFamily(TKRString63("Tabbed family"), nullptr, kTabbedFamily,
+                                           KRTabbedComponent::Create, KRNoClassCode, -1, 1, false);
+    KRTestClass tabbed = Class(kTabbed, "Tabbed", {{FourCC("valu"), FourCC("in32"), 0}});
+    tabbed.family = kTabbedFamily;
+    tabbed.node = KRTestTreeRecord({FourCC("valu")});
+    AddClass(tabbed);
+    resources.Add(FourCC("Node"), KRComponentTreeTabsNodeID, TabsRecord(20));
+    Start(60);
+    TKRCountedPtr<TComponent> made;
+    KRGetComponentServer()->CreateInstance(made, kTabbedFamily, kTabbed);
+    auto* component = dynamic_cast<TDataComponent*>(made.Get());
+    ASSERT_NE(component, nullptr);
+    IComponentParameters* secondary = New(kShown);
+    KRTabbedComponent::Secondary() = secondary;
+    component->SetOption0(1);
+    component->SetStateWord(2);
+    Lister({component->AsParameters()});
+    TKFLeafPart* row = Node(1).rowPart;
+    ASSERT_NE(row, nullptr);
+    auto* tabs = dynamic_cast<TKFTabPart*>(
+        row->FindPartByIDPtr(static_cast<int32_t>(FourCC("TbsX")), nullptr));
+    ASSERT_NE(tabs, nullptr) << "the 5001 tree is the embedded interface";
+    ASSERT_EQ(tabs->GetTabCount(), 2);
+    TKRDynamicString first, second;
+    tabs->GetTabName(1, first);
+    tabs->GetTabName(2, second);
+    EXPECT_STREQ(first.GetCString(), "Tabbed");
+    EXPECT_STREQ(second.GetCString(), "Shown");
+    EXPECT_EQ(tabs->GetCurrentTab(), 2) << "the component's remembered tab";
+    TKRPoint size;
+    tabs->GetSize(size);
+    EXPECT_EQ(size, TKRPoint(120, 80 + 20)) << "the larger interface and the tab strip";
+    // Choosing the first tab is remembered.
+    tree->HandleMessage(36, tabs, 1);
+    EXPECT_EQ(component->GetStateWord() & 0xF, 1);
+    KRTabbedComponent::Secondary() = nullptr;
+    tree->SetRoot(nullptr, true);
 }

@@ -106,6 +106,7 @@ const std::vector<IndexRow>& Index()
         {Code("Dlog"), 10042, "TKFAlert", nullptr, {Code("AMsg"), Code("Sevr")}},
         {Code("Dlog"), 10051, "TKFDialogoidPart", nullptr, {}},
         {Code("Dlog"), 10001, "TKFDialogoidPart", nullptr, {Code("drop")}},
+        {Code("Node"), 5001, "TKFNodePart", nullptr, {Code("TbsX"), Code("TabA")}},
         {Code("Dlog"),
          9101,
          "TKFDialogoidPart",
