@@ -289,7 +289,7 @@ TComponentTreeNode* TComponentTreeNode::GetNextSibling()
 TComponentTreePartCommon::TComponentTreePartCommon(bool honourCollapsed)
     : fHonourCollapsed(honourCollapsed), fAutoFitLabels(1), fFilterPopups(1), fHideLeafRows(0),
       fModule(0), fCanChangeRoot(1), fChanged(0), fRebuildPending(1), fChildrenRead(0),
-      fPopupNode(nullptr), fPopupInsertMode(0), fLargePreviewSize(-1)
+      fRebuildCount(0), fPopupNode(nullptr), fPopupInsertMode(0), fLargePreviewSize(-1)
 {
     KRGetUIImageByID(KRComponentTreeSmallPendingImageID, &fSmallPendingImage, 1.0f, 1.0f,
                      KRNoTintIndex);
@@ -471,6 +471,7 @@ void TComponentTreePartCommon::Rebuild()
             RemoveChild(row);
         }
     fNodes.SetCount(0);
+    ++fRebuildCount;
 
     if (fRoot) {
         SetExpanded(fRoot.Get(), true);
@@ -544,6 +545,7 @@ void TComponentTreePartCommon::SetRoot(IComponentParameters* component, bool reb
             RemoveChild(row);
         }
     fNodes.SetCount(0);
+    ++fRebuildCount;
     Invalidate();
     MarkRebuild();
     if (rebuildNow)

@@ -244,6 +244,16 @@ public:
     bool HonoursCollapsed() const { return fHonourCollapsed != 0; }
     // Whether the children of the tree were read from its record.
     bool ChildrenWereRead() const { return fChildrenRead != 0; }
+    // How often the nodes were made anew: a node pointer taken before is dead.
+    uint32_t GetRebuildCount() const { return fRebuildCount; }
+
+    // ---- drag and drop
+    // Drags the node's component when the press turns into a drag; false otherwise.
+    bool StartDrag(const TKRPoint& point, TComponentTreeNode* node, TKRPlatformEvent* event);
+    // The drop target of the row under the point (local), handed out when the drag
+    // offers the tree's family; line is where a failed creation is reported from.
+    void FindRowDropTarget(const TKRPoint& point, TKFDropCandidate* candidate, uint32_t& flavor,
+                           TKRCountedPtr<TKFDropArea>* out, int32_t line);
 
 protected:
     // The edits' message up the chain.
@@ -261,6 +271,7 @@ protected:
     uint8_t fChanged;
     uint8_t fRebuildPending;
     uint8_t fChildrenRead;
+    uint32_t fRebuildCount;
     TComponentTreeNode* fPopupNode;
     uint8_t fPopupInsertMode;
     int32_t fLargePreviewSize;

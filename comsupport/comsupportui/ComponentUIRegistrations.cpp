@@ -3,6 +3,7 @@
 // module, constructed top to bottom; further classes join at their rows as they are
 // built.
 #include "comsupportui/AutoPMAPPart.h"
+#include "comsupportui/ComponentTreePart.h"
 #include "comsupportui/ComponentUIPart.h"
 #include "comsupportui/KFVectorPart.h"
 #include "comsupportui/MultipleComponentChooser.h"
@@ -23,7 +24,8 @@ TClassRegister<TMultipleComponentChooser> gRegisterMultipleComponentChooser;
 TClassRegister<TMultiCompChooserWithSCC> gRegisterMultiCompChooserWithSCC;
 TClassRegister<TPopupFamilyID> gRegisterPopupFamilyID;
 // The component tree parts take their rows here, between the family popup and the
-// parameter part, when they are built.
+// parameter part, as they are built.
+TClassRegister<TComponentTreePart> gRegisterComponentTreePart;
 TClassRegister<TParameterPart> gRegisterParameterPart;
 TClassRegister<TAutoPMAPPart> gRegisterAutoPMAPPart;
 TClassRegister<TKFVectorPart> gRegisterVectorPart;

@@ -204,6 +204,7 @@ private:
         case KFCode("Wind"):
         case KFCode("Dlog"):
         case KFCode("Node"):
+        case KFCode("ctpw"):
             break;
         default:
             FailAt(start, "no source kind for resources of type '" + CodeText(type) + "'");
@@ -220,6 +221,8 @@ private:
         UImage image;
         Cursor cursor;
         bool partRead = false;
+        int16_t width = 0;
+        bool widthRead = false;
         uint32_t key = 0;
         while (NextKey(key)) {
             switch (key) {
@@ -293,6 +296,13 @@ private:
             case KFCode("CURS"):
                 ReadCursorEntry(key, cursor);
                 break;
+            case KFCode("ctpw"):
+                // One signed 16-bit value.
+                if (key != KFCode("Valu") || widthRead)
+                    UnknownKey(key, type);
+                width = static_cast<int16_t>(Number(-32768, 32767));
+                widthRead = true;
+                break;
             default: // the part trees
                 if (key != KFCode("PCls") || partRead)
                     UnknownKey(key, type);
@@ -355,6 +365,14 @@ private:
             case KFCode("CURS"):
                 WriteCursor(cursor, resource, start);
                 break;
+            case KFCode("ctpw"): {
+                if (!widthRead)
+                    FailAt(start, "the resource has no 'Valu'");
+                TKRByteSwapStream out;
+                out.WriteShort(width);
+                PutBytes(resource, out);
+                break;
+            }
             default:
                 if (!partRead)
                     FailAt(start, "the resource has no 'PCls' part record");

@@ -14,8 +14,8 @@
 // green, blue and alpha) and a 'Row ' of letters per pixel row; 'CICN' the image's
 // entries but 'Pack' (a colour icon is the unpacked image with the header's first
 // word 0); 'CURS' 16 'Row ' of 16 letters ('.' transparent, '#' black, 'o' white, 'x'
-// inverted) and 'HotS' (horizontal and vertical); 'Wind', 'Dlog' and 'Node' a 'PCls'
-// part record.
+// inverted) and 'HotS' (horizontal and vertical); 'ctpw' one 'Valu', written as a signed
+// 16-bit big-endian value; 'Wind', 'Dlog' and 'Node' a 'PCls' part record.
 #pragma once
 
 #include <cstdint>

@@ -105,6 +105,8 @@ const std::vector<IndexRow>& Index()
         {Code("Dlog"), 10041, "TKFAlert", nullptr, {Code("AMsg"), Code("Sevr")}},
         {Code("Dlog"), 10042, "TKFAlert", nullptr, {Code("AMsg"), Code("Sevr")}},
         {Code("Dlog"), 10051, "TKFDialogoidPart", nullptr, {}},
+        {Code("Dlog"), 10001, "TKFDialogoidPart", nullptr, {Code("drop")}},
+        {Code("Node"), 5001, "TKFNodePart", nullptr, {Code("TbsX"), Code("TabA")}},
         {Code("Dlog"),
          9101,
          "TKFDialogoidPart",
@@ -292,6 +294,28 @@ TEST_F(BuiltData, ThePickersArtworkIsTheFrameAndTwoBodiesOverTheirImages)
         EXPECT_EQ(text.rfind("Body {\r\nBImg {\r\nImag " + std::to_string(c.image), 0), 0u) << text;
         EXPECT_FALSE(Resource(Code("UImg"), c.image).empty()) << c.image;
     }
+}
+
+TEST_F(BuiltData, TheComponentTreesArtworkCursorPopupWidthAndDropQuestion)
+{
+    // Buttons, expanders and the popup arrow.
+    for (int16_t id : {10029, 12300, 12301, 12302, 12303, 12304}) {
+        TKRCountedPtr<TKRUIImage> image;
+        KRGetUIImageByID(id, &image, 1.0f, 1.0f, KRNoTintIndex);
+        EXPECT_NE(image, nullptr) << id;
+    }
+    // The popup box and its shine: bodies over their images.
+    struct {
+        int16_t body, image;
+    } const bodies[] = {{10026, 9026}, {10027, 9027}};
+    for (const auto& c : bodies) {
+        const std::vector<uint8_t> bytes = Resource(Code("Body"), c.body);
+        const std::string text(bytes.begin(), bytes.end());
+        EXPECT_EQ(text.rfind("Body {\r\nBImg {\r\nImag " + std::to_string(c.image), 0), 0u) << text;
+        EXPECT_FALSE(Resource(Code("UImg"), c.image).empty()) << c.image;
+    }
+    EXPECT_EQ(Resource(KRCursorResourceType, 10023).size(), KRCursorRecordBytes);
+    EXPECT_EQ(Resource(Code("ctpw"), 1000), (Bytes{0, 120})) << "one big-endian 16-bit width";
 }
 
 TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
@@ -637,6 +661,8 @@ TEST(ResourceSource, ABadSourceNamesItsFileAndLine)
         {"an unknown parameter key", "PMap {\nRsID 1\nParm {\nKey Valu\nSize 4\n}\n}\n", 5,
          "unknown key 'Size'"},
         {"defaults that are not lines", "prfs {\nRsID 1\nStrg \"{\"\n}\n", 3, "unknown key"},
+        {"a popup width without its value", "ctpw {\nRsID 1\n}\n", 1, "no 'Valu'"},
+        {"a popup width given twice", "ctpw {\nRsID 1\nValu 2\nValu 3\n}\n", 4, "unknown key"},
     };
     for (const Case& c : cases) {
         try {
@@ -648,6 +674,17 @@ TEST(ResourceSource, ABadSourceNamesItsFileAndLine)
             EXPECT_NE(e.message.find(c.says), std::string::npos) << c.what << ": " << e.message;
         }
     }
+}
+
+TEST(ResourceSource, APopupWidthIsOneSigned16BitBigEndianValue)
+{
+    const std::vector<TBuiltResource> built =
+        ReadSourceText("ctpw {\nRsID 1000\nValu 120\n}\nctpw {\nRsID 2\nValu -100\n}\n");
+    ASSERT_EQ(built.size(), 2u);
+    EXPECT_EQ(built[0].type, Code("ctpw"));
+    EXPECT_EQ(built[0].id, 1000);
+    EXPECT_EQ(built[0].bytes, (Bytes{0, 120}));
+    EXPECT_EQ(built[1].bytes, (Bytes{0xFF, 0x9C}));
 }
 
 TEST(ResourceSource, RecordsAreMadeByTheirKindsClasses)
