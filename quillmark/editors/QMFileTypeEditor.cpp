@@ -273,8 +273,17 @@ void TQMFileTypeEditorWindow::ShowFileType(int32_t index)
     fCurrent = index;
 }
 
+void TQMFileTypeEditorWindow::FinishEditing()
+{
+    auto* focused = dynamic_cast<TKFLeafPart*>(KFGetFirstResponderPtr());
+    // A cell or the code still being typed into hands its text in first.
+    if (focused && focused != this && IsAncestorOf(focused))
+        BecomeFirstResponder();
+}
+
 bool TQMFileTypeEditorWindow::CanClose()
 {
+    FinishEditing();
     ShowFileType(-1);
     return TQMEditorWindow::CanClose();
 }
@@ -283,6 +292,7 @@ void* TQMFileTypeEditorWindow::GetData(uint32_t& size)
 {
     size = 0;
     // What is only shown is saved too, and the next edit counts again.
+    FinishEditing();
     StoreShown();
     fChanged = 0;
     TFileTypeResourceRecord record;

@@ -117,6 +117,8 @@ public:
     bool IsChanged() const { return fChanged != 0; }
 
 private:
+    // The focus taken from a control still being edited, which reports its text.
+    void FinishEditing();
     // The three controls' details into the shown record.
     void StoreShown();
     void Changed();

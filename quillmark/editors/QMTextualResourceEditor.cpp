@@ -36,7 +36,7 @@ void QMTextualResourceEditor::CreateEditorWindow(TKRCountedPtr<TQMEditorWindow>&
 
 const char TQMTextualResourceEditorInterface::kClassName[] = "TQMTextualResourceEditorInterface";
 
-TQMTextualResourceEditorInterface::TQMTextualResourceEditorInterface() : fChanged(0), fLoading(0) {}
+TQMTextualResourceEditorInterface::TQMTextualResourceEditorInterface() : fChanged(0) {}
 
 TQMTextualResourceEditorInterface::~TQMTextualResourceEditorInterface() = default;
 
@@ -76,9 +76,7 @@ void TQMTextualResourceEditorInterface::LoadData(const void* bytes, uint32_t siz
     text.TransliterateIfNeeded();
     if (!fText)
         return;
-    fLoading = 1;
     fText->SetValueAsString(text, true);
-    fLoading = 0;
     // What the field holds is the saved text: a text it takes otherwise than given is
     // no edit.
     fSavedText = fText->GetText();
@@ -90,9 +88,7 @@ void* TQMTextualResourceEditorInterface::GetData(uint32_t& size)
     size = 0;
     if (fText) {
         fSavedText = fText->GetText();
-        fLoading = 1;
         fText->SetValueAsString(fSavedText, true);
-        fLoading = 0;
     }
     TKRDynamicString text(fSavedText);
     text.TransliterateIfNeeded();
@@ -141,8 +137,7 @@ uint8_t TQMTextualResourceEditorInterface::HandleMessage(uint32_t code, TKFRespo
 {
     if (code == KFPartMessageValueChanged && sender) {
         if (fText && sender == fText->AsResponder()) {
-            if (!fLoading)
-                TrackChange();
+            TrackChange();
         } else if (fRevert && sender == fRevert->AsResponder()) {
             RevertText();
         } else if (auto* part = dynamic_cast<TKFLeafPart*>(sender)) {
@@ -155,8 +150,11 @@ uint8_t TQMTextualResourceEditorInterface::HandleMessage(uint32_t code, TKFRespo
 
 void TQMTextualResourceEditorInterface::RevertText()
 {
-    if (fText)
-        fText->SetValueAsString(fSavedText, true);
+    if (!fText)
+        return;
+    // A value set reports nothing: the change is taken back here.
+    fText->SetValueAsString(fSavedText, true);
+    TrackChange();
 }
 
 void TQMTextualResourceEditorInterface::FindNext()

@@ -67,7 +67,7 @@ public:
     // Changes of 'RTxt' are counted against the saved text; 'Rvrt' and 'Find'.
     uint8_t HandleMessage(uint32_t code, TKFResponder* sender, intptr_t data) override;
 
-    // 'RTxt' back to the saved text.
+    // 'RTxt' back to the saved text; a change counted is taken back.
     void RevertText();
     // The next occurrence of the find field's text selected (byte-wise, case counting,
     // from the selection's end); a miss changes nothing.
@@ -89,6 +89,4 @@ private:
     TKRCountedPtr<TKFLeafPart> fRevert;
     TKRDynamicString fSavedText;
     uint8_t fChanged;
-    // While the window sets the text itself: its report counts nothing.
-    uint8_t fLoading;
 };
