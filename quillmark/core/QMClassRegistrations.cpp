@@ -22,6 +22,7 @@
 #include "editors/QMStringEditor.h"
 #include "editors/QMTextualResourceEditor.h"
 #include "editors/QMWindowPartEditor.h"
+#include "editors/support/QMFontPalette.h"
 #include "parts/KFNodePart.h"
 #include "parts/KFPartRegistry.h"
 #include "windows/KFDialogoidPart.h"
@@ -74,7 +75,9 @@ DialogAlias gPartIDDialog("TQMPartIDDialog", true);
 TClassRegister<TMappedStringResWindow> gOwnMappedStringWindow(false);
 WindowAlias gMappedStringWindow("TMappedStringResWindow", true);
 NodeAlias gColumnInfoNode("TQMColumnInfoNode", true);
+TClassRegister<TQMFontPalette> gOwnFontPalette(false);
 WindowAlias gFontPalette("TQMFontPalette", true);
+TClassRegister<TKFFontMenuItemPart> gOwnFontMenuItemPart(true);
 NodeAlias gImageInfoNode("TQMImageInfoNode", true);
 WindowAlias gPartEditorWindow("TQMPartEditorWindow", true);
 WindowAlias gPartHierarchyWindow("TQMPartHierarchyWindow", true);

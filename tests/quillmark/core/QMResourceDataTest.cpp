@@ -49,13 +49,13 @@ std::string ReadWhole(const std::string& path)
 }
 
 const char* const kSources[] = {
-    "about.txt",       "alerts.txt",          "bodypart.txt",       "browser.txt",
-    "choosers.txt",    "colourpickers.txt",   "componenttexts.txt", "componenttree.txt",
-    "componentui.txt", "credits.txt",         "database.txt",       "dialogframe.txt",
-    "document.txt",    "filetypes.txt",       "hexandstrings.txt",  "leafpartpanel.txt",
-    "localizer.txt",   "mappedstrings.txt",   "menueditors.txt",    "menus.txt",
-    "mixedvalue.txt",  "preferencepages.txt", "preferences.txt",    "resourceforms.txt",
-    "strings.txt",     "textdocument.txt",    "visualeditor.txt"};
+    "about.txt",         "alerts.txt",        "bodypart.txt",        "browser.txt",
+    "choosers.txt",      "colourpickers.txt", "componenttexts.txt",  "componenttree.txt",
+    "componentui.txt",   "credits.txt",       "database.txt",        "dialogframe.txt",
+    "document.txt",      "filetypes.txt",     "fontpalette.txt",     "hexandstrings.txt",
+    "leafpartpanel.txt", "localizer.txt",     "mappedstrings.txt",   "menueditors.txt",
+    "menus.txt",         "mixedvalue.txt",    "preferencepages.txt", "preferences.txt",
+    "resourceforms.txt", "strings.txt",       "textdocument.txt",    "visualeditor.txt"};
 
 // The built file, open read-only as the current resource file for one test.
 class BuiltData : public testing::Test {
@@ -170,6 +170,12 @@ const std::vector<IndexRow>& Index()
           Code("FcMv"), Code("FcLR"), Code("FcTR"), Code("FcRR"), Code("FcBR"), Code("FcTl"),
           Code("FcMn"), Code("FcMx"), Code("FcRs"), Code("FcCl")}},
         {Code("Node"), 207, "TKFNodePart", nullptr, {Code("Labl"), Code("SEnt")}},
+        {Code("Wind"),
+         12007,
+         "TKFWindoidPart",
+         "TQMFontPalette",
+         {Code("FNam"), Code("Ital"), Code("Bold"), Code("FSiz"), Code("FDis"), Code("AApl"),
+          Code("AFnt")}},
         {Code("Wind"),
          12010,
          "TKFWindoidPart",
