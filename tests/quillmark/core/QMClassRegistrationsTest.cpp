@@ -185,6 +185,8 @@ TEST(EditorClasses, TheEditorsOwnClassesStandBeforeTheirAliases)
         {"TQMCOMPWindow", false, true},
         {"TQMFileTypeEditorWindow", true, false},
         {"TQMTextualResourceEditorInterface", false, true},
+        {"TQMFontPalette", false, true},
+        {"TKFFontMenuItemPart", true, false},
     };
     for (const Row& row : rows) {
         TKRArray<TClassRegistry*> found;
