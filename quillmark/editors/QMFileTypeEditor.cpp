@@ -180,6 +180,23 @@ void TQMFileTypeEditorWindow::LoadData(const void* bytes, uint32_t size)
         TKRResourceStream stream(handle, kReadMode);
         KRReadFileTypeRecord(stream, record);
     }
+    // A second load (a revert) replaces what the first one showed.
+    fNames.RemoveElements(0, fNames.GetCount());
+    fCodes.RemoveElements(0, fCodes.GetCount());
+    fMacTypes.clear();
+    fExtensions.clear();
+    fCurrent = -1;
+    fChanged = 0;
+    if (fNameList)
+        fNameList->SetStrings(TKRArray<TKRDynamicString*>(), true);
+    fShowing = 1;
+    if (fMacList)
+        fMacList->SetStrings(TKRArray<TKRDynamicString*>(), true);
+    if (fExtensionList)
+        fExtensionList->SetStrings(TKRArray<TKRDynamicString*>(), true);
+    if (fCode)
+        fCode->SetFourCharValue(0, false);
+    fShowing = 0;
     const TKRFileTypeList& list = record.list;
     for (uint32_t i = 0; i < list.GetCount(); ++i) {
         const TKRFileTypeRecord& entry = list[i];
@@ -262,7 +279,7 @@ void TQMFileTypeEditorWindow::ShowFileType(int32_t index)
                 SetListStrings(fExtensionList.Get(), fExtensions[at]);
             code = fCodes[at];
         }
-        // The code field's report names the record shown before: it is no edit.
+        // The controls' reports while a record is shown are no edits.
         if (fCode)
             fCode->SetFourCharValue(static_cast<int32_t>(code), true);
     } catch (...) {

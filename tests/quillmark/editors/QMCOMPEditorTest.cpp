@@ -15,6 +15,7 @@
 #include "support/KFTestApplication.h"
 #include "support/QMEditorRoundTrip.h"
 #include "support/RecordTestSupport.h"
+#include "support/StreamTestSupport.h"
 
 using namespace qmtest;
 using records::BE32;
@@ -185,4 +186,58 @@ TEST_F(COMPEditor, AFailingSaveLeavesTheFile)
 {
     ExpectFailingSavesLeaveTheFile(File(Record(Fields())), kCOMP, kID,
                                    [&](QMEditor* editor) { Set(editor, 3, ""); });
+}
+
+// ---- the window's part tree
+
+namespace {
+
+class COMPWindowTree : public ApplicationTest {
+protected:
+    // The editor's window made from 'Wind' 12015 with one text replaced.
+    RaisedError MakeWindow(const std::string& from, const std::string& to,
+                           TKRCountedPtr<TQMEditorWindow>& window)
+    {
+        ResourceFileBuilder b;
+        const Bytes record = QMProgramResource(Code("Wind"), QMCOMPWindowID, from, to);
+        EXPECT_FALSE(record.empty());
+        b.Add(Code("Wind"), QMCOMPWindowID, record);
+        OpenResources(b);
+        TKRCountedPtrOut<QMEditor>(&editor).AdoptNew(
+            new QMCOMPEditor(nullptr, nullptr, TKRDynamicString("COMP 1")));
+        return Raised([&] { editor->CreateEditorWindow(window); });
+    }
+    TKRCountedPtr<QMEditor> editor;
+};
+
+} // namespace
+
+TEST_F(COMPWindowTree, ATreeOfAnotherClassIsRefused)
+{
+    TKRCountedPtr<TQMEditorWindow> window;
+    const RaisedError raised = MakeWindow("ClsN \"TQMCOMPWindow\"", "ClsN \"TKFNodePart\"", window);
+    EXPECT_EQ(raised.code, KRErrBadParameter);
+    EXPECT_EQ(raised.source, QMCOMPEditorSourcePath);
+    EXPECT_EQ(raised.line, 117);
+    EXPECT_EQ(window, nullptr);
+}
+
+TEST_F(COMPWindowTree, WithAFieldMissingNothingIsFilledAndAnEmptyRecordIsSaved)
+{
+    TKRCountedPtr<TQMEditorWindow> window;
+    ASSERT_EQ(MakeWindow(QMPartIDToken(QMCOMPNameID), QMPartIDToken(QMCOMPNameID + 1), window).code,
+              KRNoErr);
+    ASSERT_NE(window, nullptr);
+    auto* form = dynamic_cast<TQMCOMPWindow*>(window.Get());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->GetField(2), nullptr);
+    const Bytes record = Record(Fields());
+    window->LoadData(record.data(), uint32_t(record.size()));
+    EXPECT_TRUE(dynamic_cast<TKFEditTextPart*>(form->GetField(6))->GetText().IsEmpty())
+        << "no field filled";
+    uint32_t size = 0;
+    void* bytes = window->GetData(size);
+    EXPECT_EQ(BytesOf(bytes, size), Bytes(KRCOMPRecordBytes, 0));
+    KRFree(bytes);
+    window->Close();
 }

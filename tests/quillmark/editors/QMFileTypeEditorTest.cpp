@@ -18,6 +18,7 @@
 #include "support/KFTestApplication.h"
 #include "support/QMEditorRoundTrip.h"
 #include "support/RecordTestSupport.h"
+#include "support/StreamTestSupport.h"
 
 using namespace qmtest;
 using records::Code;
@@ -345,8 +346,71 @@ TEST_F(FileTypeEditor, ASaveTakesTheDetailsThatAreOnlyShown)
               FileTypes({{Code("TXT2"), "Text", {Code("TXT2")}, {"txt"}}, kTwo[1]}));
 }
 
+TEST_F(FileTypeEditor, RevertShowsTheRecordsOnceAgain)
+{
+    QMEditor* editor = OpenTypes(FileTypes(kTwo));
+    ASSERT_NE(editor, nullptr);
+    Click(editor, QMFileTypeAddID);
+    EXPECT_EQ(Types(editor)->CountFileTypes(), 3u);
+    editor->Revert();
+    EXPECT_EQ(Types(editor)->CountFileTypes(), 2u);
+    EXPECT_EQ(Names(editor), (Texts{"Text", "Picture"}));
+    EXPECT_EQ(Types(editor)->GetCurrent(), 0);
+    EXPECT_EQ(MacTypes(editor), Texts{"TEXT"});
+    EXPECT_EQ(editor->GetChangeCount(), 0u);
+    uint32_t size = 0;
+    void* bytes = Types(editor)->GetData(size);
+    EXPECT_EQ(BytesOf(bytes, size), FileTypes(kTwo));
+    KRFree(bytes);
+}
+
 TEST_F(FileTypeEditor, AFailingSaveLeavesTheFile)
 {
     ExpectFailingSavesLeaveTheFile(File(FileTypes(kTwo)), kFTYP, kID,
                                    [&](QMEditor* editor) { Click(editor, QMFileTypeAddID); });
+}
+
+// ---- the window's part tree
+
+namespace {
+
+class FileTypeWindowTree : public ApplicationTest {
+protected:
+    // 'Wind' 12014 with the first occurrence of one text replaced: refused at the line.
+    void ExpectRefused(const std::string& from, const std::string& to, int32_t line)
+    {
+        ResourceFileBuilder b;
+        const Bytes record = QMProgramResource(Code("Wind"), QMFileTypeWindowID, from, to);
+        ASSERT_FALSE(record.empty());
+        b.Add(Code("Wind"), QMFileTypeWindowID, record);
+        OpenResources(b);
+        TKRCountedPtr<QMEditor> editor;
+        TKRCountedPtrOut<QMEditor>(&editor).AdoptNew(
+            new QMFileTypeEditor(nullptr, nullptr, TKRDynamicString("FTYP 1")));
+        TKRCountedPtr<TQMEditorWindow> window;
+        const RaisedError raised = Raised([&] { editor->CreateEditorWindow(window); });
+        EXPECT_EQ(raised.code, KRErrBadParameter);
+        EXPECT_EQ(raised.source, QMFileTypeEditorSourcePath);
+        EXPECT_EQ(raised.line, line);
+        EXPECT_EQ(window, nullptr);
+    }
+};
+
+} // namespace
+
+TEST_F(FileTypeWindowTree, AMissingNameListIsRefused)
+{
+    ExpectRefused(QMPartIDToken(QMFileTypeNameListID), QMPartIDToken(QMFileTypeNameListID + 1),
+                  258);
+}
+
+TEST_F(FileTypeWindowTree, AMissingDeleteExtensionButtonIsRefused)
+{
+    ExpectRefused(QMPartIDToken(QMFileTypeDeleteExtensionID),
+                  QMPartIDToken(QMFileTypeDeleteExtensionID + 1), 285);
+}
+
+TEST_F(FileTypeWindowTree, ATreeOfAnotherClassIsRefused)
+{
+    ExpectRefused("ClsN \"TQMFileTypeEditorWindow\"", "ClsN \"TKFNodePart\"", 227);
 }
