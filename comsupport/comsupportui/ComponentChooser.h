@@ -30,3 +30,9 @@ constexpr int16_t KRPresetPanelPlain = 10013;
 constexpr int16_t KRChooserAddImage = 15030;
 constexpr int16_t KRChooserRemoveImage = 15031;
 constexpr uint32_t KRPresetFileType = 0x46524243; // 'FRBC'
+
+class TKFCollapsiblePart;
+
+// The width a chooser takes to fit: the given one, and with 'FilH' at least to its
+// parent's right edge.
+int32_t KRChooserFilledWidth(TKFCollapsiblePart* part, int32_t width);

@@ -4,9 +4,11 @@
 #include "comsupportui/MultipleComponentChooser.h"
 
 #include "KRException.h"
+#include "KRGraphicContext.h"
 #include "KRTokenValues.h"
 #include "componentserver/ComponentClass.h"
 #include "componentserver/ComponentFamily.h"
+#include "componentserver/ComponentModule.h"
 #include "componentserver/ComponentServer.h"
 #include "comsupportui/ComponentChooser.h"
 #include "comsupportui/ComponentParameterData.h"
@@ -29,6 +31,9 @@ constexpr uint32_t kPopupDisplayOption = 17;
 constexpr int32_t kCompactHeaderValue = 3;
 const TKRRect kAddRect(25, 2, 41, 16);
 const TKRRect kRemoveRect(47, 2, 63, 16);
+// The title: left-aligned, on one line, centred vertically.
+constexpr uint32_t kTitleAlignLeft = 1;
+constexpr uint32_t kTitleFlags = 4;
 
 bool IsChooserMessage(uint32_t code)
 {
@@ -55,7 +60,8 @@ TComponentListPartElement* Required(TComponentListPartElement* element)
 } // namespace
 
 TMultipleComponentChooser::TMultipleComponentChooser()
-    : fFamily(0), fMiniElements(0), fAddRect(kAddRect), fRemoveRect(kRemoveRect), fTree(0)
+    : fFamily(0), fMiniElements(0), fAddRect(kAddRect), fRemoveRect(kRemoveRect), fTree(0),
+      fFitting(0)
 {
     TPopupFamilyID::Create(fPopup);
     fPopup->SetBounds(TKRRect(0, 0, 16, 16), false, false);
@@ -120,6 +126,8 @@ void TMultipleComponentChooser::Setup(const TMultipleChooserSettings& settings)
     area.Union(fAddRect);
     area.Union(fRemoveRect);
     SetHeaderRect(area);
+    // The entries start below the header as it is now.
+    PlaceContentPart();
     if (fPopup)
         fPopup->SetBounds(fAddRect, false, false);
     TKRRect own;
@@ -157,7 +165,9 @@ void TMultipleComponentChooser::InsertComponent(IComponentParameters* component,
     MakeElement(element, component);
     if (!element)
         KRThrow(KRErrOutOfMemory, KRComponentChooserSourceFile, __LINE__);
-    ui->SetComponent(element->ComponentAt(0), true, nullptr, false);
+    // The interface part takes the interface's size: a part of no size shows none of
+    // it when the entry opens.
+    ui->SetComponent(element->ComponentAt(0), true, nullptr, true);
     element->SetOwnerList(fList->AsList());
     element->SetCollapseState(
         component->GetOption0() ? KFCollapseStateExpanded : KFCollapseStateCollapsed, false);
@@ -169,9 +179,29 @@ void TMultipleComponentChooser::InsertComponent(IComponentParameters* component,
     else
         element->SetHeaderStyle(compact);
     fList->InsertCollapsiblePart(element->AsCollapsible(), index);
+    if (fMiniElements && compact && record)
+        ShowCompactInterface(element.Get(), record, static_cast<int16_t>(compact));
     element->SetContentPart(ui->AsPart());
     if (notify)
         Send(KRChooserMessageComponentInserted);
+}
+
+void TMultipleComponentChooser::ShowCompactInterface(TComponentListPartElement* element,
+                                                     TComponentClass* record, int16_t id)
+{
+    TKRCountedPtr<TKFLeafPart> tree;
+    {
+        // The class's own module file is searched first.
+        TModuleResourceScope scope(record, record->GetModule());
+        KFLoadPartFromResource(KFCode("Node"), id, &tree, false);
+    }
+    if (!tree)
+        KRThrow(KRErrBadParameter, KRComponentChooserSourceFile, __LINE__);
+    TKRCountedPtr<TComponentUIPart> compact;
+    TComponentUIPart::Create(compact);
+    compact->SetComponent(element->ComponentAt(0), true, tree->AsPart(), true);
+    element->SetHeaderPart(compact->AsPart());
+    element->SetCollapseState(KFCollapseStateExpanded, false);
 }
 
 int32_t TMultipleComponentChooser::CountElements()
@@ -326,12 +356,42 @@ void TMultipleComponentChooser::ComputeHeaderLayout()
         TKFCollapsiblePart::ComputeHeaderLayout();
 }
 
+void TMultipleComponentChooser::SizeToFit()
+{
+    TKFCollapsiblePart::SizeToFit();
+    // The size set here comes back through the layout of the children.
+    if (fFitting)
+        return;
+    fFitting = 1;
+    TKRRect all = GetHeaderRect();
+    if (fPopup) {
+        TKRRect popup;
+        fPopup->GetBoundsInParent(popup);
+        all.Union(popup);
+    }
+    all.Union(GetBodyRect());
+    const TKRPoint size(KRChooserFilledWidth(this, all.right - all.left), all.bottom - all.top);
+    TKRRect own;
+    GetLocalBounds(own);
+    if (own.right - own.left != size.x || own.bottom - own.top != size.y)
+        SetSize(size, false, true);
+    fFitting = 0;
+}
+
 void TMultipleComponentChooser::DrawContent(IKRGraphicContext* context, const TKRRect& update)
 {
     TKFCollapsiblePart::DrawContent(context, update);
     if (!context)
         return;
-    if (fMiniElements && GetHeaderStyle() != KFHeaderStylePlain) {
+    if (!fMiniElements) {
+        // The title again over what the header drew across it.
+        TKRString255 title;
+        GetTitle(title);
+        TKRSaveFont saved(context);
+        context->SetTextStyle(GetTitleStyle());
+        context->SetTextColor(TextColor());
+        context->DrawTextInRect(GetTitleRect(), title, kTitleAlignLeft, kTitleFlags);
+    } else if (GetHeaderStyle() != KFHeaderStylePlain) {
         context->SetPenColor(TKRColorRGB16(0x8000, 0x8000, 0x8000));
         context->MoveTo(0, 1);
         context->LineTo(1000, 1);

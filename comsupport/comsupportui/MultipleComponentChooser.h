@@ -15,6 +15,7 @@
 #include "parts/KFDropArea.h"
 
 class IComponentParameters;
+class TComponentClass;
 
 constexpr KRInterfaceId IID_IMultipleComponentChooser =
     KRMakeInterfaceId(0x205979B2, 0x4845, 0x11D2, 0x84, 0x9F, 0x00, 0x60, 0x97, 0x0B, 0xC5, 0x21);
@@ -104,6 +105,8 @@ public:
     void ReadSubParts(TKRiostream& stream) override;
     // The header keeps the places Setup gave it.
     void ComputeHeaderLayout() override;
+    // Round the popup, the header and the entries, with 'FilH' to the parent's right.
+    void SizeToFit() override;
 
     // ---- the responder side
     using TKFCollapsiblePart::HandleMessage;
@@ -127,6 +130,10 @@ protected:
 
 private:
     void RemoveElement(TComponentListPartElement* element);
+    // The class's compact interface ('Node' of the id) in the entry's header, bound to
+    // the entry's component; the entry is expanded.
+    void ShowCompactInterface(TComponentListPartElement* element, TComponentClass* record,
+                              int16_t id);
 
     TKRCountedPtr<TComponentListPart> fList;
     TKRCountedPtr<TPopupFamilyID> fPopup;
@@ -135,6 +142,7 @@ private:
     TKRRect fAddRect;
     TKRRect fRemoveRect;
     uint8_t fTree;
+    uint8_t fFitting;
 };
 
 // The multiple chooser whose entries are single choosers.

@@ -336,7 +336,9 @@ void TSingleComponentChooser::UpdateComponentUI()
         SetContentPart(ui->AsPart());
     try {
         if (fComponents.GetCount() == 1) {
-            ui->SetComponent(first, true, nullptr, false);
+            // The interface part takes the interface's size: a part of no size shows
+            // none of it.
+            ui->SetComponent(first, true, nullptr, true);
         } else if (fComponents.GetCount() > 1) {
             ui->SetMultipleValueMode(true);
             ui->BeginMultipleValuePass();

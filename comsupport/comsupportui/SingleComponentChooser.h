@@ -121,6 +121,9 @@ public:
     void SetCollapseState(int32_t state, bool redraw) override;
     void SetHeaderSelected(bool selected) override;
     void ComputeHeaderLayout() override;
+    // The title rectangle widened by the popup's width, so that a column of headers
+    // leaves room for the popups.
+    void GetHeaderRects(TKRRect& header, TKRRect& title) override;
     void SizeToFit() override;
 
     // ---- IKFPart and the leaf part
@@ -180,6 +183,8 @@ protected:
     // The panel of 'Node' 10012 or 10013 as a child.
     void LoadPresetPanel();
     void PlacePresetPanel();
+    // The found host takes the chooser into the selection it keeps.
+    void RegisterWithSelectionHost();
     bool HeldShownState() const;
 
 private:

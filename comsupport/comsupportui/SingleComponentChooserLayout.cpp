@@ -8,6 +8,7 @@
 #include "comsupportui/ComponentChooser.h"
 #include "comsupportui/SingleComponentChooser.h"
 #include "core/KFCode.h"
+#include "lists/KFCollapsibleListPart.h"
 #include "menus/KFMenu.h"
 #include "parts/KFPartRegistry.h"
 
@@ -52,6 +53,21 @@ int32_t WidestItem(TKFMenu* menu, const TKRTextStyle& style)
 
 } // namespace
 
+int32_t KRChooserFilledWidth(TKFCollapsiblePart* part, int32_t width)
+{
+    TKFLeafPart* parent = part->GetParentLeafPtr();
+    if (!part->GetFillHeader() || !parent)
+        return width;
+    // To the parent's right edge: the parent's whole width from where the chooser
+    // stands overflows it, and a parent that fits its children grows with each round.
+    TKRRect bounds;
+    TKRRect own;
+    parent->GetLocalBounds(bounds);
+    part->GetBoundsInParent(own);
+    const int32_t left = own.left > bounds.left ? own.left : bounds.left;
+    return bounds.right - left > width ? bounds.right - left : width;
+}
+
 void TSingleComponentChooser::ComputeHeaderLayout()
 {
     TComponentListPartElement::ComputeHeaderLayout();
@@ -80,6 +96,16 @@ void TSingleComponentChooser::ComputeHeaderLayout()
     if (Width(area) < Width(own))
         area.right = area.left + Width(own);
     SetHeaderRect(area);
+}
+
+void TSingleComponentChooser::GetHeaderRects(TKRRect& header, TKRRect& title)
+{
+    TComponentListPartElement::GetHeaderRects(header, title);
+    if (!fPopup)
+        return;
+    TKRRect popup;
+    fPopup->GetBoundsInParent(popup);
+    title.right += Width(popup);
 }
 
 void TSingleComponentChooser::LayoutPopup()
@@ -116,21 +142,28 @@ void TSingleComponentChooser::SizeToFit()
     if (fLayingOut)
         return;
     TComponentListPartElement::SizeToFit();
-    TReentryScope scope(fLayingOut);
-    TKRRect all = GetHeaderRect();
-    if (fPopup) {
-        TKRRect popup;
-        fPopup->GetBoundsInParent(popup);
-        all.Union(popup);
+    int32_t width = 0;
+    {
+        TReentryScope scope(fLayingOut);
+        TKRRect all = GetHeaderRect();
+        if (fPopup) {
+            TKRRect popup;
+            fPopup->GetBoundsInParent(popup);
+            all.Union(popup);
+        }
+        all.Union(GetBodyRect());
+        width = KRChooserFilledWidth(this, Width(all));
+        SetSize(TKRPoint(width, all.bottom - all.top), false, true);
     }
-    all.Union(GetBodyRect());
-    int32_t width = Width(all);
-    if (TKFLeafPart* parent = GetParentLeafPtr()) {
-        TKRRect bounds;
-        parent->GetLocalBounds(bounds);
-        width = Width(bounds) > width ? Width(bounds) : width;
+    // The title area is at least as wide as the chooser: a wider chooser takes the
+    // panel and the popup along to its right edge.
+    TKRRect area = GetHeaderRect();
+    if (Width(area) < width) {
+        area.right = area.left + width;
+        SetHeaderRect(area);
+        PlacePresetPanel();
+        LayoutPopup();
     }
-    SetSize(TKRPoint(width, all.bottom - all.top), false, true);
 }
 
 void TSingleComponentChooser::LoadPresetPanel()
@@ -177,8 +210,18 @@ void TSingleComponentChooser::DrawContent(IKRGraphicContext* context, const TKRR
             if (static_cast<uint32_t>(p->GetPartID()) == fSelectionHostID) {
                 fSelectionHost = p;
                 fSelectionHostID = KRNoClassCode;
+                RegisterWithSelectionHost();
                 break;
             }
     }
     TComponentListPartElement::DrawContent(context, update);
+}
+
+void TSingleComponentChooser::RegisterWithSelectionHost()
+{
+    // The host keeps the selection of the collapsible parts in its list; the chooser
+    // joins it once, as a part it already holds.
+    auto* list = dynamic_cast<TKFCollapsibleListPart*>(fSelectionHost);
+    if (list && list->IndexOfCollapsiblePart(AsCollapsible()) < 0)
+        list->RegisterCollapsiblePart(AsCollapsible());
 }

@@ -58,6 +58,12 @@ public:
     bool IsEscapeKey() const { return fEscapeKey != 0; }
     bool IsBold() const { return fBold != 0; }
     bool IsFirst() const { return fFirst != 0; }
+    // The options one by one, as the record holds them; nothing is redrawn.
+    void SetOutline(bool on) { fOutline = on ? 1 : 0; }
+    void SetReturnKey(bool on) { fReturnKey = on ? 1 : 0; }
+    void SetEscapeKey(bool on) { fEscapeKey = on ? 1 : 0; }
+    void SetFirst(bool on) { fFirst = on ? 1 : 0; }
+    void SetBold(bool on) { fBold = on ? 1 : 0; }
 
     // ---- IKFPart
     void GetValue(void* value, uint32_t type) override;

@@ -26,7 +26,7 @@ TKFCollapsiblePart::TKFCollapsiblePart()
       fCollapseState(KFCollapseStateExpanded), fHeaderRect(0, 0, 0, 0), fTitleRect(0, 0, 0, 0),
       fArrowRect(0, 0, 0, 0), fBodyRect(0, 0, 0, 0), fCollapsible(1),
       fHandleFill(0, 0, 0, kHandleRole), fTextFill(kFull, kFull, kFull, 0),
-      fCollapsedPlacementPending(0), fArrowOffset(0), fSizing(0)
+      fCollapsedPlacementPending(0), fArrowOffset(0), fSizing(0), fHeaderPart(nullptr)
 {
     if (const TKRTextStyle* standard = KRGetStandardTextStyle(kTitleStyle))
         fTextStyle = *standard;
@@ -205,13 +205,31 @@ void TKFCollapsiblePart::GetCollapsedPart(TKRCountedPtr<IKFPart>& out)
     out = fCollapsedPart ? fCollapsedPart->AsPart() : nullptr;
 }
 
+void TKFCollapsiblePart::SetHeaderPart(IKFPart* part)
+{
+    TKFLeafPart* next = TKFLeafPart::FromPart(part);
+    if (fHeaderPart && fHeaderPart != next) {
+        TKRCountedPtr<TKFLeafPart> old(fHeaderPart);
+        old->Invalidate();
+        RemoveChild(old);
+    }
+    fHeaderPart = next;
+    if (next)
+        AddChild(next);
+    ComputeHeaderLayout();
+    PlaceContentPart();
+    Refresh();
+}
+
 void TKFCollapsiblePart::RemoveChild(TKFLeafPart* part)
 {
-    // The two pointers hold no reference: a part that leaves may be freed next.
+    // The pointers hold no reference: a part that leaves may be freed next.
     if (part && part == fContentPart)
         fContentPart = nullptr;
     if (part && part == fCollapsedPart)
         fCollapsedPart = nullptr;
+    if (part && part == fHeaderPart)
+        fHeaderPart = nullptr;
     TKFNodePart::RemoveChild(part);
 }
 

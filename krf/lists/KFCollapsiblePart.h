@@ -79,6 +79,9 @@ public:
     virtual int32_t GetHeaderState() = 0;
     virtual bool IsEditableHeader() = 0;
     virtual void SpareHook(int32_t value) = 0;
+    // Null for none: a part that stands in the header after the title, which the header
+    // grows to hold; an old one is only removed.
+    virtual void SetHeaderPart(IKFPart* part) = 0;
 
 protected:
     ~IKFCollapsiblePart() = default;
@@ -176,6 +179,7 @@ public:
     void SetHeaderSelected(bool selected) override;
     int32_t GetHeaderState() override { return fHeaderStyle; }
     bool IsEditableHeader() override;
+    void SetHeaderPart(IKFPart* part) override;
 
     // ---- plain members
     IKFCollapsibleListPart* GetOwnerList() const { return fOwnerList; }
@@ -183,6 +187,7 @@ public:
     void SetUsesFirstChild(bool use) { fUseFirstChild = use; }
     TKFLeafPart* GetContentPartPtr() const { return fContentPart; }
     TKFLeafPart* GetCollapsedPartPtr() const { return fCollapsedPart; }
+    TKFLeafPart* GetHeaderPartPtr() const { return fHeaderPart; }
     const TKRString255& GetTitleText() const { return fTitle; }
     const TKRRect& GetHeaderRect() const { return fHeaderRect; }
     const TKRRect& GetTitleRect() const { return fTitleRect; }
@@ -196,6 +201,8 @@ public:
     void PlaceContentPart();
     // Beside the header once it can be placed; retried after each drawing until then.
     void PlaceCollapsedPart();
+    // After the title, at the header's top; the header grows round it.
+    void PlaceHeaderPart();
     // A vertical line in two colours at the split position, when one is answered.
     void DrawSplitLine(IKRGraphicContext* context, const TKRRect& update);
     // The handle fill's level rises from 0 at x 0 to 0.9 at 256 and stays there.
@@ -237,4 +244,5 @@ private:
     // Set while SizeToFit applies the size: the layout that the new size sets off in
     // the part itself does not size it again.
     uint8_t fSizing;
+    TKFLeafPart* fHeaderPart; // a child: not counted
 };

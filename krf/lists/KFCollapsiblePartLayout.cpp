@@ -18,6 +18,8 @@ constexpr TKRPoint kHeaderInset(2, 3);
 constexpr int32_t kAlignedTitleSlack = 12;
 // The collapsed part stands this far after the header's end.
 constexpr TKRPoint kCollapsedOffset(5, 0);
+// A header part stands this far after the title.
+constexpr int32_t kHeaderPartGap = 5;
 // Ruled and plain headers reach this far: their parts are at least as wide.
 constexpr int32_t kRuledWidth = 1000;
 
@@ -97,6 +99,18 @@ void TKFCollapsiblePart::ComputeHeaderLayout()
         fHeaderRect.Union(fArrowRect);
         fHeaderRect.bottom = fHeaderRect.top + kHeaderHeight;
     }
+    PlaceHeaderPart();
+}
+
+void TKFCollapsiblePart::PlaceHeaderPart()
+{
+    if (!fHeaderPart)
+        return;
+    fHeaderPart->SetPosition(TKRPoint(fTitleRect.right + kHeaderPartGap, fHeaderRect.top), false,
+                             false);
+    TKRRect bounds;
+    fHeaderPart->GetBoundsInParent(bounds);
+    fHeaderRect.Union(bounds);
 }
 
 void TKFCollapsiblePart::GetHeaderRects(TKRRect& header, TKRRect& title)
@@ -131,6 +145,7 @@ void TKFCollapsiblePart::AlignHeader(const TKRRect& header, const TKRRect&)
     fArrowRect.left = lineStart;
     fArrowRect.right = lineStart + aw;
 
+    PlaceHeaderPart();
     PlaceContentPart();
     SizeToFit();
 }

@@ -28,6 +28,11 @@ public:
 
     TKRCountedPtrArray<TKFLeafPart>& GetParts() { return fParts; }
     TKRArray<uint32_t>& GetPartIDs() { return fPartIDs; }
+    // What DragStarted recorded, one element per part: the parent, the child before it
+    // (the parent for a first child) and the bounds in root coordinates.
+    const TKRCountedPtrArray<TKFLeafPart>& GetParents() const { return fParents; }
+    const TKRCountedPtrArray<TKFLeafPart>& GetPlaces() const { return fPlaces; }
+    const TKRValueArray<TKRRect>& GetBounds() const { return fBounds; }
     bool PutsBackAlways() const { return fPutBackAlways != 0; }
     void SetPutBackAlways(bool always) { fPutBackAlways = always; }
 

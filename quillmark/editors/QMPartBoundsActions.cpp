@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "KRResourceFile.h"
 #include "editors/QMWindowPartEditor.h"
 #include "parts/KFNodePart.h"
 #include "windows/KFBaseWindow.h"
@@ -59,6 +60,13 @@ void SetRootBounds(TKFLeafPart* part, const TKRRect& bounds, bool notify)
 }
 
 } // namespace
+
+void QMVisualEditName(int32_t command, TKRString& name)
+{
+    if (KRGetIndexedStringCurrent(name, QMVisualEditNamesID,
+                                  command - QMFirstVisualEditCommand + 1) != KRNoErr)
+        name.SetLength(0);
+}
 
 void QMCopyEntries(const QMPartSelection& from, QMPartSelection& to)
 {

@@ -25,6 +25,12 @@ constexpr uint32_t QMKeyStepJoinTicks = 240;
 // The least width and height a resize leaves a window root.
 constexpr int32_t QMSmallestWindowSide = 6;
 
+// The names the Undo and Redo items give the edits: the program's 'STR#' 12005, one entry
+// per command from 23000 on; empty when there is none.
+constexpr int16_t QMVisualEditNamesID = 12005;
+constexpr int32_t QMFirstVisualEditCommand = 23000;
+void QMVisualEditName(int32_t command, TKRString& name);
+
 // The entries copied without any kept sticky edges.
 void QMCopyEntries(const QMPartSelection& from, QMPartSelection& to);
 // While they are changed, the entries' parts stick to no edge: each part with a sticky
@@ -46,6 +52,7 @@ public:
     void DoIt() override;
     void Undo() override;
     void Redo() override;
+    void GetActionName(TKRString& name) override { QMVisualEditName(GetCommand(), name); }
 
     const QMPartSelection& GetEntries() const { return fEntries; }
     const std::vector<TKRRect>& GetNewBounds() const { return fNewBounds; }
@@ -85,6 +92,7 @@ public:
     void DoIt() override { Apply(fDelta, 1); }
     void Undo() override { Apply(fDelta, -1); }
     void Redo() override { DoIt(); }
+    void GetActionName(TKRString& name) override { QMVisualEditName(GetCommand(), name); }
 
     // The key of this stamp joins the action when it comes within the join time after
     // the action's last key and the selection is the action's.

@@ -8,6 +8,7 @@
 #include "KRRect.h"
 #include "KRTextStyle.h"
 #include "core/KFAction.h"
+#include "editors/QMPartBoundsActions.h"
 #include "editors/QMPartSelection.h"
 
 class TKFNodePart;
@@ -36,6 +37,7 @@ public:
     void DoIt() override;
     void Undo() override;
     void Redo() override { DoIt(); }
+    void GetActionName(TKRString& name) override { QMVisualEditName(GetCommand(), name); }
 
     const TKRCountedPtrArray<TKFLeafPart>& GetParts() const { return fParts; }
 
@@ -68,6 +70,7 @@ public:
     void DoIt() override;
     void Undo() override;
     void Redo() override;
+    void GetActionName(TKRString& name) override { QMVisualEditName(GetCommand(), name); }
 
 private:
     struct Place {
@@ -93,6 +96,7 @@ public:
     void DoIt() override;
     void Undo() override;
     void Redo() override { DoIt(); }
+    void GetActionName(TKRString& name) override { QMVisualEditName(GetCommand(), name); }
 
 private:
     TQMWindowPartEditorInterface* fWindow;

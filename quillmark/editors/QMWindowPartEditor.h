@@ -18,6 +18,9 @@
 #include "parts/KFMouseAction.h"
 
 class TKFNodePart;
+class TKFDropArea;
+class TKFDropCandidate;
+class TKRMenuBar;
 
 // Where the window's errors are raised from, and the lines they name.
 constexpr const char* QMWindowPartEditorSourcePath = "quillmark/editors/QMWindowPartEditor";
@@ -32,6 +35,9 @@ constexpr int16_t QMWindowPartEditorID = 12005;
 constexpr int16_t QMWindowPartEditorMenuBarID = 1200;
 constexpr int32_t QMPartCursorID = 10017;
 constexpr int32_t QMHandleCursorID = 10021;
+// Menu 1200's submenus of part kinds: five kinds each, titled with the group's number.
+constexpr uint32_t QMPartKindsPerGroup = 5;
+constexpr const char* QMPartGroupTitle = "Plugin Group#";
 // The alert of a resource that does not load as a tree.
 constexpr const char* QMNotVisuallyEditableText =
     "Unable to edit this resource visually, try the textual editor.";
@@ -154,8 +160,22 @@ public:
     // Clones of the selected parts whose ancestors are not selected, each with its
     // part's bounds in this window; nothing (the list kept) without a selection.
     void CopySelectionParts(TKRCountedPtrArray<TKFLeafPart>& list);
-    // (a stand-in until it is built)
+    // A drag of the selection from the press on the part (window coordinates): the
+    // selection goes into a QMSelectionDragItem and is emptied here. Nothing without a
+    // desktop window to drag over.
     virtual void StartSelectionDrag(TKFLeafPart* part, const TKRPoint& point);
+    // The drop target under the point (window coordinates) for the drag: a container of
+    // the edited tree, none outside the root or for a drag of neither 'PSel' nor 'PDrg'.
+    // The flavour becomes the one the target takes.
+    void OfferPartDropTarget(const TKRPoint& point, TKFDropCandidate* drag, uint32_t& flavor,
+                             TKRCountedPtr<TKFDropArea>* out);
+    void FindDropTarget(const TKRPoint& point, TKFDropArea* current, TKFDropCandidate* candidate,
+                        uint32_t& flavor, TKRCountedPtr<TKFDropArea>* out, bool& accept) override;
+    void OfferDropArea(const TKRPoint& point, TKFDropCandidate* candidate, uint32_t& flavor,
+                       TKRCountedPtr<TKFDropArea>* out, bool& accept) override;
+    // The part hierarchy window of this window, asked of the listeners with 20003 (the
+    // data is a TKFResponder** the hierarchy window fills with itself); null for none.
+    TKFResponder* FindHierarchyWindow();
     // The entry's frame and handles: the four squares and the four edges between them.
     virtual void InvalidateSelectionFrame(const QMSelectionEntry& entry);
     // The entry's frame in blue with green handles; without draw, its bounds
@@ -195,8 +215,12 @@ public:
     bool HandleCommandKey(TKRPlatformEvent* event) override;
     bool DoCommand(int32_t command) override;
     void DoUpdateCommands() override;
-    // The hierarchy window's selection (20000), its notice (20001) and its going away
-    // (20004); the font palette's style for the selection (23241).
+    // The window's menus, then in menu 1200 one submenu of up to five part kinds per
+    // group ("Plugin Group#2" on, ids 1201 on), each kind's item giving 22100 + index.
+    bool InstallMenuBar(TKRMenuBar* bar) override;
+    // The hierarchy window's selection (20000), its notice (20001), its drop (20002, a
+    // QMReparentRequest) and its going away (20004); the font palette's style for the
+    // selection (23241).
     using TQMEditorWindow::HandleMessage;
     uint8_t HandleMessage(uint32_t code, TKFResponder* sender, intptr_t data) override;
     // Editing and test mode exchanged; the tree activated in test mode.

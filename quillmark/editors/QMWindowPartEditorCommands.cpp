@@ -1,10 +1,14 @@
 // The window's commands: the clipboard, deletion, duplication, the display options and
 // a new part of each part kind.
+#include <string>
+
+#include "KRDynamicString.h"
 #include "KRErrors.h"
 #include "KRException.h"
 #include "KRMenuBar.h"
 #include "core/KFApplication.h"
 #include "core/QMWindow.h"
+#include "editors/QMPartDragDrop.h"
 #include "editors/QMPartReader.h"
 #include "editors/QMPartTreeActions.h"
 #include "editors/QMVisualEditorPanels.h"
@@ -253,6 +257,26 @@ void TQMWindowPartEditorInterface::DoUpdateCommands()
     KRSetCommandState(QMTogglePaletteCommand, false, false);
 }
 
+bool TQMWindowPartEditorInterface::InstallMenuBar(TKRMenuBar* bar)
+{
+    if (!TQMEditorWindow::InstallMenuBar(bar))
+        return false;
+    const TKRArray<QMPartKind*>& kinds = QMGetPartKinds();
+    for (uint32_t first = 0; first < kinds.GetCount(); first += QMPartKindsPerGroup) {
+        const uint32_t group = first / QMPartKindsPerGroup;
+        const std::string title = QMPartGroupTitle + std::to_string(group + 2);
+        const int16_t id = bar->InsertMenuFromResource(
+            QMWindowPartEditorMenuBarID, TKRDynamicString(title.c_str()),
+            int16_t(QMWindowPartEditorMenuBarID + 1 + int32_t(group)), -1);
+        if (id == -1)
+            break;
+        for (uint32_t n = first; n < first + QMPartKindsPerGroup && n < kinds.GetCount(); ++n)
+            bar->InsertItemInMenu(id, kinds[n]->GetDisplayName(), -1,
+                                  QMNewPartCommandBase + int32_t(n), 0);
+    }
+    return true;
+}
+
 uint8_t TQMWindowPartEditorInterface::HandleMessage(uint32_t code, TKFResponder* sender,
                                                     intptr_t data)
 {
@@ -273,6 +297,13 @@ uint8_t TQMWindowPartEditorInterface::HandleMessage(uint32_t code, TKFResponder*
     }
     case QMHierarchyNoticeMessage:
         return 0;
+    case QMHierarchyReparentMessage: {
+        const auto* request = reinterpret_cast<const QMReparentRequest*>(data);
+        if (request && request->target && request->parts.GetCount() > 0)
+            PostAction(new QMReparentPartsAction(this, request->parts, request->target,
+                                                 request->into != 0));
+        return 1;
+    }
     case QMHierarchyClosingMessage:
         if (sender)
             RemoveListener(sender);

@@ -192,10 +192,6 @@ void TQMWindowPartEditorInterface::SyncHierarchySelection()
     // The part hierarchy window, which takes the selection here, does not exist yet.
 }
 
-// ---- what the moving, resizing and structural edits do
-
-void TQMWindowPartEditorInterface::StartSelectionDrag(TKFLeafPart*, const TKRPoint&) {}
-
 // ---- the mouse
 
 void TQMWindowPartEditorInterface::DispatchMouseDown(TKFFlagPair& result, const TKRPoint& point,

@@ -108,4 +108,23 @@ int QMChoosersScene::CountSingleComponents()
 
 int QMChoosersScene::CountEntries() { return fParts->multiple->CountElements(); }
 
+int32_t QMChoosersScene::RightmostEdge()
+{
+    int32_t right = 0;
+    auto reach = [&right](TKFLeafPart* part) {
+        TKRRect bounds;
+        part->GetBoundsInParent(bounds);
+        part->GetParentLeafPtr()->LocalToRootRect(bounds);
+        right = bounds.right > right ? bounds.right : right;
+    };
+    reach(fParts->single.Get());
+    reach(fParts->multiple.Get());
+    for (int32_t i = 0; i < fParts->multiple->CountElements(); ++i)
+        reach(fParts->multiple->ElementAt(i));
+    TKRRect panel;
+    fParts->single->GetParentLeafPtr()->GetLocalBounds(panel);
+    fParts->single->GetParentLeafPtr()->LocalToRootRect(panel);
+    return right - panel.left;
+}
+
 void QMChoosersScene::Stop() { fParts->Stop(); }

@@ -23,6 +23,9 @@ public:
     bool PresetPanelShown();
     int CountSingleComponents();
     int CountEntries();
+    // The rightmost edge of the choosers and the multiple chooser's entries, in the
+    // windoid's coordinates.
+    int32_t RightmostEdge();
     // The choosers go, then everything Start made.
     void Stop();
 

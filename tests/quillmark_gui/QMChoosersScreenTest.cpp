@@ -26,6 +26,7 @@ constexpr uint32_t kGround = 0xF0EEE8;
 // The remove picture's colour in the program's data.
 constexpr uint32_t kRemoveColour = 0xAA3C32;
 const TKRRect kDesktopOnScreen(20, 20, 780, 700);
+constexpr int32_t kPanelWidth = 360;
 
 TEST(ChoosersOnScreen, ASingleChooserWithPresetsAndAMultipleChooserOfTwo)
 {
@@ -42,12 +43,12 @@ TEST(ChoosersOnScreen, ASingleChooserWithPresetsAndAMultipleChooserOfTwo)
     ASSERT_TRUE(desktop);
 
     TKRWindowInfo panelInfo;
-    panelInfo.bounds = TKRRect(40, 30, 40 + 360, 30 + 400);
+    panelInfo.bounds = TKRRect(40, 30, 40 + kPanelWidth, 30 + 400);
     TKRCountedPtr<TKFWindoidPart> panel;
     TKFWindoidPart::Create(panel, panelInfo, KFWindoidKindFloating);
     TKRCountedPtr<ColourPart> ground;
     TKRCountedPtrOut<ColourPart>(&ground).AdoptNew(new ColourPart(kGround));
-    ground->SetBounds(TKRRect(0, 0, 360, 400), false, false);
+    ground->SetBounds(TKRRect(0, 0, kPanelWidth, 400), false, false);
     panel->AddContentPart(ground, false);
 
     scene.Fill(panel.Get());
@@ -67,6 +68,8 @@ TEST(ChoosersOnScreen, ASingleChooserWithPresetsAndAMultipleChooserOfTwo)
     EXPECT_EQ(scene.CountSingleComponents(), 1);
     EXPECT_TRUE(scene.PresetPanelShown());
     EXPECT_EQ(scene.CountEntries(), 2);
+    // The choosers reach the panel's right edge and stay inside it.
+    EXPECT_EQ(scene.RightmostEdge(), kPanelWidth);
     // The remove picture stands in the multiple chooser's header.
     const TKRRect remove = scene.RemoveAreaOnScreen();
     const uint32_t pixel =

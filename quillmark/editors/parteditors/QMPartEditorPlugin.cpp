@@ -11,18 +11,26 @@
 #include "lists/KFCollapsiblePart.h"
 #include "parts/KFPartRegistry.h"
 
-namespace {
-
-bool IsChecked(TKFCheckboxPart* box)
+bool QMIsChecked(TKFCheckboxPart* box)
 {
     uint8_t value = 0;
     box->GetValue(&value, KFValueTypeBool);
     return value != 0;
 }
 
-uint8_t CheckedByte(TKFCheckboxPart* box) { return IsChecked(box) ? 1 : 0; }
+uint8_t QMCheckedByte(TKFCheckboxPart* box) { return QMIsChecked(box) ? 1 : 0; }
 
-} // namespace
+int32_t QMGetPopupValue(TKFLeafPart* popup)
+{
+    int32_t value = -1;
+    popup->GetValue(&value, KFValueTypeAction);
+    return value;
+}
+
+void QMSetPopupValue(TKFLeafPart* popup, int32_t value, bool notify)
+{
+    popup->SetValue(&value, KFValueTypeAction, true, notify);
+}
 
 QMPartEditorPlugin::QMPartEditorPlugin()
 {
@@ -31,15 +39,20 @@ QMPartEditorPlugin::QMPartEditorPlugin()
         LoadPanel(QMLeafPartPanelID, TKRString255(QMLeafPartName), &panel);
         BindControls(panel);
     } catch (...) {
-        // The section already in the stack holds this part as its parent: closing the
-        // children drops those links before the object goes.
         ReleaseControls();
-        if (panel && !panel->GetParentLeafPtr())
-            panel->AsPart()->Close();
-        panel = nullptr;
-        Close();
+        CloseAfterFailure(panel);
         throw;
     }
+}
+
+void QMPartEditorPlugin::CloseAfterFailure(TKRCountedPtr<TKFLeafPart>& panel)
+{
+    // The section already in the stack holds this part as its parent: closing the
+    // children drops those links before the object goes.
+    if (panel && !panel->GetParentLeafPtr())
+        panel->AsPart()->Close();
+    panel = nullptr;
+    Close();
 }
 
 QMPartEditorPlugin::~QMPartEditorPlugin() { ReleaseControls(); }
@@ -208,19 +221,19 @@ void QMPartEditorPlugin::BuildChangeAction(TKFLeafPart* part, TKFActionResponder
     fClassName->GetValueAsString(v.storedClassName);
     fWebLink->GetValueAsString(v.webLink);
 
-    v.sendsEnable = CheckedByte(fSendsEnable);
-    v.receivesEnable = CheckedByte(fReceivesEnable);
-    v.constraints.stickTop = CheckedByte(fStickTop);
-    v.constraints.stickLeft = CheckedByte(fStickLeft);
-    v.constraints.stickBottom = CheckedByte(fStickBottom);
-    v.constraints.stickRight = CheckedByte(fStickRight);
-    v.enabled = CheckedByte(fEnabled);
-    v.shown = CheckedByte(fShown);
-    v.clipsToParent = CheckedByte(fClips);
-    v.embossed = CheckedByte(fEmbossed);
-    v.erasesBackground = CheckedByte(fErases);
-    v.targetable = CheckedByte(fTargetable);
-    v.invalidatesWhole = CheckedByte(fInvalidatesWhole);
-    v.swapsOrientation = CheckedByte(fSwapsOrientation);
-    v.group = CheckedByte(fGroup);
+    v.sendsEnable = QMCheckedByte(fSendsEnable);
+    v.receivesEnable = QMCheckedByte(fReceivesEnable);
+    v.constraints.stickTop = QMCheckedByte(fStickTop);
+    v.constraints.stickLeft = QMCheckedByte(fStickLeft);
+    v.constraints.stickBottom = QMCheckedByte(fStickBottom);
+    v.constraints.stickRight = QMCheckedByte(fStickRight);
+    v.enabled = QMCheckedByte(fEnabled);
+    v.shown = QMCheckedByte(fShown);
+    v.clipsToParent = QMCheckedByte(fClips);
+    v.embossed = QMCheckedByte(fEmbossed);
+    v.erasesBackground = QMCheckedByte(fErases);
+    v.targetable = QMCheckedByte(fTargetable);
+    v.invalidatesWhole = QMCheckedByte(fInvalidatesWhole);
+    v.swapsOrientation = QMCheckedByte(fSwapsOrientation);
+    v.group = QMCheckedByte(fGroup);
 }

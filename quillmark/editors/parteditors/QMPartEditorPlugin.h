@@ -8,6 +8,7 @@
 
 #include "KRCountedPtrHelper.h"
 #include "KRException.h"
+#include "KRFixedString.h"
 #include "lists/KFStackingPart.h"
 
 class QMPartChangeAction;
@@ -43,6 +44,14 @@ void QMBindControl(TKFLeafPart* panel, int32_t controlID, const char* source, in
     out = control;
 }
 
+// A check box's value as a byte of 0 or 1.
+bool QMIsChecked(TKFCheckboxPart* box);
+uint8_t QMCheckedByte(TKFCheckboxPart* box);
+// The chosen item's value of a pop-up whose items carry their values as commands, -1
+// when none is chosen; setting one that no item carries chooses none.
+int32_t QMGetPopupValue(TKFLeafPart* popup);
+void QMSetPopupValue(TKFLeafPart* popup, int32_t value, bool notify);
+
 class QMPartEditorPlugin : public TKFStackingPart {
 public:
     // Builds the "Leaf Part" section from 'Node' 128, found through the chain of open
@@ -66,6 +75,23 @@ protected:
     // a new collapsible part titled title, appended to the stack. Without an out
     // reference nothing happens.
     void LoadPanel(int16_t panelID, const TKRString& title, TKRCountedPtr<TKFLeafPart>* panel);
+    // A derived level's section: its panel loaded under the title, then bind(panel)
+    // finds the level's controls. On a failure the stack is closed and the failure
+    // goes on out of the constructor.
+    template <class Bind> void AddSection(int16_t panelID, const char* title, Bind bind)
+    {
+        TKRCountedPtr<TKFLeafPart> panel;
+        try {
+            LoadPanel(panelID, TKRString255(title), &panel);
+            bind(panel.Get());
+        } catch (...) {
+            CloseAfterFailure(panel);
+            throw;
+        }
+    }
+    // What a constructor that fails leaves: a panel outside the stack closed, then the
+    // sections in it, which hold this part as their parent.
+    void CloseAfterFailure(TKRCountedPtr<TKFLeafPart>& panel);
 
 private:
     void BindControls(TKFLeafPart* panel);

@@ -37,7 +37,7 @@ void DeleteKinds(QMPartKindSet& set)
 
 // ---- the base kind
 
-QMPartKind::QMPartKind() : fSet(gKinds)
+QMPartKind::QMPartKind() : fSet(gKinds), fPluginFactory(&QMPartEditorPlugin::Create)
 {
     SetNames("TKFLeafPart", QMLeafPartName);
     if (!fSet->kinds.Append(this))
@@ -86,11 +86,15 @@ void QMPartKind::CreateNewPart(int32_t partID, TKRCountedPtr<TKFLeafPart>* out)
 
 void QMPartKind::CreatePlugin(int32_t partID, TKRCountedPtr<QMPartEditorPlugin>* out)
 {
-    // Every kind shows the base level alone until the plug-ins of its own level exist.
     if (!out)
         return;
-    QMPartEditorPlugin::Create(*out);
+    fPluginFactory(*out);
     (*out)->SetPartID(partID);
+}
+
+void QMPartKind::SetPluginFactory(PluginFactory factory)
+{
+    fPluginFactory = factory ? factory : &QMPartEditorPlugin::Create;
 }
 
 // ---- the sets

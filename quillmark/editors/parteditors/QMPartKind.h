@@ -73,6 +73,10 @@ public:
     // The kind's plug-in, built with all its sections, given the part ID.
     virtual void CreatePlugin(int32_t partID, TKRCountedPtr<QMPartEditorPlugin>* out);
 
+    // What makes the kind's plug-in; the plug-in base's own until set.
+    using PluginFactory = void (*)(TKRCountedPtr<QMPartEditorPlugin>& out);
+    void SetPluginFactory(PluginFactory factory);
+
 protected:
     // A kind's constructor replaces the base's names by its own.
     void SetNames(const char* className, const char* displayName);
@@ -84,6 +88,7 @@ private:
     TKRString255 fClassName;
     TKRString255 fDisplayName;
     QMPartKindSet* fSet;
+    PluginFactory fPluginFactory;
 };
 
 // Another name that finds a kind.

@@ -16,7 +16,17 @@
 #include "controls/KFStaticTextPart.h"
 #include "controls/KFTextButtonPart.h"
 #include "controls/KFTextPopupPart.h"
+#include "editors/parteditors/QMBalloonPEP.h"
+#include "editors/parteditors/QMCheckboxPEP.h"
+#include "editors/parteditors/QMDialogButtonPEP.h"
+#include "editors/parteditors/QMEditTextPEP.h"
+#include "editors/parteditors/QMNodeReferencePEP.h"
 #include "editors/parteditors/QMPartKind.h"
+#include "editors/parteditors/QMRadioPEP.h"
+#include "editors/parteditors/QMScrollPEP.h"
+#include "editors/parteditors/QMStaticTextPEP.h"
+#include "editors/parteditors/QMTextButtonPEP.h"
+#include "editors/parteditors/QMTextPopupPEP.h"
 #include "lists/KFHierarchicalListPart.h"
 #include "lists/KFListPart.h"
 #include "lists/KFScrollPart.h"
@@ -206,32 +216,42 @@ void QMCreatePartKinds()
     // Set first: a failure part way keeps what was made and makes nothing again.
     set.created = true;
     new QMPartKind;
-    new TitledKind<TKFBalloonPart>(QMBalloonName, 90, 60, "Balloon");
-    new TitledKind<TKFCheckboxPart>(QMCheckboxName, 75, 16, "Checkbox");
+    (new TitledKind<TKFBalloonPart>(QMBalloonName, 90, 60, "Balloon"))
+        ->SetPluginFactory(&QMBalloonPEP::Create);
+    (new TitledKind<TKFCheckboxPart>(QMCheckboxName, 75, 16, "Checkbox"))
+        ->SetPluginFactory(&QMCheckboxPEP::Create);
     new ColorKind;
     new PlainKind<TKFHierarchicalListPart>(QMHierarchicalListName, 90, 60);
     new PlainKind<TKFDialPart>("Dial", 40, 40);
     QMPartKind* dialog = new DialogoidKind;
-    new EditTextKind;
+    (new EditTextKind)->SetPluginFactory(&QMEditTextPEP::Create);
     new PlainKind<TKFImageControlPart>(QMImageControlName, 50, 50);
-    new PlainKind<TKFImagePart>(QMImageName, 50, 50);
+    (new PlainKind<TKFImagePart>(QMImageName, 50, 50))->SetPluginFactory(&QMImagePEP::Create);
     new PlainKind<TKFLinePart>("Line", 100, 4);
     new PlainKind<TKFListPart>(QMListName, 100, 16);
-    new NodeKind;
-    new PlainKind<TKFNodeReferencePart>(QMNodeReferenceName, 50, 50);
-    new TitledKind<TKFRadioPart>(QMRadioButtonName, 100, 16, "Radio");
-    new PlainKind<TKFRadioCluster>("Radio Button Cluster", 50, 50);
+    (new NodeKind)->SetPluginFactory(&QMNodePEP::Create);
+    (new PlainKind<TKFNodeReferencePart>(QMNodeReferenceName, 50, 50))
+        ->SetPluginFactory(&QMNodeReferencePEP::Create);
+    (new TitledKind<TKFRadioPart>(QMRadioButtonName, 100, 16, "Radio"))
+        ->SetPluginFactory(&QMRadioPEP::Create);
+    (new PlainKind<TKFRadioCluster>("Radio Button Cluster", 50, 50))
+        ->SetPluginFactory(&QMRadioClusterPEP::Create);
     new PlainKind<TKFRectPart>("Rect", 50, 50);
     new ScrollbarKind;
-    new ScrollPartKind;
+    (new ScrollPartKind)->SetPluginFactory(&QMScrollPEP::Create);
     new PlainKind<TKFLinearSliderPart>("Slider (linear)", 140, 35);
-    new PlainKind<TKFDialogButtonPart>("Dialog Button", 100, 16);
+    (new PlainKind<TKFDialogButtonPart>("Dialog Button", 100, 16))
+        ->SetPluginFactory(&QMDialogButtonPEP::Create);
     new CircularSliderKind;
     new PlainKind<TKFSplitBarPart>("Split Bar", 3, 200);
-    new TitledKind<TKFStaticTextPart>(QMStaticTextName, 80, 16, "Static Text");
-    new TitledKind<TKFTextButtonPart>(QMTextButtonName, 50, 20, "Button");
-    new TitledKind<TKFTextPopupPart>(QMTextPopupName, 70, 20, "Popup");
-    new PlainKind<TKFStackingPart>("Stacking Part", 50, 50);
+    (new TitledKind<TKFStaticTextPart>(QMStaticTextName, 80, 16, "Static Text"))
+        ->SetPluginFactory(&QMStaticTextPEP::Create);
+    (new TitledKind<TKFTextButtonPart>(QMTextButtonName, 50, 20, "Button"))
+        ->SetPluginFactory(&QMTextButtonPEP::Create);
+    (new TitledKind<TKFTextPopupPart>(QMTextPopupName, 70, 20, "Popup"))
+        ->SetPluginFactory(&QMTextPopupPEP::Create);
+    (new PlainKind<TKFStackingPart>("Stacking Part", 50, 50))
+        ->SetPluginFactory(&QMStackingPEP::Create);
     QMPartKind* window = new WindoidKind;
     QMAddPartKindAlias(TKRString255("TKFWindow"), window);
     QMAddPartKindAlias(TKRString255("TKFDialog"), dialog);

@@ -32,6 +32,7 @@ void ChooserTest::SetUp()
     resources.Add(FourCC("Node"), KRPresetPanelPlain,
                   KRTestTreeRecord({FourCC("open"), FourCC("prst"), FourCC("save")}));
     resources.Add(FourCC("Node"), KRPresetPanelNamed, KRTestTreeRecord({FourCC("open")}));
+    AddClasses();
     Register();
     KRMessageParent::Create(parent);
     parent->SetBounds(TKRRect(0, 0, 400, 400), false, false);

@@ -176,6 +176,8 @@ class ChooserTest : public ComponentUITest {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Further classes of the family, added before it is registered.
+    virtual void AddClasses() {}
     // The host answers with the scripted services from now on.
     void ScriptHost();
     static int32_t Value(IComponentParameters* component);

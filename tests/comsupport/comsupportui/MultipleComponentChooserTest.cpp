@@ -7,10 +7,13 @@
 #include "KRstrstream.h"
 #include "componentserver/ComponentClass.h"
 #include "comsupport/comsupportui/ChooserTestSupport.h"
+#include "comsupportui/ComponentUIPart.h"
 #include "comsupportui/MultipleComponentChooser.h"
 #include "comsupportui/SingleComponentChooser.h"
+#include "core/KFCode.h"
 #include "parts/KFPartRegistry.h"
 #include "support/KFPartTestSupport.h"
+#include "support/KRRecordingContext.h"
 
 namespace {
 
@@ -270,4 +273,159 @@ TEST_F(MultipleChooser, EntriesOfTheSingleChooserFormRefuseDropsAndTheListTakesT
     // Disconnected, the list lets the chooser go.
     scc->Disconnect();
     EXPECT_EQ(scc->GetList()->GetDropOwner(), nullptr);
+}
+
+TEST_F(MultipleChooser, TheTitleIsDrawnAgainOverTheHeaderUnlessEntriesAreMini)
+{
+    plain->SetTitle(TKRString63("Layers"), false);
+    KFFillAttributes fill = *plain->GetTextFill();
+    fill.role = 0;
+    fill.SetColor(TKRColorRGB16(0x1111, 0x2222, 0x3333));
+    plain->SetTextFill(fill);
+    const std::string title = "\"Layers\", 1, 4)";
+    for (bool mini : {false, true}) {
+        if (mini) {
+            TKRstrstreamFromText stream("1", KRTranscoderUTF8);
+            plain->ReadToken(KFCode("Mini"), stream);
+        }
+        KRRecordingContext context;
+        TKRRect bounds;
+        plain->GetLocalBounds(bounds);
+        plain->DrawContent(&context, bounds);
+        int titles = 0;
+        std::string colour;
+        for (const std::string& call : context.Calls()) {
+            if (call.rfind("SetTextColor(", 0) == 0)
+                colour = call;
+            if (call.rfind("DrawTextInRect(", 0) != 0 || call.find(title) == std::string::npos)
+                continue;
+            ++titles;
+            // In the header's own text colour; a mini header's style gave it its own.
+            if (!mini) {
+                EXPECT_EQ(colour, "SetTextColor(rgb(1111,2222,3333))");
+            }
+        }
+        // The header draws it once; the chooser again without mini entries.
+        EXPECT_EQ(titles, mini ? 1 : 2) << context.Names();
+    }
+}
+
+TEST_F(MultipleChooser, EntriesStandBelowTheHeaderAndReachTheParentsRightEdge)
+{
+    TKRCountedPtr<KRMessageParent> panel;
+    KRMessageParent::Create(panel);
+    panel->SetBounds(TKRRect(0, 0, 360, 400), false, false);
+    TKRCountedPtr<TMultipleComponentChooser> placed;
+    TMultipleComponentChooser::Create(placed);
+    placed->SetTitle(TKRString63("Layers"), false);
+    placed->SetBounds(TKRRect(8, 160, 350, 176), false, false);
+    panel->AddChild(placed.Get());
+    TMultipleChooserSettings settings;
+    settings.family = kTestFamily;
+    placed->Setup(settings);
+    Fill(placed.Get(), {1, 2});
+    // An open entry shows its interface at the interface's size.
+    TKRCountedPtr<TDataComponent> open = Make(kRedClass);
+    open->AsParameters()->SetOption0(1);
+    placed->InsertComponent(open->AsParameters(), 0, false);
+    TComponentListPartElement* first = placed->ElementAt(0);
+    ASSERT_EQ(first->GetCollapseState(), KFCollapseStateExpanded);
+    TKRRect shown;
+    first->GetContentPartPtr()->GetBoundsInParent(shown);
+    EXPECT_EQ(shown.right - shown.left, 120);
+    EXPECT_EQ(shown.bottom - shown.top, 80);
+    EXPECT_TRUE(first->GetContentPartPtr()->IsShown());
+    for (int round = 0; round < 3; ++round) {
+        placed->SizeToFit();
+        TKRRect bounds;
+        placed->GetBoundsInParent(bounds);
+        EXPECT_EQ(bounds.right, 360) << "round " << round;
+        TKRRect list;
+        placed->GetList()->GetBoundsInParent(list);
+        EXPECT_EQ(list.top, placed->GetHeaderRect().bottom);
+        for (int32_t i = 0; i < placed->CountElements(); ++i) {
+            TKRRect entry;
+            placed->ElementAt(i)->GetBoundsInParent(entry);
+            EXPECT_LE(list.left + entry.right, bounds.right - bounds.left) << i;
+        }
+    }
+    panel->Close();
+}
+
+namespace {
+
+constexpr uint32_t kCompactClass = FourCC("cmpc");
+constexpr int16_t kCompactNode = 7000;
+
+// The family again with a class that offers a compact interface in 'Node' 7000.
+class MiniEntries : public MultipleChooser {
+protected:
+    void AddClasses() override
+    {
+        KRTestClass type;
+        type.classId = kCompactClass;
+        type.name = "Small";
+        type.parameters = {{FourCC("aaaa"), FourCC("in32"), 0}};
+        type.node = KRTestTreeRecord({FourCC("aaaa")});
+        type.withUIInfo = true;
+        type.uiValues[3] = kCompactNode;
+        AddClass(type);
+        resources.Add(FourCC("Node"), kCompactNode,
+                      KRTestTreeRecord({FourCC("aaaa"), FourCC("tiny")}));
+    }
+    void Mini(TMultipleComponentChooser* chooser)
+    {
+        TKRstrstreamFromText stream("1", KRTranscoderUTF8);
+        chooser->ReadToken(KFCode("Mini"), stream);
+    }
+};
+
+} // namespace
+
+TEST_F(MiniEntries, ACompactClassShowsItsCompactInterfaceInTheEntrysHeader)
+{
+    const struct {
+        bool mini;
+        uint32_t classId;
+        int32_t style;
+        bool headerPart;
+    } cases[] = {
+        {true, kCompactClass, KFHeaderStyleRuledBelow, true},
+        {true, kRedClass, KFHeaderStyleRuled, false},
+        {false, kCompactClass, kCompactNode, false},
+        {false, kRedClass, 0, false},
+    };
+    for (const auto& c : cases) {
+        TKRCountedPtr<TMultipleComponentChooser> chooser;
+        TMultipleComponentChooser::Create(chooser);
+        if (c.mini)
+            Mini(chooser.Get());
+        Place(chooser.Get());
+        TKRCountedPtr<TDataComponent> made = Make(c.classId);
+        SetValue(made->AsParameters(), 9);
+        chooser->InsertComponent(made->AsParameters(), 0, false);
+        TComponentListPartElement* entry = chooser->ElementAt(0);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->GetHeaderStyle(), c.style) << c.mini;
+        auto* compact = dynamic_cast<TComponentUIPart*>(entry->GetHeaderPartPtr());
+        EXPECT_EQ(compact != nullptr, c.headerPart) << c.mini;
+        if (!compact) {
+            chooser->Close();
+            continue;
+        }
+        // A second interface of the entry's own component, expanded below the header.
+        EXPECT_NE(compact, entry->GetContentUIPartPtr());
+        TKRCountedPtr<IComponentParameters> bound;
+        compact->GetComponent(&bound);
+        EXPECT_EQ(bound.Get(), entry->ComponentAt(0));
+        // Its fields come from the compact 'Node'.
+        const int32_t tiny = static_cast<int32_t>(FourCC("tiny"));
+        EXPECT_NE(compact->FindPartByIDPtr(tiny, nullptr), nullptr);
+        EXPECT_EQ(entry->GetContentUIPartPtr()->FindPartByIDPtr(tiny, nullptr), nullptr);
+        EXPECT_EQ(entry->GetCollapseState(), KFCollapseStateExpanded);
+        TKRRect content;
+        entry->GetContentPartPtr()->GetBoundsInParent(content);
+        EXPECT_EQ(content.top, entry->GetHeaderRect().bottom);
+        chooser->Close();
+    }
 }

@@ -3,6 +3,8 @@
 // presets through scripted host services, and multiple-value passes.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "KRException.h"
 #include "KRstrstream.h"
 #include "componentserver/ComponentClass.h"
@@ -10,9 +12,16 @@
 #include "comsupportui/ComponentChooser.h"
 #include "comsupportui/ComponentUIPart.h"
 #include "comsupportui/SingleComponentChooser.h"
+#include "core/KFCode.h"
+#include "lists/KFEditableCollapsibleListPart.h"
+#include "parts/KFDragDrop.h"
 #include "parts/KFPartRegistry.h"
+#include "support/KFFakeWindowPart.h"
 #include "support/KFPartTestSupport.h"
 #include "support/KFRecordingAlertPresenter.h"
+#include "support/KFTestDesktop.h"
+#include "support/KRRecordingContext.h"
+#include "support/KRScriptedInput.h"
 
 namespace {
 
@@ -36,6 +45,10 @@ protected:
     {
         chooser->GetPopup()->SetSelectedAction(static_cast<int32_t>(classId), false);
         chooser->HandleMessage(kValueChanged, chooser->GetPopup()->AsResponder(), 0);
+    }
+    static std::string Text(uint32_t code)
+    {
+        return {char(code >> 24), char(code >> 16), char(code >> 8), char(code)};
     }
     uint32_t HeldClass(TSingleComponentChooser* c)
     {
@@ -291,4 +304,191 @@ TEST_F(SingleChooser, NoPreviewAndTheTitleSuffix)
     TKRCountedPtr<ISingleComponentChooser> side;
     EXPECT_EQ(chooser->QueryInterface(IID_ISingleComponentChooser, &side), KRNoErr);
     EXPECT_EQ(side->AsCollapsiblePart(), chooser->AsCollapsible());
+}
+
+TEST_F(SingleChooser, FirstDrawJoinsTheSelectionOfTheHostList)
+{
+    const struct {
+        uint32_t hostId; // the chooser's 'SHos'
+        int32_t listId;  // the part id of the list it stands in
+        bool joins;
+    } cases[] = {
+        {FourCC("HHHH"), static_cast<int32_t>(FourCC("HHHH")), true},
+        {FourCC("Host"), static_cast<int32_t>(FourCC("Host")), true},
+        {FourCC("Host"), static_cast<int32_t>(FourCC("HHHH")), false},
+        {FourCC("void"), static_cast<int32_t>(FourCC("void")), false},
+    };
+    for (const auto& c : cases) {
+        TKRCountedPtr<TKFEditableCollapsibleListPart> list;
+        TKFEditableCollapsibleListPart::Create(list);
+        list->SetPartID(c.listId);
+        parent->AddChild(list.Get());
+        TKRCountedPtr<TSingleComponentChooser> member;
+        TSingleComponentChooser::Create(member);
+        const std::string id = Text(c.hostId);
+        TKRstrstreamFromText stream(id.c_str(), KRTranscoderUTF8);
+        member->ReadToken(KFCode("SHos"), stream);
+        list->AddChild(member.Get());
+        KRRecordingContext context;
+        TKRRect bounds;
+        member->GetLocalBounds(bounds);
+        for (int draw = 0; draw < 2; ++draw)
+            member->DrawContent(&context, bounds);
+        EXPECT_EQ(list->CountCollapsibleParts(), c.joins ? 1 : 0) << id;
+        EXPECT_EQ(member->GetOwnerList(), c.joins ? list->AsList() : nullptr);
+        EXPECT_EQ(member->GetSelectionHost(), c.joins ? list.Get() : nullptr);
+        list->Close();
+        parent->RemoveChild(list.Get());
+    }
+}
+
+TEST_F(SingleChooser, FillsToItsParentsRightEdgeWithThePanelAtTheHeadersEnd)
+{
+    TKRCountedPtr<KRMessageParent> panel;
+    KRMessageParent::Create(panel);
+    panel->SetBounds(TKRRect(0, 0, 360, 400), false, false);
+    TKRCountedPtr<TSingleComponentChooser> placed;
+    TSingleComponentChooser::Create(placed);
+    placed->SetBounds(TKRRect(8, 8, 350, 8), false, false);
+    panel->AddChild(placed.Get());
+    placed->Setup(kTestFamily, false, true, nullptr, true);
+    for (int round = 0; round < 3; ++round) {
+        placed->SizeToFit();
+        TKRRect bounds;
+        placed->GetBoundsInParent(bounds);
+        EXPECT_EQ(bounds.right, 360) << "round " << round;
+        ASSERT_NE(placed->GetPresetPanel(), nullptr);
+        TKRRect presets;
+        placed->GetPresetPanel()->GetBoundsInParent(presets);
+        EXPECT_EQ(presets.right, bounds.right - bounds.left - 5);
+        TKRRect popup;
+        placed->GetPopup()->GetBoundsInParent(popup);
+        EXPECT_EQ(popup.right, presets.left - 5);
+        EXPECT_GE(popup.left, placed->GetTitleRect().right);
+    }
+    // The interface shows at its own size below the header.
+    TKFLeafPart* content = placed->GetContentPartPtr();
+    ASSERT_NE(content, nullptr);
+    TKRRect shown;
+    content->GetBoundsInParent(shown);
+    EXPECT_EQ(shown, TKRRect(0, 16, 120, 96));
+    TKRRect whole;
+    placed->GetLocalBounds(whole);
+    EXPECT_EQ(whole.bottom, 96);
+
+    // A column of headers makes room for the popup after the title.
+    TKRRect header;
+    TKRRect title;
+    placed->GetHeaderRects(header, title);
+    TKRRect popup;
+    placed->GetPopup()->GetBoundsInParent(popup);
+    EXPECT_EQ(header, placed->GetHeaderRect());
+    EXPECT_EQ(title.right, placed->GetTitleRect().right + popup.right - popup.left);
+    EXPECT_EQ(title.left, placed->GetTitleRect().left);
+
+    // Without 'FilH' a chooser keeps to its own content.
+    TKRCountedPtr<TSingleComponentChooser> narrow;
+    TSingleComponentChooser::Create(narrow);
+    narrow->SetFillHeader(false);
+    narrow->SetBounds(TKRRect(8, 40, 100, 40), false, false);
+    panel->AddChild(narrow.Get());
+    narrow->Setup(kTestFamily, false, true, nullptr, false);
+    narrow->SizeToFit();
+    TKRRect bounds;
+    narrow->GetBoundsInParent(bounds);
+    EXPECT_LT(bounds.right, 360);
+    panel->Close();
+}
+
+namespace {
+
+// A parent that keeps the actions its children post.
+class ActionParent : public KRMessageParent {
+public:
+    static void Create(TKRCountedPtr<ActionParent>& out)
+    {
+        TKRCountedPtrOut<ActionParent>(&out).AdoptNew(new ActionParent);
+    }
+    void PostAction(TKFAction* action) override { posted.emplace_back(action); }
+    std::vector<std::unique_ptr<TKFAction>> posted;
+};
+
+// A window at the screen point, of 300 by 200, holding the part at its origin.
+TKRCountedPtr<KFFakeWindowPart> WindowAt(const TKRPoint& screen, TKFLeafPart* content)
+{
+    TKRCountedPtr<KFFakeWindowPart> window;
+    KFFakeWindowPart::Create(window, TKRPoint(300, 200));
+    window->Adopted()->client = TKRRect(screen.x, screen.y, screen.x + 300, screen.y + 200);
+    content->SetBounds(TKRRect(0, 0, 300, 200), false, false);
+    window->AddChild(content);
+    return window;
+}
+
+} // namespace
+
+TEST_F(SingleChooser, APressDragsTheComponentOntoTheChooserOfAnotherWindow)
+{
+    KRScriptedInput input;
+    input.tickStep = 1;
+    KFStandInDesktop desktop(TKRRect(0, 0, 1000, 800));
+    TKRCountedPtr<ActionParent> from;
+    ActionParent::Create(from);
+    TKRCountedPtr<KRMessageParent> to;
+    KRMessageParent::Create(to);
+    TKRCountedPtr<KFFakeWindowPart> a = WindowAt(TKRPoint(100, 50), from.Get());
+    TKRCountedPtr<KFFakeWindowPart> b = WindowAt(TKRPoint(500, 50), to.Get());
+    desktop->AddWindowToLayer(KFLayerDocument, a);
+    desktop->AddWindowToLayer(KFLayerDocument, b);
+    TKRCountedPtr<TSingleComponentChooser> source;
+    TSingleComponentChooser::Create(source);
+    from->AddChild(source.Get());
+    source->Setup(kTestFamily, false, false, nullptr, false);
+    SetValue(source->ComponentAt(0), 42);
+    TKRCountedPtr<TSingleComponentChooser> target;
+    TSingleComponentChooser::Create(target);
+    to->AddChild(target.Get());
+    target->Setup(kTestFamily, true, false, nullptr, false);
+    ASSERT_EQ(target->CountComponents(), 0u);
+
+    // The press at the header's right end, away from the popup and the arrow.
+    TKRRect bounds;
+    source->GetLocalBounds(bounds);
+    const TKRPoint press(bounds.right - 4, 6);
+    TKRPoint pressOnScreen = press;
+    source->LocalToScreenPoint(pressOnScreen);
+    TKRPlatformEvent event;
+    event.clickCount = 1;
+    event.globalWhere = pressOnScreen;
+    input.buttons = {true};
+    input.positions = {TKRPoint(pressOnScreen.x + 1, pressOnScreen.y)};
+    TKFFlagPair result;
+    source->HandleMouseDown(result, press, &event);
+    EXPECT_TRUE(result.IsHandled());
+    ASSERT_EQ(from->posted.size(), 1u);
+    auto* drag = dynamic_cast<TKFDragAndDropAction*>(from->posted[0].release());
+    from->posted.clear();
+    ASSERT_NE(drag, nullptr);
+
+    // Over the other window's chooser, released there.
+    TKRPoint over(10, 6);
+    target->LocalToScreenPoint(over);
+    input.buttons = {true, true, true, true, false};
+    input.positions = {TKRPoint(over.x - 20, over.y), over, over, over};
+    input.buttonReads = input.positionReads = 0;
+    try {
+        EXPECT_EQ(app->TrackMouseAction(pressOnScreen, 1, 1, drag), nullptr);
+    } catch (const TKRException& e) {
+        ADD_FAILURE() << std::hex << e.GetCode() << " " << e.GetSourceFile() << ":" << std::dec
+                      << e.GetLine();
+    }
+    ASSERT_EQ(target->CountComponents(), 1u);
+    EXPECT_EQ(Value(target->ComponentAt(0)), 42);
+    EXPECT_NE(target->ComponentAt(0), source->ComponentAt(0));
+    EXPECT_EQ(source->CountComponents(), 1u) << "a copy leaves the source its component";
+    EXPECT_EQ(to->Heard(), (std::vector<uint32_t>{5100}));
+
+    desktop->RemoveWindow(a);
+    desktop->RemoveWindow(b);
+    a->Close();
+    b->Close();
 }

@@ -598,6 +598,46 @@ TEST_F(CollapsiblePart, AContentPartTakenAwayIsNoLongerTheContent)
     EXPECT_FALSE(Click(part, TKRPoint(3, 5), 2).IsHandled()) << "no content to toggle";
 }
 
+TEST_F(CollapsiblePart, AHeaderPartStandsAfterTheTitleAndTheContentBelowIt)
+{
+    TKRCountedPtr<TKFCollapsiblePart> part = Section("Abc");
+    TKRCountedPtr<Closing> content = Closing::Make(TKRPoint(50, 20));
+    part->SetContentPart(content->AsPart());
+    const TKRRect title = part->GetTitleRect();
+    const int32_t headerTop = part->GetHeaderRect().top;
+
+    TKRCountedPtr<Closing> first = Closing::Make(TKRPoint(40, 24));
+    part->SetHeaderPart(first->AsPart());
+    EXPECT_EQ(part->GetHeaderPartPtr(), first.Get());
+    EXPECT_EQ(first->GetParentLeafPtr(), part.Get());
+    TKRRect bounds;
+    first->GetBoundsInParent(bounds);
+    EXPECT_EQ(bounds, TKRRect(title.right + 5, headerTop, title.right + 45, headerTop + 24));
+    // The header holds it, the content stands below, the part encloses both.
+    const TKRRect header = part->GetHeaderRect();
+    EXPECT_EQ(header.right, bounds.right);
+    EXPECT_EQ(header.bottom, bounds.bottom);
+    TKRRect below;
+    content->GetBoundsInParent(below);
+    EXPECT_EQ(below.top, header.bottom);
+    EXPECT_EQ(Size(part).y, header.bottom - header.top + 20);
+    // A new title moves it along.
+    part->SetTitle(TKRString63("Abcdef"), false);
+    first->GetBoundsInParent(bounds);
+    EXPECT_EQ(bounds.left, part->GetTitleRect().right + 5);
+
+    // A replaced header part is only removed; one that leaves is no longer designated.
+    TKRCountedPtr<Closing> second = Closing::Make(TKRPoint(10, 10));
+    part->SetHeaderPart(second->AsPart());
+    EXPECT_EQ(first->closes, 0);
+    EXPECT_EQ(first->GetParentLeafPtr(), nullptr);
+    second->RemoveFromParent();
+    EXPECT_EQ(part->GetHeaderPartPtr(), nullptr);
+    part->SetHeaderPart(nullptr);
+    EXPECT_EQ(part->GetChildCount(), 1);
+    EXPECT_EQ(part->GetHeaderRect().bottom - part->GetHeaderRect().top, 16);
+}
+
 struct ClickCase {
     const char* name;
     bool content;

@@ -49,13 +49,14 @@ std::string ReadWhole(const std::string& path)
 }
 
 const char* const kSources[] = {
-    "about.txt",         "alerts.txt",        "bodypart.txt",        "browser.txt",
-    "choosers.txt",      "colourpickers.txt", "componenttexts.txt",  "componenttree.txt",
-    "componentui.txt",   "credits.txt",       "database.txt",        "dialogframe.txt",
-    "document.txt",      "filetypes.txt",     "fontpalette.txt",     "hexandstrings.txt",
-    "leafpartpanel.txt", "localizer.txt",     "mappedstrings.txt",   "menueditors.txt",
-    "menus.txt",         "mixedvalue.txt",    "preferencepages.txt", "preferences.txt",
-    "resourceforms.txt", "strings.txt",       "textdocument.txt",    "visualeditor.txt"};
+    "about.txt",         "alerts.txt",        "bodypart.txt",       "browser.txt",
+    "choosers.txt",      "colourpickers.txt", "componenttexts.txt", "componenttree.txt",
+    "componentui.txt",   "credits.txt",       "database.txt",       "dialogframe.txt",
+    "document.txt",      "filetypes.txt",     "fontpalette.txt",    "hexandstrings.txt",
+    "leafpartpanel.txt", "localizer.txt",     "mappedstrings.txt",  "menueditors.txt",
+    "menus.txt",         "mixedvalue.txt",    "nodepanels.txt",     "preferencepages.txt",
+    "preferences.txt",   "resourceforms.txt", "strings.txt",        "textdocument.txt",
+    "textpanels.txt",    "visualeditor.txt"};
 
 // The built file, open read-only as the current resource file for one test.
 class BuiltData : public testing::Test {
@@ -204,6 +205,36 @@ const std::vector<IndexRow>& Index()
           Code("EnbR"), Code("ConT"), Code("ConL"), Code("ConR"), Code("ConB"), Code("Enbl"),
           Code("Shwn"), Code("Clip"), Code("Embs"), Code("Eras"), Code("Focs"), Code("MInv"),
           Code("CSwp"), Code("GrpP")}},
+        // The sections of the text, button, edit-text, image and node plug-ins.
+        {Code("Node"), 129, "TKFNodePart", nullptr, {Code("CTtl")}},
+        {Code("Node"),
+         130,
+         "TKFNodePart",
+         nullptr,
+         {1, Code("TJst"), Code("TCut"), Code("Wrap"), Code("Orie"), Code("TxtC")}},
+        {Code("Node"),
+         131,
+         "TKFNodePart",
+         nullptr,
+         {Code("ETtl"), Code("TxtT"), Code("Just"), Code("MaxL"), Code("Rang"), Code("MinV"),
+          Code("MaxV"), Code("Four"), Code("Mult"), Code("ShUn"), Code("FilP")}},
+        {Code("Node"), 132, "TKFNodePart", nullptr, {1}},
+        {Code("Node"), 133, "TKFNodePart", nullptr, {Code("BTtl")}},
+        {Code("Node"), 134, "TKFNodePart", nullptr, {1, 2, 3, 4, 5, 6}},
+        {Code("Node"), 136, "TKFNodePart", nullptr, {3, 6, 4, 7, 5, Code("UMBN")}},
+        {Code("Node"),
+         138,
+         "TKFNodePart",
+         nullptr,
+         {Code("PopT"), Code("MnID"), Code("MnuT"), Code("DrwS")}},
+        {Code("Node"),
+         139,
+         "TKFNodePart",
+         nullptr,
+         {Code("ImID"), Code("ImTr"), Code("ImCP"), Code("HTID"), Code("Tile"), Code("GryC")}},
+        {Code("Node"), 142, "TKFNodePart", nullptr, {Code("NPRI"), Code("NPRR")}},
+        {Code("Node"), 150, "TKFNodePart", nullptr, {Code("RsID")}},
+        {Code("Node"), 151, "TKFNodePart", nullptr, {Code("DynS"), Code("OtoF")}},
         // Their own classes have no alias: they load as themselves everywhere.
         {Code("Dlog"),
          13000,
@@ -301,6 +332,14 @@ TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
         << "the standard buttons of the dialogs wrapped in the standard frame";
     for (int16_t id : {10001, 10005, 12000, 12003})
         EXPECT_FALSE(Strings(Resource(Code("STR#"), id)).empty()) << id;
+    // The visual editor's undo names, one for each command from 23000 to 23011.
+    const std::vector<std::string> edits = Strings(Resource(Code("STR#"), 12005));
+    ASSERT_EQ(edits.size(), 12u);
+    EXPECT_EQ(edits[0], "Move");
+    EXPECT_EQ(edits[4], "Rearrange");
+    EXPECT_EQ(edits[9], "Duplicate");
+    for (const std::string& name : edits)
+        EXPECT_FALSE(name.empty());
     // The slice function names: 1 for none, 2 to 12 the bits, 7 unused.
     const std::vector<std::string> functions = Strings(Resource(Code("STR#"), 13003));
     ASSERT_EQ(functions.size(), 12u);
@@ -359,15 +398,21 @@ TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
     // The main bar: File, Edit, Resource and Tools; the auxiliary bar is empty.
     EXPECT_EQ(Resource(Code("MBAR"), 128), (Bytes{0, 4, 0, 128, 0, 130, 0, 131, 0, 129}));
     EXPECT_EQ(Resource(Code("MBAR"), 256), (Bytes{0, 0}));
+    // The visual editor's bar: its menu 1200, to which the window adds the part kinds.
+    EXPECT_EQ(Resource(Code("MBAR"), 1200), (Bytes{0, 1, 0x04, 0xB0}));
     struct Menu {
         int16_t id;
         const char* title;
         std::vector<int32_t> commands;
     };
-    const Menu menus[] = {{128, "File", {1020, 1031, 1030, 1032, 1034, 1044, 1036, 1001}},
-                          {129, "Tools", {10000, 10001, 10002, 10003, 10004, 10005, 10006, 10007}},
-                          {130, "Edit", {1101, 1102, 1103, 1104, 1105, 1106, 1110, 1130}},
-                          {131, "Resource", {2001, 2002, 2003, 23270}}};
+    const Menu menus[] = {
+        {128, "File", {1020, 1031, 1030, 1032, 1034, 1044, 1036, 1001}},
+        {129, "Tools", {10000, 10001, 10002, 10003, 10004, 10005, 10006, 10007}},
+        {130, "Edit", {1101, 1102, 1103, 1104, 1105, 1106, 1110, 1130}},
+        {131, "Resource", {2001, 2002, 2003, 23270}},
+        {1200,
+         "Layout",
+         {22000, 22001, 22002, 22003, 22004, 22005, 22006, 22008, 22011, 22012, 22013}}};
     for (const Menu& menu : menus) {
         TKRResourceHandle* handle = nullptr;
         ASSERT_EQ(fData->GetResourceHere(Code("CMNU"), menu.id, handle, true), KRNoErr);
@@ -382,6 +427,38 @@ TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
         for (uint32_t i = 0; i < record.items.GetCount(); ++i)
             commands.push_back(record.items[i].command);
         EXPECT_EQ(commands, menu.commands) << menu.title;
+    }
+}
+
+// The pop-ups of the plug-in sections carry their item values as the items' commands;
+// the drawing-mode pop-up is chosen by index, one item per mode from 0.
+TEST_F(BuiltData, ThePluginPopupsHoldTheirItemValues)
+{
+    const struct {
+        int16_t id;
+        std::vector<int32_t> commands;
+    } menus[] = {
+        {13100, {2, 3, 4, 5, 1}},
+        {13101,
+         {int32_t(Code("CtCn")), int32_t(Code("CtRt")), int32_t(Code("CtLf")),
+          int32_t(Code("CtNo"))}},
+        {13102, {int32_t(Code("TynA")), int32_t(Code("TtnI")), int32_t(Code("TtlF"))}},
+        {13103,
+         {int32_t(Code("JstL")), int32_t(Code("JstC")), int32_t(Code("JstR")),
+          int32_t(Code("JstD"))}},
+        {13104, std::vector<int32_t>(11, 0)},
+    };
+    for (const auto& menu : menus) {
+        TKRResourceHandle* handle = nullptr;
+        ASSERT_EQ(fData->GetResourceHere(Code("CMNU"), menu.id, handle, true), KRNoErr);
+        TKRResourceStream stream(handle, 1);
+        TKRMenuResource record;
+        KRReadMenuResource(stream, record);
+        handle->Release();
+        std::vector<int32_t> commands;
+        for (uint32_t i = 0; i < record.items.GetCount(); ++i)
+            commands.push_back(record.items[i].command);
+        EXPECT_EQ(commands, menu.commands) << menu.id;
     }
 }
 

@@ -32,6 +32,19 @@ public:
 
 constexpr int32_t kSmallPartID = 0x41414142; // 'AAAB'
 
+// The node's children as IDs ("small" for the 6 x 6 one).
+inline std::string Children(TKFLeafPart* node)
+{
+    std::string out;
+    TKRCountedPtrArray<TKFLeafPart>& children = static_cast<TKFNodePart*>(node)->GetChildren();
+    for (uint32_t i = 0; i < children.GetCount(); ++i) {
+        const int32_t id = children[i]->GetPartID();
+        out += (out.empty() ? "" : " ") +
+               (id == kSmallPartID ? std::string("small") : std::to_string(id));
+    }
+    return out;
+}
+
 inline void PlaceTestPart(TKFLeafPart* part, int32_t id, const TKRRect& bounds, TKFNodePart* into)
 {
     part->SetPartID(id);

@@ -3,6 +3,8 @@
 // and the marquee; and the exact rectangles each change invalidates.
 #include "KRGlobals.h"
 #include "QMVisualEditorTestSupport.h"
+#include "support/KRPixelCanvas.h"
+#include "windows/KFDesktopWindow.h"
 
 using namespace qmtest;
 
@@ -208,4 +210,42 @@ TEST_F(VisualOverlay, HighlightAndMarqueeAreDrawnOverTheTree)
     window->DrawInContext(&missed, TKRRect(290, 0, 300, 5));
     EXPECT_EQ(CountHolding(missed, "rgb(0000,8888,aaaa)"), 0);
     EXPECT_EQ(CountHolding(missed, "FrameRect([20 30 90 70])"), 0);
+}
+
+// The same overlay in the pixels of a 32-bit offscreen drawn by the platform's context.
+TEST_F(VisualOverlay, FramesAndHandlesInThePixels)
+{
+    // On the desktop, as every editor window is: a part clips to what its window shows.
+    desktop->Get()->AddWindowToLayer(KFLayerDocument, window.Get());
+    KRPixelCanvas canvas(360, 260);
+    ASSERT_NE(canvas.Context(), nullptr);
+    const uint32_t colours[] = {0x0000FF, 0x00FF00, 0xFFFFFF, 0x000000};
+    const std::string key = "bgwk";
+    Select({12});
+    window->DrawSelectionFrame(window->GetSelection()[0], canvas.Context(), true, nullptr);
+    // Part 12 covers (50, 40)-(130, 60) of the root: its top row from 4 before to 4 past.
+    const TKRPoint a = InWindow(TKRPoint(50, 40));
+    const std::string top = canvas.Row(a.y, a.x - 2, a.x + 82, key, colours);
+    EXPECT_EQ(top, "ww" + std::string(4, 'g') + std::string(72, 'b') + std::string(4, 'g') + "ww");
+    // Inside: a handle's second row, then white between the left and right edges.
+    EXPECT_EQ(canvas.Row(a.y + 3, a.x, a.x + 6, key, colours), "ggggww");
+    EXPECT_EQ(canvas.Row(a.y + 10, a.x - 1, a.x + 81, key, colours),
+              "wb" + std::string(78, 'w') + "bw");
+    EXPECT_EQ(canvas.Column(a.x + 40, a.y - 1, a.y + 21, key, colours),
+              "wb" + std::string(18, 'w') + "bw");
+
+    // The part frames: dashed black round each part, nothing inside.
+    KRPixelCanvas frames(360, 260);
+    window->DoCommand(QMShowFramesCommand);
+    TKRRect inRoot;
+    root->GetLocalBounds(inRoot);
+    window->DrawPartOverlay(root, frames.Context(), inRoot);
+    const TKRPoint b = InWindow(TKRPoint(10, 10));
+    const std::string edge = frames.Row(b.y, b.x, b.x + 80, key, colours);
+    EXPECT_NE(edge.find('k'), std::string::npos) << edge;
+    EXPECT_NE(edge.find('w'), std::string::npos) << "dashed: " << edge;
+    EXPECT_EQ(edge.find_first_not_of("kw"), std::string::npos) << edge;
+    EXPECT_EQ(frames.Row(b.y + 10, b.x + 1, b.x + 79, key, colours), std::string(78, 'w'));
+    EXPECT_EQ(frames.Pixel(b.x - 1, b.y + 10), 0xFFFFFFu) << "nothing outside";
+    desktop->Get()->RemoveWindow(window.Get());
 }

@@ -8,24 +8,12 @@
 #include "editors/QMPartTreeActions.h"
 #include "editors/QMVisualEditorPanels.h"
 #include "editors/parteditors/QMPartKind.h"
+#include "menus/KFMenu.h"
 #include "support/KFKnownCommandsBar.h"
 
 using namespace qmtest;
 
 namespace {
-
-// The node's children as IDs ("small" for the 6 x 6 one).
-std::string Children(TKFLeafPart* node)
-{
-    std::string out;
-    TKRCountedPtrArray<TKFLeafPart>& children = static_cast<TKFNodePart*>(node)->GetChildren();
-    for (uint32_t i = 0; i < children.GetCount(); ++i) {
-        const int32_t id = children[i]->GetPartID();
-        out += (out.empty() ? "" : " ") +
-               (id == kSmallPartID ? std::string("small") : std::to_string(id));
-    }
-    return out;
-}
 
 class VisualEdits : public VisualEditorFixture {
 protected:
@@ -304,4 +292,68 @@ TEST_F(VisualEdits, TheSupportWindowsCommandsAreTakenWithoutTheirWindows)
     EXPECT_EQ(window->GetSelection()[0].part.Get(), Part(12));
     g_QMPropertyDrawer = nullptr;
     drawer->Close();
+}
+
+TEST_F(VisualEdits, MenuTwelveHundredHoldsThePartKindsInGroupsOfFive)
+{
+    QMCreatePartKinds();
+    const TKRArray<QMPartKind*>& kinds = QMGetPartKinds();
+    ASSERT_EQ(kinds.GetCount(), 28u);
+    TKRCountedPtr<TKFMenuBar> bar;
+    TKRCountedPtrOut<TKFMenuBar>(&bar).AdoptNew(new TKFMenuBar(true));
+    // As its own resource's loading leaves it: with menu bar 1200.
+    window->NewWindowDescription(TKRDynamicString("Wind 128"));
+    ASSERT_TRUE(window->InstallMenuBar(bar.Get()));
+    TKRCountedPtr<TKFMenu> menu;
+    bar->FindSubMenu(QMWindowPartEditorMenuBarID, menu);
+    ASSERT_NE(menu, nullptr);
+    // The window's eleven commands, then six groups: five kinds each, three in the last.
+    ASSERT_EQ(menu->CountItems(), 11 + 6);
+    EXPECT_EQ(menu->GetItemCommandAt(0), QMShowRootCommand);
+    for (int16_t g = 0; g < 6; ++g) {
+        TKRCountedPtr<TKFMenu> group;
+        menu->GetItem(int16_t(11 + g), group);
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->GetMenuID(), 1201 + g);
+        TKRDynamicString title;
+        group->GetTitle(title);
+        EXPECT_EQ(KFText(title), "Plugin Group#" + std::to_string(g + 2));
+        EXPECT_EQ(group->CountItems(), g < 5 ? 5 : 3) << g;
+    }
+    for (uint32_t n = 0; n < kinds.GetCount(); ++n) {
+        TKRCountedPtr<TKFMenu> group, item;
+        bar->FindSubMenu(int16_t(1201 + n / 5), group);
+        ASSERT_NE(group, nullptr);
+        group->GetItem(int16_t(n % 5), item);
+        ASSERT_NE(item, nullptr) << n;
+        EXPECT_EQ(group->GetItemCommandAt(int16_t(n % 5)), QMNewPartCommandBase + int32_t(n));
+        TKRDynamicString name;
+        item->GetTitle(name);
+        EXPECT_EQ(KFText(name), KFText(kinds[n]->GetDisplayName())) << n;
+    }
+}
+
+TEST_F(VisualEdits, TheEditsAreNamedForTheUndoItem)
+{
+    Select({11});
+    const struct {
+        int32_t command;
+        const char* name;
+    } rows[] = {{QMDuplicateCommand, "Duplicate"}, {QMClearCommand, "Part Change"}};
+    for (const auto& row : rows) {
+        Command(row.command);
+        ASSERT_NE(window->GetUndoAction(), nullptr);
+        TKRDynamicString name;
+        window->GetUndoAction()->GetActionName(name);
+        EXPECT_EQ(KFText(name), row.name);
+    }
+    // Every command of the edits has its own name; none past them.
+    for (int32_t command = QMFirstVisualEditCommand; command <= QMMarqueeCommand; ++command) {
+        TKRDynamicString name;
+        QMVisualEditName(command, name);
+        EXPECT_FALSE(name.IsEmpty()) << command;
+    }
+    TKRDynamicString none("x");
+    QMVisualEditName(QMMarqueeCommand + 1, none);
+    EXPECT_TRUE(none.IsEmpty());
 }

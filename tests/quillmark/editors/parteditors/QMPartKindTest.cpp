@@ -19,6 +19,7 @@
 #include "controls/KFTextButtonPart.h"
 #include "controls/KFTextPopupPart.h"
 #include "core/QMEditorCreator.h"
+#include "editors/parteditors/QMDialogButtonPEP.h"
 #include "editors/parteditors/QMPartEditorPlugin.h"
 #include "editors/parteditors/QMPartKind.h"
 #include "lists/KFCollapsiblePart.h"
@@ -343,21 +344,78 @@ protected:
     QMOwnPartKinds kinds;
 };
 
-// Until the levels of their own exist, every kind's plug-in is the base with its one
-// section, under the part ID the kind is given.
-TEST_F(PartKindPlugins, EveryKindMakesTheBasePlugin)
+// Each kind's plug-in: its sections top to bottom under the part ID the kind is given,
+// and the change action it builds for a fresh part of the kind (the most derived level
+// makes it). The kinds without a level of their own yet show the base alone.
+TEST_F(PartKindPlugins, EveryKindMakesItsPluginAndItsAction)
 {
+    const std::vector<std::string> leaf = {"Leaf Part"};
+    const std::vector<std::string> node = {"Leaf Part", "Image", "Node"};
+    auto with = [](std::vector<std::string> v, const char* last) {
+        v.push_back(last);
+        return v;
+    };
+    const struct {
+        std::vector<std::string> sections;
+        int32_t command;
+    } expected[28] = {
+        {leaf, 23100},                                         // leaf part
+        {with(node, "Balloon"), 23121},                        // balloon
+        {with(leaf, "Checkbox"), 23111},                       // check box
+        {leaf, 23100},                                         // colour part
+        {leaf, 23100},                                         // hierarchical list
+        {leaf, 23100},                                         // dial
+        {leaf, 23100},                                         // dialog
+        {with(leaf, "Edit Text"), 23126},                      // edit text
+        {leaf, 23100},                                         // image control
+        {with(leaf, "Image"), 23136},                          // image
+        {leaf, 23100},                                         // line
+        {leaf, 23100},                                         // list
+        {node, 23276},                                         // node
+        {with(node, "Node Reference"), 23176},                 // node reference
+        {with(leaf, "Radio Button"), 23116},                   // radio button
+        {node, 23276},                                         // radio cluster
+        {leaf, 23100},                                         // rect
+        {leaf, 23100},                                         // scroll bar
+        {with(node, "Scroll Part"), 23146},                    // scroll part
+        {leaf, 23100},                                         // linear slider
+        {{"Leaf Part", "Text Button", "DialogButton"}, 23276}, // dialog button
+        {leaf, 23100},                                         // circular slider
+        {leaf, 23100},                                         // split bar
+        {with(leaf, "Static Text"), 23156},                    // static text
+        {with(leaf, "Text Button"), 23161},                    // text button
+        {with(leaf, "Text Popup"), 23166},                     // text pop-up
+        {node, 23276},                                         // stacking part
+        {leaf, 23100},                                         // window
+    };
     QMCreatePartKinds();
-    for (uint32_t i = 0; i < QMGetPartKinds().GetCount(); ++i) {
+    ASSERT_EQ(QMGetPartKinds().GetCount(), 28u);
+    for (uint32_t i = 0; i < 28; ++i) {
         QMPartKind* kind = QMGetPartKinds()[i];
         TKRCountedPtr<QMPartEditorPlugin> plugin;
         kind->CreatePlugin(1, &plugin);
         ASSERT_NE(plugin, nullptr) << i;
         EXPECT_EQ(plugin->GetPartID(), 1) << i;
-        ASSERT_EQ(plugin->GetChildCount(), 1) << i;
-        auto* section = dynamic_cast<TKFCollapsiblePart*>(plugin->GetChildren()[0]);
-        ASSERT_NE(section, nullptr) << i;
-        EXPECT_EQ(Text(section->GetTitleText()), "Leaf Part") << i;
+        std::vector<std::string> titles;
+        for (int32_t c = 0; c < plugin->GetChildCount(); ++c) {
+            auto* section = dynamic_cast<TKFCollapsiblePart*>(plugin->GetChildren()[c]);
+            ASSERT_NE(section, nullptr) << i;
+            titles.push_back(Text(section->GetTitleText()));
+        }
+        EXPECT_EQ(titles, expected[i].sections) << i;
+
+        TKRCountedPtr<TKFLeafPart> part;
+        kind->CreateNewPart(5, &part);
+        ASSERT_NE(part, nullptr) << i;
+        plugin->UpdatePanelFromPart(part);
+        QMPartChangeAction* action = nullptr;
+        plugin->BuildChangeAction(part, nullptr, action);
+        ASSERT_NE(action, nullptr) << i;
+        EXPECT_EQ(action->GetCommand(), expected[i].command) << i;
+        if (i == 20)
+            EXPECT_NE(dynamic_cast<QMDialogButtonChangeAction*>(action), nullptr);
+        delete action;
         plugin->Close();
+        part->Close();
     }
 }
