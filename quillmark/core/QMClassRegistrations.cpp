@@ -14,11 +14,15 @@
 #include "editors/QMBinaryDisplayPart.h"
 #include "editors/QMBodyPartEditor.h"
 #include "editors/QMBodyPartImageDisplay.h"
+#include "editors/QMCOMPEditor.h"
+#include "editors/QMFileTypeEditor.h"
 #include "editors/QMHexEditor.h"
 #include "editors/QMMenuEditor.h"
 #include "editors/QMMenubarEditor.h"
 #include "editors/QMStringEditor.h"
+#include "editors/QMTextualResourceEditor.h"
 #include "editors/QMWindowPartEditor.h"
+#include "editors/support/QMFontPalette.h"
 #include "parts/KFNodePart.h"
 #include "parts/KFPartRegistry.h"
 #include "windows/KFDialogoidPart.h"
@@ -43,7 +47,9 @@ TClassRegister<TQMTextEditorWindow> gOwnTextEditorWindow(true);
 TClassRegister<TQMBodyPartWindow> gOwnBodyPartWindow(false);
 WindowAlias gBodyPartWindow("TQMBodyPartWindow", true);
 TClassRegister<TQMBodyPartImageDisplay> gOwnBodyPartImageDisplay(true);
+TClassRegister<TQMCOMPWindow> gOwnCOMPWindow(false);
 WindowAlias gCOMPWindow("TQMCOMPWindow", true);
+TClassRegister<TQMFileTypeEditorWindow> gOwnFileTypeEditorWindow(true);
 TClassRegister<TQMHexWindow> gOwnHexWindow(false);
 WindowAlias gHexWindow("TQMHexWindow", true);
 TClassRegister<TQMBinaryDisplayPart> gOwnBinaryDisplayPart(true);
@@ -57,6 +63,7 @@ TClassRegister<TQMStringEntryNodePart> gOwnStringEntryNodePart(false);
 NodeAlias gStringEntryNodePart("TQMStringEntryNodePart", true);
 TClassRegister<TQMStringWindow> gOwnStringWindow(false);
 WindowAlias gStringWindow("TQMStringWindow", true);
+TClassRegister<TQMTextualResourceEditorInterface> gOwnTextualInterface(false);
 WindowAlias gTextualInterface("TQMTextualResourceEditorInterface", true);
 DialogAlias gCICNDialog("TGetCICNResIDDialog", true);
 WindowAlias gUIImageInterface("TQMUIImageEditorInterface", true);
@@ -68,7 +75,9 @@ DialogAlias gPartIDDialog("TQMPartIDDialog", true);
 TClassRegister<TMappedStringResWindow> gOwnMappedStringWindow(false);
 WindowAlias gMappedStringWindow("TMappedStringResWindow", true);
 NodeAlias gColumnInfoNode("TQMColumnInfoNode", true);
+TClassRegister<TQMFontPalette> gOwnFontPalette(false);
 WindowAlias gFontPalette("TQMFontPalette", true);
+TClassRegister<TKFFontMenuItemPart> gOwnFontMenuItemPart(true);
 NodeAlias gImageInfoNode("TQMImageInfoNode", true);
 WindowAlias gPartEditorWindow("TQMPartEditorWindow", true);
 WindowAlias gPartHierarchyWindow("TQMPartHierarchyWindow", true);

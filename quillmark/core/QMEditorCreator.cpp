@@ -16,11 +16,14 @@
 #include "core/QMStringMapper.h"
 #include "editors/MappedStringResEditor.h"
 #include "editors/QMBodyPartEditor.h"
+#include "editors/QMCOMPEditor.h"
+#include "editors/QMFileTypeEditor.h"
 #include "editors/QMHexEditor.h"
 #include "editors/QMMenuEditor.h"
 #include "editors/QMMenubarEditor.h"
 #include "editors/QMPartResourceCreator.h"
 #include "editors/QMStringEditor.h"
+#include "editors/QMTextualResourceEditor.h"
 #include "parts/KFScalableImage.h"
 
 namespace {
@@ -226,6 +229,11 @@ class TextualCreator final : public QMEditorCreator {
 public:
     TextualCreator() : QMEditorCreator(KFCode("TREd")) {}
     void* CreateNewResourceData(uint32_t& size) override { return ZeroBytes(2, size); }
+    void OpenEditor(QMDocument* document, QMResourceDatabase* node, const TKRString& title,
+                    TKRCountedPtr<QMEditor>* out) override
+    {
+        OpenEditorOf<QMTextualResourceEditor>(document, node, title, out);
+    }
     bool CanCreateNew() override { return false; }
 };
 
@@ -237,10 +245,17 @@ public:
         TFileTypeResourceRecord record;
         TKRFileTypeRecord entry(KRAnyFileType, 0);
         entry.name.SetCString("Empty file type");
+        entry.AddFileTypeCode(KRAnyFileType);
+        entry.AddExtension(TKRDynamicString("txt"));
         record.list.Add(entry);
         TKRResourceStream stream(nullptr);
         KRWriteFileTypeRecord(stream, record);
         return StreamBytes(stream, size);
+    }
+    void OpenEditor(QMDocument* document, QMResourceDatabase* node, const TKRString& title,
+                    TKRCountedPtr<QMEditor>* out) override
+    {
+        OpenEditorOf<QMFileTypeEditor>(document, node, title, out);
     }
 };
 
@@ -253,6 +268,11 @@ public:
         TKRResourceStream stream(nullptr);
         TCOMPRecord::Write(stream, record);
         return StreamBytes(stream, size);
+    }
+    void OpenEditor(QMDocument* document, QMResourceDatabase* node, const TKRString& title,
+                    TKRCountedPtr<QMEditor>* out) override
+    {
+        OpenEditorOf<QMCOMPEditor>(document, node, title, out);
     }
 };
 

@@ -238,23 +238,25 @@ void TQMTextEditorWindow::TextSaved(const TKRString& text)
     fChanged = 0;
 }
 
-void TQMTextEditorWindow::FindNext()
+void TQMTextEditorWindow::FindNext() { QMSelectNextOccurrence(fText.Get(), fFindField.Get()); }
+
+void QMSelectNextOccurrence(TKFEditTextPart* text, TKFEditTextPart* findField)
 {
-    if (!fText || !fFindField)
+    if (!text || !findField)
         return;
-    const TKRString& wanted = fFindField->GetText();
+    const TKRString& wanted = findField->GetText();
     // The find text ends at a zero byte, as the search takes it.
     const uint32_t wantedLength =
         static_cast<uint32_t>(strnlen(wanted.GetCString(), wanted.GetByteLength()));
     if (wantedLength == 0)
         return;
-    const TKRString& text = fText->GetText();
+    const TKRString& shown = text->GetText();
     uint32_t start = 0, caret = 0, end = 0;
-    fText->GetSelection(start, caret, end);
-    const int32_t at = text.FindBytes(wanted, static_cast<int32_t>(ByteOffsetOf(text, end)));
+    text->GetSelection(start, caret, end);
+    const int32_t at = shown.FindBytes(wanted, static_cast<int32_t>(ByteOffsetOf(shown, end)));
     if (at < 0)
         return;
-    const uint32_t first = CharacterAt(text, static_cast<uint32_t>(at));
-    const uint32_t last = CharacterAt(text, static_cast<uint32_t>(at) + wantedLength);
-    fText->SetSelection(first, last, last, true);
+    const uint32_t first = CharacterAt(shown, static_cast<uint32_t>(at));
+    const uint32_t last = CharacterAt(shown, static_cast<uint32_t>(at) + wantedLength);
+    text->SetSelection(first, last, last, true);
 }

@@ -114,6 +114,11 @@ private:
     uint8_t fChanged;
 };
 
+// The next occurrence of the find field's bytes in the text selected, case counting,
+// from the end of the selection, the caret at its end; a miss or an empty find text
+// changes nothing.
+void QMSelectNextOccurrence(TKFEditTextPart* text, TKFEditTextPart* findField);
+
 // The application's text document on the file, its window from the program's
 // resources; a failure raises and leaves out empty.
 void QMCreateTextEditor(TKRCountedPtr<TKFDocument>& out, IKRFile* file);

@@ -1,6 +1,7 @@
 #include "editors/QMVisualEditorPanels.h"
 
 #include "KRException.h"
+#include "editors/QMWindowPartEditor.h"
 
 TKRCountedPtr<TQMPartEditorWindow> g_QMPropertyDrawer;
 TKRCountedPtr<TQMPartPalette> g_QMPartPalette;
@@ -21,7 +22,14 @@ void TQMPartEditorWindow::ForgetTarget(TQMWindowPartEditorInterface* window)
         fTargetWindow = nullptr;
 }
 
-void TQMFontPalette::SetFromTextStyle(TKFLeafPart*) {}
+uint8_t TQMPartEditorWindow::HandleMessage(uint32_t code, TKFResponder* sender, intptr_t data)
+{
+    if (code != QMApplyTextStyleMessage)
+        return TKFWindoidPart::HandleMessage(code, sender, data);
+    if (fTargetWindow)
+        fTargetWindow->HandleMessage(code, sender, data);
+    return 1;
+}
 
 TQMPartEditorWindow* QMShownPropertyDrawer()
 {

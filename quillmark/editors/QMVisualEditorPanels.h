@@ -5,6 +5,7 @@
 // globals stay null, so that every call made "when it exists and is shown" finds none.
 #pragma once
 
+#include "editors/support/QMFontPalette.h"
 #include "windows/KFWindoidPart.h"
 
 class TKFLeafPart;
@@ -24,6 +25,10 @@ public:
     virtual void ForgetTarget(TQMWindowPartEditorInterface* window);
     // The window whose part the drawer shows, or null.
     TQMWindowPartEditorInterface* GetTargetWindow() const { return fTargetWindow; }
+    using TKFWindoidPart::HandleMessage;
+    // The font palette's style (23241) goes on to the target window, sender and data
+    // as they came; nothing without a target.
+    uint8_t HandleMessage(uint32_t code, TKFResponder* sender, intptr_t data) override;
 
 private:
     TQMWindowPartEditorInterface* fTargetWindow = nullptr;
@@ -34,13 +39,6 @@ public:
     TQMPartPalette() : TKFWindoidPart(KFWindoidKindDocument) {}
     // Whether the user's parts changed since they were read.
     virtual bool IsModified() { return false; }
-};
-
-class TQMFontPalette : public TKFWindoidPart {
-public:
-    TQMFontPalette() : TKFWindoidPart(KFWindoidKindDocument) {}
-    // The palette shows the part's text style.
-    virtual void SetFromTextStyle(TKFLeafPart* part);
 };
 
 // The single windows, null until opened.

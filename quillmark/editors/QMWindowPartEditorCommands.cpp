@@ -186,6 +186,7 @@ bool TQMWindowPartEditorInterface::DoCommand(int32_t command)
         RefreshPropertyDrawer();
         return true;
     case QMOpenFontPaletteCommand:
+        QMOpenFontPalette();
         RefreshFontPalette();
         return true;
     case QMFindPartByIDCommand:

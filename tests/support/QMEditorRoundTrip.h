@@ -186,15 +186,16 @@ protected:
     // The file opened, the resource's editor opened and edited, the document saved and
     // closed; then the file holds expected for the resource and every other resource as
     // it was, and the editor opened on the file again hands expected back unchanged.
+    // The mode opens another editor than the type's own (QMOpenWith...).
     void RoundTrip(const ResourceFileBuilder& file, uint32_t type, int16_t id, const Edit& edit,
-                   const Bytes& expected)
+                   const Bytes& expected, int32_t mode = QMOpenWithOwnEditor)
     {
         WriteFile(file);
         Listing wanted = ListFile(fPath);
         ASSERT_EQ(wanted.count({type, id}), 1u) << "the resource is in the file";
         wanted[{type, id}].bytes = expected;
         ASSERT_NE(OpenWritten(), nullptr);
-        QMEditor* editor = OpenEditor(type, id);
+        QMEditor* editor = OpenEditor(type, id, mode);
         ASSERT_NE(editor, nullptr) << "opening raised 0x" << std::hex << lastError;
         edit(editor);
         Perform();
@@ -204,7 +205,7 @@ protected:
         EXPECT_EQ(ListFile(fPath), wanted);
 
         ASSERT_NE(Reopen(), nullptr);
-        editor = OpenEditor(type, id);
+        editor = OpenEditor(type, id, mode);
         ASSERT_NE(editor, nullptr) << "opening again raised 0x" << std::hex << lastError;
         uint32_t size = 0;
         void* bytes = editor->GetEditorWindow()->GetData(size);
@@ -218,13 +219,13 @@ protected:
     // every write a clean save makes: each save is alerted as failed, and the file stays
     // byte for byte, also once the document is closed.
     void ExpectFailingSavesLeaveTheFile(const ResourceFileBuilder& file, uint32_t type, int16_t id,
-                                        const Edit& edit)
+                                        const Edit& edit, int32_t mode = QMOpenWithOwnEditor)
     {
         uint32_t writes = 0;
         {
             KRFailingFileFactory counting;
             ASSERT_NE(OpenFile(file), nullptr);
-            QMEditor* editor = OpenEditor(type, id);
+            QMEditor* editor = OpenEditor(type, id, mode);
             ASSERT_NE(editor, nullptr) << "opening raised 0x" << std::hex << lastError;
             edit(editor);
             Perform();
@@ -239,7 +240,7 @@ protected:
             WriteFile(file);
             const std::string before = FileBytes();
             ASSERT_NE(OpenWritten(), nullptr) << "write " << n;
-            QMEditor* editor = OpenEditor(type, id);
+            QMEditor* editor = OpenEditor(type, id, mode);
             ASSERT_NE(editor, nullptr) << "write " << n;
             edit(editor);
             Perform();

@@ -171,12 +171,22 @@ TEST(EditorClasses, TheEditorsOwnClassesStandBeforeTheirAliases)
         bool aliased;
     };
     const Row rows[] = {
-        {"TQMHexWindow", false, true},           {"TQMBinaryDisplayPart", true, false},
-        {"TQMMenuEntryNodePart", false, true},   {"TQMMenubarWindow", false, true},
-        {"TQMMenuWindow", false, true},          {"TQMStringEntryNodePart", false, true},
-        {"TQMStringWindow", false, true},        {"TQMWindowPartEditorInterface", false, true},
-        {"TMappedStringResWindow", false, true}, {"TQMBodyPartImageDisplay", true, false},
+        {"TQMHexWindow", false, true},
+        {"TQMBinaryDisplayPart", true, false},
+        {"TQMMenuEntryNodePart", false, true},
+        {"TQMMenubarWindow", false, true},
+        {"TQMMenuWindow", false, true},
+        {"TQMStringEntryNodePart", false, true},
+        {"TQMStringWindow", false, true},
+        {"TQMWindowPartEditorInterface", false, true},
+        {"TMappedStringResWindow", false, true},
+        {"TQMBodyPartImageDisplay", true, false},
         {"TQMBodyPartWindow", false, true},
+        {"TQMCOMPWindow", false, true},
+        {"TQMFileTypeEditorWindow", true, false},
+        {"TQMTextualResourceEditorInterface", false, true},
+        {"TQMFontPalette", false, true},
+        {"TKFFontMenuItemPart", true, false},
     };
     for (const Row& row : rows) {
         TKRArray<TClassRegistry*> found;

@@ -20,10 +20,13 @@
 #include "core/QMStringMapper.h"
 #include "editors/MappedStringResEditor.h"
 #include "editors/QMBodyPartEditor.h"
+#include "editors/QMCOMPEditor.h"
+#include "editors/QMFileTypeEditor.h"
 #include "editors/QMHexEditor.h"
 #include "editors/QMMenuEditor.h"
 #include "editors/QMMenubarEditor.h"
 #include "editors/QMStringEditor.h"
+#include "editors/QMTextualResourceEditor.h"
 #include "editors/QMWindowPartEditor.h"
 #include "support/KRMenuRecordBytes.h"
 #include "support/KRStringListBytes.h"
@@ -155,9 +158,10 @@ TEST_F(Registry, TheCreatorsWhoseEditorsExistOpenThemTheOthersRaise)
     // The row and the editor it makes; the rows not named have no editor yet.
     const std::map<uint32_t, std::string> editors = {
         {0, "hex"},     {1, "body"},    {2, "cmnu"},    {3, "visual"},  {4, "mbar"},
-        {5, "menu"},    {6, "visual"},  {7, "strings"}, {9, "visual"},  {12, "mapped"},
-        {13, "mapped"}, {15, "mapped"}, {16, "mapped"}, {17, "mapped"}, {18, "mapped"},
-        {19, "mapped"}, {20, "mapped"}, {21, "mapped"}};
+        {5, "menu"},    {6, "visual"},  {7, "strings"}, {9, "visual"},  {10, "textual"},
+        {11, "types"},  {12, "mapped"}, {13, "mapped"}, {14, "comp"},   {15, "mapped"},
+        {16, "mapped"}, {17, "mapped"}, {18, "mapped"}, {19, "mapped"}, {20, "mapped"},
+        {21, "mapped"}};
     for (uint32_t i = 0; i < QMCountEditorCreators(); ++i) {
         TKRCountedPtr<QMEditor> editor;
         try {
@@ -177,6 +181,11 @@ TEST_F(Registry, TheCreatorsWhoseEditorsExistOpenThemTheOthersRaise)
         EXPECT_EQ(dynamic_cast<QMWindowPartEditor*>(editor.Get()) != nullptr, kind == "visual")
             << i;
         EXPECT_EQ(dynamic_cast<QMBodyPartEditor*>(editor.Get()) != nullptr, kind == "body") << i;
+        EXPECT_EQ(dynamic_cast<QMTextualResourceEditor*>(editor.Get()) != nullptr,
+                  kind == "textual")
+            << i;
+        EXPECT_EQ(dynamic_cast<QMFileTypeEditor*>(editor.Get()) != nullptr, kind == "types") << i;
+        EXPECT_EQ(dynamic_cast<QMCOMPEditor*>(editor.Get()) != nullptr, kind == "comp") << i;
         auto* mapped = dynamic_cast<MappedStringResEditor*>(editor.Get());
         EXPECT_EQ(mapped != nullptr, kind == "mapped") << i;
         if (mapped) {
@@ -249,6 +258,10 @@ TEST_F(Registry, ANewFileTypeRecordHoldsOneEmptyType)
     ASSERT_EQ(record.list.GetCount(), 1u);
     EXPECT_EQ(Text(record.list[0].name), "Empty file type");
     EXPECT_EQ(record.list[0].firstCode, Code("****"));
+    ASSERT_EQ(record.list[0].values.GetCount(), 1u);
+    EXPECT_EQ(record.list[0].values[0], Code("****"));
+    ASSERT_EQ(record.list[0].strings.GetCount(), 1u);
+    EXPECT_EQ(Text(record.list[0].strings[0]), "txt");
 }
 
 TEST_F(Registry, MenuStringsAreTakenWhileTheyLieInTheData)

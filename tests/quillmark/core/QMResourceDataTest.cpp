@@ -49,13 +49,14 @@ std::string ReadWhole(const std::string& path)
 }
 
 const char* const kSources[] = {
-    "about.txt",       "alerts.txt",        "bodypart.txt",        "browser.txt",
-    "choosers.txt",    "colourpickers.txt", "componenttexts.txt",  "componenttree.txt",
-    "componentui.txt", "credits.txt",       "database.txt",        "dialogframe.txt",
-    "document.txt",    "filetypes.txt",     "hexandstrings.txt",   "leafpartpanel.txt",
-    "localizer.txt",   "mappedstrings.txt", "menueditors.txt",     "menus.txt",
-    "mixedvalue.txt",  "nodepanels.txt",    "preferencepages.txt", "preferences.txt",
-    "strings.txt",     "textdocument.txt",  "textpanels.txt",      "visualeditor.txt"};
+    "about.txt",         "alerts.txt",        "bodypart.txt",       "browser.txt",
+    "choosers.txt",      "colourpickers.txt", "componenttexts.txt", "componenttree.txt",
+    "componentui.txt",   "credits.txt",       "database.txt",       "dialogframe.txt",
+    "document.txt",      "filetypes.txt",     "fontpalette.txt",    "hexandstrings.txt",
+    "leafpartpanel.txt", "localizer.txt",     "mappedstrings.txt",  "menueditors.txt",
+    "menus.txt",         "mixedvalue.txt",    "nodepanels.txt",     "preferencepages.txt",
+    "preferences.txt",   "resourceforms.txt", "strings.txt",        "textdocument.txt",
+    "textpanels.txt",    "visualeditor.txt"};
 
 // The built file, open read-only as the current resource file for one test.
 class BuiltData : public testing::Test {
@@ -172,6 +173,29 @@ const std::vector<IndexRow>& Index()
           Code("FcMv"), Code("FcLR"), Code("FcTR"), Code("FcRR"), Code("FcBR"), Code("FcTl"),
           Code("FcMn"), Code("FcMx"), Code("FcRs"), Code("FcCl")}},
         {Code("Node"), 207, "TKFNodePart", nullptr, {Code("Labl"), Code("SEnt")}},
+        {Code("Wind"),
+         12007,
+         "TKFWindoidPart",
+         "TQMFontPalette",
+         {Code("FNam"), Code("Ital"), Code("Bold"), Code("FSiz"), Code("FDis"), Code("AApl"),
+          Code("AFnt")}},
+        {Code("Wind"),
+         12010,
+         "TKFWindoidPart",
+         "TQMTextualResourceEditorInterface",
+         {Code("RTxt"), Code("FTxt"), Code("Rvrt"), Code("Find")}},
+        {Code("Wind"),
+         12014,
+         "TQMFileTypeEditorWindow",
+         nullptr,
+         {Code("NLst"), Code("AFty"), Code("DFty"), Code("FTID"), Code("MLst"), Code("AMTy"),
+          Code("DMTy"), Code("ELst"), Code("AExt"), Code("DExt")}},
+        {Code("Wind"),
+         12015,
+         "TKFWindoidPart",
+         "TQMCOMPWindow",
+         {Code("fmly"), Code("clss"), Code("name"), Code("subF"), Code("vers"), Code("strV"),
+          Code("blah"), Code("apiV")}},
         // The leaf-part level of the part-editor plug-ins.
         {Code("Node"),
          128,
