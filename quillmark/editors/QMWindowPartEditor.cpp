@@ -156,8 +156,10 @@ void TQMWindowPartEditorInterface::DrawContent(IKRGraphicContext* context, const
     TKFLeafPart* content = GetContentPartRaw();
     if (!context || !content)
         return;
+    // The update is in this window's coordinates.
     TKRRect area;
     content->GetBoundsInRoot(area);
+    RootToLocalRect(area);
     const TKRRect common(std::max(area.left, update.left), std::max(area.top, update.top),
                          std::min(area.right, update.right), std::min(area.bottom, update.bottom));
     if (common.left < common.right && common.top < common.bottom)

@@ -85,34 +85,42 @@ void TQMWindowPartEditorInterface::DrawInContext(IKRGraphicContext* context, con
     TQMEditorWindow::DrawInContext(context, update);
     if (!context || !fEditedRoot || !IsShown())
         return;
+    // The update comes in this window's coordinates; clips and the parts' bounds are in
+    // the root's, which differ as soon as the window stands anywhere but the root's corner.
+    TKRRect updateInRoot = update;
+    LocalToRootRect(updateInRoot);
     TKRSavePen pen(context);
     TKRSaveColors colors(context);
     TKRSaveOriginAndClip clip(context);
     BindGraphicContext(context);
-    context->ClipToRect(update);
+    context->ClipToRect(updateInRoot);
+    // Frames, labels and the drop highlight are drawn at the parts' bounds in the root.
+    context->SetOrigin(TKRPoint(0, 0));
     TKRSaveFont font(context);
     {
-        TKRRect inRoot = update;
+        TKRRect inRoot = updateInRoot;
         fEditedRoot->RootToLocalRect(inRoot);
         DrawPartOverlay(fEditedRoot.Get(), context, inRoot);
     }
     for (uint32_t i = 0; i < fSelection->GetCount(); ++i)
-        DrawSelectionFrame((*fSelection)[i], context, true, &update);
+        DrawSelectionFrame((*fSelection)[i], context, true, &updateInRoot);
     if (fDropHighlight) {
         TKRRect bounds;
         fDropHighlight->GetBoundsInRoot(bounds);
-        if (Meets(bounds, update)) {
+        if (Meets(bounds, updateInRoot)) {
             BindGraphicContext(context);
-            context->ClipToRect(update);
+            context->ClipToRect(updateInRoot);
+            context->SetOrigin(TKRPoint(0, 0));
             TKRSavePen highlightPen(context);
             context->SetPen(KRPenModeCopy, KRPenPatternSolid, 3, g_OverlayColors.highlight);
             context->FrameRect(
                 TKRRect(bounds.left + 2, bounds.top + 2, bounds.right - 2, bounds.bottom - 2));
         }
     }
+    // The marquee is kept in this window's coordinates.
     if (!fMarquee.IsEmpty() && Meets(fMarquee, update)) {
         BindGraphicContext(context);
-        context->ClipToRect(update);
+        context->ClipToRect(updateInRoot);
         context->FrameRect(fMarquee);
     }
 }

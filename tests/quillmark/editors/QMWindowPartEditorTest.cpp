@@ -362,8 +362,10 @@ TEST_F(WindowPartEditor, TheBackgroundFillsTheContentWithinTheUpdate)
     QMEditor* editor = OpenEditor(Code("Node"), kID);
     ASSERT_NE(editor, nullptr);
     TQMWindowPartEditorInterface* window = Window(editor);
+    // The content in the window's own coordinates, which the update is given in.
     TKRRect content;
     window->GetContentPartRaw()->GetBoundsInRoot(content);
+    window->RootToLocalRect(content);
     KRRecordingContext context;
     // An update that starts above the content and ends inside it.
     const TKRRect update(content.left + 5, content.top - 10, content.left + 50, content.top + 30);
