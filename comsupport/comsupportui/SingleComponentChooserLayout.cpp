@@ -125,10 +125,15 @@ void TSingleComponentChooser::SizeToFit()
     }
     all.Union(GetBodyRect());
     int32_t width = Width(all);
-    if (TKFLeafPart* parent = GetParentLeafPtr()) {
-        TKRRect bounds;
+    TKFLeafPart* parent = GetParentLeafPtr();
+    if (GetFillHeader() && parent) {
+        // To the parent's right edge from where the chooser stands: a parent that takes
+        // the width of its children would otherwise grow at every layout.
+        TKRRect bounds, own;
         parent->GetLocalBounds(bounds);
-        width = Width(bounds) > width ? Width(bounds) : width;
+        GetBoundsInParent(own);
+        const int32_t reach = bounds.right - (own.left > bounds.left ? own.left : bounds.left);
+        width = reach > width ? reach : width;
     }
     SetSize(TKRPoint(width, all.bottom - all.top), false, true);
 }

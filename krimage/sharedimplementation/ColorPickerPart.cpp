@@ -47,6 +47,8 @@ TColorPickerPart::TColorPickerPart(bool useBackground, bool checkGamut)
       fBackgroundDevice(FreshDevice()), fForegroundSelected(1), fBackgroundSelected(0),
       fOutOfGamut(1), fUseBackground(useBackground), fCheckGamut(checkGamut), fLayoutBusy(0)
 {
+    // The children keep their own places: no header stretches to the parent's edge.
+    SetFitsParentWidth(false);
 }
 
 TColorPickerPart::~TColorPickerPart() = default;
