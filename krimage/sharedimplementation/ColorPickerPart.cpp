@@ -4,6 +4,7 @@
 #include "KRException.h"
 #include "comsupportui/ComponentUIPart.h"
 #include "comsupportui/SingleComponentChooser.h"
+#include "controls/KFColorPart.h"
 #include "core/KFCode.h"
 #include "lists/KFCollapsiblePart.h"
 #include "sharedimplementation/ColorManager.h"
@@ -51,7 +52,14 @@ TColorPickerPart::TColorPickerPart(bool useBackground, bool checkGamut)
     SetFitsParentWidth(false);
 }
 
-TColorPickerPart::~TColorPickerPart() = default;
+TColorPickerPart::~TColorPickerPart()
+{
+    // A picker still aimed at a colour part is the stay-open one: the framework lets
+    // its window go with it.
+    TKRCountedPtr<TKFColorPart> colourPart;
+    if (fTarget && fTarget->QueryInterface(KFColorPartIID, &colourPart) == KRNoErr && colourPart)
+        KFReleaseFloatingColorPicker();
+}
 
 void TColorPickerPart::Create(TKRCountedPtr<TColorPickerPart>& out)
 {

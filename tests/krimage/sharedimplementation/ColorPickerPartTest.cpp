@@ -8,10 +8,12 @@
 
 #include "KRException.h"
 #include "comsupportui/SingleComponentChooser.h"
+#include "controls/KFColorPart.h"
 #include "core/KFCode.h"
 #include "lists/KFCollapsiblePart.h"
 #include "sharedimplementation/ColorManager.h"
 #include "sharedimplementation/ColorPickerPart.h"
+#include "support/KFFakeWindow.h"
 
 namespace {
 
@@ -459,4 +461,36 @@ TEST_F(ColorPicker, ARecordReadsBackAndTheFrameworkInterfaceAnswers)
     EXPECT_FALSE(made->UsesBackground());
     EXPECT_FALSE(made->ChecksGamut());
     EXPECT_EQ(made->GetForegroundDevice().count, 4);
+}
+
+// A picker that goes while still aimed at a colour part is the stay-open one: the
+// framework's reference to its window goes with it; aimed at another part it stays.
+TEST(ColorPickerLifetime, GoingWhileAimedAtAColourPartReleasesTheStayOpenWindow)
+{
+    for (bool colourPart : {true, false}) {
+        SCOPED_TRACE(colourPart);
+        TKRCountedPtr<KFFakeWindow> window;
+        KFFakeWindow::Create(window);
+        KFSetFloatingColorPicker(window);
+        TKRCountedPtr<TKFLeafPart> target;
+        if (colourPart) {
+            TKRCountedPtr<TKFColorPart> made;
+            TKFColorPart::Create(made);
+            target = made.Get();
+        } else {
+            TKRCountedPtr<ColourTarget> made;
+            TKRCountedPtrOut<ColourTarget>(&made).AdoptNew(new ColourTarget);
+            target = made.Get();
+        }
+        {
+            TKRCountedPtr<TColorPickerPart> picker;
+            TColorPickerPart::Create(picker);
+            picker->SetTarget(target->AsPart());
+        }
+        TKRCountedPtr<TKFBaseWindow> kept;
+        KFGetFloatingColorPicker(kept);
+        EXPECT_EQ(kept == nullptr, colourPart);
+        KFReleaseFloatingColorPicker();
+        window->Close();
+    }
 }
