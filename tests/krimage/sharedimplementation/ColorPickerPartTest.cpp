@@ -494,3 +494,35 @@ TEST(ColorPickerLifetime, GoingWhileAimedAtAColourPartReleasesTheStayOpenWindow)
         window->Close();
     }
 }
+
+// With a real transform behind the colour manager the monitor mark follows the
+// selected colour: a channel past full intensity lies outside the monitor's gamut. No
+// output engine is installed, so every device colour lies inside the output gamut and
+// the output mark and warning swatch stay hidden.
+TEST_F(ColorPicker, TheMonitorMarkFollowsARealTransformsGamut)
+{
+    TKRCountedPtr<TKRColorTransform> transform;
+    TKRColorTransform::Create(transform);
+    TKRCountedPtr<TKRColorManager> real;
+    TKRCountedPtrOut<TKRColorManager>(&real).AdoptNew(new TKRColorManager(transform));
+    KRSetColorManager(real.Get());
+    Make(false, true);
+    GiveModel(KFCode("RGB "));
+    picker->BindChildren();
+    struct {
+        KRColorRGB colour;
+        bool outside;
+    } const cases[] = {
+        {{8192, 8192, 8192}, false},
+        {{20000, 0, 0}, true},
+        {{16384, 16384, 16384}, false},
+        {{0, 0, 16385}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.colour.red);
+        picker->SetForegroundColor(c.colour);
+        EXPECT_EQ(Child("Moog")->IsShown(), c.outside);
+        EXPECT_FALSE(Child("Poog")->IsShown());
+        EXPECT_FALSE(Child("Cwrn")->IsShown());
+    }
+}
