@@ -64,7 +64,8 @@ TKRRect KFFitColorPopup(const TKRRect& popup, const TKRRect& swatch, TKFDesktopW
 const char TKFColorPart::kClassName[] = "TKFColorPart";
 
 TKFColorPart::TKFColorPart()
-    : fColour{0.0f, 0.0f, 0.0f}, fChoosable(1), fPopupSwatch(1), fPressedLook(0), fArrowWidth(0)
+    : fColour{0.0f, 0.0f, 0.0f}, fChoosable(1), fPopupSwatch(1), fPressedLook(0),
+      fFloatingPicker(0), fAimedFloating(0), fArrowWidth(0)
 {
     SetSticky(false);
     SetToggles(true);
@@ -185,7 +186,8 @@ void TKFColorPart::SetPressedLook(bool pressed)
 void TKFColorPart::OpenColorDialog()
 {
     // Without the library's dialog in the resources the system's serves.
-    if (KFUsesLibraryColorPicker() && OpenLibraryPicker())
+    if (KFUsesLibraryColorPicker() &&
+        (fFloatingPicker ? OpenFloatingPicker() : OpenLibraryPicker()))
         return;
     TKRCountedPtr<IKRGraphicContext> context;
     GetDrawingContext(context);
@@ -200,6 +202,40 @@ void TKFColorPart::OpenColorDialog()
     BroadcastValueChanged();
 }
 
+namespace {
+
+bool FindPicker(TKFBaseWindow* window, TKRCountedPtr<IKFColorPicker>& picker)
+{
+    TKFLeafPart* found = KFFindDialogPart(window, static_cast<int32_t>(KFCode("ClrP")));
+    return found && found->QueryInterface(IID_IKFColorPicker, &picker) == KRNoErr && picker;
+}
+
+// A picker that cannot be bound (no colour model to edit with) leaves the choice to the
+// system's dialog rather than failing every click.
+bool Bind(IKFColorPicker* picker)
+{
+    try {
+        picker->BindChildren();
+    } catch (const TKRException&) {
+        return false;
+    }
+    return true;
+}
+
+class TKFShowColorPickerAction : public TKFAction {
+public:
+    TKFShowColorPickerAction(TKFColorPart* part, TKFBaseWindow* window)
+        : TKFAction(KFColorPickerDialogID, part, false, false, part), fWindow(window)
+    {
+    }
+    void DoIt() override { fWindow->Show(true, true); }
+
+private:
+    TKRCountedPtr<TKFBaseWindow> fWindow;
+};
+
+} // namespace
+
 bool TKFColorPart::OpenLibraryPicker()
 {
     TKRCountedPtr<TKFBaseWindow> dialog;
@@ -207,15 +243,13 @@ bool TKFColorPart::OpenLibraryPicker()
     if (!dialog)
         return false;
     TKRCountedPtr<IKFColorPicker> picker;
-    TKFLeafPart* found = KFFindDialogPart(dialog, static_cast<int32_t>(KFCode("ClrP")));
-    if (!found || found->QueryInterface(IID_IKFColorPicker, &picker) != KRNoErr || !picker) {
+    if (!FindPicker(dialog, picker) || !Bind(picker)) {
         KFCloseDialog(dialog);
         return false;
     }
     const TKRColorRGB16 kept = ColourOf(fColour);
     bool confirmed = false;
     try {
-        picker->BindChildren();
         picker->SetTarget(AsPart());
         confirmed = KFRunDialog(dialog);
     } catch (...) {
@@ -231,6 +265,42 @@ bool TKFColorPart::OpenLibraryPicker()
         BroadcastValueChanged();
     }
     return true;
+}
+
+bool TKFColorPart::OpenFloatingPicker()
+{
+    TKRCountedPtr<TKFBaseWindow> window;
+    KFGetFloatingColorPicker(window);
+    TKRCountedPtr<IKFColorPicker> picker;
+    if (!window) {
+        KFCreateDialog(KFColorPickerDialogID, window);
+        if (!window)
+            return false;
+        if (!FindPicker(window, picker) || !Bind(picker)) {
+            KFCloseDialog(window);
+            return false;
+        }
+        KFSetFloatingColorPicker(window);
+    } else if (!FindPicker(window, picker)) {
+        return false;
+    }
+    picker->SetTarget(AsPart());
+    fAimedFloating = 1;
+    PostAction(new TKFShowColorPickerAction(this, window));
+    return true;
+}
+
+void TKFColorPart::Disconnect()
+{
+    if (fAimedFloating) {
+        fAimedFloating = 0;
+        TKRCountedPtr<TKFBaseWindow> window;
+        KFGetFloatingColorPicker(window);
+        TKRCountedPtr<IKFColorPicker> picker;
+        if (window && FindPicker(window, picker))
+            picker->ClearTarget(AsPart());
+    }
+    TKFImageControlPart::Disconnect();
 }
 
 // ---- the palette window

@@ -61,6 +61,11 @@ public:
     // it runs.
     virtual void OpenColorDialog();
 
+    // With the library's picker: the picker window that stays open instead of a dialog.
+    // Not part of the record.
+    void SetFloatingPicker(bool floating) { fFloatingPicker = floating; }
+    bool UsesFloatingPicker() const { return fFloatingPicker != 0; }
+
     // 'RGBc' with invalidate and notify.
     void SetColor(const TKRColorRGB16& colour);
     void GetColor(TKRColorRGB16& colour);
@@ -101,11 +106,18 @@ public:
     void WriteTokens(TKRiostream& stream) override;
     uint32_t GetSectionKey() override;
 
+    // The floating picker forgets the part, then the base.
+    void Disconnect() override;
+
 private:
     // 'Dlog' 9001 run with its picker 'ClrP' aimed at the part; the colour is put back
     // and reported when the person cancels. False, with nothing done, without the
     // dialog or its picker.
     bool OpenLibraryPicker();
+    // The stay-open window's picker aimed at the part, the window shown by a posted
+    // action; the window is made and its picker bound on first use. False, with nothing
+    // done, when it cannot be.
+    bool OpenFloatingPicker();
     // The 'RGBc' record of the colour.
     TKFRGBValue ColourRecord() const;
 
@@ -113,6 +125,9 @@ private:
     uint8_t fChoosable;
     uint8_t fPopupSwatch;
     uint8_t fPressedLook;
+    uint8_t fFloatingPicker;
+    // Whether the floating picker was last aimed at the part.
+    uint8_t fAimedFloating;
     int32_t fArrowWidth;
     TKRUIImageDisplay fArrow;
 };

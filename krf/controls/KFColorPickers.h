@@ -5,8 +5,10 @@
 #pragma once
 
 #include "KRCountedObject.h"
+#include "KRCountedPtrHelper.h"
 
 class IKFPart;
+class TKFBaseWindow;
 
 // The dialogs of the pickers, each holding its picker under the part id.
 constexpr int16_t KFColorPickerDialogID = 9001;
@@ -16,6 +18,13 @@ constexpr int16_t KFGradientPickerDialogID = 9101;
 // colour dialog; off until a program that links the library turns it on.
 void KFSetUsesLibraryColorPicker(bool uses);
 bool KFUsesLibraryColorPicker();
+
+// The one picker window that stays open for the colour parts with the floating picker;
+// the framework keeps a counted reference to it. Setting replaces the kept one;
+// releasing lets it go and leaves none.
+void KFGetFloatingColorPicker(TKRCountedPtr<TKFBaseWindow>& out);
+void KFSetFloatingColorPicker(TKFBaseWindow* window);
+void KFReleaseFloatingColorPicker();
 
 constexpr KRInterfaceId IID_IKFColorPicker =
     KRMakeInterfaceId(0x4B759E2A, 0x2D0B, 0x4FB6, 0xAC, 0xE9, 0xCA, 0x76, 0xF4, 0x85, 0x4A, 0x6F);

@@ -1,5 +1,6 @@
 #include "parts/KFOffscreenPart.h"
 
+#include "KRCheckerboard.h"
 #include "KRGlobals.h"
 #include "KRPixelFX.h"
 #include "KRTokenValues.h"
@@ -19,26 +20,6 @@ int32_t TruncateToInt32(float value)
     if (!(value < 2147483648.0f))
         return INT32_MAX;
     return static_cast<int32_t>(value);
-}
-
-// Squares of 16 pixels, white where bit 4 of the column and of the row (both counted
-// from the phase) agree. Only 32-bit maps; the rectangle is kept inside the map.
-void FillCheckerboard(const TKRPixelBufferInfo& map, const TKRRect& rect, const TKRPoint& phase)
-{
-    if (!map.valid || map.depth != 32 || !map.base)
-        return;
-    TKRRect r = rect;
-    if (!r.Intersect(TKRRect(0, 0, map.width, map.height), true))
-        return;
-    for (int32_t y = r.top; y < r.bottom; ++y) {
-        const uint32_t py = static_cast<uint32_t>(y) - static_cast<uint32_t>(phase.y);
-        // Rows through the description's row step: y from the top in either row order.
-        uint32_t* pixel = map.GetPixelAddress32(r.left, y);
-        for (int32_t x = r.left; x < r.right; ++x, ++pixel) {
-            const uint32_t px = static_cast<uint32_t>(x) - static_cast<uint32_t>(phase.x);
-            *pixel = ((px ^ py) & 0x10) ? KFCheckerboardGrey : KFCheckerboardWhite;
-        }
-    }
 }
 
 } // namespace
@@ -92,8 +73,7 @@ void TKFOffscreenPart::FillWithCheckerboard()
         return;
     TKRRect whole;
     fOffscreen->GetRect(whole);
-    if (const TKRPixelBufferInfo* map = fOffscreen->GetPixelMapConst())
-        FillCheckerboard(*map, whole, TKRPoint(0, 0));
+    KRFillCheckerboard(fOffscreen.Get(), whole, TKRPoint(0, 0), false);
 }
 
 // ---- geometry
@@ -174,7 +154,7 @@ void TKFOffscreenPart::DrawContent(IKRGraphicContext* context, const TKRRect& up
     context->GetOrigin(origin);
     TKRRect target = update;
     target += origin;
-    FillCheckerboard(*map, target, origin);
+    KRFillCheckerboard(*map, target, origin, false);
 }
 
 // ---- the 'Ofsc' section

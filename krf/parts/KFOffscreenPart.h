@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "KRCheckerboard.h"
 #include "KROffscreen.h"
 #include "parts/KFLeafPart.h"
 
@@ -31,8 +32,8 @@ protected:
 };
 
 // The checkerboard's two colours: squares of 16 pixels, white at the phase origin.
-constexpr uint32_t KFCheckerboardGrey = 0xFF808080;
-constexpr uint32_t KFCheckerboardWhite = 0xFFFFFFFF;
+constexpr uint32_t KFCheckerboardGrey = KRCheckerboardGrey;
+constexpr uint32_t KFCheckerboardWhite = KRCheckerboardWhite;
 
 class TKFOffscreenPart : public TKFLeafPart, public IKFOffscreenPart {
 public:

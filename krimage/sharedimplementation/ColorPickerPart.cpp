@@ -4,6 +4,7 @@
 #include "KRException.h"
 #include "comsupportui/ComponentUIPart.h"
 #include "comsupportui/SingleComponentChooser.h"
+#include "controls/KFColorPart.h"
 #include "core/KFCode.h"
 #include "lists/KFCollapsiblePart.h"
 #include "sharedimplementation/ColorManager.h"
@@ -47,9 +48,18 @@ TColorPickerPart::TColorPickerPart(bool useBackground, bool checkGamut)
       fBackgroundDevice(FreshDevice()), fForegroundSelected(1), fBackgroundSelected(0),
       fOutOfGamut(1), fUseBackground(useBackground), fCheckGamut(checkGamut), fLayoutBusy(0)
 {
+    // The children keep their own places: no header stretches to the parent's edge.
+    SetFitsParentWidth(false);
 }
 
-TColorPickerPart::~TColorPickerPart() = default;
+TColorPickerPart::~TColorPickerPart()
+{
+    // A picker still aimed at a colour part is the stay-open one: the framework lets
+    // its window go with it.
+    TKRCountedPtr<TKFColorPart> colourPart;
+    if (fTarget && fTarget->QueryInterface(KFColorPartIID, &colourPart) == KRNoErr && colourPart)
+        KFReleaseFloatingColorPicker();
+}
 
 void TColorPickerPart::Create(TKRCountedPtr<TColorPickerPart>& out)
 {

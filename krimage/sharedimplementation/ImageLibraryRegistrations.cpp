@@ -8,10 +8,12 @@
 #include "sharedimplementation/ColorPickerSwatch.h"
 #include "sharedimplementation/GradientBitmapPart.h"
 #include "sharedimplementation/GradientPickerPart.h"
+#include "sharedimplementation/ImagePart.h"
 #include "sharedimplementation/ScratchDiskPopup.h"
 
 namespace {
 
+TClassRegister<TImagePart> gRegisterImagePart;
 TClassRegister<TColorPickerSwatch> gRegisterColorPickerSwatch;
 TClassRegister<TColorPickerPart> gRegisterColorPickerPart;
 TClassRegister<TGradientPickerPart> gRegisterGradientPickerPart;

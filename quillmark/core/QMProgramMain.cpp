@@ -6,6 +6,7 @@
 #include "controls/KFColorPickers.h"
 #include "core/KFApplication.h"
 #include "core/QMApplication.h"
+#include "sharedimplementation/LibraryResampler.h"
 
 namespace {
 
@@ -40,10 +41,13 @@ int32_t QMProgramMain(void* instance, const wchar_t* commandLine)
     KFSetApplicationFactory(CreateApplication);
     // The editor links the image library: its colour parts open the library's picker.
     KFSetUsesLibraryColorPicker(true);
+    // Its image parts scale through the library's resampler.
+    IKRImageResampler* resampler = KRSetImageResampler(KRGetLibraryResampler());
     KFSetGraphicalStartUp(true);
     const int32_t result =
         KRWinMain(instance, nullptr, QMSkipProgramName(commandLine), 0, KFApplicationMain);
     KFSetGraphicalStartUp(false);
+    KRSetImageResampler(resampler);
     KFSetUsesLibraryColorPicker(false);
     KFSetApplicationFactory(nullptr);
     KFSetPrefsManager(nullptr);

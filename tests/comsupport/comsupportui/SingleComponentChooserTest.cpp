@@ -491,4 +491,25 @@ TEST_F(SingleChooser, APressDragsTheComponentOntoTheChooserOfAnotherWindow)
     desktop->RemoveWindow(b);
     a->Close();
     b->Close();
+
+// Filling its header, the chooser reaches the parent's right edge from where it stands,
+// so a parent that takes its children's width does not grow at every layout; without
+// the option it keeps its own width.
+TEST_F(SingleChooser, AFilledHeaderReachesTheParentsRightEdgeAndNoFurther)
+{
+    parent->SetBounds(TKRRect(0, 0, 300, 200), false, false);
+    chooser->SetBounds(TKRRect(60, 0, 120, 40), false, false);
+    chooser->Refresh();
+    TKRRect bounds;
+    chooser->GetBoundsInParent(bounds);
+    EXPECT_EQ(bounds.left, 60);
+    EXPECT_EQ(bounds.right, 300);
+    chooser->Refresh();
+    chooser->GetBoundsInParent(bounds);
+    EXPECT_EQ(bounds.right, 300);
+    chooser->SetFillHeader(false);
+    chooser->Refresh();
+    chooser->GetBoundsInParent(bounds);
+    EXPECT_LT(bounds.right, 300);
+    EXPECT_GT(bounds.right, 60);
 }

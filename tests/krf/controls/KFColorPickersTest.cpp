@@ -1,12 +1,15 @@
 // The colour parts open the library's pickers through scripted dialogs: the colour
-// part aims 'ClrP' of 'Dlog' 9001 at itself and puts its colour back on cancel; the
-// gradient part attaches 'GrdP' of 'Dlog' 9101; without the library's picker the colour
-// part keeps the system dialog.
+// part aims 'ClrP' of 'Dlog' 9001 at itself and puts its colour back on cancel, or aims
+// the one stay-open picker at itself and lets it go when it disconnects; the gradient
+// part attaches 'GrdP' of 'Dlog' 9101; without the library's picker, or with one that
+// cannot be bound, the colour part keeps the system dialog.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "KRException.h"
 #include "KRSystemUtilities.h"
 #include "controls/KFColorGradientPart.h"
 #include "controls/KFColorPart.h"
@@ -31,7 +34,12 @@ public:
     }
     uint32_t AddRef() override { return TKFLeafPart::AddRef(); }
     uint32_t Release() override { return TKFLeafPart::Release(); }
-    void BindChildren() override { log.push_back("bind"); }
+    void BindChildren() override
+    {
+        log.push_back("bind");
+        if (bindFails)
+            KRThrow(KRErrBadParameter, "test", 1);
+    }
     void SetTarget(IKFPart* t) override
     {
         log.push_back("target");
@@ -50,6 +58,7 @@ public:
     }
     std::vector<std::string> log;
     IKFPart* target = nullptr;
+    bool bindFails = false;
 };
 
 class FakeGradientPicker : public TKFLeafPart, public IKFGradientPicker {
@@ -70,6 +79,9 @@ public:
 
 class Log : public TKFResponder {
 public:
+    // Takes the actions the parts post, to be performed when the test says.
+    void PostAction(TKFAction* action) override { posted.emplace_back(action); }
+    std::vector<std::unique_ptr<TKFAction>> posted;
     using TKFResponder::HandleMessage;
     uint8_t HandleMessage(uint32_t code, TKFResponder*, intptr_t) override
     {
@@ -97,7 +109,9 @@ protected:
     void TearDown() override
     {
         part->RemoveListener(log);
+        part->SetNextResponder(nullptr);
         KFSetUsesLibraryColorPicker(false);
+        KFReleaseFloatingColorPicker();
     }
     TKRColorRGB16 Colour()
     {
@@ -178,4 +192,67 @@ TEST_F(LibraryPickers, WithoutTheLibrarysPickerTheColourPartKeepsTheSystemDialog
     part->OpenColorDialog();
     EXPECT_TRUE(KFScriptedDialogs::created.empty());
     EXPECT_TRUE(picker->log.empty());
+}
+
+TEST_F(LibraryPickers, APickerThatCannotBeBoundLeavesTheChoiceToTheSystemDialog)
+{
+    KFScriptedDialogs::available = {KFColorPickerDialogID};
+    picker->bindFails = true;
+    for (bool floating : {false, true}) {
+        SCOPED_TRACE(floating);
+        part->SetFloatingPicker(floating);
+        KFScriptedDialogs::created.clear();
+        KFScriptedDialogs::closed.clear();
+        part->OpenColorDialog();
+        EXPECT_EQ(KFScriptedDialogs::created, std::vector<int16_t>({9001}));
+        EXPECT_EQ(KFScriptedDialogs::closed.size(), 1u);
+        EXPECT_TRUE(KFScriptedDialogs::ran.empty());
+        EXPECT_EQ(picker->target, nullptr);
+        TKRCountedPtr<TKFBaseWindow> kept;
+        KFGetFloatingColorPicker(kept);
+        EXPECT_EQ(kept, nullptr);
+    }
+}
+
+TEST_F(LibraryPickers, TheFloatingPickerIsMadeOnceAimedAtEachPartAndForgetsItOnDisconnect)
+{
+    KFScriptedDialogs::available = {KFColorPickerDialogID};
+    TKRCountedPtr<TKFColorPart> other;
+    TKFColorPart::Create(other);
+    part->SetNextResponder(log.Get());
+    other->SetNextResponder(log.Get());
+    part->SetFloatingPicker(true);
+    other->SetFloatingPicker(true);
+
+    part->OpenColorDialog();
+    TKRCountedPtr<TKFBaseWindow> kept;
+    KFGetFloatingColorPicker(kept);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(picker->log, std::vector<std::string>({"bind", "target"}));
+    EXPECT_EQ(picker->target, part->AsPart());
+    // Nothing runs modally; the posted action shows the window.
+    EXPECT_TRUE(KFScriptedDialogs::ran.empty());
+    ASSERT_EQ(log->posted.size(), 1u);
+    auto* window = dynamic_cast<KFFakeWindow*>(kept.Get());
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->shown);
+    log->posted[0]->DoIt();
+    EXPECT_TRUE(window->shown);
+
+    // The second part reuses the window without binding it again.
+    other->OpenColorDialog();
+    EXPECT_EQ(KFScriptedDialogs::created, std::vector<int16_t>({9001}));
+    EXPECT_EQ(picker->log, std::vector<std::string>({"bind", "target", "target"}));
+    EXPECT_EQ(picker->target, other->AsPart());
+    // The first part's disconnect leaves the picker aimed at the second one.
+    part->Disconnect();
+    EXPECT_EQ(picker->target, other->AsPart());
+    other->Disconnect();
+    EXPECT_EQ(picker->target, nullptr);
+    EXPECT_TRUE(KFScriptedDialogs::closed.empty());
+
+    KFReleaseFloatingColorPicker();
+    KFGetFloatingColorPicker(kept);
+    EXPECT_EQ(kept, nullptr);
+    other->SetNextResponder(nullptr);
 }

@@ -8,10 +8,12 @@
 
 #include "KRException.h"
 #include "comsupportui/SingleComponentChooser.h"
+#include "controls/KFColorPart.h"
 #include "core/KFCode.h"
 #include "lists/KFCollapsiblePart.h"
 #include "sharedimplementation/ColorManager.h"
 #include "sharedimplementation/ColorPickerPart.h"
+#include "support/KFFakeWindow.h"
 
 namespace {
 
@@ -459,4 +461,68 @@ TEST_F(ColorPicker, ARecordReadsBackAndTheFrameworkInterfaceAnswers)
     EXPECT_FALSE(made->UsesBackground());
     EXPECT_FALSE(made->ChecksGamut());
     EXPECT_EQ(made->GetForegroundDevice().count, 4);
+}
+
+// A picker that goes while still aimed at a colour part is the stay-open one: the
+// framework's reference to its window goes with it; aimed at another part it stays.
+TEST(ColorPickerLifetime, GoingWhileAimedAtAColourPartReleasesTheStayOpenWindow)
+{
+    for (bool colourPart : {true, false}) {
+        SCOPED_TRACE(colourPart);
+        TKRCountedPtr<KFFakeWindow> window;
+        KFFakeWindow::Create(window);
+        KFSetFloatingColorPicker(window);
+        TKRCountedPtr<TKFLeafPart> target;
+        if (colourPart) {
+            TKRCountedPtr<TKFColorPart> made;
+            TKFColorPart::Create(made);
+            target = made.Get();
+        } else {
+            TKRCountedPtr<ColourTarget> made;
+            TKRCountedPtrOut<ColourTarget>(&made).AdoptNew(new ColourTarget);
+            target = made.Get();
+        }
+        {
+            TKRCountedPtr<TColorPickerPart> picker;
+            TColorPickerPart::Create(picker);
+            picker->SetTarget(target->AsPart());
+        }
+        TKRCountedPtr<TKFBaseWindow> kept;
+        KFGetFloatingColorPicker(kept);
+        EXPECT_EQ(kept == nullptr, colourPart);
+        KFReleaseFloatingColorPicker();
+        window->Close();
+    }
+}
+
+// With a real transform behind the colour manager the monitor mark follows the
+// selected colour: a channel past full intensity lies outside the monitor's gamut. No
+// output engine is installed, so every device colour lies inside the output gamut and
+// the output mark and warning swatch stay hidden.
+TEST_F(ColorPicker, TheMonitorMarkFollowsARealTransformsGamut)
+{
+    TKRCountedPtr<TKRColorTransform> transform;
+    TKRColorTransform::Create(transform);
+    TKRCountedPtr<TKRColorManager> real;
+    TKRCountedPtrOut<TKRColorManager>(&real).AdoptNew(new TKRColorManager(transform));
+    KRSetColorManager(real.Get());
+    Make(false, true);
+    GiveModel(KFCode("RGB "));
+    picker->BindChildren();
+    struct {
+        KRColorRGB colour;
+        bool outside;
+    } const cases[] = {
+        {{8192, 8192, 8192}, false},
+        {{20000, 0, 0}, true},
+        {{16384, 16384, 16384}, false},
+        {{0, 0, 16385}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.colour.red);
+        picker->SetForegroundColor(c.colour);
+        EXPECT_EQ(Child("Moog")->IsShown(), c.outside);
+        EXPECT_FALSE(Child("Poog")->IsShown());
+        EXPECT_FALSE(Child("Cwrn")->IsShown());
+    }
 }

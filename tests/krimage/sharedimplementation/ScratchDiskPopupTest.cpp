@@ -94,8 +94,8 @@ TEST(ImageLibraryRegistrations, EachNameCreatesItsClassAndRecordsWriteBack)
 {
     DriveQuery drives(&ThreeDrives);
     for (const char* name :
-         {"TKFScratchDiskPopup", "TColorUINodePart", "TColorPickerSwatch", "TBitmapSliderPart",
-          "TGradientBitmapPart", "TGradientPickerPart", "TColorPickerPart"}) {
+         {"TImagePart", "TKFScratchDiskPopup", "TColorUINodePart", "TColorPickerSwatch",
+          "TBitmapSliderPart", "TGradientBitmapPart", "TGradientPickerPart", "TColorPickerPart"}) {
         SCOPED_TRACE(name);
         TKRCountedPtr<TKFLeafPart> made;
         KFCreateDefaultPart(TKRDynamicString(name), 0, &made, true);
