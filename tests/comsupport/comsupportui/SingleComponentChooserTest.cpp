@@ -491,10 +491,11 @@ TEST_F(SingleChooser, APressDragsTheComponentOntoTheChooserOfAnotherWindow)
     desktop->RemoveWindow(b);
     a->Close();
     b->Close();
+}
 
 // Filling its header, the chooser reaches the parent's right edge from where it stands,
-// so a parent that takes its children's width does not grow at every layout; without
-// the option it keeps its own width.
+// so a parent that takes its children's width does not grow at every layout (a chooser
+// without the option is in FillsToItsParentsRightEdgeWithThePanelAtTheHeadersEnd).
 TEST_F(SingleChooser, AFilledHeaderReachesTheParentsRightEdgeAndNoFurther)
 {
     parent->SetBounds(TKRRect(0, 0, 300, 200), false, false);
@@ -507,9 +508,4 @@ TEST_F(SingleChooser, AFilledHeaderReachesTheParentsRightEdgeAndNoFurther)
     chooser->Refresh();
     chooser->GetBoundsInParent(bounds);
     EXPECT_EQ(bounds.right, 300);
-    chooser->SetFillHeader(false);
-    chooser->Refresh();
-    chooser->GetBoundsInParent(bounds);
-    EXPECT_LT(bounds.right, 300);
-    EXPECT_GT(bounds.right, 60);
 }
