@@ -1,6 +1,7 @@
 // The part classes of the browser, in their table's order: part records in 'Node',
 // 'Dlog' and 'Wind' resources name them. The rows stay in this one module, constructed
 // top to bottom; further classes join at their rows as they are built.
+#include "browser/BrowserContentPart.h"
 #include "browser/BrowserPart.h"
 #include "browser/CommonBrowserPart.h"
 #include "parts/KFPartRegistry.h"
@@ -9,5 +10,6 @@ namespace {
 
 TClassRegister<TCommonBrowserPart> gRegisterCommonBrowserPart;
 TClassRegister<TBrowserPart> gRegisterBrowserPart;
+TClassRegister<TBrowserContentPart> gRegisterBrowserContentPart;
 
 } // namespace
