@@ -4,6 +4,8 @@
 #include "browser/BrowserContentPart.h"
 #include "browser/BrowserPart.h"
 #include "browser/CommonBrowserPart.h"
+#include "browser/ComponentDocumentWindow.h"
+#include "browser/KFNewOptions.h"
 #include "parts/KFPartRegistry.h"
 
 namespace {
@@ -11,5 +13,7 @@ namespace {
 TClassRegister<TCommonBrowserPart> gRegisterCommonBrowserPart;
 TClassRegister<TBrowserPart> gRegisterBrowserPart;
 TClassRegister<TBrowserContentPart> gRegisterBrowserContentPart;
+TClassRegister<TKFNewOptions> gRegisterNewOptions;
+TClassRegister<TComponentDocumentWindow> gRegisterComponentDocumentWindow;
 
 } // namespace
