@@ -6,6 +6,7 @@
 #include "browser/CommonBrowserPart.h"
 #include "browser/ComponentDocumentWindow.h"
 #include "browser/KFNewOptions.h"
+#include "browser/PresetPart.h"
 #include "parts/KFPartRegistry.h"
 
 namespace {
@@ -13,6 +14,7 @@ namespace {
 TClassRegister<TCommonBrowserPart> gRegisterCommonBrowserPart;
 TClassRegister<TBrowserPart> gRegisterBrowserPart;
 TClassRegister<TBrowserContentPart> gRegisterBrowserContentPart;
+TClassRegister<TPresetPart> gRegisterPresetPart;
 TClassRegister<TKFNewOptions> gRegisterNewOptions;
 TClassRegister<TComponentDocumentWindow> gRegisterComponentDocumentWindow;
 
