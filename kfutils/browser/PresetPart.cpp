@@ -202,6 +202,8 @@ void TPresetPart::ShowSelectedFolder()
         return;
     }
     TKRCountedPtr<TBrowserFolder> held(folder);
+    // A folder read from a list or a group block has no files until it is scanned.
+    folder->RescanIfNeeded();
     if (folder->IsOnDisk()) {
         if (fGrid) {
             fGrid->SetFolder(folder, false);

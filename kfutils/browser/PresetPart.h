@@ -39,6 +39,8 @@ public:
     static void Create(TKRCountedPtr<TPresetPart>& out);
 
     void ShowFileTexts(TBrowserFile* file);
+    // The selection let go of, as its dialog does when it opens in a remembered folder.
+    void ReleaseSelectedFile() { SelectFileQuietly(); }
     void ShowSelectedFolder();
     bool IsInDialog() const { return fInDialog != 0; }
     void SetInDialog(bool inDialog) { fInDialog = inDialog; }
