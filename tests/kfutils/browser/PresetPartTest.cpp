@@ -17,6 +17,7 @@
 #include "lists/KFHierarchicalListPart.h"
 #include "support/KFPartTestSupport.h"
 #include "support/KFRecordingAlertPresenter.h"
+#include "support/KRRecordingContext.h"
 
 using namespace browsertest;
 
@@ -275,6 +276,43 @@ TEST_F(PresetPartTest, TheLargePreviewSitsBesideTheTitle)
     EXPECT_EQ(fPart->PreviewBox(KFBrowserLayoutSquare), TKRRect(193, 14, 257, 78));
     EXPECT_EQ(fPart->PreviewBox(KFBrowserLayoutWide), TKRRect(193, 14, 279, 78));
     EXPECT_TRUE(fPart->PreviewBox(KFBrowserLayoutNotSet).IsEmpty()) << "no box for it";
+}
+
+TEST_F(PresetPartTest, TheLargePreviewIsDrawnFramedForBothLayouts)
+{
+    ReadTree(fPart);
+    TKRCountedPtr<TBrowserGroup> group = DBGroup({{"One", {"a.prs"}}});
+    fPart->SetGroup(group);
+    TBrowserFolder* one = group->GetFolders()[0];
+    TBrowserFile* file = fPart->GetSelectedFilePtr();
+    ASSERT_NE(file, nullptr);
+    for (int32_t layout : {KFBrowserLayoutSquare, KFBrowserLayoutWide, 5}) {
+        one->SetPreviewLayout(layout);
+        TKRCountedPtr<KRRecordingContext> context;
+        TKRCountedPtrOut<KRRecordingContext>(&context).AdoptNew(new KRRecordingContext);
+        fPart->DrawContent(context, TKRRect(0, 0, 600, 400));
+        const TKRRect box = fPart->PreviewBox(layout);
+        if (box.IsEmpty()) {
+            EXPECT_EQ(context->Count("FrameRect"), 0) << "no preview for layout " << layout;
+            continue;
+        }
+        TKRRect image;
+        file->GetImageRect(layout, KFBrowserLargeIcons, image);
+        ASSERT_FALSE(image.IsEmpty());
+        const int32_t left = box.left + ((box.right - box.left) - (image.right - image.left)) / 2;
+        const TKRRect placed(left, box.top, left + image.right - image.left,
+                             box.top + image.bottom - image.top);
+        const std::vector<std::string> fills = context->CallsNamed("FillRectWithColor");
+        ASSERT_FALSE(fills.empty()) << layout;
+        EXPECT_NE(fills[0].find(KRRecordingContext::Text(box)), std::string::npos) << fills[0];
+        const std::vector<std::string> frames = context->CallsNamed("FrameRect");
+        ASSERT_EQ(frames.size(), 1u) << layout;
+        EXPECT_EQ(frames[0], "FrameRect(" + KRRecordingContext::Text(placed) + ")");
+        bool wide = false;
+        for (const std::string& pen : context->CallsNamed("SetPen"))
+            wide = wide || pen.find(", 4, ") != std::string::npos;
+        EXPECT_TRUE(wide) << "a pen 4 units wide";
+    }
 }
 
 TEST_F(PresetPartTest, MessagesFromItsControls)
