@@ -155,6 +155,10 @@ public:
     bool IsRelative() const { return fRelative != 0; }
     void SetRelative(bool relative) { fRelative = relative; }
     bool IsSeparator() const;
+    // This folder's row and its subfolders' rows, into the target or after it; the row's
+    // identifier, or none for a folder that is not on disk.
+    uint32_t AddOwnRow(TBrowserTreeContext* context, TKFHierarchicalListPart* tree, uint32_t target,
+                       bool asChild);
 
 protected:
     // The first 'name' of the description file; false when there is none.
@@ -163,9 +167,6 @@ protected:
     void SetNameFromPath();
     // The description file's entries; a file that cannot be read raises.
     void ReadDescriptions();
-    // This folder's row and its subfolders' rows; the row's identifier, or none.
-    uint32_t AddOwnRow(TBrowserTreeContext* context, TKFHierarchicalListPart* tree, uint32_t target,
-                       bool asChild);
 
     TKRCountedPtrArray<TBrowserFile> fFiles;
     TKRDynamicString fPath;

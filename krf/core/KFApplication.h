@@ -329,6 +329,8 @@ public:
     // identifier; the base makes none.
     virtual void CreateBuiltInImplementation(const KRInterfaceId& classIdentifier,
                                              TKRCountedPtr<IKRBuiltInImplementation>& out);
+    // The new-options dialog's "do not ask again" box; the framework keeps nothing.
+    virtual void SkipNewOptions(bool skip);
 
     // ---- the application's stream-based side: the preferences block
     void ReadToken(uint32_t key, TKRiostream& stream) override;

@@ -539,3 +539,5 @@ void TKFApplication::Close()
         fClipboard->Clear();
     fClipboard = nullptr;
 }
+
+void TKFApplication::SkipNewOptions(bool) {}

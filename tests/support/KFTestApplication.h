@@ -138,6 +138,10 @@ public:
     };
     std::vector<Opened> opened;
 
+    // Records the new-options dialog's answers.
+    void SkipNewOptions(bool skip) override { skipNewOptions.push_back(skip); }
+    std::vector<bool> skipNewOptions;
+
     // Deletes whatever the deferred queue still holds: queued actions hold the
     // application, which could otherwise not go.
     void DropQueued()

@@ -192,6 +192,7 @@ protected:
         strings[16] = "Cannot save ^0";
         strings[18] = kDescriptionFile;
         strings[19] = "Names hold none of \\ / : * ? \" < > |";
+        strings[21] = "The folder list holds no folders.";
         strings[22] = "The file is not valid.";
         strings[24] = "Save all files again?";
         strings[25] = "Cannot read ^0";

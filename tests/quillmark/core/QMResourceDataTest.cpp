@@ -507,12 +507,12 @@ TEST_F(BuiltData, TheComponentAndMixedValueTextsHoldTheEntriesTheirReadersTake)
         // The choosers' none title and title suffix, the preset prompts.
         {2600, 2, {}, {1, 2}},
         {10015, 2, {}, {1, 2}},
-        // The browser's alerts: the file operations name their path; a file not valid,
-        // saving again, no Libraries folder.
+        // The browser's alerts: the file operations name their path; a folder list
+        // without folders, a file not valid, saving again, no Libraries folder.
         {7777,
          29,
          {8, 9, 10, 11, 13, 14, 15, 16, 17, 26},
-         {8, 9, 10, 11, 13, 14, 15, 16, 17, 20, 23, 25, 26, 29}},
+         {8, 9, 10, 11, 13, 14, 15, 16, 17, 20, 22, 23, 25, 26, 29}},
     };
     for (const auto& list : lists) {
         SCOPED_TRACE(list.id);

@@ -1,0 +1,276 @@
+// The preset dialog over a folder list on the test's folders and a 'Bfam' component of
+// the component server whose files end in ".dlg".
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BrowserFileTestSupport.h"
+#include "KRstrstream.h"
+#include "browser/BrowserDialog.h"
+#include "browser/BrowserDialogFamily.h"
+#include "browser/BrowserFolderGrid.h"
+#include "browser/PresetPart.h"
+#include "componentserver/Component.h"
+#include "componentserver/ComponentServer.h"
+#include "comsupport/ComponentTestSupport.h"
+#include "controls/KFStaticTextPart.h"
+#include "core/KFEditorBuild.h"
+#include "lists/KFHierarchicalListPart.h"
+#include "support/KFRecordingAlertPresenter.h"
+
+namespace {
+
+using namespace browsertest;
+
+constexpr uint32_t kDialogClass = KFCode("Tdlg");
+
+// The browser side of the test's component: files ending in ".dlg".
+class DialogKind : public TKRCountedObject, public IBrowserFamilyComponent {
+public:
+    KRErr QueryInterface(const KRInterfaceId& id, void* slot) override
+    {
+        if (id == IID_IBrowserFamilyComponent)
+            return KRAnswerInterface<IBrowserFamilyComponent>(slot, this);
+        return TKRCountedObject::QueryInterface(id, slot);
+    }
+    uint32_t AddRef() override { return TKRCountedObject::AddRef(); }
+    uint32_t Release() override { return TKRCountedObject::Release(); }
+    void GetName(TKRString& name) override { name.SetCString("Dialog files"); }
+    int16_t GetIconBaseId() override { return 0; }
+    void AddFileTypes(TKRFileTypeList& list) override
+    {
+        TKRFileTypeRecord record(KFCode("DLGF"), 0);
+        record.AddExtension(TKRDynamicString("dlg"));
+        list.Add(record);
+    }
+    bool GetPreview(IKRFile*, TKRPixelBufferInfo&, uint8_t&, uint8_t*&) override { return false; }
+    void AddDragFlavors(IKRFile*, TBrowserFlavorList&) override {}
+    bool GetDragData(IKRFile*, uint32_t, int32_t, TKRCountedPtr<IKRUnknown>&) override
+    {
+        return false;
+    }
+    bool HandlesDoubleClick(IKRFile*) override { return false; }
+};
+
+void MakeDialogComponent(TKRCountedPtr<TComponent>& out)
+{
+    TComponent::Create(out);
+    TKRCountedPtr<DialogKind> kind;
+    TKRCountedPtrOut<DialogKind>(&kind).AdoptNew(new DialogKind);
+    kind->AddRef();
+    out->SetImplementation(static_cast<TKRCountedObject*>(kind.Get()));
+}
+
+class BrowserDialogTest : public BrowserTest {
+protected:
+    void SetUp() override
+    {
+        BrowserTest::SetUp();
+        TBrowserDialog::ForgetRememberedFolders();
+        fServer = KRCreateComponentServer();
+        fServer->RegisterFamily(TKRString63("Browser kinds"), nullptr,
+                                KFBrowserDialogComponentFamily, MakeDialogComponent, 0, -1, 1,
+                                false);
+        KRTestCOMP record;
+        record.familyId = KFBrowserDialogComponentFamily;
+        record.classId = kDialogClass;
+        record.name = "Dialog kind";
+        record.classVersion = 1;
+        ResourceFileBuilder builder;
+        builder.Add(KFCode("COMP"), 128, KRCOMPBytes(record));
+        fClasses = std::make_unique<KRScopedResourceImage>(tmp / "classes.rsrc", builder.Build());
+        fServer->ScanCOMPResources(nullptr, nullptr, fClasses->Get(), nullptr, 0, nullptr, nullptr);
+        ASSERT_TRUE(KRMakeTree(Prog(), {{"Lists", nullptr},
+                                        {"Lists\\One", nullptr},
+                                        {"Lists\\One\\a.dlg", "a"},
+                                        {"Lists\\One\\b.dlg", "b"},
+                                        {"Lists\\Two", nullptr},
+                                        {"Lists\\Two\\c.dlg", "c"},
+                                        {"Empty", nullptr}}));
+    }
+    void TearDown() override
+    {
+        app->DropQueued();
+        TBrowserDialog::ForgetRememberedFolders();
+        KRDeleteComponentServer();
+        fClasses.reset();
+        BrowserTest::TearDown();
+    }
+    // A dialog whose tree holds the preset part and its children, as read.
+    TKRCountedPtr<TBrowserDialog> Dialog()
+    {
+        TKRCountedPtr<TBrowserDialog> dialog;
+        TBrowserDialog::Create(dialog);
+        TKRCountedPtr<TPresetPart> preset;
+        TPresetPart::Create(preset);
+        preset->SetPartID(KFBrowserDialogPresetID);
+        preset->SetBounds(TKRRect(0, 0, 600, 400), false, false);
+        TKRCountedPtr<TKFHierarchicalListPart> list;
+        TKFHierarchicalListPart::Create(list);
+        list->SetPartID(KFPresetListID);
+        list->SetBounds(TKRRect(0, 0, 150, 400), false, false);
+        TKRCountedPtr<TKFNodePart> scroller;
+        TKFNodePart::Create(scroller);
+        scroller->SetPartID(KFPresetScrollerID);
+        scroller->SetBounds(TKRRect(160, 100, 600, 400), false, false);
+        TKRCountedPtr<TKFStaticTextPart> position, title;
+        TKFStaticTextPart::Create(position);
+        position->SetPartID(KFPresetScrollID);
+        TKFStaticTextPart::Create(title);
+        title->SetPartID(KFPresetTitleID);
+        title->SetBounds(TKRRect(300, 20, 580, 40), false, false);
+        for (TKFLeafPart* child :
+             std::vector<TKFLeafPart*>{list.Get(), scroller.Get(), position.Get(), title.Get()})
+            preset->AddChild(child);
+        preset->SetPartVersion(1);
+        TKRstrstream empty(KRTranscoderUTF8);
+        preset->ReadSubParts(empty);
+        dialog->AddContentPart(preset, false);
+        return dialog;
+    }
+    void Finish(TKRCountedPtr<TBrowserDialog>& dialog)
+    {
+        dialog->Disconnect();
+        dialog->Close();
+        dialog = static_cast<TBrowserDialog*>(nullptr);
+    }
+    IBrowserDialog* Prepared(TBrowserDialog* dialog, const char* list = "\\Lists")
+    {
+        IBrowserDialog* preset = dialog->GetBrowserDialogInterface();
+        preset->Prepare(TKRDynamicString(list), kDialogClass, -1);
+        return preset;
+    }
+    // The list's row of the group's folder of the index chosen, as a click does.
+    void ChooseFolder(TBrowserDialog* dialog, uint32_t index)
+    {
+        TPresetPart* preset = dialog->GetPresetPart();
+        TBrowserFolder* folder = dialog->GetGroup()->GetFolders()[index];
+        preset->GetList()->SelectRow(preset->RowOf(folder));
+        preset->HandleMessage(KFPartMessageValueChanged, preset->GetList(), 0);
+    }
+
+    KFScopedEditorBuild fEditor{true};
+    TComponentServer* fServer = nullptr;
+    std::unique_ptr<KRScopedResourceImage> fClasses;
+};
+
+TEST_F(BrowserDialogTest, AcceptedWithAFileAnswersItsPathAndName)
+{
+    TKRCountedPtr<TBrowserDialog> dialog = Dialog();
+    IBrowserDialog* preset = Prepared(dialog);
+    EXPECT_EQ(preset->GetDialog(), static_cast<IKFDialogPart*>(dialog.Get()));
+    TPresetPart* part = dialog->GetPresetPart();
+    ASSERT_NE(part, nullptr);
+    EXPECT_TRUE(part->IsInDialog());
+    ASSERT_EQ(dialog->GetGroup()->GetFolders().GetCount(), 2u);
+    TBrowserFolder* one = dialog->GetGroup()->GetFolders()[0];
+    EXPECT_EQ(one->GetFamily()->GetFamilyId(), kDialogClass) << "the dialog's family";
+    ASSERT_NE(part->GetSelectedFilePtr(), nullptr);
+    EXPECT_EQ(Text(part->GetSelectedFilePtr()->GetFileName()), "a.dlg");
+    TKRCountedPtr<IKRFile> file;
+    TKRDynamicString name("untouched");
+    EXPECT_EQ(preset->GetChosenFile(file, &name), 1) << "not accepted yet";
+    EXPECT_FALSE(file);
+    dialog->HandleOK();
+    EXPECT_EQ(preset->GetChosenFile(file, &name), 0);
+    ASSERT_TRUE(file);
+    TKRDynamicString path;
+    file->GetPathName(path);
+    EXPECT_EQ(Text(path), Prog() + "Lists\\One\\a.dlg");
+    EXPECT_EQ(Text(name), Text(part->GetSelectedFilePtr()->GetDisplayName()));
+    Finish(dialog);
+}
+
+TEST_F(BrowserDialogTest, ASecondDialogOpensInTheFolderAcceptedLast)
+{
+    TKRCountedPtr<TBrowserDialog> first = Dialog();
+    IBrowserDialog* preset = Prepared(first);
+    ChooseFolder(first, 1);
+    first->HandleOK();
+    TKRCountedPtr<IKRFile> file;
+    EXPECT_EQ(preset->GetChosenFile(file, nullptr), 0);
+    Finish(first);
+    EXPECT_EQ(TBrowserDialog::CountRememberedLists(), 1u);
+
+    TKRCountedPtr<TBrowserDialog> second = Dialog();
+    Prepared(second);
+    TPresetPart* part = second->GetPresetPart();
+    ASSERT_NE(part->GetCurrentFolderPtr(), nullptr);
+    EXPECT_EQ(Text(part->GetCurrentFolderPtr()->GetPath()), Prog() + "Lists\\Two\\");
+    ASSERT_NE(part->GetSelectedFilePtr(), nullptr);
+    EXPECT_EQ(Text(part->GetSelectedFilePtr()->GetFileName()), "c.dlg");
+    // Cancelled in the first folder: the memory stays at the second.
+    ChooseFolder(second, 0);
+    second->HandleCancel();
+    EXPECT_EQ(second->GetBrowserDialogInterface()->GetChosenFile(file, nullptr), 1);
+    EXPECT_FALSE(file);
+    Finish(second);
+    TKRCountedPtr<TBrowserDialog> third = Dialog();
+    Prepared(third);
+    EXPECT_EQ(Text(third->GetPresetPart()->GetCurrentFolderPtr()->GetPath()),
+              Prog() + "Lists\\Two\\");
+    EXPECT_EQ(TBrowserDialog::CountRememberedLists(), 1u) << "one entry per list";
+    Finish(third);
+}
+
+TEST_F(BrowserDialogTest, DisconnectGivesBackTheGroupKeyUnlessItWasNone)
+{
+    for (uint32_t before : {KFCode("grpA"), 0u}) {
+        GetBrowserDB()->SetCurrentGroupKey(before);
+        TKRCountedPtr<TBrowserDialog> dialog = Dialog();
+        Prepared(dialog);
+        GetBrowserDB()->SetCurrentGroupKey(KFCode("othr"));
+        Finish(dialog);
+        EXPECT_EQ(GetBrowserDB()->GetCurrentGroupKey(), before ? before : KFCode("othr"));
+    }
+}
+
+TEST_F(BrowserDialogTest, AListWithoutFoldersAlertsAndAnswersNoFile)
+{
+    KFRecordingAlertPresenter alerts;
+    TKRCountedPtr<TBrowserDialog> dialog = Dialog();
+    IBrowserDialog* preset = Prepared(dialog, "\\Empty");
+    ASSERT_EQ(alerts.alerts.size(), 1u);
+    EXPECT_EQ(alerts.alerts[0].message, "The folder list holds no folders.");
+    dialog->HandleOK();
+    TKRCountedPtr<IKRFile> file;
+    EXPECT_EQ(preset->GetChosenFile(file, nullptr), 1) << "accepted without a file";
+    EXPECT_FALSE(file);
+    Finish(dialog);
+}
+
+TEST_F(BrowserDialogTest, ReturnInTheGridAcceptsAndTheFolderMessagesEndThere)
+{
+    TKRCountedPtr<TBrowserDialog> dialog = Dialog();
+    Prepared(dialog);
+    for (uint32_t code :
+         {KFBrowserMsgFileSelected, KFBrowserMsgFolderSelected, KFBrowserMsgLayoutDone})
+        EXPECT_EQ(dialog->HandleMessage(code, nullptr, 0), 1) << code;
+    EXPECT_FALSE(dialog->WasAccepted());
+    TBrowserFolderGrid* grid = dialog->GetPresetPart()->GetGrid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->GetMode(), KFBrowserGridInPresetDialog);
+    TKRPlatformEvent key;
+    key.character = 13;
+    grid->HandleCommandKey(&key);
+    EXPECT_TRUE(dialog->WasAccepted());
+    Finish(dialog);
+}
+
+TEST_F(BrowserDialogTest, PreparingNeedsThePresetPart)
+{
+    TKRCountedPtr<TBrowserDialog> bare;
+    TBrowserDialog::Create(bare);
+    try {
+        Prepared(bare);
+        ADD_FAILURE() << "raised nothing";
+    } catch (const TKRException& e) {
+        EXPECT_EQ(e.GetCode(), KRErrBadParameter);
+        EXPECT_STREQ(e.GetSourceFile(), "kfutils/browser/PresetPart");
+    }
+    Finish(bare);
+}
+
+} // namespace
