@@ -17,8 +17,10 @@
 #include "editors/QMHexEditor.h"
 #include "editors/QMMenuEditor.h"
 #include "editors/QMMenubarEditor.h"
+#include "editors/QMPartIDDialog.h"
 #include "editors/QMStringEditor.h"
 #include "editors/QMWindowPartEditor.h"
+#include "editors/support/QMUpdateMembersInterface.h"
 #include "parts/KFNodePart.h"
 #include "parts/KFPartRegistry.h"
 #include "windows/KFDialogoidPart.h"
@@ -64,6 +66,7 @@ TClassRegister<TQMWindowPartEditorInterface> gOwnWindowPartInterface(false);
 WindowAlias gWindowPartInterface("TQMWindowPartEditorInterface", true);
 // The framework's own window class stays first: the visual editor switches the pair.
 WindowAlias gFrameworkWindow("TKFWindow", false);
+TClassRegister<TQMPartIDDialog> gOwnPartIDDialog(false);
 DialogAlias gPartIDDialog("TQMPartIDDialog", true);
 TClassRegister<TMappedStringResWindow> gOwnMappedStringWindow(false);
 WindowAlias gMappedStringWindow("TMappedStringResWindow", true);
@@ -72,6 +75,7 @@ WindowAlias gFontPalette("TQMFontPalette", true);
 NodeAlias gImageInfoNode("TQMImageInfoNode", true);
 WindowAlias gPartEditorWindow("TQMPartEditorWindow", true);
 WindowAlias gPartHierarchyWindow("TQMPartHierarchyWindow", true);
+TClassRegister<TQMUpdateMembersInterface> gOwnUpdateMembersInterface(true);
 
 TClassRegistry* const kAliases[] = {
     &gInfoDlg,
