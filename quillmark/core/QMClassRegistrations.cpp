@@ -20,6 +20,7 @@
 #include "editors/QMPartIDDialog.h"
 #include "editors/QMStringEditor.h"
 #include "editors/QMWindowPartEditor.h"
+#include "editors/support/QMPartEditorWindow.h"
 #include "editors/support/QMUpdateMembersInterface.h"
 #include "parts/KFNodePart.h"
 #include "parts/KFPartRegistry.h"
@@ -73,6 +74,7 @@ WindowAlias gMappedStringWindow("TMappedStringResWindow", true);
 NodeAlias gColumnInfoNode("TQMColumnInfoNode", true);
 WindowAlias gFontPalette("TQMFontPalette", true);
 NodeAlias gImageInfoNode("TQMImageInfoNode", true);
+TClassRegister<TQMPartEditorWindow> gOwnPartEditorWindow(false);
 WindowAlias gPartEditorWindow("TQMPartEditorWindow", true);
 WindowAlias gPartHierarchyWindow("TQMPartHierarchyWindow", true);
 TClassRegister<TQMUpdateMembersInterface> gOwnUpdateMembersInterface(true);

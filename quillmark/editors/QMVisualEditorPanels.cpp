@@ -6,21 +6,6 @@ TKRCountedPtr<TQMPartEditorWindow> g_QMPropertyDrawer;
 TKRCountedPtr<TQMPartPalette> g_QMPartPalette;
 TKRCountedPtr<TQMFontPalette> g_QMFontPalette;
 
-void TQMPartEditorWindow::ShowPart(TKFLeafPart*, TQMWindowPartEditorInterface* window)
-{
-    fTargetWindow = window;
-}
-
-void TQMPartEditorWindow::RefreshPanel() {}
-
-void TQMPartEditorWindow::Clear() { fTargetWindow = nullptr; }
-
-void TQMPartEditorWindow::ForgetTarget(TQMWindowPartEditorInterface* window)
-{
-    if (fTargetWindow == window)
-        fTargetWindow = nullptr;
-}
-
 void TQMFontPalette::SetFromTextStyle(TKFLeafPart*) {}
 
 TQMPartEditorWindow* QMShownPropertyDrawer()
