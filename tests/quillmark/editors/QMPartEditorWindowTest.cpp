@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "KRResourceFile.h"
 #include "controls/KFCheckboxPart.h"
@@ -46,6 +47,24 @@ public:
 
 private:
     const char* fDescription;
+};
+
+// A window that records the commands and messages it is given.
+class RecordingWindow : public InvalidationWindow {
+public:
+    bool DoCommand(int32_t command) override
+    {
+        commands.push_back(command);
+        return true;
+    }
+    uint8_t HandleMessage(uint32_t code, TKFResponder* sender, intptr_t data) override
+    {
+        if (code == QMPartEditorMessageTextStyle)
+            styles.push_back(data);
+        return InvalidationWindow::HandleMessage(code, sender, data);
+    }
+    std::vector<int32_t> commands;
+    std::vector<intptr_t> styles;
 };
 
 std::string Text(const TKRString& s) { return std::string(s.GetCString(), s.GetByteLength()); }
@@ -277,4 +296,39 @@ TEST_F(PropertyDrawer, ARecordWithoutAControlIsRefusedAtTheLine)
         EXPECT_EQ(raised.line, c.line);
         delete broken;
     }
+}
+
+TEST_F(PropertyDrawer, TheFontsButtonAndTheStyleMessageReachTheWindow)
+{
+    // Nothing to reach without a window.
+    Press(QMPartEditorFontsID);
+    int style = 0;
+    EXPECT_EQ(drawer->HandleMessage(QMPartEditorMessageTextStyle, nullptr,
+                                    reinterpret_cast<intptr_t>(&style)),
+              1);
+
+    TKRCountedPtr<RecordingWindow> other;
+    TKRCountedPtrOut<RecordingWindow>(&other).AdoptNew(new RecordingWindow);
+    drawer->ShowPart(Part(11), other.Get());
+    Press(QMPartEditorFontsID);
+    EXPECT_EQ(other->commands, std::vector<int32_t>{QMPartEditorFontsCommand});
+    drawer->HandleMessage(QMPartEditorMessageTextStyle, nullptr,
+                          reinterpret_cast<intptr_t>(&style));
+    EXPECT_EQ(other->styles, std::vector<intptr_t>{reinterpret_cast<intptr_t>(&style)});
+    drawer->ForgetTarget(other.Get());
+    Perform();
+    other->Close();
+}
+
+TEST_F(PropertyDrawer, ShowingAPartOpensTheDrawerWhenThereIsNone)
+{
+    QMCloseVisualEditorPanels();
+    Perform();
+    ASSERT_EQ(g_QMPropertyDrawer.Get(), nullptr);
+    QMShowPartInDrawer(Part(11), window.Get());
+    drawer = g_QMPropertyDrawer.Get();
+    ASSERT_NE(drawer, nullptr);
+    EXPECT_TRUE(drawer->IsShown());
+    EXPECT_EQ(drawer->GetShownPart(), Part(11));
+    EXPECT_EQ(drawer->GetTargetWindow(), window.Get());
 }
