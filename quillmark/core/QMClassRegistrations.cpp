@@ -19,10 +19,13 @@
 #include "editors/QMHexEditor.h"
 #include "editors/QMMenuEditor.h"
 #include "editors/QMMenubarEditor.h"
+#include "editors/QMPartIDDialog.h"
 #include "editors/QMStringEditor.h"
 #include "editors/QMTextualResourceEditor.h"
 #include "editors/QMWindowPartEditor.h"
 #include "editors/support/QMFontPalette.h"
+#include "editors/support/QMPartEditorWindow.h"
+#include "editors/support/QMUpdateMembersInterface.h"
 #include "parts/KFNodePart.h"
 #include "parts/KFPartRegistry.h"
 #include "windows/KFDialogoidPart.h"
@@ -71,6 +74,7 @@ TClassRegister<TQMWindowPartEditorInterface> gOwnWindowPartInterface(false);
 WindowAlias gWindowPartInterface("TQMWindowPartEditorInterface", true);
 // The framework's own window class stays first: the visual editor switches the pair.
 WindowAlias gFrameworkWindow("TKFWindow", false);
+TClassRegister<TQMPartIDDialog> gOwnPartIDDialog(false);
 DialogAlias gPartIDDialog("TQMPartIDDialog", true);
 TClassRegister<TMappedStringResWindow> gOwnMappedStringWindow(false);
 WindowAlias gMappedStringWindow("TMappedStringResWindow", true);
@@ -79,8 +83,10 @@ TClassRegister<TQMFontPalette> gOwnFontPalette(false);
 WindowAlias gFontPalette("TQMFontPalette", true);
 TClassRegister<TKFFontMenuItemPart> gOwnFontMenuItemPart(true);
 NodeAlias gImageInfoNode("TQMImageInfoNode", true);
+TClassRegister<TQMPartEditorWindow> gOwnPartEditorWindow(false);
 WindowAlias gPartEditorWindow("TQMPartEditorWindow", true);
 WindowAlias gPartHierarchyWindow("TQMPartHierarchyWindow", true);
+TClassRegister<TQMUpdateMembersInterface> gOwnUpdateMembersInterface(true);
 
 TClassRegistry* const kAliases[] = {
     &gInfoDlg,

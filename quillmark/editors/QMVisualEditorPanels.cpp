@@ -7,29 +7,6 @@ TKRCountedPtr<TQMPartEditorWindow> g_QMPropertyDrawer;
 TKRCountedPtr<TQMPartPalette> g_QMPartPalette;
 TKRCountedPtr<TQMFontPalette> g_QMFontPalette;
 
-void TQMPartEditorWindow::ShowPart(TKFLeafPart*, TQMWindowPartEditorInterface* window)
-{
-    fTargetWindow = window;
-}
-
-void TQMPartEditorWindow::RefreshPanel() {}
-
-void TQMPartEditorWindow::Clear() { fTargetWindow = nullptr; }
-
-void TQMPartEditorWindow::ForgetTarget(TQMWindowPartEditorInterface* window)
-{
-    if (fTargetWindow == window)
-        fTargetWindow = nullptr;
-}
-
-uint8_t TQMPartEditorWindow::HandleMessage(uint32_t code, TKFResponder* sender, intptr_t data)
-{
-    if (code != QMApplyTextStyleMessage)
-        return TKFWindoidPart::HandleMessage(code, sender, data);
-    if (fTargetWindow)
-        fTargetWindow->HandleMessage(code, sender, data);
-    return 1;
-}
 
 TQMPartEditorWindow* QMShownPropertyDrawer()
 {

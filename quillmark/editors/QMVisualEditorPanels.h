@@ -6,33 +6,11 @@
 #pragma once
 
 #include "editors/support/QMFontPalette.h"
+#include "editors/support/QMPartEditorWindow.h"
 #include "windows/KFWindoidPart.h"
 
 class TKFLeafPart;
 class TQMWindowPartEditorInterface;
-
-// The property drawer: the plug-in of one part of one editor window.
-class TQMPartEditorWindow : public TKFWindoidPart {
-public:
-    TQMPartEditorWindow() : TKFWindoidPart(KFWindoidKindDocument) {}
-    // The part's plug-in shown (the drawer opens when it is closed).
-    virtual void ShowPart(TKFLeafPart* part, TQMWindowPartEditorInterface* window);
-    // The panel read again from its part.
-    virtual void RefreshPanel();
-    // No part shown.
-    virtual void Clear();
-    // The part of the window goes: the drawer shows nothing of it any more.
-    virtual void ForgetTarget(TQMWindowPartEditorInterface* window);
-    // The window whose part the drawer shows, or null.
-    TQMWindowPartEditorInterface* GetTargetWindow() const { return fTargetWindow; }
-    using TKFWindoidPart::HandleMessage;
-    // The font palette's style (23241) goes on to the target window, sender and data
-    // as they came; nothing without a target.
-    uint8_t HandleMessage(uint32_t code, TKFResponder* sender, intptr_t data) override;
-
-private:
-    TQMWindowPartEditorInterface* fTargetWindow = nullptr;
-};
 
 class TQMPartPalette : public TKFWindoidPart {
 public:

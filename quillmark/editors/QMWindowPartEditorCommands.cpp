@@ -30,9 +30,6 @@ IKFClipboard* Clipboard()
 
 } // namespace
 
-// The part ID dialog does not exist yet: no ID is given.
-int32_t QMAskPartID(TQMWindowPartEditorInterface*) { return 0; }
-
 void TQMWindowPartEditorInterface::FindPartByIDCommand()
 {
     if (!fEditedRoot)

@@ -49,14 +49,15 @@ std::string ReadWhole(const std::string& path)
 }
 
 const char* const kSources[] = {
-    "about.txt",         "alerts.txt",        "bodypart.txt",       "browser.txt",
-    "choosers.txt",      "colourpickers.txt", "componenttexts.txt", "componenttree.txt",
-    "componentui.txt",   "credits.txt",       "database.txt",       "dialogframe.txt",
-    "document.txt",      "filetypes.txt",     "fontpalette.txt",    "hexandstrings.txt",
-    "leafpartpanel.txt", "localizer.txt",     "mappedstrings.txt",  "menueditors.txt",
-    "menus.txt",         "mixedvalue.txt",    "nodepanels.txt",     "preferencepages.txt",
-    "preferences.txt",   "resourceforms.txt", "strings.txt",        "textdocument.txt",
-    "textpanels.txt",    "visualeditor.txt"};
+    "about.txt",           "alerts.txt",        "bodypart.txt",       "browser.txt",
+    "choosers.txt",        "colourpickers.txt", "componenttexts.txt", "componenttree.txt",
+    "componentui.txt",     "credits.txt",       "database.txt",       "dialogframe.txt",
+    "document.txt",        "filetypes.txt",     "fontpalette.txt",    "hexandstrings.txt",
+    "leafpartpanel.txt",   "localizer.txt",     "mappedstrings.txt",  "menueditors.txt",
+    "menus.txt",           "mixedvalue.txt",    "nodepanels.txt",     "partid.txt",
+    "preferencepages.txt", "preferences.txt",   "propertydrawer.txt", "resourceforms.txt",
+    "strings.txt",         "textdocument.txt",  "textpanels.txt",     "visualeditor.txt",
+};
 
 // The built file, open read-only as the current resource file for one test.
 class BuiltData : public testing::Test {
@@ -167,6 +168,13 @@ const std::vector<IndexRow>& Index()
          {Code("MLis"), Code("NewM"), Code("DelM")}},
         {Code("Node"), 203, "TKFNodePart", "TQMMenuEntryNodePart", {Code("MIdx"), Code("MEnt")}},
         {Code("Wind"), 12005, "TKFWindoidPart", "TQMWindowPartEditorInterface", {}},
+        {Code("Dlog"), 12050, "TKFDialogoidPart", "TQMPartIDDialog", {Code("PrtI"), Code("PPop")}},
+        {Code("Wind"),
+         12004,
+         "TKFWindoidPart",
+         "TQMPartEditorWindow",
+         {Code("IntL"), Code("PNam"), Code("PInf"), Code("AApl"), Code("AppI"), Code("RvrI"),
+          Code("fntB")}},
         {Code("Wind"), 12016, "TKFWindoidPart", "TMappedStringResWindow", {Code("SLis")}},
         {Code("Wind"),
          12003,
