@@ -4,6 +4,7 @@
 
 #include "core/KFEditorBuild.h"
 #include "core/QMProgramMain.h"
+#include "sharedimplementation/LibraryResampler.h"
 
 // The run time hands the arguments over as typed: a path holding "*" or "?" is never
 // expanded against the current folder.
@@ -14,5 +15,7 @@ int _dowildcard = 0;
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
     KFSetEditorBuild(true);
+    // The editor's image parts scale through the image library's resampler.
+    KRSetImageResampler(KRGetLibraryResampler());
     return QMProgramMain(instance, GetCommandLineW());
 }
