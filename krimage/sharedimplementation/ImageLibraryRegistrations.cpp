@@ -9,11 +9,14 @@
 #include "sharedimplementation/GradientBitmapPart.h"
 #include "sharedimplementation/GradientPickerPart.h"
 #include "sharedimplementation/ImagePart.h"
+#include "sharedimplementation/MovieController.h"
 #include "sharedimplementation/ScratchDiskPopup.h"
 
 namespace {
 
 TClassRegister<TImagePart> gRegisterImagePart;
+TClassRegister<TStandardMovieController> gRegisterMovieController;
+TClassRegister<TStandardMovieDisplay> gRegisterMovieDisplay;
 TClassRegister<TColorPickerSwatch> gRegisterColorPickerSwatch;
 TClassRegister<TColorPickerPart> gRegisterColorPickerPart;
 TClassRegister<TGradientPickerPart> gRegisterGradientPickerPart;

@@ -164,6 +164,13 @@ void TImagePart::UpdateShownImage()
         ResizeToShownImage();
 }
 
+void TImagePart::RefitTo(const TKRRect& area)
+{
+    fScale = FitScale(&area);
+    fShownImage.Set(nullptr);
+    UpdateShownImage();
+}
+
 void TImagePart::ResizeToShownImage()
 {
     IKRImage* shown = fShownImage.Get();
