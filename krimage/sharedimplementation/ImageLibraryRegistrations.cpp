@@ -10,6 +10,7 @@
 #include "sharedimplementation/GradientPickerPart.h"
 #include "sharedimplementation/ImagePart.h"
 #include "sharedimplementation/MovieController.h"
+#include "sharedimplementation/PrintPreviewPart.h"
 #include "sharedimplementation/ScratchDiskPopup.h"
 
 namespace {
@@ -23,5 +24,6 @@ TClassRegister<TGradientPickerPart> gRegisterGradientPickerPart;
 TClassRegister<TGradientBitmapPart> gRegisterGradientBitmapPart;
 TClassRegister<TBitmapSliderPart> gRegisterBitmapSliderPart;
 TClassRegister<TKFScratchDiskPopup> gRegisterScratchDiskPopup;
+TClassRegister<TPrintPreviewPart> gRegisterPrintPreviewPart;
 
 } // namespace
