@@ -10,6 +10,7 @@
 #include "sharedimplementation/GradientPickerPart.h"
 #include "sharedimplementation/ImagePart.h"
 #include "sharedimplementation/MovieController.h"
+#include "sharedimplementation/PageSetupUI.h"
 #include "sharedimplementation/PrintPreviewPart.h"
 #include "sharedimplementation/ScratchDiskPopup.h"
 
@@ -25,5 +26,6 @@ TClassRegister<TGradientBitmapPart> gRegisterGradientBitmapPart;
 TClassRegister<TBitmapSliderPart> gRegisterBitmapSliderPart;
 TClassRegister<TKFScratchDiskPopup> gRegisterScratchDiskPopup;
 TClassRegister<TPrintPreviewPart> gRegisterPrintPreviewPart;
+TClassRegister<TPageSetupNodePart> gRegisterPageSetupNodePart;
 
 } // namespace

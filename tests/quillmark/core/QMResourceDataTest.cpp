@@ -49,13 +49,13 @@ std::string ReadWhole(const std::string& path)
 }
 
 const char* const kSources[] = {
-    "about.txt",        "alerts.txt",          "bodypart.txt",       "browser.txt",
-    "choosers.txt",     "colourpickers.txt",   "componenttexts.txt", "componenttree.txt",
-    "componentui.txt",  "credits.txt",         "database.txt",       "dialogframe.txt",
-    "document.txt",     "filetypes.txt",       "hexandstrings.txt",  "leafpartpanel.txt",
-    "localizer.txt",    "mappedstrings.txt",   "menueditors.txt",    "menus.txt",
-    "mixedvalue.txt",   "preferencepages.txt", "preferences.txt",    "strings.txt",
-    "textdocument.txt", "visualeditor.txt"};
+    "about.txt",       "alerts.txt",        "bodypart.txt",        "browser.txt",
+    "choosers.txt",    "colourpickers.txt", "componenttexts.txt",  "componenttree.txt",
+    "componentui.txt", "credits.txt",       "database.txt",        "dialogframe.txt",
+    "document.txt",    "filetypes.txt",     "hexandstrings.txt",   "leafpartpanel.txt",
+    "localizer.txt",   "mappedstrings.txt", "menueditors.txt",     "menus.txt",
+    "mixedvalue.txt",  "pagesetup.txt",     "preferencepages.txt", "preferences.txt",
+    "strings.txt",     "textdocument.txt",  "visualeditor.txt"};
 
 // The built file, open read-only as the current resource file for one test.
 class BuiltData : public testing::Test {
@@ -116,6 +116,8 @@ const std::vector<IndexRow>& Index()
          "TKFDialogoidPart",
          nullptr,
          {Code("GrdP"), Code("slid"), Code("bitm"), Code("posi"), Code("addk"), Code("delk")}},
+        {Code("Dlog"), 11051, "TKFDialogoidPart", nullptr, {}},
+        {Code("Dlog"), 11052, "TKFDialogoidPart", nullptr, {Code("Ctxt")}},
         {Code("Node"), 2620, "TKFNodePart", nullptr, {Code("UnAv")}},
         {Code("Node"), 2624, "TKFNodePart", nullptr, {Code("Prvw")}},
         {Code("Node"), 10012, "TKFNodePart", nullptr, {Code("open"), Code("prst"), Code("save")}},
