@@ -48,3 +48,9 @@ bool KRTakeIdlePeriodChanged();
 // period changed, restarts the loop's timer with 1 while threads are ready and with
 // the smallest idle period otherwise; then runs the ready threads and the idle timers.
 void KRRunIdleWork();
+
+// The millisecond clock that timed work reads: KRGetMilliseconds unless a test installed
+// another. Answers the source installed before; null puts the system clock back.
+using KRMillisecondSource = uint32_t (*)();
+KRMillisecondSource KRSetMillisecondSource(KRMillisecondSource source);
+uint32_t KRCurrentMilliseconds();

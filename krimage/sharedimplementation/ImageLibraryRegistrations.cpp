@@ -9,16 +9,23 @@
 #include "sharedimplementation/GradientBitmapPart.h"
 #include "sharedimplementation/GradientPickerPart.h"
 #include "sharedimplementation/ImagePart.h"
+#include "sharedimplementation/MovieController.h"
+#include "sharedimplementation/PageSetupUI.h"
+#include "sharedimplementation/PrintPreviewPart.h"
 #include "sharedimplementation/ScratchDiskPopup.h"
 
 namespace {
 
 TClassRegister<TImagePart> gRegisterImagePart;
+TClassRegister<TStandardMovieController> gRegisterMovieController;
+TClassRegister<TStandardMovieDisplay> gRegisterMovieDisplay;
 TClassRegister<TColorPickerSwatch> gRegisterColorPickerSwatch;
 TClassRegister<TColorPickerPart> gRegisterColorPickerPart;
 TClassRegister<TGradientPickerPart> gRegisterGradientPickerPart;
 TClassRegister<TGradientBitmapPart> gRegisterGradientBitmapPart;
 TClassRegister<TBitmapSliderPart> gRegisterBitmapSliderPart;
 TClassRegister<TKFScratchDiskPopup> gRegisterScratchDiskPopup;
+TClassRegister<TPrintPreviewPart> gRegisterPrintPreviewPart;
+TClassRegister<TPageSetupNodePart> gRegisterPageSetupNodePart;
 
 } // namespace

@@ -36,6 +36,9 @@ TKRPixelBufferInfo Plane(void* base, int32_t rowBytes, int32_t width, int32_t he
     return plane;
 }
 
+// An image of 32-bit samples holds four 8-bit components a sample: screen pixels.
+bool HoldsPixels(IKRImage* image) { return image && image->GetBitsPerSample() == 32; }
+
 } // namespace
 
 const char TImagePart::kClassName[] = "TImagePart";
@@ -123,7 +126,10 @@ void TImagePart::RebuildDisplayImage()
     if (fDisplayImage)
         return;
     fShownImage.Set(nullptr);
-    if (fImage && fTransform) {
+    if (HoldsPixels(fImage)) {
+        // Already pixels for the screen (a resampled copy): shown as they are.
+        fDisplayImage = fImage;
+    } else if (fImage && fTransform) {
         TKRCountedPtr<TKRConvertedImage> converted;
         TKRConvertedImage::Create(converted, fTransform, fImage);
         fDisplayImage = converted.Get();
@@ -137,8 +143,9 @@ void TImagePart::UpdateShownImage()
         return;
     if (fScale == 1.0f) {
         fShownImage.Set(fDisplayImage);
+        // Pixels have no colours to convert: they are drawn from the shown image.
         if (!fThroughDisplayImage)
-            fDirect = 1;
+            fDirect = HoldsPixels(fImage) ? 0 : 1;
     } else if (fDisplayImage) {
         TKRCountedPtr<IKRImageChannel> channel;
         if (fDisplayImage->GetChannel(0, &channel) != KRNoErr || !channel)
@@ -162,6 +169,13 @@ void TImagePart::UpdateShownImage()
     }
     if (!fKeepSize)
         ResizeToShownImage();
+}
+
+void TImagePart::RefitTo(const TKRRect& area)
+{
+    fScale = FitScale(&area);
+    fShownImage.Set(nullptr);
+    UpdateShownImage();
 }
 
 void TImagePart::ResizeToShownImage()
@@ -224,7 +238,10 @@ void TImagePart::DrawContent(IKRGraphicContext* context, const TKRRect& update)
         TKRCountedPtr<TKRColorTransform> transform(fTransform.Get());
         if (!transform)
             KRGetDefaultDisplayTransform(transform);
-        if (!fDisplayImage && transform) {
+        if (!fDisplayImage && HoldsPixels(fImage)) {
+            fDisplayImage = fImage;
+            fDirect = 0;
+        } else if (!fDisplayImage && transform) {
             TKRCountedPtr<TKRConvertedImage> converted;
             TKRConvertedImage::Create(converted, transform, fImage);
             fDisplayImage = converted.Get();

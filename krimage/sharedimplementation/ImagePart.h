@@ -77,6 +77,10 @@ public:
     IKRImage* GetShownImage() const { return fShownImage.Get(); }
     TKRColorTransform* GetTransform() const { return fTransform.Get(); }
 
+protected:
+    // The scale that fits the area, the shown image made again.
+    void RefitTo(const TKRRect& area);
+
 private:
     // The tile buffer's pixels of the shown image's tiles met by the rectangle.
     void DrawThroughShownImage(IKRGraphicContext* context, IKRImage* shown, const TKRRect& inImage,

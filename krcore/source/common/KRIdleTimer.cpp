@@ -41,6 +41,24 @@ KRTickSource KRSetTickSource(KRTickSource source)
 
 uint32_t KRCurrentTick() { return g_tickSource ? g_tickSource() : KRGetTickCount(); }
 
+namespace {
+
+KRMillisecondSource g_millisecondSource = nullptr;
+
+} // namespace
+
+KRMillisecondSource KRSetMillisecondSource(KRMillisecondSource source)
+{
+    KRMillisecondSource old = g_millisecondSource;
+    g_millisecondSource = source;
+    return old;
+}
+
+uint32_t KRCurrentMilliseconds()
+{
+    return g_millisecondSource ? g_millisecondSource() : KRGetMilliseconds();
+}
+
 void KRDelay(uint32_t ticks)
 {
     uint32_t start = KRCurrentTick();

@@ -320,3 +320,30 @@ TEST_F(ImagePart, ItAnswersTheViewAndReadsItsLeafRecord)
     EXPECT_EQ(part->GetImage(), nullptr);
     EXPECT_EQ(part->GetShownImage(), nullptr);
 }
+
+TEST_F(ImagePart, AnImageOfScreenPixelsIsShownAsItIs)
+{
+    TKRCountedPtr<TKRImage> pixels;
+    TKRImage::Create(pixels);
+    pixels->Layout(0, 0, 30, 10, TKRTileFormat::Make(7, 7, 32), 1, nullptr, store.client);
+    TKRCountedPtr<IKRImageChannel> channel;
+    ASSERT_EQ(pixels->GetChannel(0, &channel), KRNoErr);
+    TKRChannelData data;
+    ASSERT_GE(channel->LockRect(TKRRect(0, 0, 30, 10), KRLockRectWrite | KRLockRectCopy, data), 0);
+    for (int32_t y = 0; y < 10; ++y)
+        for (int32_t x = 0; x < 30; ++x)
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(data.data) + data.rowBytes * y)[x] =
+                0xFF000000u | uint32_t(x * 8) << 16 | uint32_t(y * 20);
+    ASSERT_EQ(channel->CommitRect(data, true), KRNoErr);
+    // No transform is needed for pixels.
+    part->SetImage(pixels, false, nullptr);
+    EXPECT_EQ(part->GetShownImage(), pixels.Get());
+    EXPECT_FALSE(part->IsDirect());
+    Target target(30, 10);
+    part->DrawContent(target.context, TKRRect(0, 0, 30, 10));
+    for (int32_t y = 0; y < 10; ++y)
+        for (int32_t x = 0; x < 30; ++x)
+            ASSERT_EQ(target.offscreen.Pixel32(x, y),
+                      0xFF000000u | uint32_t(x * 8) << 16 | uint32_t(y * 20))
+                << x << "," << y;
+}

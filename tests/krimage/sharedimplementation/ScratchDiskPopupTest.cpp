@@ -94,8 +94,9 @@ TEST(ImageLibraryRegistrations, EachNameCreatesItsClassAndRecordsWriteBack)
 {
     DriveQuery drives(&ThreeDrives);
     for (const char* name :
-         {"TImagePart", "TKFScratchDiskPopup", "TColorUINodePart", "TColorPickerSwatch",
-          "TBitmapSliderPart", "TGradientBitmapPart", "TGradientPickerPart", "TColorPickerPart"}) {
+         {"TImagePart", "TStandardMovieController", "TStandardMovieDisplay", "TPrintPreviewPart",
+          "TKFScratchDiskPopup", "TColorUINodePart", "TColorPickerSwatch", "TBitmapSliderPart",
+          "TGradientBitmapPart", "TGradientPickerPart", "TColorPickerPart"}) {
         SCOPED_TRACE(name);
         TKRCountedPtr<TKFLeafPart> made;
         KFCreateDefaultPart(TKRDynamicString(name), 0, &made, true);

@@ -49,14 +49,15 @@ std::string ReadWhole(const std::string& path)
 }
 
 const char* const kSources[] = {
-    "about.txt",           "alerts.txt",        "bodypart.txt",       "browser.txt",
-    "choosers.txt",        "colourpickers.txt", "componenttexts.txt", "componenttree.txt",
-    "componentui.txt",     "credits.txt",       "database.txt",       "dialogframe.txt",
-    "document.txt",        "filetypes.txt",     "fontpalette.txt",    "hexandstrings.txt",
-    "leafpartpanel.txt",   "localizer.txt",     "mappedstrings.txt",  "menueditors.txt",
-    "menus.txt",           "mixedvalue.txt",    "nodepanels.txt",     "partid.txt",
-    "preferencepages.txt", "preferences.txt",   "propertydrawer.txt", "resourceforms.txt",
-    "strings.txt",         "textdocument.txt",  "textpanels.txt",     "visualeditor.txt",
+    "about.txt",         "alerts.txt",          "bodypart.txt",       "browser.txt",
+    "choosers.txt",      "colourpickers.txt",   "componenttexts.txt", "componenttree.txt",
+    "componentui.txt",   "credits.txt",         "database.txt",       "dialogframe.txt",
+    "document.txt",      "filetypes.txt",       "fontpalette.txt",    "hexandstrings.txt",
+    "leafpartpanel.txt", "localizer.txt",       "mappedstrings.txt",  "menueditors.txt",
+    "menus.txt",         "mixedvalue.txt",      "nodepanels.txt",     "pagesetup.txt",
+    "partid.txt",        "preferencepages.txt", "preferences.txt",    "propertydrawer.txt",
+    "resourceforms.txt", "strings.txt",         "textdocument.txt",   "textpanels.txt",
+    "visualeditor.txt",
 };
 
 // The built file, open read-only as the current resource file for one test.
@@ -120,6 +121,8 @@ const std::vector<IndexRow>& Index()
          "TKFDialogoidPart",
          nullptr,
          {Code("GrdP"), Code("slid"), Code("bitm"), Code("posi"), Code("addk"), Code("delk")}},
+        {Code("Dlog"), 11051, "TKFDialogoidPart", nullptr, {}},
+        {Code("Dlog"), 11052, "TKFDialogoidPart", nullptr, {Code("Ctxt")}},
         {Code("Node"), 2620, "TKFNodePart", nullptr, {Code("UnAv")}},
         {Code("Node"), 2624, "TKFNodePart", nullptr, {Code("Prvw")}},
         {Code("Node"), 10012, "TKFNodePart", nullptr, {Code("open"), Code("prst"), Code("save")}},
