@@ -568,6 +568,27 @@ void TKFWindoidPart::SetName(const TKRString& name)
 
 void TKFWindoidPart::SetWindowInfo(const TKRWindowInfo& info) { TKFBaseWindow::SetWindowInfo(info); }
 
+// No desktop window holds a windoid without a parent (the extractor's, a test's): its
+// local and screen coordinates are then one, and the base's centring would move it by
+// the centred place again at every call, at every load of a record that centres.
+void TKFWindoidPart::Center(bool horizontally, bool vertically)
+{
+    if (GetParentLeafPtr()) {
+        TKFBaseWindow::Center(horizontally, vertically);
+        return;
+    }
+    TKRRect window;
+    GetBoundsInParent(window);
+    TKRRect area;
+    GetAvailableScreenArea(area);
+    TKRPoint topLeft(window.left, window.top);
+    if (horizontally)
+        topLeft.x = area.left + ((area.right - area.left) - (window.right - window.left)) / 2;
+    if (vertically)
+        topLeft.y = area.top + ((area.bottom - area.top) - (window.bottom - window.top)) / 2;
+    SetPosition(topLeft, false, false);
+}
+
 void TKFWindoidPart::GetClientRectOf(TKRRect& rect)
 {
     // The preferences keep the normal placement of a maximized or minimized windoid.

@@ -302,6 +302,8 @@ public:
     bool MayClose() override;
     void SetName(const TKRString& name) override;
     void SetWindowInfo(const TKRWindowInfo& info) override;
+    // Without a parent a windoid's place on the screen is its position.
+    void Center(bool horizontally, bool vertically) override;
     void GetClientRectOf(TKRRect& rect) override;
     // Tell the listeners; the pane layout calls them around a drag of its split.
     void ResizeStarted() override;
