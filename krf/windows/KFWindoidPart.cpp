@@ -359,15 +359,18 @@ void TKFWindoidPart::SetContentNode(TKFLeafPart* part)
 
 void TKFWindoidPart::KeepContentSizeAboveZero()
 {
-    if (!fContent)
-        return;
-    TKRRect rect;
-    fContent->GetBoundsInParent(rect);
-    if (rect.right >= rect.left && rect.bottom >= rect.top)
-        return;
-    rect.right = std::max(rect.left, rect.right);
-    rect.bottom = std::max(rect.top, rect.bottom);
-    fContent->SetBounds(rect, true, false);
+    TKFLeafPart* const parts[] = {fContent, fController.Get()};
+    for (TKFLeafPart* part : parts) {
+        if (!part)
+            continue;
+        TKRRect rect;
+        part->GetBoundsInParent(rect);
+        if (rect.right >= rect.left && rect.bottom >= rect.top)
+            continue;
+        rect.right = std::max(rect.left, rect.right);
+        rect.bottom = std::max(rect.top, rect.bottom);
+        part->SetBounds(rect, true, false);
+    }
 }
 
 void TKFWindoidPart::FitToChildren(bool relayoutAdornments)

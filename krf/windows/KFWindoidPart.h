@@ -379,8 +379,9 @@ private:
     TKFLeafPart* FindReadPart(int32_t partID);
     void TakeOverFoundController(TKFLeafPart* found);
     void TakeOverFoundContent(TKFLeafPart* found);
-    // A content is never smaller than nothing: a record's or a constraint's negative size
-    // would bend the union the windoid fits to, and what is written would not read back.
+    // A content, and the controller, are never smaller than nothing: a record's or a
+    // constraint's negative size would bend the union the windoid fits to, and what is
+    // written would not read back.
     void KeepContentSizeAboveZero();
     // Takes replacement out of its parent and puts it into the windoid's own list after
     // old.
