@@ -267,39 +267,42 @@ inline KFSetLines KFNodeLinesSet()
     return KFJoinLines({KFImageLinesSet(), {{"OtoF 0\r\n", "OtoF 1\r\n"}}});
 }
 
-// A window's preference key is its own, a shared windoid's its family.
-inline KFSetLines KFWindowLinesSet(const std::string& prefsKey = "wpky")
+// 'Strg' is left out: a staggered window shown at its load is placed after the ones
+// shown before it, not where its record says.
+inline KFSetLines KFWindowLinesSet(bool withPrefsKey = true)
 {
-    return KFJoinLines({KFNodeLinesSet(),
-                        {{"Clos 0\r\n", "Clos 1\r\n"},
-                         {"Resz 0\r\n", "Resz 1\r\n"},
-                         {"RLim 20,20,32767,32767\r\n", "RLim 30,40,900,800\r\n"},
-                         {"Togl 0\r\n", "Togl 1\r\n"},
-                         {"Zoom 0\r\n", "Zoom 1\r\n"},
-                         {"ClkS 0\r\n", "ClkS 1\r\n"},
-                         {"Titl \"\"\r\n", "Titl \"Window title\"\r\n"},
-                         {"GrwS 0\r\n", "GrwS 1\r\n"},
-                         {"", "HSpd 1\r\n"},
-                         {"", "HasM 1\r\nMnuI 128\r\n"},
-                         {"", "WinM 1\r\n"},
-                         {"", "UZmS 300,200\r\n"},
-                         {"", "UZmP 10,20\r\n"},
-                         {"", "ZomS 600,400\r\n"},
-                         {"", "ZomP 5,6\r\n"},
-                         {"", "HCtr 1\r\n"},
-                         {"", "VCtr 1\r\n"},
-                         {"", "Frce 0\r\n"},
-                         {"", "FitW 1\r\n"},
-                         {"", "Strg 1\r\n"},
-                         {"", "FRsp frsp\r\n"},
-                         {"", "prkw " + prefsKey + "\r\n"},
-                         {"", "HCls 1\r\n"},
-                         {"", "CDoc 0\r\n"}}});
+    KFSetLines lines = KFJoinLines({KFNodeLinesSet(),
+                                    {{"Clos 0\r\n", "Clos 1\r\n"},
+                                     {"Resz 0\r\n", "Resz 1\r\n"},
+                                     {"RLim 20,20,32767,32767\r\n", "RLim 30,40,900,800\r\n"},
+                                     {"Togl 0\r\n", "Togl 1\r\n"},
+                                     {"Zoom 0\r\n", "Zoom 1\r\n"},
+                                     {"ClkS 0\r\n", "ClkS 1\r\n"},
+                                     {"Titl \"\"\r\n", "Titl \"Window title\"\r\n"},
+                                     {"GrwS 0\r\n", "GrwS 1\r\n"},
+                                     {"", "HSpd 1\r\n"},
+                                     {"", "HasM 1\r\nMnuI 128\r\n"},
+                                     {"", "WinM 1\r\n"},
+                                     {"", "UZmS 300,200\r\n"},
+                                     {"", "UZmP 10,20\r\n"},
+                                     {"", "ZomS 600,400\r\n"},
+                                     {"", "ZomP 5,6\r\n"},
+                                     {"", "HCtr 1\r\n"},
+                                     {"", "VCtr 1\r\n"},
+                                     {"", "Frce 0\r\n"},
+                                     {"", "FitW 1\r\n"},
+                                     {"", "FRsp frsp\r\n"}}});
+    if (withPrefsKey)
+        lines.push_back({"", "prkw wpky\r\n"});
+    lines.push_back({"", "HCls 1\r\n"});
+    lines.push_back({"", "CDoc 0\r\n"});
+    return lines;
 }
 
-inline KFSetLines KFWindoidLinesSet(const std::string& prefsKey = "wpky")
+// A shared windoid's preference key is its family: it writes that one.
+inline KFSetLines KFWindoidLinesSet(bool withPrefsKey = true)
 {
-    return KFJoinLines({KFWindowLinesSet(prefsKey),
+    return KFJoinLines({KFWindowLinesSet(withPrefsKey),
                         {{"", "NorB 5020\r\n"},
                          {"", "MaxB 5021\r\n"},
                          {"", "MinB 5022\r\n"},
@@ -622,9 +625,9 @@ inline const std::vector<KFTokensSet>& KFPartTableTokensSet()
                                    {{"OkID 0\r\n", "OkID 1\r\n"}, {"CnID 0\r\n", "CnID 2\r\n"}}})},
         {"TKFWindoidPart", KFWindoidLinesSet()},
         {"TKFSharedWindoidPart",
-         KFJoinLines({KFWindoidLinesSet("fmly"), {{"Faml ''''\r\n", "Faml fmly\r\n"}}})},
+         KFJoinLines({KFWindoidLinesSet(false), {{"Faml ''''\r\n", "Faml fmly\r\n"}}})},
         {"TKFToolbarWindoidPart",
-         KFJoinLines({KFWindoidLinesSet("tbfm"),
+         KFJoinLines({KFWindoidLinesSet(false),
                       {{"Faml ''''\r\n", "Faml tbfm\r\n"}, {"", "TBAR 131\r\n"}}})},
         {"TKFDrawerPart", KFJoinLines({KFWindoidLinesSet(),
                                        {{"DrwT 0\r\n", "DrwT 2\r\n"},
