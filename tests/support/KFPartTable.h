@@ -299,6 +299,16 @@ inline KFSetLines KFWindowLinesSet(bool withPrefsKey = true)
     return lines;
 }
 
+// The adornment options a windoid has not by its kind ("docu": a title bar and a shadow),
+// read after the kind.
+inline KFSetLines KFDocumentWindoidOptionsSet()
+{
+    return {{"@WnLy", "HTtl 0\r\n"},
+            {"@WnLy", "HSdb 1\r\n"},
+            {"@WnLy", "HFrm 1\r\n"},
+            {"@WnLy", "HShd 0\r\n"}};
+}
+
 // A shared windoid's preference key is its family: it writes that one.
 inline KFSetLines KFWindoidLinesSet(bool withPrefsKey = true)
 {
@@ -311,6 +321,18 @@ inline KFSetLines KFWindoidLinesSet(bool withPrefsKey = true)
                          {"Ador 1\r\n", "Ador 2\r\n"},
                          {"", "ACMv 2\r\n"},
                          {"", "BnID wbin\r\n"}}});
+}
+
+// A dialogoid ("dlog") has no frame of its own already.
+inline KFSetLines KFDialogoidLinesSet()
+{
+    return KFJoinLines({KFWindoidLinesSet(),
+                        {{"@WnLy", "HTtl 0\r\n"}, {"@WnLy", "HSdb 1\r\n"}, {"@WnLy", "HShd 0\r\n"}},
+                        {{"OkID 0\r\n", "OkID 1\r\n"},
+                         {"CnID 0\r\n", "CnID 2\r\n"},
+                         {"UDft 1\r\n", "UDft 0\r\n"},
+                         {"SkpD 0\r\n", "SkpD 1\r\n"},
+                         {"", "BtnS \"Yes\"\r\nBtnS \"No\"\r\nBtnI 7\r\nBtnI 8\r\n"}}});
 }
 
 // The face and shadow ids stay the standard ones whatever a record says.
@@ -364,7 +386,7 @@ inline KFSetLines KFStackingLinesSet()
 
 struct KFTokensSet {
     const char* className;
-    KFSetLines lines; // (default's line, set line)
+    KFSetLines lines; // (default's line, set line); ("", line) or ("@key", line) to add one
     // Child records the class needs to load as intended, put at the end of the part's
     // own list of children.
     std::string children;
@@ -623,25 +645,32 @@ inline const std::vector<KFTokensSet>& KFPartTableTokensSet()
         {"TKFWindow", KFWindowLinesSet()},
         {"TKFDialog", KFJoinLines({KFWindowLinesSet(),
                                    {{"OkID 0\r\n", "OkID 1\r\n"}, {"CnID 0\r\n", "CnID 2\r\n"}}})},
-        {"TKFWindoidPart", KFWindoidLinesSet()},
-        {"TKFSharedWindoidPart",
-         KFJoinLines({KFWindoidLinesSet(false), {{"Faml ''''\r\n", "Faml fmly\r\n"}}})},
+        {"TKFWindoidPart", KFJoinLines({KFWindoidLinesSet(), KFDocumentWindoidOptionsSet()})},
+        {"TKFSharedWindoidPart", KFJoinLines({KFWindoidLinesSet(false),
+                                              KFDocumentWindoidOptionsSet(),
+                                              {{"Faml ''''\r\n", "Faml fmly\r\n"}}})},
         {"TKFToolbarWindoidPart",
          KFJoinLines({KFWindoidLinesSet(false),
+                      KFDocumentWindoidOptionsSet(),
                       {{"Faml ''''\r\n", "Faml tbfm\r\n"}, {"", "TBAR 131\r\n"}}})},
+        // A drawer sets its adornments from its state.
         {"TKFDrawerPart", KFJoinLines({KFWindoidLinesSet(),
                                        {{"DrwT 0\r\n", "DrwT 2\r\n"},
                                         {"DrwS 4294967295\r\n", "DrwS 1\r\n"},
                                         {"TDep 0\r\n", "TDep 60\r\n"},
                                         {"MDep 0\r\n", "MDep 200\r\n"},
                                         {"Cent 0\r\n", "Cent 1\r\n"}}})},
-        {"TKFDialogoidPart",
-         KFJoinLines({KFWindoidLinesSet(),
-                      {{"OkID 0\r\n", "OkID 1\r\n"},
-                       {"CnID 0\r\n", "CnID 2\r\n"},
-                       {"UDft 1\r\n", "UDft 0\r\n"},
-                       {"SkpD 0\r\n", "SkpD 1\r\n"},
-                       {"", "BtnS \"Yes\"\r\nBtnS \"No\"\r\nBtnI 7\r\nBtnI 8\r\n"}}})},
+        {"TKFDialogoidPart", KFDialogoidLinesSet()},
+        {"TKFAlert", KFDialogoidLinesSet()},
+        {"TKFProgressWindow",
+         KFJoinLines(
+             {KFWindoidLinesSet(), KFDocumentWindoidOptionsSet(), {{"Ador 0\r\n", "Ador 2\r\n"}}})},
+        {"TKFToolTipWindow", KFJoinLines({KFWindoidLinesSet(), KFDocumentWindoidOptionsSet()})},
+        // The toolbar drawer has no title bar already and writes its own content move mode.
+        {"TKFToolbarDrawer",
+         KFJoinLines(
+             {KFWindoidLinesSet(),
+              {{"@WnLy", "HSdb 1\r\n"}, {"@WnLy", "HShd 0\r\n"}, {"ACMv 0\r\n", "ACMv 2\r\n"}}})},
     };
     return sets;
 }
@@ -665,7 +694,7 @@ inline std::string KFWithTokensSet(std::string record, const char* className)
     if (section == std::string::npos)
         return record;
     for (const auto& line : set->lines) {
-        if (line.first.empty())
+        if (line.first.empty() || line.first[0] == '@')
             continue;
         const size_t at = record.find(line.first, section);
         if (at != std::string::npos)
@@ -680,6 +709,23 @@ inline std::string KFWithTokensSet(std::string record, const char* className)
             continue;
         record.insert(inserted + 2, line.second);
         inserted += line.second.size();
+    }
+    // Lines read only after another one ("@" and its key: a windoid's adornment options
+    // after its kind) go in after that line, one after the other.
+    std::string anchor;
+    size_t after = std::string::npos;
+    for (const auto& line : set->lines) {
+        if (line.first.empty() || line.first[0] != '@')
+            continue;
+        if (line.first != anchor) {
+            anchor = line.first;
+            const size_t at = record.find("\r\n" + anchor.substr(1) + " ", section);
+            after = at == std::string::npos ? at : record.find("\r\n", at + 2);
+        }
+        if (after == std::string::npos)
+            continue;
+        record.insert(after + 2, line.second);
+        after += line.second.size();
     }
     // The part's own count closes its list: the last one in the record.
     const size_t count = record.rfind("CInN 1\r\n");
