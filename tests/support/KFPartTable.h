@@ -13,6 +13,7 @@
 #include "KRArray.h"
 #include "KRTranscoder.h"
 #include "KRstrstream.h"
+#include "lists/KFTabPart.h"
 #include "parts/KFPartGlobals.h"
 #include "parts/KFPartRegistry.h"
 #include "support/KFPartTestSupport.h"
@@ -393,7 +394,7 @@ struct KFTokensSet {
 };
 
 // A child record of the class with the id and the section's further lines.
-inline std::string KFChildRecord(const char* className, const char* section, int32_t id,
+inline std::string KFChildRecord(const char* className, const char* section, uint32_t id,
                                  const std::string& lines = "")
 {
     return std::string("Chld {\r\nPCls {\r\nClsN \"") + className + "\"\r\nPExt ''''\r\nRClN \"" +
@@ -583,16 +584,23 @@ inline const std::vector<KFTokensSet>& KFPartTableTokensSet()
          KFJoinLines({KFNodeLinesSet(), {{"Imag 0\r\n", "Imag 5040\r\n"}}})},
         {"TKFWindowControllerPart",
          KFJoinLines({KFNodeLinesSet(), {{"Imag 0\r\n", "Imag 5041\r\n"}, {"", "SScl 1\r\n"}}})},
-        {"TKFTabPart", KFJoinLines({KFNodeLinesSet(),
-                                    {{"icoT 0\r\n", "icoT 1\r\n"},
-                                     {"alNI 0\r\n", "alNI 1\r\n"},
-                                     {"TABS 0\r\n", "TABS 140\r\n"},
-                                     {"TabA 0\r\n", "TabA 2\r\n"},
-                                     {"Page 707406378\r\n", "Page 1\r\n"},
-                                     {"", "FitH 1,1\r\n"}}})},
+        {"TKFTabPart",
+         KFJoinLines({KFNodeLinesSet(),
+                      {{"icoT 0\r\n", "icoT 1\r\n"},
+                       {"alNI 0\r\n", "alNI 1\r\n"},
+                       {"TABS 0\r\n", "TABS 140\r\n"},
+                       {"TabA 0\r\n", "TabA 2\r\n"},
+                       {"Page 707406378\r\n", "Page 1\r\n"},
+                       {"", "FitH 1,1\r\n"}}}),
+         // The host of its pages and its tab area.
+         KFChildRecord("TKFNodePart", "Node", KFTabHostID, "PSzT 200,120\r\n") +
+             KFChildRecord("TKFTabArea", "Node", KFTabAreaID, "PSzT 200,24\r\n")},
         {"TKFTabArea", KFNodeLinesSet()},
-        {"TKFCollapsiblePart", KFCollapsibleLinesSet()},
-        {"TKFSelectableCollapsiblePart", KFCollapsibleLinesSet()},
+        // Its content, below the header.
+        {"TKFCollapsiblePart", KFCollapsibleLinesSet(),
+         KFChildRecord("TKFNodePart", "Node", 5, "PSzT 120,40\r\n")},
+        {"TKFSelectableCollapsiblePart", KFCollapsibleLinesSet(),
+         KFChildRecord("TKFNodePart", "Node", 5, "PSzT 120,40\r\n")},
         {"TKFCollapsibleListPart", KFStackingLinesSet()},
         {"TKFEditableCollapsibleListPart", KFStackingLinesSet()},
         {"TKFStackingPart", KFStackingLinesSet()},
@@ -609,18 +617,35 @@ inline const std::vector<KFTokensSet>& KFPartTableTokensSet()
         {"TKFDockablePart", KFNodeLinesSet()},
         {"TKFDockAreaNodePart", KFNodeLinesSet()},
         {"TKFToolbarDockArea", KFNodeLinesSet()},
-        {"TKFCmdBindingsEditPart", KFNodeLinesSet()},
-        {"TKFChooserPart", KFJoinLines({KFNodeLinesSet(),
-                                        {{"Trig ''''\r\n", "Trig trig\r\n"},
-                                         {"Stor ''''\r\n", "Stor stor\r\n"},
-                                         {"ChKn File\r\n", "ChKn Fold\r\n"},
-                                         {"Titl \"\"\r\n", "Titl \"Choose\"\r\n"},
-                                         {"Ftyp 0\r\n", "Ftyp 2,TEXT,PICT\r\n"},
-                                         {"DFtp ****\r\n", "DFtp TEXT\r\n"}}})},
-        {"TKFSynchronizerPart", KFJoinLines({KFNodeLinesSet(),
-                                             {{"SrcP ''''\r\n", "SrcP srcp\r\n"},
-                                              {"DstP ''''\r\n", "DstP dstp\r\n"},
-                                              {"DtaT ''''\r\n", "DtaT TEXT\r\n"}}})},
+        // The eight parts it shows a binding in, by their ids.
+        {"TKFCmdBindingsEditPart", KFNodeLinesSet(),
+         KFChildRecord("TKFStaticTextPart", "STxt", KFCode("oldc")) +
+             KFChildRecord("TKFCmdEditTextPart", "STxt", KFCode("newc")) +
+             KFChildRecord("TKFStaticTextPart", "STxt", KFCode("dup1")) +
+             KFChildRecord("TKFStaticTextPart", "STxt", KFCode("dup2")) +
+             KFChildRecord("TKFCheckboxPart", "Chkb", KFCode("StkS")) +
+             KFChildRecord("TKFTextPopupPart", "TxtP", KFCode("ctxt")) +
+             KFChildRecord("TKFTextPopupPart", "TxtP", KFCode("catg")) +
+             KFChildRecord("TKFListPart", "List", KFCode("List"))},
+        {"TKFChooserPart",
+         KFJoinLines({KFNodeLinesSet(),
+                      {{"Trig ''''\r\n", "Trig trig\r\n"},
+                       {"Stor ''''\r\n", "Stor stor\r\n"},
+                       {"ChKn File\r\n", "ChKn Fold\r\n"},
+                       {"Titl \"\"\r\n", "Titl \"Choose\"\r\n"},
+                       {"Ftyp 0\r\n", "Ftyp 2,TEXT,PICT\r\n"},
+                       {"DFtp ****\r\n", "DFtp TEXT\r\n"}}}),
+         // Its trigger and the part that stores what was chosen.
+         KFChildRecord("TKFTextButtonPart", "TBtn", KFCode("trig")) +
+             KFChildRecord("TKFEditTextPart", "ETxt", KFCode("stor"))},
+        {"TKFSynchronizerPart",
+         KFJoinLines({KFNodeLinesSet(),
+                      {{"SrcP ''''\r\n", "SrcP srcp\r\n"},
+                       {"DstP ''''\r\n", "DstP dstp\r\n"},
+                       {"DtaT ''''\r\n", "DtaT str\r\n"}}}),
+         // The two parts it copies between.
+         KFChildRecord("TKFEditTextPart", "ETxt", KFCode("srcp")) +
+             KFChildRecord("TKFEditTextPart", "ETxt", KFCode("dstp"))},
         {"TKFCmdEditTextPart",
          {{"Just 8\r\n", "Just 2\r\n"},
           {"Titl \"\"\r\n", "Titl \"Command\"\r\n"},
