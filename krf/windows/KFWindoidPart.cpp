@@ -359,15 +359,18 @@ void TKFWindoidPart::SetContentNode(TKFLeafPart* part)
 
 void TKFWindoidPart::KeepContentSizeAboveZero()
 {
-    if (!fContent)
-        return;
-    TKRRect rect;
-    fContent->GetBoundsInParent(rect);
-    if (rect.right >= rect.left && rect.bottom >= rect.top)
-        return;
-    rect.right = std::max(rect.left, rect.right);
-    rect.bottom = std::max(rect.top, rect.bottom);
-    fContent->SetBounds(rect, true, false);
+    TKFLeafPart* const parts[] = {fContent, fController.Get()};
+    for (TKFLeafPart* part : parts) {
+        if (!part)
+            continue;
+        TKRRect rect;
+        part->GetBoundsInParent(rect);
+        if (rect.right >= rect.left && rect.bottom >= rect.top)
+            continue;
+        rect.right = std::max(rect.left, rect.right);
+        rect.bottom = std::max(rect.top, rect.bottom);
+        part->SetBounds(rect, true, false);
+    }
 }
 
 void TKFWindoidPart::FitToChildren(bool relayoutAdornments)
@@ -567,6 +570,27 @@ void TKFWindoidPart::SetName(const TKRString& name)
 }
 
 void TKFWindoidPart::SetWindowInfo(const TKRWindowInfo& info) { TKFBaseWindow::SetWindowInfo(info); }
+
+// No desktop window holds a windoid without a parent (the extractor's, a test's): its
+// local and screen coordinates are then one, and the base's centring would move it by
+// the centred place again at every call, at every load of a record that centres.
+void TKFWindoidPart::Center(bool horizontally, bool vertically)
+{
+    if (GetParentLeafPtr()) {
+        TKFBaseWindow::Center(horizontally, vertically);
+        return;
+    }
+    TKRRect window;
+    GetBoundsInParent(window);
+    TKRRect area;
+    GetAvailableScreenArea(area);
+    TKRPoint topLeft(window.left, window.top);
+    if (horizontally)
+        topLeft.x = area.left + ((area.right - area.left) - (window.right - window.left)) / 2;
+    if (vertically)
+        topLeft.y = area.top + ((area.bottom - area.top) - (window.bottom - window.top)) / 2;
+    SetPosition(topLeft, false, false);
+}
 
 void TKFWindoidPart::GetClientRectOf(TKRRect& rect)
 {

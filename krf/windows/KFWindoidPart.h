@@ -302,6 +302,8 @@ public:
     bool MayClose() override;
     void SetName(const TKRString& name) override;
     void SetWindowInfo(const TKRWindowInfo& info) override;
+    // Without a parent a windoid's place on the screen is its position.
+    void Center(bool horizontally, bool vertically) override;
     void GetClientRectOf(TKRRect& rect) override;
     // Tell the listeners; the pane layout calls them around a drag of its split.
     void ResizeStarted() override;
@@ -377,8 +379,9 @@ private:
     TKFLeafPart* FindReadPart(int32_t partID);
     void TakeOverFoundController(TKFLeafPart* found);
     void TakeOverFoundContent(TKFLeafPart* found);
-    // A content is never smaller than nothing: a record's or a constraint's negative size
-    // would bend the union the windoid fits to, and what is written would not read back.
+    // A content, and the controller, are never smaller than nothing: a record's or a
+    // constraint's negative size would bend the union the windoid fits to, and what is
+    // written would not read back.
     void KeepContentSizeAboveZero();
     // Takes replacement out of its parent and puts it into the windoid's own list after
     // old.

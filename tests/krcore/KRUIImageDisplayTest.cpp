@@ -40,6 +40,32 @@ TEST(UIImageDisplay, ANewDisplayIsEmptyAndWritesAnEmptyBlock)
 }
 
 // Without interface images nothing is found: the ids stay and are written back.
+// A transparency is held as it is written: one too small for the text reads as none,
+// so what is written reads back and is written the same.
+TEST(UIImageDisplay, ATransparencyIsHeldAsItIsWritten)
+{
+    const struct {
+        const char* read;
+        const char* written;
+    } cases[] = {
+        {"Trns 0.000000000000000000001\r\n", "ImgT {\r\n}\r\n"},
+        {"Trns 0.0000004\r\n", "ImgT {\r\n}\r\n"},
+        {"Trns 0.0000006\r\n", "ImgT {\r\nTrns 0.000001\r\n}\r\n"},
+        {"Trns 0.25\r\n", "ImgT {\r\nTrns 0.25\r\n}\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.read);
+        TKRUIImageDisplay display;
+        Read(display, c.read);
+        const std::string written = Written(display);
+        EXPECT_EQ(written, c.written);
+        TKRUIImageDisplay again;
+        Read(again, written.substr(8, written.size() - 8 - 3));
+        EXPECT_EQ(Written(again), written);
+        EXPECT_EQ(again.GetTransparency(), display.GetTransparency());
+    }
+}
+
 TEST(UIImageDisplay, MissingImagesKeepTheirIds)
 {
     TKRUIImageDisplay display;

@@ -143,7 +143,8 @@ TEST(MalformedTrees, AValueWithMoreNumbersThanItTakesIsWrittenSoThatItReadsBack)
 
 // A windoid's content whose record has a size below zero ('PSzT 0,-1'), in a windoid
 // shown from the start ('IniV 1'): the windoid stands at the same place at every load,
-// so what it writes reads back the same. Every windoid-family record with a content.
+// so what it writes reads back the same. Every windoid-family record with a content,
+// and the controllers of those with one.
 TEST(MalformedTrees, AWindoidContentOfNegativeSizeLeavesTheWindoidInPlace)
 {
     TRoundTripper tripper;
@@ -153,33 +154,37 @@ TEST(MalformedTrees, AWindoidContentOfNegativeSizeLeavesTheWindoidInPlace)
         if (std::find(std::begin(kWindoidClasses), std::end(kWindoidClasses), className) ==
             std::end(kWindoidClasses))
             continue;
-        const size_t content = sample.record.find("PIDT 30\r\n");
-        const size_t visible = sample.record.find("IniV 0\r\n");
-        if (content == std::string::npos || visible == std::string::npos)
-            continue;
-        const std::string size = "PSzT ";
-        const size_t at = sample.record.find(size, content);
-        ASSERT_NE(at, std::string::npos) << className;
-        const size_t end = sample.record.find("\r\n", at);
-        for (const char* negative : {"0,-1", "-1,0", "-3,-2"}) {
-            std::string record = sample.record;
-            record.replace(visible, 6, "IniV 1");
-            record.replace(at + size.size(), end - at - size.size(), negative);
-            for (const TForm form : {TForm::Plain, TForm::Localized}) {
-                SCOPED_TRACE(className + " " + negative +
-                             (form == TForm::Plain ? ", plain" : ", localized"));
-                TKRCountedPtr<TResourceStrings> strings;
-                const std::string text =
-                    form == TForm::Plain ? record
-                                         : tripper.Localize(sample.resourceType, record, strings);
-                const TRoundTrip trip = tripper.Try(sample.resourceType, text, strings, form);
-                EXPECT_TRUE(trip.loaded);
-                EXPECT_EQ("", trip.failure);
+        // The content (30), and the controller (31) where the class has one.
+        for (const char* id : {"PIDT 30\r\n", "PIDT 31\r\n"}) {
+            const size_t content = sample.record.find(id);
+            const size_t visible = sample.record.find("IniV 0\r\n");
+            if (content == std::string::npos || visible == std::string::npos)
+                continue;
+            const std::string size = "PSzT ";
+            const size_t at = sample.record.find(size, content);
+            ASSERT_NE(at, std::string::npos) << className;
+            const size_t end = sample.record.find("\r\n", at);
+            for (const char* negative : {"0,-1", "-1,0", "-3,-2"}) {
+                std::string record = sample.record;
+                record.replace(visible, 6, "IniV 1");
+                record.replace(at + size.size(), end - at - size.size(), negative);
+                for (const TForm form : {TForm::Plain, TForm::Localized}) {
+                    SCOPED_TRACE(className + " " + negative +
+                                 (form == TForm::Plain ? ", plain" : ", localized"));
+                    TKRCountedPtr<TResourceStrings> strings;
+                    const std::string text =
+                        form == TForm::Plain
+                            ? record
+                            : tripper.Localize(sample.resourceType, record, strings);
+                    const TRoundTrip trip = tripper.Try(sample.resourceType, text, strings, form);
+                    EXPECT_TRUE(trip.loaded);
+                    EXPECT_EQ("", trip.failure);
+                }
             }
+            ++tried;
         }
-        ++tried;
     }
-    EXPECT_GE(tried, 2u);
+    EXPECT_GE(tried, 4u);
 }
 
 class RecordingConsole : public TSiftonConsole {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "KRArray.h"
 #include "KRTranscoder.h"
 #include "KRstrstream.h"
+#include "lists/KFTabPart.h"
 #include "parts/KFPartGlobals.h"
 #include "parts/KFPartRegistry.h"
 #include "support/KFPartTestSupport.h"
@@ -236,15 +238,169 @@ inline std::string KFMacRomanRecord(TKFLeafPart* part)
 }
 
 // The tokens a class writes set away from their defaults in its sample: each line of
-// the default instance's record (after its class name) becomes the one given; a line
-// the default does not write goes in after the part's own version ('PVrs'). Classes
+// the default instance's record (after its class name) becomes the one given; lines
+// the default does not write go in after the part's own version ('PVrs'). Classes
 // not listed keep the default instance's record. The ids a class sets after its read
 // whatever the record said (a text button's face, a scroll bar's images) stay as they
 // are, and an icon button's 'ButF' carries the sticky and toggle-off flags once more.
+// Lines every class of a kind writes, set away from their defaults: the image part's
+// display and tiling, the node part's flags, a window's information and placement, a
+// windoid's options. Joined into the classes' sets below.
+using KFSetLines = std::vector<std::pair<std::string, std::string>>;
+
+inline KFSetLines KFJoinLines(std::initializer_list<KFSetLines> parts)
+{
+    KFSetLines joined;
+    for (const KFSetLines& part : parts)
+        joined.insert(joined.end(), part.begin(), part.end());
+    return joined;
+}
+
+inline KFSetLines KFImageLinesSet()
+{
+    return {{"ImgT {\r\n}\r\n", "ImgT {\r\nImag 5000\r\nHitT 5001\r\nTrns 0.5\r\nChop 2\r\n}\r\n"},
+            {"tile 0\r\n", "tile 1\r\n"},
+            {"", "gcol {\r\nRedT 1000\r\nGrnT 2000\r\nBluT 3000\r\n}\r\n"}};
+}
+
+inline KFSetLines KFNodeLinesSet()
+{
+    return KFJoinLines({KFImageLinesSet(), {{"OtoF 0\r\n", "OtoF 1\r\n"}}});
+}
+
+// 'Strg' is left out: a staggered window shown at its load is placed after the ones
+// shown before it, not where its record says.
+inline KFSetLines KFWindowLinesSet(bool withPrefsKey = true)
+{
+    KFSetLines lines = KFJoinLines({KFNodeLinesSet(),
+                                    {{"Clos 0\r\n", "Clos 1\r\n"},
+                                     {"Resz 0\r\n", "Resz 1\r\n"},
+                                     {"RLim 20,20,32767,32767\r\n", "RLim 30,40,900,800\r\n"},
+                                     {"Togl 0\r\n", "Togl 1\r\n"},
+                                     {"Zoom 0\r\n", "Zoom 1\r\n"},
+                                     {"ClkS 0\r\n", "ClkS 1\r\n"},
+                                     {"Titl \"\"\r\n", "Titl \"Window title\"\r\n"},
+                                     {"GrwS 0\r\n", "GrwS 1\r\n"},
+                                     {"", "HSpd 1\r\n"},
+                                     {"", "HasM 1\r\nMnuI 128\r\n"},
+                                     {"", "WinM 1\r\n"},
+                                     {"", "UZmS 300,200\r\n"},
+                                     {"", "UZmP 10,20\r\n"},
+                                     {"", "ZomS 600,400\r\n"},
+                                     {"", "ZomP 5,6\r\n"},
+                                     {"", "HCtr 1\r\n"},
+                                     {"", "VCtr 1\r\n"},
+                                     {"", "Frce 0\r\n"},
+                                     {"", "FitW 1\r\n"},
+                                     {"", "FRsp frsp\r\n"}}});
+    if (withPrefsKey)
+        lines.push_back({"", "prkw wpky\r\n"});
+    lines.push_back({"", "HCls 1\r\n"});
+    lines.push_back({"", "CDoc 0\r\n"});
+    return lines;
+}
+
+// The adornment options a windoid has not by its kind ("docu": a title bar and a shadow),
+// read after the kind.
+inline KFSetLines KFDocumentWindoidOptionsSet()
+{
+    return {{"@WnLy", "HTtl 0\r\n"},
+            {"@WnLy", "HSdb 1\r\n"},
+            {"@WnLy", "HFrm 1\r\n"},
+            {"@WnLy", "HShd 0\r\n"}};
+}
+
+// A shared windoid's preference key is its family: it writes that one.
+inline KFSetLines KFWindoidLinesSet(bool withPrefsKey = true)
+{
+    return KFJoinLines({KFWindowLinesSet(withPrefsKey),
+                        {{"", "NorB 5020\r\n"},
+                         {"", "MaxB 5021\r\n"},
+                         {"", "MinB 5022\r\n"},
+                         {"", "DokB 5023\r\n"},
+                         {"CanD 0\r\n", "CanD 3\r\n"},
+                         {"Ador 1\r\n", "Ador 2\r\n"},
+                         {"", "ACMv 2\r\n"},
+                         {"", "BnID wbin\r\n"}}});
+}
+
+// A dialogoid ("dlog") has no frame of its own already.
+inline KFSetLines KFDialogoidLinesSet()
+{
+    return KFJoinLines({KFWindoidLinesSet(),
+                        {{"@WnLy", "HTtl 0\r\n"}, {"@WnLy", "HSdb 1\r\n"}, {"@WnLy", "HShd 0\r\n"}},
+                        {{"OkID 0\r\n", "OkID 1\r\n"},
+                         {"CnID 0\r\n", "CnID 2\r\n"},
+                         {"UDft 1\r\n", "UDft 0\r\n"},
+                         {"SkpD 0\r\n", "SkpD 1\r\n"},
+                         {"", "BtnS \"Yes\"\r\nBtnS \"No\"\r\nBtnI 7\r\nBtnI 8\r\n"}}});
+}
+
+// The face and shadow ids stay the standard ones whatever a record says.
+inline KFSetLines KFTextPopupLinesSet()
+{
+    return {{"", "Menu 200\r\n"},
+            {"", "TSty {\r\nFace 1\r\nLogS 14\r\nFntN \"Popup face\"\r\nUISt -1\r\n}\r\n"},
+            {"", "MnuT 1\r\n"},
+            {"", "Titl \"Pop-up\"\r\n"},
+            {"", "DrwS 0\r\n"},
+            {"", "DrwB 0\r\n"},
+            {"", "CPrp 2\r\n"}};
+}
+
+inline KFSetLines KFImageControlLinesSet()
+{
+    return {{"", "Stik 0\r\n"},
+            {"", "Togl 0\r\n"},
+            {"", "SDCM 1\r\n"},
+            {"Unpr {\r\n}\r\n", "Unpr {\r\nImag 5010\r\n}\r\n"},
+            {"MOvr {\r\n}\r\n", "MOvr {\r\nImag 5011\r\n}\r\n"},
+            {"UPHl {\r\n}\r\n", "UPHl {\r\nImag 5012\r\n}\r\n"},
+            {"Prsd {\r\n}\r\n", "Prsd {\r\nImag 5013\r\nTrns 0.25\r\n}\r\n"},
+            {"PMOv {\r\n}\r\n", "PMOv {\r\nImag 5014\r\n}\r\n"},
+            {"PHil {\r\n}\r\n", "PHil {\r\nImag 5015\r\n}\r\n"},
+            {"Disa {\r\n}\r\n", "Disa {\r\nImag 5016\r\nChop 1\r\n}\r\n"}};
+}
+
+inline KFSetLines KFListLinesSet()
+{
+    return {{"", "CelH 22\r\n"}, {"", "Sngl 0\r\n"}, {"", "Mult 1\r\n"},
+            {"", "Disj 1\r\n"},  {"", "Cust 1\r\n"}, {"", "DrgC 1\r\n"},
+            {"", "DDrp 1\r\n"},  {"", "FilP 0\r\n"}, {"", "LCrs 1\r\n"}};
+}
+
+inline KFSetLines KFCollapsibleLinesSet()
+{
+    return KFJoinLines({KFNodeLinesSet(),
+                        {{"", "Hnam \"Section\"\r\n"},
+                         {"useC 0\r\n", "useC 1\r\n"},
+                         {"FilH 1\r\n", "FilH 0\r\n"},
+                         {"", "colp 0\r\n"}}});
+}
+
+inline KFSetLines KFStackingLinesSet()
+{
+    return KFJoinLines(
+        {KFNodeLinesSet(),
+         {{"LMar 0\r\n", "LMar 7\r\n"}, {"VSpc 2\r\n", "VSpc 5\r\n"}, {"", "Tree 1\r\n"}}});
+}
+
 struct KFTokensSet {
     const char* className;
-    std::vector<std::pair<std::string, std::string>> lines; // (default's line, set line)
+    KFSetLines lines; // (default's line, set line); ("", line) or ("@key", line) to add one
+    // Child records the class needs to load as intended, put at the end of the part's
+    // own list of children.
+    std::string children;
 };
+
+// A child record of the class with the id and the section's further lines.
+inline std::string KFChildRecord(const char* className, const char* section, uint32_t id,
+                                 const std::string& lines = "")
+{
+    return std::string("Chld {\r\nPCls {\r\nClsN \"") + className + "\"\r\nPExt ''''\r\nRClN \"" +
+           className + "\"\r\n" + section + " {\r\nPIDT " + std::to_string(id) + "\r\n" + lines +
+           "PVrs 1\r\n}\r\n}\r\n}\r\n";
+}
 
 inline const std::vector<KFTokensSet>& KFPartTableTokensSet()
 {
@@ -348,8 +504,198 @@ inline const std::vector<KFTokensSet>& KFPartTableTokensSet()
           {"CstR 0\r\n", "CstR 1\r\n"},
           {"MnDp 0\r\n", "MnDp 5\r\n"},
           {"MxDp 100\r\n", "MxDp 90\r\n"}}},
-        {"TKFSolidColorPart",
-         {{"Trns 0\r\n", "Trns 1\r\n"}}},
+        {"TKFSolidColorPart", {{"Trns 0\r\n", "Trns 1\r\n"}}},
+        {"TKFOffscreenPart", {{"KpAR 1\r\n", "KpAR 0\r\n"}}},
+        {"TKFNodePart", KFNodeLinesSet()},
+        {"TKFAutoUpdateMembersFinder", KFNodeLinesSet()},
+        {"TKFImagePart", KFImageLinesSet()},
+        {"TKFTextPopupPart", KFTextPopupLinesSet()},
+        {"TKFIconPopupPart", KFJoinLines({KFTextPopupLinesSet(), {{"", "Icon 130\r\n"}}})},
+        {"TKFLanguagePopupMenu", KFTextPopupLinesSet()},
+        {"TKFEditTextPart",
+         {{"Text \"\"\r\n", "Text \"12.5\"\r\n"},
+          {"", "NtyA 1\r\n"},
+          {"", "ASSB 1\r\n"},
+          {"Ntfy 1\r\n", "Ntfy 0\r\n"},
+          {"TInf {\r\n}\r\n",
+           "TInf {\r\nTxtK 1\r\nTMin 1\r\nTMax 50\r\nTBmp 2\r\nMaxS 20\r\nTDec 1\r\n"
+           "Just 4\r\nSpac 1.5\r\nRang 1\r\nUnit 1\r\nShUn 0\r\nMult 2\r\n}\r\n"},
+          {"", "FilP 1\r\n"},
+          {"", "ColB {\r\nRedT 4000\r\nGrnT 5000\r\nBluT 6000\r\n}\r\n"}}},
+        {"TKFImageControlPart", KFImageControlLinesSet()},
+        {"TKFOverlayImageControlPart",
+         KFJoinLines({KFImageControlLinesSet(),
+                      {{"UnpO {\r\n}\r\n", "UnpO {\r\nImag 5030\r\n}\r\n"},
+                       {"", "PrsO {\r\nImag 5031\r\n}\r\n"},
+                       {"", "OfWP 1\r\n"}}})},
+        {"TKFImageControlTextPart",
+         KFJoinLines({KFImageControlLinesSet(),
+                      {{"Titl \"\"\r\n", "Titl \"Image text\"\r\n"},
+                       {"", "PTCo {\r\nRedT 100\r\nGrnT 200\r\nBluT 300\r\n}\r\n"},
+                       {"", "UTCo {\r\nCLID MjAc\r\n}\r\n"}}})},
+        {"TKFToolbarPart", KFJoinLines({KFImageControlLinesSet(),
+                                        {{"Chop 0\r\n", "Chop 1\r\n"},
+                                         {"", "ASTb 0\r\n"},
+                                         {"HorL 1\r\n", "HorL 0\r\n"},
+                                         {"Glob 1\r\n", "Glob 0\r\n"},
+                                         {"Cpkt 0\r\n", "Cpkt 1\r\n"},
+                                         {"Tint 4294967295\r\n", "Tint 4278255360\r\n"},
+                                         {"Scal 1\r\n", "Scal 1.5\r\n"},
+                                         {"CCof 1\r\n", "CCof 0.5\r\n"},
+                                         {"TlRc ''''\r\n", "TlRc tlrc\r\n"},
+                                         {"", "SpSz 9\r\n"},
+                                         {"", "RAct 1\r\n"}}})},
+        {"TKFListPart", KFListLinesSet()},
+        {"TKFNameListPart", KFListLinesSet()},
+        {"TKFRuledListPart", KFListLinesSet()},
+        {"TKFStringListPart", KFListLinesSet()},
+        {"TKFHierarchicalListPart",
+         // The editor's form starts its one column at 0.
+         {{"NClm 1\r\nCSrt 25\r\n", "NClm 3\r\nCSrt 25,80,140\r\n"},
+          {"NClm 1\r\nCSrt 0\r\n", "NClm 3\r\nCSrt 25,80,140\r\n"},
+          {"DrwL 0\r\n", "DrwL 1\r\n"},
+          {"DrgF CLst\r\n", "DrgF hlst\r\n"},
+          {"SlfD 0\r\n", "SlfD 1\r\n"}}},
+        {"TKFRadioCluster", KFJoinLines({KFNodeLinesSet(), {{"", "DspF 1\r\n"}}})},
+        {"TKFScrollPart",
+         KFJoinLines({KFNodeLinesSet(),
+                      {{"SInc 1,1\r\n", "SInc 4,6\r\n"},
+                       {"CHrz 0\r\n", "CHrz 1\r\n"},
+                       {"CVrt 0\r\n", "CVrt 1\r\n"},
+                       {"ErUn 1\r\n", "ErUn 0\r\n"},
+                       {"EClr {\r\nRedT 33833\r\nGrnT 39744\r\nBluT 44113\r\n}\r\n",
+                        "EClr {\r\nRedT 100\r\nGrnT 200\r\nBluT 300\r\n}\r\n"}}})},
+        {"TKFSplitBarPart",
+         {{"minS 20\r\n", "minS 35\r\n"},
+          {"maxS 20\r\n", "maxS 45\r\n"},
+          {"SptM 0\r\n", "SptM 1\r\n"},
+          {"SptD 0\r\n", "SptD 1\r\n"}}},
+        {"TKFFramePart", KFJoinLines({KFNodeLinesSet(),
+                                      {{"fWid 1\r\n", "fWid 3\r\n"},
+                                       {"fKin 15\r\n", "fKin 4\r\n"},
+                                       {"fShd 0\r\n", "fShd 1\r\n"},
+                                       {"", "fFil MjAc\r\n"},
+                                       {"", "fCol MADa\r\n"}}})},
+        {"TKFAutoCenteringPart", KFJoinLines({KFNodeLinesSet(), {{"Bord 0\r\n", "Bord 6\r\n"}}})},
+        {"TKFNodeReferencePart",
+         KFJoinLines(
+             {KFNodeLinesSet(), {{"NRes 0\r\n", "NRes 4100\r\n"}, {"NRrs 0\r\n", "NRrs 1\r\n"}}})},
+        {"TKFScalableImagePart",
+         KFJoinLines({KFNodeLinesSet(), {{"Imag 0\r\n", "Imag 5040\r\n"}}})},
+        {"TKFWindowControllerPart",
+         KFJoinLines({KFNodeLinesSet(), {{"Imag 0\r\n", "Imag 5041\r\n"}, {"", "SScl 1\r\n"}}})},
+        {"TKFTabPart",
+         KFJoinLines({KFNodeLinesSet(),
+                      {{"icoT 0\r\n", "icoT 1\r\n"},
+                       {"alNI 0\r\n", "alNI 1\r\n"},
+                       {"TABS 0\r\n", "TABS 140\r\n"},
+                       {"TabA 0\r\n", "TabA 2\r\n"},
+                       {"Page 707406378\r\n", "Page 1\r\n"},
+                       {"", "FitH 1,1\r\n"}}}),
+         // The host of its pages and its tab area.
+         KFChildRecord("TKFNodePart", "Node", KFTabHostID, "PSzT 200,120\r\n") +
+             KFChildRecord("TKFTabArea", "Node", KFTabAreaID, "PSzT 200,24\r\n")},
+        {"TKFTabArea", KFNodeLinesSet()},
+        // Its content, below the header.
+        {"TKFCollapsiblePart", KFCollapsibleLinesSet(),
+         KFChildRecord("TKFNodePart", "Node", 5, "PSzT 120,40\r\n")},
+        {"TKFSelectableCollapsiblePart", KFCollapsibleLinesSet(),
+         KFChildRecord("TKFNodePart", "Node", 5, "PSzT 120,40\r\n")},
+        {"TKFCollapsibleListPart", KFStackingLinesSet()},
+        {"TKFEditableCollapsibleListPart", KFStackingLinesSet()},
+        {"TKFStackingPart", KFStackingLinesSet()},
+        {"TKFPreviewControlerPart",
+         KFJoinLines({KFNodeLinesSet(),
+                      {{"PVID ''''\r\n", "PVID prvt\r\n"}, {"PVKN ''''\r\n", "PVKN imag\r\n"}}}),
+         // The target it names ('prvt').
+         KFChildRecord("TKFRectPart", "RctP", 1886549620, "PSzT 40,30\r\n")},
+        {"TKFPartSwitcher", KFNodeLinesSet()},
+        {"TKFSplit3Part", KFNodeLinesSet()},
+        {"TKFMonitorChooserPart", KFNodeLinesSet()},
+        {"TKFCurveEditorPart", KFNodeLinesSet()},
+        {"TKFCurveDisplayPart", KFNodeLinesSet()},
+        {"TKFDockablePart", KFNodeLinesSet()},
+        {"TKFDockAreaNodePart", KFNodeLinesSet()},
+        {"TKFToolbarDockArea", KFNodeLinesSet()},
+        // The eight parts it shows a binding in, by their ids.
+        {"TKFCmdBindingsEditPart", KFNodeLinesSet(),
+         KFChildRecord("TKFStaticTextPart", "STxt", KFCode("oldc")) +
+             KFChildRecord("TKFCmdEditTextPart", "STxt", KFCode("newc")) +
+             KFChildRecord("TKFStaticTextPart", "STxt", KFCode("dup1")) +
+             KFChildRecord("TKFStaticTextPart", "STxt", KFCode("dup2")) +
+             KFChildRecord("TKFCheckboxPart", "Chkb", KFCode("StkS")) +
+             KFChildRecord("TKFTextPopupPart", "TxtP", KFCode("ctxt")) +
+             KFChildRecord("TKFTextPopupPart", "TxtP", KFCode("catg")) +
+             KFChildRecord("TKFListPart", "List", KFCode("List"))},
+        {"TKFChooserPart",
+         KFJoinLines({KFNodeLinesSet(),
+                      {{"Trig ''''\r\n", "Trig trig\r\n"},
+                       {"Stor ''''\r\n", "Stor stor\r\n"},
+                       {"ChKn File\r\n", "ChKn Fold\r\n"},
+                       {"Titl \"\"\r\n", "Titl \"Choose\"\r\n"},
+                       {"Ftyp 0\r\n", "Ftyp 2,TEXT,PICT\r\n"},
+                       {"DFtp ****\r\n", "DFtp TEXT\r\n"}}}),
+         // Its trigger and the part that stores what was chosen.
+         KFChildRecord("TKFTextButtonPart", "TBtn", KFCode("trig")) +
+             KFChildRecord("TKFEditTextPart", "ETxt", KFCode("stor"))},
+        {"TKFSynchronizerPart",
+         KFJoinLines({KFNodeLinesSet(),
+                      {{"SrcP ''''\r\n", "SrcP srcp\r\n"},
+                       {"DstP ''''\r\n", "DstP dstp\r\n"},
+                       {"DtaT ''''\r\n", "DtaT str\r\n"}}}),
+         // The two parts it copies between.
+         KFChildRecord("TKFEditTextPart", "ETxt", KFCode("srcp")) +
+             KFChildRecord("TKFEditTextPart", "ETxt", KFCode("dstp"))},
+        {"TKFCmdEditTextPart",
+         {{"Just 8\r\n", "Just 2\r\n"},
+          {"Titl \"\"\r\n", "Titl \"Command\"\r\n"},
+          {"Wrap 0\r\n", "Wrap 1\r\n"},
+          {"Orie 0\r\n", "Orie 1\r\n"}}},
+        {"TKFTitleBarIconAdornment", KFNodeLinesSet()},
+        {"TKFTitleBarAdornment", KFNodeLinesSet()},
+        {"TKFSideBarAdornment", KFNodeLinesSet()},
+        {"TKFResizerAdornment", KFNodeLinesSet()},
+        {"TKFShadowAdornment", KFNodeLinesSet()},
+        {"TKFButtonBarAdornment", KFNodeLinesSet()},
+        {"TKFFrameAdornment", KFJoinLines({KFNodeLinesSet(),
+                                           {{"fWid 1\r\n", "fWid 2\r\n"},
+                                            {"fKin 15\r\n", "fKin 3\r\n"},
+                                            {"fShd 0\r\n", "fShd 1\r\n"}}})},
+        {"TKFMiniDrawerAdornment", KFJoinLines({KFNodeLinesSet(),
+                                                {{"Side 3\r\n", "Side 2\r\n"},
+                                                 {"", "DOff 40\r\n"},
+                                                 {"", "DWid 160\r\n"},
+                                                 {"", "DDep 25\r\n"},
+                                                 {"SEnd 0\r\n", "SEnd 1\r\n"}}})},
+        {"TKFWindow", KFWindowLinesSet()},
+        {"TKFDialog", KFJoinLines({KFWindowLinesSet(),
+                                   {{"OkID 0\r\n", "OkID 1\r\n"}, {"CnID 0\r\n", "CnID 2\r\n"}}})},
+        {"TKFWindoidPart", KFJoinLines({KFWindoidLinesSet(), KFDocumentWindoidOptionsSet()})},
+        {"TKFSharedWindoidPart", KFJoinLines({KFWindoidLinesSet(false),
+                                              KFDocumentWindoidOptionsSet(),
+                                              {{"Faml ''''\r\n", "Faml fmly\r\n"}}})},
+        {"TKFToolbarWindoidPart",
+         KFJoinLines({KFWindoidLinesSet(false),
+                      KFDocumentWindoidOptionsSet(),
+                      {{"Faml ''''\r\n", "Faml tbfm\r\n"}, {"", "TBAR 131\r\n"}}})},
+        // A drawer sets its adornments from its state.
+        {"TKFDrawerPart", KFJoinLines({KFWindoidLinesSet(),
+                                       {{"DrwT 0\r\n", "DrwT 2\r\n"},
+                                        {"DrwS 4294967295\r\n", "DrwS 1\r\n"},
+                                        {"TDep 0\r\n", "TDep 60\r\n"},
+                                        {"MDep 0\r\n", "MDep 200\r\n"},
+                                        {"Cent 0\r\n", "Cent 1\r\n"}}})},
+        {"TKFDialogoidPart", KFDialogoidLinesSet()},
+        {"TKFAlert", KFDialogoidLinesSet()},
+        {"TKFProgressWindow",
+         KFJoinLines(
+             {KFWindoidLinesSet(), KFDocumentWindoidOptionsSet(), {{"Ador 0\r\n", "Ador 2\r\n"}}})},
+        {"TKFToolTipWindow", KFJoinLines({KFWindoidLinesSet(), KFDocumentWindoidOptionsSet()})},
+        // The toolbar drawer has no title bar already and writes its own content move mode.
+        {"TKFToolbarDrawer",
+         KFJoinLines(
+             {KFWindoidLinesSet(),
+              {{"@WnLy", "HSdb 1\r\n"}, {"@WnLy", "HShd 0\r\n"}, {"ACMv 0\r\n", "ACMv 2\r\n"}}})},
     };
     return sets;
 }
@@ -373,17 +719,43 @@ inline std::string KFWithTokensSet(std::string record, const char* className)
     if (section == std::string::npos)
         return record;
     for (const auto& line : set->lines) {
-        if (line.first.empty()) {
-            const size_t at = record.find("PVrs ", section);
-            const size_t end = at == std::string::npos ? at : record.find("\r\n", at);
-            if (end != std::string::npos)
-                record.insert(end + 2, line.second);
+        if (line.first.empty() || line.first[0] == '@')
             continue;
-        }
         const size_t at = record.find(line.first, section);
         if (at != std::string::npos)
             record.replace(at, line.first.size(), line.second);
     }
+    // Lines the default does not write go in after the part's version, one after the
+    // other in the order given, which is the order the class writes them in.
+    const size_t version = record.find("PVrs ", section);
+    size_t inserted = version == std::string::npos ? version : record.find("\r\n", version);
+    for (const auto& line : set->lines) {
+        if (!line.first.empty() || inserted == std::string::npos)
+            continue;
+        record.insert(inserted + 2, line.second);
+        inserted += line.second.size();
+    }
+    // Lines read only after another one ("@" and its key: a windoid's adornment options
+    // after its kind) go in after that line, one after the other.
+    std::string anchor;
+    size_t after = std::string::npos;
+    for (const auto& line : set->lines) {
+        if (line.first.empty() || line.first[0] != '@')
+            continue;
+        if (line.first != anchor) {
+            anchor = line.first;
+            const size_t at = record.find("\r\n" + anchor.substr(1) + " ", section);
+            after = at == std::string::npos ? at : record.find("\r\n", at + 2);
+        }
+        if (after == std::string::npos)
+            continue;
+        record.insert(after + 2, line.second);
+        after += line.second.size();
+    }
+    // The part's own count closes its list: the last one in the record.
+    const size_t count = record.rfind("CInN 1\r\n");
+    if (!set->children.empty() && count != std::string::npos && count > section)
+        record.insert(count, set->children);
     return record;
 }
 

@@ -1,5 +1,7 @@
 #include "KRUIImageDisplay.h"
 
+#include <cmath>
+
 #include "KRException.h"
 #include "KRTokenValues.h"
 
@@ -182,9 +184,13 @@ void TKRUIImageDisplay::ReadToken(uint32_t key, TKRiostream& stream)
     case Key("Imag"):
         SetImageID(KRReadTokenShort(stream), kNoTint, 1.0f, 1.0f);
         return;
-    case Key("Trns"):
-        fTransparency = KRReadTokenFloat(stream);
+    case Key("Trns"): {
+        // Held as it is written, to a millionth: a value that writes as 0 must not be
+        // written once and then be gone.
+        const double read = KRReadTokenFloat(stream);
+        fTransparency = static_cast<float>(std::floor(read * 1000000.0 + 0.5) * 0.000001);
         return;
+    }
     default:
         TKRStreamBased::ReadToken(key, stream);
         return;

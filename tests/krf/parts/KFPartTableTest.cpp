@@ -189,7 +189,8 @@ TEST_P(PartTableRoundTrip, EveryRowsRecordIsWrittenBackAsItWasRead)
 }
 
 // A class whose tokens the table sets away from their defaults keeps every one of them:
-// each set line is in the sample, which is what the part read from it writes.
+// each set line, and each child the class needs, is in the sample, which is what the
+// part read from it writes.
 TEST_P(PartTableRoundTrip, EveryTokenSetAwayFromItsDefaultIsKeptInTheSample)
 {
     KFScopedEditorBuild form(GetParam());
@@ -205,6 +206,15 @@ TEST_P(PartTableRoundTrip, EveryTokenSetAwayFromItsDefaultIsKeptInTheSample)
             for (const auto& line : set.lines) {
                 EXPECT_NE(samples[i].record.find(line.second), std::string::npos)
                     << KFPartTable()[i].registeredName << " lost " << line.second << "\n"
+                    << samples[i].record;
+                ++checked;
+            }
+            // The children the class needs are kept, each under its id.
+            for (size_t at = set.children.find("PIDT "); at != std::string::npos;
+                 at = set.children.find("PIDT ", at + 1)) {
+                const std::string id = set.children.substr(at, set.children.find('\n', at) - at);
+                EXPECT_NE(samples[i].record.find(id), std::string::npos)
+                    << KFPartTable()[i].registeredName << " lost its child " << id << "\n"
                     << samples[i].record;
                 ++checked;
             }

@@ -92,6 +92,41 @@ TEST_F(WindoidPart, ARecordsBoundsAreTheClientWithTheTitleBarAboveIt)
     EXPECT_EQ(0, bar.top) << "the windoid grows upwards round its title bar";
 }
 
+// Without a parent the windoid's place is its position: centring puts it in the middle
+// of the screen area once, and again leaves it there, whatever it stood at before.
+TEST_F(WindoidPart, CentringWithoutAParentPlacesItOnceAndLeavesItThere)
+{
+    for (const TKRRect& from : {TKRRect(100, 100, 300, 200), TKRRect(-40, 7, 160, 107)}) {
+        TKRCountedPtr<TKFWindoidPart> windoid = NewWindoid(from, KFWindoidKindFloating);
+        TKRRect before, centred, again;
+        windoid->GetBoundsInParent(before);
+        windoid->Center(true, false);
+        windoid->GetBoundsInParent(centred);
+        windoid->Center(true, true);
+        windoid->Center(true, true);
+        windoid->GetBoundsInParent(again);
+        EXPECT_EQ(centred.top, before.top) << "the other axis stays";
+        EXPECT_EQ(centred.right - centred.left, before.right - before.left);
+        EXPECT_EQ(again.left, centred.left);
+        windoid->Center(true, true);
+        TKRRect third;
+        windoid->GetBoundsInParent(third);
+        EXPECT_EQ(third, again);
+        windoid->Close();
+    }
+    // Both windoids, of one width, end at one place.
+    TKRCountedPtr<TKFWindoidPart> a = NewWindoid(TKRRect(100, 100, 300, 200));
+    TKRCountedPtr<TKFWindoidPart> b = NewWindoid(TKRRect(-40, 7, 160, 107));
+    a->Center(true, true);
+    b->Center(true, true);
+    TKRRect ra, rb;
+    a->GetBoundsInParent(ra);
+    b->GetBoundsInParent(rb);
+    EXPECT_EQ(ra, rb);
+    a->Close();
+    b->Close();
+}
+
 TEST_F(WindoidPart, EdgeInsetIsTheHeightForTopAndBottomTheWidthOtherwise)
 {
     // No adornments: the windoid is its content.
