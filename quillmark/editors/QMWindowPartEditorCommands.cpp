@@ -175,12 +175,11 @@ bool TQMWindowPartEditorInterface::DoCommand(int32_t command)
                 PostAction(new QMDuplicatePartsAction(this, target, *fSelection, {}));
         return true;
     case QMShowRootCommand:
-        if (TQMPartEditorWindow* drawer = g_QMPropertyDrawer.Get())
-            drawer->ShowPart(fEditedRoot.Get(), this);
+        QMShowPartInDrawer(fEditedRoot.Get(), this);
         return true;
     case QMOpenDrawerCommand:
-        // Opening the drawer is its own window's; until it exists a shown one refreshes.
-        RefreshPropertyDrawer();
+        if (QMOpenPropertyDrawer())
+            RefreshPropertyDrawer();
         return true;
     case QMOpenFontPaletteCommand:
         QMOpenFontPalette();

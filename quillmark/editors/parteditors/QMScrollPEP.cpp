@@ -4,6 +4,7 @@
 #include "controls/KFEditTextPart.h"
 #include "core/KFCode.h"
 #include "editors/parteditors/QMPartKind.h"
+#include "editors/support/QMUpdateMembersInterface.h"
 #include "lists/KFScrollPart.h"
 
 QMScrollChangeAction::QMScrollChangeAction(int32_t command, TKFActionResponder* target,
@@ -75,6 +76,7 @@ void QMScrollPEP::UpdatePanelFromPart(TKFLeafPart* part)
     fScrollsVertically->SetChecked(!lockVertical, true);
     fVerticalIncrement->SetValueAsInt32(increment.y, true);
     fErasesUncovered->SetChecked(scroll->GetEraseUncovered(), true);
+    fMembers->SetMembers(scroll->GetMemberIDs());
 }
 
 void QMScrollPEP::BuildChangeAction(TKFLeafPart* part, TKFActionResponder* target,
@@ -89,8 +91,7 @@ void QMScrollPEP::BuildChangeAction(TKFLeafPart* part, TKFActionResponder* targe
         v.erasesUncovered = QMCheckedByte(fErasesUncovered);
         v.horizontalIncrement = fHorizontalIncrement->GetValueAsInt32();
         v.verticalIncrement = fVerticalIncrement->GetValueAsInt32();
-        if (auto* scroll = dynamic_cast<TKFScrollPart*>(part))
-            v.memberIDs = scroll->GetMemberIDs();
+        v.memberIDs = fMembers->GetMembers();
     }
     QMNodePEP::BuildChangeAction(part, target, action);
 }

@@ -30,6 +30,8 @@ private:
     QMScrollValues fScroll;
 };
 
+class TQMUpdateMembersInterface;
+
 class QMScrollPEP : public QMNodePEP {
 public:
     QMScrollPEP();
@@ -37,8 +39,7 @@ public:
     static void Create(TKRCountedPtr<QMPartEditorPlugin>& out);
 
     void UpdatePanelFromPart(TKFLeafPart* part) override;
-    // The member ids go in as the part holds them: the panel's 'UMBN' place holds no
-    // member list to edit them with yet.
+    // The member ids go in as the panel's member list holds them.
     void BuildChangeAction(TKFLeafPart* part, TKFActionResponder* target,
                            QMPartChangeAction*& action) override;
 
@@ -48,5 +49,5 @@ private:
     TKRCountedPtr<TKFCheckboxPart> fScrollsVertically;
     TKRCountedPtr<TKFEditTextPart> fVerticalIncrement;
     TKRCountedPtr<TKFCheckboxPart> fErasesUncovered;
-    TKRCountedPtr<TKFLeafPart> fMembers;
+    TKRCountedPtr<TQMUpdateMembersInterface> fMembers;
 };

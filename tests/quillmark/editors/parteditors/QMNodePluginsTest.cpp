@@ -13,6 +13,7 @@
 #include "editors/parteditors/QMBalloonPEP.h"
 #include "editors/parteditors/QMNodeReferencePEP.h"
 #include "editors/parteditors/QMScrollPEP.h"
+#include "editors/support/QMUpdateMembersInterface.h"
 #include "lists/KFScrollPart.h"
 #include "parts/KFImagePart.h"
 #include "parts/KFNodePart.h"
@@ -242,18 +243,19 @@ TEST_F(NodePlugins, IncrementsOfZeroOrLessStoreOneAndUndoRestores)
     }
 }
 
-TEST_F(NodePlugins, TheMemberIdsOfTheActionGoInAndComeBackOnUndo)
+TEST_F(NodePlugins, TheMemberListShowsThePartsIdsAndItsEditsGoInAndComeBackOnUndo)
 {
     auto* scroll = static_cast<TKFScrollPart*>(NewPart(kScroll));
     Fill(&QMScrollPEP::Create, scroll);
-    QMPartChangeAction* action = nullptr;
-    plugin->BuildChangeAction(scroll, window, action);
-    auto* own = dynamic_cast<QMScrollChangeAction*>(action);
-    ASSERT_NE(own, nullptr);
-    ASSERT_EQ(own->GetScrollValues().memberIDs.GetCount(), 2u) << "the part's, as they stand";
-    own->GetScrollValues().memberIDs.SetCount(0);
-    own->GetScrollValues().memberIDs.Append(9);
-    window->PerformAction(action);
+    auto* members = QMControl<TQMUpdateMembersInterface>(plugin, Code("UMBN"));
+    ASSERT_NE(members, nullptr);
+    ASSERT_EQ(members->GetMembers().GetCount(), 2u) << "the part's, as they stand";
+    EXPECT_EQ(members->GetMembers()[0], 5);
+    EXPECT_EQ(members->GetMembers()[1], 6);
+    TKRArray<int32_t> edited;
+    edited.Append(9);
+    members->SetMembers(edited);
+    Apply(scroll);
     ASSERT_EQ(scroll->GetMemberIDs().GetCount(), 1u);
     EXPECT_EQ(scroll->GetMemberIDs()[0], 9);
     Undo();
