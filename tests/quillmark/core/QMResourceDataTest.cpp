@@ -49,13 +49,14 @@ std::string ReadWhole(const std::string& path)
 }
 
 const char* const kSources[] = {
-    "about.txt",       "alerts.txt",        "bodypart.txt",        "browser.txt",
-    "choosers.txt",    "colourpickers.txt", "componenttexts.txt",  "componenttree.txt",
-    "componentui.txt", "credits.txt",       "database.txt",        "dialogframe.txt",
-    "document.txt",    "filetypes.txt",     "hexandstrings.txt",   "leafpartpanel.txt",
-    "localizer.txt",   "mappedstrings.txt", "menueditors.txt",     "menus.txt",
-    "mixedvalue.txt",  "nodepanels.txt",    "preferencepages.txt", "preferences.txt",
-    "strings.txt",     "textdocument.txt",  "textpanels.txt",      "visualeditor.txt"};
+    "about.txt",        "alerts.txt",        "bodypart.txt",        "browser.txt",
+    "choosers.txt",     "colourpickers.txt", "componenttexts.txt",  "componenttree.txt",
+    "componentui.txt",  "credits.txt",       "database.txt",        "dialogframe.txt",
+    "document.txt",     "filetypes.txt",     "hexandstrings.txt",   "leafpartpanel.txt",
+    "localizer.txt",    "mappedstrings.txt", "menueditors.txt",     "menus.txt",
+    "mixedvalue.txt",   "nodepanels.txt",    "preferencepages.txt", "preferences.txt",
+    "sliderpanels.txt", "strings.txt",       "textdocument.txt",    "textpanels.txt",
+    "visualeditor.txt", "windowpanels.txt"};
 
 // The built file, open read-only as the current resource file for one test.
 class BuiltData : public testing::Test {
@@ -211,6 +212,28 @@ const std::vector<IndexRow>& Index()
         {Code("Node"), 142, "TKFNodePart", nullptr, {Code("NPRI"), Code("NPRR")}},
         {Code("Node"), 150, "TKFNodePart", nullptr, {Code("RsID")}},
         {Code("Node"), 151, "TKFNodePart", nullptr, {Code("DynS"), Code("OtoF")}},
+        // The sections of the window, dialog and scroll-bar plug-ins.
+        {Code("Node"),
+         145,
+         "TKFNodePart",
+         nullptr,
+         {Code("WndK"), Code("WImT"), Code("WTtl"), Code("MbID"), Code("FRsp"), Code("WImg"),
+          Code("GAwy"), Code("ClkS"), Code("Rsiz"), Code("IVis"), Code("DLoc"), Code("DTop"),
+          Code("DLft"), Code("DBtm"), Code("DRgt"), Code("HTtl"), Code("HSBr"), Code("HFrm"),
+          Code("HShd"), Code("HasM"), Code("HRsp"), Code("HCls"), Code("Wiod"), Code("MinW"),
+          Code("MaxW"), Code("MinH"), Code("MaxH")}},
+        {Code("Node"),
+         146,
+         "TKFNodePart",
+         nullptr,
+         {Code("OkID"), Code("CnID"), Code("DefB"), Code("BtnL"), Code("BTtl"), Code("BtID"),
+          Code("AddB"), Code("Chng"), Code("DelB")}},
+        {Code("Node"),
+         137,
+         "TKFNodePart",
+         nullptr,
+         {Code("CurV"), Code("MinV"), Code("MaxV"), Code("PgeD"), Code("ArwD"), Code("Deac"),
+          Code("FixT"), Code("Vert"), Code("UMBN")}},
         // Their own classes have no alias: they load as themselves everywhere.
         {Code("Dlog"),
          13000,
@@ -407,7 +430,8 @@ TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
 }
 
 // The pop-ups of the plug-in sections carry their item values as the items' commands;
-// the drawing-mode pop-up is chosen by index, one item per mode from 0.
+// the drawing-mode, window-kind and frame-image pop-ups are chosen by index, one item
+// per value.
 TEST_F(BuiltData, ThePluginPopupsHoldTheirItemValues)
 {
     const struct {
@@ -423,6 +447,8 @@ TEST_F(BuiltData, ThePluginPopupsHoldTheirItemValues)
          {int32_t(Code("JstL")), int32_t(Code("JstC")), int32_t(Code("JstR")),
           int32_t(Code("JstD"))}},
         {13104, std::vector<int32_t>(11, 0)},
+        {13105, std::vector<int32_t>(8, 0)},
+        {13106, std::vector<int32_t>(4, 0)},
     };
     for (const auto& menu : menus) {
         TKRResourceHandle* handle = nullptr;
