@@ -26,6 +26,7 @@
 #include "editors/parteditors/QMRadioPEP.h"
 #include "editors/parteditors/QMScrollPEP.h"
 #include "editors/parteditors/QMScrollbarPEP.h"
+#include "editors/parteditors/QMSlidersPEP.h"
 #include "editors/parteditors/QMStaticTextPEP.h"
 #include "editors/parteditors/QMTextButtonPEP.h"
 #include "editors/parteditors/QMTextPopupPEP.h"
@@ -246,7 +247,7 @@ void QMCreatePartKinds()
     new PlainKind<TKFLinearSliderPart>("Slider (linear)", 140, 35);
     (new PlainKind<TKFDialogButtonPart>("Dialog Button", 100, 16))
         ->SetPluginFactory(&QMDialogButtonPEP::Create);
-    new CircularSliderKind;
+    (new CircularSliderKind)->SetPluginFactory(&QMCircularSliderPEP::Create);
     new PlainKind<TKFSplitBarPart>("Split Bar", 3, 200);
     (new TitledKind<TKFStaticTextPart>(QMStaticTextName, 80, 16, "Static Text"))
         ->SetPluginFactory(&QMStaticTextPEP::Create);

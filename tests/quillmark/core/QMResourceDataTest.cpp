@@ -212,7 +212,7 @@ const std::vector<IndexRow>& Index()
         {Code("Node"), 142, "TKFNodePart", nullptr, {Code("NPRI"), Code("NPRR")}},
         {Code("Node"), 150, "TKFNodePart", nullptr, {Code("RsID")}},
         {Code("Node"), 151, "TKFNodePart", nullptr, {Code("DynS"), Code("OtoF")}},
-        // The sections of the window, dialog and scroll-bar plug-ins.
+        // The sections of the window, dialog, scroll-bar and slider plug-ins.
         {Code("Node"),
          145,
          "TKFNodePart",
@@ -234,6 +234,15 @@ const std::vector<IndexRow>& Index()
          nullptr,
          {Code("CurV"), Code("MinV"), Code("MaxV"), Code("PgeD"), Code("ArwD"), Code("Deac"),
           Code("FixT"), Code("Vert"), Code("UMBN")}},
+        {Code("Node"),
+         147,
+         "TKFNodePart",
+         nullptr,
+         {Code("SlTi"), Code("SMin"), Code("SVa1"), Code("SVa2"), Code("SVa3"), Code("SMax"),
+          Code("SNbT"), Code("RTh1"), Code("RTh2"), Code("RTh3"), Code("ST1I"), Code("ST2I"),
+          Code("ST3I"), Code("SSpV"), Code("DOpt"), Code("RDO1"), Code("RDO2"), Code("RDO3"),
+          Code("RDO4"), Code("RDPO"), Code("RDP1"), Code("RDP2"), Code("RDP3"), Code("NBDC")}},
+        {Code("Node"), 149, "TKFNodePart", nullptr, {}},
         // Their own classes have no alias: they load as themselves everywhere.
         {Code("Dlog"),
          13000,

@@ -380,7 +380,7 @@ TEST_F(PartKindPlugins, EveryKindMakesItsPluginAndItsAction)
         {with(node, "Scroll Part"), 23146},                    // scroll part
         {leaf, 23100},                                         // linear slider
         {{"Leaf Part", "Text Button", "DialogButton"}, 23276}, // dialog button
-        {leaf, 23100},                                         // circular slider
+        {{"Leaf Part", "Slider", "Circular Sld"}, 23191},      // circular slider
         {leaf, 23100},                                         // split bar
         {with(leaf, "Static Text"), 23156},                    // static text
         {with(leaf, "Text Button"), 23161},                    // text button

@@ -12,6 +12,7 @@
 #include "editors/parteditors/QMRadioPEP.h"
 #include "editors/parteditors/QMScrollPEP.h"
 #include "editors/parteditors/QMScrollbarPEP.h"
+#include "editors/parteditors/QMSlidersPEP.h"
 #include "editors/parteditors/QMStaticTextPEP.h"
 #include "editors/parteditors/QMTextButtonPEP.h"
 #include "editors/parteditors/QMTextPopupPEP.h"
@@ -92,6 +93,9 @@ const Missing kMissing[] = {
     {&QMScrollbarPEP::Create, 137, KFCode("CurV"), SRC "QMScrollbarPEP", 181},
     {&QMScrollbarPEP::Create, 137, KFCode("Deac"), SRC "QMScrollbarPEP", 196},
     {&QMScrollbarPEP::Create, 137, KFCode("UMBN"), SRC "QMScrollbarPEP", 205},
+    {&QMCircularSliderPEP::Create, 147, KFCode("SlTi"), SRC "QMSlidersPEP", 431},
+    {&QMCircularSliderPEP::Create, 147, KFCode("SNbT"), SRC "QMSlidersPEP", 449},
+    {&QMCircularSliderPEP::Create, 147, KFCode("NBDC"), SRC "QMSlidersPEP", 471},
 };
 #undef SRC
 
@@ -140,6 +144,7 @@ TEST_F(PluginSections, EachPluginShowsItsChainGeneralFirst)
         {&QMWindowPEP::Create, {"Leaf Part", "Image", "Node", "Window"}},
         {&QMDialogPEP::Create, {"Leaf Part", "Image", "Node", "Window", "Dialog"}},
         {&QMScrollbarPEP::Create, {"Leaf Part", "Scrollbar"}},
+        {&QMCircularSliderPEP::Create, {"Leaf Part", "Slider", "Circular Sld"}},
     };
     for (const auto& row : rows) {
         TKRCountedPtr<QMPartEditorPlugin> made;
@@ -160,6 +165,7 @@ TEST_F(PluginSections, FillingFromNoPartIsRefusedWhereTheChainSaysSo)
         {&QMDialogButtonPEP::Create, "quillmark/editors/parteditors/QMDialogButtonPEP", 172},
         {&QMNodePEP::Create, "quillmark/editors/parteditors/QMNodePEP", 132},
         {&QMScrollPEP::Create, "quillmark/editors/parteditors/QMNodePEP", 132},
+        {&QMCircularSliderPEP::Create, "quillmark/editors/parteditors/QMSlidersPEP", 852},
     };
     for (const auto& row : rows) {
         TKRCountedPtr<QMPartEditorPlugin> made;
