@@ -196,6 +196,9 @@ public:
     virtual void LayoutAdornments();
 
     int32_t GetKind() const { return fKind; }
+    // The kind alone, for a windoid another part holds (one being edited): it stays
+    // where it is, where SetKind would move it into the desktop's layer.
+    void SetKindInPlace(int32_t kind) { fKind = kind; }
     int32_t GetDisplayState() const { return fDisplayState; }
 
     // ---- the adornment options

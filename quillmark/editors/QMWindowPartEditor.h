@@ -189,6 +189,11 @@ public:
     // ---- state
     TKFLeafPart* GetEditedRoot() const { return fEditedRoot.Get(); }
     const TKRPoint& GetSavedRootPosition() const { return fSavedRootPosition; }
+    bool GetSavedRootShown() const { return fSavedRootShown != 0; }
+    // What the edited window gets back when editing ends; the window's property panel
+    // edits these, not the windoid's own.
+    void SetSavedRootPosition(const TKRPoint& position) { fSavedRootPosition = position; }
+    void SetSavedRootShown(bool shown) { fSavedRootShown = shown ? 1 : 0; }
     bool RootWasDesktopWindow() const { return fRootWasDesktopWindow != 0; }
     void SetEditing(bool editing) { fEditing = editing; }
     const TKRColorRGB16& GetBackgroundColor() const { return fBackgroundColor; }

@@ -93,6 +93,14 @@ protected:
     // sections in it, which hold this part as their parent.
     void CloseAfterFailure(TKRCountedPtr<TKFLeafPart>& panel);
 
+    // The base section's controls that a deeper level shows other values in or
+    // rewrites: a window's position and shown flag are its editor's, and its class
+    // name follows its docking.
+    TKFEditTextPart* GetPositionXControl() const { return fPositionX.Get(); }
+    TKFEditTextPart* GetPositionYControl() const { return fPositionY.Get(); }
+    TKFCheckboxPart* GetShownControl() const { return fShown.Get(); }
+    TKFEditTextPart* GetClassNameControl() const { return fClassName.Get(); }
+
 private:
     void BindControls(TKFLeafPart* panel);
     void ReleaseControls();

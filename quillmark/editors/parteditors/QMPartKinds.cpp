@@ -19,14 +19,18 @@
 #include "editors/parteditors/QMBalloonPEP.h"
 #include "editors/parteditors/QMCheckboxPEP.h"
 #include "editors/parteditors/QMDialogButtonPEP.h"
+#include "editors/parteditors/QMDialogPEP.h"
 #include "editors/parteditors/QMEditTextPEP.h"
 #include "editors/parteditors/QMNodeReferencePEP.h"
 #include "editors/parteditors/QMPartKind.h"
 #include "editors/parteditors/QMRadioPEP.h"
 #include "editors/parteditors/QMScrollPEP.h"
+#include "editors/parteditors/QMScrollbarPEP.h"
+#include "editors/parteditors/QMSlidersPEP.h"
 #include "editors/parteditors/QMStaticTextPEP.h"
 #include "editors/parteditors/QMTextButtonPEP.h"
 #include "editors/parteditors/QMTextPopupPEP.h"
+#include "editors/parteditors/QMWindowPEP.h"
 #include "lists/KFHierarchicalListPart.h"
 #include "lists/KFListPart.h"
 #include "lists/KFScrollPart.h"
@@ -224,6 +228,7 @@ void QMCreatePartKinds()
     new PlainKind<TKFHierarchicalListPart>(QMHierarchicalListName, 90, 60);
     new PlainKind<TKFDialPart>("Dial", 40, 40);
     QMPartKind* dialog = new DialogoidKind;
+    dialog->SetPluginFactory(&QMDialogPEP::Create);
     (new EditTextKind)->SetPluginFactory(&QMEditTextPEP::Create);
     new PlainKind<TKFImageControlPart>(QMImageControlName, 50, 50);
     (new PlainKind<TKFImagePart>(QMImageName, 50, 50))->SetPluginFactory(&QMImagePEP::Create);
@@ -237,12 +242,12 @@ void QMCreatePartKinds()
     (new PlainKind<TKFRadioCluster>("Radio Button Cluster", 50, 50))
         ->SetPluginFactory(&QMRadioClusterPEP::Create);
     new PlainKind<TKFRectPart>("Rect", 50, 50);
-    new ScrollbarKind;
+    (new ScrollbarKind)->SetPluginFactory(&QMScrollbarPEP::Create);
     (new ScrollPartKind)->SetPluginFactory(&QMScrollPEP::Create);
     new PlainKind<TKFLinearSliderPart>("Slider (linear)", 140, 35);
     (new PlainKind<TKFDialogButtonPart>("Dialog Button", 100, 16))
         ->SetPluginFactory(&QMDialogButtonPEP::Create);
-    new CircularSliderKind;
+    (new CircularSliderKind)->SetPluginFactory(&QMCircularSliderPEP::Create);
     new PlainKind<TKFSplitBarPart>("Split Bar", 3, 200);
     (new TitledKind<TKFStaticTextPart>(QMStaticTextName, 80, 16, "Static Text"))
         ->SetPluginFactory(&QMStaticTextPEP::Create);
@@ -253,6 +258,7 @@ void QMCreatePartKinds()
     (new PlainKind<TKFStackingPart>("Stacking Part", 50, 50))
         ->SetPluginFactory(&QMStackingPEP::Create);
     QMPartKind* window = new WindoidKind;
+    window->SetPluginFactory(&QMWindowPEP::Create);
     QMAddPartKindAlias(TKRString255("TKFWindow"), window);
     QMAddPartKindAlias(TKRString255("TKFDialog"), dialog);
 }

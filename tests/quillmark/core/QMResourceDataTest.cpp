@@ -56,8 +56,8 @@ const char* const kSources[] = {
     "leafpartpanel.txt", "localizer.txt",       "mappedstrings.txt",  "menueditors.txt",
     "menus.txt",         "mixedvalue.txt",      "nodepanels.txt",     "pagesetup.txt",
     "partid.txt",        "preferencepages.txt", "preferences.txt",    "propertydrawer.txt",
-    "resourceforms.txt", "strings.txt",         "textdocument.txt",   "textpanels.txt",
-    "visualeditor.txt",
+    "resourceforms.txt", "sliderpanels.txt",    "strings.txt",        "textdocument.txt",
+    "textpanels.txt",    "visualeditor.txt",    "windowpanels.txt",
 };
 
 // The built file, open read-only as the current resource file for one test.
@@ -254,6 +254,37 @@ const std::vector<IndexRow>& Index()
         {Code("Node"), 142, "TKFNodePart", nullptr, {Code("NPRI"), Code("NPRR")}},
         {Code("Node"), 150, "TKFNodePart", nullptr, {Code("RsID")}},
         {Code("Node"), 151, "TKFNodePart", nullptr, {Code("DynS"), Code("OtoF")}},
+        // The sections of the window, dialog, scroll-bar and slider plug-ins.
+        {Code("Node"),
+         145,
+         "TKFNodePart",
+         nullptr,
+         {Code("WndK"), Code("WImT"), Code("WTtl"), Code("MbID"), Code("FRsp"), Code("WImg"),
+          Code("GAwy"), Code("ClkS"), Code("Rsiz"), Code("IVis"), Code("DLoc"), Code("DTop"),
+          Code("DLft"), Code("DBtm"), Code("DRgt"), Code("HTtl"), Code("HSBr"), Code("HFrm"),
+          Code("HShd"), Code("HasM"), Code("HRsp"), Code("HCls"), Code("Wiod"), Code("MinW"),
+          Code("MaxW"), Code("MinH"), Code("MaxH")}},
+        {Code("Node"),
+         146,
+         "TKFNodePart",
+         nullptr,
+         {Code("OkID"), Code("CnID"), Code("DefB"), Code("BtnL"), Code("BTtl"), Code("BtID"),
+          Code("AddB"), Code("Chng"), Code("DelB")}},
+        {Code("Node"),
+         137,
+         "TKFNodePart",
+         nullptr,
+         {Code("CurV"), Code("MinV"), Code("MaxV"), Code("PgeD"), Code("ArwD"), Code("Deac"),
+          Code("FixT"), Code("Vert"), Code("UMBN")}},
+        {Code("Node"),
+         147,
+         "TKFNodePart",
+         nullptr,
+         {Code("SlTi"), Code("SMin"), Code("SVa1"), Code("SVa2"), Code("SVa3"), Code("SMax"),
+          Code("SNbT"), Code("RTh1"), Code("RTh2"), Code("RTh3"), Code("ST1I"), Code("ST2I"),
+          Code("ST3I"), Code("SSpV"), Code("DOpt"), Code("RDO1"), Code("RDO2"), Code("RDO3"),
+          Code("RDO4"), Code("RDPO"), Code("RDP1"), Code("RDP2"), Code("RDP3"), Code("NBDC")}},
+        {Code("Node"), 149, "TKFNodePart", nullptr, {}},
         // Their own classes have no alias: they load as themselves everywhere.
         {Code("Dlog"),
          13000,
@@ -472,7 +503,8 @@ TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
 }
 
 // The pop-ups of the plug-in sections carry their item values as the items' commands;
-// the drawing-mode pop-up is chosen by index, one item per mode from 0.
+// the drawing-mode, window-kind and frame-image pop-ups are chosen by index, one item
+// per value.
 TEST_F(BuiltData, ThePluginPopupsHoldTheirItemValues)
 {
     const struct {
@@ -488,6 +520,8 @@ TEST_F(BuiltData, ThePluginPopupsHoldTheirItemValues)
          {int32_t(Code("JstL")), int32_t(Code("JstC")), int32_t(Code("JstR")),
           int32_t(Code("JstD"))}},
         {13104, std::vector<int32_t>(11, 0)},
+        {13105, std::vector<int32_t>(8, 0)},
+        {13106, std::vector<int32_t>(4, 0)},
     };
     for (const auto& menu : menus) {
         TKRResourceHandle* handle = nullptr;

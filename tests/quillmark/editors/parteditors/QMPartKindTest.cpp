@@ -365,7 +365,7 @@ TEST_F(PartKindPlugins, EveryKindMakesItsPluginAndItsAction)
         {leaf, 23100},                                         // colour part
         {leaf, 23100},                                         // hierarchical list
         {leaf, 23100},                                         // dial
-        {leaf, 23100},                                         // dialog
+        {with(with(node, "Window"), "Dialog"), 23186},         // dialog
         {with(leaf, "Edit Text"), 23126},                      // edit text
         {leaf, 23100},                                         // image control
         {with(leaf, "Image"), 23136},                          // image
@@ -376,17 +376,17 @@ TEST_F(PartKindPlugins, EveryKindMakesItsPluginAndItsAction)
         {with(leaf, "Radio Button"), 23116},                   // radio button
         {node, 23276},                                         // radio cluster
         {leaf, 23100},                                         // rect
-        {leaf, 23100},                                         // scroll bar
+        {with(leaf, "Scrollbar"), 23151},                      // scroll bar
         {with(node, "Scroll Part"), 23146},                    // scroll part
         {leaf, 23100},                                         // linear slider
         {{"Leaf Part", "Text Button", "DialogButton"}, 23276}, // dialog button
-        {leaf, 23100},                                         // circular slider
+        {{"Leaf Part", "Slider", "Circular Sld"}, 23191},      // circular slider
         {leaf, 23100},                                         // split bar
         {with(leaf, "Static Text"), 23156},                    // static text
         {with(leaf, "Text Button"), 23161},                    // text button
         {with(leaf, "Text Popup"), 23166},                     // text pop-up
         {node, 23276},                                         // stacking part
-        {leaf, 23100},                                         // window
+        {with(node, "Window"), 23181},                         // window
     };
     QMCreatePartKinds();
     ASSERT_EQ(QMGetPartKinds().GetCount(), 28u);

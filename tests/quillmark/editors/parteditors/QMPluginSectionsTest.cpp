@@ -1,19 +1,22 @@
-// The plug-ins of the text, button, edit-text, image and node parts: each control its
-// panel lacks names the plug-in's own source and line, and each plug-in shows its
-// chain's sections, general first.
+// The property plug-ins: each control its panel lacks names the plug-in's own source
+// and line, and each plug-in shows its chain's sections, general first.
 #include <gtest/gtest.h>
 
 #include "QMPluginTestSupport.h"
 #include "editors/parteditors/QMBalloonPEP.h"
 #include "editors/parteditors/QMCheckboxPEP.h"
 #include "editors/parteditors/QMDialogButtonPEP.h"
+#include "editors/parteditors/QMDialogPEP.h"
 #include "editors/parteditors/QMEditTextPEP.h"
 #include "editors/parteditors/QMNodeReferencePEP.h"
 #include "editors/parteditors/QMRadioPEP.h"
 #include "editors/parteditors/QMScrollPEP.h"
+#include "editors/parteditors/QMScrollbarPEP.h"
+#include "editors/parteditors/QMSlidersPEP.h"
 #include "editors/parteditors/QMStaticTextPEP.h"
 #include "editors/parteditors/QMTextButtonPEP.h"
 #include "editors/parteditors/QMTextPopupPEP.h"
+#include "editors/parteditors/QMWindowPEP.h"
 
 namespace {
 
@@ -77,6 +80,22 @@ const Missing kMissing[] = {
     {&QMScrollPEP::Create, 136, KFCode("UMBN"), SRC "QMScrollPEP", 204},
     {&QMBalloonPEP::Create, 133, KFCode("BTtl"), SRC "QMBalloonPEP", 174},
     {&QMBalloonPEP::Create, 151, KFCode("DynS"), SRC "QMNodePEP", 119},
+    {&QMWindowPEP::Create, 145, KFCode("WndK"), SRC "QMWindowPEP", 182},
+    {&QMWindowPEP::Create, 145, KFCode("DLoc"), SRC "QMWindowPEP", 212},
+    {&QMWindowPEP::Create, 145, KFCode("DRgt"), SRC "QMWindowPEP", 224},
+    {&QMWindowPEP::Create, 145, KFCode("HSBr"), SRC "QMWindowPEP", 230},
+    {&QMWindowPEP::Create, 145, KFCode("Wiod"), SRC "QMWindowPEP", 248},
+    {&QMWindowPEP::Create, 145, KFCode("MaxH"), SRC "QMWindowPEP", 260},
+    {&QMDialogPEP::Create, 146, KFCode("OkID"), SRC "QMDialogPEP", 210},
+    {&QMDialogPEP::Create, 146, KFCode("BtnL"), SRC "QMDialogPEP", 219},
+    {&QMDialogPEP::Create, 146, KFCode("DelB"), SRC "QMDialogPEP", 234},
+    {&QMDialogPEP::Create, 145, KFCode("MinW"), SRC "QMWindowPEP", 251},
+    {&QMScrollbarPEP::Create, 137, KFCode("CurV"), SRC "QMScrollbarPEP", 181},
+    {&QMScrollbarPEP::Create, 137, KFCode("Deac"), SRC "QMScrollbarPEP", 196},
+    {&QMScrollbarPEP::Create, 137, KFCode("UMBN"), SRC "QMScrollbarPEP", 205},
+    {&QMCircularSliderPEP::Create, 147, KFCode("SlTi"), SRC "QMSlidersPEP", 431},
+    {&QMCircularSliderPEP::Create, 147, KFCode("SNbT"), SRC "QMSlidersPEP", 449},
+    {&QMCircularSliderPEP::Create, 147, KFCode("NBDC"), SRC "QMSlidersPEP", 471},
 };
 #undef SRC
 
@@ -122,6 +141,10 @@ TEST_F(PluginSections, EachPluginShowsItsChainGeneralFirst)
         {&QMNodeReferencePEP::Create, {"Leaf Part", "Image", "Node", "Node Reference"}},
         {&QMScrollPEP::Create, {"Leaf Part", "Image", "Node", "Scroll Part"}},
         {&QMBalloonPEP::Create, {"Leaf Part", "Image", "Node", "Balloon"}},
+        {&QMWindowPEP::Create, {"Leaf Part", "Image", "Node", "Window"}},
+        {&QMDialogPEP::Create, {"Leaf Part", "Image", "Node", "Window", "Dialog"}},
+        {&QMScrollbarPEP::Create, {"Leaf Part", "Scrollbar"}},
+        {&QMCircularSliderPEP::Create, {"Leaf Part", "Slider", "Circular Sld"}},
     };
     for (const auto& row : rows) {
         TKRCountedPtr<QMPartEditorPlugin> made;
@@ -142,6 +165,7 @@ TEST_F(PluginSections, FillingFromNoPartIsRefusedWhereTheChainSaysSo)
         {&QMDialogButtonPEP::Create, "quillmark/editors/parteditors/QMDialogButtonPEP", 172},
         {&QMNodePEP::Create, "quillmark/editors/parteditors/QMNodePEP", 132},
         {&QMScrollPEP::Create, "quillmark/editors/parteditors/QMNodePEP", 132},
+        {&QMCircularSliderPEP::Create, "quillmark/editors/parteditors/QMSlidersPEP", 852},
     };
     for (const auto& row : rows) {
         TKRCountedPtr<QMPartEditorPlugin> made;
