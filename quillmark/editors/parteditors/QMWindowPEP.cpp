@@ -41,9 +41,13 @@ template <class T> void Swap(T& a, T& b)
 void QMAskForEditor(TKFResponder* responder, TKRCountedPtr<TQMWindowPartEditorInterface>& out)
 {
     out = nullptr;
-    if (responder)
-        KFPassMessageToNext(responder, QMWhichEditorMessage, responder,
-                            reinterpret_cast<intptr_t>(&out));
+    if (!responder)
+        return;
+    // The drawer writes a plain pointer into the out reference.
+    TQMWindowPartEditorInterface* answer = nullptr;
+    KFPassMessageToNext(responder, QMWhichEditorMessage, responder,
+                        reinterpret_cast<intptr_t>(&answer));
+    out = answer;
 }
 
 QMFrameFlags QMDefaultFrameFlags(int32_t kind)

@@ -17,6 +17,7 @@
 #include "editors/QMVisualEditorPanels.h"
 #include "editors/parteditors/QMPartEditorPlugin.h"
 #include "editors/parteditors/QMPartKind.h"
+#include "editors/parteditors/QMWindowPEP.h"
 #include "editors/support/QMPartEditorWindow.h"
 #include "lists/KFStackingPart.h"
 #include "quillmark/editors/QMVisualEditorTestSupport.h"
@@ -250,6 +251,11 @@ TEST_F(PropertyDrawer, OnceTheWindowGoesTheDrawerIsEmptyAndServesNoWindow)
     TQMWindowPartEditorInterface* served = nullptr;
     drawer->HandleMessage(QMPartEditorMessageTarget, nullptr, reinterpret_cast<intptr_t>(&served));
     EXPECT_EQ(served, window.Get());
+    // A plug-in asks through its responder chain, as the window plug-in does.
+    ASSERT_NE(drawer->GetPlugin(), nullptr);
+    TKRCountedPtr<TQMWindowPartEditorInterface> asked;
+    QMAskForEditor(drawer->GetPlugin(), asked);
+    EXPECT_EQ(asked.Get(), window.Get());
 
     drawer->ForgetTarget(nullptr);
     EXPECT_NE(drawer->GetPlugin(), nullptr) << "another window's closing changes nothing";

@@ -27,7 +27,7 @@ public:
     void ReceiveMessage(uint32_t code, TKFResponder* sender, intptr_t data) override
     {
         if (code == QMWhichEditorMessage && data) {
-            *reinterpret_cast<TKRCountedPtr<TQMWindowPartEditorInterface>*>(data) = editor;
+            *reinterpret_cast<TQMWindowPartEditorInterface**>(data) = editor.Get();
             ++asked;
             return;
         }
