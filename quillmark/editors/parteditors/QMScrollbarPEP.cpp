@@ -4,6 +4,7 @@
 #include "controls/KFEditTextPart.h"
 #include "core/KFCode.h"
 #include "editors/parteditors/QMPartKind.h"
+#include "editors/support/QMUpdateMembersInterface.h"
 #include "lists/KFScrollbarPart.h"
 
 QMScrollbarChangeAction::QMScrollbarChangeAction(int32_t command, TKFActionResponder* target,
@@ -91,6 +92,7 @@ void QMScrollbarPEP::UpdatePanelFromPart(TKFLeafPart* part)
     fArrowStep->SetValueAsInt32(bar->GetArrowStep(), true);
     fFixedThumb->SetChecked(bar->IsFixedThumb(), true);
     fVertical->SetChecked(bar->IsVertical(), true);
+    fMembers->SetMembers(bar->GetMemberIDs());
 }
 
 void QMScrollbarPEP::BuildChangeAction(TKFLeafPart* part, TKFActionResponder* target,
@@ -107,8 +109,7 @@ void QMScrollbarPEP::BuildChangeAction(TKFLeafPart* part, TKFActionResponder* ta
         v.arrowStep = fArrowStep->GetValueAsInt32();
         v.fixedThumb = QMCheckedByte(fFixedThumb);
         v.vertical = QMCheckedByte(fVertical);
-        if (auto* bar = dynamic_cast<TKFScrollbarPart*>(part))
-            v.memberIDs = bar->GetMemberIDs();
+        v.memberIDs = fMembers->GetMembers();
     }
     QMPartEditorPlugin::BuildChangeAction(part, target, action);
 }

@@ -35,6 +35,8 @@ private:
     QMScrollbarValues fBar;
 };
 
+class TQMUpdateMembersInterface;
+
 class QMScrollbarPEP : public QMPartEditorPlugin {
 public:
     QMScrollbarPEP();
@@ -42,8 +44,7 @@ public:
     static void Create(TKRCountedPtr<QMPartEditorPlugin>& out);
 
     void UpdatePanelFromPart(TKFLeafPart* part) override;
-    // The member ids go in as the part holds them: the panel's 'UMBN' place holds no
-    // member list to edit them with yet.
+    // The member ids go in as the panel's member list holds them.
     void BuildChangeAction(TKFLeafPart* part, TKFActionResponder* target,
                            QMPartChangeAction*& action) override;
 
@@ -56,5 +57,5 @@ private:
     TKRCountedPtr<TKFCheckboxPart> fDeactivated;
     TKRCountedPtr<TKFCheckboxPart> fFixedThumb;
     TKRCountedPtr<TKFCheckboxPart> fVertical;
-    TKRCountedPtr<TKFLeafPart> fMembers;
+    TKRCountedPtr<TQMUpdateMembersInterface> fMembers;
 };

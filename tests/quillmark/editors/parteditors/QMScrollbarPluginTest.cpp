@@ -8,6 +8,7 @@
 
 #include "QMPluginTestSupport.h"
 #include "editors/parteditors/QMScrollbarPEP.h"
+#include "editors/support/QMUpdateMembersInterface.h"
 #include "lists/KFScrollbarPart.h"
 
 namespace {
@@ -79,6 +80,14 @@ TEST_F(ScrollbarPlugin, EachFieldIsAppliedUndoneAndRedone)
          "40 in 0..100 page 10 arrow 2 fixed 0 vertical 1 members 21"},
         {"a narrower range takes the value with it", number("MaxV", 30),
          "30 in 0..30 page 10 arrow 2 fixed 0 vertical 0 members 21"},
+        {"members",
+         [](P p) {
+             TKRArray<int32_t> ids;
+             ids.Append(7);
+             ids.Append(8);
+             QMControl<TQMUpdateMembersInterface>(p, Code("UMBN"))->SetMembers(ids);
+         },
+         "40 in 0..100 page 10 arrow 2 fixed 0 vertical 0 members 7 8"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
