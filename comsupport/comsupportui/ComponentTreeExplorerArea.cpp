@@ -85,7 +85,7 @@ const char TComponentTreeExplorerAreaPart::kClassName[] = "TComponentTreeExplore
 
 TComponentTreeExplorerAreaPart::TComponentTreeExplorerAreaPart()
     : fExplorer(nullptr), fComponentNameText(nullptr), fLabelText(nullptr), fEditButton(nullptr),
-      fPreviewPart(nullptr), fNode(nullptr)
+      fPreviewPart(nullptr), fNode(nullptr), fInMessage(0)
 {
     TKRCountedPtr<TKFLeafPart> loaded;
     KFLoadPartFromResource(kNodeType, KRExplorerHeaderNodeID, &loaded, false);
@@ -142,6 +142,7 @@ void TComponentTreeExplorerAreaPart::ReadSubParts(TKRiostream& stream)
 void TComponentTreeExplorerAreaPart::Close()
 {
     fExplorer = nullptr;
+    fInMessage = 0;
     RemoveBody();
     fNode = nullptr;
     fComponentNameText = fLabelText = fEditButton = fPreviewPart = nullptr;
@@ -171,11 +172,23 @@ bool TComponentTreeExplorerAreaPart::ClassMayChange() const
 void TComponentTreeExplorerAreaPart::RemoveBody()
 {
     fRows.clear();
-    if (fBody) {
-        RemoveChild(fBody.Get());
+    if (fInMessage == 0)
+        CloseRetired();
+    if (!fBody)
+        return;
+    RemoveChild(fBody.Get());
+    if (fInMessage != 0)
+        fRetired.push_back(TKRCountedPtr<TKFLeafPart>(fBody.Get()));
+    else
         fBody->Close();
-        fBody = nullptr;
-    }
+    fBody = nullptr;
+}
+
+void TComponentTreeExplorerAreaPart::CloseRetired()
+{
+    for (TKRCountedPtr<TKFLeafPart>& body : fRetired)
+        body->Close();
+    fRetired.clear();
 }
 
 void TComponentTreeExplorerAreaPart::ShowNode(TComponentTreeNode* node)
@@ -460,6 +473,17 @@ int32_t TComponentTreeExplorerAreaPart::RowOfSender(TKFLeafPart* sender)
 uint8_t TComponentTreeExplorerAreaPart::HandleMessage(uint32_t code, TKFResponder* sender,
                                                       intptr_t data)
 {
+    // The sender may sit in the body the handling rebuilds.
+    struct Scope {
+        int32_t& depth;
+        explicit Scope(int32_t& d) : depth(d) { ++depth; }
+        ~Scope()
+        {
+            if (depth > 0)
+                --depth;
+        }
+    } scope(fInMessage);
+
     auto* from = dynamic_cast<TKFLeafPart*>(sender);
     if (code == kMessageTabChanged && fExplorer && fNode) {
         if (TDataComponent* c = TDataComponent::FromParameters(fNode->component))

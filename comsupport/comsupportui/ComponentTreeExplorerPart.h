@@ -231,6 +231,7 @@ public:
 
 private:
     void RemoveBody();
+    void CloseRetired();
     TKFLeafPart* HeaderPart(uint32_t id, int32_t line);
     void BuildBody(IComponentParameters* component);
     void AddRow(TKFNodePart* container, TComponentTreeNode* child, int32_t index);
@@ -255,4 +256,8 @@ private:
     TComponentSlotSettings fSettings;
     TKRCountedPtr<TKFLeafPart> fBody;
     std::vector<TExplorerAreaRow> fRows;
+    // Bodies taken away while one of their buttons was being handled: the button is
+    // still running, so they are closed at the next showing outside a message.
+    std::vector<TKRCountedPtr<TKFLeafPart>> fRetired;
+    int32_t fInMessage;
 };

@@ -10,6 +10,7 @@
 #include "KREvent.h"
 #include "KRException.h"
 #include "KRIdleTimer.h"
+#include "KRThreads.h"
 #include "KRstrstream.h"
 #include "comsupport/comsupportui/ComponentUITestSupport.h"
 #include "comsupportui/ComponentTreeExplorerPart.h"
@@ -18,7 +19,9 @@
 #include "comsupportui/PopupFamilyID.h"
 #include "lists/KFScrollPart.h"
 #include "lists/KFSplitBarPart.h"
+#include "parts/KFSchemeColor.h"
 #include "support/KFPartTestSupport.h"
+#include "support/KRPaintingContext.h"
 #include "support/KRUIImageBytes.h"
 
 namespace {
@@ -56,6 +59,22 @@ std::vector<uint8_t> Record(const std::vector<uint32_t>& ids, int32_t w, int32_t
     return std::vector<uint8_t>(record.begin(), record.end());
 }
 
+// Draws nothing, but says it drew.
+class KRQuietRenderer final : public IComponentPreviewRenderer {
+public:
+    KRErr QueryInterface(const KRInterfaceId&, void*) override { return KRErrBadParameter; }
+    uint32_t AddRef() override { return ++count; }
+    uint32_t Release() override { return --count; }
+    bool Render(const TComponentPreviewPath&, IKRGraphicContext*) override
+    {
+        ++rendered;
+        return true;
+    }
+    void Abort() override {}
+    uint32_t count = 1;
+    int rendered = 0;
+};
+
 // Answers Edit with the result and component it is given.
 class KREditService : public IComponentEditService {
 public:
@@ -91,6 +110,7 @@ class ComponentTreeExplorerTest : public ComponentUITest {
 protected:
     void SetUp() override
     {
+        KRInitThreads();
         ComponentUITest::SetUp();
         AddClass(Class(kHost, "Host",
                        {{kSub, FourCC("comp"), 0, 0, "fmly tstf"},
@@ -106,12 +126,24 @@ protected:
     }
     void TearDown() override
     {
+        RunWorker();
         if (explorer)
             explorer->Close();
         explorer = nullptr;
         made.clear();
         KRSetTickSource(fPreviousTicks);
         ComponentUITest::TearDown();
+        KRShutdownThreads();
+    }
+    // Lets the preview worker run until it has ended.
+    static void RunWorker()
+    {
+        for (int i = 0; i < 200; ++i) {
+            TComponentPreviewQueue* queue = TComponentPreviewQueue::Current();
+            if (!queue || queue->GetState() == TComponentPreviewQueue::kNoWorker)
+                break;
+            KRRunReadyThreads();
+        }
     }
     // The program's resources the explorer needs, each unless left out.
     void AddResources(uint32_t without = 0, int popupWidth = 100)
@@ -688,4 +720,58 @@ TEST_F(ComponentTreeExplorerTest, ATabChangeInTheBodyIsRememberedByTheShownCompo
     area->HandleMessage(36, area, 3);
     EXPECT_EQ(TDataComponent::FromParameters(root)->GetStateWord() & 0xFu, 3u);
     EXPECT_TRUE(explorer->IsChanged());
+}
+
+TEST_F(ComponentTreeExplorerTest, AButtonWhoseRowARebuildTakesAwayStaysWholeUntilTheNextShowing)
+{
+    Load();
+    Tree({New(kLeaf), New(kLeaf)});
+    ASSERT_EQ(area->GetRows().size(), 4u);
+    TKRCountedPtr<TKFLeafPart> button(
+        area->GetRows()[1].part->FindPartByIDPtr(static_cast<int32_t>(FourCC("delB")), nullptr));
+    ASSERT_NE(button, nullptr);
+    area->HandleMessage(5, button.Get(), 0);
+    EXPECT_EQ(ListOf(rootC).GetCount(), 1u);
+    EXPECT_NE(button->GetParentPtr(), nullptr) << "the sender's row is not closed under it";
+    area->ShowNode(&Node(0));
+    EXPECT_EQ(button->GetParentPtr(), nullptr) << "the old body is closed at the next showing";
+}
+
+// ---- drawing
+
+TEST_F(ComponentTreeExplorerTest, TheAreaAsksForTheLargePreviewAndMarksAReplacementOverItAll)
+{
+    Load();
+    KRQuietRenderer renderer;
+    explorer->SetPreviewRenderer(&renderer);
+    Tree({});
+    TKRPoint size;
+    area->GetSize(size);
+    KRMemoryOffscreen screen(size.x, size.y);
+    const uint32_t under = 0x102030;
+    screen.Fill32(under);
+    TKRCountedPtr<KRPaintingContext> context;
+    TKRCountedPtrOut<KRPaintingContext>(&context).AdoptNew(new KRPaintingContext(screen));
+    context->ClipToRect(TKRRect(0, 0, size.x, size.y));
+    EXPECT_FALSE(Node(0).largePreviewDone) << "nothing asked for before the area draws";
+    EXPECT_EQ(renderer.rendered, 0);
+    area->DrawContent(context.Get(), TKRRect(0, 0, size.x, size.y));
+    RunWorker();
+    EXPECT_GE(renderer.rendered, 1);
+    ASSERT_NE(Node(0).largePreview.Get(), nullptr);
+    EXPECT_EQ(explorer->GetLargePreview(&Node(0)), Node(0).largePreview.Get())
+        << "the renderer's picture once the worker ran";
+    EXPECT_EQ(screen.Pixel32(size.x - 1, size.y - 1),
+              KRPaintingContext::Pixel(KFSchemeRoleColor(22)))
+        << "the background below the header";
+
+    Node(0).dropMark = 2;
+    area->DrawContent(context.Get(), TKRRect(0, 0, size.x, size.y));
+    const uint32_t drop = KRPaintingContext::Pixel(KFSchemeRoleColor(26));
+    const uint32_t background = KRPaintingContext::Pixel(KFSchemeRoleColor(22));
+    EXPECT_EQ(screen.Pixel32(size.x - 1, size.y - 1),
+              KRPaintingContext::Blend(drop, background, 0.5f))
+        << "the replacement mark over the whole pane at 0.5";
+    EXPECT_FLOAT_EQ(context->GetTransparency(), 0.0f);
+    explorer->SetPreviewRenderer(nullptr);
 }
