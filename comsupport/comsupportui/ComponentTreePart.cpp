@@ -27,9 +27,6 @@ constexpr int32_t kExpanderWidth = 10;
 constexpr int32_t kButtonWidth = 10;
 constexpr int32_t kInitialDivider = 200;
 constexpr uint32_t kPopupID = KFCode("ctpp");
-constexpr uint32_t kPopupOption = 17;
-constexpr int32_t kPopupTextStyle = 7;
-constexpr int32_t kPartTextStyle = 6;
 constexpr uint32_t kMessageTabChanged = 36;
 constexpr int32_t kTabsID = KFCode("TbsX");
 constexpr int32_t kTabAreaID = KFCode("TabA");
@@ -97,11 +94,7 @@ TComponentTreePart::TComponentTreePart()
     AddChild(fCover.Get());
 }
 
-TComponentTreePart::~TComponentTreePart()
-{
-    fPopup = nullptr;
-    fCover = nullptr;
-}
+TComponentTreePart::~TComponentTreePart() { fCover = nullptr; }
 
 void TComponentTreePart::Create(TKRCountedPtr<TComponentTreePart>& out)
 {
@@ -110,11 +103,6 @@ void TComponentTreePart::Create(TKRCountedPtr<TComponentTreePart>& out)
 
 void TComponentTreePart::Close()
 {
-    if (fPopup) {
-        RemoveChild(fPopup.Get());
-        fPopup->Close();
-        fPopup = nullptr;
-    }
     if (fCover) {
         RemoveChild(fCover.Get());
         fCover->Close();
@@ -568,79 +556,12 @@ void TComponentTreePart::DispatchMouseDown(TKFFlagPair& result, const TKRPoint& 
 
 // ---- the class popup
 
-bool TComponentTreePart::ListsWholeFamily(const TKRPlatformEvent* event) const
-{
-    if (!fFilterPopups)
-        return true;
-    return event && (event->modifiers.control || event->modifiers.shift || event->modifiers.alt);
-}
-
 void TComponentTreePart::OpenClassPopup(TComponentTreeNode* node, bool insert, bool unfiltered,
                                         const TKRPoint& point, const TKRRect& rect,
                                         TKRPlatformEvent* event)
 {
-    if (!node)
-        return;
-    fPopupNode = node;
-    if (!fPopup || !fPopup->IsShown()) {
-        if (fPopup) {
-            RemoveChild(fPopup.Get());
-            fPopup->Close();
-            fPopup = nullptr;
-        }
-        TPopupFamilyID::Create(fPopup);
-        if (!fPopup)
-            KRThrow(KRErrBadParameter, KRComponentTreePartSourceFile,
-                    KRComponentTreePartLineNoPopup);
-        fPopup->SetPartID(static_cast<int32_t>(kPopupID));
-        AddChild(fPopup.Get());
-        TKRTextStyle style;
-        style.standardStyle = kPopupTextStyle;
-        fPopup->SetTextStyle(style);
-        TKRDynamicString none;
-        KRGetIndexedStringCurrent(none, KRChooserStringList, 1);
-        fPopup->SetNoneTitle(none);
-        fPopup->SetTextStyle(kPartTextStyle, TKRString63(), 0, 0);
-        fPopup->SetPositionFlags(kPopupOption);
-        fPopup->SetPersistent(false);
-        fPopup->SetBounds(TKRRect(0, 0, 0, 0), false, false);
-        fPopup->SetShown(false, false);
-    }
-    TKRRect at = rect;
-    at.Offset(-4, 0);
-    fPopup->SetBounds(at, false, false);
-    fPopupInsertMode = insert;
-
-    const TComponentSlotSettings& s = insert ? node->elements : node->own;
-    uint32_t include = s.includeMask, exclude = s.excludeMask, fixed = s.fixedClass;
-    bool byName = s.groupByName, submenus = s.submenus, offerNone = s.offerNone;
-    if (unfiltered) {
-        include = exclude = fixed = 0;
-        byName = submenus = offerNone = true;
-    }
-    const bool same = fPopup->GetFamily() == s.family && fPopup->GetInclusionMask() == include &&
-                      fPopup->GetExclusionMask() == exclude && fPopup->GetFixedClass() == fixed &&
-                      fPopup->GetGroupByName() == byName &&
-                      fPopup->GetGroupsAsSubmenus() == submenus &&
-                      fPopup->GetOfferNone() == offerNone && fPopup->GetMenu() &&
-                      fPopup->GetMenu()->CountItems() > 0;
-    if (!same) {
-        fPopup->SetFamily(s.family);
-        fPopup->SetInclusionMask(include);
-        fPopup->SetExclusionMask(exclude);
-        fPopup->SetFixedClass(fixed);
-        fPopup->SetGroupByName(byName);
-        fPopup->SetGroupsAsSubmenus(submenus);
-        fPopup->SetOfferNone(offerNone);
-        fPopup->Rebuild();
-    }
-    if (event) {
-        TKFFlagPair handled;
-        TKRPoint inside = point;
-        inside.x -= at.left;
-        inside.y -= at.top;
-        fPopup->HandleMouseDown(handled, inside, event);
-    }
+    OpenClassPopupIn(this, node, insert, unfiltered, point, rect, event,
+                     KRComponentTreePartSourceFile, KRComponentTreePartLineNoPopup);
 }
 
 // ---- messages

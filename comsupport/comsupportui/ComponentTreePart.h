@@ -92,13 +92,9 @@ public:
     int16_t GetPopupWidth() const { return fPopupWidth; }
     const TKRRect& GetRemoveButtonRect() const { return fRemoveButtonRect; }
     TKFLeafPart* GetCover() const { return fCover.Get(); }
-    TPopupFamilyID* GetClassPopup() const { return fPopup.Get(); }
     // The node whose row holds the point; with rowsOnly the add rows are skipped and
     // only the row rectangle counts.
     TComponentTreeNode* RowAt(const TKRPoint& point, bool rowsOnly);
-    // Whether a click's popup lists the whole family: always when popups are not
-    // filtered, else with the control, shift or alt key down.
-    bool ListsWholeFamily(const TKRPlatformEvent* event) const;
     // Opens the class popup for the node, in insert mode at its add button.
     void OpenClassPopup(TComponentTreeNode* node, bool insert, bool unfiltered,
                         const TKRPoint& point, const TKRRect& rect, TKRPlatformEvent* event);
@@ -122,7 +118,6 @@ private:
     TKRCountedPtr<TKFScalableImage> fPopupFrame;
     TKRCountedPtr<TKFScalableImage> fPopupFrameOver;
     int16_t fPopupWidth;
-    TKRCountedPtr<TPopupFamilyID> fPopup;
     uint8_t fInLayout;
 };
 

@@ -7,13 +7,16 @@
 
 #include "KREvent.h"
 #include "KRException.h"
+#include "KRResourceFile.h"
 #include "KRTokenValues.h"
 #include "KRstrstream.h"
 #include "componentserver/ComponentClass.h"
+#include "comsupportui/ComponentChooser.h"
 #include "comsupportui/ComponentParameterData.h"
 #include "comsupportui/ComponentPreviewQueue.h"
 #include "comsupportui/PopupFamilyID.h"
 #include "core/KFResponder.h"
+#include "menus/KFMenu.h"
 #include "sharedimplementation/ParameterComponent.h"
 
 namespace {
@@ -33,6 +36,9 @@ constexpr uint32_t kShaderFamily = 0x73686472;     // 'shdr'
 constexpr uint32_t kMessageValueChanged = 5;
 constexpr uint32_t kPopupID = 0x63747070;    // 'ctpp'
 constexpr uint32_t kVoidChoice = 0x766F6964; // 'void'
+constexpr uint32_t kPopupOption = 17;
+constexpr int32_t kPopupTextStyle = 7;
+constexpr int32_t kPartTextStyle = 6;
 
 using TComponentList = TKRCountedPtrArray<IComponentParameters>;
 
@@ -303,6 +309,7 @@ TComponentTreePartCommon::TComponentTreePartCommon(bool honourCollapsed)
 
 TComponentTreePartCommon::~TComponentTreePartCommon()
 {
+    fPopup = nullptr;
     fNodes.SetCount(0);
     fRoot = nullptr;
     fPreviewRenderer = nullptr;
@@ -992,6 +999,91 @@ void TComponentTreePartCommon::DropNodePreview(TComponentTreeNode* node)
 }
 
 // ---- the class popup
+
+bool TComponentTreePartCommon::ListsWholeFamily(const TKRPlatformEvent* event) const
+{
+    if (!fFilterPopups)
+        return true;
+    return event && (event->modifiers.control || event->modifiers.shift || event->modifiers.alt);
+}
+
+void TComponentTreePartCommon::OpenClassPopupIn(TKFNodePart* host, TComponentTreeNode* node,
+                                                bool insert, bool unfiltered, const TKRPoint& point,
+                                                const TKRRect& rect, TKRPlatformEvent* event,
+                                                const char* file, int32_t line)
+{
+    if (!node || !host)
+        return;
+    fPopupNode = node;
+    if (!fPopup || !fPopup->IsShown()) {
+        if (fPopup) {
+            fPopup->RemoveFromParent();
+            fPopup->Close();
+            fPopup = nullptr;
+        }
+        TPopupFamilyID::Create(fPopup);
+        if (!fPopup)
+            KRThrow(KRErrBadParameter, file, line);
+        fPopup->SetPartID(static_cast<int32_t>(kPopupID));
+        host->AddChild(fPopup.Get());
+        TKRTextStyle style;
+        style.standardStyle = kPopupTextStyle;
+        fPopup->SetTextStyle(style);
+        TKRDynamicString none;
+        KRGetIndexedStringCurrent(none, KRChooserStringList, 1);
+        fPopup->SetNoneTitle(none);
+        fPopup->SetTextStyle(kPartTextStyle, TKRString63(), 0, 0);
+        fPopup->SetPositionFlags(kPopupOption);
+        fPopup->SetPersistent(false);
+        fPopup->SetBounds(TKRRect(0, 0, 0, 0), false, false);
+        fPopup->SetShown(false, false);
+    }
+    TKRRect at = rect;
+    at.Offset(-4, 0);
+    fPopup->SetBounds(at, false, false);
+    fPopupInsertMode = insert;
+
+    const TComponentSlotSettings& s = insert ? node->elements : node->own;
+    uint32_t include = s.includeMask, exclude = s.excludeMask, fixed = s.fixedClass;
+    bool byName = s.groupByName, submenus = s.submenus, offerNone = s.offerNone;
+    if (unfiltered) {
+        include = exclude = fixed = 0;
+        byName = submenus = offerNone = true;
+    }
+    const bool same = fPopup->GetFamily() == s.family && fPopup->GetInclusionMask() == include &&
+                      fPopup->GetExclusionMask() == exclude && fPopup->GetFixedClass() == fixed &&
+                      fPopup->GetGroupByName() == byName &&
+                      fPopup->GetGroupsAsSubmenus() == submenus &&
+                      fPopup->GetOfferNone() == offerNone && fPopup->GetMenu() &&
+                      fPopup->GetMenu()->CountItems() > 0;
+    if (!same) {
+        fPopup->SetFamily(s.family);
+        fPopup->SetInclusionMask(include);
+        fPopup->SetExclusionMask(exclude);
+        fPopup->SetFixedClass(fixed);
+        fPopup->SetGroupByName(byName);
+        fPopup->SetGroupsAsSubmenus(submenus);
+        fPopup->SetOfferNone(offerNone);
+        fPopup->Rebuild();
+    }
+    if (event) {
+        TKFFlagPair handled;
+        TKRPoint inside = point;
+        inside.x -= at.left;
+        inside.y -= at.top;
+        fPopup->HandleMouseDown(handled, inside, event);
+    }
+}
+
+void TComponentTreePartCommon::Close()
+{
+    if (fPopup) {
+        fPopup->RemoveFromParent();
+        fPopup->Close();
+        fPopup = nullptr;
+    }
+    TKFNodePart::Close();
+}
 
 uint8_t TComponentTreePartCommon::HandleMessage(uint32_t code, TKFResponder* sender, intptr_t data)
 {

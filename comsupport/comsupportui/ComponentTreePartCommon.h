@@ -16,6 +16,7 @@
 #include "parts/KFNodePart.h"
 
 class IComponentParameters;
+class TPopupFamilyID;
 
 constexpr const char* KRComponentTreeSourceFile = "comsupport/comsupportui/ComponentTreePartCommon";
 enum : int32_t {
@@ -234,6 +235,19 @@ public:
     IComponentPreviewRenderer* GetPreviewRenderer() const;
     void SetLargePreviewSize(int32_t size) { fLargePreviewSize = size; }
 
+    // ---- the class popup ('ctpp')
+    // Whether a click's popup lists the whole family: always when popups are not
+    // filtered, else with the control, shift or alt key down.
+    bool ListsWholeFamily(const TKRPlatformEvent* event) const;
+    // Opens the class popup for the node as a child of host, at rect (host's local), in
+    // insert mode for the node's list; a popup that cannot be made fails at file, line.
+    void OpenClassPopupIn(TKFNodePart* host, TComponentTreeNode* node, bool insert, bool unfiltered,
+                          const TKRPoint& point, const TKRRect& rect, TKRPlatformEvent* event,
+                          const char* file, int32_t line);
+    TPopupFamilyID* GetClassPopup() const { return fPopup.Get(); }
+    // Drops the class popup.
+    void Close() override;
+
     // ---- selection
     void SelectNode(TComponentTreeNode* node, bool selected);
     void DeselectAll();
@@ -274,6 +288,7 @@ protected:
     uint32_t fRebuildCount;
     TComponentTreeNode* fPopupNode;
     uint8_t fPopupInsertMode;
+    TKRCountedPtr<TPopupFamilyID> fPopup;
     int32_t fLargePreviewSize;
     TKRCountedPtr<TKRUIImage> fSmallPendingImage;
     TKRCountedPtr<TKRUIImage> fSmallNoneImage;

@@ -3,6 +3,7 @@
 // module, constructed top to bottom; further classes join at their rows as they are
 // built.
 #include "comsupportui/AutoPMAPPart.h"
+#include "comsupportui/ComponentTreeExplorerPart.h"
 #include "comsupportui/ComponentTreePart.h"
 #include "comsupportui/ComponentUIPart.h"
 #include "comsupportui/KFVectorPart.h"
@@ -23,9 +24,10 @@ TClassRegister<TComponentListPart> gRegisterComponentListPart;
 TClassRegister<TMultipleComponentChooser> gRegisterMultipleComponentChooser;
 TClassRegister<TMultiCompChooserWithSCC> gRegisterMultiCompChooserWithSCC;
 TClassRegister<TPopupFamilyID> gRegisterPopupFamilyID;
-// The component tree parts take their rows here, between the family popup and the
-// parameter part, as they are built.
 TClassRegister<TComponentTreePart> gRegisterComponentTreePart;
+TClassRegister<TComponentTreeExplorerTreePart> gRegisterComponentTreeExplorerTreePart;
+TClassRegister<TComponentTreeExplorerAreaPart> gRegisterComponentTreeExplorerAreaPart;
+TClassRegister<TComponentTreeExplorerPart> gRegisterComponentTreeExplorerPart;
 TClassRegister<TParameterPart> gRegisterParameterPart;
 TClassRegister<TAutoPMAPPart> gRegisterAutoPMAPPart;
 TClassRegister<TKFVectorPart> gRegisterVectorPart;

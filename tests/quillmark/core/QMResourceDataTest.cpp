@@ -49,15 +49,15 @@ std::string ReadWhole(const std::string& path)
 }
 
 const char* const kSources[] = {
-    "about.txt",         "alerts.txt",          "bodypart.txt",       "browser.txt",
-    "choosers.txt",      "colourpickers.txt",   "componenttexts.txt", "componenttree.txt",
-    "componentui.txt",   "credits.txt",         "database.txt",       "dialogframe.txt",
-    "document.txt",      "filetypes.txt",       "fontpalette.txt",    "hexandstrings.txt",
-    "leafpartpanel.txt", "localizer.txt",       "mappedstrings.txt",  "menueditors.txt",
-    "menus.txt",         "mixedvalue.txt",      "nodepanels.txt",     "pagesetup.txt",
-    "partid.txt",        "preferencepages.txt", "preferences.txt",    "propertydrawer.txt",
-    "resourceforms.txt", "sliderpanels.txt",    "strings.txt",        "textdocument.txt",
-    "textpanels.txt",    "visualeditor.txt",    "windowpanels.txt",
+    "about.txt",          "alerts.txt",        "bodypart.txt",          "browser.txt",
+    "choosers.txt",       "colourpickers.txt", "componentexplorer.txt", "componenttexts.txt",
+    "componenttree.txt",  "componentui.txt",   "credits.txt",           "database.txt",
+    "dialogframe.txt",    "document.txt",      "filetypes.txt",         "fontpalette.txt",
+    "hexandstrings.txt",  "leafpartpanel.txt", "localizer.txt",         "mappedstrings.txt",
+    "menueditors.txt",    "menus.txt",         "mixedvalue.txt",        "nodepanels.txt",
+    "pagesetup.txt",      "partid.txt",        "preferencepages.txt",   "preferences.txt",
+    "propertydrawer.txt", "resourceforms.txt", "sliderpanels.txt",      "strings.txt",
+    "textdocument.txt",   "textpanels.txt",    "visualeditor.txt",      "windowpanels.txt",
 };
 
 // The built file, open read-only as the current resource file for one test.
@@ -110,6 +110,19 @@ const std::vector<IndexRow>& Index()
         {Code("Dlog"), 10051, "TKFDialogoidPart", nullptr, {}},
         {Code("Dlog"), 10001, "TKFDialogoidPart", nullptr, {Code("drop")}},
         {Code("Node"), 5001, "TKFNodePart", nullptr, {Code("TbsX"), Code("TabA")}},
+        {Code("Node"),
+         20000,
+         "TKFNodePart",
+         nullptr,
+         {Code("cmpn"), Code("name"), Code("wizB"), Code("prev"), Code("arro"), Code("parB")}},
+        {Code("Node"), 20001, "TKFNodePart", nullptr, {}},
+        {Code("Node"),
+         20002,
+         "TKFNodePart",
+         nullptr,
+         {Code("popI"), Code("prei"), Code("delB"), Code("name"), Code("mini"), Code("ediB"),
+          Code("wizI"), Code("snam")}},
+        {Code("Node"), 20003, "TKFNodePart", nullptr, {Code("popI")}},
         {Code("Dlog"),
          9001,
          "TKFDialogoidPart",
@@ -444,12 +457,17 @@ TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
         KRGetUIImageByID(id, &image, 1.0f, 1.0f, KRNoTintIndex);
         EXPECT_NE(image, nullptr) << id;
     }
-    // The component tree's pending and no-preview pictures, as big as a small preview.
-    for (int16_t id : {12305, 12307}) {
+    // The component tree's pending and no-preview pictures, as big as a small preview,
+    // and the explorer's as big as its large one.
+    struct {
+        int16_t id;
+        int32_t width;
+    } const previews[] = {{12305, 22}, {12307, 22}, {12306, 60}, {12308, 60}};
+    for (const auto& c : previews) {
         TKRCountedPtr<TKRUIImage> image;
-        KRGetUIImageByID(id, &image, 1.0f, 1.0f, KRNoTintIndex);
-        ASSERT_NE(image, nullptr) << id;
-        EXPECT_EQ(image->GetBounds().right - image->GetBounds().left, 22) << id;
+        KRGetUIImageByID(c.id, &image, 1.0f, 1.0f, KRNoTintIndex);
+        ASSERT_NE(image, nullptr) << c.id;
+        EXPECT_EQ(image->GetBounds().right - image->GetBounds().left, c.width) << c.id;
     }
 
     // The menu editor's shortcut prefixes by modifiers and its mark and submenu icons.
