@@ -50,6 +50,8 @@ public:
     TComponentTreePart();
     ~TComponentTreePart() override;
     static void Create(TKRCountedPtr<TComponentTreePart>& out);
+    // Its own name, so that a written tree reads back as a tree, not a plain node.
+    const char* GetClassName() override { return kClassName; }
 
     // ---- the node part
     void DrawContent(IKRGraphicContext* context, const TKRRect& update) override;

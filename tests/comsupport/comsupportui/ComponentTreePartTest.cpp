@@ -521,14 +521,11 @@ TEST_F(ComponentTreePartTest, RegistersUnderItsNameAndItsRecordReadsBack)
     KFCreateDefaultPart(TKRString63("TComponentTreePart"), 0, &made, true);
     ASSERT_TRUE(made);
     ASSERT_NE(dynamic_cast<TComponentTreePart*>(made.Get()), nullptr);
-    EXPECT_STREQ(made->GetClassName(), "TKFNodePart");
+    EXPECT_STREQ(made->GetClassName(), "TComponentTreePart");
     made->SetPersistent(true);
-    // The record names the node part; read under the registered name it makes the tree
-    // again, without a second cover.
-    std::string text = KFWrittenRecord(made.Get());
-    for (size_t at = text.find("\"TKFNodePart\""); at != std::string::npos;
-         at = text.find("\"TKFNodePart\"", at + 1))
-        text.replace(at, 13, "\"TComponentTreePart\"");
+    // The written record names the tree, and reads back as one without a second cover.
+    const std::string text = KFWrittenRecord(made.Get());
+    EXPECT_NE(text.find("\"TComponentTreePart\""), std::string::npos);
     TKRstrstreamFromText stream(text.c_str(), KRTranscoderUTF8);
     TKRCountedPtr<TKFLeafPart> read;
     KFReadPartFromStream(stream, read);
