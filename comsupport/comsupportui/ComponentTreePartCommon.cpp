@@ -928,6 +928,34 @@ void TComponentTreePartCommon::ReadToken(uint32_t key, TKRiostream& stream)
         TKFNodePart::ReadToken(key, stream);
 }
 
+void TComponentTreePartCommon::WriteTokens(TKRiostream& stream)
+{
+    TKFNodePart::WriteTokens(stream);
+    const TComponentSlotSettings defaults;
+    if (fSettings.family != defaults.family)
+        KRWriteKeyToken(stream, kFamilyKey, fSettings.family);
+    if (fSettings.fixedClass != defaults.fixedClass)
+        KRWriteKeyToken(stream, kFixedClassKey, fSettings.fixedClass);
+    if (fSettings.includeMask != defaults.includeMask)
+        KRWriteULongToken(stream, kIncludeKey, fSettings.includeMask);
+    if (fSettings.excludeMask != defaults.excludeMask)
+        KRWriteULongToken(stream, kExcludeKey, fSettings.excludeMask);
+    if (fSettings.groupByName != defaults.groupByName)
+        KRWriteBoolToken(stream, kSortKey, fSettings.groupByName != 0);
+    if (fSettings.submenus != defaults.submenus)
+        KRWriteBoolToken(stream, kSubmenuKey, fSettings.submenus != 0);
+    if (fSettings.label.GetByteLength() > 0)
+        KRWriteStringToken(stream, kNameKey, fSettings.label, true);
+    if (fSettings.offerNone != defaults.offerNone)
+        KRWriteBoolToken(stream, kOfferNoneKey, fSettings.offerNone != 0);
+    if (fSettings.dropMessage != defaults.dropMessage)
+        KRWriteULongToken(stream, kDropKey, fSettings.dropMessage);
+    if (fModule != 0)
+        KRWriteKeyToken(stream, kModuleKey, fModule);
+    if (fCanChangeRoot != 1)
+        KRWriteBoolToken(stream, kCanChangeRootKey, fCanChangeRoot != 0);
+}
+
 bool TComponentTreePartCommon::HandleCommandKey(TKRPlatformEvent* event)
 {
     if (event && (event->character == 8 || event->character == 127)) {

@@ -218,6 +218,9 @@ public:
     void ValueChanged(uint32_t type, bool invalidate, bool notify) override;
     void ReadSubParts(TKRiostream& stream) override;
     void ReadToken(uint32_t key, TKRiostream& stream) override;
+    // The keys it reads, those away from their defaults: a tree written and read again
+    // keeps its family, its slot settings, its module and whether its root may change.
+    void WriteTokens(TKRiostream& stream) override;
     // Backspace and Delete remove the selected components.
     bool HandleCommandKey(TKRPlatformEvent* event) override;
     // A choice in the class popup ('ctpp') applies to the node it was opened for.

@@ -483,7 +483,7 @@ TEST_F(ComponentTreeModel, DeleteRemovesTheSelectedComponents)
     EXPECT_EQ(Shape(), "RA");
 }
 
-TEST_F(ComponentTreeModel, TokensFillTheTreeAndAreNotWritten)
+TEST_F(ComponentTreeModel, TokensFillTheTreeAndAreWrittenBack)
 {
     struct Token {
         char key[5];
@@ -509,9 +509,17 @@ TEST_F(ComponentTreeModel, TokensFillTheTreeAndAreNotWritten)
     EXPECT_STREQ(s.label.GetCString(), "Shader");
     EXPECT_FALSE(s.offerNone);
     EXPECT_EQ(s.dropMessage, 7u);
+    // Written back, away from their defaults each, so that a saved tree keeps them.
     const std::string written = KFWrittenRecord(tree.Get());
     for (const Token& t : tokens)
-        EXPECT_EQ(written.find(std::string(t.key) + " "), std::string::npos) << t.key;
+        EXPECT_NE(written.find(std::string(t.key) + t.value), std::string::npos) << t.key;
+    // At their defaults nothing is written.
+    TKRCountedPtr<KRTestTree> plain;
+    KRTestTree::Create(plain, true);
+    const std::string bare = KFWrittenRecord(plain.Get());
+    for (const Token& t : tokens)
+        EXPECT_EQ(bare.find(std::string(t.key) + " "), std::string::npos) << t.key;
+    plain->Close();
     // Defaults of a slot.
     TComponentSlotSettings fresh;
     EXPECT_EQ(fresh.family, FourCC("shdr"));
