@@ -14,7 +14,8 @@ class TBrowserDialogFamily;
 class TBrowserGroup;
 class TPresetPart;
 
-// The preset part's id in the dialog's tree.
+// The dialog's resource in the program's file, and its preset part's id in the tree.
+constexpr int16_t KFBrowserPresetDialog = 7779;
 constexpr int32_t KFBrowserDialogPresetID = 0x42726F77; // 'Brow'
 
 // What the dialog's caller asks of it.

@@ -7,7 +7,8 @@
 
 #include "windows/KFDialogoidPart.h"
 
-// The dialog's controls.
+// The dialog's resource in the program's file, and its controls.
+constexpr int16_t KFNewOptionsDialog = 7780;
 constexpr int32_t KFNewOptionsNewID = 0x4E657744;    // 'NewD', also the OK button
 constexpr int32_t KFNewOptionsPresetID = 0x50736574; // 'Pset'
 constexpr int32_t KFNewOptionsWizardID = 0x57697A64; // 'Wizd'

@@ -1,5 +1,8 @@
 // The registrations in their table order; the editor's own classes join at their rows
-// as they are built. Every window alias makes a windoid of the document kind.
+// as they are built. Every window alias makes a windoid of the document kind. The table
+// opens with the user-interface libraries' classes, the image library's panel and the
+// browser's seven: they register in their own libraries' modules, which the editor
+// links whole ahead of the framework.
 #include "core/QMClassRegistrations.h"
 
 #include <vector>

@@ -8,6 +8,14 @@
 #include "KRException.h"
 #include "KRFile.h"
 #include "KRResourceFile.h"
+#include "browser/BrowserContentPart.h"
+#include "browser/BrowserDialog.h"
+#include "browser/BrowserPart.h"
+#include "browser/CommonBrowserPart.h"
+#include "browser/ComponentDocumentWindow.h"
+#include "browser/KFNewOptions.h"
+#include "browser/PresetPart.h"
+#include "colormanagement/ColorUI.h"
 #include "core/QMClassRegistrations.h"
 #include "core/QMDialogs.h"
 #include "parts/KFNodePart.h"
@@ -226,5 +234,42 @@ TEST(EditorClasses, TheWindowAliasAloneServesWhileAnEditedWindowIsRead)
         }
         EXPECT_FALSE(alias->IsEnabled()) << raise;
         EXPECT_TRUE(framework->IsEnabled()) << raise;
+    }
+}
+
+// The user-interface libraries' classes come first in the editor's table: the image
+// library's panel, then the browser's seven. Each is registered once, on, and makes its
+// own class.
+TEST(EditorClasses, TheLibrariesClassesAreRegisteredInTheEditor)
+{
+    struct Row {
+        const char* name;
+        bool (*is)(TKFLeafPart*);
+    };
+    const Row rows[] = {
+        {"TColorUINodePart", [](TKFLeafPart* p) { return !!dynamic_cast<TColorUINodePart*>(p); }},
+        {"TCommonBrowserPart",
+         [](TKFLeafPart* p) { return !!dynamic_cast<TCommonBrowserPart*>(p); }},
+        {"TBrowserPart", [](TKFLeafPart* p) { return !!dynamic_cast<TBrowserPart*>(p); }},
+        {"TBrowserContentPart",
+         [](TKFLeafPart* p) { return !!dynamic_cast<TBrowserContentPart*>(p); }},
+        {"TPresetPart", [](TKFLeafPart* p) { return !!dynamic_cast<TPresetPart*>(p); }},
+        {"TKFNewOptions", [](TKFLeafPart* p) { return !!dynamic_cast<TKFNewOptions*>(p); }},
+        {"TBrowserDialog", [](TKFLeafPart* p) { return !!dynamic_cast<TBrowserDialog*>(p); }},
+        {"TComponentDocumentWindow",
+         [](TKFLeafPart* p) { return !!dynamic_cast<TComponentDocumentWindow*>(p); }},
+    };
+    for (const Row& row : rows) {
+        TKRArray<TClassRegistry*> found;
+        KFFindClassRegistrations(TKRDynamicString(row.name), found);
+        ASSERT_EQ(found.GetCount(), 1u) << row.name;
+        EXPECT_TRUE(found[0]->IsEnabled()) << row.name;
+        EXPECT_EQ(QMFindClassAlias(TKRDynamicString(row.name)), nullptr) << row.name;
+        TKRCountedPtr<TKFLeafPart> part;
+        found[0]->GetFactory()(&part);
+        ASSERT_NE(part, nullptr) << row.name;
+        EXPECT_EQ(std::string(part->GetClassName()), row.name);
+        EXPECT_TRUE(row.is(part.Get())) << row.name;
+        part->AsPart()->Close();
     }
 }

@@ -20,6 +20,11 @@
 #include "KRUIImage.h"
 #include "KRstrstream.h"
 #include "ResourceSource.h"
+#include "browser/BrowserContentPart.h"
+#include "browser/BrowserDialog.h"
+#include "browser/CommonBrowserPart.h"
+#include "browser/KFNewOptions.h"
+#include "browser/PresetPart.h"
 #include "core/QMClassRegistrations.h"
 #include "parts/KFNodePart.h"
 #include "parts/KFPartRegistry.h"
@@ -319,6 +324,22 @@ const std::vector<IndexRow>& Index()
          "TKFNodePart",
          nullptr,
          {Code("NewE"), Code("OldL"), Code("NewL"), Code("lext")}},
+        // The browser's view of a group in the wide layout and its two dialogs.
+        {Code("Node"),
+         7912,
+         "TPresetPart",
+         nullptr,
+         {Code("HLst"), Code("SPr2"), Code("VSc2"), Code("Titl"), Code("Info")}},
+        {Code("Dlog"),
+         7779,
+         "TBrowserDialog",
+         nullptr,
+         {Code("Brow"), Code("HLst"), Code("SPr2"), Code("VSc2"), Code("Titl"), Code("Info")}},
+        {Code("Dlog"),
+         7780,
+         "TKFNewOptions",
+         nullptr,
+         {Code("NewD"), Code("Pset"), Code("Wizd"), Code("canc"), Code("ROPT"), Code("skip")}},
     };
     return rows;
 }
@@ -615,6 +636,41 @@ TEST_F(BuiltData, TreesLoadWithTheirControlsAndWriteBackByteForByte)
                 << row.id << " lacks a control";
         part->AsPart()->Close();
     }
+}
+
+// As the program reads them: the content part's wide view answers the common part's
+// interface, the preset dialog finds its preset part, and the new-options dialog starts
+// at the medium size with 'NewD' as its OK button.
+TEST_F(BuiltData, TheBrowsersTreesLoadAsTheProgramUsesThem)
+{
+    TKRCountedPtr<TKFLeafPart> part;
+    KFLoadPartFromResource(Code("Node"), KFBrowserWideViewNode, &part, false);
+    ASSERT_NE(part, nullptr);
+    TKRCountedPtr<TCommonBrowserPart> common;
+    ASSERT_EQ(part->QueryInterface(IID_ICommonBrowserPart, &common), KRNoErr);
+    EXPECT_NE(dynamic_cast<TPresetPart*>(common.Get()), nullptr);
+    common = static_cast<TCommonBrowserPart*>(nullptr);
+    part->AsPart()->Close();
+
+    KFLoadPartFromResource(Code("Dlog"), KFBrowserPresetDialog, &part, false);
+    auto* dialog = dynamic_cast<TBrowserDialog*>(part.Get());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(dynamic_cast<TPresetPart*>(dialog->FindPartByIDPtr(KFBrowserDialogPresetID, nullptr)),
+              nullptr);
+    EXPECT_NE(dialog->GetBrowserDialogInterface(), nullptr);
+    part->AsPart()->Close();
+
+    KFLoadPartFromResource(Code("Dlog"), KFNewOptionsDialog, &part, false);
+    auto* options = dynamic_cast<TKFNewOptions*>(part.Get());
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->GetOKID(), KFNewOptionsNewID);
+    EXPECT_EQ(options->GetCancelID(), KFNewOptionsCancelID);
+    TKFLeafPart* size = options->FindPartByIDPtr(KFNewOptionsSizeID, nullptr);
+    ASSERT_NE(size, nullptr);
+    int32_t value = 0;
+    size->GetValue(&value, KFValueTypeInt32);
+    EXPECT_EQ(value, KFNewOptionsMedium) << "the size cluster starts at the medium size";
+    part->AsPart()->Close();
 }
 
 TEST_F(BuiltData, TheStandardFrameWrapsAPartTreeAsItsContent)

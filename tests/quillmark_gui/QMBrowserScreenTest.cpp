@@ -1,0 +1,114 @@
+// The browser on the screen with the program's resource data: a browser part over two
+// temporary folders of preset files in a document window, the second folder collapsed,
+// the first current and framed; and the new-options dialog of the program's data. A
+// picture of the screen is kept under the build folder for each.
+#include "QMBrowserScene.h"
+
+#include <cstdlib>
+
+#include "QMEditorScreenSupport.h"
+#include "browser/KFNewOptions.h"
+#include "core/KFEditorBuild.h"
+#include "support/KRScreenshot.h"
+#include "windows/KFDialogCalls.h"
+
+using namespace qmscreen;
+
+TEST(BrowserOnScreen, TwoFolderSectionsTheCurrentFramedTheOtherCollapsed)
+{
+    // The browser lives in the editor, whose sections answer the collapsible interface.
+    KFScopedEditorBuild editor{true};
+    TKRCountedPtr<KFTestApplication> app;
+    TKRCountedPtr<TKFDesktopWindow> desktop;
+    ASSERT_NO_FATAL_FAILURE(StartEditorScreen(app, desktop));
+    QMBrowserScene scene;
+    ASSERT_TRUE(scene.Start());
+
+    ASSERT_NO_FATAL_FAILURE(RunScreenPump(desktop, app));
+    const RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    EXPECT_TRUE(KRSaveScreenRect(KRScreenshotFolder() + L"\\browser.bmp", screen));
+
+    // One section a folder; the current one wears the highlight frame down its left edge
+    // (a blended line: nearer the highlight than the section beside it), the other none;
+    // the collapsed one is no taller than its header.
+    const std::vector<QMBrowserScene::SectionEdge> sections = scene.Sections();
+    ASSERT_EQ(sections.size(), 2u);
+    const uint32_t highlight = QMBrowserScene::Highlight();
+    auto distance = [](uint32_t a, uint32_t b) {
+        int sum = 0;
+        for (int shift : {0, 8, 16})
+            sum += std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF));
+        return sum;
+    };
+    for (const QMBrowserScene::SectionEdge& s : sections) {
+        const uint32_t edge = KRScreenPixel(s.onScreen.x, s.onScreen.y) & 0xFFFFFF;
+        const uint32_t inside = KRScreenPixel(s.inside.x, s.inside.y) & 0xFFFFFF;
+        if (s.current) {
+            EXPECT_LT(distance(edge, highlight) + 60, distance(inside, highlight))
+                << std::hex << edge << " " << inside << " " << highlight;
+        } else {
+            EXPECT_LT(distance(edge, inside), 40) << std::hex << edge << " " << inside;
+            EXPECT_LT(s.height, 60) << "the collapsed section shows its header only";
+        }
+    }
+
+    scene.Stop();
+    app->DropQueued();
+    QMDeleteEditorCreators();
+    desktop = nullptr;
+    KFCloseDesktopWindow();
+    KFClearWindowList();
+    KFCloseTestApplication(app);
+    KRStartResourceFiles();
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+TEST(BrowserOnScreen, TheNewOptionsDialogOfTheProgramsData)
+{
+    TKRCountedPtr<KFTestApplication> app;
+    TKRCountedPtr<TKFDesktopWindow> desktop;
+    ASSERT_NO_FATAL_FAILURE(StartEditorScreen(app, desktop));
+    TKRCountedPtr<TKFBaseWindow> dialog;
+    KFCreateDialog(KFNewOptionsDialog, dialog);
+    ASSERT_TRUE(dialog);
+    ASSERT_NE(dynamic_cast<TKFNewOptions*>(dialog.Get()), nullptr);
+    dialog->MovePlatformTo(TKRPoint(80, 80));
+    dialog->Show(true, false);
+
+    ASSERT_NO_FATAL_FAILURE(RunScreenPump(desktop, app));
+    const RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    EXPECT_TRUE(KRSaveScreenRect(KRScreenshotFolder() + L"\\new-options.bmp", screen));
+
+    // Every control of the tree is there; the check box draws its box over the ground.
+    for (int32_t id : {KFNewOptionsNewID, KFNewOptionsPresetID, KFNewOptionsWizardID,
+                       KFNewOptionsCancelID, KFNewOptionsSizeID, KFNewOptionsSkipID})
+        EXPECT_NE(KFFindDialogPart(dialog, id), nullptr) << std::hex << id;
+    TKFLeafPart* skip = KFFindDialogPart(dialog, KFNewOptionsSkipID);
+    ASSERT_NE(skip, nullptr);
+    TKRRect bounds;
+    skip->GetLocalBounds(bounds);
+    TKRPoint box(bounds.left + 5, (bounds.top + bounds.bottom) / 2);
+    // The size row ends 14 pixels above the box's part: its middle is bare ground.
+    TKRPoint ground(box.x, bounds.top - 7);
+    skip->LocalToScreenPoint(box);
+    skip->LocalToScreenPoint(ground);
+    auto brightness = [](uint32_t p) { return (p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF); };
+    EXPECT_GT(brightness(KRScreenPixel(box.x, box.y)),
+              brightness(KRScreenPixel(ground.x, ground.y)) + 150)
+        << std::hex << KRScreenPixel(box.x, box.y) << " " << KRScreenPixel(ground.x, ground.y);
+
+    KFCloseDialog(dialog);
+    dialog = nullptr;
+    app->DropQueued();
+    QMDeleteEditorCreators();
+    desktop = nullptr;
+    KFCloseDesktopWindow();
+    KFClearWindowList();
+    KFCloseTestApplication(app);
+    KRStartResourceFiles();
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
