@@ -7,34 +7,17 @@
 #include "KRUIImage.h"
 #include "KRUIImageDisplay.h"
 #include "comsupportui/ComponentChooser.h"
+#include "comsupportui/ComponentTreeDrawingSupport.h"
 #include "comsupportui/ComponentTreePart.h"
 #include "parts/KFScalableImage.h"
 #include "parts/KFSchemeColor.h"
 #include "sharedimplementation/ParameterComponent.h"
 
+using namespace ctdraw;
+
 namespace {
 
-// The scheme's roles the tree draws with.
-constexpr int32_t kBackgroundRole = 22;   // 'BkLi'
-constexpr int32_t kSeparatorRole = 24;    // 'BkDa'
-constexpr int32_t kHighlightRole = 21;    // 'BkVL'
-constexpr int32_t kSelectionRole = 17;    // 'HlLi'
 constexpr int32_t kSelectedTextRole = 31; // 'TxVD'
-constexpr int32_t kTextRole = 30;         // 'TxDa'
-constexpr int32_t kDropRole = 26;         // 'DNDC'
-constexpr int32_t kLabelTextStyle = 1;
-constexpr float kInsertMarkTransparency = 0.3f;
-constexpr float kReplaceMarkTransparency = 0.5f;
-
-bool Meets(const TKRRect& a, const TKRRect& b)
-{
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-TKRRect Inset(const TKRRect& r, int32_t dx, int32_t dy)
-{
-    return TKRRect(r.left + dx, r.top + dy, r.right - dx, r.bottom - dy);
-}
 
 } // namespace
 

@@ -185,20 +185,18 @@ bool TQMTextEditorWindow::DiffersFromLoaded() const
     return fText && fText->GetText() != fLoadedText;
 }
 
+int32_t QMTrackTextChange(bool differs, uint8_t& changed, int32_t change)
+{
+    if (differs == (changed != 0))
+        return 0;
+    changed = differs ? 1 : 0;
+    return differs ? change : KFUndoCommand;
+}
+
 void TQMTextEditorWindow::TrackChange(int32_t change)
 {
-    if (!DiffersFromLoaded()) {
-        // Only a change this window counted is taken back.
-        if (fChanged) {
-            fChanged = 0;
-            NoteChange(KFUndoCommand);
-        }
-        return;
-    }
-    if (!fChanged) {
-        fChanged = 1;
-        NoteChange(change);
-    }
+    if (const int32_t note = QMTrackTextChange(DiffersFromLoaded(), fChanged, change))
+        NoteChange(note);
 }
 
 bool TQMTextEditorWindow::CanClose()

@@ -118,6 +118,11 @@ private:
 // from the end of the selection, the caret at its end; a miss or an empty find text
 // changes nothing.
 void QMSelectNextOccurrence(TKFEditTextPart* text, TKFEditTextPart* findField);
+// A text window's own change flag after an edit: turned on when its text now differs from
+// the saved one, off when it is the saved one again. Answers the change to note (the
+// given one when the flag turned on, Undo when it turned off), or 0 for none: a window
+// takes back only a change it counted.
+int32_t QMTrackTextChange(bool differs, uint8_t& changed, int32_t change);
 
 // The application's text document on the file, its window from the program's
 // resources; a failure raises and leaves out empty.

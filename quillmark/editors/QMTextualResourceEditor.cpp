@@ -109,18 +109,8 @@ bool TQMTextualResourceEditorInterface::DiffersFromSaved() const
 
 void TQMTextualResourceEditorInterface::TrackChange()
 {
-    if (!DiffersFromSaved()) {
-        // Only a change this window counted is taken back.
-        if (fChanged) {
-            fChanged = 0;
-            NoteChange(KFUndoCommand);
-        }
-        return;
-    }
-    if (!fChanged) {
-        fChanged = 1;
-        NoteChange(QMTextualEditChange);
-    }
+    if (const int32_t note = QMTrackTextChange(DiffersFromSaved(), fChanged, QMTextualEditChange))
+        NoteChange(note);
 }
 
 bool TQMTextualResourceEditorInterface::CanClose()

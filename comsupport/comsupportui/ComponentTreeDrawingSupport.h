@@ -1,0 +1,32 @@
+// What the component tree part and the explorer's tree pane draw with alike: the
+// scheme's roles, the label style, the drop marks' transparencies and two rectangle
+// helpers.
+#pragma once
+
+#include <cstdint>
+
+#include "KRRect.h"
+
+namespace ctdraw {
+
+constexpr int32_t kBackgroundRole = 22; // 'BkLi'
+constexpr int32_t kSeparatorRole = 24;  // 'BkDa'
+constexpr int32_t kHighlightRole = 21;  // 'BkVL'
+constexpr int32_t kSelectionRole = 17;  // 'HlLi'
+constexpr int32_t kTextRole = 30;       // 'TxDa'
+constexpr int32_t kDropRole = 26;       // 'DNDC'
+constexpr int32_t kLabelTextStyle = 1;
+constexpr float kInsertMarkTransparency = 0.3f;
+constexpr float kReplaceMarkTransparency = 0.5f;
+
+inline bool Meets(const TKRRect& a, const TKRRect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+inline TKRRect Inset(const TKRRect& r, int32_t dx, int32_t dy)
+{
+    return TKRRect(r.left + dx, r.top + dy, r.right - dx, r.bottom - dy);
+}
+
+} // namespace ctdraw
