@@ -1,11 +1,13 @@
 // What the component tree part and the explorer's tree pane draw with alike: the
-// scheme's roles, the label style, the drop marks' transparencies and two rectangle
-// helpers.
+// scheme's roles, the label style, the drop marks, centred interface images and two
+// rectangle helpers.
 #pragma once
 
 #include <cstdint>
 
 #include "KRRect.h"
+
+class IKRGraphicContext;
 
 namespace ctdraw {
 
@@ -28,5 +30,15 @@ inline TKRRect Inset(const TKRRect& r, int32_t dx, int32_t dy)
 {
     return TKRRect(r.left + dx, r.top + dy, r.right - dx, r.bottom - dy);
 }
+
+// The interface image centred in the rectangle, drawn when it meets the clip; nothing
+// for an empty rectangle or a missing image.
+void DrawImageCentred(IKRGraphicContext* context, const TKRRect& clip, const TKRRect& rect,
+                      int16_t imageID);
+
+// A row's drop mark: 1 a band along the row's top from insertLeft, 2 the whole row from
+// the left edge, both to right; the context's transparency is left as the mark set it.
+void DrawDropMark(IKRGraphicContext* context, uint32_t mark, int32_t insertLeft, const TKRRect& row,
+                  int32_t right);
 
 } // namespace ctdraw

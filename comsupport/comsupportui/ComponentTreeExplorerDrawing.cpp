@@ -71,17 +71,8 @@ void TComponentTreeExplorerTreePart::DrawContent(IKRGraphicContext* context, con
     DrawImageCentred(context, update, fRemoveButtonRect, KRComponentTreeRemoveImage);
     const float transparency = context->GetTransparency();
     for (uint32_t i = 0; i < nodes.GetCount(); ++i) {
-        TComponentTreeNode& n = nodes[i];
-        if (n.dropMark == 1) {
-            context->SetTransparency(kInsertMarkTransparency);
-            context->FillRectWithColor(
-                TKRRect(n.fullRect.left, n.rowRect.top, local.right, n.rowRect.top + 3),
-                KFSchemeRoleColor(kDropRole));
-        } else if (n.dropMark == 2) {
-            context->SetTransparency(kReplaceMarkTransparency);
-            context->FillRectWithColor(TKRRect(0, n.rowRect.top + 1, local.right, n.rowRect.bottom),
-                                       KFSchemeRoleColor(kDropRole));
-        }
+        const TComponentTreeNode& n = nodes[i];
+        DrawDropMark(context, n.dropMark, n.fullRect.left, n.rowRect, local.right);
     }
     context->SetTransparency(transparency);
 }
@@ -144,20 +135,5 @@ void TComponentTreeExplorerTreePart::DrawImageCentred(IKRGraphicContext* context
                                                       const TKRRect& clip, const TKRRect& rect,
                                                       int16_t imageID)
 {
-    if (rect.IsEmpty())
-        return;
-    TKRCountedPtr<TKRUIImage> image;
-    KRGetUIImageByID(imageID, &image, 1.0f, 1.0f, KRNoTintIndex);
-    if (!image)
-        return;
-    TKRUIImageDisplay display;
-    display.SetImage(image.Get());
-    TKRRect bounds;
-    display.GetImageBounds(bounds);
-    const int32_t w = bounds.right - bounds.left, h = bounds.bottom - bounds.top;
-    const int32_t left = (rect.left + rect.right - w + 1) / 2;
-    const int32_t top = (rect.top + rect.bottom - h + 1) / 2;
-    const TKRRect at(left, top, left + w, top + h);
-    if (Meets(at, clip))
-        display.Draw(context, at, &clip);
+    ctdraw::DrawImageCentred(context, clip, rect, imageID);
 }

@@ -167,17 +167,8 @@ void TComponentTreePart::DrawDropMarks(IKRGraphicContext* context, const TKRRect
     GetLocalBounds(local);
     const float transparency = context->GetTransparency();
     for (uint32_t i = 0; i < fNodes.GetCount(); ++i) {
-        TComponentTreeNode& n = fNodes[i];
-        if (n.dropMark == 1) {
-            context->SetTransparency(kInsertMarkTransparency);
-            context->FillRectWithColor(
-                TKRRect(n.rowRect.left, n.rowRect.top, local.right, n.rowRect.top + 3),
-                KFSchemeRoleColor(kDropRole));
-        } else if (n.dropMark == 2) {
-            context->SetTransparency(kReplaceMarkTransparency);
-            context->FillRectWithColor(TKRRect(0, n.rowRect.top + 1, local.right, n.rowRect.bottom),
-                                       KFSchemeRoleColor(kDropRole));
-        }
+        const TComponentTreeNode& n = fNodes[i];
+        DrawDropMark(context, n.dropMark, n.rowRect.left, n.rowRect, local.right);
     }
     context->SetTransparency(transparency);
 }
@@ -185,21 +176,5 @@ void TComponentTreePart::DrawDropMarks(IKRGraphicContext* context, const TKRRect
 void TComponentTreePart::DrawImageCentred(IKRGraphicContext* context, const TKRRect& clip,
                                           const TKRRect& rect, int16_t imageID)
 {
-    if (rect.IsEmpty())
-        return;
-    TKRCountedPtr<TKRUIImage> image;
-    KRGetUIImageByID(imageID, &image, 1.0f, 1.0f, KRNoTintIndex);
-    if (!image)
-        return;
-    TKRUIImageDisplay display;
-    display.SetImage(image.Get());
-    TKRRect bounds;
-    display.GetImageBounds(bounds);
-    const int32_t w = bounds.right - bounds.left;
-    const int32_t h = bounds.bottom - bounds.top;
-    const int32_t left = (rect.left + rect.right - w + 1) / 2;
-    const int32_t top = (rect.top + rect.bottom - h + 1) / 2;
-    const TKRRect at(left, top, left + w, top + h);
-    if (Meets(at, clip))
-        display.Draw(context, at, &clip);
+    ctdraw::DrawImageCentred(context, clip, rect, imageID);
 }
