@@ -28,14 +28,66 @@ int32_t RowStep(const TKRPixelBufferInfo& p)
     return p.rowStep != 0 ? p.rowStep : static_cast<int32_t>(p.rowBytes);
 }
 
-int16_t Sample(const TKRPixelBufferInfo& plane, bool wide, int32_t x, int32_t y)
+// What the display model's conversion reads, and its rows converted for one way of
+// making the table index; chosen once a block, not at every pixel.
+struct ModelBlock {
+    const uint8_t* to8[3];
+    const int32_t* matrix; // 16.16
+    int16_t widened[256];
+};
+
+// How a sample becomes its table index: as it stands (a negative one lands in the
+// table's upper half, which holds the level of 0), or through the display matrix.
+enum { kSampleIndex, kMatrix };
+
+template <bool Wide> int32_t ReadSample(const ModelBlock& block, const uint8_t* row, int32_t x)
 {
-    const uint8_t* row = static_cast<const uint8_t*>(plane.base) + RowStep(plane) * y;
-    if (!wide)
-        return static_cast<int16_t>(KRWidenSample8(row[x]));
+    if (!Wide)
+        return block.widened[row[x]];
     int16_t v;
     std::memcpy(&v, row + 2 * x, 2);
     return v;
+}
+
+// The channels are written out one by one: looped, the 32-bit compiler keeps them in memory.
+template <bool Wide, int Mode, bool OneTable>
+void ConvertRows(const ModelBlock& block, const TKRColorBlockSource& source,
+                 TKRPixelBufferInfo& out, int32_t width, int32_t height)
+{
+    const int32_t* m = block.matrix;
+    const uint8_t* const to8r = block.to8[0];
+    const uint8_t* const to8g = OneTable ? to8r : block.to8[1];
+    const uint8_t* const to8b = OneTable ? to8r : block.to8[2];
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* const red = static_cast<const uint8_t*>(source.planes[0].base) +
+                                   static_cast<ptrdiff_t>(RowStep(source.planes[0])) * y;
+        const uint8_t* const green = static_cast<const uint8_t*>(source.planes[1].base) +
+                                     static_cast<ptrdiff_t>(RowStep(source.planes[1])) * y;
+        const uint8_t* const blue = static_cast<const uint8_t*>(source.planes[2].base) +
+                                    static_cast<ptrdiff_t>(RowStep(source.planes[2])) * y;
+        uint8_t* row = static_cast<uint8_t*>(out.base) + static_cast<size_t>(out.rowBytes) * y;
+        for (int32_t x = 0; x < width; ++x) {
+            const int32_t r = ReadSample<Wide>(block, red, x);
+            const int32_t g = ReadSample<Wide>(block, green, x);
+            const int32_t b = ReadSample<Wide>(block, blue, x);
+            uint32_t pixel;
+            if (Mode == kMatrix) {
+                // 32-bit products widened once, not 64-bit multiplies.
+                const auto index = [&](int c) {
+                    return KRDisplayTableIndex(int64_t(m[c]) * r + int64_t(m[c + 3]) * g +
+                                               int64_t(m[c + 6]) * b);
+                };
+                pixel =
+                    uint32_t(to8r[index(0)]) << 16 | uint32_t(to8g[index(1)]) << 8 | to8b[index(2)];
+            } else {
+                pixel = uint32_t(to8r[static_cast<uint16_t>(r)]) << 16 |
+                        uint32_t(to8g[static_cast<uint16_t>(g)]) << 8 |
+                        to8b[static_cast<uint16_t>(b)];
+            }
+            pixel |= 0xFF000000u;
+            std::memcpy(row + 4 * x, &pixel, 4);
+        }
+    }
 }
 
 // A block of the size grown into (or kept in) the buffer.
@@ -120,32 +172,28 @@ KRErr TKRColorTransform::ConvertToWork(const TKRColorBlockSource& source, int32_
 void TKRColorTransform::ConvertByModel(const TKRColorBlockSource& source, TKRPixelBufferInfo& out,
                                        int32_t width, int32_t height)
 {
-    const bool wide = Is16(source.format);
     // Looked up together: none of the three drops out of the list meanwhile.
     const TKRGammaLookupTable* tables[3] = {KRGetGammaTable(fGamma[0]), KRGetGammaTable(fGamma[1]),
                                             KRGetGammaTable(fGamma[2])};
-    const bool matrix = !HasFlag(KRTransformCurvesOnly);
-    for (int32_t y = 0; y < height; ++y) {
-        uint8_t* row = static_cast<uint8_t*>(out.base) + static_cast<size_t>(out.rowBytes) * y;
-        for (int32_t x = 0; x < width; ++x) {
-            const int64_t rgb[3] = {Sample(source.planes[0], wide, x, y),
-                                    Sample(source.planes[1], wide, x, y),
-                                    Sample(source.planes[2], wide, x, y)};
-            uint8_t levels[3];
-            for (int c = 0; c < 3; ++c) {
-                uint16_t index;
-                if (matrix)
-                    index = KRDisplayTableIndex(fMatrix[c] * rgb[0] + fMatrix[c + 3] * rgb[1] +
-                                                fMatrix[c + 6] * rgb[2]);
-                else
-                    index = static_cast<uint16_t>(rgb[c]);
-                levels[c] = tables[c]->to8[index];
-            }
-            const uint32_t pixel =
-                0xFF000000u | uint32_t(levels[0]) << 16 | uint32_t(levels[1]) << 8 | levels[2];
-            std::memcpy(row + 4 * x, &pixel, 4);
-        }
-    }
+    ModelBlock block = {{tables[0]->to8, tables[1]->to8, tables[2]->to8}, fMatrix, {}};
+    if (!Is16(source.format))
+        for (int v = 0; v < 256; ++v)
+            block.widened[v] = static_cast<int16_t>(KRWidenSample8(static_cast<uint8_t>(v)));
+    // A unit matrix leaves each sample as its own index: the sums need not be made.
+    bool unit = true;
+    for (int i = 0; i < 9; ++i)
+        unit = unit && fMatrix[i] == (i % 4 == 0 ? 0x10000 : 0);
+    const int mode = HasFlag(KRTransformCurvesOnly) || unit ? kSampleIndex : kMatrix;
+    const bool wide = Is16(source.format);
+    const bool one = tables[0] == tables[1] && tables[1] == tables[2];
+    using Convert = void (*)(const ModelBlock&, const TKRColorBlockSource&, TKRPixelBufferInfo&,
+                             int32_t, int32_t);
+    static const Convert converts[2][2][2] = {
+        {{ConvertRows<false, kSampleIndex, false>, ConvertRows<false, kSampleIndex, true>},
+         {ConvertRows<false, kMatrix, false>, ConvertRows<false, kMatrix, true>}},
+        {{ConvertRows<true, kSampleIndex, false>, ConvertRows<true, kSampleIndex, true>},
+         {ConvertRows<true, kMatrix, false>, ConvertRows<true, kMatrix, true>}}};
+    converts[wide ? 1 : 0][mode][one ? 1 : 0](block, source, out, width, height);
 }
 
 KRErr TKRColorTransform::ConvertBlock(const TKRColorBlockSource& source, TKRPixelBufferInfo& out,

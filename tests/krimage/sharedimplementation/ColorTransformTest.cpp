@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -355,6 +356,81 @@ TEST_F(ColorTransformTest, AnOutOfRangeMatrixStaysInTheTable)
     Block16 b({16384, 0, 0, 0}, {16384, 0, 0, 0}, {16384, 0, 0, 0});
     ASSERT_EQ(transform->ConvertBlock(b.source, b.output, TKRRect(0, 0, 1, 1)), KRNoErr);
     EXPECT_EQ(b.out[0], 0xFFFF00FFu);
+}
+
+// Blocks wider than one pixel, rows apart by more than their width, samples on both
+// sides of the table's range, through each way of making the index: every pixel as the
+// model defines it one at a time.
+TEST_F(ColorTransformTest, EveryPixelOfABlockFollowsTheModel)
+{
+    constexpr int32_t kWidth = 5, kHeight = 3, kStride = 7;
+    const int16_t kSamples[] = {-32768, -100, -1, 0, 1, 255, 8192, 16383, 16384, 20000, 32767};
+    const int32_t kUnit[9] = {1 << 16, 0, 0, 0, 1 << 16, 0, 0, 0, 1 << 16};
+    const int32_t kMixed[9] = {45000, -9000, 300, 20000, 70000, -4000, 1000, -12000, 90000};
+    struct Case {
+        const char* name;
+        const int32_t* matrix;
+        bool curvesOnly;
+        float gammas[3];
+        bool wide;
+    };
+    const Case kCases[] = {
+        {"unit matrix, one gamma", kUnit, false, {1.0f, 1.0f, 1.0f}, true},
+        {"unit matrix, three gammas", kUnit, false, {1.0f, 1.8f, 2.2f}, true},
+        {"curves only, one gamma", kMixed, true, {2.2f, 2.2f, 2.2f}, true},
+        {"mixed matrix, one gamma", kMixed, false, {1.8f, 1.8f, 1.8f}, true},
+        {"mixed matrix, three gammas", kMixed, false, {2.2f, 1.0f, 1.8f}, true},
+        {"8-bit, unit matrix", kUnit, false, {1.0f, 1.0f, 1.0f}, false},
+        {"8-bit, mixed matrix, three gammas", kMixed, false, {2.2f, 1.0f, 1.8f}, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        transform->SetDisplayMatrix(c.matrix);
+        transform->SetFlag(KRTransformCurvesOnly, c.curvesOnly);
+        for (int ch = 0; ch < 3; ++ch) {
+            TKRICCCurve* curve = Curve({static_cast<uint16_t>(c.gammas[ch] * 256.0f + 0.5f)});
+            transform->SetCurveFromProfile(ch, *curve);
+            delete curve;
+        }
+        int16_t wide[3][kStride * kHeight] = {};
+        uint8_t narrow[3][kStride * kHeight] = {};
+        int32_t given[3][kWidth * kHeight];
+        for (int ch = 0; ch < 3; ++ch)
+            for (int32_t i = 0; i < kWidth * kHeight; ++i) {
+                const int32_t at = (i / kWidth) * kStride + i % kWidth;
+                const size_t pick = static_cast<size_t>(i * (ch + 2) + ch) % std::size(kSamples);
+                wide[ch][at] = kSamples[pick];
+                narrow[ch][at] = static_cast<uint8_t>(kSamples[pick] * 7 + i);
+                given[ch][i] =
+                    c.wide ? wide[ch][at] : static_cast<int16_t>(KRWidenSample8(narrow[ch][at]));
+            }
+        TKRColorBlockSource source;
+        source.format = c.wide ? KRBlockFormatPlanes16 : KRBlockFormatPlanes8;
+        for (int ch = 0; ch < 3; ++ch)
+            source.planes[ch] = c.wide ? Buffer(wide[ch], kStride * 2, kWidth, kHeight)
+                                       : Buffer(narrow[ch], kStride, kWidth, kHeight);
+        uint32_t out[kStride * kHeight] = {};
+        TKRPixelBufferInfo output = Buffer(out, kStride * 4, kWidth, kHeight);
+        ASSERT_EQ(transform->ConvertBlock(source, output, TKRRect(0, 0, kWidth, kHeight)), KRNoErr);
+        for (int32_t i = 0; i < kWidth * kHeight; ++i) {
+            uint32_t expected = 0xFF000000u;
+            for (int ch = 0; ch < 3; ++ch) {
+                uint16_t index;
+                if (c.curvesOnly) {
+                    index = static_cast<uint16_t>(given[ch][i]);
+                } else {
+                    const int64_t sum = int64_t(c.matrix[ch]) * given[0][i] +
+                                        int64_t(c.matrix[ch + 3]) * given[1][i] +
+                                        int64_t(c.matrix[ch + 6]) * given[2][i];
+                    index = KRDisplayTableIndex(sum);
+                }
+                const uint8_t level = KRGetGammaTable(transform->GetGamma(ch))->to8[index];
+                expected |= uint32_t(level) << (16 - 8 * ch);
+            }
+            EXPECT_EQ(out[(i / kWidth) * kStride + i % kWidth], expected) << "pixel " << i;
+        }
+        EXPECT_EQ(out[kWidth], 0u) << "between the rows";
+    }
 }
 
 TEST_F(ColorTransformTest, TheEngineIsToldEachProfileAndItsIntents)
