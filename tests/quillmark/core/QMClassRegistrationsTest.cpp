@@ -8,6 +8,7 @@
 #include "KRException.h"
 #include "KRFile.h"
 #include "KRResourceFile.h"
+#include "KRVolume.h"
 #include "browser/BrowserContentPart.h"
 #include "browser/BrowserDialog.h"
 #include "browser/BrowserPart.h"
@@ -18,8 +19,10 @@
 #include "colormanagement/ColorUI.h"
 #include "core/QMClassRegistrations.h"
 #include "core/QMDialogs.h"
+#include "editors/QMPartReader.h"
 #include "parts/KFNodePart.h"
 #include "parts/KFPartRegistry.h"
+#include "support/KFPartTestSupport.h"
 #include "support/KFTestApplication.h"
 #include "support/KRResourceImageFile.h"
 #include "support/KRTempFolder.h"
@@ -271,5 +274,38 @@ TEST(EditorClasses, TheLibrariesClassesAreRegisteredInTheEditor)
         EXPECT_EQ(std::string(part->GetClassName()), row.name);
         EXPECT_TRUE(row.is(part.Get())) << row.name;
         part->AsPart()->Close();
+    }
+}
+
+// The image library's classes as the palette's reader makes them: each record becomes
+// its own class and writes back unchanged (the visual editor's reader stands a plain
+// node or leaf in for a class it has no part kind for).
+TEST(EditorClasses, TheImageLibrarysRecordsWriteBackThroughThePalettesReader)
+{
+    QMInstallPartReaderFactory installed(&QMCreateTPartReader);
+    // The scratch-disk popup lists the machine's disks: none here, past the last drive.
+    struct NoDrives {
+        KRDriveLabelQuery before = KRSetDriveLabelQuery([](int32_t, std::string&) { return 1; });
+        ~NoDrives() { KRSetDriveLabelQuery(before); }
+    } noDrives;
+    for (const char* name :
+         {"TImagePart", "TStandardMovieController", "TStandardMovieDisplay", "TPrintPreviewPart",
+          "TPageSetupNodePart", "TKFScratchDiskPopup", "TColorUINodePart", "TColorPickerSwatch",
+          "TBitmapSliderPart", "TGradientBitmapPart", "TGradientPickerPart", "TColorPickerPart"}) {
+        SCOPED_TRACE(name);
+        TKRCountedPtr<TKFLeafPart> made;
+        KFCreateDefaultPart(TKRDynamicString(name), 0, &made, true);
+        ASSERT_NE(made, nullptr);
+        const std::string record = KFWrittenRecord(made);
+        made->AsPart()->Close();
+        TKRCountedPtr<TKFLeafPart> read = KFReadPartRecord(record);
+        ASSERT_NE(read, nullptr);
+        EXPECT_STREQ(read->GetClassName(), name);
+        const std::string once = KFWrittenRecord(read);
+        read->AsPart()->Close();
+        TKRCountedPtr<TKFLeafPart> again = KFReadPartRecord(once);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(KFWrittenRecord(again), once);
+        again->AsPart()->Close();
     }
 }
