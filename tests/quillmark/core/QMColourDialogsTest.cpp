@@ -10,7 +10,9 @@
 #include "controls/KFColorPart.h"
 #include "controls/KFColorPickers.h"
 #include "controls/KFLinearSliderPart.h"
+#include "quillmark/core/QMColourModelSupport.h"
 #include "sharedimplementation/ColorPickerPart.h"
+#include "sharedimplementation/ColorValues.h"
 #include "sharedimplementation/GradientPickerPart.h"
 #include "support/KFDialogoidTestSupport.h"
 #include "windows/KFDialog.h"
@@ -167,4 +169,56 @@ TEST_F(ColourDialogs, TheColourDialogHoldsThePickerAndItsChildren)
     picker->GetBoundsInParent(again);
     EXPECT_EQ(again, bounds);
     KFCloseDialog(dialog);
+}
+
+// With a colour model of the family 'pick', the colour dialog binds its picker to it and
+// runs: the model is given the part's colour, a change in the model reaches the part at
+// once, OK keeps it and Cancel puts the part's colour back.
+TEST_F(ColourDialogs, WithAColourModelThePickerRunsAndCancelPutsTheColourBack)
+{
+    qmtest::ColourModelFamily family(tmp);
+    const TKRColorRGB16 start(0x1000, 0x2000, 0x3000);
+    const KRColorRGB picked{16383, 8192, 0};
+    for (bool confirm : {true, false}) {
+        SCOPED_TRACE(confirm);
+        TKRCountedPtr<TKFColorPart> part;
+        TKFColorPart::Create(part);
+        part->SetColor(start);
+        bool ran = false;
+        std::vector<KRColorRGB> given;
+        TKRColorRGB16 whileOpen;
+        Then([&] {
+            TKFBaseWindow* dialog = nullptr;
+            TColorPickerPart* picker = OpenPart<TColorPickerPart>(KFCode("ClrP"), &dialog);
+            ASSERT_NE(picker, nullptr);
+            ASSERT_EQ(qmtest::TestColourModel::Alive().size(), 1u) << "one model made";
+            qmtest::TestColourModel* model = qmtest::TestColourModel::Alive().front();
+            ran = true;
+            given = model->given;
+            // The person picks in the model; its chooser tells the picker.
+            model->rgb = picked;
+            picker->HandleMessage(KRColorPickerModelChanged,
+                                  picker->GetBoundChild(0)->AsResponder(), 0);
+            part->GetColor(whileOpen);
+            TKFDialogoidPart* dialogoid = nullptr;
+            for (TKFLeafPart* up = picker; up && !dialogoid; up = up->GetParentLeafPtr())
+                dialogoid = dynamic_cast<TKFDialogoidPart*>(up);
+            ASSERT_NE(dialogoid, nullptr);
+            const std::vector<int32_t> bar = BarIDs(dialogoid);
+            ASSERT_EQ(bar.size(), 2u);
+            KFPressButtonPart(dialog, confirm ? bar[0] : bar[1]);
+        });
+        const uint32_t windowsBefore = TKFBaseWindow::CountWindowList();
+        part->OpenColorDialog();
+        ASSERT_TRUE(ran) << "the dialog did not run";
+        ASSERT_FALSE(given.empty()) << "the model was given no colour";
+        EXPECT_EQ(KRColorToValue(given.back()), start);
+        EXPECT_EQ(whileOpen, KRColorToValue(picked)) << "the part follows the model";
+        TKRColorRGB16 after;
+        part->GetColor(after);
+        EXPECT_EQ(after, confirm ? KRColorToValue(picked) : start);
+        EXPECT_EQ(TKFBaseWindow::CountWindowList(), windowsBefore);
+        EXPECT_TRUE(qmtest::TestColourModel::Alive().empty()) << "the model released";
+        part->Close();
+    }
 }
