@@ -1,17 +1,19 @@
 // The colour and gradient dialogs of the program's resource data on the screen, in a
 // desktop made the way the program makes it: the colour picker with its swatches,
-// marks and model chooser, and the gradient picker attached to a gradient part of two
-// stops, red to blue, whose strip shows the blend. A picture of the screen is kept
-// under the build folder.
+// marks and model chooser bound to a test colour model, and the gradient picker attached to a
+// gradient part of two stops, red to blue, whose strip shows the blend. A picture of the screen is
+// kept under the build folder.
 #include "QMEditorScreenSupport.h"
 
 #include "KRException.h"
 #include "KRGradient.h"
 #include "controls/KFColorGradientPart.h"
 #include "controls/KFColorPickers.h"
+#include "quillmark/core/QMColourModelSupport.h"
 #include "sharedimplementation/ColorPickerPart.h"
 #include "sharedimplementation/GradientPickerPart.h"
 #include "support/KRScreenshot.h"
+#include "support/KRTempFolder.h"
 #include "windows/KFDialogCalls.h"
 
 using namespace qmscreen;
@@ -21,16 +23,19 @@ TEST(ColourDialogsOnScreen, TheColourPickerAndTheGradientPickerWithItsBlend)
     TKRCountedPtr<KFTestApplication> app;
     TKRCountedPtr<TKFDesktopWindow> desktop;
     ASSERT_NO_FATAL_FAILURE(StartEditorScreen(app, desktop));
+    KRTempFolder folder;
+    std::unique_ptr<qmtest::ColourModelFamily> models(new qmtest::ColourModelFamily(folder));
 
     TKRCountedPtr<TKFBaseWindow> colour;
     KFCreateDialog(KFColorPickerDialogID, colour);
     ASSERT_TRUE(colour);
     auto* picker = dynamic_cast<TColorPickerPart*>(KFFindDialogPart(colour, Code("ClrP")));
     ASSERT_TRUE(picker);
-    // The editor knows no colour models: the binding stops at the chooser, the nine
-    // children kept, and the swatch shows the colour given.
-    EXPECT_THROW(picker->BindChildren(), TKRException);
-    picker->SetForegroundColor(KRColorRGB{16384, 8192, 0});
+    // A test colour model of the family 'pick' is bound: the swatch shows its colour.
+    ASSERT_NO_THROW(picker->BindChildren());
+    ASSERT_EQ(qmtest::TestColourModel::Alive().size(), 1u);
+    qmtest::TestColourModel::Alive().front()->rgb = KRColorRGB{16384, 8192, 0};
+    picker->HandleMessage(KRColorPickerModelChanged, picker->GetBoundChild(0)->AsResponder(), 0);
     colour->MovePlatformTo(TKRPoint(80, 80));
     colour->Show(true, false);
 
@@ -92,6 +97,7 @@ TEST(ColourDialogsOnScreen, TheColourPickerAndTheGradientPickerWithItsBlend)
     colour = nullptr;
     gradient->Close();
     app->DropQueued();
+    models.reset();
     QMDeleteEditorCreators();
     desktop = nullptr;
     KFCloseDesktopWindow();

@@ -8,16 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "KRBuiltInImplementation.h"
-#include "KRDynamicString.h"
-#include "componentserver/Component.h"
-#include "componentserver/ComponentServer.h"
+#include "KRCountedPtrHelper.h"
 #include "comsupport/ComponentTestSupport.h"
 #include "sharedimplementation/ColorValues.h"
-#include "sharedimplementation/ParameterComponent.h"
 #include "support/KRTempFolder.h"
 
 namespace qmtest {
@@ -30,9 +26,14 @@ public:
     TestColourModel() { Alive().push_back(this); }
     KRErr QueryInterface(const KRInterfaceId& id, void* slot) override
     {
-        if (id == IID_IColorPickerModel)
-            return KRAnswerInterface<IColorPickerModel>(slot, this);
-        return KRRefuseInterface(slot);
+        auto* cell = static_cast<TKRCountedPtr<IColorPickerModel>*>(slot);
+        if (id != IID_IColorPickerModel) {
+            if (cell)
+                *cell = nullptr;
+            return KRErrNoInterface;
+        }
+        KRAssignCountedRef<IColorPickerModel>(cell->GetCell(), this);
+        return KRNoErr;
     }
     uint32_t AddRef() override { return ++fCount; }
     uint32_t Release() override
@@ -86,41 +87,12 @@ private:
 // when there is none, and deleted again at the end in that case.
 class ColourModelFamily {
 public:
-    explicit ColourModelFamily(const KRTempFolder& folder)
-    {
-        fOwnServer = KRGetComponentServer() == nullptr;
-        TComponentServer* server = fOwnServer ? KRCreateComponentServer() : KRGetComponentServer();
-        server->RegisterFamily(TKRString63("Colour models"), nullptr, kColourModelFamily,
-                               TDataComponent::Create, kTestModelClass, -1, 1, false);
-        KRTestCOMP record;
-        record.familyId = kColourModelFamily;
-        record.classId = kTestModelClass;
-        record.name = "Test RGB";
-        record.classVersion = 1;
-        ResourceFileBuilder resources;
-        resources.Add(FourCC("COMP"), 3000, KRCOMPBytes(record));
-        resources.Add(FourCC("GUID"), 3000, KRGuidResourceBytes(kGuid, kGuid));
-        resources.Add(FourCC("PMap"), 3000, std::vector<uint8_t>());
-        fFile = std::make_unique<KRScopedResourceImage>(folder / "colourmodels.rsrc",
-                                                        resources.Build());
-        server->RegisterFromResourceFile(fFile->Get(), &Make);
-    }
-    ~ColourModelFamily()
-    {
-        if (fOwnServer)
-            KRDeleteComponentServer();
-        fFile.reset();
-    }
+    explicit ColourModelFamily(const KRTempFolder& folder);
+    ~ColourModelFamily();
     ColourModelFamily(const ColourModelFamily&) = delete;
     ColourModelFamily& operator=(const ColourModelFamily&) = delete;
 
 private:
-    static constexpr KRTestGuid kGuid = {kTestModelClass, 0x7E57, 0xC0DE, {9, 8, 7, 6, 5, 4, 3, 2}};
-    static void Make(const KRInterfaceId& identifier, TKRCountedPtr<IKRBuiltInImplementation>& out)
-    {
-        if (identifier == KRInterfaceIdOf(kGuid))
-            TKRCountedPtrOut<IKRBuiltInImplementation>(&out).AdoptNew(new TestColourModel);
-    }
     bool fOwnServer = false;
     std::unique_ptr<KRScopedResourceImage> fFile;
 };
