@@ -358,12 +358,12 @@ TEST_F(ColorTransformTest, AnOutOfRangeMatrixStaysInTheTable)
     EXPECT_EQ(b.out[0], 0xFFFF00FFu);
 }
 
-// Blocks wider than one pixel, rows apart by more than their width, samples on both
-// sides of the table's range, through each way of making the index: every pixel as the
-// model defines it one at a time.
+// Blocks wider than one pixel (and than a step of eight), rows apart by more than their
+// width, samples on both sides of the table's range, through each way of making the index: every
+// pixel as the model defines it one at a time.
 TEST_F(ColorTransformTest, EveryPixelOfABlockFollowsTheModel)
 {
-    constexpr int32_t kWidth = 5, kHeight = 3, kStride = 7;
+    constexpr int32_t kWidth = 21, kHeight = 3, kStride = 23;
     const int16_t kSamples[] = {-32768, -100, -1, 0, 1, 255, 8192, 16383, 16384, 20000, 32767};
     const int32_t kUnit[9] = {1 << 16, 0, 0, 0, 1 << 16, 0, 0, 0, 1 << 16};
     const int32_t kMixed[9] = {45000, -9000, 300, 20000, 70000, -4000, 1000, -12000, 90000};
