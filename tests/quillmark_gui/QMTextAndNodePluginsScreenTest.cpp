@@ -1,8 +1,8 @@
-// The static-text, edit-text and scroll-part plug-ins on the screen: each built from
-// the program's panels, filled from a part of a document windoid and shown in a
-// floating windoid beside it with its base section folded, over a desktop made as a
-// program makes it. The desktop, check box and header artwork is the test's own. A
-// picture of each screen is kept under the build folder.
+// The static-text, edit-text, scroll-part and linear-slider plug-ins on the screen: each
+// built from the program's panels, filled from a part of a document windoid and shown in
+// a floating windoid beside it with its base section (the slider's two) folded, over a desktop made
+// as a program makes it. The desktop, check box and header artwork is the test's own. A picture of
+// each screen is kept under the build folder.
 #include <windows.h>
 // The system header's macro would rename the parts' GetClassName.
 #undef GetClassName
@@ -18,6 +18,7 @@
 #include "KRResourceFile.h"
 #include "controls/KFCheckboxPart.h"
 #include "controls/KFEditTextPart.h"
+#include "controls/KFLinearSliderPart.h"
 #include "controls/KFStaticTextPart.h"
 #include "core/KFCode.h"
 #include "core/KFEditorBuild.h"
@@ -25,6 +26,7 @@
 #include "editors/parteditors/QMPartEditorPlugin.h"
 #include "editors/parteditors/QMPartKind.h"
 #include "editors/parteditors/QMScrollPEP.h"
+#include "editors/parteditors/QMSlidersPEP.h"
 #include "editors/parteditors/QMStaticTextPEP.h"
 #include "lists/KFCollapsiblePart.h"
 #include "lists/KFScrollPart.h"
@@ -61,7 +63,7 @@ protected:
 };
 
 // One plug-in filled from a part of its kind and shown in a floating panel with its
-// base section folded away; the picture goes under the name, and the check box of the
+// first sections folded away; the picture goes under the name, and the check box of the
 // ID shows the part's flag.
 struct Shown {
     const char* picture;
@@ -70,9 +72,10 @@ struct Shown {
     const char* box;
     int32_t boxID;
     bool on;
+    int32_t folded = 1;
 };
 
-TEST_F(PluginsOnScreen, StaticTextEditTextAndScrollPartFilledFromParts)
+TEST_F(PluginsOnScreen, StaticTextEditTextScrollPartAndLinearSliderFilledFromParts)
 {
     TKRCountedPtr<IKRFile> path;
     KRNewFile(&path);
@@ -121,6 +124,18 @@ TEST_F(PluginsOnScreen, StaticTextEditTextAndScrollPartFilledFromParts)
              out = scroll.Get();
          },
          "3", 3, false},
+        {"linear-slider-plugin.bmp", &QMLinearSliderPEP::Create,
+         [](TKRCountedPtr<TKFLeafPart>& out) {
+             TKRCountedPtr<TKFLinearSliderPart> slider;
+             TKFLinearSliderPart::Create(slider);
+             slider->SetSliderTitle(TKRString255("Level"));
+             slider->SetTextLayout(KFSliderTextsBeside);
+             slider->SetTrackExtent(20.0f, 80.0f);
+             slider->SetCustomRange(true);
+             slider->SetDisplayRange(10.0f, 90.0f);
+             out = slider.Get();
+         },
+         "CstR", CodeOf("CstR"), true, 2},
     };
     for (const Shown& row : rows) {
         SCOPED_TRACE(row.picture);
@@ -157,10 +172,12 @@ TEST_F(PluginsOnScreen, StaticTextEditTextAndScrollPartFilledFromParts)
         TKRCountedPtr<QMPartEditorPlugin> plugin;
         row.factory(plugin);
         ASSERT_TRUE(plugin);
-        // The base section folded, so that the plug-in's own sections show.
-        auto* base = dynamic_cast<TKFCollapsiblePart*>(plugin->GetChildren()[0]);
-        ASSERT_NE(base, nullptr);
-        base->SetCollapseState(KFCollapseStateCollapsed, false);
+        // The first sections folded, so that the plug-in's own show.
+        for (int32_t i = 0; i < row.folded; ++i) {
+            auto* section = dynamic_cast<TKFCollapsiblePart*>(plugin->GetChildren()[i]);
+            ASSERT_NE(section, nullptr);
+            section->SetCollapseState(KFCollapseStateCollapsed, false);
+        }
         plugin->Restack();
         plugin->SetBounds(TKRRect(6, 6, 254, 6), false, false);
         panel->AddContentPart(plugin, false);

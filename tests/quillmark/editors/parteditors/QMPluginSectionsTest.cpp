@@ -96,6 +96,12 @@ const Missing kMissing[] = {
     {&QMCircularSliderPEP::Create, 147, KFCode("SlTi"), SRC "QMSlidersPEP", 431},
     {&QMCircularSliderPEP::Create, 147, KFCode("SNbT"), SRC "QMSlidersPEP", 449},
     {&QMCircularSliderPEP::Create, 147, KFCode("NBDC"), SRC "QMSlidersPEP", 471},
+    {&QMLinearSliderPEP::Create, 147, KFCode("SMax"), SRC "QMSlidersPEP", 446},
+    {&QMLinearSliderPEP::Create, 148, KFCode("SR1I"), SRC "QMSlidersPEP", 703},
+    {&QMLinearSliderPEP::Create, 148, KFCode("SDSc"), SRC "QMSlidersPEP", 712},
+    {&QMLinearSliderPEP::Create, 148, KFCode("MxDp"), SRC "QMSlidersPEP", 721},
+    {&QMLinearSliderPEP::Create, 148, KFCode("TVRa"), SRC "QMSlidersPEP", 727},
+    {&QMLinearSliderPEP::Create, 148, 2, SRC "QMSlidersPEP", 727},
 };
 #undef SRC
 
@@ -145,6 +151,7 @@ TEST_F(PluginSections, EachPluginShowsItsChainGeneralFirst)
         {&QMDialogPEP::Create, {"Leaf Part", "Image", "Node", "Window", "Dialog"}},
         {&QMScrollbarPEP::Create, {"Leaf Part", "Scrollbar"}},
         {&QMCircularSliderPEP::Create, {"Leaf Part", "Slider", "Circular Sld"}},
+        {&QMLinearSliderPEP::Create, {"Leaf Part", "Slider", "Linear Sld"}},
     };
     for (const auto& row : rows) {
         TKRCountedPtr<QMPartEditorPlugin> made;
@@ -166,6 +173,7 @@ TEST_F(PluginSections, FillingFromNoPartIsRefusedWhereTheChainSaysSo)
         {&QMNodePEP::Create, "quillmark/editors/parteditors/QMNodePEP", 132},
         {&QMScrollPEP::Create, "quillmark/editors/parteditors/QMNodePEP", 132},
         {&QMCircularSliderPEP::Create, "quillmark/editors/parteditors/QMSlidersPEP", 852},
+        {&QMLinearSliderPEP::Create, "quillmark/editors/parteditors/QMSlidersPEP", 733},
     };
     for (const auto& row : rows) {
         TKRCountedPtr<QMPartEditorPlugin> made;
