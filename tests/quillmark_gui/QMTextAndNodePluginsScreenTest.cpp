@@ -1,6 +1,7 @@
-// The static-text, edit-text, scroll-part and linear-slider plug-ins on the screen: each
-// built from the program's panels, filled from a part of a document windoid and shown in
-// a floating windoid beside it with its base section (the slider's two) folded, over a desktop made
+// The static-text, edit-text, scroll-part, linear-slider, window and dialog plug-ins on
+// the screen: each built from the program's panels, filled from a part of a document
+// windoid and shown in a floating windoid beside it with the sections above its own
+// folded (the window's own section stays open above the dialog's), over a desktop made
 // as a program makes it. The desktop, check box and header artwork is the test's own. A picture of
 // each screen is kept under the build folder.
 #include <windows.h>
@@ -22,12 +23,14 @@
 #include "controls/KFStaticTextPart.h"
 #include "core/KFCode.h"
 #include "core/KFEditorBuild.h"
+#include "editors/parteditors/QMDialogPEP.h"
 #include "editors/parteditors/QMEditTextPEP.h"
 #include "editors/parteditors/QMPartEditorPlugin.h"
 #include "editors/parteditors/QMPartKind.h"
 #include "editors/parteditors/QMScrollPEP.h"
 #include "editors/parteditors/QMSlidersPEP.h"
 #include "editors/parteditors/QMStaticTextPEP.h"
+#include "editors/parteditors/QMWindowPEP.h"
 #include "lists/KFCollapsiblePart.h"
 #include "lists/KFScrollPart.h"
 #include "support/KFCheckboxResources.h"
@@ -39,6 +42,7 @@
 #include "support/KFTestDesktop.h"
 #include "support/KRScreenshot.h"
 #include "windows/KFDesktopWindow.h"
+#include "windows/KFDialogoidPart.h"
 #include "windows/KFWindoidAdornments.h"
 #include "windows/KFWindoidPart.h"
 
@@ -75,7 +79,7 @@ struct Shown {
     int32_t folded = 1;
 };
 
-TEST_F(PluginsOnScreen, StaticTextEditTextScrollPartAndLinearSliderFilledFromParts)
+TEST_F(PluginsOnScreen, EachPluginFilledFromAPartOfItsKind)
 {
     TKRCountedPtr<IKRFile> path;
     KRNewFile(&path);
@@ -136,6 +140,33 @@ TEST_F(PluginsOnScreen, StaticTextEditTextScrollPartAndLinearSliderFilledFromPar
              out = slider.Get();
          },
          "CstR", CodeOf("CstR"), true, 2},
+        {"window-plugin.bmp", &QMWindowPEP::Create,
+         [](TKRCountedPtr<TKFLeafPart>& out) {
+             TKRWindowInfo info;
+             info.title = TKRString255("Palette");
+             info.resizable = 1;
+             TKRCountedPtr<TKFWindoidPart> windoid;
+             TKFWindoidPart::Create(windoid, info, KFWindoidKindFloating);
+             out = windoid.Get();
+         },
+         "Rsiz", CodeOf("Rsiz"), true, 3},
+        {"dialog-plugin.bmp", &QMDialogPEP::Create,
+         [](TKRCountedPtr<TKFLeafPart>& out) {
+             TKRCountedPtr<TKFDialogoidPart> dialog;
+             TKFDialogoidPart::Create(dialog);
+             TKRString255 yes("Yes");
+             TKRString255 no("No");
+             TKRArray<TKRString*> titles;
+             titles.Append(&yes);
+             titles.Append(&no);
+             TKRArray<uint32_t> ids;
+             ids.Append(1);
+             ids.Append(CodeOf("Okut"));
+             dialog->SetUseDefaultButtons(false);
+             dialog->SetButtons(titles, ids);
+             out = dialog.Get();
+         },
+         "DefB", CodeOf("DefB"), false, 4},
     };
     for (const Shown& row : rows) {
         SCOPED_TRACE(row.picture);
@@ -162,12 +193,12 @@ TEST_F(PluginsOnScreen, StaticTextEditTextScrollPartAndLinearSliderFilledFromPar
         edited->AddContentPart(part, false);
 
         TKRWindowInfo panelInfo;
-        panelInfo.bounds = TKRRect(360, 20, 360 + 260, 20 + 620);
+        panelInfo.bounds = TKRRect(360, 20, 360 + 260, 20 + 650);
         TKRCountedPtr<TKFWindoidPart> panel;
         TKFWindoidPart::Create(panel, panelInfo, KFWindoidKindFloating);
         TKRCountedPtr<ColourPart> ground;
         TKRCountedPtrOut<ColourPart>(&ground).AdoptNew(new ColourPart(kGround));
-        ground->SetBounds(TKRRect(0, 0, 260, 620), false, false);
+        ground->SetBounds(TKRRect(0, 0, 260, 650), false, false);
         panel->AddContentPart(ground, false);
         TKRCountedPtr<QMPartEditorPlugin> plugin;
         row.factory(plugin);
