@@ -362,3 +362,32 @@ TEST_F(HierarchicalListPlugin, ARowWithoutItsControlsIsRefused)
         made->Close();
     }
 }
+
+// Building looks each row up by its ID: a missing one is skipped, one of another class
+// is refused.
+TEST_F(HierarchicalListPlugin, BuildingSkipsAMissingRowAndRefusesAStrangerOne)
+{
+    TKFHierarchicalListPart* list = NewList({100, 50, 80});
+    Fill(&QMHierarchicalListPEP::Create, list);
+    TKRCountedPtr<TKFLeafPart> middle(Rows()->FindPartByIDPtr(1001, nullptr));
+    ASSERT_NE(middle, nullptr);
+    Rows()->RemoveChild(middle);
+    middle->Close();
+    Apply(list);
+    EXPECT_EQ(Widths(list), std::vector<int32_t>({100, 80}));
+
+    TKRCountedPtr<TKFNodePart> stranger;
+    TKFNodePart::Create(stranger);
+    stranger->SetPartID(1001);
+    Rows()->AddChild(stranger.Get());
+    QMPartChangeAction* action = nullptr;
+    try {
+        plugin->BuildChangeAction(list, window, action);
+        ADD_FAILURE() << "built from a row of another class";
+    } catch (const TKRException& e) {
+        EXPECT_EQ(e.GetCode(), KRErrBadParameter);
+        EXPECT_STREQ(e.GetSourceFile(), "quillmark/editors/parteditors/QMHierarchicalListPEP");
+        EXPECT_EQ(e.GetLine(), 407);
+    }
+    delete action;
+}

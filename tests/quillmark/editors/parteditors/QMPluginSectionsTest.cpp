@@ -5,9 +5,12 @@
 #include "QMPluginTestSupport.h"
 #include "editors/parteditors/QMBalloonPEP.h"
 #include "editors/parteditors/QMCheckboxPEP.h"
+#include "editors/parteditors/QMColorPEP.h"
 #include "editors/parteditors/QMDialogButtonPEP.h"
 #include "editors/parteditors/QMDialogPEP.h"
 #include "editors/parteditors/QMEditTextPEP.h"
+#include "editors/parteditors/QMHierarchicalListPEP.h"
+#include "editors/parteditors/QMListPEP.h"
 #include "editors/parteditors/QMNodeReferencePEP.h"
 #include "editors/parteditors/QMRadioPEP.h"
 #include "editors/parteditors/QMScrollPEP.h"
@@ -102,6 +105,17 @@ const Missing kMissing[] = {
     {&QMLinearSliderPEP::Create, 148, KFCode("MxDp"), SRC "QMSlidersPEP", 721},
     {&QMLinearSliderPEP::Create, 148, KFCode("TVRa"), SRC "QMSlidersPEP", 727},
     {&QMLinearSliderPEP::Create, 148, 2, SRC "QMSlidersPEP", 727},
+    {&QMListPEP::Create, 135, 1, SRC "QMListPEP", 184},
+    {&QMListPEP::Create, 135, 4, SRC "QMListPEP", 193},
+    {&QMListPEP::Create, 135, 6, SRC "QMListPEP", 199},
+    {&QMListPEP::Create, 135, 7, SRC "QMListPEP", 202},
+    {&QMColorPEP::Create, 143, KFCode("DClr"), SRC "QMColorPEP", 163},
+    {&QMColorPEP::Create, 143, KFCode("CClr"), SRC "QMColorPEP", 166},
+    {&QMColorPEP::Create, 143, KFCode("HPop"), SRC "QMColorPEP", 169},
+    {&QMHierarchicalListPEP::Create, 141, KFCode("NumC"), SRC "QMHierarchicalListPEP", 209},
+    {&QMHierarchicalListPEP::Create, 141, KFCode("CSts"), SRC "QMHierarchicalListPEP", 211},
+    {&QMHierarchicalListPEP::Create, 141, KFCode("DrwL"), SRC "QMHierarchicalListPEP", 213},
+    {&QMHierarchicalListPEP::Create, 141, KFCode("DrgF"), SRC "QMHierarchicalListPEP", 215},
 };
 #undef SRC
 
@@ -152,6 +166,9 @@ TEST_F(PluginSections, EachPluginShowsItsChainGeneralFirst)
         {&QMScrollbarPEP::Create, {"Leaf Part", "Scrollbar"}},
         {&QMCircularSliderPEP::Create, {"Leaf Part", "Slider", "Circular Sld"}},
         {&QMLinearSliderPEP::Create, {"Leaf Part", "Slider", "Linear Sld"}},
+        {&QMListPEP::Create, {"Leaf Part", "List"}},
+        {&QMColorPEP::Create, {"Leaf Part", "Color Part"}},
+        {&QMHierarchicalListPEP::Create, {"Leaf Part", "Hierarchical List"}},
     };
     for (const auto& row : rows) {
         TKRCountedPtr<QMPartEditorPlugin> made;
