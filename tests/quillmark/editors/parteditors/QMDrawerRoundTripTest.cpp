@@ -153,6 +153,8 @@ protected:
         return EditorWindow<TQMWindowPartEditorInterface>(editor);
     }
 
+    // The program's kinds made afresh for the test: another may have deleted them.
+    QMOwnPartKinds kinds;
     TKRCountedPtr<TQMWindowPartEditorInterface> window;
 };
 
