@@ -108,6 +108,8 @@ public:
     float GetTrackExtent(int32_t end) const { return fTrackExtent[end == 0 ? 0 : 1]; }
     // Percent of the part's width; the layout then uses it.
     void SetTrackExtent(float left, float right);
+    // Without the given extent the layout makes its own track again.
+    void SetTrackExtentGiven(bool flag) { fTrackExtentGiven = flag; }
     int32_t GetValueWidth() const { return fValueWidth; }
     void SetValueWidth(int32_t width) { fValueWidth = width; }
     // 0 background, 1 left, 2 middle, 3 right.

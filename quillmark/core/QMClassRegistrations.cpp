@@ -26,6 +26,7 @@
 #include "editors/QMStringEditor.h"
 #include "editors/QMTextualResourceEditor.h"
 #include "editors/QMWindowPartEditor.h"
+#include "editors/parteditors/QMHierarchicalListPEP.h"
 #include "editors/support/QMFontPalette.h"
 #include "editors/support/QMPartEditorWindow.h"
 #include "editors/support/QMUpdateMembersInterface.h"
@@ -81,6 +82,7 @@ TClassRegister<TQMPartIDDialog> gOwnPartIDDialog(false);
 DialogAlias gPartIDDialog("TQMPartIDDialog", true);
 TClassRegister<TMappedStringResWindow> gOwnMappedStringWindow(false);
 WindowAlias gMappedStringWindow("TMappedStringResWindow", true);
+TClassRegister<TQMColumnInfoNode> gOwnColumnInfoNode(false);
 NodeAlias gColumnInfoNode("TQMColumnInfoNode", true);
 TClassRegister<TQMFontPalette> gOwnFontPalette(false);
 WindowAlias gFontPalette("TQMFontPalette", true);

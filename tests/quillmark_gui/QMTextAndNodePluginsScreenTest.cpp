@@ -1,8 +1,9 @@
-// The static-text, edit-text and scroll-part plug-ins on the screen: each built from
-// the program's panels, filled from a part of a document windoid and shown in a
-// floating windoid beside it with its base section folded, over a desktop made as a
-// program makes it. The desktop, check box and header artwork is the test's own. A
-// picture of each screen is kept under the build folder.
+// The static-text, edit-text, scroll-part, linear-slider, window and dialog plug-ins on
+// the screen: each built from the program's panels, filled from a part of a document
+// windoid and shown in a floating windoid beside it with the sections above its own
+// folded (the window's own section stays open above the dialog's), over a desktop made
+// as a program makes it. The desktop, check box and header artwork is the test's own. A picture of
+// each screen is kept under the build folder.
 #include <windows.h>
 // The system header's macro would rename the parts' GetClassName.
 #undef GetClassName
@@ -18,14 +19,18 @@
 #include "KRResourceFile.h"
 #include "controls/KFCheckboxPart.h"
 #include "controls/KFEditTextPart.h"
+#include "controls/KFLinearSliderPart.h"
 #include "controls/KFStaticTextPart.h"
 #include "core/KFCode.h"
 #include "core/KFEditorBuild.h"
+#include "editors/parteditors/QMDialogPEP.h"
 #include "editors/parteditors/QMEditTextPEP.h"
 #include "editors/parteditors/QMPartEditorPlugin.h"
 #include "editors/parteditors/QMPartKind.h"
 #include "editors/parteditors/QMScrollPEP.h"
+#include "editors/parteditors/QMSlidersPEP.h"
 #include "editors/parteditors/QMStaticTextPEP.h"
+#include "editors/parteditors/QMWindowPEP.h"
 #include "lists/KFCollapsiblePart.h"
 #include "lists/KFScrollPart.h"
 #include "support/KFCheckboxResources.h"
@@ -37,6 +42,7 @@
 #include "support/KFTestDesktop.h"
 #include "support/KRScreenshot.h"
 #include "windows/KFDesktopWindow.h"
+#include "windows/KFDialogoidPart.h"
 #include "windows/KFWindoidAdornments.h"
 #include "windows/KFWindoidPart.h"
 
@@ -61,7 +67,7 @@ protected:
 };
 
 // One plug-in filled from a part of its kind and shown in a floating panel with its
-// base section folded away; the picture goes under the name, and the check box of the
+// first sections folded away; the picture goes under the name, and the check box of the
 // ID shows the part's flag.
 struct Shown {
     const char* picture;
@@ -70,9 +76,10 @@ struct Shown {
     const char* box;
     int32_t boxID;
     bool on;
+    int32_t folded = 1;
 };
 
-TEST_F(PluginsOnScreen, StaticTextEditTextAndScrollPartFilledFromParts)
+TEST_F(PluginsOnScreen, EachPluginFilledFromAPartOfItsKind)
 {
     TKRCountedPtr<IKRFile> path;
     KRNewFile(&path);
@@ -121,6 +128,45 @@ TEST_F(PluginsOnScreen, StaticTextEditTextAndScrollPartFilledFromParts)
              out = scroll.Get();
          },
          "3", 3, false},
+        {"linear-slider-plugin.bmp", &QMLinearSliderPEP::Create,
+         [](TKRCountedPtr<TKFLeafPart>& out) {
+             TKRCountedPtr<TKFLinearSliderPart> slider;
+             TKFLinearSliderPart::Create(slider);
+             slider->SetSliderTitle(TKRString255("Level"));
+             slider->SetTextLayout(KFSliderTextsBeside);
+             slider->SetTrackExtent(20.0f, 80.0f);
+             slider->SetCustomRange(true);
+             slider->SetDisplayRange(10.0f, 90.0f);
+             out = slider.Get();
+         },
+         "CstR", CodeOf("CstR"), true, 2},
+        {"window-plugin.bmp", &QMWindowPEP::Create,
+         [](TKRCountedPtr<TKFLeafPart>& out) {
+             TKRWindowInfo info;
+             info.title = TKRString255("Palette");
+             info.resizable = 1;
+             TKRCountedPtr<TKFWindoidPart> windoid;
+             TKFWindoidPart::Create(windoid, info, KFWindoidKindFloating);
+             out = windoid.Get();
+         },
+         "Rsiz", CodeOf("Rsiz"), true, 3},
+        {"dialog-plugin.bmp", &QMDialogPEP::Create,
+         [](TKRCountedPtr<TKFLeafPart>& out) {
+             TKRCountedPtr<TKFDialogoidPart> dialog;
+             TKFDialogoidPart::Create(dialog);
+             TKRString255 yes("Yes");
+             TKRString255 no("No");
+             TKRArray<TKRString*> titles;
+             titles.Append(&yes);
+             titles.Append(&no);
+             TKRArray<uint32_t> ids;
+             ids.Append(1);
+             ids.Append(CodeOf("Okut"));
+             dialog->SetUseDefaultButtons(false);
+             dialog->SetButtons(titles, ids);
+             out = dialog.Get();
+         },
+         "DefB", CodeOf("DefB"), false, 4},
     };
     for (const Shown& row : rows) {
         SCOPED_TRACE(row.picture);
@@ -147,20 +193,22 @@ TEST_F(PluginsOnScreen, StaticTextEditTextAndScrollPartFilledFromParts)
         edited->AddContentPart(part, false);
 
         TKRWindowInfo panelInfo;
-        panelInfo.bounds = TKRRect(360, 20, 360 + 260, 20 + 620);
+        panelInfo.bounds = TKRRect(360, 20, 360 + 260, 20 + 650);
         TKRCountedPtr<TKFWindoidPart> panel;
         TKFWindoidPart::Create(panel, panelInfo, KFWindoidKindFloating);
         TKRCountedPtr<ColourPart> ground;
         TKRCountedPtrOut<ColourPart>(&ground).AdoptNew(new ColourPart(kGround));
-        ground->SetBounds(TKRRect(0, 0, 260, 620), false, false);
+        ground->SetBounds(TKRRect(0, 0, 260, 650), false, false);
         panel->AddContentPart(ground, false);
         TKRCountedPtr<QMPartEditorPlugin> plugin;
         row.factory(plugin);
         ASSERT_TRUE(plugin);
-        // The base section folded, so that the plug-in's own sections show.
-        auto* base = dynamic_cast<TKFCollapsiblePart*>(plugin->GetChildren()[0]);
-        ASSERT_NE(base, nullptr);
-        base->SetCollapseState(KFCollapseStateCollapsed, false);
+        // The first sections folded, so that the plug-in's own show.
+        for (int32_t i = 0; i < row.folded; ++i) {
+            auto* section = dynamic_cast<TKFCollapsiblePart*>(plugin->GetChildren()[i]);
+            ASSERT_NE(section, nullptr);
+            section->SetCollapseState(KFCollapseStateCollapsed, false);
+        }
         plugin->Restack();
         plugin->SetBounds(TKRRect(6, 6, 254, 6), false, false);
         panel->AddContentPart(plugin, false);

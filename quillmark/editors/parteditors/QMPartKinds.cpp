@@ -18,9 +18,12 @@
 #include "controls/KFTextPopupPart.h"
 #include "editors/parteditors/QMBalloonPEP.h"
 #include "editors/parteditors/QMCheckboxPEP.h"
+#include "editors/parteditors/QMColorPEP.h"
 #include "editors/parteditors/QMDialogButtonPEP.h"
 #include "editors/parteditors/QMDialogPEP.h"
 #include "editors/parteditors/QMEditTextPEP.h"
+#include "editors/parteditors/QMHierarchicalListPEP.h"
+#include "editors/parteditors/QMListPEP.h"
 #include "editors/parteditors/QMNodeReferencePEP.h"
 #include "editors/parteditors/QMPartKind.h"
 #include "editors/parteditors/QMRadioPEP.h"
@@ -224,8 +227,9 @@ void QMCreatePartKinds()
         ->SetPluginFactory(&QMBalloonPEP::Create);
     (new TitledKind<TKFCheckboxPart>(QMCheckboxName, 75, 16, "Checkbox"))
         ->SetPluginFactory(&QMCheckboxPEP::Create);
-    new ColorKind;
-    new PlainKind<TKFHierarchicalListPart>(QMHierarchicalListName, 90, 60);
+    (new ColorKind)->SetPluginFactory(&QMColorPEP::Create);
+    (new PlainKind<TKFHierarchicalListPart>(QMHierarchicalListName, 90, 60))
+        ->SetPluginFactory(&QMHierarchicalListPEP::Create);
     new PlainKind<TKFDialPart>("Dial", 40, 40);
     QMPartKind* dialog = new DialogoidKind;
     dialog->SetPluginFactory(&QMDialogPEP::Create);
@@ -233,7 +237,7 @@ void QMCreatePartKinds()
     new PlainKind<TKFImageControlPart>(QMImageControlName, 50, 50);
     (new PlainKind<TKFImagePart>(QMImageName, 50, 50))->SetPluginFactory(&QMImagePEP::Create);
     new PlainKind<TKFLinePart>("Line", 100, 4);
-    new PlainKind<TKFListPart>(QMListName, 100, 16);
+    (new PlainKind<TKFListPart>(QMListName, 100, 16))->SetPluginFactory(&QMListPEP::Create);
     (new NodeKind)->SetPluginFactory(&QMNodePEP::Create);
     (new PlainKind<TKFNodeReferencePart>(QMNodeReferenceName, 50, 50))
         ->SetPluginFactory(&QMNodeReferencePEP::Create);
@@ -244,7 +248,8 @@ void QMCreatePartKinds()
     new PlainKind<TKFRectPart>("Rect", 50, 50);
     (new ScrollbarKind)->SetPluginFactory(&QMScrollbarPEP::Create);
     (new ScrollPartKind)->SetPluginFactory(&QMScrollPEP::Create);
-    new PlainKind<TKFLinearSliderPart>("Slider (linear)", 140, 35);
+    (new PlainKind<TKFLinearSliderPart>("Slider (linear)", 140, 35))
+        ->SetPluginFactory(&QMLinearSliderPEP::Create);
     (new PlainKind<TKFDialogButtonPart>("Dialog Button", 100, 16))
         ->SetPluginFactory(&QMDialogButtonPEP::Create);
     (new CircularSliderKind)->SetPluginFactory(&QMCircularSliderPEP::Create);

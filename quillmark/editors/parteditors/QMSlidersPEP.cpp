@@ -1,7 +1,9 @@
 #include "editors/parteditors/QMSlidersPEP.h"
 
 #include "controls/KFBasicSliderPart.h"
+#include "controls/KFCheckboxPart.h"
 #include "controls/KFEditTextPart.h"
+#include "controls/KFLinearSliderPart.h"
 #include "core/KFCode.h"
 #include "editors/parteditors/QMPartKind.h"
 
@@ -11,6 +13,7 @@ namespace {
 const int32_t kThumbButtons[] = {KFCode("RTh1"), KFCode("RTh2"), KFCode("RTh3")};
 const int32_t kTypeButtons[] = {KFCode("RDO1"), KFCode("RDO2"), KFCode("RDO3"), KFCode("RDO4")};
 const int32_t kPositionButtons[] = {KFCode("RDP1"), KFCode("RDP2"), KFCode("RDP3")};
+const int32_t kScaleButtons[] = {KFCode("RDS1"), KFCode("RDS2"), KFCode("RDS3"), KFCode("RDS4")};
 
 template <size_t N> int32_t ButtonFor(const int32_t (&buttons)[N], int32_t value, int32_t first)
 {
@@ -198,6 +201,115 @@ uint8_t QMSliderPEP::HandleMessage(uint32_t code, TKFResponder* sender, intptr_t
         }
     }
     return 1;
+}
+
+// ---- the linear slider
+
+void QMLinearSliderChangeAction::ExchangeSliderValues()
+{
+    QMSliderChangeAction::ExchangeSliderValues();
+    auto* slider = dynamic_cast<TKFLinearSliderPart*>(GetPart());
+    if (!slider)
+        return;
+    QMLinearSliderValues old;
+    for (int32_t i = 0; i < 3; ++i)
+        old.railImageIDs[i] = slider->GetRailImageID(i + 1);
+    old.scale = slider->GetScale();
+    old.customRail = slider->HasCustomRange() ? 1 : 0;
+    slider->GetDisplayRange(old.displayMinimum, old.displayMaximum);
+    old.hasTrackExtent = slider->IsTrackExtentGiven() ? 1 : 0;
+    old.trackExtent[0] = slider->GetTrackExtent(0);
+    old.trackExtent[1] = slider->GetTrackExtent(1);
+
+    QMLinearSliderValues& v = fLinear;
+    for (int32_t i = 0; i < 3; ++i)
+        slider->SetRailImageID(i + 1, v.railImageIDs[i]);
+    slider->LoadRailImages();
+    slider->SetScale(v.scale);
+    slider->AsLinearSliderPart()->SetCustomRange(v.customRail != 0);
+    slider->AsLinearSliderPart()->SetDisplayRange(v.displayMinimum, v.displayMaximum);
+    slider->SetTrackExtent(v.trackExtent[0], v.trackExtent[1]);
+    slider->SetTrackExtentGiven(v.hasTrackExtent != 0);
+    slider->LayoutRegions();
+    slider->LayoutRail();
+    slider->LayoutRailImages();
+    slider->Invalidate();
+    v = old;
+}
+
+QMLinearSliderPEP::QMLinearSliderPEP()
+{
+    AddSection(QMLinearSliderPanelID, QMLinearSliderName, [this](TKFLeafPart* panel) {
+        const char* source = QMSlidersPEPSourcePath;
+        QMBindControl(panel, KFCode("SR1I"), source, 703, fRailImages[0]);
+        QMBindControl(panel, KFCode("SR2I"), source, 706, fRailImages[1]);
+        QMBindControl(panel, KFCode("SR3I"), source, 709, fRailImages[2]);
+        QMBindControl(panel, KFCode("SDSc"), source, 712, fScale);
+        QMBindControl(panel, KFCode("CstR"), source, 715, fCustomRail);
+        QMBindControl(panel, KFCode("MnDp"), source, 718, fDisplayMinimum);
+        QMBindControl(panel, KFCode("MxDp"), source, 721, fDisplayMaximum);
+        QMBindControl(panel, KFCode("UTVR"), source, 724, fHasTrackExtent);
+        QMBindControl(panel, KFCode("TVRa"), source, 727, fTrackExtent);
+        QMBindControl(fTrackExtent.Get(), 1, source, 727, fTrackExtentFields[0]);
+        QMBindControl(fTrackExtent.Get(), 2, source, 727, fTrackExtentFields[1]);
+    });
+}
+
+QMLinearSliderPEP::~QMLinearSliderPEP() {}
+
+void QMLinearSliderPEP::Create(TKRCountedPtr<QMPartEditorPlugin>& out)
+{
+    TKRCountedPtrOut<QMPartEditorPlugin>(&out).AdoptNew(new QMLinearSliderPEP);
+}
+
+void QMLinearSliderPEP::UpdatePanelFromPart(TKFLeafPart* part)
+{
+    if (!part)
+        KRThrow(KRErrBadParameter, QMSlidersPEPSourcePath, 733);
+    QMSliderPEP::UpdatePanelFromPart(part);
+    auto* slider = dynamic_cast<TKFLinearSliderPart*>(part);
+    if (!slider)
+        return;
+    for (int32_t i = 0; i < 3; ++i)
+        fRailImages[i]->SetValueAsInt32(slider->GetRailImageID(i + 1), true);
+    ChooseButton(fScale, ButtonFor(kScaleButtons, slider->GetScale(), 0));
+    fCustomRail->SetChecked(slider->HasCustomRange(), true);
+    float lo = 0.0f;
+    float hi = 0.0f;
+    slider->GetDisplayRange(lo, hi);
+    fDisplayMinimum->SetValueAsReal32(slider->ToDisplayValue(lo), true);
+    fDisplayMaximum->SetValueAsReal32(slider->ToDisplayValue(hi), true);
+    // Directly, without a redraw: the drawer shows the panel afresh.
+    const bool beside = slider->GetTextLayout() == KFSliderTextsBeside;
+    fHasTrackExtent->GetPartInfo().enabled = beside;
+    fHasTrackExtent->SetChecked(slider->IsTrackExtentGiven(), true);
+    fTrackExtent->GetPartInfo().enabled = beside && slider->IsTrackExtentGiven();
+    for (int32_t end = 0; end < 2; ++end)
+        fTrackExtentFields[end]->SetValueAsReal32(slider->GetTrackExtent(end), true);
+}
+
+void QMLinearSliderPEP::BuildChangeAction(TKFLeafPart* part, TKFActionResponder* target,
+                                          QMPartChangeAction*& action)
+{
+    if (!part)
+        KRThrow(KRErrBadParameter, QMSlidersPEPSourcePath, 780);
+    if (!action)
+        action = new QMLinearSliderChangeAction(QMSliderChangeCommand, target, part);
+    auto* own = dynamic_cast<QMLinearSliderChangeAction*>(action);
+    auto* slider = dynamic_cast<TKFLinearSliderPart*>(part);
+    if (own && slider) {
+        QMLinearSliderValues& v = own->GetLinearValues();
+        for (int32_t i = 0; i < 3; ++i)
+            v.railImageIDs[i] = static_cast<int16_t>(fRailImages[i]->GetValueAsInt32());
+        v.scale = ValueOf(kScaleButtons, ChosenButton(fScale), 0);
+        v.customRail = QMCheckedByte(fCustomRail);
+        v.displayMinimum = slider->FromDisplayValue(fDisplayMinimum->GetValueAsReal32());
+        v.displayMaximum = slider->FromDisplayValue(fDisplayMaximum->GetValueAsReal32());
+        v.hasTrackExtent = QMCheckedByte(fHasTrackExtent);
+        for (int32_t end = 0; end < 2; ++end)
+            v.trackExtent[end] = fTrackExtentFields[end]->GetValueAsReal32();
+    }
+    QMSliderPEP::BuildChangeAction(part, target, action);
 }
 
 // ---- the circular slider

@@ -1,6 +1,6 @@
 // The slider plug-ins: the slider's title, range, thumbs, snap value, thumb images and
-// how it shows its values, all in the slider's display units; the circular slider adds
-// nothing of its own.
+// how it shows its values, all in the slider's display units; the linear slider adds its
+// rail, scale and displayed range, the circular slider nothing of its own.
 #pragma once
 
 #include "KRFixedString.h"
@@ -9,6 +9,7 @@
 
 constexpr const char* QMSlidersPEPSourcePath = "quillmark/editors/parteditors/QMSlidersPEP";
 constexpr int16_t QMSliderPanelID = 147;
+constexpr int16_t QMLinearSliderPanelID = 148;
 constexpr int16_t QMCircularSliderPanelID = 149;
 constexpr int32_t QMSliderChangeCommand = 23191;
 
@@ -45,6 +46,30 @@ public:
     using QMSliderChangeAction::QMSliderChangeAction;
 };
 
+// The linear slider's own record; the displayed range is raw, like the slider's values.
+struct QMLinearSliderValues {
+    int16_t railImageIDs[3] = {0, 0, 0}; // left, middle, right
+    int32_t scale = 0;
+    uint8_t customRail = 0;
+    float displayMinimum = 0.0f;
+    float displayMaximum = 0.0f;
+    uint8_t hasTrackExtent = 0;
+    float trackExtent[2] = {0.0f, 0.0f};
+};
+
+class QMLinearSliderChangeAction : public QMSliderChangeAction {
+public:
+    using QMSliderChangeAction::QMSliderChangeAction;
+    QMLinearSliderValues& GetLinearValues() { return fLinear; }
+
+protected:
+    // The slider's record first: the displayed range is kept within the new range.
+    void ExchangeSliderValues() override;
+
+private:
+    QMLinearSliderValues fLinear;
+};
+
 class QMSliderPEP : public QMPartEditorPlugin {
 public:
     QMSliderPEP();
@@ -68,6 +93,30 @@ private:
     TKRCountedPtr<TKFLeafPart> fDisplayType;
     TKRCountedPtr<TKFLeafPart> fDisplayPosition;
     TKRCountedPtr<TKFEditTextPart> fDecimals;
+};
+
+class QMLinearSliderPEP : public QMSliderPEP {
+public:
+    QMLinearSliderPEP();
+    ~QMLinearSliderPEP() override;
+    static void Create(TKRCountedPtr<QMPartEditorPlugin>& out);
+
+    // 'UTVR' and 'TVRa' open only for texts beside the rail ('DiPa' 2), 'TVRa' only with
+    // 'UTVR' ticked. A null part raises KRErrBadParameter.
+    void UpdatePanelFromPart(TKFLeafPart* part) override;
+    void BuildChangeAction(TKFLeafPart* part, TKFActionResponder* target,
+                           QMPartChangeAction*& action) override;
+
+private:
+    TKRCountedPtr<TKFEditTextPart> fRailImages[3];
+    TKRCountedPtr<TKFLeafPart> fScale;
+    TKRCountedPtr<TKFCheckboxPart> fCustomRail;
+    TKRCountedPtr<TKFEditTextPart> fDisplayMinimum;
+    TKRCountedPtr<TKFEditTextPart> fDisplayMaximum;
+    TKRCountedPtr<TKFCheckboxPart> fHasTrackExtent;
+    // A node of two float fields, 1 and 2: the framework has no control of a pair.
+    TKRCountedPtr<TKFLeafPart> fTrackExtent;
+    TKRCountedPtr<TKFEditTextPart> fTrackExtentFields[2];
 };
 
 class QMCircularSliderPEP : public QMSliderPEP {

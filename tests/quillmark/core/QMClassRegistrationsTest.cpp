@@ -191,6 +191,7 @@ TEST(EditorClasses, TheEditorsOwnClassesStandBeforeTheirAliases)
         {"TQMStringWindow", false, true},
         {"TQMWindowPartEditorInterface", false, true},
         {"TMappedStringResWindow", false, true},
+        {"TQMColumnInfoNode", false, true},
         {"TQMBodyPartImageDisplay", true, false},
         {"TQMBodyPartWindow", false, true},
         {"TQMCOMPWindow", false, true},

@@ -63,6 +63,7 @@ const char* const kSources[] = {
     "pagesetup.txt",      "partid.txt",        "preferencepages.txt",   "preferences.txt",
     "propertydrawer.txt", "resourceforms.txt", "sliderpanels.txt",      "strings.txt",
     "textdocument.txt",   "textpanels.txt",    "visualeditor.txt",      "windowpanels.txt",
+    "listpanels.txt",
 };
 
 // The built file, open read-only as the current resource file for one test.
@@ -302,7 +303,24 @@ const std::vector<IndexRow>& Index()
           Code("SNbT"), Code("RTh1"), Code("RTh2"), Code("RTh3"), Code("ST1I"), Code("ST2I"),
           Code("ST3I"), Code("SSpV"), Code("DOpt"), Code("RDO1"), Code("RDO2"), Code("RDO3"),
           Code("RDO4"), Code("RDPO"), Code("RDP1"), Code("RDP2"), Code("RDP3"), Code("NBDC")}},
+        {Code("Node"),
+         148,
+         "TKFNodePart",
+         nullptr,
+         {Code("SR1I"), Code("SR2I"), Code("SR3I"), Code("SDSc"), Code("RDS1"), Code("RDS2"),
+          Code("RDS3"), Code("RDS4"), Code("CstR"), Code("MnDp"), Code("MxDp"), Code("UTVR"),
+          Code("TVRa")}},
         {Code("Node"), 149, "TKFNodePart", nullptr, {}},
+        // The sections of the list, colour and hierarchical-list plug-ins, and the row of
+        // a column.
+        {Code("Node"), 135, "TKFNodePart", nullptr, {1, 2, 3, 4, 5, 6, 7}},
+        {Code("Node"), 143, "TKFNodePart", nullptr, {Code("DClr"), Code("CClr"), Code("HPop")}},
+        {Code("Node"),
+         141,
+         "TKFNodePart",
+         nullptr,
+         {Code("NumC"), Code("CSts"), Code("DrwL"), Code("DrgF")}},
+        {Code("Node"), 201, "TKFNodePart", "TQMColumnInfoNode", {Code("ColN"), Code("CSta")}},
         // Their own classes have no alias: they load as themselves everywhere.
         {Code("Dlog"),
          13000,

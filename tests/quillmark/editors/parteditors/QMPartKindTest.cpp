@@ -362,15 +362,15 @@ TEST_F(PartKindPlugins, EveryKindMakesItsPluginAndItsAction)
         {leaf, 23100},                                         // leaf part
         {with(node, "Balloon"), 23121},                        // balloon
         {with(leaf, "Checkbox"), 23111},                       // check box
-        {leaf, 23100},                                         // colour part
-        {leaf, 23100},                                         // hierarchical list
+        {with(leaf, "Color Part"), 23196},                     // colour part
+        {with(leaf, "Hierarchical List"), 23171},              // hierarchical list
         {leaf, 23100},                                         // dial
         {with(with(node, "Window"), "Dialog"), 23186},         // dialog
         {with(leaf, "Edit Text"), 23126},                      // edit text
         {leaf, 23100},                                         // image control
         {with(leaf, "Image"), 23136},                          // image
         {leaf, 23100},                                         // line
-        {leaf, 23100},                                         // list
+        {with(leaf, "List"), 23141},                           // list
         {node, 23276},                                         // node
         {with(node, "Node Reference"), 23176},                 // node reference
         {with(leaf, "Radio Button"), 23116},                   // radio button
@@ -378,7 +378,7 @@ TEST_F(PartKindPlugins, EveryKindMakesItsPluginAndItsAction)
         {leaf, 23100},                                         // rect
         {with(leaf, "Scrollbar"), 23151},                      // scroll bar
         {with(node, "Scroll Part"), 23146},                    // scroll part
-        {leaf, 23100},                                         // linear slider
+        {{"Leaf Part", "Slider", "Linear Sld"}, 23191},        // linear slider
         {{"Leaf Part", "Text Button", "DialogButton"}, 23276}, // dialog button
         {{"Leaf Part", "Slider", "Circular Sld"}, 23191},      // circular slider
         {leaf, 23100},                                         // split bar

@@ -5,9 +5,12 @@
 #include "QMPluginTestSupport.h"
 #include "editors/parteditors/QMBalloonPEP.h"
 #include "editors/parteditors/QMCheckboxPEP.h"
+#include "editors/parteditors/QMColorPEP.h"
 #include "editors/parteditors/QMDialogButtonPEP.h"
 #include "editors/parteditors/QMDialogPEP.h"
 #include "editors/parteditors/QMEditTextPEP.h"
+#include "editors/parteditors/QMHierarchicalListPEP.h"
+#include "editors/parteditors/QMListPEP.h"
 #include "editors/parteditors/QMNodeReferencePEP.h"
 #include "editors/parteditors/QMRadioPEP.h"
 #include "editors/parteditors/QMScrollPEP.h"
@@ -96,6 +99,23 @@ const Missing kMissing[] = {
     {&QMCircularSliderPEP::Create, 147, KFCode("SlTi"), SRC "QMSlidersPEP", 431},
     {&QMCircularSliderPEP::Create, 147, KFCode("SNbT"), SRC "QMSlidersPEP", 449},
     {&QMCircularSliderPEP::Create, 147, KFCode("NBDC"), SRC "QMSlidersPEP", 471},
+    {&QMLinearSliderPEP::Create, 147, KFCode("SMax"), SRC "QMSlidersPEP", 446},
+    {&QMLinearSliderPEP::Create, 148, KFCode("SR1I"), SRC "QMSlidersPEP", 703},
+    {&QMLinearSliderPEP::Create, 148, KFCode("SDSc"), SRC "QMSlidersPEP", 712},
+    {&QMLinearSliderPEP::Create, 148, KFCode("MxDp"), SRC "QMSlidersPEP", 721},
+    {&QMLinearSliderPEP::Create, 148, KFCode("TVRa"), SRC "QMSlidersPEP", 727},
+    {&QMLinearSliderPEP::Create, 148, 2, SRC "QMSlidersPEP", 727},
+    {&QMListPEP::Create, 135, 1, SRC "QMListPEP", 184},
+    {&QMListPEP::Create, 135, 4, SRC "QMListPEP", 193},
+    {&QMListPEP::Create, 135, 6, SRC "QMListPEP", 199},
+    {&QMListPEP::Create, 135, 7, SRC "QMListPEP", 202},
+    {&QMColorPEP::Create, 143, KFCode("DClr"), SRC "QMColorPEP", 163},
+    {&QMColorPEP::Create, 143, KFCode("CClr"), SRC "QMColorPEP", 166},
+    {&QMColorPEP::Create, 143, KFCode("HPop"), SRC "QMColorPEP", 169},
+    {&QMHierarchicalListPEP::Create, 141, KFCode("NumC"), SRC "QMHierarchicalListPEP", 209},
+    {&QMHierarchicalListPEP::Create, 141, KFCode("CSts"), SRC "QMHierarchicalListPEP", 211},
+    {&QMHierarchicalListPEP::Create, 141, KFCode("DrwL"), SRC "QMHierarchicalListPEP", 213},
+    {&QMHierarchicalListPEP::Create, 141, KFCode("DrgF"), SRC "QMHierarchicalListPEP", 215},
 };
 #undef SRC
 
@@ -145,6 +165,10 @@ TEST_F(PluginSections, EachPluginShowsItsChainGeneralFirst)
         {&QMDialogPEP::Create, {"Leaf Part", "Image", "Node", "Window", "Dialog"}},
         {&QMScrollbarPEP::Create, {"Leaf Part", "Scrollbar"}},
         {&QMCircularSliderPEP::Create, {"Leaf Part", "Slider", "Circular Sld"}},
+        {&QMLinearSliderPEP::Create, {"Leaf Part", "Slider", "Linear Sld"}},
+        {&QMListPEP::Create, {"Leaf Part", "List"}},
+        {&QMColorPEP::Create, {"Leaf Part", "Color Part"}},
+        {&QMHierarchicalListPEP::Create, {"Leaf Part", "Hierarchical List"}},
     };
     for (const auto& row : rows) {
         TKRCountedPtr<QMPartEditorPlugin> made;
@@ -166,6 +190,7 @@ TEST_F(PluginSections, FillingFromNoPartIsRefusedWhereTheChainSaysSo)
         {&QMNodePEP::Create, "quillmark/editors/parteditors/QMNodePEP", 132},
         {&QMScrollPEP::Create, "quillmark/editors/parteditors/QMNodePEP", 132},
         {&QMCircularSliderPEP::Create, "quillmark/editors/parteditors/QMSlidersPEP", 852},
+        {&QMLinearSliderPEP::Create, "quillmark/editors/parteditors/QMSlidersPEP", 733},
     };
     for (const auto& row : rows) {
         TKRCountedPtr<QMPartEditorPlugin> made;

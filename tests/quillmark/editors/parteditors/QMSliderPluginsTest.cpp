@@ -1,12 +1,14 @@
 // The slider plug-ins, through the circular slider's: values in display units, the
 // thumb count applied, undone and redone with the thumbs' values, the thumb boxes
-// opened by the count, and a snap value the slider refuses.
+// opened by the count, and a snap value the slider refuses; the linear slider's rail,
+// scale, displayed range and track extent with the slider's own record.
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "QMPluginTestSupport.h"
 #include "controls/KFCircularSliderPart.h"
+#include "controls/KFLinearSliderPart.h"
 #include "editors/parteditors/QMSlidersPEP.h"
 
 namespace {
@@ -23,6 +25,13 @@ std::string StateOf(TKFSlider* s)
         << s->GetTextLayout() << "; decimals " << s->GetDecimals() << "; images "
         << s->GetThumbImageID(0) << " " << s->GetThumbImageID(1) << " " << s->GetThumbImageID(2);
     return out.str();
+}
+
+int32_t ChosenOf(QMPartEditorPlugin* plugin, const char* cluster)
+{
+    int32_t id = 0;
+    QMControl<TKFLeafPart>(plugin, Code(cluster))->GetValue(&id, KFValueTypeInt32);
+    return id;
 }
 
 void Type(QMPartEditorPlugin* plugin, const char* field, float value)
@@ -60,7 +69,32 @@ protected:
         made->SetDecimals(1);
         return Hold(made);
     }
+
+    TKFLinearSliderPart* NewLinear(int32_t displayType, float lo, float hi, float thumb)
+    {
+        TKRCountedPtr<TKFLinearSliderPart> made;
+        TKFLinearSliderPart::Create(made);
+        made->SetBounds(TKRRect(0, 0, 140, 35), false, false);
+        made->SetDisplayType(displayType);
+        made->SetRange(lo, hi, true);
+        made->SetValue(&thumb, KFValueTypeReal32, false, false);
+        made->SetSliderTitle(TKRString255("Level"));
+        return Hold(made);
+    }
 };
+
+std::string LinearStateOf(TKFLinearSliderPart* s)
+{
+    float lo = 0.0f;
+    float hi = 0.0f;
+    s->GetDisplayRange(lo, hi);
+    std::ostringstream out;
+    out << StateOf(s) << "; rail " << s->GetRailImageID(1) << " " << s->GetRailImageID(2) << " "
+        << s->GetRailImageID(3) << "; scale " << s->GetScale() << "; custom " << s->HasCustomRange()
+        << "; shown " << lo << ".." << hi << "; extent " << s->IsTrackExtentGiven() << " "
+        << s->GetTrackExtent(0) << " " << s->GetTrackExtent(1);
+    return out.str();
+}
 
 } // namespace
 
@@ -167,4 +201,113 @@ TEST_F(SliderPlugins, ClustersAndNumbersGoToTheirFields)
     Type(plugin, "SSpV", 150.0f * 57.29578f);
     Apply(s);
     EXPECT_FLOAT_EQ(s->GetSnapValue(), 2.0f);
+}
+
+TEST_F(SliderPlugins, TheLinearSlidersFieldsAreShownAppliedUndoneAndRedone)
+{
+    TKFLinearSliderPart* s = NewLinear(1, 0.0f, 2.0f, 0.5f);
+    s->SetRailImageID(1, 300);
+    s->SetScale(KFSliderScaleCentre);
+    s->AsLinearSliderPart()->SetDisplayRange(0.5f, 1.5f);
+    const std::string before = LinearStateOf(s);
+    std::ostringstream extent;
+    extent << s->GetTrackExtent(0) << " " << s->GetTrackExtent(1);
+    Fill(&QMLinearSliderPEP::Create, s);
+    EXPECT_EQ(QMField(plugin, Code("SR1I"))->GetValueAsInt32(), 300);
+    EXPECT_EQ(ChosenOf(plugin, "SDSc"), Code("RDS3"));
+    EXPECT_FALSE(QMIsChecked(QMBox(plugin, Code("CstR"))));
+    // The displayed range in the display units, as the slider's own values.
+    EXPECT_FLOAT_EQ(QMField(plugin, Code("MnDp"))->GetValueAsReal32(), 50.0f);
+    EXPECT_FLOAT_EQ(QMField(plugin, Code("MxDp"))->GetValueAsReal32(), 150.0f);
+    EXPECT_FLOAT_EQ(QMField(plugin, Code("SVa1"))->GetValueAsReal32(), 50.0f);
+
+    QMField(plugin, Code("SR2I"))->SetValueAsInt32(301, true);
+    QMField(plugin, Code("SR3I"))->SetValueAsInt32(302, true);
+    Press(plugin, "SDSc", "RDS4");
+    QMBox(plugin, Code("CstR"))->SetChecked(true, true);
+    Type(plugin, "MnDp", 20.0f);
+    // The slider's level goes first: the new maximum holds the displayed range.
+    Type(plugin, "SMax", 400.0f);
+    Type(plugin, "MxDp", 300.0f);
+    Type(plugin, "SVa1", 250.0f);
+    Apply(s);
+    const std::string after = LinearStateOf(s);
+    EXPECT_EQ(
+        after,
+        "Level; 0..4; 2.5; snap 0; type 1; texts 0; decimals " + std::to_string(s->GetDecimals()) +
+            "; images " + std::to_string(s->GetThumbImageID(0)) + " " +
+            std::to_string(s->GetThumbImageID(1)) + " " + std::to_string(s->GetThumbImageID(2)) +
+            "; rail 300 301 302; scale 3; custom 1; shown 0.2..3; extent 0 " + extent.str());
+    Undo();
+    EXPECT_EQ(LinearStateOf(s), before);
+    Redo();
+    EXPECT_EQ(LinearStateOf(s), after);
+}
+
+TEST_F(SliderPlugins, AnUntouchedLinearApplyChangesNothing)
+{
+    for (const bool extent : {false, true}) {
+        SCOPED_TRACE(extent);
+        TKFLinearSliderPart* s = NewLinear(0, -1.0f, 1.0f, 0.25f);
+        s->SetTextLayout(KFSliderTextsBeside);
+        if (extent)
+            s->SetTrackExtent(30.0f, 70.0f);
+        s->SetCustomRange(true);
+        s->AsLinearSliderPart()->SetDisplayRange(-0.5f, 0.5f);
+        const std::string before = LinearStateOf(s);
+        Fill(&QMLinearSliderPEP::Create, s);
+        EXPECT_EQ(Apply(s)->GetCommand(), 23191);
+        EXPECT_EQ(LinearStateOf(s), before);
+    }
+}
+
+// 'UTVR' opens with texts beside the rail; 'TVRa' with that and a pair the slider keeps.
+TEST_F(SliderPlugins, TheTrackExtentOpensOnlyBesideTheRailWithItsPair)
+{
+    const struct {
+        int32_t layout;
+        bool pair;
+        bool flagOpen, pairOpen;
+    } rows[] = {
+        {0, false, false, false}, {0, true, false, false}, {1, true, false, false},
+        {2, false, true, false},  {2, true, true, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.layout) + (row.pair ? " with" : " without"));
+        TKFLinearSliderPart* s = NewLinear(0, 0.0f, 1.0f, 0.5f);
+        s->SetTextLayout(row.layout);
+        if (row.pair)
+            s->SetTrackExtent(10.0f, 90.0f);
+        Fill(&QMLinearSliderPEP::Create, s);
+        EXPECT_EQ(QMBox(plugin, Code("UTVR"))->GetPartInfo().enabled != 0, row.flagOpen);
+        EXPECT_EQ(QMIsChecked(QMBox(plugin, Code("UTVR"))), row.pair);
+        TKFLeafPart* pair = QMControl<TKFLeafPart>(plugin, Code("TVRa"));
+        EXPECT_EQ(pair->GetPartInfo().enabled != 0, row.pairOpen);
+        // Its fields follow the pair's own state.
+        EXPECT_EQ(pair->FindPartByIDPtr(1, nullptr)->IsEnabled(), row.pairOpen);
+    }
+}
+
+TEST_F(SliderPlugins, TheTrackExtentIsGivenAndTakenBack)
+{
+    TKFLinearSliderPart* s = NewLinear(0, 0.0f, 1.0f, 0.5f);
+    s->SetTextLayout(KFSliderTextsBeside);
+    Fill(&QMLinearSliderPEP::Create, s);
+    QMBox(plugin, Code("UTVR"))->SetChecked(true, true);
+    TKFLeafPart* pair = QMControl<TKFLeafPart>(plugin, Code("TVRa"));
+    dynamic_cast<TKFEditTextPart*>(pair->FindPartByIDPtr(1, nullptr))->SetValueAsReal32(20, true);
+    dynamic_cast<TKFEditTextPart*>(pair->FindPartByIDPtr(2, nullptr))->SetValueAsReal32(60, true);
+    Apply(s);
+    EXPECT_TRUE(s->IsTrackExtentGiven());
+    EXPECT_FLOAT_EQ(s->GetTrackExtent(0), 20.0f);
+    EXPECT_FLOAT_EQ(s->GetTrackExtent(1), 60.0f);
+    Undo();
+    EXPECT_FALSE(s->IsTrackExtentGiven()) << "the slider lays its own track out again";
+
+    // Unticked, the pair goes, whatever the fields hold.
+    Redo();
+    Fill(&QMLinearSliderPEP::Create, s);
+    QMBox(plugin, Code("UTVR"))->SetChecked(false, true);
+    Apply(s);
+    EXPECT_FALSE(s->IsTrackExtentGiven());
 }
