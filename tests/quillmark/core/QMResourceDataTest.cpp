@@ -63,6 +63,7 @@ const char* const kSources[] = {
     "pagesetup.txt",      "partid.txt",        "preferencepages.txt",   "preferences.txt",
     "propertydrawer.txt", "resourceforms.txt", "sliderpanels.txt",      "strings.txt",
     "textdocument.txt",   "textpanels.txt",    "visualeditor.txt",      "windowpanels.txt",
+    "parthierarchy.txt",
 };
 
 // The built file, open read-only as the current resource file for one test.
@@ -197,6 +198,7 @@ const std::vector<IndexRow>& Index()
          {Code("IntL"), Code("PNam"), Code("PInf"), Code("AApl"), Code("AppI"), Code("RvrI"),
           Code("fntB")}},
         {Code("Wind"), 12016, "TKFWindoidPart", "TMappedStringResWindow", {Code("SLis")}},
+        {Code("Wind"), 12000, "TKFWindoidPart", "TQMPartHierarchyWindow", {Code("Hier")}},
         {Code("Wind"),
          12003,
          "TKFWindoidPart",
