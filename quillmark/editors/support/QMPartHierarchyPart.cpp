@@ -301,7 +301,7 @@ void TQMPartHierarchyPart::ReadToken(uint32_t key, TKRiostream& stream)
         return;
     }
     case KFCode("DrwL"):
-        fColumnLines = KRReadTokenUChar(stream);
+        fColumnLines = KRReadTokenBool(stream) ? 1 : 0;
         return;
     default:
         TKFLeafPart::ReadToken(key, stream);
@@ -317,7 +317,7 @@ void TQMPartHierarchyPart::WriteTokens(TKRiostream& stream)
         KRWriteLongToken(stream, KFCode("NClm"), count);
         KRWriteLongArrayToken(stream, KFCode("CSrt"), count, fColumnStops.GetStorage());
     }
-    KRWriteUCharToken(stream, KFCode("DrwL"), fColumnLines);
+    KRWriteBoolToken(stream, KFCode("DrwL"), fColumnLines != 0);
 }
 
 // ---- drawing

@@ -147,7 +147,7 @@ TQMPartHierarchyWindow* QMOpenPartHierarchy(TQMWindowPartEditorInterface* editor
     window->AddListener(editor);
     editor->SetHierarchyWindow(window.Get());
     TKRDynamicString title(QMHierarchyTitlePrefix);
-    title.Append(editor->GetTitle());
+    title.Append(editor->GetName());
     window->SetName(title);
     QMShowHierarchy(window.Get(), editor->GetEditedRoot());
     TKRRect bounds;
