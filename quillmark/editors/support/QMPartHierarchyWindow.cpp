@@ -6,6 +6,7 @@
 #include "editors/QMPartDragDrop.h"
 #include "editors/QMWindowPartEditor.h"
 #include "editors/support/QMPartHierarchyPart.h"
+#include "windows/KFBaseWindow.h"
 
 namespace {
 
@@ -98,6 +99,8 @@ void TQMPartHierarchyWindow::Close()
     TKFWindoidPart::Close();
     fClosed = 1;
 }
+
+void TQMPartHierarchyWindow::PostCloseAction() { PostAction(new TKFCloseWindowAction(this)); }
 
 void TQMPartHierarchyWindow::Disconnect()
 {

@@ -37,6 +37,9 @@ public:
     uint8_t HandleMessage(uint32_t code, TKFResponder* sender, intptr_t data) override;
     // 20004 to the listeners, then the windoid's closing; closed from then on.
     void Close() override;
+    // The close box closes it for good: with no owner the framework would only hide it,
+    // and a hidden window still answers 20003, so the editor could not open it again.
+    void PostCloseAction() override;
     void Disconnect() override;
 
     TQMPartHierarchyPart* GetHierarchyPart() const { return fHierarchy.Get(); }

@@ -265,6 +265,14 @@ TEST_F(Hierarchy, ClicksSelectRowsAndTheEditorFollows)
     window->SelectPart(Part(14), false);
     window->SelectPart(Part(12), false);
     EXPECT_EQ(ListSelection(), "14");
+    // The arrows with the command key are taken and change nothing.
+    for (uint8_t arrow = 28; arrow <= 31; ++arrow) {
+        TKRPlatformEvent key;
+        key.character = arrow;
+        EXPECT_TRUE(list->HandleCommandKey(&key)) << int(arrow);
+    }
+    EXPECT_EQ(ListSelection(), "14");
+    EXPECT_EQ(EditorSelection(), "14");
 }
 
 TEST_F(Hierarchy, TheDropPlaceFollowsTheRowItsHalfAndTheDraggedBranch)
@@ -492,7 +500,9 @@ TEST_F(Hierarchy, ClosingSays20004AndTheEditorLetsGo)
     TKRCountedPtrOut<Listener>(&listener).AdoptNew(new Listener);
     hierarchy->AddListener(listener.Get());
     TKRCountedPtr<TQMPartHierarchyWindow> held(hierarchy);
-    hierarchy->Close();
+    // As the close box asks: closed, not only hidden.
+    hierarchy->PostCloseAction();
+    Perform();
     EXPECT_TRUE(held->IsClosed());
     EXPECT_NE(std::find(listener->codes.begin(), listener->codes.end(),
                         uint32_t(QMHierarchyClosingMessage)),
