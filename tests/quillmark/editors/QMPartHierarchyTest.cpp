@@ -350,6 +350,24 @@ TEST_F(Hierarchy, ARowDraggedOntoTheUpperHalfOfTheRowBelowGoesAfterTheRowAbove)
     EXPECT_EQ(window->CountHistory(), 0u);
 }
 
+TEST_F(Hierarchy, RowsDraggedIntoTheEditorWindowGoIntoTheContainerUnderTheMouse)
+{
+    Press(OnRow(5), {OnRow(5, 12)});
+    // Over container 13 in the editor window, away from its label.
+    TKRPoint over(100, 120);
+    root->LocalToScreenPoint(over);
+    list->ScreenToLocalPoint(over);
+    ASSERT_TRUE(RunPosted<TKFDragAndDropAction>({OnRow(5, 12), over, over}));
+    EXPECT_EQ(Children(Part(13)), "small 14") << "the first child of the container";
+    EXPECT_EQ(Children(root), "11 12 13");
+    ASSERT_EQ(window->CountHistory(), 1u);
+    EXPECT_EQ(window->GetUndoAction()->GetCommand(), QMReparentPartsCommand);
+    EXPECT_EQ(Rows(), "root:0 11:1 12:1 13:1 small:2 14:2");
+    window->DoCommand(KFUndoCommand);
+    Perform();
+    EXPECT_EQ(Children(root), "11 12 13 small");
+}
+
 TEST_F(Hierarchy, TheDragItemLeavesThePartsInTheirTreeAndGivesTheirIDs)
 {
     TKRCountedPtrArray<TKFLeafPart> parts;
