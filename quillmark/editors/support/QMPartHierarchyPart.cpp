@@ -14,6 +14,9 @@
 
 namespace {
 
+// One line, centred in the row's height.
+constexpr uint32_t kOneLineCentred = 4;
+
 constexpr const char* kSourcePath = "quillmark/editors/support/QMPartHierarchyPart";
 constexpr uint8_t kValueChanged = 5;
 
@@ -358,13 +361,14 @@ void TQMPartHierarchyPart::DrawRow(IKRGraphicContext* context, const QMHierarchy
         context->FillRectWithColor(TKRRect(nameLeft, top, nameLeft + width + 2, bottom),
                                    fSelectionColor);
     }
-    context->DrawTextInRect(TKRRect(nameLeft, top, size.x, bottom), name, KRTextAlignLeft, 0);
+    context->DrawTextInRect(TKRRect(nameLeft, top, size.x, bottom), name, KRTextAlignLeft,
+                            kOneLineCentred);
 
     const uint32_t stops = fColumnStops.GetCount();
     if (stops > 1) {
         const int32_t right = stops > 2 ? fColumnStops[2] : size.x;
         context->DrawTextInRect(TKRRect(fColumnStops[1], top, right, bottom),
-                                IDText(part->GetPartID()), KRTextAlignLeft, 0);
+                                IDText(part->GetPartID()), KRTextAlignLeft, kOneLineCentred);
     }
     if (stops > 2) {
         TKRDynamicString description;
@@ -372,7 +376,7 @@ void TQMPartHierarchyPart::DrawRow(IKRGraphicContext* context, const QMHierarchy
             kind->GetDescription(part, description);
         if (description.GetByteLength() > 0)
             context->DrawTextInRect(TKRRect(fColumnStops[2], top, size.x, bottom), description,
-                                    KRTextAlignLeft, 0);
+                                    KRTextAlignLeft, kOneLineCentred);
     }
 
     if (!HoldsChildren(part))

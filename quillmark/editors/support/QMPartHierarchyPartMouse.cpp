@@ -11,6 +11,9 @@
 
 namespace {
 
+// One line, centred in the row's height.
+constexpr uint32_t kOneLineCentred = 4;
+
 enum : uint8_t {
     kLeftArrow = 28,
     kDownArrow = 31,
@@ -281,7 +284,7 @@ void QMHierarchyDragItem::DrawContent(IKRGraphicContext* context, const TKRRect&
     if (!context)
         return;
     context->SetTextStyle(fStyle);
-    context->DrawTextInRect(fLabelRect, fLabel, KRTextAlignLeft, 0);
+    context->DrawTextInRect(fLabelRect, fLabel, KRTextAlignLeft, kOneLineCentred);
     context->SetPenColor(TKRColorRGB16(0xFFFF, 0, 0));
     for (const TKRRect& r : fRowRects)
         context->FrameRect(r);
