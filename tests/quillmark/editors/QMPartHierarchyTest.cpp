@@ -318,6 +318,21 @@ TEST_F(Hierarchy, TheDropPlaceFollowsTheRowItsHalfAndTheDraggedBranch)
     EXPECT_EQ(list->GetInsertionDepth(), 2);
     place.DropAreaHighlight(false);
     EXPECT_EQ(list->GetInsertionRow(), -1);
+
+    // Dropped at a shallower depth than its row's, the place is after the row's ancestor
+    // at that depth: 11 after 13 rather than after 14.
+    TKRCountedPtrArray<TKFLeafPart> eleven;
+    eleven.Append(Part(11));
+    TKRCountedPtr<QMHierarchyDragItem> item;
+    TKRCountedPtrOut<QMHierarchyDragItem>(&item).AdoptNew(
+        new QMHierarchyDragItem(hierarchy, eleven, TKRDynamicString("TKFStaticTextPart"),
+                                TKRRect(0, 0, 10, 10), {}, TKRTextStyle()));
+    QMHierarchyDropCandidate shallower(list, 4, 1, false);
+    EXPECT_TRUE(shallower.CanAccept(item.Get(), KFFlavorDraggedParts, OnRow(4)));
+    shallower.DropAreaAccept(item.Get(), KFFlavorDraggedParts, true, OnRow(4));
+    Perform();
+    EXPECT_EQ(Children(root), "12 13 11 small");
+    EXPECT_EQ(Children(Part(13)), "14");
 }
 
 TEST_F(Hierarchy, ARowDraggedOntoTheUpperHalfOfTheRowBelowGoesAfterTheRowAbove)
