@@ -516,14 +516,21 @@ TEST_F(Hierarchy, StopsDraggedSnapBackAtTheNextLayoutUnlessTheRecordFixedThem)
     const std::string bare = WrittenTokens(plain.Get());
     EXPECT_EQ(bare.find("NClm"), std::string::npos);
     EXPECT_NE(bare.find("DrwL 1"), std::string::npos);
-    // A negative count is refused.
-    TKRCountedPtr<TQMPartHierarchyPart> bad;
-    TQMPartHierarchyPart::Create(bad);
-    try {
-        ReadTokensInto(bad.Get(), "NClm -1\r\n");
-        ADD_FAILURE() << "a negative count read";
-    } catch (const TKRException& e) {
-        EXPECT_EQ(e.GetCode(), KRErrBadFormat);
+    // Malformed stops are refused with an error, never read past.
+    const struct {
+        const char* tokens;
+        KRErr code; // 0: any error
+    } bad[] = {
+        {"NClm -1\r\n", KRErrBadFormat},
+        {"NClm 3\r\nCSrt 5,6\r\n", 0},
+    };
+    for (const auto& row : bad) {
+        TKRCountedPtr<TQMPartHierarchyPart> broken;
+        TQMPartHierarchyPart::Create(broken);
+        const RaisedError raised = Raised([&] { ReadTokensInto(broken.Get(), row.tokens); });
+        EXPECT_NE(raised.code, 0) << row.tokens;
+        if (row.code != 0)
+            EXPECT_EQ(raised.code, row.code) << row.tokens;
     }
 }
 
