@@ -331,12 +331,13 @@ TKRRect TQMPartHierarchyPart::GetLabelRect(TKFLeafPart* part, int32_t row, int32
     GetDrawingContext(context);
     int32_t width = 0;
     TKRFontInfo info;
-    info.ascent = info.descent = 0;
     if (context) {
         context->SetTextStyle(GetPartInfo().textStyle);
         width = int32_t(context->GetTextWidth(part->GetStoredClassName()));
         context->GetFontInfo(info);
     } else {
+        width = int32_t(
+            KRMeasureTextWidthWithStyle(part->GetStoredClassName(), GetPartInfo().textStyle));
         KRGetFontInfoWithStyle(GetPartInfo().textStyle, info);
     }
     const int32_t height = info.ascent + info.descent + 6;

@@ -359,6 +359,23 @@ TEST_F(Hierarchy, ARowDraggedOntoTheUpperHalfOfTheRowBelowGoesAfterTheRowAbove)
     window->ClearHistory();
     Press(OnRow(2), {OnRow(2, 12)});
     ASSERT_EQ(Rows(), "root:0 12:1 13:1 11:2 14:2 small:1");
+    // The drag shows the container's row and the rows under it, each a label's width
+    // from its name column, relative to their union; the pressed row gives the label.
+    ASSERT_EQ(app->fDeferredActions.GetCount(), 1u);
+    auto* drag = dynamic_cast<TKFDragAndDropAction*>(app->fDeferredActions[0]);
+    ASSERT_NE(drag, nullptr);
+    auto* item = dynamic_cast<QMHierarchyDragItem*>(drag->GetCandidate());
+    ASSERT_NE(item, nullptr);
+    const std::vector<TKRRect>& rects = item->GetRowRects();
+    ASSERT_EQ(rects.size(), 3u);
+    EXPECT_EQ(rects[0].left, 0);
+    EXPECT_EQ(rects[0].top, 0);
+    EXPECT_EQ(rects[1].left - rects[0].left, QMHierarchyIndent);
+    EXPECT_EQ(rects[1].top - rects[0].top, QMHierarchyRowHeight);
+    EXPECT_EQ(rects[2].top - rects[1].top, QMHierarchyRowHeight);
+    EXPECT_GT(rects[0].right, rects[0].left) << "as wide as the class name";
+    EXPECT_EQ(KRRecordingContext::Text(item->GetLabelRect()), KRRecordingContext::Text(rects[0]));
+    EXPECT_EQ(item->GetSourceWindow(), static_cast<TKFLeafPart*>(hierarchy));
     const TKRPoint child = OnRow(3, 14);
     ASSERT_TRUE(RunPosted<TKFDragAndDropAction>({OnRow(2, 12), child, child}));
     EXPECT_EQ(Children(Part(13)), "11 14");
