@@ -9,6 +9,7 @@
 #include "KRTokenValues.h"
 #include "core/KFCode.h"
 #include "editors/parteditors/QMPartKind.h"
+#include "lists/KFScrollPart.h"
 #include "parts/KFNodePart.h"
 #include "windows/KFBaseWindow.h"
 
@@ -96,6 +97,10 @@ void TQMPartHierarchyPart::Relayout()
     TKRPoint size;
     GetSize(size);
     SetSize(TKRPoint(size.x, fRowHeight * int32_t(rows.size())), true, false);
+    // The size changed without notification: a scroller holding the list is told here,
+    // or its range would stay that of the first layout.
+    if (auto* scroller = dynamic_cast<TKFScrollPart*>(GetParentLeafPtr()))
+        scroller->RecalcContentBounds(true);
     if (fFixedColumns)
         return;
     GetSize(size);

@@ -13,6 +13,7 @@
 #include "editors/QMPartDragDrop.h"
 #include "editors/support/QMPartHierarchyPart.h"
 #include "editors/support/QMPartHierarchyWindow.h"
+#include "lists/KFScrollPart.h"
 #include "parts/KFDragDrop.h"
 #include "support/StreamTestSupport.h"
 #include "windows/KFDesktopWindow.h"
@@ -215,6 +216,9 @@ TEST_F(Hierarchy, OpensOnceLinkedTitledAndPlacedWithARowPerPart)
 TEST_F(Hierarchy, CollapsingThroughTheIconHidesTheBranchAndMovesTheRowsBelowUp)
 {
     const TKRPoint icon(10, 3 * QMHierarchyRowHeight + 10);
+    auto* scroller = dynamic_cast<TKFScrollPart*>(list->GetParentLeafPtr());
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_EQ(scroller->GetContentBounds().bottom, 6 * QMHierarchyRowHeight);
     // Released off the icon: nothing changes, and the pressed row goes.
     Press(icon);
     ASSERT_TRUE(RunPosted<QMHierarchyDisclosureTracker>({icon, TKRPoint(60, 70)}));
@@ -227,6 +231,8 @@ TEST_F(Hierarchy, CollapsingThroughTheIconHidesTheBranchAndMovesTheRowsBelowUp)
     EXPECT_EQ(list->GetRowOfPart(Part(kSmallPartID)), 4);
     EXPECT_EQ(list->GetRowOfPart(Part(14)), -1);
     EXPECT_EQ(Height(), 5 * QMHierarchyRowHeight);
+    // The window's scroller follows the list's height.
+    EXPECT_EQ(scroller->GetContentBounds().bottom, 5 * QMHierarchyRowHeight);
     // The root collapsed leaves its own row alone.
     list->ToggleCollapsed(root);
     EXPECT_EQ(Rows(), "root:0");
