@@ -29,6 +29,8 @@
 #include "editors/parteditors/QMHierarchicalListPEP.h"
 #include "editors/support/QMFontPalette.h"
 #include "editors/support/QMPartEditorWindow.h"
+#include "editors/support/QMPartHierarchyPart.h"
+#include "editors/support/QMPartHierarchyWindow.h"
 #include "editors/support/QMUpdateMembersInterface.h"
 #include "parts/KFNodePart.h"
 #include "parts/KFPartRegistry.h"
@@ -90,7 +92,9 @@ TClassRegister<TKFFontMenuItemPart> gOwnFontMenuItemPart(true);
 NodeAlias gImageInfoNode("TQMImageInfoNode", true);
 TClassRegister<TQMPartEditorWindow> gOwnPartEditorWindow(false);
 WindowAlias gPartEditorWindow("TQMPartEditorWindow", true);
+TClassRegister<TQMPartHierarchyWindow> gOwnPartHierarchyWindow(false);
 WindowAlias gPartHierarchyWindow("TQMPartHierarchyWindow", true);
+TClassRegister<TQMPartHierarchyPart> gOwnPartHierarchyPart(true);
 TClassRegister<TQMUpdateMembersInterface> gOwnUpdateMembersInterface(true);
 
 TClassRegistry* const kAliases[] = {

@@ -216,6 +216,7 @@ void QMPartDropCandidate::DropSelection(QMSelectionDragItem* item, bool move)
     action->SetMoved(moved);
     action->SetReparented(reparented);
     action->SetOldPlaces(oldBounds, fTarget.Get(), item->GetParents(), item->GetPlaces());
+    fWindow->RebuildHierarchy();
     fWindow->PostAction(action);
 }
 
@@ -338,6 +339,8 @@ void QMMovePartsAction::Undo()
     if (fMoved || fReparented)
         SetBoundsOf(fOldBounds);
     SelectEntries();
+    if (fWindow)
+        fWindow->RebuildHierarchy();
 }
 
 void QMMovePartsAction::Redo()
@@ -357,6 +360,8 @@ void QMMovePartsAction::Redo()
     if (fMoved || fReparented)
         SetBoundsOf(fNewBounds);
     SelectEntries();
+    if (fWindow)
+        fWindow->RebuildHierarchy();
 }
 
 // ---- parts given a new place in the tree
@@ -434,6 +439,8 @@ void QMReparentPartsAction::DoIt()
         part->Invalidate();
         reference = part;
     }
+    if (fWindow)
+        fWindow->RebuildHierarchy();
 }
 
 void QMReparentPartsAction::Undo()
@@ -451,4 +458,6 @@ void QMReparentPartsAction::Undo()
         QMPlaceOnScreen(part, screen);
         part->Invalidate();
     }
+    if (fWindow)
+        fWindow->RebuildHierarchy();
 }

@@ -15,6 +15,7 @@
 #include "core/QMClassRegistrations.h"
 #include "editors/QMPartReader.h"
 #include "editors/QMVisualEditorPanels.h"
+#include "editors/support/QMPartHierarchyWindow.h"
 #include "parts/KFNodePart.h"
 #include "parts/KFPartRegistry.h"
 #include "windows/KFAlert.h"
@@ -342,8 +343,13 @@ void TQMWindowPartEditorInterface::SetWindowActive(bool active)
 
 void TQMWindowPartEditorInterface::NoteChange(int32_t command)
 {
-    // The part hierarchy window, which rebuilds here for every command but the moves and
-    // resizes (23000 to 23003, 23007, 23008), does not exist yet: nothing answers 20003.
+    // Moves and resizes leave the tree as it is.
+    const bool bounds =
+        (command >= 23000 && command <= 23003) || command == 23007 || command == 23008;
+    if (!bounds) {
+        RebuildHierarchy();
+        SyncHierarchySelection();
+    }
     if (TQMPartEditorWindow* drawer = QMShownPropertyDrawer())
         drawer->RefreshPanel();
     TQMEditorWindow::NoteChange(command);
@@ -351,8 +357,20 @@ void TQMWindowPartEditorInterface::NoteChange(int32_t command)
 
 void TQMWindowPartEditorInterface::Disconnect()
 {
+    TKRCountedPtr<TKFLeafPart> held(fHierarchyWindow);
     TQMEditorWindow::Disconnect();
     ClearHistory();
+    TQMPartHierarchyWindow* hierarchy =
+        dynamic_cast<TQMPartHierarchyWindow*>(FindHierarchyWindow());
+    if (!hierarchy)
+        hierarchy = dynamic_cast<TQMPartHierarchyWindow*>(held.Get());
+    if (hierarchy) {
+        QMShowHierarchy(hierarchy, nullptr);
+        RemoveListener(hierarchy);
+        hierarchy->RemoveListener(this);
+        hierarchy->Close();
+    }
+    fHierarchyWindow = nullptr;
     if (TQMPartEditorWindow* drawer = g_QMPropertyDrawer.Get())
         drawer->ForgetTarget(this);
     ClearSelection();

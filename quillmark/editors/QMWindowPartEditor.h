@@ -176,6 +176,10 @@ public:
     // The part hierarchy window of this window, asked of the listeners with 20003 (the
     // data is a TKFResponder** the hierarchy window fills with itself); null for none.
     TKFResponder* FindHierarchyWindow();
+    // The hierarchy window this window opened, held while it is open.
+    void SetHierarchyWindow(TKFLeafPart* window) { fHierarchyWindow = window; }
+    // The hierarchy shows the edited root again, its collapsed containers kept.
+    void RebuildHierarchy();
     // The entry's frame and handles: the four squares and the four edges between them.
     virtual void InvalidateSelectionFrame(const QMSelectionEntry& entry);
     // The entry's frame in blue with green handles; without draw, its bounds
@@ -268,6 +272,7 @@ private:
     // A window root's content bounds as read (screen coordinates): shown inside the
     // editor window they follow the editor's place, and are written back as they were.
     TKRRect fSavedRootWindowBounds;
+    TKRCountedPtr<TKFLeafPart> fHierarchyWindow;
 };
 
 // The marquee: the parts of the container that a rectangle from the press point

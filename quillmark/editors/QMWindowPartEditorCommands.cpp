@@ -14,6 +14,7 @@
 #include "editors/QMVisualEditorPanels.h"
 #include "editors/QMWindowPartEditor.h"
 #include "editors/parteditors/QMPartKind.h"
+#include "editors/support/QMPartHierarchyWindow.h"
 #include "parts/KFClipboard.h"
 #include "parts/KFNodePart.h"
 #include "parts/KFPartClipping.h"
@@ -192,8 +193,10 @@ bool TQMWindowPartEditorInterface::DoCommand(int32_t command)
     case 22010:
         return true;
     case QMOpenHierarchyCommand:
+        QMOpenPartHierarchy(this);
+        return true;
     case QMTogglePaletteCommand:
-        // The hierarchy window and the part palette do not exist yet.
+        // The part palette does not exist yet.
         return true;
     case QMShowPartIDsCommand:
         option = &fShowPartIDs;
@@ -303,6 +306,8 @@ uint8_t TQMWindowPartEditorInterface::HandleMessage(uint32_t code, TKFResponder*
     case QMHierarchyClosingMessage:
         if (sender)
             RemoveListener(sender);
+        if (sender && static_cast<TKFResponder*>(fHierarchyWindow.Get()) == sender)
+            fHierarchyWindow = nullptr;
         return 1;
     case QMFontPaletteStyleMessage: {
         TQMFontPalette* palette = QMShownFontPalette();

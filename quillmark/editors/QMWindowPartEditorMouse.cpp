@@ -5,6 +5,8 @@
 #include "KREvent.h"
 #include "editors/QMVisualEditorPanels.h"
 #include "editors/QMWindowPartEditor.h"
+#include "editors/support/QMPartHierarchyPart.h"
+#include "editors/support/QMPartHierarchyWindow.h"
 #include "parts/KFNodePart.h"
 
 namespace {
@@ -119,12 +121,17 @@ bool TQMWindowPartEditorInterface::SelectPart(TKFLeafPart* part, bool replace)
     if (!fEditedRoot || !part)
         return false;
     const int32_t at = fSelection->Find(part);
+    TQMPartHierarchyPart* list = QMHierarchyListOf(this);
     if (at < 0) {
         if (replace) {
             ClearSelection();
             Invalidate();
+            if (list)
+                list->ClearSelected();
         }
         AddEntry(QMSelectionEntry(part));
+        if (list)
+            list->AddSelected(part);
         UpdateAncestorFlags();
         return false;
     }
@@ -132,6 +139,8 @@ bool TQMWindowPartEditorInterface::SelectPart(TKFLeafPart* part, bool replace)
         return false;
     InvalidateSelectionFrame((*fSelection)[uint32_t(at)]);
     fSelection->RemoveAt(uint32_t(at));
+    if (list)
+        list->ToggleSelected(part);
     UpdateAncestorFlags();
     return true;
 }
@@ -185,11 +194,6 @@ void TQMWindowPartEditorInterface::RefreshFontPalette()
         palette->SetFromTextStyle(last);
     else if (TQMPartEditorWindow* drawer = g_QMPropertyDrawer.Get())
         drawer->ShowPart(fEditedRoot.Get(), this);
-}
-
-void TQMWindowPartEditorInterface::SyncHierarchySelection()
-{
-    // The part hierarchy window, which takes the selection here, does not exist yet.
 }
 
 // ---- the mouse

@@ -1,5 +1,6 @@
 #include "editors/parteditors/QMPartChangeAction.h"
 
+#include "editors/QMWindowPartEditor.h"
 #include "parts/KFLeafPart.h"
 
 namespace {
@@ -148,4 +149,8 @@ void QMPartChangeAction::ExchangeWithPart()
     RefreshEditor();
 }
 
-void QMPartChangeAction::RefreshEditor() {}
+void QMPartChangeAction::RefreshEditor()
+{
+    if (fEditor)
+        fEditor->RebuildHierarchy();
+}

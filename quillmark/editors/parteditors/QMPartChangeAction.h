@@ -78,8 +78,7 @@ protected:
     virtual void ExchangeLevels();
 
 private:
-    // The editor's part hierarchy comes with the hierarchy window; nothing to rebuild
-    // before it exists.
+    // The editor's part hierarchy shows the changed part's row anew.
     void RefreshEditor();
 
     TKRCountedPtr<TKFLeafPart> fPart;

@@ -199,6 +199,8 @@ TEST(EditorClasses, TheEditorsOwnClassesStandBeforeTheirAliases)
         {"TQMTextualResourceEditorInterface", false, true},
         {"TQMFontPalette", false, true},
         {"TKFFontMenuItemPart", true, false},
+        {"TQMPartHierarchyWindow", false, true},
+        {"TQMPartHierarchyPart", true, false},
     };
     for (const Row& row : rows) {
         TKRArray<TClassRegistry*> found;
