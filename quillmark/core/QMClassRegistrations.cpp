@@ -28,6 +28,7 @@
 #include "editors/QMWindowPartEditor.h"
 #include "editors/support/QMFontPalette.h"
 #include "editors/support/QMPartEditorWindow.h"
+#include "editors/support/QMPartPalette.h"
 #include "editors/support/QMUpdateMembersInterface.h"
 #include "parts/KFNodePart.h"
 #include "parts/KFPartRegistry.h"
@@ -89,6 +90,8 @@ NodeAlias gImageInfoNode("TQMImageInfoNode", true);
 TClassRegister<TQMPartEditorWindow> gOwnPartEditorWindow(false);
 WindowAlias gPartEditorWindow("TQMPartEditorWindow", true);
 WindowAlias gPartHierarchyWindow("TQMPartHierarchyWindow", true);
+TClassRegister<TQMPartPalette> gOwnPartPalette(true);
+TClassRegister<TQMPartPaletteScrollPart> gOwnPartPaletteScrollPart(true);
 TClassRegister<TQMUpdateMembersInterface> gOwnUpdateMembersInterface(true);
 
 TClassRegistry* const kAliases[] = {

@@ -266,6 +266,7 @@ void* QMNodePartCreator::CreateNewResourceData(uint32_t& size)
 void QMTearDownVisualEditor()
 {
     QMDeletePartKinds();
-    // The user's palette parts are saved here once the palette holds any.
+    // The user's palette, when it changed; a failed write leaves the old file.
+    QMSavePartPalette();
     QMCloseVisualEditorPanels();
 }

@@ -191,9 +191,11 @@ bool TQMWindowPartEditorInterface::DoCommand(int32_t command)
     case 22009:
     case 22010:
         return true;
-    case QMOpenHierarchyCommand:
     case QMTogglePaletteCommand:
-        // The hierarchy window and the part palette do not exist yet.
+        QMOpenPartPalette(true);
+        return true;
+    case QMOpenHierarchyCommand:
+        // The hierarchy window does not exist yet.
         return true;
     case QMShowPartIDsCommand:
         option = &fShowPartIDs;
@@ -249,8 +251,10 @@ void TQMWindowPartEditorInterface::DoUpdateCommands()
     KREnableCommand(22009, false);
     KREnableCommand(22010, false);
     KRSetCommandState(QMTestModeCommand, true, !fEditing);
-    // The part palette does not exist yet.
-    KRSetCommandState(QMTogglePaletteCommand, false, false);
+    // Enabled also while the palette is hidden or not yet made: the command is the only
+    // way to show it again.
+    TQMPartPalette* palette = g_QMPartPalette.Get();
+    KRSetCommandState(QMTogglePaletteCommand, true, palette && palette->IsOpen());
 }
 
 bool TQMWindowPartEditorInterface::InstallMenuBar(TKRMenuBar* bar)

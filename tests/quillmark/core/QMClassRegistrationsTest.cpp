@@ -195,6 +195,8 @@ TEST(EditorClasses, TheEditorsOwnClassesStandBeforeTheirAliases)
         {"TQMTextualResourceEditorInterface", false, true},
         {"TQMFontPalette", false, true},
         {"TKFFontMenuItemPart", true, false},
+        {"TQMPartPalette", true, false},
+        {"TQMPartPaletteScrollPart", true, false},
     };
     for (const Row& row : rows) {
         TKRArray<TClassRegistry*> found;
