@@ -254,7 +254,7 @@ void TQMWindowPartEditorInterface::DoUpdateCommands()
     // Enabled also while the palette is hidden or not yet made: the command is the only
     // way to show it again.
     TQMPartPalette* palette = g_QMPartPalette.Get();
-    KRSetCommandState(QMTogglePaletteCommand, true, palette && palette->IsOpen());
+    KRSetCommandState(QMTogglePaletteCommand, true, palette && palette->IsShownOpen());
 }
 
 bool TQMWindowPartEditorInterface::InstallMenuBar(TKRMenuBar* bar)

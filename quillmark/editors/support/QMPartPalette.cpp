@@ -275,10 +275,35 @@ void TQMPartPalette::MouseExited(TKRPlatformEvent* event)
     ShowDescription(TKRDynamicString());
 }
 
+bool TQMPartPalette::IsShownOpen() { return IsShown() && IsOpen(); }
+
+void TQMPartPalette::ShowOpen()
+{
+    if (!IsDocked()) {
+        if (!IsShown())
+            Show(true, true);
+        return;
+    }
+    // A docked drawer's Show toggles between closed and its own depth, which is none once
+    // closed: the palette opens to its open depth instead.
+    if (!IsShown())
+        TKFWindoidPart::Show(true, false);
+    if (GetDrawerState() == KFDrawerStateClosed)
+        SetDrawerState(KFDrawerStateOpen);
+    BringToFront();
+}
+
+void TQMPartPalette::Hide()
+{
+    // Docked, Show toggles: a closed palette would open again.
+    if (IsShownOpen())
+        Show(false, false);
+}
+
 void TQMPartPalette::Close()
 {
     if (this == g_QMPartPalette.Get()) {
-        Show(false, false);
+        Hide();
         return;
     }
     TKRCountedPtr<TKFDialogoidPart> dialog(fDescriptionDialog);
@@ -365,12 +390,12 @@ TQMPartPalette* QMOpenPartPalette(bool toggle)
         if (TKFDesktopWindow* desktop = KFGetDesktopWindow())
             if (desktop->GetLayoutHolder().CanAttachWindow(palette))
                 palette->AttachToDesktop(2);
-    } else if (toggle && palette->IsOpen()) {
-        palette->Show(false, false);
+    } else if (toggle && palette->IsShownOpen()) {
+        palette->Hide();
         return palette;
     }
-    if (!palette->IsOpen())
-        palette->Show(true, true);
+    if (!palette->IsShownOpen())
+        palette->ShowOpen();
     return palette;
 }
 

@@ -84,6 +84,11 @@ public:
 
     // A description was edited or a sample removed, or the list changed.
     virtual bool IsModified();
+    // Shown and, docked, open.
+    bool IsShownOpen();
+    // Shown and opened; hidden (docked: closed to its handle).
+    void ShowOpen();
+    void Hide();
     // Runs the description dialog on the text; whether it was confirmed (the text then
     // holds the new one). Without a dialog nothing happens.
     bool EditDescription(TKRString255& text);

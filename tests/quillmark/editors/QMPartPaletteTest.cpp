@@ -186,18 +186,18 @@ TEST_F(PartPalette, TogglingHidesAndShowsTheOnePalette)
 {
     TQMPartPalette* palette = QMOpenPartPalette(true);
     ASSERT_NE(palette, nullptr);
-    EXPECT_TRUE(palette->IsOpen());
+    EXPECT_TRUE(palette->IsShownOpen());
     EXPECT_EQ(QMOpenPartPalette(true), palette);
-    EXPECT_FALSE(palette->IsOpen()) << "the second toggle hides it";
+    EXPECT_FALSE(palette->IsShownOpen()) << "the second toggle hides it";
     EXPECT_EQ(g_QMPartPalette.Get(), palette) << "and keeps it";
     EXPECT_EQ(QMOpenPartPalette(false), palette);
-    EXPECT_TRUE(palette->IsOpen());
+    EXPECT_TRUE(palette->IsShownOpen());
     // Its close box only hides it too.
     palette->Close();
-    EXPECT_FALSE(palette->IsOpen());
+    EXPECT_FALSE(palette->IsShownOpen());
     EXPECT_EQ(g_QMPartPalette.Get(), palette);
     EXPECT_TRUE(window->DoCommand(QMTogglePaletteCommand));
-    EXPECT_TRUE(palette->IsOpen()) << "the editor's command brings it back";
+    EXPECT_TRUE(palette->IsShownOpen()) << "the editor's command brings it back";
 }
 
 TEST_F(PartPalette, AStoredPaletteThatIsNoPaletteOpensNone)
