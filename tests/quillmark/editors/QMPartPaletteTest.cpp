@@ -19,6 +19,7 @@
 #include "editors/support/QMPartPalette.h"
 #include "parts/KFDragDrop.h"
 #include "quillmark/editors/QMVisualEditorTestSupport.h"
+#include "support/KRRecordingContext.h"
 #include "support/KRTempFolder.h"
 #include "windows/KFDesktopWindow.h"
 #include "windows/KFDialog.h"
@@ -362,8 +363,10 @@ TEST_F(PartPalette, ASampleDraggedIntoAWindowAddsACopyAndStays)
     event.globalWhere = press;
     TKFFlagPair result;
     Perform();
+    palette->GetDescriptionText()->SetTitle(TKRDynamicString("x"));
     List(palette)->DispatchMouseDown(result, inList, &event);
     EXPECT_TRUE(result.IsHandled());
+    EXPECT_EQ(Shown(palette), QMPartPaletteNoDescription) << "the press told the palette";
     ASSERT_TRUE(RunPostedDrag({press, Screen(TKRPoint(200, 20)), Screen(TKRPoint(200, 20))}));
     EXPECT_EQ(Children(root), "11 12 13 small 0");
     TKFLeafPart* added = root->GetChildren()[4];
@@ -462,4 +465,119 @@ TEST_F(PartPalette, AFailedWriteLeavesTheOldFile)
     // The next write goes through.
     ASSERT_EQ(QMSavePartPalette(), KRNoErr);
     EXPECT_NE(KRReadWholeFile(path), old);
+}
+
+namespace {
+
+// The list on its own, recording what it invalidates.
+class RecordingList : public TQMPartPaletteScrollPart {
+public:
+    void InvalidateRect(const TKRRect& rect) override
+    {
+        invalidated.push_back(KRRecordingContext::Text(rect));
+    }
+    std::vector<std::string> invalidated;
+};
+
+TKRCountedPtr<RecordingList> ListOfThree()
+{
+    TKRCountedPtr<RecordingList> list;
+    TKRCountedPtrOut<RecordingList>(&list).AdoptNew(new RecordingList);
+    list->SetBounds(TKRRect(0, 0, 100, 200), false, false);
+    const TKRRect places[] = {TKRRect(0, 0, 40, 20), TKRRect(0, 20, 60, 50),
+                              TKRRect(10, 150, 30, 170)};
+    for (const TKRRect& r : places) {
+        TKRCountedPtr<TKFLeafPart> sample;
+        TKFLeafPart::Create(sample);
+        sample->SetBounds(r, false, false);
+        list->AddChild(sample.Get());
+    }
+    return list;
+}
+
+} // namespace
+
+TEST(PartPaletteList, FramesTheSamplesItRedrawsAndItsDropHighlight)
+{
+    TKRCountedPtr<RecordingList> list = ListOfThree();
+    const struct {
+        bool highlight;
+        TKRRect update;
+        std::vector<std::string> frames;
+    } rows[] = {
+        // The third sample's enlarged frame starts at 148: outside an update ending there.
+        {false, TKRRect(0, 0, 100, 148), {"FrameRect([-2 -2 42 22])", "FrameRect([-2 18 62 52])"}},
+        {false, TKRRect(0, 100, 100, 200), {"FrameRect([8 148 32 172])"}},
+        {true,
+         TKRRect(0, 100, 100, 200),
+         {"FrameRect([8 148 32 172])", "FrameRect([0 0 100 200])"}},
+    };
+    for (const auto& row : rows) {
+        list->SetDropHighlight(row.highlight);
+        KRRecordingContext context;
+        context.SetPen(KRPenModeCopy, KRPenPatternSolid, 3, TKRColorRGB16(1, 2, 3));
+        context.ClearCalls();
+        list->DrawContent(&context, row.update);
+        EXPECT_EQ(context.CallsNamed("FrameRect"), row.frames);
+        const std::vector<std::string> pens = context.CallsNamed("SetPen");
+        ASSERT_GE(pens.size(), 2u);
+        EXPECT_EQ(pens[0], "SetPen(3, 2, 1, rgb(0000,0000,0000))") << "dotted, inverting";
+        if (row.highlight)
+            EXPECT_EQ(pens[1], "SetPen(4, 0, 2, rgb(0000,0000,ffff))");
+        EXPECT_EQ(pens.back(), "SetPen(4, 0, 3, rgb(0001,0002,0003))") << "the pen put back";
+    }
+}
+
+TEST(PartPaletteList, TheHighlightRedrawsFivePixelBandsAlongTheInnerEdges)
+{
+    TKRCountedPtr<RecordingList> list = ListOfThree();
+    for (bool on : {true, false}) {
+        list->invalidated.clear();
+        list->SetDropHighlight(on);
+        EXPECT_EQ(list->HasDropHighlight(), on);
+        EXPECT_EQ(list->invalidated, (std::vector<std::string>{"[0 0 100 5]", "[0 195 100 200]",
+                                                               "[0 0 5 200]", "[95 0 100 200]"}));
+    }
+}
+
+TEST(PartPaletteList, OffersItsTargetToSamplesFirstThenParts)
+{
+    TKRCountedPtr<RecordingList> list = ListOfThree();
+    TKRCountedPtrArray<TKFLeafPart> none;
+    TKRCountedPtr<TKFPartDropCandidate> parts;
+    KFNewPartDropCandidate(parts, &none, nullptr);
+    TKRCountedPtr<TKFPartDropCandidate> samples;
+    KFNewPartDropCandidate(samples, &none, nullptr);
+    samples->AddFlavor(QMFlavorPaletteSamples);
+    TKRCountedPtr<TKFDropCandidate> text;
+    KFNewDropCandidate(text);
+    text->AddFlavor(KFCode("text"));
+    const struct {
+        TKFDropCandidate* drag;
+        uint32_t flavor; // 0: no target
+    } rows[] = {
+        {samples.Get(), QMFlavorPaletteSamples},
+        {parts.Get(), KFFlavorDraggedParts},
+        {text.Get(), 0},
+    };
+    for (const auto& row : rows) {
+        uint32_t flavor = 0;
+        TKRCountedPtr<TKFDropArea> area;
+        bool accept = true;
+        // Over a sample: the list is the target, never the sample.
+        list->FindDropTarget(TKRPoint(5, 5), nullptr, row.drag, flavor, &area, accept);
+        if (!row.flavor) {
+            EXPECT_EQ(area, nullptr);
+            continue;
+        }
+        auto* target = dynamic_cast<TQMPartPaletteDropCandidate*>(area.Get());
+        ASSERT_NE(target, nullptr) << row.flavor;
+        EXPECT_EQ(target->GetList(), list.Get());
+        EXPECT_EQ(flavor, row.flavor);
+        EXPECT_TRUE(target->CanAccept(row.drag, flavor, TKRPoint(5, 5)));
+        target->DropAreaHighlight(true);
+        EXPECT_TRUE(list->HasDropHighlight());
+        target->DropAreaHighlight(false);
+        EXPECT_FALSE(list->HasDropHighlight());
+    }
 }
