@@ -193,6 +193,9 @@ void QMPartResourceCreator::OpenEditor(QMDocument* document, QMResourceDatabase*
                                        const TKRString& title, TKRCountedPtr<QMEditor>* out)
 {
     QMWindowPartEditor::Create(document, node, title, out);
+    // Every window edited visually has the samples at hand.
+    if (out && *out)
+        QMOpenPartPalette(false);
 }
 
 void QMPartResourceCreator::CollectStrings(const void* bytes, uint32_t size, QMStringList& out)

@@ -23,6 +23,7 @@
 #include "editors/QMVisualEditorPanels.h"
 #include "editors/QMWindowPartEditor.h"
 #include "editors/parteditors/QMPartEditorPlugin.h"
+#include "editors/parteditors/QMPartKind.h"
 #include "kflayout/KFBinaryLayout.h"
 #include "kflayout/KFLayoutLeaf.h"
 #include "parts/KFNodePart.h"
@@ -143,6 +144,9 @@ TEST(EditorPanelsOnScreen, AnEditorItsDrawerAndThePalette)
     ASSERT_EQ(data->GetOpenError(), KRNoErr) << QM_DATA_FILE;
     app->SetResourceFiles(data);
     QMMakePreferences();
+    // Kinds of the test's own: an earlier test's teardown deleted the program's for good.
+    QMPartKindSet kinds;
+    QMPartKindSet* programKinds = QMSwapPartKindSet(&kinds);
     QMMakeEditorCreators();
     QMResetEditorCascade();
     QMResetDocumentWindowPlacement();
@@ -229,6 +233,7 @@ TEST(EditorPanelsOnScreen, AnEditorItsDrawerAndThePalette)
     document = nullptr;
     app->DropQueued();
     QMDeleteEditorCreators();
+    QMSwapPartKindSet(programKinds);
     QMSetPartPaletteFile(nullptr);
     desktop = nullptr;
     KFCloseDesktopWindow();
