@@ -10,9 +10,11 @@
 #include "KREvent.h"
 #include "KRFile.h"
 #include "KRResourceFile.h"
+#include "KRstrstream.h"
 #include "controls/KFEditTextPart.h"
 #include "controls/KFStaticTextPart.h"
 #include "editors/QMPartDragDrop.h"
+#include "editors/QMPartResourceCreator.h"
 #include "editors/QMPartTreeActions.h"
 #include "editors/QMVisualEditorPanels.h"
 #include "editors/parteditors/QMPartKind.h"
@@ -580,4 +582,37 @@ TEST(PartPaletteList, OffersItsTargetToSamplesFirstThenParts)
         target->DropAreaHighlight(false);
         EXPECT_FALSE(list->HasDropHighlight());
     }
+}
+
+// The end of the program writes a changed palette into the file it came from, the old
+// window replaced under an empty name and the file's other resources kept; the palette
+// goes with the end.
+TEST_F(PartPalette, TheTeardownReplacesTheStoredWindowOfAChangedPalette)
+{
+    const Bytes stored = QMProgramResource(KFCode("Wind"), QMPartPaletteWindowID, "", "");
+    ASSERT_FALSE(stored.empty());
+    const Bytes strings = {0, 1, 3, 'a', 'b', 'c'};
+    ResourceFileBuilder b;
+    b.AddNamed(KFCode("Wind"), QMPartPaletteWindowID, "old palette", stored);
+    b.Add(KFCode("STR#"), 128, strings);
+    Write(QMPartPaletteFileName, b);
+    TQMPartPalette* palette = Open();
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(Samples(palette), 28u) << "the stored palette had none";
+    TKRCountedPtr<TQMPartPaletteClipping> drag = Clip(palette, 0);
+    drag->DragStarted();
+    DropOnTarget(palette, QMPartPaletteTrashID, drag.Get());
+    drag->DragEnded(true);
+    TKRstrstream expected(KRTranscoderMacRoman);
+    KFWritePartToStream(expected, palette);
+    const Bytes record(expected.GetStart(), expected.GetStart() + expected.GetOffset());
+
+    QMTearDownVisualEditor();
+    EXPECT_EQ(g_QMPartPalette.Get(), nullptr);
+    const Listing listing = ListFile(path);
+    ASSERT_EQ(listing.size(), 2u);
+    const Held& window = listing.at({KFCode("Wind"), QMPartPaletteWindowID});
+    EXPECT_EQ(window.name, "");
+    EXPECT_EQ(window.bytes, record);
+    EXPECT_EQ(listing.at({KFCode("STR#"), 128}).bytes, strings);
 }
