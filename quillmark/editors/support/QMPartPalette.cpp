@@ -171,12 +171,13 @@ bool TQMPartPalette::EditDescription(TKRString255& text)
 
 void TQMPartPalette::DropOnTarget(const QMImageDropRecord& record)
 {
-    auto* clipping = dynamic_cast<TQMPartPaletteClipping*>(record.dropped);
-    if (!clipping)
+    TKFDropCandidate* clipping = record.dropped;
+    void* data = nullptr;
+    if (!clipping || clipping->GetFlavorData(QMFlavorPaletteSamples, 0, data) != 0 || !data)
         return;
     // The list is walked on a copy: the trash takes samples out of their parent.
     TKRCountedPtrArray<TKFLeafPart> samples;
-    samples = clipping->GetSamples();
+    samples = *static_cast<const TKRCountedPtrArray<TKFLeafPart>*>(data);
     for (uint32_t i = 0; i < samples.GetCount(); ++i) {
         TKFLeafPart* sample = samples[i];
         const int32_t index = sample ? IndexAmongSiblings(sample) : -1;

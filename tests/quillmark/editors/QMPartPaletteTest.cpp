@@ -19,6 +19,8 @@
 #include "editors/QMVisualEditorPanels.h"
 #include "editors/parteditors/QMPartKind.h"
 #include "editors/support/QMPartPalette.h"
+#include "kflayout/KFBinaryLayout.h"
+#include "kflayout/KFLayoutLeaf.h"
 #include "parts/KFDragDrop.h"
 #include "quillmark/editors/QMVisualEditorTestSupport.h"
 #include "support/KRRecordingContext.h"
@@ -615,4 +617,58 @@ TEST_F(PartPalette, TheTeardownReplacesTheStoredWindowOfAChangedPalette)
     EXPECT_EQ(window.name, "");
     EXPECT_EQ(window.bytes, record);
     EXPECT_EQ(listing.at({KFCode("STR#"), 128}).bytes, strings);
+}
+
+// Docked where the desktop's layout keeps its place, the palette hides by closing to its
+// handle and opens again to its open depth; a closed palette told to close stays closed.
+TEST_F(PartPalette, DockedInItsPlaceItClosesToItsHandleAndOpensAgain)
+{
+    TKRCountedPtr<TKFLayoutElement> desk;
+    KFNewBinaryLayout(desk, nullptr);
+    auto* layout = static_cast<TKFBinaryLayout*>(desk.Get());
+    layout->SetOrientation(KFLayoutLeft);
+    TKRCountedPtr<TKFLayoutElement> place, documents;
+    KFNewLayoutLeaf(place, layout, nullptr);
+    place->SetLayoutID(QMPartPaletteLayoutID);
+    layout->SetMainChild(place);
+    KFNewLayoutLeaf(documents, layout, nullptr);
+    documents->SetLayoutID(KFCode("DocL"));
+    layout->SetSlaveChild(documents);
+    desktop->Get()->SetLayout(desk.Get());
+
+    TQMPartPalette* palette = QMOpenPartPalette(true);
+    ASSERT_NE(palette, nullptr);
+    ASSERT_TRUE(palette->IsDocked());
+    EXPECT_TRUE(palette->IsShownOpen());
+    EXPECT_GT(palette->CurrentDepth(), 0);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(QMOpenPartPalette(true), palette);
+        EXPECT_FALSE(palette->IsShownOpen()) << round;
+        EXPECT_EQ(palette->GetDrawerState(), KFDrawerStateClosed) << round;
+        palette->Close();
+        EXPECT_EQ(palette->GetDrawerState(), KFDrawerStateClosed) << "not opened by a close";
+        EXPECT_EQ(QMOpenPartPalette(true), palette);
+        EXPECT_TRUE(palette->IsShownOpen()) << round;
+        EXPECT_EQ(palette->CurrentDepth(), palette->GetOpenDepth()) << round;
+    }
+}
+
+// The palette's window comes from its file or the program's data, never from a document
+// that happens to be the current resource file.
+TEST_F(PartPalette, ADocumentsOwnWindowOfTheSameIDIsNotThePalette)
+{
+    const Bytes other = QMProgramResource(KFCode("Wind"), QMPartPaletteWindowID,
+                                          "ClsN \"TQMPartPalette\"", "ClsN \"TKFDrawerPart\"");
+    ASSERT_FALSE(other.empty());
+    ResourceFileBuilder b;
+    b.Add(KFCode("Wind"), QMPartPaletteWindowID, other);
+    QMDocument* document = OpenFile(b);
+    ASSERT_NE(document, nullptr);
+    TKRResourceFile* file = document->GetResourceFile();
+    ASSERT_NE(file, nullptr);
+    KRSetCurrentResourceFile(file);
+    TQMPartPalette* palette = Open();
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(Samples(palette), 28u);
+    EXPECT_EQ(KRGetCurrentResourceFile(), file) << "the chain as it was";
 }
