@@ -31,6 +31,7 @@
 #include "editors/support/QMPartEditorWindow.h"
 #include "editors/support/QMPartHierarchyPart.h"
 #include "editors/support/QMPartHierarchyWindow.h"
+#include "editors/support/QMPartPalette.h"
 #include "editors/support/QMUpdateMembersInterface.h"
 #include "parts/KFNodePart.h"
 #include "parts/KFPartRegistry.h"
@@ -95,6 +96,8 @@ WindowAlias gPartEditorWindow("TQMPartEditorWindow", true);
 TClassRegister<TQMPartHierarchyWindow> gOwnPartHierarchyWindow(false);
 WindowAlias gPartHierarchyWindow("TQMPartHierarchyWindow", true);
 TClassRegister<TQMPartHierarchyPart> gOwnPartHierarchyPart(true);
+TClassRegister<TQMPartPalette> gOwnPartPalette(true);
+TClassRegister<TQMPartPaletteScrollPart> gOwnPartPaletteScrollPart(true);
 TClassRegister<TQMUpdateMembersInterface> gOwnUpdateMembersInterface(true);
 
 TClassRegistry* const kAliases[] = {

@@ -246,7 +246,7 @@ void QMPartDropCandidate::DropParts(TKFDropCandidate* candidate)
     for (uint32_t i = 0; i < sources.GetCount(); ++i)
         if (!sources[i].ancestorSelected)
             bounds.push_back(InTarget(sources[i].part.Get(), fTarget.Get()));
-    if (source && dynamic_cast<TQMPartPalette*>(source)) {
+    if (QMIsPartPaletteSource(source)) {
         // The palette's parts are copies made for the drag: they are the new parts.
         TKRCountedPtrArray<TKFLeafPart> added;
         for (uint32_t i = 0; i < sources.GetCount(); ++i) {

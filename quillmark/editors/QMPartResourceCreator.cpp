@@ -193,6 +193,9 @@ void QMPartResourceCreator::OpenEditor(QMDocument* document, QMResourceDatabase*
                                        const TKRString& title, TKRCountedPtr<QMEditor>* out)
 {
     QMWindowPartEditor::Create(document, node, title, out);
+    // Every window edited visually has the samples at hand.
+    if (out && *out)
+        QMOpenPartPalette(false);
 }
 
 void QMPartResourceCreator::CollectStrings(const void* bytes, uint32_t size, QMStringList& out)
@@ -266,6 +269,7 @@ void* QMNodePartCreator::CreateNewResourceData(uint32_t& size)
 void QMTearDownVisualEditor()
 {
     QMDeletePartKinds();
-    // The user's palette parts are saved here once the palette holds any.
+    // The user's palette, when it changed; a failed write leaves the old file.
+    QMSavePartPalette();
     QMCloseVisualEditorPanels();
 }

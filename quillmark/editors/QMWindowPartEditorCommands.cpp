@@ -196,7 +196,7 @@ bool TQMWindowPartEditorInterface::DoCommand(int32_t command)
         QMOpenPartHierarchy(this);
         return true;
     case QMTogglePaletteCommand:
-        // The part palette does not exist yet.
+        QMOpenPartPalette(true);
         return true;
     case QMShowPartIDsCommand:
         option = &fShowPartIDs;
@@ -252,8 +252,10 @@ void TQMWindowPartEditorInterface::DoUpdateCommands()
     KREnableCommand(22009, false);
     KREnableCommand(22010, false);
     KRSetCommandState(QMTestModeCommand, true, !fEditing);
-    // The part palette does not exist yet.
-    KRSetCommandState(QMTogglePaletteCommand, false, false);
+    // Enabled also while the palette is hidden or not yet made: the command is the only
+    // way to show it again.
+    TQMPartPalette* palette = g_QMPartPalette.Get();
+    KRSetCommandState(QMTogglePaletteCommand, true, palette && palette->IsShownOpen());
 }
 
 bool TQMWindowPartEditorInterface::InstallMenuBar(TKRMenuBar* bar)

@@ -201,6 +201,8 @@ TEST(EditorClasses, TheEditorsOwnClassesStandBeforeTheirAliases)
         {"TKFFontMenuItemPart", true, false},
         {"TQMPartHierarchyWindow", false, true},
         {"TQMPartHierarchyPart", true, false},
+        {"TQMPartPalette", true, false},
+        {"TQMPartPaletteScrollPart", true, false},
     };
     for (const Row& row : rows) {
         TKRArray<TClassRegistry*> found;

@@ -54,44 +54,16 @@ std::string ReadWhole(const std::string& path)
 }
 
 const char* const kSources[] = {
-    "about.txt",
-    "alerts.txt",
-    "bodypart.txt",
-    "browser.txt",
-    "choosers.txt",
-    "colourpickers.txt",
-    "componentexplorer.txt",
-    "componenttexts.txt",
-    "componenttree.txt",
-    "componentui.txt",
-    "credits.txt",
-    "database.txt",
-    "dialogframe.txt",
-    "document.txt",
-    "filetypes.txt",
-    "fontpalette.txt",
-    "hexandstrings.txt",
-    "leafpartpanel.txt",
-    "listpanels.txt",
-    "localizer.txt",
-    "mappedstrings.txt",
-    "menueditors.txt",
-    "menus.txt",
-    "mixedvalue.txt",
-    "nodepanels.txt",
-    "pagesetup.txt",
-    "parthierarchy.txt",
-    "partid.txt",
-    "preferencepages.txt",
-    "preferences.txt",
-    "propertydrawer.txt",
-    "resourceforms.txt",
-    "sliderpanels.txt",
-    "strings.txt",
-    "textdocument.txt",
-    "textpanels.txt",
-    "visualeditor.txt",
-    "windowpanels.txt",
+    "about.txt",          "alerts.txt",        "bodypart.txt",          "browser.txt",
+    "choosers.txt",       "colourpickers.txt", "componentexplorer.txt", "componenttexts.txt",
+    "componenttree.txt",  "componentui.txt",   "credits.txt",           "database.txt",
+    "dialogframe.txt",    "disclosure.txt",    "document.txt",          "filetypes.txt",
+    "fontpalette.txt",    "hexandstrings.txt", "leafpartpanel.txt",     "listpanels.txt",
+    "localizer.txt",      "mappedstrings.txt", "menueditors.txt",       "menus.txt",
+    "mixedvalue.txt",     "nodepanels.txt",    "pagesetup.txt",         "parthierarchy.txt",
+    "partid.txt",         "partpalette.txt",   "preferencepages.txt",   "preferences.txt",
+    "propertydrawer.txt", "resourceforms.txt", "sliderpanels.txt",      "strings.txt",
+    "textdocument.txt",   "textpanels.txt",    "visualeditor.txt",      "windowpanels.txt",
 };
 
 // The built file, open read-only as the current resource file for one test.
@@ -219,6 +191,9 @@ const std::vector<IndexRow>& Index()
         {Code("Node"), 203, "TKFNodePart", "TQMMenuEntryNodePart", {Code("MIdx"), Code("MEnt")}},
         {Code("Wind"), 12005, "TKFWindoidPart", "TQMWindowPartEditorInterface", {}},
         {Code("Dlog"), 12050, "TKFDialogoidPart", "TQMPartIDDialog", {Code("PrtI"), Code("PPop")}},
+        // The program's empty palette, for a first start without the user's palette file.
+        {Code("Wind"), 12001, "TQMPartPalette", nullptr, {Code("Desc"), Code("PLst")}},
+        {Code("Dlog"), 12002, "TKFDialogoidPart", nullptr, {Code("Dscr")}},
         {Code("Wind"),
          12004,
          "TKFWindoidPart",
@@ -520,7 +495,8 @@ TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
     KRLoadFileTypeResource(200, saveAs);
     ASSERT_EQ(saveAs.GetCount(), 1u);
     EXPECT_EQ(saveAs[0].firstCode, Code("rsr "));
-    for (int16_t id : {300, 14040, 14041, 14042, 15001, 15002, 15003, 15004, 15005, 15030, 15031}) {
+    for (int16_t id : {300, 14040, 14041, 14042, 15001, 15002, 15003, 15004, 15005, 15030, 15031,
+                       12100, 12101, 12102, 12103}) {
         TKRCountedPtr<TKRUIImage> image;
         KRGetUIImageByID(id, &image, 1.0f, 1.0f, KRNoTintIndex);
         EXPECT_NE(image, nullptr) << id;

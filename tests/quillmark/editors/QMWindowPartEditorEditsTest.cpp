@@ -195,7 +195,7 @@ TEST_F(VisualEdits, TheStatusTable)
         {22009, 'd'},
         {22010, 'd'},
         {QMTestModeCommand, 'u'},
-        {22013, '-'},
+        {22013, 'u'}, // no palette yet: still the way to open it
         {QMNewPartCommandBase, 'e'},
         {QMNewPartCommandBase + kinds - 1, 'e'},
         {QMNewPartCommandBase + kinds, '?'},
@@ -292,6 +292,8 @@ TEST_F(VisualEdits, TheSupportWindowsCommandsAreTakenWithoutTheirWindows)
     EXPECT_EQ(window->GetSelection()[0].part.Get(), Part(12));
     g_QMPropertyDrawer = nullptr;
     drawer->Close();
+    // The palette the toggle opened goes with the test.
+    QMCloseVisualEditorPanels();
 }
 
 TEST_F(VisualEdits, MenuTwelveHundredHoldsThePartKindsInGroupsOfFive)
