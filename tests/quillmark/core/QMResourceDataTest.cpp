@@ -63,6 +63,7 @@ const char* const kSources[] = {
     "pagesetup.txt",      "partid.txt",        "preferencepages.txt",   "preferences.txt",
     "propertydrawer.txt", "resourceforms.txt", "sliderpanels.txt",      "strings.txt",
     "textdocument.txt",   "textpanels.txt",    "visualeditor.txt",      "windowpanels.txt",
+    "uiimage.txt",
 };
 
 // The built file, open read-only as the current resource file for one test.
@@ -231,6 +232,18 @@ const std::vector<IndexRow>& Index()
          "TQMCOMPWindow",
          {Code("fmly"), Code("clss"), Code("name"), Code("subF"), Code("vers"), Code("strV"),
           Code("blah"), Code("apiV")}},
+        {Code("Wind"),
+         12006,
+         "TKFWindoidPart",
+         "TQMUIImageEditorInterface",
+         {Code("IEdt"), Code("Rtio"), Code("InkC"), Code("ErsC"), Code("SizX"), Code("SizY"),
+          Code("Edit"), Code("Disp")}},
+        {Code("Dlog"), 12040, "TKFDialogoidPart", "TGetCICNResIDDialog", {3}},
+        {Code("Node"),
+         200,
+         "TKFNodePart",
+         "TQMImageInfoNode",
+         {Code("ImID"), Code("ImgT"), Code("ImgC"), Code("ImgH"), Code("Stat")}},
         // The leaf-part level of the part-editor plug-ins.
         {Code("Node"),
          128,
