@@ -181,7 +181,7 @@ TEST_F(UIImageData, ARunPastThePlanesIsCutAtTheirEnd)
     Parsed image;
     Parse(bytes, image);
     ASSERT_NE(image.offscreen, nullptr);
-    EXPECT_EQ(image.At(0, 0), 0xFF095555u);
+    EXPECT_EQ(image.At(0, 0), 0xFF090555u) << "green starts with the literal's last byte";
     EXPECT_EQ(image.At(1, 0), 0xFF085555u);
     EXPECT_EQ(image.At(0, 1), 0xFF075555u);
     EXPECT_EQ(image.At(1, 1), 0xFF065555u);
