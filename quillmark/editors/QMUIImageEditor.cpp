@@ -213,7 +213,7 @@ void TQMUIImageEditorInterface::ReadSubParts(TKRiostream& stream)
                                        QMUIImageEditorLineNoHeight);
     if (TKFLeafPart* selector = FindPartByIDPtr(int32_t(kToolSelectorID), nullptr)) {
         const int32_t pencil = int32_t(KFCode("Pncl"));
-        selector->AsPart()->SetValue(&pencil, KFValueTypeInt32, true, false);
+        selector->AsPart()->SetValue(&pencil, KFValueTypeAction, true, false);
     }
     fEditor->SetTool(fTool);
 }
@@ -563,12 +563,13 @@ uint8_t TQMUIImageEditorInterface::HandleMessage(uint32_t code, TKFResponder* se
     const uint32_t id = uint32_t(part->GetPartID());
     int32_t value = 0;
     switch (id) {
+    // The selectors' choices carry their codes as the items' commands.
     case kViewSelectorID:
-        part->AsPart()->GetValue(&value, KFValueTypeInt32);
+        part->AsPart()->GetValue(&value, KFValueTypeAction);
         SetViewMode(uint32_t(value));
         return 1;
     case kToolSelectorID:
-        part->AsPart()->GetValue(&value, KFValueTypeInt32);
+        part->AsPart()->GetValue(&value, KFValueTypeAction);
         for (const ToolCode& t : kTools)
             if (t.code == uint32_t(value))
                 fTool = t.tool;

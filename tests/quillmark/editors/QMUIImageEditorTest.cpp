@@ -141,6 +141,50 @@ TEST_F(UIImageEditor, OpensFromItsRowWithItsPartsAndThePencil)
     EXPECT_EQ(eraser.red, 0xFFFF) << "the eraser control follows the pixel editor";
 }
 
+TEST_F(UIImageEditor, TheSelectorsChooseTheViewAndTheTool)
+{
+    QMEditor* editor = OpenImage(White4());
+    TQMUIImageEditorInterface* window = Window(editor);
+    ASSERT_NE(window, nullptr);
+    TKFLeafPart* tools = window->FindPartByIDPtr(KFCode("Edit"), nullptr);
+    TKFLeafPart* views = window->FindPartByIDPtr(KFCode("Disp"), nullptr);
+    ASSERT_NE(tools, nullptr);
+    ASSERT_NE(views, nullptr);
+    int32_t shown = 0;
+    tools->AsPart()->GetValue(&shown, KFValueTypeAction);
+    EXPECT_EQ(uint32_t(shown), KFCode("Pncl"));
+    const auto choose = [](TKFLeafPart* selector, uint32_t code) {
+        const int32_t value = int32_t(code);
+        selector->AsPart()->SetValue(&value, KFValueTypeAction, true, false);
+        selector->BroadcastValueChanged();
+    };
+    const struct {
+        uint32_t code;
+        int32_t tool;
+    } tooled[] = {{KFCode("Eras"), QMPixelToolEraser},    {KFCode("Drop"), QMPixelToolPicker},
+                  {KFCode("Buck"), QMPixelToolBucket},    {KFCode("Zoom"), QMPixelToolZoom},
+                  {KFCode("SelT"), QMPixelToolSelection}, {KFCode("Pncl"), QMPixelToolPencil}};
+    for (const auto& c : tooled) {
+        choose(tools, c.code);
+        EXPECT_EQ(window->GetTool(), c.tool);
+        EXPECT_EQ(window->GetPixelEditor()->GetTool(), c.tool);
+    }
+    const struct {
+        uint32_t view;
+        bool readOnly;
+        int32_t tool;
+    } viewed[] = {{QMUIImageViewMask, false, QMPixelToolPencil},
+                  {QMUIImageViewComposite, true, QMPixelToolNone},
+                  {QMUIImageViewColour, false, QMPixelToolPencil}};
+    for (const auto& c : viewed) {
+        choose(views, c.view);
+        EXPECT_EQ(window->GetViewMode(), c.view);
+        EXPECT_EQ(window->GetPixelEditor()->IsReadOnly(), c.readOnly);
+        EXPECT_EQ(window->GetPixelEditor()->GetTool(), c.tool);
+    }
+    EXPECT_EQ(window->GetPixelEditor()->GetImage(), window->GetColourPlane());
+}
+
 TEST_F(UIImageEditor, AMaskOnlyImageReadsBlackWithItsMaskExact)
 {
     // 16 x 16: every mask value once.
