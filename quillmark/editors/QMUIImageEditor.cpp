@@ -488,7 +488,29 @@ void TQMUIImageEditorInterface::ImportColourIcon()
     if (!taken)
         KRThrow(KRErrBadParameter, QMUIImageEditorSourcePath, QMUIImageEditorLineBadIcon);
     Refresh();
+    FitToImage();
     NoteChange(QMUIImageChange);
+}
+
+void TQMUIImageEditorInterface::FitToImage()
+{
+    TKROffscreen* colour = PlanePixels(fColour);
+    if (!colour || !fEditor)
+        return;
+    // The pixel editor's frame is its scroller; the window grows by what the image at
+    // the zoom needs beyond it, and never shrinks.
+    TKRCountedPtr<TKFLeafPart> scroller;
+    fEditor->GetEnclosingScroller(scroller, true);
+    TKFLeafPart* frame = scroller ? scroller.Get() : fEditor.Get();
+    TKRPoint shown;
+    frame->AsPart()->GetSize(shown);
+    const float zoom = fEditor->GetZoom();
+    const int32_t growX = int32_t(colour->GetWidth() * zoom) - shown.x;
+    const int32_t growY = int32_t(colour->GetHeight() * zoom) - shown.y;
+    if (growX <= 0 && growY <= 0)
+        return;
+    const TKRPoint size = GetPlatformSize();
+    SetPlatformSize(TKRPoint(size.x + (growX > 0 ? growX : 0), size.y + (growY > 0 ? growY : 0)));
 }
 
 // ---- commands and messages

@@ -128,8 +128,10 @@ public:
     void Paste();
     // The current view onto the clipboard.
     void Copy();
-    // The 'CICN' of the id the dialog asks for, as the image.
+    // The 'CICN' of the id the dialog asks for, as the image; the window grown to show it.
     void ImportColourIcon();
+    // The window grown so that the pixel editor's frame holds the image at its zoom.
+    void FitToImage();
 
     TKRUIImage* GetColourPlane() const { return fColour.Get(); }
     TKRUIImage* GetMaskPlane() const { return fMask.Get(); }

@@ -42,6 +42,19 @@ std::string Text(const TKRString& s) { return std::string(s.GetCString(), s.GetB
 // A 4 x 4 white opaque image, raw.
 Image White4() { return kruimage::GreyImage(4, 4, 255); }
 
+// Wider than the window's image frame.
+TIconPlanes WideIcon()
+{
+    const size_t n = 900 * 2;
+    return TIconPlanes{900,
+                       2,
+                       4,
+                       std::vector<uint8_t>(n, 9),
+                       std::vector<uint8_t>(n, 9),
+                       std::vector<uint8_t>(n, 9),
+                       std::vector<uint8_t>(n, 0)};
+}
+
 ResourceFileBuilder File(const Image& image)
 {
     ResourceFileBuilder b;
@@ -49,6 +62,7 @@ ResourceFileBuilder File(const Image& image)
     // An icon meant for import keeps its first word 0.
     TIconPlanes icon{2, 1, 4, {10, 20}, {30, 40}, {50, 60}, {0, 255}};
     b.Add(0x4349434E, kIconID, IconBytes(icon, 0));
+    b.Add(0x4349434E, kIconID + 2, IconBytes(WideIcon(), 0));
     b.Add(0x4F746872, 3, {1, 2});
     return b;
 }
@@ -397,6 +411,8 @@ TEST_F(UIImageEditor, AColourIconIsImportedThroughTheDialog)
         EXPECT_EQ(Width(window->GetColourPlane()), 4) << c.id << " " << c.ok;
         EXPECT_EQ(editor->GetChangeCount(), 0u) << c.id << " " << c.ok;
     }
+    TKRPoint initial;
+    window->AsPart()->GetSize(initial);
     Import(editor, kIconID, true);
     ASSERT_EQ(Width(window->GetColourPlane()), 2);
     ASSERT_EQ(Height(window->GetColourPlane()), 1);
@@ -405,6 +421,23 @@ TEST_F(UIImageEditor, AColourIconIsImportedThroughTheDialog)
     EXPECT_EQ(Pixel(window->GetMaskPlane(), 0, 0) & 0xFF, 0u);
     EXPECT_EQ(Pixel(window->GetMaskPlane(), 1, 0) & 0xFF, 255u);
     EXPECT_EQ(editor->GetChangeCount(), 1u);
+
+    // A small icon leaves the window's size; a wide one widens it by what it needs.
+    TKRPoint before;
+    window->AsPart()->GetSize(before);
+    EXPECT_EQ(before.x, initial.x);
+    EXPECT_EQ(before.y, initial.y);
+    Import(editor, kIconID + 2, true);
+    ASSERT_EQ(Width(window->GetColourPlane()), 900);
+    TKRCountedPtr<TKFLeafPart> frame;
+    window->GetPixelEditor()->GetEnclosingScroller(frame, true);
+    ASSERT_NE(frame, nullptr);
+    TKRPoint after, shown;
+    window->AsPart()->GetSize(after);
+    frame->AsPart()->GetSize(shown);
+    EXPECT_GT(after.x, before.x);
+    EXPECT_EQ(shown.x, 900) << "the frame holds the image";
+    EXPECT_EQ(after.y, before.y);
 }
 
 TEST_F(UIImageEditor, AStrokeIsAChangeAndItsUndoTakesItBack)
