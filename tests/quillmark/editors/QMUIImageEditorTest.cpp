@@ -5,6 +5,7 @@
 // the round trip of a stroke with Undo and Redo, and failing saves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "editors/QMUIImageEditor.h"
 #include "parts/KFClipboard.h"
 #include "parts/KFStandardClippings.h"
+#include "support/KFKnownCommandsBar.h"
 #include "support/KRColorIconBytes.h"
 #include "support/KRUIImageBytes.h"
 #include "support/QMEditorRoundTrip.h"
@@ -199,6 +201,45 @@ TEST_F(UIImageEditor, TheSelectorsChooseTheViewAndTheTool)
     EXPECT_EQ(window->GetPixelEditor()->GetImage(), window->GetColourPlane());
 }
 
+TEST_F(UIImageEditor, TheCommandsAreEnabledAndTheSaveFormMarked)
+{
+    struct RecordingBar : KFKnownCommandsBar {
+        void EnableCommand(int32_t command, bool enabled) override
+        {
+            if (command == KFCopyCommand || command == KFPasteCommand ||
+                (command >= QMUIImageCommandNothing && command <= QMUIImageCommandSaveMaskOnly))
+                enabled ? on.push_back(command) : off.push_back(command);
+        }
+        void SetCommandState(int32_t command, bool enabled, bool marked) override
+        {
+            if (command == QMUIImageCommandSaveColour || command == QMUIImageCommandSaveMaskOnly)
+                states.push_back({command, enabled && marked});
+        }
+        std::vector<int32_t> on, off;
+        std::vector<std::pair<int32_t, bool>> states;
+    };
+    QMEditor* editor = OpenImage(White4());
+    TQMUIImageEditorInterface* window = Window(editor);
+    ASSERT_NE(window, nullptr);
+    RecordingBar bar;
+    window->DoUpdateCommands();
+    KFDispatchCommand(window, QMUIImageCommandSaveMaskOnly);
+    EXPECT_EQ(window->GetSaveForm(), QMUIImageSaveMaskOnly);
+    window->DoUpdateCommands();
+    KFDispatchCommand(window, QMUIImageCommandNothing);
+    EXPECT_EQ(window->GetSaveForm(), QMUIImageSaveMaskOnly) << "23221 is taken and does nothing";
+    const int32_t enabled[] = {KFCopyCommand, KFPasteCommand, QMUIImageCommandNothing,
+                               QMUIImageCommandImportIcon};
+    for (int32_t command : enabled)
+        EXPECT_EQ(std::count(bar.on.begin(), bar.on.end(), command), 2) << command;
+    EXPECT_TRUE(bar.off.empty());
+    const std::vector<std::pair<int32_t, bool>> marks = {{QMUIImageCommandSaveColour, true},
+                                                         {QMUIImageCommandSaveMaskOnly, false},
+                                                         {QMUIImageCommandSaveColour, false},
+                                                         {QMUIImageCommandSaveMaskOnly, true}};
+    EXPECT_EQ(bar.states, marks);
+}
+
 TEST_F(UIImageEditor, AMaskOnlyImageReadsBlackWithItsMaskExact)
 {
     // 16 x 16: every mask value once.
@@ -245,10 +286,16 @@ TEST_F(UIImageEditor, RefusedBytesRaiseLine671AndLeaveTheImage)
     TKRUIImage* before = window->GetColourPlane();
     Image cut = White4();
     cut.pop_back();
+    Image early = kruimage::Header(kruimage::kPacked, 4, 4, 3);
+    kruimage::Repeat(early, 47, 255);
     const Image cases[] = {
         kruimage::Header(0, 0, 4, 3),
+        kruimage::Header(0, 4, 4, 0),
         kruimage::Header(kruimage::kMask, 4, 4, 3),
+        kruimage::Header(0, 4, 4, 5),
+        kruimage::Header(0, 0x10000, 0x10000, 4),
         cut,
+        early,
     };
     for (const Image& bytes : cases) {
         try {
