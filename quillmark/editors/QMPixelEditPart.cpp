@@ -7,7 +7,7 @@
 #include "KREvent.h"
 #include "KRGraphicContext.h"
 #include "KROffscreen.h"
-#include "KRPlatform.h"
+#include "KRIdleTimer.h"
 #include "KRUIImage.h"
 #include "editors/QMPixelEditActions.h"
 #include "editors/QMUIImageData.h"
@@ -462,14 +462,14 @@ void TQMPixelEditPart::RequestBringToFront(bool flag)
     if (!flag)
         return;
     SetIdleInterval(int32_t(QMPixelAnimationTicks));
-    fLastAnimationTick = KRGetTickCount();
+    fLastAnimationTick = KRCurrentTick();
 }
 
 bool TQMPixelEditPart::HandleIdle(int32_t phase)
 {
     if (phase == 2 || !fSelectionShown || fSelection.IsEmpty())
         return false;
-    const uint32_t now = KRGetTickCount();
+    const uint32_t now = KRCurrentTick();
     if (now - fLastAnimationTick <= QMPixelAnimationTicks)
         return false;
     fPhase += fStep;

@@ -522,3 +522,31 @@ TEST_F(PixelEdit, ANewImageAndDisconnectingEndTheHistory)
     part->Disconnect();
     EXPECT_EQ(History()->GetUndoAction(), nullptr);
 }
+
+TEST_F(PixelEdit, TheSelectionPulsesEveryFewTicksBetweenClearAndFullTint)
+{
+    KRScriptedInput input;
+    input.now = 100;
+    part->SetSelection(TKRRect(1, 1, 3, 3), false);
+    part->RequestBringToFront(true);
+    EXPECT_EQ(part->GetIdleInterval(), int32_t(QMPixelAnimationTicks));
+    input.now = 105;
+    EXPECT_FALSE(part->HandleIdle(1)) << "not more than 5 ticks yet";
+    EXPECT_EQ(part->GetAnimationPhase(), 0.0f);
+    // Each step 0.15 on: up to 1, then back down.
+    std::vector<float> phases;
+    for (int i = 0; i < 9; ++i) {
+        input.now += 6;
+        EXPECT_TRUE(part->HandleIdle(1));
+        phases.push_back(part->GetAnimationPhase());
+    }
+    const std::vector<float> expected = {0.15f, 0.3f, 0.45f, 0.6f, 0.75f, 0.9f, 1.0f, 0.85f, 0.7f};
+    ASSERT_EQ(phases.size(), expected.size());
+    for (size_t i = 0; i < phases.size(); ++i)
+        EXPECT_NEAR(phases[i], expected[i], 1e-5) << i;
+    input.now += 6;
+    EXPECT_FALSE(part->HandleIdle(2)) << "the end of an idle period draws nothing";
+    part->SetSelection(TKRRect(0, 0, 0, 0), false);
+    input.now += 6;
+    EXPECT_FALSE(part->HandleIdle(1)) << "no selection, no pulse";
+}
