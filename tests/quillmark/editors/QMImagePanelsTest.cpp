@@ -17,6 +17,7 @@
 #include "editors/support/QMImageInfoNode.h"
 #include "parts/KFDragDrop.h"
 #include "support/QMEditorRoundTrip.h"
+#include "support/StreamTestSupport.h"
 
 using namespace qmtest;
 
@@ -262,3 +263,40 @@ TEST_F(ImageDropTarget, TheHighlightShowsItsImageAtOnceAndADropIsReported)
     area = nullptr;
     drag->AsPart()->Close();
 }
+
+namespace {
+
+struct MissingControl {
+    const char* id;
+    int32_t line;
+};
+
+class ImageInfoPanelMissing : public ApplicationTest,
+                              public testing::WithParamInterface<MissingControl> {};
+
+} // namespace
+
+TEST_P(ImageInfoPanelMissing, IsRefusedAtItsLine)
+{
+    const MissingControl& c = GetParam();
+    ResourceFileBuilder b;
+    const Bytes record =
+        QMProgramResource(KFCode("Node"), QMImageInfoNodeID, QMPartIDToken(CodeOf(c.id)),
+                          QMPartIDToken(CodeOf(c.id) + 1));
+    ASSERT_FALSE(record.empty());
+    b.Add(KFCode("Node"), QMImageInfoNodeID, record);
+    OpenResources(b);
+    TKRCountedPtr<TKFLeafPart> part;
+    const RaisedError raised = Raised([&] {
+        QMLoadProgramPart(TKRDynamicString(TQMImageInfoNode::kClassName), KFCode("Node"),
+                          QMImageInfoNodeID, part);
+    });
+    EXPECT_EQ(raised.code, KRErrBadParameter);
+    EXPECT_EQ(raised.source, QMImageInfoNodeSourcePath);
+    EXPECT_EQ(raised.line, c.line);
+    EXPECT_EQ(part, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, ImageInfoPanelMissing,
+                         testing::Values(MissingControl{"ImID", 102}, MissingControl{"ImgT", 105},
+                                         MissingControl{"ImgC", 108}, MissingControl{"ImgH", 111}));

@@ -26,6 +26,7 @@
 #include "support/KRColorIconBytes.h"
 #include "support/KRUIImageBytes.h"
 #include "support/QMEditorRoundTrip.h"
+#include "support/StreamTestSupport.h"
 #include "windows/KFDesktopWindow.h"
 #include "windows/KFDialog.h"
 
@@ -528,4 +529,67 @@ TEST_F(UIImageEditor, AFailingSaveLeavesTheFile)
     ExpectFailingSavesLeaveTheFile(File(White4()), kUImg, kID, [](QMEditor* editor) {
         StrokeThrough(editor, {TKRPoint(0, 0), TKRPoint(3, 3)});
     });
+}
+
+// ---- the window's part tree
+
+namespace {
+
+uint32_t CodeOf(const char* id)
+{
+    return (uint32_t(uint8_t(id[0])) << 24) | (uint32_t(uint8_t(id[1])) << 16) |
+           (uint32_t(uint8_t(id[2])) << 8) | uint8_t(id[3]);
+}
+
+class UIImageWindowTree : public ApplicationTest {
+protected:
+    // 'Wind' 12006 with the first occurrence of one text replaced: refused at the line.
+    RaisedError Refused(const std::string& from, const std::string& to)
+    {
+        ResourceFileBuilder b;
+        const Bytes record = QMProgramResource(KFCode("Wind"), QMUIImageWindowID, from, to);
+        EXPECT_FALSE(record.empty()) << from;
+        b.Add(KFCode("Wind"), QMUIImageWindowID, record);
+        OpenResources(b);
+        TKRCountedPtr<QMEditor> editor;
+        TKRCountedPtrOut<QMEditor>(&editor).AdoptNew(
+            new QMUIImageEditor(nullptr, nullptr, TKRDynamicString("UImg 1")));
+        TKRCountedPtr<TQMEditorWindow> window;
+        const RaisedError raised = Raised([&] { editor->CreateEditorWindow(window); });
+        EXPECT_EQ(window, nullptr) << from;
+        return raised;
+    }
+};
+
+} // namespace
+
+struct MissingPart {
+    const char* id;
+    int32_t line;
+};
+
+class UIImageWindowMissing : public UIImageWindowTree,
+                             public testing::WithParamInterface<MissingPart> {};
+
+TEST_P(UIImageWindowMissing, IsRefusedAtItsLine)
+{
+    const MissingPart& c = GetParam();
+    const RaisedError raised =
+        Refused(QMPartIDToken(CodeOf(c.id)), QMPartIDToken(CodeOf(c.id) + 1));
+    EXPECT_EQ(raised.code, KRErrBadParameter);
+    EXPECT_EQ(raised.source, QMUIImageEditorSourcePath);
+    EXPECT_EQ(raised.line, c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, UIImageWindowMissing,
+                         testing::Values(MissingPart{"IEdt", 504}, MissingPart{"Rtio", 507},
+                                         MissingPart{"InkC", 510}, MissingPart{"ErsC", 513},
+                                         MissingPart{"SizX", 516}, MissingPart{"SizY", 519}));
+
+// The pixel editor of another class is as good as missing.
+TEST_F(UIImageWindowTree, APixelEditorOfAnotherClassIsRefused)
+{
+    const RaisedError raised = Refused("ClsN \"TQMPixelEditPart\"", "ClsN \"TKFLeafPart\"");
+    EXPECT_EQ(raised.code, KRErrBadParameter);
+    EXPECT_EQ(raised.line, 504);
 }
