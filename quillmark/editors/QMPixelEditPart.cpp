@@ -6,8 +6,8 @@
 
 #include "KREvent.h"
 #include "KRGraphicContext.h"
-#include "KROffscreen.h"
 #include "KRIdleTimer.h"
+#include "KROffscreen.h"
 #include "KRUIImage.h"
 #include "editors/QMPixelEditActions.h"
 #include "editors/QMUIImageData.h"

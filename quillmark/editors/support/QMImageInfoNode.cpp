@@ -1,7 +1,5 @@
 #include "editors/support/QMImageInfoNode.h"
 
-#include <cmath>
-
 #include "KRException.h"
 #include "KRUIImage.h"
 #include "KRUIImageDisplay.h"
