@@ -68,6 +68,20 @@ void TQMImageDropOnPart::OfferDropArea(const TKRPoint&, TKFDropCandidate* candid
     }
 }
 
+bool QMPrepareImageDropTarget(TKFLeafPart* root, uint32_t partID, int16_t normalID,
+                              int16_t highlightID, uint32_t flavor)
+{
+    auto* target =
+        root ? dynamic_cast<TQMImageDropOnPart*>(root->FindPartByIDPtr(int32_t(partID), nullptr))
+             : nullptr;
+    if (!target)
+        return false;
+    target->SetNormalImageID(normalID);
+    target->SetHighlightImageID(highlightID);
+    target->AcceptFlavor(flavor);
+    return true;
+}
+
 // ---- the handler
 
 TQMImageDropHandler::TQMImageDropHandler(TQMImageDropOnPart* part, uint32_t flavor)

@@ -63,6 +63,21 @@ private:
     TKRUIImageDisplay fHighlighted;
 };
 
+// The part palette's targets: the trash and the info target, each with its normal and
+// highlight image, both taking the palette's own samples.
+constexpr uint32_t QMPaletteTrashID = 0x54727368;      // 'Trsh'
+constexpr uint32_t QMPaletteInfoID = 0x496E666F;       // 'Info'
+constexpr uint32_t QMPaletteSampleFlavor = 0x4F726750; // 'OrgP'
+constexpr int16_t QMPaletteTrashImageID = 12001;
+constexpr int16_t QMPaletteTrashHighlightID = 12002;
+constexpr int16_t QMPaletteInfoImageID = 12003;
+constexpr int16_t QMPaletteInfoHighlightID = 12004;
+
+// The drop target of the part ID below root, when there is one, shows the two images and
+// takes the flavour; false without such a target.
+bool QMPrepareImageDropTarget(TKFLeafPart* root, uint32_t partID, int16_t normalID,
+                              int16_t highlightID, uint32_t flavor);
+
 // The drop area a drop target makes for one flavour.
 class TQMImageDropHandler : public TKFDropArea {
 public:

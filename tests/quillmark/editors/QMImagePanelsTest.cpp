@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "KROffscreen.h"
 #include "KRUIImage.h"
 #include "KRUIImageDisplay.h"
 #include "controls/KFEditTextPart.h"
 #include "controls/KFStaticTextPart.h"
 #include "controls/KFTextPopupPart.h"
 #include "core/QMClassRegistrations.h"
+#include "editors/QMUIImageData.h"
 #include "editors/support/QMImageDropOnPart.h"
 #include "editors/support/QMImageInfoNode.h"
 #include "parts/KFDragDrop.h"
@@ -300,3 +302,38 @@ TEST_P(ImageInfoPanelMissing, IsRefusedAtItsLine)
 INSTANTIATE_TEST_SUITE_P(Controls, ImageInfoPanelMissing,
                          testing::Values(MissingControl{"ImID", 102}, MissingControl{"ImgT", 105},
                                          MissingControl{"ImgC", 108}, MissingControl{"ImgH", 111}));
+
+TEST_F(ImageDropTarget, ThePalettesTargetsAreFoundWhenPresent)
+{
+    TKRCountedPtr<TKFNodePart> root;
+    TKFNodePart::Create(root);
+    TKRCountedPtr<TQMImageDropOnPart> info;
+    TQMImageDropOnPart::Create(info);
+    info->SetPartID(int32_t(QMPaletteInfoID));
+    root->AddChildPart(info->AsPart());
+    EXPECT_TRUE(QMPrepareImageDropTarget(root.Get(), QMPaletteInfoID, QMPaletteInfoImageID,
+                                         QMPaletteInfoHighlightID, QMPaletteSampleFlavor));
+    EXPECT_EQ(info->GetNormalImageID(), 12003);
+    EXPECT_EQ(info->GetHighlightImageID(), 12004);
+    ASSERT_EQ(info->GetAcceptedFlavors().GetCount(), 1u);
+    EXPECT_EQ(info->GetAcceptedFlavors()[0].flavor, CodeOf("OrgP"));
+    EXPECT_FALSE(QMPrepareImageDropTarget(root.Get(), QMPaletteTrashID, QMPaletteTrashImageID,
+                                          QMPaletteTrashHighlightID, QMPaletteSampleFlavor))
+        << "no trash target in this tree";
+    root->AsPart()->Close();
+}
+
+TEST_F(ImageInfoPanel, ThePalettesTargetImagesAreInTheProgramsResources)
+{
+    for (int16_t id : {QMPaletteTrashImageID, QMPaletteTrashHighlightID, QMPaletteInfoImageID,
+                       QMPaletteInfoHighlightID}) {
+        const Bytes bytes = QMProgramResource(CodeOf("UImg"), id, "", "");
+        ASSERT_FALSE(bytes.empty()) << id;
+        int32_t form = -1;
+        TKROffscreen* image = QMParseUIImage(bytes.data(), uint32_t(bytes.size()), form);
+        ASSERT_NE(image, nullptr) << id;
+        EXPECT_EQ(image->GetWidth(), 24) << id;
+        EXPECT_EQ(image->GetHeight(), 24) << id;
+        delete image;
+    }
+}
