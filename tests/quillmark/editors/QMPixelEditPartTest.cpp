@@ -550,3 +550,21 @@ TEST_F(PixelEdit, TheSelectionPulsesEveryFewTicksBetweenClearAndFullTint)
     input.now += 6;
     EXPECT_FALSE(part->HandleIdle(1)) << "no selection, no pulse";
 }
+
+TEST_F(PixelEdit, AChangeOfToolDropsTheFloatingSelectionUndoably)
+{
+    At(0, 0) = kBlack;
+    part->SetSelection(TKRRect(0, 0, 1, 1), false);
+    part->MoveSelectionTo(TKRRect(6, 6, 7, 7), true);
+    RunQueued();
+    ASSERT_TRUE(part->HasFloatingSelection());
+    part->SetTool(QMPixelToolPencil);
+    EXPECT_TRUE(part->HasFloatingSelection()) << "the same tool changes nothing";
+    part->SetTool(QMPixelToolBucket);
+    EXPECT_FALSE(part->HasFloatingSelection());
+    EXPECT_EQ(At(6, 6), kBlack);
+    EXPECT_EQ(At(0, 0), kBlack) << "lifted with Alt";
+    RunQueued();
+    Undo();
+    EXPECT_EQ(At(6, 6), kWhite) << "the drop undone";
+}
