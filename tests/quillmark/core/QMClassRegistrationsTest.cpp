@@ -203,6 +203,11 @@ TEST(EditorClasses, TheEditorsOwnClassesStandBeforeTheirAliases)
         {"TQMPartHierarchyPart", true, false},
         {"TQMPartPalette", true, false},
         {"TQMPartPaletteScrollPart", true, false},
+        {"TGetCICNResIDDialog", false, true},
+        {"TQMUIImageEditorInterface", false, true},
+        {"TQMPixelEditPart", true, false},
+        {"TQMImageInfoNode", false, true},
+        {"TQMImageDropOnPart", true, false},
     };
     for (const Row& row : rows) {
         TKRArray<TClassRegistry*> found;

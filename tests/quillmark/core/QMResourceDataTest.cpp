@@ -63,7 +63,8 @@ const char* const kSources[] = {
     "mixedvalue.txt",     "nodepanels.txt",    "pagesetup.txt",         "parthierarchy.txt",
     "partid.txt",         "partpalette.txt",   "preferencepages.txt",   "preferences.txt",
     "propertydrawer.txt", "resourceforms.txt", "sliderpanels.txt",      "strings.txt",
-    "textdocument.txt",   "textpanels.txt",    "visualeditor.txt",      "windowpanels.txt",
+    "textdocument.txt",   "textpanels.txt",    "uiimage.txt",           "visualeditor.txt",
+    "windowpanels.txt",
 };
 
 // The built file, open read-only as the current resource file for one test.
@@ -236,6 +237,18 @@ const std::vector<IndexRow>& Index()
          "TQMCOMPWindow",
          {Code("fmly"), Code("clss"), Code("name"), Code("subF"), Code("vers"), Code("strV"),
           Code("blah"), Code("apiV")}},
+        {Code("Wind"),
+         12006,
+         "TKFWindoidPart",
+         "TQMUIImageEditorInterface",
+         {Code("IEdt"), Code("Rtio"), Code("InkC"), Code("ErsC"), Code("SizX"), Code("SizY"),
+          Code("Edit"), Code("Disp")}},
+        {Code("Dlog"), 12040, "TKFDialogoidPart", "TGetCICNResIDDialog", {3}},
+        {Code("Node"),
+         200,
+         "TKFNodePart",
+         "TQMImageInfoNode",
+         {Code("ImID"), Code("ImgT"), Code("ImgC"), Code("ImgH"), Code("Stat")}},
         // The leaf-part level of the part-editor plug-ins.
         {Code("Node"),
          128,
