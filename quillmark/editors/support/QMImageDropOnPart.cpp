@@ -109,7 +109,7 @@ void TQMImageDropHandler::DropAreaAccept(TKFDropCandidate* candidate, uint32_t f
         return;
     void* data = nullptr;
     candidate->GetFlavorData(flavor, 0, data);
-    QMImageDropRecord record = {fPart->GetPartID(), flavor, data};
+    QMImageDropRecord record = {fPart->GetPartID(), flavor, data, candidate};
     KFPassMessageToNext(fPart.Get(), QMImageDropMessage, fPart.Get(),
                         reinterpret_cast<intptr_t>(&record));
 }

@@ -14,10 +14,14 @@
 // The message of a drop; data: a QMImageDropRecord*.
 constexpr uint32_t QMImageDropMessage = 0x52447270; // 'RDrp'
 
+class TKFDropCandidate;
+
+// The target's part ID, the flavour taken, its data, and the drag that was dropped.
 struct QMImageDropRecord {
-    int32_t partID;
-    uint32_t flavor;
-    void* data;
+    int32_t partID = 0;
+    uint32_t flavor = 0;
+    void* data = nullptr;
+    TKFDropCandidate* dropped = nullptr;
 };
 
 struct QMAcceptedFlavor {

@@ -15,6 +15,7 @@
 #include "KRCountedPtrHelper.h"
 #include "KRErrors.h"
 #include "KRFixedString.h"
+#include "editors/support/QMImageDropOnPart.h"
 #include "lists/KFScrollPart.h"
 #include "parts/KFDropArea.h"
 #include "parts/KFPartDropCandidate.h"
@@ -41,18 +42,10 @@ enum : uint32_t {
 // The samples a drag took out of the palette.
 constexpr uint32_t QMFlavorPaletteSamples = 0x4F726750; // 'OrgP'
 // Messages the list sends up to the palette: a sample was clicked (data: its index), a
-// sample was added; and a drop on one of the palette's image targets.
+// sample was added. A drop on one of its image targets comes as QMImageDropMessage.
 enum : uint32_t {
     QMPartPaletteMessageClick = 0x50436C6B, // 'PClk'
     QMPartPaletteMessageAdd = 0x50416464,   // 'PAdd'
-    QMImageDropMessage = 0x52447270,        // 'RDrp'
-};
-// What an image drop target sends with 'RDrp': its part ID, the flavour it took and the
-// drag that was dropped on it.
-struct QMImageDropRecord {
-    int32_t partID = 0;
-    uint32_t flavor = 0;
-    TKFDropCandidate* dropped = nullptr;
 };
 // The text of a sample added without one.
 constexpr const char* QMPartPaletteNoDescription = "<No Description>";
