@@ -240,6 +240,13 @@ private:
                        TKRCountedPtr<TKFLeafPart>& out);
     void Bind(IComponentParameters* component, TKFLeafPart* content,
               TKRCountedPtr<TKFLeafPart>& out);
+    // The interface part itself, unbound; null when none comes out.
+    void MakeContent(IComponentParameters* component, int32_t id,
+                     TKRCountedPtr<TKFLeafPart>& content);
+    // 'Node' 5001: the component's interface and its secondary component's as two tabs;
+    // null when the tabs resource does not load.
+    void MakeTabbedInterface(IComponentParameters* component, int32_t id,
+                             TKRCountedPtr<TKFLeafPart>& out);
     // The row whose part holds the sender; -1 for none.
     int32_t RowOfSender(TKFLeafPart* sender);
     bool ClassMayChange() const;
