@@ -291,6 +291,28 @@ void TComponentTreeExplorerAreaPart::MakeTabbedInterface(IComponentParameters* c
         tree->Close();
         return;
     }
+    // A tree that fails half way is nobody's: it is closed before the failure goes on.
+    try {
+        FillTabs(c, id, tabs, strip);
+    } catch (...) {
+        tree->Close();
+        throw;
+    }
+    // The loaded tree holds the tab part: it grows with it.
+    TKRRect whole, bounds;
+    tree->GetBoundsInParent(whole);
+    tabs->GetBoundsInParent(bounds);
+    tree->SetBounds(TKRRect(whole.left, whole.top,
+                            whole.left + std::max(whole.right - whole.left, bounds.right),
+                            whole.top + std::max(whole.bottom - whole.top, bounds.bottom)),
+                    false, false);
+    tree->SetPersistent(false);
+    out = tree.Get();
+}
+
+void TComponentTreeExplorerAreaPart::FillTabs(IComponentParameters* c, int32_t id, TKFTabPart* tabs,
+                                              TKFLeafPart* strip)
+{
     TKRPoint stripSize;
     strip->GetSize(stripSize);
     auto* secondary = static_cast<IComponentParameters*>(c->GetSecondaryComponent());
@@ -301,15 +323,11 @@ void TComponentTreeExplorerAreaPart::MakeTabbedInterface(IComponentParameters* c
     MakeContent(c, id, main);
     TKRCountedPtr<TComponentUIPart> secondUI, mainUI;
     TComponentUIPart::Create(secondUI);
-    if (!secondUI) {
-        tree->Close();
+    if (!secondUI)
         KRThrow(KRErrOutOfMemory, KRComponentTreeExplorerSourceFile, kLineNoSecondaryTab);
-    }
     TComponentUIPart::Create(mainUI);
-    if (!mainUI) {
-        tree->Close();
+    if (!mainUI)
         KRThrow(KRErrOutOfMemory, KRComponentTreeExplorerSourceFile, kLineNoMainTab);
-    }
     if (secondary && second)
         secondUI->SetComponent(secondary, false, second.Get(), true);
     if (main)
@@ -328,18 +346,8 @@ void TComponentTreeExplorerAreaPart::MakeTabbedInterface(IComponentParameters* c
     tabs->SetBounds(TKRRect(bounds.left, bounds.top, bounds.left + std::max(a.x, b.x),
                             bounds.top + std::max(a.y, b.y) + stripSize.y),
                     false, false);
-    // The loaded tree holds the tab part: it grows with it.
-    TKRRect whole;
-    tree->GetBoundsInParent(whole);
-    tabs->GetBoundsInParent(bounds);
-    tree->SetBounds(TKRRect(whole.left, whole.top,
-                            whole.left + std::max(whole.right - whole.left, bounds.right),
-                            whole.top + std::max(whole.bottom - whole.top, bounds.bottom)),
-                    false, false);
     TDataComponent* data = TDataComponent::FromParameters(c);
     tabs->SetCurrentTab(data ? static_cast<int32_t>(data->GetStateWord() & 0xFu) : 1);
-    tree->SetPersistent(false);
-    out = tree.Get();
 }
 
 void TComponentTreeExplorerAreaPart::BuildBody(IComponentParameters* c)
