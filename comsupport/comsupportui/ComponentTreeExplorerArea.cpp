@@ -11,12 +11,14 @@
 #include "componentserver/ComponentModule.h"
 #include "comsupportui/ComponentChooser.h"
 #include "comsupportui/ComponentTreeExplorerPart.h"
+#include "comsupportui/ComponentTreePart.h"
 #include "comsupportui/ComponentTreePartDragDrop.h"
 #include "comsupportui/ComponentUIPart.h"
 #include "core/KFCode.h"
 #include "core/KFResponder.h"
 #include "lists/KFScrollPart.h"
 #include "lists/KFStackingPart.h"
+#include "lists/KFTabPart.h"
 #include "parts/KFPartRegistry.h"
 #include "parts/KFSchemeColor.h"
 #include "sharedimplementation/ParameterComponent.h"
@@ -49,7 +51,11 @@ enum : int32_t {
     kLineNoAddRow = 1692,
     kLineNoInterfacePart = 1729,
     kLineNoInterfaceComponent = 1739,
+    kLineNoSecondaryTab = 1788,
+    kLineNoMainTab = 1789,
 };
+constexpr int32_t kTabsID = KFCode("TbsX");
+constexpr int32_t kTabAreaID = KFCode("TabA");
 
 void SetText(TKFLeafPart* part, const TKRString& text)
 {
@@ -249,10 +255,17 @@ void TComponentTreeExplorerAreaPart::Bind(IComponentParameters* component, TKFLe
 void TComponentTreeExplorerAreaPart::MakeInterface(IComponentParameters* component, int32_t id,
                                                    TKRCountedPtr<TKFLeafPart>& out)
 {
-    out = nullptr;
+    TKRCountedPtr<TKFLeafPart> content;
+    MakeContent(component, id, content);
+    Bind(component, content.Get(), out);
+}
+
+void TComponentTreeExplorerAreaPart::MakeContent(IComponentParameters* component, int32_t id,
+                                                 TKRCountedPtr<TKFLeafPart>& content)
+{
+    content = nullptr;
     if (!component)
         KRThrow(KRErrBadParameter, KRComponentTreeExplorerSourceFile, kLineNoInterfaceComponent);
-    TKRCountedPtr<TKFLeafPart> content;
     if (id > 0) {
         TModuleResourceScope scope(TDataComponent::FromParameters(component));
         KFLoadPartFromResource(kNodeType, static_cast<int16_t>(id), &content, false);
@@ -262,7 +275,79 @@ void TComponentTreeExplorerAreaPart::MakeInterface(IComponentParameters* compone
         component->LoadUI(&own);
         content = own ? dynamic_cast<TKFLeafPart*>(own.Get()) : nullptr;
     }
-    Bind(component, content.Get(), out);
+}
+
+void TComponentTreeExplorerAreaPart::MakeTabbedInterface(IComponentParameters* c, int32_t id,
+                                                         TKRCountedPtr<TKFLeafPart>& out)
+{
+    out = nullptr;
+    TKRCountedPtr<TKFLeafPart> tree;
+    KFLoadPartFromResource(kNodeType, KRComponentTreeTabsNodeID, &tree, false);
+    if (!tree)
+        return;
+    auto* tabs = dynamic_cast<TKFTabPart*>(tree->FindPartByIDPtr(kTabsID, nullptr));
+    TKFLeafPart* strip = tree->FindPartByIDPtr(kTabAreaID, nullptr);
+    if (!tabs || !strip) {
+        tree->Close();
+        return;
+    }
+    // A tree that fails half way is nobody's: it is closed before the failure goes on.
+    try {
+        FillTabs(c, id, tabs, strip);
+    } catch (...) {
+        tree->Close();
+        throw;
+    }
+    // The loaded tree holds the tab part: it grows with it.
+    TKRRect whole, bounds;
+    tree->GetBoundsInParent(whole);
+    tabs->GetBoundsInParent(bounds);
+    tree->SetBounds(TKRRect(whole.left, whole.top,
+                            whole.left + std::max(whole.right - whole.left, bounds.right),
+                            whole.top + std::max(whole.bottom - whole.top, bounds.bottom)),
+                    false, false);
+    tree->SetPersistent(false);
+    out = tree.Get();
+}
+
+void TComponentTreeExplorerAreaPart::FillTabs(IComponentParameters* c, int32_t id, TKFTabPart* tabs,
+                                              TKFLeafPart* strip)
+{
+    TKRPoint stripSize;
+    strip->GetSize(stripSize);
+    auto* secondary = static_cast<IComponentParameters*>(c->GetSecondaryComponent());
+    TKRCountedPtr<IKFPart> second;
+    if (secondary)
+        secondary->LoadUI(&second);
+    TKRCountedPtr<TKFLeafPart> main;
+    MakeContent(c, id, main);
+    TKRCountedPtr<TComponentUIPart> secondUI, mainUI;
+    TComponentUIPart::Create(secondUI);
+    if (!secondUI)
+        KRThrow(KRErrOutOfMemory, KRComponentTreeExplorerSourceFile, kLineNoSecondaryTab);
+    TComponentUIPart::Create(mainUI);
+    if (!mainUI)
+        KRThrow(KRErrOutOfMemory, KRComponentTreeExplorerSourceFile, kLineNoMainTab);
+    if (secondary && second)
+        secondUI->SetComponent(secondary, false, second.Get(), true);
+    if (main)
+        mainUI->SetComponent(c, false, main->AsPart(), true);
+    TKRDynamicString name, secondName;
+    c->GetName(name);
+    if (secondary)
+        secondary->GetName(secondName);
+    tabs->AddTab(mainUI->AsPart(), name, 0, false, true, false, true);
+    tabs->AddTab(secondUI->AsPart(), secondName, 0, true, true, false, true);
+    TKRPoint a, b;
+    mainUI->GetSize(a);
+    secondUI->GetSize(b);
+    TKRRect bounds;
+    tabs->GetBoundsInParent(bounds);
+    tabs->SetBounds(TKRRect(bounds.left, bounds.top, bounds.left + std::max(a.x, b.x),
+                            bounds.top + std::max(a.y, b.y) + stripSize.y),
+                    false, false);
+    TDataComponent* data = TDataComponent::FromParameters(c);
+    tabs->SetCurrentTab(data ? static_cast<int32_t>(data->GetStateWord() & 0xFu) : 1);
 }
 
 void TComponentTreeExplorerAreaPart::BuildBody(IComponentParameters* c)
@@ -280,7 +365,10 @@ void TComponentTreeExplorerAreaPart::BuildBody(IComponentParameters* c)
     if (id < 0)
         id = static_cast<int32_t>(c->GetAlternativeUINodeID());
     TKRCountedPtr<TKFLeafPart> own;
-    MakeInterface(c, id, own);
+    if (c->HasTabbedUI())
+        MakeTabbedInterface(c, id, own);
+    else
+        MakeInterface(c, id, own);
     const bool after = fNode->interfaceAfterChildren != 0;
     bool any = false;
     if (own && !after) {

@@ -12,6 +12,7 @@
 #include "comsupportui/ComponentTreePartCommon.h"
 
 class IKFSplitBarPart;
+class TKFTabPart;
 class TKFScalableImage;
 class TComponentTreeExplorerTreePart;
 class TComponentTreeExplorerAreaPart;
@@ -240,6 +241,16 @@ private:
                        TKRCountedPtr<TKFLeafPart>& out);
     void Bind(IComponentParameters* component, TKFLeafPart* content,
               TKRCountedPtr<TKFLeafPart>& out);
+    // The interface part itself, unbound; null when none comes out.
+    void MakeContent(IComponentParameters* component, int32_t id,
+                     TKRCountedPtr<TKFLeafPart>& content);
+    // 'Node' 5001: the component's interface and its secondary component's as two tabs;
+    // null when the tabs resource does not load.
+    void MakeTabbedInterface(IComponentParameters* component, int32_t id,
+                             TKRCountedPtr<TKFLeafPart>& out);
+    // The two tabs into the tab part, sized to the larger interface and the strip.
+    void FillTabs(IComponentParameters* component, int32_t id, TKFTabPart* tabs,
+                  TKFLeafPart* strip);
     // The row whose part holds the sender; -1 for none.
     int32_t RowOfSender(TKFLeafPart* sender);
     bool ClassMayChange() const;

@@ -358,9 +358,14 @@ void TSingleComponentChooser::ChoosePreset()
     if (!presets || !family)
         KRThrow(KRErrBadParameter, KRComponentChooserSourceFile, __LINE__);
     TKRCountedPtr<IKRFile> file;
-    if (presets->ChoosePreset(family->GetSecondText(), kPresetKind, family->GetValue(), &file) !=
-            KRNoErr ||
-        !file)
+    const KRErr chosen =
+        presets->ChoosePreset(family->GetSecondText(), kPresetKind, family->GetValue(), &file);
+    // Only the person's "none" ends quietly: a chooser that failed says why.
+    if (chosen == KRErrNoFileChosen)
+        return;
+    if (chosen != KRNoErr)
+        KRThrow(chosen, KRComponentChooserSourceFile, __LINE__);
+    if (!file)
         return;
     TKRCountedPtr<IComponent> loaded;
     presets->LoadComponent(fFamily, file.Get(), &loaded);

@@ -27,3 +27,7 @@ public:
 protected:
     ~IShPresetServices() = default;
 };
+
+// Installs the service every host made afterwards registers (null: none) and answers
+// the one before; the caller keeps it alive.
+IShPresetServices* ShSetPresetServices(IShPresetServices* services);

@@ -33,6 +33,7 @@
 #include "parts/KFLeafPart.h"
 #include "parts/KFPartRegistry.h"
 #include "sharedimplementation/ShKRFUtilities.h"
+#include "sharedimplementation/ShPresetServices.h"
 #include "sharedimplementation/ShServices.h"
 #include "windows/KFAlert.h"
 #include "windows/KFBaseWindow.h"
@@ -114,6 +115,19 @@ void ShMakeUtilities(TKRCountedPtr<ShUtilities>& out)
     cell.AdoptNew(new ShUtilities);
 }
 
+namespace {
+
+IShPresetServices* gPresetServices = nullptr;
+
+} // namespace
+
+IShPresetServices* ShSetPresetServices(IShPresetServices* services)
+{
+    IShPresetServices* before = gPresetServices;
+    gPresetServices = services;
+    return before;
+}
+
 void ShCreateHostUtilities()
 {
     ShReleaseHostUtilities();
@@ -123,6 +137,9 @@ void ShCreateHostUtilities()
     gShUtilities->AddRef();
     ShRegisterHostServices(gShUtilities);
     ShRegisterServiceInterfaces(gShUtilities);
+    // Registered first, so a service registered later for the same interface wins.
+    if (gPresetServices)
+        gShUtilities->RegisterInterface(IID_IShPresetServices, gPresetServices);
 }
 
 void ShReleaseHostUtilities()

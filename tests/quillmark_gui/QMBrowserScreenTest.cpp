@@ -1,10 +1,19 @@
 // The browser on the screen with the program's resource data: a browser part over two
 // temporary folders of preset files in a document window, the second folder collapsed,
-// the first current and framed; and the new-options dialog of the program's data. A
-// picture of the screen is kept under the build folder for each.
+// the first current and framed; a browser window's content part with two groups as tabs
+// over folders of files with previews of their own, one section collapsed; the program's
+// preset dialog on a folder list of files
+// with previews, one selected with its large preview and title; and the new-options
+// dialog of the program's data. A picture of the screen is kept under the build folder
+// for each.
 #include "QMBrowserScene.h"
+#include "QMBrowserTabsScene.h"
+#include "QMPresetDialogScene.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "QMEditorScreenSupport.h"
 #include "browser/KFNewOptions.h"
@@ -65,6 +74,54 @@ TEST(BrowserOnScreen, TwoFolderSectionsTheCurrentFramedTheOtherCollapsed)
     }
 }
 
+TEST(BrowserOnScreen, TwoGroupsAsTabsWithPreviewsAndACollapsedSection)
+{
+    KFScopedEditorBuild editor{true};
+    TKRCountedPtr<KFTestApplication> app;
+    TKRCountedPtr<TKFDesktopWindow> desktop;
+    ASSERT_NO_FATAL_FAILURE(StartEditorScreen(app, desktop));
+    {
+        QMBrowserTabsScene scene;
+        ASSERT_TRUE(scene.Start()) << scene.Failure();
+
+        ASSERT_NO_FATAL_FAILURE(RunScreenPump(desktop, app));
+        const RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        EXPECT_TRUE(KRSaveScreenRect(KRScreenshotFolder() + L"\\browser-tabs.bmp", screen));
+
+        EXPECT_EQ(scene.TabNames(), (std::vector<std::string>{"Brushes", "Shapes"}));
+        EXPECT_EQ(scene.CurrentTab(), 1);
+        // The first file's cell shows its own picture, not the family's icon: the
+        // inactive window's veil pales it, but its strongest channel stays its colour's.
+        const TKRPoint at = scene.FirstPreviewOnScreen();
+        const uint32_t pixel = KRScreenPixel(at.x, at.y) & 0xFFFFFF;
+        auto strongest = [](uint32_t c) {
+            const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+            return r >= g && r >= b ? 0 : (g >= b ? 1 : 2);
+        };
+        auto spread = [](uint32_t c) {
+            const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+            return std::max({r, g, b}) - std::min({r, g, b});
+        };
+        EXPECT_EQ(strongest(pixel), strongest(scene.FirstPreviewColour()))
+            << std::hex << pixel << " " << scene.FirstPreviewColour();
+        EXPECT_GT(spread(pixel), 24) << "no grey: " << std::hex << pixel;
+        const int32_t collapsed = scene.CollapsedHeight();
+        EXPECT_GT(collapsed, 0);
+        EXPECT_LT(collapsed, 60) << "the collapsed section shows its header only";
+        scene.Stop();
+    }
+    app->DropQueued();
+    QMDeleteEditorCreators();
+    desktop = nullptr;
+    KFCloseDesktopWindow();
+    KFClearWindowList();
+    KFCloseTestApplication(app);
+    KRStartResourceFiles();
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
 TEST(BrowserOnScreen, TheNewOptionsDialogOfTheProgramsData)
 {
     TKRCountedPtr<KFTestApplication> app;
@@ -101,6 +158,45 @@ TEST(BrowserOnScreen, TheNewOptionsDialogOfTheProgramsData)
 
     KFCloseDialog(dialog);
     dialog = nullptr;
+    app->DropQueued();
+    QMDeleteEditorCreators();
+    desktop = nullptr;
+    KFCloseDesktopWindow();
+    KFClearWindowList();
+    KFCloseTestApplication(app);
+    KRStartResourceFiles();
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+TEST(BrowserOnScreen, ThePresetDialogWithPreviewsAndTheSelectionsLargePreview)
+{
+    KFScopedEditorBuild editor{true};
+    TKRCountedPtr<KFTestApplication> app;
+    TKRCountedPtr<TKFDesktopWindow> desktop;
+    ASSERT_NO_FATAL_FAILURE(StartEditorScreen(app, desktop));
+    {
+        QMPresetDialogScene scene;
+        ASSERT_TRUE(scene.Start());
+        TKFBaseWindow* dialog = scene.Dialog();
+        dialog->MovePlatformTo(TKRPoint(60, 60));
+        dialog->Show(true, false);
+
+        ASSERT_NO_FATAL_FAILURE(RunScreenPump(desktop, app));
+        const RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        EXPECT_TRUE(KRSaveScreenRect(KRScreenshotFolder() + L"\\preset-dialog.bmp", screen));
+
+        EXPECT_EQ(scene.Title(), "Round") << "the selected file's name in the title";
+        // The large preview shows the selected file's picture: its colour above the
+        // band across it.
+        const TKRRect box = scene.LargePreviewOnScreen();
+        ASSERT_FALSE(box.IsEmpty());
+        const uint32_t pixel = KRScreenPixel((box.left + box.right) / 2, box.top + 8) & 0xFFFFFF;
+        EXPECT_TRUE(KRNearColor(pixel, scene.SelectedColour(), 24))
+            << std::hex << pixel << " " << scene.SelectedColour();
+        scene.Stop();
+    }
     app->DropQueued();
     QMDeleteEditorCreators();
     desktop = nullptr;

@@ -143,6 +143,8 @@ public:
         chosenFor.push_back(std::string(familyName.GetCString()) + "/" + char(kind >> 24) +
                             char(kind >> 16) + char(kind >> 8) + char(kind) + "/" +
                             std::to_string(value));
+        if (failure != KRNoErr)
+            return failure;
         if (!pick)
             return KRErrNoFileChosen;
         KRNewFile(out);
@@ -166,6 +168,8 @@ public:
 
     TKRCountedPtr<TDataComponent> loaded;
     bool pick = true;
+    // What a chooser that fails answers instead of a file.
+    KRErr failure = KRNoErr;
     int loads = 0;
     std::vector<std::string> chosenFor;
     std::vector<IKRUnknown*> saved;

@@ -12,13 +12,16 @@
 #include "KRIdleTimer.h"
 #include "KRThreads.h"
 #include "KRstrstream.h"
+#include "componentserver/ComponentServer.h"
 #include "comsupport/comsupportui/ComponentUITestSupport.h"
 #include "comsupportui/ComponentTreeExplorerPart.h"
 #include "comsupportui/ComponentTreePart.h"
 #include "comsupportui/ComponentTreePartDragDrop.h"
+#include "comsupportui/ComponentUIPart.h"
 #include "comsupportui/PopupFamilyID.h"
 #include "lists/KFScrollPart.h"
 #include "lists/KFSplitBarPart.h"
+#include "lists/KFTabPart.h"
 #include "parts/KFSchemeColor.h"
 #include "support/KFPartTestSupport.h"
 #include "support/KRPaintingContext.h"
@@ -720,6 +723,70 @@ TEST_F(ComponentTreeExplorerTest, ATabChangeInTheBodyIsRememberedByTheShownCompo
     area->HandleMessage(36, area, 3);
     EXPECT_EQ(TDataComponent::FromParameters(root)->GetStateWord() & 0xFu, 3u);
     EXPECT_TRUE(explorer->IsChanged());
+}
+
+TEST_F(ComponentTreeExplorerTest, ATabbedComponentShowsItsInterfaceAndItsSecondaryAsTwoTabs)
+{
+    constexpr uint32_t kTabbedFamily = FourCC("tabf");
+    constexpr uint32_t kTabbed = FourCC("tabd");
+    constexpr uint32_t kWide = FourCC("wide");
+    KRGetComponentServer()->RegisterFamily(TKRString63("Tabbed family"), nullptr, kTabbedFamily,
+                                           KRTabbedComponent::Create, KRNoClassCode, -1, 1, false);
+    KRTestClass tabbed = Class(kTabbed, "Tabbed", {{FourCC("valu"), FourCC("in32"), 0}});
+    tabbed.family = kTabbedFamily;
+    tabbed.node = KRTestTreeRecord({FourCC("valu")}); // 120 x 80
+    // No interface resource: the component makes its own.
+    tabbed.withUIInfo = true;
+    tabbed.uiValues[2] = 0xFFFFFFFFu;
+    AddClass(tabbed);
+    KRTestClass wide = Class(kWide, "Wide", {{FourCC("bbbb"), FourCC("in32"), 0}});
+    wide.node = Record({FourCC("bbbb")}, 150, 40);
+    AddClass(wide);
+    resources.Add(FourCC("Node"), KRComponentTreeTabsNodeID, KRTestTabsRecord(20));
+    Load();
+    TKRCountedPtr<TComponent> component;
+    KRGetComponentServer()->CreateInstance(component, kTabbedFamily, kTabbed);
+    auto* data = dynamic_cast<TDataComponent*>(component.Get());
+    ASSERT_NE(data, nullptr);
+    KRTabbedComponent::Secondary() = New(kWide);
+    data->SetStateWord(0x22);
+    explorer->SetRoot(data->AsParameters(), true);
+    KRTabbedComponent::Secondary() = nullptr;
+    ASSERT_EQ(area->GetNode(), &Node(0));
+    ASSERT_NE(area->GetBody(), nullptr);
+    auto* tabs = dynamic_cast<TKFTabPart*>(
+        area->GetBody()->FindPartByIDPtr(static_cast<int32_t>(FourCC("TbsX")), nullptr));
+    ASSERT_NE(tabs, nullptr) << "the interface is the 5001 tree";
+    ASSERT_EQ(tabs->GetTabCount(), 2);
+    TKRDynamicString first, second;
+    tabs->GetTabName(1, first);
+    tabs->GetTabName(2, second);
+    EXPECT_STREQ(first.GetCString(), "Tabbed") << "the component's own tab first";
+    EXPECT_STREQ(second.GetCString(), "Wide");
+    EXPECT_EQ(tabs->GetCurrentTab(), 2) << "the remembered tab, low four bits";
+    TKRPoint size;
+    tabs->GetSize(size);
+    EXPECT_EQ(size, TKRPoint(150, 80 + 20)) << "the wider, the taller and the tab strip";
+    // Each tab's interface is bound to its own component.
+    IComponentParameters* secondary = made.back()->AsParameters();
+    const struct {
+        uint32_t part;
+        IComponentParameters* component;
+    } bound[] = {{FourCC("valu"), data->AsParameters()}, {FourCC("bbbb"), secondary}};
+    for (const auto& b : bound) {
+        TKFLeafPart* at = tabs->FindPartByIDPtr(static_cast<int32_t>(b.part), nullptr);
+        ASSERT_NE(at, nullptr) << b.part;
+        TComponentUIPart* ui = nullptr;
+        while (at && !(ui = dynamic_cast<TComponentUIPart*>(at)))
+            at = dynamic_cast<TKFLeafPart*>(at->GetParentPtr());
+        ASSERT_NE(ui, nullptr) << b.part;
+        ASSERT_EQ(ui->CountComponents(), 1u);
+        EXPECT_EQ(ui->GetShownComponent(0)->AsParameters(), b.component) << b.part;
+    }
+    // Choosing the first tab is remembered by the shown component.
+    area->HandleMessage(36, tabs, 1);
+    EXPECT_EQ(data->GetStateWord() & 0xFu, 1u);
+    explorer->SetRoot(nullptr, true);
 }
 
 TEST_F(ComponentTreeExplorerTest, AButtonWhoseRowARebuildTakesAwayStaysWholeUntilTheNextShowing)

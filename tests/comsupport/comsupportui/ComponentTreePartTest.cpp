@@ -1012,53 +1012,6 @@ namespace {
 constexpr uint32_t kTabbedFamily = FourCC("tabf");
 constexpr uint32_t kTabbed = FourCC("tabd");
 
-// A data component with a tabbed interface whose second tab shows the component the
-// test names.
-class KRTabbedComponent : public TDataComponent {
-public:
-    static IComponentParameters*& Secondary()
-    {
-        static IComponentParameters* secondary = nullptr;
-        return secondary;
-    }
-    static void Create(TKRCountedPtr<TComponent>& out)
-    {
-        TKRCountedPtrOut<TComponent>(&out).AdoptNew(new KRTabbedComponent);
-    }
-    int32_t HasTabbedUI() override { return 1; }
-    void* GetSecondaryComponent() override { return Secondary(); }
-};
-
-// 'Node' 5001 as a test builds it: a tab part 'TbsX' with its tab area and host.
-std::vector<uint8_t> TabsRecord(int32_t areaHeight)
-{
-    TKRCountedPtr<TKFNodePart> root;
-    TKFNodePart::Create(root);
-    root->SetPersistent(true);
-    root->SetBounds(TKRRect(0, 0, 50, 50), false, false);
-    TKRCountedPtr<TKFTabPart> tabs;
-    TKFTabPart::Create(tabs);
-    tabs->SetPersistent(true);
-    tabs->SetPartID(static_cast<int32_t>(FourCC("TbsX")));
-    tabs->SetBounds(TKRRect(0, 0, 50, 50), false, false);
-    TKRCountedPtr<TKFTabArea> area;
-    TKFTabArea::Create(area);
-    area->SetPersistent(true);
-    area->SetPartID(KFTabAreaID);
-    area->SetBounds(TKRRect(0, 0, 50, areaHeight), false, false);
-    TKRCountedPtr<TKFNodePart> pages;
-    TKFNodePart::Create(pages);
-    pages->SetPersistent(true);
-    pages->SetPartID(KFTabHostID);
-    pages->SetBounds(TKRRect(0, areaHeight, 50, 50), false, false);
-    tabs->AddChild(area.Get());
-    tabs->AddChild(pages.Get());
-    root->AddChild(tabs.Get());
-    const std::string record = KFWrittenRecord(root.Get());
-    root->Close();
-    return std::vector<uint8_t>(record.begin(), record.end());
-}
-
 } // namespace
 
 TEST_F(ComponentTreePartTest, ATabbedInterfaceShowsTheComponentAndItsSecondaryAsTwoTabs)
@@ -1069,7 +1022,7 @@ TEST_F(ComponentTreePartTest, ATabbedInterfaceShowsTheComponentAndItsSecondaryAs
     tabbed.family = kTabbedFamily;
     tabbed.node = KRTestTreeRecord({FourCC("valu")});
     AddClass(tabbed);
-    resources.Add(FourCC("Node"), KRComponentTreeTabsNodeID, TabsRecord(20));
+    resources.Add(FourCC("Node"), KRComponentTreeTabsNodeID, KRTestTabsRecord(20));
     Start(60);
     TKRCountedPtr<TComponent> made;
     KRGetComponentServer()->CreateInstance(made, kTabbedFamily, kTabbed);

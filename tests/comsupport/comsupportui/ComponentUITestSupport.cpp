@@ -11,6 +11,7 @@
 #include "componentserver/Component.h"
 #include "componentserver/ComponentServer.h"
 #include "comsupportui/ComponentParameterData.h"
+#include "lists/KFTabPart.h"
 #include "parts/KFPartRegistry.h"
 #include "sharedimplementation/ShTokenStream.h"
 #include "sharedimplementation/ShUtilities.h"
@@ -385,6 +386,46 @@ std::vector<uint8_t> KRTestTreeRecord(const std::vector<uint32_t>& partIds)
     }
     const std::string record = KFWrittenRecord(node.Get());
     node->Close();
+    return std::vector<uint8_t>(record.begin(), record.end());
+}
+
+IComponentParameters*& KRTabbedComponent::Secondary()
+{
+    static IComponentParameters* secondary = nullptr;
+    return secondary;
+}
+
+void KRTabbedComponent::Create(TKRCountedPtr<TComponent>& out)
+{
+    TKRCountedPtrOut<TComponent>(&out).AdoptNew(new KRTabbedComponent);
+}
+
+std::vector<uint8_t> KRTestTabsRecord(int32_t areaHeight)
+{
+    TKRCountedPtr<TKFNodePart> root;
+    TKFNodePart::Create(root);
+    root->SetPersistent(true);
+    root->SetBounds(TKRRect(0, 0, 50, 50), false, false);
+    TKRCountedPtr<TKFTabPart> tabs;
+    TKFTabPart::Create(tabs);
+    tabs->SetPersistent(true);
+    tabs->SetPartID(static_cast<int32_t>(FourCC("TbsX")));
+    tabs->SetBounds(TKRRect(0, 0, 50, 50), false, false);
+    TKRCountedPtr<TKFTabArea> area;
+    TKFTabArea::Create(area);
+    area->SetPersistent(true);
+    area->SetPartID(KFTabAreaID);
+    area->SetBounds(TKRRect(0, 0, 50, areaHeight), false, false);
+    TKRCountedPtr<TKFNodePart> pages;
+    TKFNodePart::Create(pages);
+    pages->SetPersistent(true);
+    pages->SetPartID(KFTabHostID);
+    pages->SetBounds(TKRRect(0, areaHeight, 50, 50), false, false);
+    tabs->AddChild(area.Get());
+    tabs->AddChild(pages.Get());
+    root->AddChild(tabs.Get());
+    const std::string record = KFWrittenRecord(root.Get());
+    root->Close();
     return std::vector<uint8_t>(record.begin(), record.end());
 }
 

@@ -200,6 +200,20 @@ public:
 // A node holding the parts, each by its id, written as a part record.
 std::vector<uint8_t> KRTestTreeRecord(const std::vector<uint32_t>& partIds);
 
+// A data component with a tabbed interface whose second tab shows the component the
+// test names.
+class KRTabbedComponent : public TDataComponent {
+public:
+    static IComponentParameters*& Secondary();
+    static void Create(TKRCountedPtr<TComponent>& out);
+    int32_t HasTabbedUI() override { return 1; }
+    void* GetSecondaryComponent() override { return Secondary(); }
+};
+
+// 'Node' 5001 as a test builds it: a tab part 'TbsX' with its tab area (of the height)
+// and host.
+std::vector<uint8_t> KRTestTabsRecord(int32_t areaHeight);
+
 // The fixture: an application, a server with the family, the host's services.
 class ComponentUITest : public ApplicationTest {
 protected:

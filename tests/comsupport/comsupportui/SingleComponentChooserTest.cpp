@@ -260,6 +260,18 @@ TEST_F(SingleChooser, PresetsGoThroughTheHost)
     const int loads = presets.loads;
     chooser->HandleMessage(kValueChanged, choose->AsResponder(), 0);
     EXPECT_EQ(presets.loads, loads);
+
+    // A preset chooser that failed is no cancel: its code is raised, nothing loads.
+    presets.failure = KRErrFileNotFound;
+    try {
+        chooser->HandleMessage(kValueChanged, choose->AsResponder(), 0);
+        ADD_FAILURE() << "raised nothing";
+    } catch (const TKRException& e) {
+        EXPECT_EQ(e.GetCode(), KRErrFileNotFound);
+    }
+    EXPECT_EQ(presets.loads, loads);
+    EXPECT_EQ(HeldClass(chooser.Get()), kRedClass);
+    presets.failure = KRNoErr;
 }
 
 TEST_F(SingleChooser, PassOverTwoClassesPutsThePopupMixed)

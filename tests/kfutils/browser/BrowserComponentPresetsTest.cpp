@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BrowserFileTestSupport.h"
+#include "browser/BrowserPresetServices.h"
 #include "browser/BrowserPresets.h"
 #include "comsupport/comsupportui/ComponentUITestSupport.h"
 #include "comsupportui/ComponentStreamers.h"
@@ -87,6 +88,38 @@ TEST_F(ComponentPresets, TheHostSavesAndUpdatesThroughItsTable)
     TKRCountedPtr<TDataComponent> held = WithValue(0);
     KFBrowserLoadPreset(held, TKRDynamicString(At("host.prs").c_str()));
     EXPECT_EQ(ValueOf(held), 4);
+}
+
+TEST_F(ComponentPresets, ThePresetServiceMakesAComponentOfTheFamilyFromAFile)
+{
+    TKRCountedPtr<TDataComponent> saved = WithValue(9);
+    KFBrowserSavePreset(saved, TKRDynamicString(At("kept.prs").c_str()));
+    EXPECT_EQ(KFBrowserStoredPresetClass(TKRDynamicString(At("kept.prs").c_str())), kClass);
+    ASSERT_TRUE(KRMakeTree(tmp.Path(), {{"P\\plain.prs", "brow {\r\ncomm \"\"\r\n}\r\n"}}));
+    struct Case {
+        const char* file;
+        uint32_t family;
+        bool made;
+    };
+    for (const Case& c :
+         {Case{"kept.prs", kTestFamily, true}, Case{"kept.prs", FourCC("othr"), false},
+          Case{"plain.prs", kTestFamily, false}, Case{"missing.prs", kTestFamily, false}}) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.family));
+        TKRCountedPtr<IKRFile> file;
+        KRNewFile(&file);
+        file->SetPathName(At(c.file).c_str(), false);
+        TKRCountedPtr<IComponent> made;
+        const KRErr answer = KFBrowserPresetServices()->LoadComponent(c.family, file.Get(), &made);
+        EXPECT_EQ(answer == KRNoErr, c.made);
+        EXPECT_EQ(made != nullptr, c.made);
+        if (made) {
+            EXPECT_EQ(made->GetClassID(), kClass);
+            EXPECT_EQ(ValueOf(made), 9);
+        }
+    }
+    TKRCountedPtr<IComponent> none;
+    EXPECT_EQ(KFBrowserPresetServices()->LoadComponent(kTestFamily, nullptr, &none),
+              KRErrBadParameter);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the component server whose files end in ".dlg".
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "browser/BrowserDialog.h"
 #include "browser/BrowserDialogFamily.h"
 #include "browser/BrowserFolderGrid.h"
+#include "browser/BrowserPresetServices.h"
 #include "browser/PresetPart.h"
 #include "componentserver/Component.h"
 #include "componentserver/ComponentServer.h"
@@ -18,7 +20,11 @@
 #include "controls/KFStaticTextPart.h"
 #include "core/KFEditorBuild.h"
 #include "lists/KFHierarchicalListPart.h"
+#include "sharedimplementation/ShUtilities.h"
+#include "support/KFPartTestSupport.h"
 #include "support/KFRecordingAlertPresenter.h"
+#include "support/KFScriptedPump.h"
+#include "support/KFScrollbarArtwork.h"
 
 namespace {
 
@@ -63,6 +69,42 @@ void MakeDialogComponent(TKRCountedPtr<TComponent>& out)
     out->SetImplementation(static_cast<TKRCountedObject*>(kind.Get()));
 }
 
+// The dialog with its preset part and the part's children, as a resource holds it, or,
+// with read, as read from one.
+TKRCountedPtr<TBrowserDialog> DialogTree(bool read)
+{
+    TKRCountedPtr<TBrowserDialog> dialog;
+    TBrowserDialog::Create(dialog);
+    TKRCountedPtr<TPresetPart> preset;
+    TPresetPart::Create(preset);
+    preset->SetPartID(KFBrowserDialogPresetID);
+    preset->SetBounds(TKRRect(0, 0, 600, 400), false, false);
+    TKRCountedPtr<TKFHierarchicalListPart> list;
+    TKFHierarchicalListPart::Create(list);
+    list->SetPartID(KFPresetListID);
+    list->SetBounds(TKRRect(0, 0, 150, 400), false, false);
+    TKRCountedPtr<TKFNodePart> scroller;
+    TKFNodePart::Create(scroller);
+    scroller->SetPartID(KFPresetScrollerID);
+    scroller->SetBounds(TKRRect(160, 100, 600, 400), false, false);
+    TKRCountedPtr<TKFStaticTextPart> position, title;
+    TKFStaticTextPart::Create(position);
+    position->SetPartID(KFPresetScrollID);
+    TKFStaticTextPart::Create(title);
+    title->SetPartID(KFPresetTitleID);
+    title->SetBounds(TKRRect(300, 20, 580, 40), false, false);
+    for (TKFLeafPart* child :
+         std::vector<TKFLeafPart*>{list.Get(), scroller.Get(), position.Get(), title.Get()})
+        preset->AddChild(child);
+    preset->SetPartVersion(1);
+    if (read) {
+        TKRstrstream empty(KRTranscoderUTF8);
+        preset->ReadSubParts(empty);
+    }
+    dialog->AddContentPart(preset, false);
+    return dialog;
+}
+
 class BrowserDialogTest : public BrowserTest {
 protected:
     void SetUp() override
@@ -99,37 +141,7 @@ protected:
         BrowserTest::TearDown();
     }
     // A dialog whose tree holds the preset part and its children, as read.
-    TKRCountedPtr<TBrowserDialog> Dialog()
-    {
-        TKRCountedPtr<TBrowserDialog> dialog;
-        TBrowserDialog::Create(dialog);
-        TKRCountedPtr<TPresetPart> preset;
-        TPresetPart::Create(preset);
-        preset->SetPartID(KFBrowserDialogPresetID);
-        preset->SetBounds(TKRRect(0, 0, 600, 400), false, false);
-        TKRCountedPtr<TKFHierarchicalListPart> list;
-        TKFHierarchicalListPart::Create(list);
-        list->SetPartID(KFPresetListID);
-        list->SetBounds(TKRRect(0, 0, 150, 400), false, false);
-        TKRCountedPtr<TKFNodePart> scroller;
-        TKFNodePart::Create(scroller);
-        scroller->SetPartID(KFPresetScrollerID);
-        scroller->SetBounds(TKRRect(160, 100, 600, 400), false, false);
-        TKRCountedPtr<TKFStaticTextPart> position, title;
-        TKFStaticTextPart::Create(position);
-        position->SetPartID(KFPresetScrollID);
-        TKFStaticTextPart::Create(title);
-        title->SetPartID(KFPresetTitleID);
-        title->SetBounds(TKRRect(300, 20, 580, 40), false, false);
-        for (TKFLeafPart* child :
-             std::vector<TKFLeafPart*>{list.Get(), scroller.Get(), position.Get(), title.Get()})
-            preset->AddChild(child);
-        preset->SetPartVersion(1);
-        TKRstrstream empty(KRTranscoderUTF8);
-        preset->ReadSubParts(empty);
-        dialog->AddContentPart(preset, false);
-        return dialog;
-    }
+    TKRCountedPtr<TBrowserDialog> Dialog() { return DialogTree(true); }
     void Finish(TKRCountedPtr<TBrowserDialog>& dialog)
     {
         dialog->Disconnect();
@@ -271,6 +283,123 @@ TEST_F(BrowserDialogTest, PreparingNeedsThePresetPart)
         EXPECT_STREQ(e.GetSourceFile(), "kfutils/browser/PresetPart");
     }
     Finish(bare);
+}
+
+// The preset dialog as the program's resource holds it, run modally by the host's preset
+// service while scripted steps play the person.
+class PresetServiceRun : public BrowserDialogTest {
+protected:
+    void SetUp() override
+    {
+        BrowserDialogTest::SetUp();
+        // A pressed button flashes for some ticks: the clock must move meanwhile.
+        pump.input.tickStep = 1;
+    }
+    void AddResources(ResourceFileBuilder& builder) override
+    {
+        BrowserDialogTest::AddResources(builder);
+        TKRCountedPtr<TBrowserDialog> tree = DialogTree(false);
+        builder.Add(KFCode("Dlog"), KFBrowserPresetDialog,
+                    KFResourceText(KFWrittenRecord(tree.Get())));
+        tree->Close();
+    }
+    // The dialog being run: the one that holds the first responder.
+    static TBrowserDialog* Running()
+    {
+        auto* part = dynamic_cast<TKFLeafPart*>(KFGetFirstResponderPtr());
+        for (; part; part = dynamic_cast<TKFLeafPart*>(part->GetParentPtr()))
+            if (auto* dialog = dynamic_cast<TBrowserDialog*>(part))
+                return dialog;
+        return nullptr;
+    }
+    void Then(std::function<void()> f) { app->PostAction(new KFScriptedStep(std::move(f))); }
+    static void Return()
+    {
+        TKRPlatformEvent key;
+        key.character = 13;
+        ASSERT_NE(KFGetFirstResponderPtr(), nullptr);
+        KFGetFirstResponderPtr()->HandleCommandKey(&key);
+    }
+    KRErr Choose(TKRCountedPtr<IKRFile>& file, uint32_t kind = kDialogClass)
+    {
+        return KFBrowserPresetServices()->ChoosePreset(TKRDynamicString("\\Lists"), kind, -1,
+                                                       &file);
+    }
+    static std::string PathOf(IKRFile* file)
+    {
+        TKRDynamicString path;
+        if (file)
+            file->GetPathName(path);
+        return Text(path);
+    }
+
+    KFScriptedPump pump;
+};
+
+TEST_F(PresetServiceRun, TheHostRegistersTheBrowsersService)
+{
+    ShCreateHostUtilities();
+    TKRCountedPtr<IShPresetServices> service;
+    ASSERT_EQ(gShUtilities->QueryInterface(IID_IShPresetServices, &service), KRNoErr);
+    EXPECT_EQ(service.Get(), KFBrowserPresetServices());
+    ShReleaseHostUtilities();
+}
+
+TEST_F(PresetServiceRun, ReturnInTheGridAcceptsTheSelectedFile)
+{
+    GetBrowserDB()->SetCurrentGroupKey(KFCode("grpA"));
+    TBrowserDialog* seen = nullptr;
+    Then([&] {
+        seen = Running();
+        ASSERT_NE(seen, nullptr) << "the dialog runs with a part of it first responder";
+        EXPECT_TRUE(seen->IsShown());
+        // The person clicks into the grid, which takes the keys, and presses Return.
+        TBrowserFolderGrid* grid = seen->GetPresetPart()->GetGrid();
+        ASSERT_NE(grid, nullptr);
+        grid->AsResponder()->BecomeFirstResponder();
+        ASSERT_EQ(KFGetFirstResponderPtr(), grid->AsResponder());
+        Return();
+    });
+    TKRCountedPtr<IKRFile> file;
+    EXPECT_EQ(Choose(file), KRNoErr);
+    EXPECT_NE(seen, nullptr);
+    EXPECT_EQ(PathOf(file), Prog() + "Lists\\One\\a.dlg");
+    EXPECT_EQ(GetBrowserDB()->GetCurrentGroupKey(), KFCode("grpA"))
+        << "the dialog was closed, giving the group key back";
+    EXPECT_EQ(pump.loopsRun, 1);
+}
+
+TEST_F(PresetServiceRun, TheNextRunOpensInTheFolderAcceptedLastAndACancelAnswersNone)
+{
+    Then([&] {
+        TBrowserDialog* dialog = Running();
+        ASSERT_NE(dialog, nullptr);
+        ChooseFolder(dialog, 1);
+        Return();
+    });
+    TKRCountedPtr<IKRFile> file;
+    ASSERT_EQ(Choose(file), KRNoErr);
+    EXPECT_EQ(PathOf(file), Prog() + "Lists\\Two\\c.dlg");
+    // Accepted at once: the remembered folder's first file.
+    Then([&] { Return(); });
+    ASSERT_EQ(Choose(file), KRNoErr);
+    EXPECT_EQ(PathOf(file), Prog() + "Lists\\Two\\c.dlg");
+    Then([&] {
+        TBrowserDialog* dialog = Running();
+        ASSERT_NE(dialog, nullptr);
+        dialog->HandleCancel();
+    });
+    EXPECT_EQ(Choose(file), KRErrNoFileChosen);
+    EXPECT_FALSE(file);
+    EXPECT_EQ(pump.loopsRun, 3);
+}
+
+TEST_F(PresetServiceRun, AKindWithoutItsComponentRunsNoDialogAndSaysWhy)
+{
+    TKRCountedPtr<IKRFile> file;
+    EXPECT_EQ(Choose(file, KFCode("none")), KRErrBadParameter);
+    EXPECT_FALSE(file);
+    EXPECT_EQ(pump.loopsRun, 0);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,8 +12,12 @@
 #include "KRThreads.h"
 #include "browser/BrowserFolderSection.h"
 #include "browser/CommonBrowserPart.h"
+#include "parts/KFDragDrop.h"
 #include "parts/KFSchemeColor.h"
+#include "support/KFFakeWindowPart.h"
+#include "support/KFTestDesktop.h"
 #include "support/KRRecordingContext.h"
+#include "support/KRScriptedInput.h"
 
 using namespace browsertest;
 
@@ -27,7 +33,10 @@ public:
         messages.push_back({code, data});
         return 1;
     }
+    // The drags its sections and grids start.
+    void PostAction(TKFAction* action) override { posted.emplace_back(action); }
     std::vector<Message> messages;
+    std::vector<std::unique_ptr<TKFAction>> posted;
 };
 
 intptr_t D(const void* p) { return reinterpret_cast<intptr_t>(p); }
@@ -178,6 +187,7 @@ TEST_F(FolderSectionTest, AClickSelectsTheFolderAndASectionWithoutOneStartsNoDra
     EXPECT_EQ(fBrowser->messages,
               (std::vector<Message>{{KFBrowserMsgSelectFile, 0}, {KFBrowserMsgSelectFolder, 0}}));
     EXPECT_FALSE(result.IsHandled());
+    EXPECT_TRUE(fBrowser->posted.empty());
     EXPECT_EQ(app->CountDeferredActions(), 0u);
     fBrowser->RemoveChild(bare);
 }
@@ -204,6 +214,225 @@ TEST_F(FolderSectionTest, CollapseStopsLoadingAndExpandStartsIt)
     EXPECT_FALSE(grid->IsSuspended());
     EXPECT_NE(grid->GetThreadId(), 0u) << "started";
     EXPECT_EQ(fBrowser->messages, (std::vector<Message>{{KFBrowserMsgRelayout, 0}}));
+    grid->StopLoading();
+    if (ownThreads)
+        KRShutdownThreads();
+}
+
+// ---- drags from the press to the drop, with the scripted mouse
+
+// A window that draws what is invalidated at once, as the screen shows it during a drag.
+class DrawingWindow : public KFFakeWindowPart {
+public:
+    static void Create(TKRCountedPtr<KFFakeWindowPart>& out, const TKRPoint& size)
+    {
+        TKRCountedPtrOut<KFFakeWindowPart>(&out).AdoptNew(new DrawingWindow);
+        out->SetSize(size, false, false);
+        out->stale = false;
+        out->staleMarks = 0;
+    }
+    void InvalidateRect(const TKRRect& rect) override
+    {
+        KFFakeWindowPart::InvalidateRect(rect);
+        if (fDrawing)
+            return;
+        fDrawing = true;
+        AddUpdateRect(rect);
+        fDrawing = false;
+    }
+
+private:
+    bool fDrawing = false;
+};
+
+// The browser part in a window at (100, 50) on the screen, its two sections stacked,
+// drawn into a recording context whenever they are invalidated.
+class SectionDrag : public FolderSectionTest {
+protected:
+    void SetUp() override
+    {
+        FolderSectionTest::SetUp();
+        DrawingWindow::Create(fWindow, TKRPoint(600, 500));
+        fWindow->Adopted()->client = TKRRect(100, 50, 700, 550);
+        fWindow->context = &fScreen;
+        fBrowser->SetBounds(TKRRect(0, 0, 400, 200), false, false);
+        Section(1)->SetBounds(TKRRect(0, 100, 400, 200), false, false);
+        fWindow->AddChild(fBrowser);
+        fDesktop.reset(new KFStandInDesktop(TKRRect(0, 0, 1000, 800)));
+        (*fDesktop)->AddWindowToLayer(KFLayerDocument, fWindow);
+        input.tickStep = 1;
+    }
+    void TearDown() override
+    {
+        fBrowser->posted.clear();
+        (*fDesktop)->RemoveWindow(fWindow);
+        fDesktop.reset();
+        fWindow->RemoveChild(fBrowser);
+        fWindow->context = nullptr;
+        fWindow->Close();
+        fWindow = static_cast<KFFakeWindowPart*>(nullptr);
+        FolderSectionTest::TearDown();
+    }
+    static TKRPoint Screen(const TKRPoint& inWindow)
+    {
+        return TKRPoint(100 + inWindow.x, 50 + inWindow.y);
+    }
+    // A press on the part at the point (window coordinates); the drag it posted.
+    TKFDragAndDropAction* Press(TKFLeafPart* on, const TKRPoint& inWindow)
+    {
+        TKRPoint local = inWindow;
+        on->WindowToLocalPoint(local);
+        TKRPlatformEvent event;
+        event.clickCount = 1;
+        event.globalWhere = Screen(inWindow);
+        event.where = local;
+        TKFFlagPair result;
+        on->HandleMouseDown(result, local, &event);
+        EXPECT_TRUE(result.IsHandled());
+        if (fBrowser->posted.size() != 1)
+            return nullptr;
+        auto* drag = dynamic_cast<TKFDragAndDropAction*>(fBrowser->posted[0].release());
+        fBrowser->posted.clear();
+        return drag;
+    }
+    // The mouse over each point (window coordinates) with the button held, released at
+    // the last.
+    void Track(TKFDragAndDropAction* drag, const TKRPoint& from, std::vector<TKRPoint> over)
+    {
+        input.buttons.assign(over.size() * 2, true);
+        input.buttons.push_back(false);
+        input.positions.clear();
+        for (const TKRPoint& p : over) {
+            input.positions.push_back(Screen(p));
+            input.positions.push_back(Screen(p));
+        }
+        input.buttonReads = input.positionReads = 0;
+        try {
+            EXPECT_EQ(app->TrackMouseAction(Screen(from), 1, 1, drag), nullptr);
+        } catch (const TKRException& e) {
+            ADD_FAILURE() << std::hex << e.GetCode() << " " << e.GetSourceFile() << ":" << std::dec
+                          << e.GetLine();
+        }
+    }
+    // Whether the window drew the band (the section's coordinates) since the calls were
+    // cleared.
+    bool Drew(const TKRRect& band)
+    {
+        const std::vector<std::string> fills = fScreen.CallsNamed("FillRectWithTransparency");
+        return std::find(fills.begin(), fills.end(), Band(band)) != fills.end();
+    }
+
+    KRScriptedInput input;
+    KFTestContext fScreen;
+    TKRCountedPtr<KFFakeWindowPart> fWindow;
+    std::unique_ptr<KFStandInDesktop> fDesktop;
+};
+
+TEST_F(SectionDrag, ASectionDroppedOnAnotherHalfMarksItsEdgeAndMovesByThatHalf)
+{
+    struct Case {
+        int32_t y; // over the second section, in the window
+        TKRRect band;
+        uint32_t message;
+    };
+    const Case cases[] = {
+        {110, TKRRect(0, 0, 400, 4), KFBrowserMsgDroppedAbove},
+        {190, TKRRect(0, 96, 400, 100), KFBrowserMsgDroppedBelow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.y);
+        TKFDragAndDropAction* drag = Press(Section(0), TKRPoint(200, 5));
+        ASSERT_NE(drag, nullptr) << "a press on the header starts the section's drag";
+        fScreen.ClearCalls();
+        fBrowser->messages.clear();
+        Track(drag, TKRPoint(200, 5), {TKRPoint(200, 50), TKRPoint(200, c.y)});
+        EXPECT_TRUE(Drew(c.band)) << "the 4-unit band at the section's edge";
+        EXPECT_EQ(fBrowser->messages,
+                  (std::vector<Message>{{c.message, D(Section(0)->GetFolder())}}));
+        EXPECT_EQ(Section(1)->GetInsertionMark(), KFBrowserNoInsertion) << "cleared after";
+        EXPECT_EQ(Section(0)->GetInsertionMark(), KFBrowserNoInsertion)
+            << "a section is no place for itself to be dropped";
+    }
+}
+
+TEST_F(SectionDrag, AFileDraggedOverASectionHighlightsAllOfItAndDropsIntoItsFolder)
+{
+    TBrowserFolderGrid* grid = Section(0)->GetGrid();
+    TKRRect cell;
+    grid->GetLocalBounds(cell);
+    grid->LocalToWindowRect(cell);
+    const TKRPoint start(cell.left + 5, cell.top + 5);
+    TKFDragAndDropAction* drag = Press(grid, start);
+    ASSERT_NE(drag, nullptr) << "a click on a file drags it";
+    fScreen.ClearCalls();
+    fBrowser->messages.clear();
+    Track(drag, start, {TKRPoint(300, 150), TKRPoint(310, 150)});
+    EXPECT_TRUE(Drew(TKRRect(0, 0, 400, 100))) << "the whole section";
+    EXPECT_FALSE(Section(1)->IsHovered()) << "the highlight goes with the drop";
+    bool dropped = false;
+    for (const Message& m : fBrowser->messages)
+        dropped = dropped ||
+                  (m.first == KFBrowserMsgFilesDropped && m.second == D(Section(1)->GetFolder()));
+    EXPECT_TRUE(dropped) << "the section's folder took the files";
+}
+
+TEST_F(SectionDrag, AFileDraggedOverAGridOutsideSectionsHighlightsTheGrid)
+{
+    // A grid of the second folder on its own below the sections, as a preset part
+    // shows one.
+    fBrowser->SetBounds(TKRRect(0, 0, 400, 300), false, false);
+    TKRCountedPtr<TBrowserFolderGrid> lone;
+    TBrowserFolderGrid::Create(fGroup->GetFolders()[1], fBrowser, lone);
+    lone->SetBounds(TKRRect(0, 210, 400, 300), false, false);
+    fBrowser->AddChild(lone);
+    TBrowserFolderGrid* grid = Section(0)->GetGrid();
+    TKRRect cell;
+    grid->GetLocalBounds(cell);
+    grid->LocalToWindowRect(cell);
+    const TKRPoint start(cell.left + 5, cell.top + 5);
+    TKFDragAndDropAction* drag = Press(grid, start);
+    ASSERT_NE(drag, nullptr);
+    fScreen.ClearCalls();
+    fBrowser->messages.clear();
+    Track(drag, start, {TKRPoint(200, 250), TKRPoint(210, 250)});
+    EXPECT_TRUE(Drew(TKRRect(0, 0, 400, 90))) << "the whole grid";
+    EXPECT_FALSE(lone->HasDropHighlight()) << "the highlight goes with the drop";
+    EXPECT_FALSE(Section(1)->IsHovered());
+    bool dropped = false;
+    for (const Message& m : fBrowser->messages)
+        dropped = dropped ||
+                  (m.first == KFBrowserMsgFilesDropped && m.second == D(fGroup->GetFolders()[1]));
+    EXPECT_TRUE(dropped) << "the grid's folder took the files";
+    lone->Disconnect();
+    fBrowser->RemoveChild(lone);
+}
+
+TEST_F(SectionDrag, ADoubleClickOnTheHeaderCollapsesAndExpandsTheSection)
+{
+    TBrowserFolderSection* section = Section(0);
+    TBrowserFolderGrid* grid = section->GetGrid();
+    const bool ownThreads = g_KRMasterThread == nullptr;
+    if (ownThreads)
+        KRInitThreads();
+    for (bool collapsed : {true, false}) {
+        SCOPED_TRACE(collapsed);
+        fBrowser->messages.clear();
+        TKRPlatformEvent event;
+        event.clickCount = 2;
+        event.globalWhere = Screen(TKRPoint(200, 5));
+        TKFFlagPair result;
+        fWindow->DispatchMouseDown(result, TKRPoint(200, 5), &event);
+        EXPECT_TRUE(result.IsHandled());
+        EXPECT_EQ(section->GetFolder()->IsCollapsed(), collapsed);
+        EXPECT_EQ(grid->IsSuspended(), collapsed);
+        EXPECT_EQ(grid->GetThreadId() != 0, !collapsed) << "loading stopped or started";
+        bool relayout = false;
+        for (const Message& m : fBrowser->messages)
+            relayout = relayout || m.first == KFBrowserMsgRelayout;
+        EXPECT_TRUE(relayout);
+        EXPECT_TRUE(fBrowser->posted.empty()) << "a double click drags nothing";
+        fBrowser->posted.clear();
+    }
     grid->StopLoading();
     if (ownThreads)
         KRShutdownThreads();

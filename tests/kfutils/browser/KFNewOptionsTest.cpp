@@ -9,6 +9,7 @@
 #include "KRstrstream.h"
 #include "browser/KFNewOptions.h"
 #include "support/KFPartTestSupport.h"
+#include "support/KFScriptedPump.h"
 #include "support/KFTestApplication.h"
 #include "support/KRStringListBytes.h"
 #include "support/ResourceFileBuilder.h"
@@ -149,6 +150,46 @@ TEST_F(NewOptionsTest, AChangeWithoutASenderRaises)
     } catch (const TKRException& e) {
         EXPECT_EQ(e.GetCode(), KRErrBadParameter);
         EXPECT_STREQ(e.GetSourceFile(), "kfutils/browser/PresetPart");
+    }
+}
+
+TEST_F(NewOptionsTest, AModalRunEndsWithWhatThePersonDid)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> person;
+        bool accepted;
+        int32_t choice;
+    };
+    const Case cases[] = {
+        {"New", [this] { Part(KFNewOptionsNewID)->Press(); }, true, KFNewOptionsNewDocument},
+        {"Preset", [this] { Part(KFNewOptionsPresetID)->Press(); }, true, KFNewOptionsFromPreset},
+        {"Wizard", [this] { Part(KFNewOptionsWizardID)->Press(); }, true, KFNewOptionsWizard},
+        {"Cancel", [this] { Part(KFNewOptionsCancelID)->Press(); }, false, KFNewOptionsNone},
+        {"Escape",
+         [this] {
+             TKRPlatformEvent escape;
+             escape.character = 27;
+             fDialog->HandleCommandKey(&escape);
+         },
+         false, KFNewOptionsNone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        KFScriptedPump pump;
+        pump.input.tickStep = 1;
+        bool ranInside = false;
+        app->PostAction(new KFScriptedStep([&] {
+            ranInside = fDialog->IsShown() && !fDialog->IsDone();
+            c.person();
+        }));
+        EXPECT_EQ(fDialog->Run(), c.accepted);
+        EXPECT_TRUE(ranInside) << "the person acted while the dialog ran";
+        EXPECT_EQ(pump.loopsRun, 1);
+        EXPECT_EQ(fDialog->GetChoice(), c.choice);
+        EXPECT_FALSE(fDialog->IsShown()) << "hidden when the run ends";
     }
 }
 

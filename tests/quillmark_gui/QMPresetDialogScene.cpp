@@ -1,0 +1,206 @@
+#include "QMPresetDialogScene.h"
+
+#include <vector>
+
+#include "KRFileTypeList.h"
+#include "KRMemMgr.h"
+#include "KRPixelBufferInfo.h"
+#include "browser/BrowserDB.h"
+#include "browser/BrowserDialog.h"
+#include "browser/BrowserDialogFamily.h"
+#include "browser/BrowserFile.h"
+#include "browser/BrowserFolder.h"
+#include "browser/BrowserGroup.h"
+#include "browser/PresetPart.h"
+#include "componentserver/Component.h"
+#include "componentserver/ComponentServer.h"
+#include "comsupport/ComponentTestSupport.h"
+#include "controls/KFStaticTextPart.h"
+#include "core/KFCode.h"
+#include "support/KRTempFolder.h"
+#include "windows/KFDialogCalls.h"
+
+namespace {
+
+constexpr uint32_t kKind = KFCode("Sdlg");
+constexpr int32_t kSide = 64;
+
+// Each file's colour: by the first letter of its name.
+uint32_t ColourOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('\\');
+    const char first = path[slash == std::string::npos ? 0 : slash + 1];
+    switch (first) {
+    case 'R':
+        return 0xC03030;
+    case 'S':
+        return 0x3050C0;
+    case 'C':
+        return 0x30A040;
+    default:
+        return 0xD09020;
+    }
+}
+
+// The browser side of the scene's kind: files ending in ".dlg", each previewed as a
+// square of its colour with a lighter band across it.
+class SceneKind : public TKRCountedObject, public IBrowserFamilyComponent {
+public:
+    KRErr QueryInterface(const KRInterfaceId& id, void* slot) override
+    {
+        if (id == IID_IBrowserFamilyComponent)
+            return KRAnswerInterface<IBrowserFamilyComponent>(slot, this);
+        return TKRCountedObject::QueryInterface(id, slot);
+    }
+    uint32_t AddRef() override { return TKRCountedObject::AddRef(); }
+    uint32_t Release() override { return TKRCountedObject::Release(); }
+    void GetName(TKRString& name) override { name.SetCString("Brush presets"); }
+    int16_t GetIconBaseId() override { return 0; }
+    void AddFileTypes(TKRFileTypeList& list) override
+    {
+        TKRFileTypeRecord record(KFCode("SDLG"), 0);
+        record.AddExtension(TKRDynamicString("dlg"));
+        list.Add(record);
+    }
+    bool GetPreview(IKRFile* file, TKRPixelBufferInfo& map, uint8_t& useMask,
+                    uint8_t*& mask) override
+    {
+        TKRDynamicString path;
+        file->GetPathName(path);
+        const uint32_t colour = ColourOf(path.GetCString());
+        auto* pixels = static_cast<uint32_t*>(KRAllocate(kSide * kSide * 4));
+        for (int32_t y = 0; y < kSide; ++y)
+            for (int32_t x = 0; x < kSide; ++x) {
+                const bool band = y >= 26 && y < 38 && x >= 6 && x < kSide - 6;
+                pixels[y * kSide + x] = 0xFF000000u | (band ? 0xF0F0F0u : colour);
+            }
+        map = TKRPixelBufferInfo(pixels, kSide * 4, kSide, kSide, 32, 32, 4, true, 0);
+        useMask = 0;
+        mask = nullptr;
+        return false;
+    }
+    void AddDragFlavors(IKRFile*, TBrowserFlavorList&) override {}
+    bool GetDragData(IKRFile*, uint32_t, int32_t, TKRCountedPtr<IKRUnknown>&) override
+    {
+        return false;
+    }
+    bool HandlesDoubleClick(IKRFile*) override { return false; }
+};
+
+void MakeSceneComponent(TKRCountedPtr<TComponent>& out)
+{
+    TComponent::Create(out);
+    TKRCountedPtr<SceneKind> kind;
+    TKRCountedPtrOut<SceneKind>(&kind).AdoptNew(new SceneKind);
+    kind->AddRef();
+    out->SetImplementation(static_cast<TKRCountedObject*>(kind.Get()));
+}
+
+} // namespace
+
+struct QMPresetDialogScene::Parts {
+    KRTempFolder tmp;
+    bool ownServer = false;
+    std::unique_ptr<KRScopedResourceImage> classes;
+    TKRCountedPtr<TKFBaseWindow> dialog;
+    TBrowserDialog* browser = nullptr;
+};
+
+QMPresetDialogScene::QMPresetDialogScene() : fParts(new Parts) {}
+
+QMPresetDialogScene::~QMPresetDialogScene() { Stop(); }
+
+bool QMPresetDialogScene::Start()
+{
+    if (!KRMakeTree(fParts->tmp.Path(), {{"Lists", nullptr},
+                                         {"Lists\\Brushes", nullptr},
+                                         {"Lists\\Brushes\\Round.dlg", "r"},
+                                         {"Lists\\Brushes\\Square.dlg", "s"},
+                                         {"Lists\\Brushes\\Chalk.dlg", "c"},
+                                         {"Lists\\Shapes", nullptr},
+                                         {"Lists\\Shapes\\Star.dlg", "t"}}))
+        return false;
+    TComponentServer* server = KRGetComponentServer();
+    if (!server) {
+        server = KRCreateComponentServer();
+        fParts->ownServer = true;
+    }
+    server->RegisterFamily(TKRString63("Browser kinds"), nullptr, KFBrowserDialogComponentFamily,
+                           MakeSceneComponent, 0, -1, 1, false);
+    KRTestCOMP record;
+    record.familyId = KFBrowserDialogComponentFamily;
+    record.classId = kKind;
+    record.name = "Brush presets";
+    record.classVersion = 1;
+    ResourceFileBuilder builder;
+    builder.Add(KFCode("COMP"), 128, KRCOMPBytes(record));
+    fParts->classes =
+        std::make_unique<KRScopedResourceImage>(fParts->tmp / "classes.rsrc", builder.Build());
+    server->ScanCOMPResources(nullptr, nullptr, fParts->classes->Get(), nullptr, 0, nullptr,
+                              nullptr);
+
+    KFCreateDialog(KFBrowserPresetDialog, fParts->dialog);
+    fParts->browser = dynamic_cast<TBrowserDialog*>(fParts->dialog.Get());
+    if (!fParts->browser)
+        return false;
+    fParts->browser->GetBrowserDialogInterface()->Prepare(
+        TKRDynamicString((fParts->tmp / "Lists").c_str()), kKind, 0);
+    TPresetPart* preset = fParts->browser->GetPresetPart();
+    if (!preset || !preset->GetCurrentFolderPtr() ||
+        preset->GetCurrentFolderPtr()->GetFiles().GetCount() != 3)
+        return false;
+    // The second file as a click on its cell selects it.
+    preset->HandleMessage(KFBrowserMsgSelectFile, nullptr,
+                          reinterpret_cast<intptr_t>(preset->GetCurrentFolderPtr()->GetFiles()[1]));
+    return preset->GetSelectedFilePtr() != nullptr;
+}
+
+TKFBaseWindow* QMPresetDialogScene::Dialog() const { return fParts->dialog.Get(); }
+
+TKRRect QMPresetDialogScene::LargePreviewOnScreen()
+{
+    TPresetPart* preset = fParts->browser->GetPresetPart();
+    TBrowserFolder* folder = preset->GetCurrentFolderPtr();
+    int32_t layout = folder->GetPreviewLayout();
+    if (layout == KFBrowserLayoutNotSet && folder->GetGroup())
+        layout = folder->GetGroup()->GetDefaultPreviewLayout();
+    TKRRect box = preset->PreviewBox(layout);
+    preset->LocalToScreenRect(box);
+    return box;
+}
+
+uint32_t QMPresetDialogScene::SelectedColour() const
+{
+    TKRDynamicString path;
+    fParts->browser->GetPresetPart()->GetSelectedFilePtr()->GetPath(path);
+    return ColourOf(path.GetCString());
+}
+
+std::string QMPresetDialogScene::Title()
+{
+    TKFLeafPart* title = fParts->browser->FindPartByIDPtr(KFPresetTitleID, nullptr);
+    auto* text = dynamic_cast<TKFStaticTextPart*>(title);
+    if (!text)
+        return std::string();
+    TKRDynamicString shown;
+    text->GetValue(&shown, KFValueTypeString);
+    return shown.GetCString();
+}
+
+void QMPresetDialogScene::Stop()
+{
+    if (fParts->dialog) {
+        KFCloseDialog(fParts->dialog);
+        fParts->dialog = nullptr;
+        fParts->browser = nullptr;
+    }
+    TBrowserDB* db = GetBrowserDB();
+    db->GetGroups().SetCount(0);
+    db->GetFamilies().SetCount(0);
+    TBrowserDialog::ForgetRememberedFolders();
+    if (fParts->ownServer) {
+        KRDeleteComponentServer();
+        fParts->ownServer = false;
+    }
+    fParts->classes.reset();
+}
