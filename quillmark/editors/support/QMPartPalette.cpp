@@ -115,6 +115,11 @@ void TQMPartPalette::ReadSubParts(TKRiostream& stream)
     TKFDrawerPart::ReadSubParts(stream);
     FindControl(this, QMPartPaletteDescriptionID, fDescriptionText, kLineNoDescription);
     FindControl(this, QMPartPaletteListID, fPartList, kLineNoList);
+    // The trash and the info target are optional; each takes the palette's own samples.
+    QMPrepareImageDropTarget(this, QMPaletteTrashID, QMPaletteTrashImageID,
+                             QMPaletteTrashHighlightID, QMPaletteSampleFlavor);
+    QMPrepareImageDropTarget(this, QMPaletteInfoID, QMPaletteInfoImageID, QMPaletteInfoHighlightID,
+                             QMPaletteSampleFlavor);
     if (fFillWhenEmpty && fPartList->GetChildCount() == 0) {
         // One sample of each kind, stacked from the top without gaps.
         const TKRArray<QMPartKind*>& kinds = QMGetPartKinds();

@@ -672,3 +672,43 @@ TEST_F(PartPalette, ADocumentsOwnWindowOfTheSameIDIsNotThePalette)
     EXPECT_EQ(Samples(palette), 28u);
     EXPECT_EQ(KRGetCurrentResourceFile(), file) << "the chain as it was";
 }
+
+// The program's palette holds the trash and the info target, each showing its two images
+// and taking only the palette's samples; a sample let go on the trash through the
+// target's own drop area leaves with its description.
+TEST_F(PartPalette, ItsTrashAndInfoTargetsTakeItsSamples)
+{
+    TQMPartPalette* palette = Open();
+    ASSERT_NE(palette, nullptr);
+    struct Row {
+        uint32_t id;
+        int16_t normal, highlight;
+    } const rows[] = {{QMPaletteTrashID, 12001, 12002}, {QMPaletteInfoID, 12003, 12004}};
+    for (const Row& row : rows) {
+        auto* target =
+            dynamic_cast<TQMImageDropOnPart*>(palette->FindPartByIDPtr(int32_t(row.id), nullptr));
+        ASSERT_NE(target, nullptr) << row.id;
+        EXPECT_EQ(target->GetNormalImageID(), row.normal);
+        EXPECT_EQ(target->GetHighlightImageID(), row.highlight);
+        ASSERT_EQ(target->GetAcceptedFlavors().GetCount(), 1u);
+        EXPECT_EQ(target->GetAcceptedFlavors()[0].flavor, QMFlavorPaletteSamples);
+    }
+    const uint32_t count = Samples(palette);
+    ASSERT_GT(count, 2u);
+    TKRCountedPtr<TKFLeafPart> second(Sample(palette, 1));
+    TKRCountedPtr<TQMPartPaletteClipping> drag = Clip(palette, 1);
+    drag->DragStarted();
+    auto* trash = dynamic_cast<TQMImageDropOnPart*>(
+        palette->FindPartByIDPtr(int32_t(QMPaletteTrashID), nullptr));
+    uint32_t flavor = 0;
+    bool accept = false;
+    TKRCountedPtr<TKFDropArea> area;
+    trash->OfferDropArea(TKRPoint(2, 2), drag.Get(), flavor, &area, accept);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(flavor, QMFlavorPaletteSamples);
+    area->DropAreaAccept(drag.Get(), flavor, false, TKRPoint(2, 2));
+    drag->DragEnded(true);
+    EXPECT_EQ(Samples(palette), count - 1);
+    EXPECT_EQ(palette->GetDescriptions().size(), size_t(count - 1));
+    EXPECT_EQ(second->GetParentLeafPtr(), nullptr);
+}
