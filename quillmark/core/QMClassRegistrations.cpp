@@ -23,11 +23,15 @@
 #include "editors/QMMenuEditor.h"
 #include "editors/QMMenubarEditor.h"
 #include "editors/QMPartIDDialog.h"
+#include "editors/QMPixelEditPart.h"
 #include "editors/QMStringEditor.h"
 #include "editors/QMTextualResourceEditor.h"
+#include "editors/QMUIImageEditor.h"
 #include "editors/QMWindowPartEditor.h"
 #include "editors/parteditors/QMHierarchicalListPEP.h"
 #include "editors/support/QMFontPalette.h"
+#include "editors/support/QMImageDropOnPart.h"
+#include "editors/support/QMImageInfoNode.h"
 #include "editors/support/QMPartEditorWindow.h"
 #include "editors/support/QMUpdateMembersInterface.h"
 #include "parts/KFNodePart.h"
@@ -72,8 +76,11 @@ TClassRegister<TQMStringWindow> gOwnStringWindow(false);
 WindowAlias gStringWindow("TQMStringWindow", true);
 TClassRegister<TQMTextualResourceEditorInterface> gOwnTextualInterface(false);
 WindowAlias gTextualInterface("TQMTextualResourceEditorInterface", true);
+TClassRegister<TGetCICNResIDDialog> gOwnCICNDialog(false);
 DialogAlias gCICNDialog("TGetCICNResIDDialog", true);
+TClassRegister<TQMUIImageEditorInterface> gOwnUIImageInterface(false);
 WindowAlias gUIImageInterface("TQMUIImageEditorInterface", true);
+TClassRegister<TQMPixelEditPart> gOwnPixelEditPart(true);
 TClassRegister<TQMWindowPartEditorInterface> gOwnWindowPartInterface(false);
 WindowAlias gWindowPartInterface("TQMWindowPartEditorInterface", true);
 // The framework's own window class stays first: the visual editor switches the pair.
@@ -87,7 +94,9 @@ NodeAlias gColumnInfoNode("TQMColumnInfoNode", true);
 TClassRegister<TQMFontPalette> gOwnFontPalette(false);
 WindowAlias gFontPalette("TQMFontPalette", true);
 TClassRegister<TKFFontMenuItemPart> gOwnFontMenuItemPart(true);
+TClassRegister<TQMImageInfoNode> gOwnImageInfoNode(false);
 NodeAlias gImageInfoNode("TQMImageInfoNode", true);
+TClassRegister<TQMImageDropOnPart> gOwnImageDropOnPart(true);
 TClassRegister<TQMPartEditorWindow> gOwnPartEditorWindow(false);
 WindowAlias gPartEditorWindow("TQMPartEditorWindow", true);
 WindowAlias gPartHierarchyWindow("TQMPartHierarchyWindow", true);

@@ -24,6 +24,7 @@
 #include "editors/QMPartResourceCreator.h"
 #include "editors/QMStringEditor.h"
 #include "editors/QMTextualResourceEditor.h"
+#include "editors/QMUIImageEditor.h"
 #include "parts/KFScalableImage.h"
 
 namespace {
@@ -221,6 +222,11 @@ public:
         TKRByteSwapStream stream;
         KRWriteUIImage(stream, 32, 32, 3, planes, true);
         return StreamBytes(stream, size);
+    }
+    void OpenEditor(QMDocument* document, QMResourceDatabase* node, const TKRString& title,
+                    TKRCountedPtr<QMEditor>* out) override
+    {
+        OpenEditorOf<QMUIImageEditor>(document, node, title, out);
     }
 };
 

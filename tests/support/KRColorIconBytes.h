@@ -13,10 +13,12 @@ struct TIconPlanes {
     std::vector<uint8_t> red, green, blue, mask;
 };
 
-inline std::vector<uint8_t> IconBytes(const TIconPlanes& p)
+// The first word is not read as the icon's; an icon meant for import as an interface
+// image keeps it 0, which reads there as the flags.
+inline std::vector<uint8_t> IconBytes(const TIconPlanes& p, uint32_t firstWord = 0xDEADBEEF)
 {
     std::vector<uint8_t> bytes(16);
-    PutBE32(bytes, 0, 0xDEADBEEF);
+    PutBE32(bytes, 0, firstWord);
     PutBE32(bytes, 4, uint32_t(p.width));
     PutBE32(bytes, 8, uint32_t(p.height));
     PutBE32(bytes, 12, uint32_t(p.channels));

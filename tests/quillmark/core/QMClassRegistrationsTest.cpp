@@ -199,6 +199,11 @@ TEST(EditorClasses, TheEditorsOwnClassesStandBeforeTheirAliases)
         {"TQMTextualResourceEditorInterface", false, true},
         {"TQMFontPalette", false, true},
         {"TKFFontMenuItemPart", true, false},
+        {"TGetCICNResIDDialog", false, true},
+        {"TQMUIImageEditorInterface", false, true},
+        {"TQMPixelEditPart", true, false},
+        {"TQMImageInfoNode", false, true},
+        {"TQMImageDropOnPart", true, false},
     };
     for (const Row& row : rows) {
         TKRArray<TClassRegistry*> found;

@@ -27,6 +27,7 @@
 #include "editors/QMMenubarEditor.h"
 #include "editors/QMStringEditor.h"
 #include "editors/QMTextualResourceEditor.h"
+#include "editors/QMUIImageEditor.h"
 #include "editors/QMWindowPartEditor.h"
 #include "support/KRMenuRecordBytes.h"
 #include "support/KRStringListBytes.h"
@@ -157,11 +158,11 @@ TEST_F(Registry, TheCreatorsWhoseEditorsExistOpenThemTheOthersRaise)
 {
     // The row and the editor it makes; the rows not named have no editor yet.
     const std::map<uint32_t, std::string> editors = {
-        {0, "hex"},     {1, "body"},    {2, "cmnu"},    {3, "visual"},  {4, "mbar"},
-        {5, "menu"},    {6, "visual"},  {7, "strings"}, {9, "visual"},  {10, "textual"},
-        {11, "types"},  {12, "mapped"}, {13, "mapped"}, {14, "comp"},   {15, "mapped"},
-        {16, "mapped"}, {17, "mapped"}, {18, "mapped"}, {19, "mapped"}, {20, "mapped"},
-        {21, "mapped"}};
+        {0, "hex"},      {1, "body"},    {2, "cmnu"},    {3, "visual"},  {4, "mbar"},
+        {5, "menu"},     {6, "visual"},  {7, "strings"}, {8, "uimage"},  {9, "visual"},
+        {10, "textual"}, {11, "types"},  {12, "mapped"}, {13, "mapped"}, {14, "comp"},
+        {15, "mapped"},  {16, "mapped"}, {17, "mapped"}, {18, "mapped"}, {19, "mapped"},
+        {20, "mapped"},  {21, "mapped"}};
     for (uint32_t i = 0; i < QMCountEditorCreators(); ++i) {
         TKRCountedPtr<QMEditor> editor;
         try {
@@ -186,6 +187,7 @@ TEST_F(Registry, TheCreatorsWhoseEditorsExistOpenThemTheOthersRaise)
             << i;
         EXPECT_EQ(dynamic_cast<QMFileTypeEditor*>(editor.Get()) != nullptr, kind == "types") << i;
         EXPECT_EQ(dynamic_cast<QMCOMPEditor*>(editor.Get()) != nullptr, kind == "comp") << i;
+        EXPECT_EQ(dynamic_cast<QMUIImageEditor*>(editor.Get()) != nullptr, kind == "uimage") << i;
         auto* mapped = dynamic_cast<MappedStringResEditor*>(editor.Get());
         EXPECT_EQ(mapped != nullptr, kind == "mapped") << i;
         if (mapped) {
