@@ -71,6 +71,7 @@ const char* const kSources[] = {
     "filetypes.txt",
     "fontpalette.txt",
     "hexandstrings.txt",
+    "imagecontrolpanel.txt",
     "leafpartpanel.txt",
     "listpanels.txt",
     "localizer.txt",
@@ -361,6 +362,8 @@ const std::vector<IndexRow>& Index()
          nullptr,
          {Code("NumC"), Code("CSts"), Code("DrwL"), Code("DrgF")}},
         {Code("Node"), 201, "TKFNodePart", "TQMColumnInfoNode", {Code("ColN"), Code("CSta")}},
+        // The section of the image-control plug-in, whose rows are 'Node' 200.
+        {Code("Node"), 140, "TKFNodePart", nullptr, {Code("Stik"), Code("Tggl"), Code("ImgL")}},
         // Their own classes have no alias: they load as themselves everywhere.
         {Code("Dlog"),
          13000,
