@@ -7,7 +7,19 @@
 #include "editors/parteditors/QMPartKind.h"
 #include "lists/KFScrollPart.h"
 
-const QMImageStateRow QMImageStateRows[KFImageStateCount] = {
+namespace {
+
+// One row of the panel: its part ID, its label, the state it edits and the line a row
+// that does not load is refused at. The rows stand in this order, the pressed states
+// after the unpressed ones.
+struct StateRow {
+    uint32_t partID;
+    const char* label;
+    int32_t state;
+    int32_t line;
+};
+
+const StateRow kStateRows[KFImageStateCount] = {
     {KFCode("UPrs"), "Unpressed", KFImageStateUnpressed, 192},
     {KFCode("UPMO"), "Unpressed Mouse Over", KFImageStateUnpressedOver, 200},
     {KFCode("UPHi"), "Unpressed Hilite", KFImageStateUnpressedHilite, 209},
@@ -16,6 +28,8 @@ const QMImageStateRow QMImageStateRows[KFImageStateCount] = {
     {KFCode("PRHi"), "Pressed Hilite", KFImageStatePressedHilite, 236},
     {KFCode("Disa"), "Disabled", KFImageStateDisabled, 245},
 };
+
+} // namespace
 
 // ---- the action
 
@@ -37,7 +51,7 @@ void QMImageControlChangeAction::ExchangeLevels()
     const uint8_t oldToggles = control->Toggles() ? 1 : 0;
     control->SetToggles(fControl.toggles != 0);
     fControl.toggles = oldToggles;
-    for (const QMImageStateRow& row : QMImageStateRows) {
+    for (const StateRow& row : kStateRows) {
         const TKRUIImageDisplay old = control->GetStateImageDisplay(row.state);
         control->SetStateImageDisplay(row.state, fControl.displays[row.state]);
         fControl.displays[row.state] = old;
@@ -81,7 +95,7 @@ void QMImageControlPEP::AddRows(TKFScrollPart* list)
 {
     int32_t below = 0;
     for (int32_t i = 0; i < KFImageStateCount; ++i) {
-        const QMImageStateRow& entry = QMImageStateRows[i];
+        const StateRow& entry = kStateRows[i];
         TKRCountedPtr<TKFLeafPart> loaded;
         QMLoadWithOwnClass(TKRDynamicString(TQMImageInfoNode::kClassName), KFCode("Node"),
                            QMImageInfoNodeID, loaded);
@@ -118,7 +132,7 @@ void QMImageControlPEP::UpdatePanelFromPart(TKFLeafPart* part)
     fSticky->SetChecked(control->IsSticky(), true);
     fToggles->SetChecked(control->Toggles(), true);
     for (int32_t i = 0; i < KFImageStateCount; ++i)
-        fRows[i]->FillFrom(control->GetStateImageDisplay(QMImageStateRows[i].state));
+        fRows[i]->FillFrom(control->GetStateImageDisplay(kStateRows[i].state));
     auto* list = dynamic_cast<TKFScrollPart*>(FindPartByIDPtr(KFCode("ImgL"), nullptr));
     if (!list)
         KRThrow(KRErrBadParameter, QMImageControlPEPSourcePath, QMImageControlLineNoList);
@@ -135,7 +149,7 @@ void QMImageControlPEP::BuildChangeAction(TKFLeafPart* part, TKFActionResponder*
         v.sticky = QMCheckedByte(fSticky);
         v.toggles = QMCheckedByte(fToggles);
         for (int32_t i = 0; i < KFImageStateCount; ++i)
-            fRows[i]->ReadInto(v.displays[QMImageStateRows[i].state]);
+            fRows[i]->ReadInto(v.displays[kStateRows[i].state]);
     }
     QMPartEditorPlugin::BuildChangeAction(part, target, action);
 }

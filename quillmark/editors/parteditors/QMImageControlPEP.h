@@ -17,17 +17,6 @@ constexpr int32_t QMImageControlChangeCommand = 23131;
 // 'ImgL' missing when the panel is filled.
 constexpr int32_t QMImageControlLineNoList = 273;
 
-// One row of the panel: its part ID, its label, the state it edits and the line a row
-// that does not load is refused at. The rows stand in this order, the pressed states
-// after the unpressed ones.
-struct QMImageStateRow {
-    uint32_t partID;
-    const char* label;
-    int32_t state;
-    int32_t line;
-};
-extern const QMImageStateRow QMImageStateRows[KFImageStateCount];
-
 struct QMImageControlValues {
     uint8_t sticky = 0;
     uint8_t toggles = 0;
