@@ -1,9 +1,10 @@
-// The static-text, edit-text, scroll-part, linear-slider, window and dialog plug-ins on
-// the screen: each built from the program's panels, filled from a part of a document
-// windoid and shown in a floating windoid beside it with the sections above its own
-// folded (the window's own section stays open above the dialog's), over a desktop made
-// as a program makes it. The desktop, check box and header artwork is the test's own. A picture of
-// each screen is kept under the build folder.
+// The static-text, edit-text, scroll-part, linear-slider, window, dialog and
+// image-control plug-ins on the screen: each built from the program's panels, filled
+// from a part of a document windoid and shown in a floating windoid beside it with the
+// sections above its own folded (the window's own section stays open above the
+// dialog's), over a desktop made as a program makes it. The desktop, check box and
+// header artwork is the test's own. A picture of each screen is kept under the build
+// folder.
 #include <windows.h>
 // The system header's macro would rename the parts' GetClassName.
 #undef GetClassName
@@ -19,12 +20,14 @@
 #include "KRResourceFile.h"
 #include "controls/KFCheckboxPart.h"
 #include "controls/KFEditTextPart.h"
+#include "controls/KFImageControlPart.h"
 #include "controls/KFLinearSliderPart.h"
 #include "controls/KFStaticTextPart.h"
 #include "core/KFCode.h"
 #include "core/KFEditorBuild.h"
 #include "editors/parteditors/QMDialogPEP.h"
 #include "editors/parteditors/QMEditTextPEP.h"
+#include "editors/parteditors/QMImageControlPEP.h"
 #include "editors/parteditors/QMPartEditorPlugin.h"
 #include "editors/parteditors/QMPartKind.h"
 #include "editors/parteditors/QMScrollPEP.h"
@@ -167,6 +170,18 @@ TEST_F(PluginsOnScreen, EachPluginFilledFromAPartOfItsKind)
              out = dialog.Get();
          },
          "DefB", CodeOf("DefB"), false, 4},
+        {"image-control-plugin.bmp", &QMImageControlPEP::Create,
+         [](TKRCountedPtr<TKFLeafPart>& out) {
+             TKRCountedPtr<TKFImageControlPart> control;
+             TKFImageControlPart::Create(control);
+             control->SetToggles(false);
+             TKRUIImageDisplay look;
+             look.SetImageID(12001, KRNoTintIndex, 1.0f, 1.0f);
+             look.SetTransparency(0.25f);
+             control->SetStateImageDisplay(KFImageStatePressed, look);
+             out = control.Get();
+         },
+         "Tggl", CodeOf("Tggl"), false},
     };
     for (const Shown& row : rows) {
         SCOPED_TRACE(row.picture);

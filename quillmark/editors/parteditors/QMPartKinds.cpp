@@ -23,6 +23,7 @@
 #include "editors/parteditors/QMDialogPEP.h"
 #include "editors/parteditors/QMEditTextPEP.h"
 #include "editors/parteditors/QMHierarchicalListPEP.h"
+#include "editors/parteditors/QMImageControlPEP.h"
 #include "editors/parteditors/QMListPEP.h"
 #include "editors/parteditors/QMNodeReferencePEP.h"
 #include "editors/parteditors/QMPartKind.h"
@@ -234,7 +235,8 @@ void QMCreatePartKinds()
     QMPartKind* dialog = new DialogoidKind;
     dialog->SetPluginFactory(&QMDialogPEP::Create);
     (new EditTextKind)->SetPluginFactory(&QMEditTextPEP::Create);
-    new PlainKind<TKFImageControlPart>(QMImageControlName, 50, 50);
+    (new PlainKind<TKFImageControlPart>(QMImageControlName, 50, 50))
+        ->SetPluginFactory(&QMImageControlPEP::Create);
     (new PlainKind<TKFImagePart>(QMImageName, 50, 50))->SetPluginFactory(&QMImagePEP::Create);
     new PlainKind<TKFLinePart>("Line", 100, 4);
     (new PlainKind<TKFListPart>(QMListName, 100, 16))->SetPluginFactory(&QMListPEP::Create);

@@ -1,17 +1,21 @@
 // Plug-in changes through the property drawer and the file: a 'Dlog' opened in the
-// visual editor, a button added to the dialog's list and a linear slider given a second
-// thumb, each applied in the drawer, undone and redone, saved, read back and compared;
-// all undone, the save is an unedited one.
+// visual editor, a button added to the dialog's list, a linear slider given a second
+// thumb and an image control given a pressed look and its toggle flag cleared, each
+// applied in the drawer, undone and redone, saved, read back and compared; all undone,
+// the save is an unedited one.
 #include <gtest/gtest.h>
 
 #include "../QMVisualEditorTestSupport.h"
 #include "KRMemMgr.h"
 #include "QMPluginTestSupport.h"
+#include "controls/KFImageControlPart.h"
 #include "controls/KFLinearSliderPart.h"
 #include "core/QMPreferences.h"
 #include "editors/QMVisualEditorPanels.h"
 #include "editors/parteditors/QMDialogPEP.h"
+#include "editors/parteditors/QMImageControlPEP.h"
 #include "editors/parteditors/QMSlidersPEP.h"
+#include "editors/support/QMImageInfoNode.h"
 #include "editors/support/QMPartEditorWindow.h"
 #include "windows/KFDialogoidPart.h"
 
@@ -21,6 +25,7 @@ namespace {
 
 constexpr int16_t kID = 128;
 constexpr int32_t kSliderID = 21;
+constexpr int32_t kImageControlID = 22;
 
 int32_t Code(const char* id) { return static_cast<int32_t>(QMCodeOf(id)); }
 
@@ -35,7 +40,8 @@ Bytes DataOf(TQMEditorWindow* window)
     return out;
 }
 
-// A dialogoid with the buttons Yes and No and a linear slider of one thumb.
+// A dialogoid with the buttons Yes and No, a linear slider of one thumb and an image
+// control with no images.
 std::string DialogTree()
 {
     TKRWindowInfo info;
@@ -58,6 +64,10 @@ std::string DialogTree()
     const float thumb = 40.0f;
     slider->SetValue(&thumb, KFValueTypeReal32, false, false);
     PlaceTestPart(slider.Get(), kSliderID, TKRRect(10, 10, 150, 45),
+                  static_cast<TKFNodePart*>(dialog->GetContentPartRaw()));
+    TKRCountedPtr<TKFImageControlPart> control;
+    TKFImageControlPart::Create(control);
+    PlaceTestPart(control.Get(), kImageControlID, TKRRect(10, 60, 60, 110),
                   static_cast<TKFNodePart*>(dialog->GetContentPartRaw()));
     TKRstrstream out(KRTranscoderMacRoman);
     KFWritePartToStream(out, dialog.Get());
@@ -148,6 +158,25 @@ protected:
         Run(w, KFRedoCommand);
         Run(w, KFRedoCommand);
     }
+    // The pressed hilite look (no other look is made from it when the file is read) and
+    // the toggle flag; with undoAll undone, else undone and redone.
+    void EditImageControl(TQMWindowPartEditorInterface* w, bool undoAll)
+    {
+        TKFLeafPart* control = w->GetEditedRoot()->FindPartByIDPtr(kImageControlID, nullptr);
+        Change(w, control, [](QMPartEditorPlugin* p) {
+            auto* row = QMControl<TQMImageInfoNode>(p, Code("PRHi"));
+            ASSERT_NE(row, nullptr);
+            row->GetImageIDField()->SetValueAsInt32(3105, true);
+            row->GetTransparencyField()->SetValueAsReal32(40.0f, true);
+            row->GetHitImageField()->SetValueAsInt32(3106, true);
+            QMBox(p, Code("Tggl"))->SetChecked(false, true);
+        });
+        ASSERT_EQ(w->CountHistory(), 1u);
+        EXPECT_EQ(w->GetHistoryEntry(0)->GetCommand(), QMImageControlChangeCommand);
+        Run(w, KFUndoCommand);
+        if (!undoAll)
+            Run(w, KFRedoCommand);
+    }
     TQMWindowPartEditorInterface* Of(QMEditor* editor)
     {
         return EditorWindow<TQMWindowPartEditorInterface>(editor);
@@ -187,5 +216,36 @@ TEST_F(DrawerRoundTrip, AButtonAndASecondThumbGoRoundTheFile)
         SCOPED_TRACE("all undone");
         RoundTrip(
             file, KFCode("Dlog"), kID, [&](QMEditor* e) { Edit(Of(e), true); }, unedited);
+    }
+}
+
+TEST_F(DrawerRoundTrip, AStateLookAndTheToggleFlagGoRoundTheFile)
+{
+    const Bytes unedited = DataOf(window.Get());
+    ResourceFileBuilder file;
+    file.Add(KFCode("Dlog"), kID, unedited);
+    EditImageControl(window.Get(), false);
+    auto* control = dynamic_cast<TKFImageControlPart*>(
+        window->GetEditedRoot()->FindPartByIDPtr(kImageControlID, nullptr));
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->GetStateImageID(KFImageStatePressedHilite), 3105);
+    EXPECT_FLOAT_EQ(control->GetStateTransparency(KFImageStatePressedHilite), 0.4f);
+    EXPECT_EQ(control->GetStateHitImageID(KFImageStatePressedHilite), 3106);
+    EXPECT_EQ(control->GetStateImageID(KFImageStatePressed), 0);
+    EXPECT_FALSE(control->Toggles());
+    EXPECT_TRUE(control->IsSticky());
+    const Bytes edited = DataOf(window.Get());
+    ASSERT_NE(edited, unedited);
+    {
+        SCOPED_TRACE("edited");
+        RoundTrip(
+            file, KFCode("Dlog"), kID, [&](QMEditor* e) { EditImageControl(Of(e), false); },
+            edited);
+    }
+    {
+        SCOPED_TRACE("all undone");
+        RoundTrip(
+            file, KFCode("Dlog"), kID, [&](QMEditor* e) { EditImageControl(Of(e), true); },
+            unedited);
     }
 }

@@ -367,7 +367,7 @@ TEST_F(PartKindPlugins, EveryKindMakesItsPluginAndItsAction)
         {leaf, 23100},                                         // dial
         {with(with(node, "Window"), "Dialog"), 23186},         // dialog
         {with(leaf, "Edit Text"), 23126},                      // edit text
-        {leaf, 23100},                                         // image control
+        {with(leaf, "Image Control"), 23131},                  // image control
         {with(leaf, "Image"), 23136},                          // image
         {leaf, 23100},                                         // line
         {with(leaf, "List"), 23141},                           // list

@@ -10,6 +10,7 @@
 #include "editors/parteditors/QMDialogPEP.h"
 #include "editors/parteditors/QMEditTextPEP.h"
 #include "editors/parteditors/QMHierarchicalListPEP.h"
+#include "editors/parteditors/QMImageControlPEP.h"
 #include "editors/parteditors/QMListPEP.h"
 #include "editors/parteditors/QMNodeReferencePEP.h"
 #include "editors/parteditors/QMRadioPEP.h"
@@ -116,6 +117,14 @@ const Missing kMissing[] = {
     {&QMHierarchicalListPEP::Create, 141, KFCode("CSts"), SRC "QMHierarchicalListPEP", 211},
     {&QMHierarchicalListPEP::Create, 141, KFCode("DrwL"), SRC "QMHierarchicalListPEP", 213},
     {&QMHierarchicalListPEP::Create, 141, KFCode("DrgF"), SRC "QMHierarchicalListPEP", 215},
+    {&QMImageControlPEP::Create, 140, KFCode("Stik"), SRC "QMImageControlPEP", 181},
+    {&QMImageControlPEP::Create, 140, KFCode("Tggl"), SRC "QMImageControlPEP", 183},
+    {&QMImageControlPEP::Create, 140, KFCode("ImgL"), SRC "QMImageControlPEP", 186},
+    // A state row without its own controls is refused by the row itself.
+    {&QMImageControlPEP::Create, 200, KFCode("Stat"), "quillmark/editors/support/QMImageInfoNode",
+     72},
+    {&QMImageControlPEP::Create, 200, KFCode("ImgC"), "quillmark/editors/support/QMImageInfoNode",
+     108},
 };
 #undef SRC
 
@@ -169,6 +178,7 @@ TEST_F(PluginSections, EachPluginShowsItsChainGeneralFirst)
         {&QMListPEP::Create, {"Leaf Part", "List"}},
         {&QMColorPEP::Create, {"Leaf Part", "Color Part"}},
         {&QMHierarchicalListPEP::Create, {"Leaf Part", "Hierarchical List"}},
+        {&QMImageControlPEP::Create, {"Leaf Part", "Image Control"}},
     };
     for (const auto& row : rows) {
         TKRCountedPtr<QMPartEditorPlugin> made;
