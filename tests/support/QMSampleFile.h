@@ -36,13 +36,17 @@ inline std::vector<uint8_t> StringsRecord(const std::vector<std::string>& string
     return KRStringListBytes(strings);
 }
 
-// The 'CMNU' record of the File menu, its second item titled as given.
+// The 'CMNU' record of the File menu, its second item titled as given: the menu and its
+// four items enabled (bits 0 to 4), and after the list's end the spare zero byte that
+// the menu editor's writer leaves, so that a saved record can equal it.
 inline std::vector<uint8_t> MenuRecord(const std::string& openTitle)
 {
-    return records::MenuRecord(
+    std::vector<uint8_t> record = records::MenuRecord(
         kMenuID, "File",
         {{"New", 'N', 0, 1010}, {openTitle, 'O', 0, 1020}, {"-", 0, 0, 0}, {"Quit", 'Q', 0, 1036}},
-        0xFFFFFFFF);
+        0x1F);
+    record.push_back(0);
+    return record;
 }
 
 // The window's parts: the root window (1), the first label (10), the text button (11),
