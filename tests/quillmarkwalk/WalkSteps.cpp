@@ -17,6 +17,7 @@
 #include "editors/QMStringEditor.h"
 #include "editors/QMVisualEditorPanels.h"
 #include "editors/QMWindowPartEditor.h"
+#include "editors/support/QMPartEditorWindow.h"
 #include "lists/KFListPart.h"
 #include "parts/KFLayerPart.h"
 #include "support/QMSampleFile.h"
@@ -364,8 +365,15 @@ std::vector<WalkStep> QuillmarkWalkSteps(const WalkOptions& options)
              for (const qmsample::SamplePart& part : qmsample::SampleParts())
                  if (!root->FindPartByIDPtr(part.id, nullptr))
                      return Fails(why, "the edited window has no part " + std::to_string(part.id));
-             if (!QMShownPropertyDrawer())
+             TQMPartEditorWindow* drawer = QMShownPropertyDrawer();
+             if (!drawer)
                  return Fails(why, "the property drawer is not open");
+             const TKRRect shown = Visible(drawer), edited = Visible(editor);
+             if (shown.right - shown.left <= 0 || shown.bottom - shown.top <= 0)
+                 return Fails(why, "the property drawer is open but takes no room on the screen");
+             if (shown.left < edited.right && edited.left < shown.right &&
+                 shown.top < edited.bottom && edited.top < shown.bottom)
+                 return Fails(why, "the property drawer covers the visual editor");
              std::string palette;
              switch (CheckPartPalette(editor, palette)) {
              case WalkCheck::Fails:
