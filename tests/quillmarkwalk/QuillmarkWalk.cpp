@@ -52,14 +52,12 @@ int Walk(const WalkOptions& options)
 
     std::string preferences;
     int32_t result = -2;
-    size_t lastStep = 0;
     {
         TWalkScript script(QuillmarkWalkSteps(options));
         KFSetEditorBuild(true);
         const std::wstring line = L"\"" + ThisProgram() + L"\" \"" + Wide(options.file) + L"\"";
         result = QMProgramMain(GetModuleHandleW(nullptr), line.c_str());
-        lastStep = script.CurrentNumber();
-        if (lastStep != kQuitStep || !script.CurrentActed())
+        if (script.CurrentNumber() != kQuitStep || !script.CurrentActed())
             script.Fail("the program ended before its quit");
         if (result != 0)
             script.Fail("the program ended with " + std::to_string(result));

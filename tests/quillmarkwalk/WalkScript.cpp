@@ -11,7 +11,6 @@
 #include "KRException.h"
 #include "KRFile.h"
 #include "core/KFApplication.h"
-#include "core/KFEventPump.h"
 #include "support/KRScreenshot.h"
 #include "windows/KFDesktopWindow.h"
 #include "windows/KFWindow.h"
@@ -35,12 +34,12 @@ std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()
 TWalkScript::TWalkScript(std::vector<WalkStep> steps) : fSteps(std::move(steps))
 {
     gScript = this;
-    fBeforePump = reinterpret_cast<void*>(KFSetEventPump(Pump));
+    fBeforePump = KFSetEventPump(Pump);
 }
 
 TWalkScript::~TWalkScript()
 {
-    KFSetEventPump(reinterpret_cast<KFEventPump>(fBeforePump));
+    KFSetEventPump(fBeforePump);
     gScript = nullptr;
 }
 

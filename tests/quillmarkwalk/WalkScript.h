@@ -13,6 +13,7 @@
 
 #include "KREventLoop.h"
 #include "WalkInput.h"
+#include "core/KFEventPump.h"
 #include "support/KFRecordingAlertPresenter.h"
 
 struct WalkStage {
@@ -68,5 +69,5 @@ private:
     bool fSettling = false;
     std::string fWhy;
     std::unique_ptr<TWalkInput> fInput;
-    void* fBeforePump;
+    KFEventPump fBeforePump;
 };
