@@ -1,8 +1,25 @@
-# The scripted walk through the editor, its comparison and the reopening run
-# (tools/quillmark-walk.sh), then a walk whose third check cannot hold: that one must
-# stop at the step with its name and a non-zero exit and leave the copy as the sample.
+# A walk through the editor whose third check cannot hold must stop at that step with its
+# name and a non-zero exit and leave the copy as the sample; then the scripted walk, its
+# comparison and the reopening run (tools/quillmark-walk.sh) must pass, leaving their
+# pictures in the build's screenshots folder.
 #   cmake -DTOP=<source folder> -DBUILD=<build folder> -P CheckQuillmarkWalk.cmake
 set(problems "")
+
+execute_process(COMMAND ${TOP}/tools/quillmark-walk.sh ${BUILD} --impossible-check 3
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message("${out}${err}")
+if(rc EQUAL 0)
+    string(APPEND problems "the walk with a check that cannot hold ended with 0\n")
+endif()
+string(FIND "${out}" "walk failed at step 03 string-typed: the walk's own test" at)
+if(at EQUAL -1)
+    string(APPEND problems "the failing walk did not name its step\n")
+endif()
+file(SHA256 ${BUILD}/quillmark-walk/QuillmarkSample.rsr left)
+file(SHA256 ${TOP}/samples/QuillmarkSample.rsr sample)
+if(NOT left STREQUAL sample)
+    string(APPEND problems "the failing walk did not leave the copy as the sample\n")
+endif()
 
 execute_process(COMMAND ${TOP}/tools/quillmark-walk.sh ${BUILD}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -24,22 +41,6 @@ foreach(n 01-resource-list 02-string-editor 03-string-typed 04-menu-editor
         string(APPEND problems "no picture quillmark-walk-${n}.bmp\n")
     endif()
 endforeach()
-
-execute_process(COMMAND ${TOP}/tools/quillmark-walk.sh ${BUILD} --impossible-check 3
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-message("${out}${err}")
-if(rc EQUAL 0)
-    string(APPEND problems "the walk with a check that cannot hold ended with 0\n")
-endif()
-string(FIND "${out}" "walk failed at step 03 string-typed: the walk's own test" at)
-if(at EQUAL -1)
-    string(APPEND problems "the failing walk did not name its step\n")
-endif()
-file(SHA256 ${BUILD}/quillmark-walk/QuillmarkSample.rsr left)
-file(SHA256 ${TOP}/samples/QuillmarkSample.rsr sample)
-if(NOT left STREQUAL sample)
-    string(APPEND problems "the failing walk did not leave the copy as the sample\n")
-endif()
 
 if(problems)
     message(FATAL_ERROR "${problems}")
