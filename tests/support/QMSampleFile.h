@@ -125,7 +125,8 @@ inline std::vector<uint8_t> WindowRecord()
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
-// A small picture record: its size word and frame, then the end of the picture.
+// A small picture record: its size word, its 16 x 16 frame and the version opcode of a
+// version 2 picture; nothing reads further.
 inline std::vector<uint8_t> PictureRecord()
 {
     return {0x00, 0x0E, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x10, 0x00, 0x11, 0x02, 0xFF};
