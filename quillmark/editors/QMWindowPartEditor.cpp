@@ -15,6 +15,7 @@
 #include "core/QMClassRegistrations.h"
 #include "editors/QMPartReader.h"
 #include "editors/QMVisualEditorPanels.h"
+#include "editors/support/QMPartEditorWindow.h"
 #include "editors/support/QMPartHierarchyWindow.h"
 #include "parts/KFNodePart.h"
 #include "parts/KFPartRegistry.h"
@@ -69,6 +70,9 @@ void QMWindowPartEditor::CreateEditorWindow(TKRCountedPtr<TQMEditorWindow>& out)
     TKRDynamicString title;
     GetName(title);
     window->SetName(title);
+    // Every editor window works with the property drawer beside it; loading the edited
+    // tree then shows the root there.
+    QMOpenPropertyDrawer();
     out = window.Get();
 }
 

@@ -88,8 +88,10 @@ void TQMWindowPartEditorInterface::OfferPartDropTarget(const TKRPoint& point,
     }
     TKRCountedPtr<TKFLeafPart> found;
     FindPartAt(root, inRoot, false, &excluded, false, found);
-    if (!found)
-        found = root;
+    // A window root holds its parts in its content part: a drop on the window itself
+    // goes there, or the parts would leave the content for the frame beside the title.
+    if (!found || (content && found.Get() == root))
+        found = content ? content : root;
     TKFLeafPart* target = found->IsNodePart() ? found.Get() : found->GetParentLeafPtr();
     if (!target || !target->IsNodePart())
         return;

@@ -23,6 +23,7 @@
 #include "quillmark/editors/QMVisualEditorTestSupport.h"
 #include "support/KRResourceImageFile.h"
 #include "support/StreamTestSupport.h"
+#include "windows/KFDesktopWindow.h"
 
 using namespace qmtest;
 
@@ -135,6 +136,24 @@ protected:
 };
 
 } // namespace
+
+// Opened, the drawer docks beside the desktop's content as wide as its window, inside the
+// content: a docked drawer of no width would be shown and never seen.
+TEST_F(PropertyDrawer, ItDocksAsWideAsItsWindowInsideTheDesktopsContent)
+{
+    ASSERT_NE(KFGetDesktopWindow(), nullptr);
+    EXPECT_TRUE(drawer->IsDocked());
+    TKRRect bounds;
+    drawer->GetBoundsInParent(bounds);
+    TKRRect content;
+    KFGetDesktopWindow()->GetContentBounds(content);
+    EXPECT_EQ(bounds.right - bounds.left, 280);
+    EXPECT_GT(bounds.bottom - bounds.top, (content.bottom - content.top) / 2);
+    EXPECT_GE(bounds.left, content.left);
+    EXPECT_LE(bounds.right, content.right);
+    EXPECT_GE(bounds.top, content.top);
+    EXPECT_LE(bounds.bottom, content.bottom);
+}
 
 TEST_F(PropertyDrawer, TheSamePartOfTheSameWindowOnlyRefreshes)
 {

@@ -7,6 +7,8 @@
 #include "editors/QMPartTreeActions.h"
 #include "editors/QMVisualEditorPanels.h"
 #include "parts/KFDragDrop.h"
+#include "support/QMSampleFile.h"
+#include "windows/KFBaseWindow.h"
 #include "windows/KFDesktopWindow.h"
 
 using namespace qmtest;
@@ -412,6 +414,52 @@ TEST_F(VisualDrags, TheTargetIsTheContainerUnderTheMouseOutsideTheDraggedParts)
     EXPECT_EQ(window->GetDropHighlight(), Part(13));
     other->DropAreaHighlight(false);
     EXPECT_EQ(window->GetDropHighlight(), nullptr);
+}
+
+// A window root keeps its parts in its content part, below the title bar: every drop over
+// the window goes there, so a dragged label stays in the content where it is dropped.
+TEST_F(VisualDrags, OverAWindowRootTheTargetIsItsContentNeverItsFrame)
+{
+    TKRCountedPtrOut<InvalidationWindow>(&other).AdoptNew(new InvalidationWindow);
+    other->SetNextResponder(app);
+    const std::vector<uint8_t> record = qmsample::WindowRecord();
+    other->LoadData(record.data(), uint32_t(record.size()));
+    other->SetShown(true, false);
+    desktop->Get()->AddWindowToLayer(KFLayerDocument, other.Get());
+    auto* frame = dynamic_cast<TKFBaseWindow*>(other->GetEditedRoot());
+    ASSERT_NE(frame, nullptr);
+    TKFLeafPart* content = frame->GetContentPartRaw();
+    TKFLeafPart* label = frame->FindPartByIDPtr(qmsample::kLabelPartID, nullptr);
+    ASSERT_NE(content, nullptr);
+    ASSERT_NE(label, nullptr);
+    ASSERT_EQ(label->GetParentLeafPtr(), content);
+
+    TKRCountedPtrArray<TKFLeafPart> dragged;
+    dragged.Append(label);
+    TKRCountedPtr<TKFPartDropCandidate> drag;
+    KFNewPartDropCandidate(drag, &dragged, nullptr);
+    const struct {
+        const char* where;
+        TKFLeafPart* over;
+        TKRPoint at; // in the part's own coordinates
+    } rows[] = {
+        {"the dragged label", label, TKRPoint(60, 10)},
+        {"the label moved right", label, TKRPoint(80, 10)},
+        {"the content alone", content, TKRPoint(280, 190)},
+        {"the window's frame", frame, TKRPoint(3, 3)},
+    };
+    for (const auto& row : rows) {
+        TKRPoint at = row.at;
+        row.over->LocalToScreenPoint(at);
+        other->ScreenToLocalPoint(at);
+        uint32_t flavor = 0;
+        TKRCountedPtr<TKFDropArea> area;
+        bool accept = true;
+        other->FindDropTarget(at, nullptr, drag.Get(), flavor, &area, accept);
+        auto* target = dynamic_cast<QMPartDropCandidate*>(area.Get());
+        ASSERT_NE(target, nullptr) << row.where;
+        EXPECT_EQ(target->GetTarget(), content) << row.where;
+    }
 }
 
 // A selection that holds the root too drags only its other parts: the root stays the

@@ -455,10 +455,16 @@ TEST_F(VisualWindowRoot, TheContentCountsAsTheRootAndTheFrameIsNeverPicked)
     EXPECT_EQ(Only(), root) << "the frame counts as the root";
     // Pressed again and dragged: the marquee runs in the content.
     Click(content, TKRPoint(150, 15), {TKRPoint(149, 15)});
-    ASSERT_EQ(app->fDeferredActions.GetCount(), 1u);
-    auto* marquee = dynamic_cast<QMMarqueeTracker*>(app->fDeferredActions[0]);
-    ASSERT_NE(marquee, nullptr);
-    app->fDeferredActions.RemoveElements(0, 1);
+    // The property drawer beside the window queues its own panel changes too.
+    QMMarqueeTracker* marquee = nullptr;
+    int marquees = 0;
+    for (uint32_t i = app->fDeferredActions.GetCount(); i-- > 0;)
+        if (auto* found = dynamic_cast<QMMarqueeTracker*>(app->fDeferredActions[i])) {
+            marquee = found;
+            ++marquees;
+            app->fDeferredActions.RemoveElements(i, 1);
+        }
+    ASSERT_EQ(marquees, 1);
     TKRPoint to(20, 12);
     content->LocalToScreenPoint(to);
     pump.input.buttonReads = pump.input.positionReads = 0;

@@ -15,6 +15,7 @@
 #include "controls/KFTextButtonPart.h"
 #include "core/QMClassRegistrations.h"
 #include "editors/QMPartReader.h"
+#include "editors/QMVisualEditorPanels.h"
 #include "editors/QMWindowPartEditor.h"
 #include "parteditors/QMPartEditorTestSupport.h"
 #include "parts/KFNodePart.h"
@@ -249,6 +250,27 @@ TEST_F(WindowPartEditor, EachPartResourceOpensAsALiveTreeAndWritesItsOwnBytes)
         EXPECT_TRUE(alerts.alerts.empty());
         EXPECT_TRUE(CloseEditor(editor));
         EXPECT_EQ(OpenEditorOf(kind.type, kID), nullptr);
+        CloseDocument();
+    }
+}
+
+// The drawer opens with the first editor window and shows the edited root of the window
+// opened last; closing that window empties it.
+TEST_F(WindowPartEditor, AnEditorWindowOpensThePropertyDrawerShowingItsRoot)
+{
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(std::string(1, char(kind.type >> 24)));
+        ASSERT_NE(OpenFile(File(kind.type, kind.record())), nullptr);
+        QMEditor* editor = OpenEditor(kind.type, kID);
+        ASSERT_NE(editor, nullptr) << std::hex << lastError;
+        TQMWindowPartEditorInterface* window = Window(editor);
+        ASSERT_NE(window, nullptr);
+        TQMPartEditorWindow* drawer = QMShownPropertyDrawer();
+        ASSERT_NE(drawer, nullptr) << "no drawer beside the editor window";
+        EXPECT_EQ(drawer->GetTargetWindow(), window);
+        EXPECT_EQ(drawer->GetShownPart(), window->GetEditedRoot());
+        EXPECT_TRUE(CloseEditor(editor));
+        EXPECT_EQ(drawer->GetTargetWindow(), nullptr) << "the closed window is forgotten";
         CloseDocument();
     }
 }
