@@ -96,6 +96,16 @@ std::string CompareIndexed(const std::string& input, const std::string& output,
     return o == out.size() ? "" : "the output goes on: " + out[o];
 }
 
+// The parts the sample needs beside it, after it in the node.
+void AddSiblings(TKFNodePart* node, const KFPartRecordSample& sample)
+{
+    for (const std::string& record : sample.siblings) {
+        TKRCountedPtr<TKFLeafPart> sibling = KFReadPartRecord(record);
+        if (sibling)
+            node->AddChild(sibling);
+    }
+}
+
 // The part a record reads into, in a node part when it is no window or dialog; the
 // tree's text as a read tree writes itself.
 std::string AsResource(const KFPartRecordSample& sample)
@@ -109,6 +119,7 @@ std::string AsResource(const KFPartRecordSample& sample)
         TKFNodePart::Create(node);
         node->SetPartID(1);
         node->AddChild(part);
+        AddSiblings(node, sample);
         root = node.Get();
     }
     const std::string written = KFWrittenRecord(root);
@@ -135,8 +146,10 @@ std::string WholeTree(const std::vector<KFPartRecordSample>& samples, uint32_t t
         if (sample.resourceType != KFCode("Node"))
             continue;
         TKRCountedPtr<TKFLeafPart> part = KFReadPartRecord(sample.record);
-        if (part)
-            content->AddChild(part);
+        if (!part)
+            continue;
+        content->AddChild(part);
+        AddSiblings(content, sample);
     }
     if (!root)
         return "";
