@@ -13,6 +13,7 @@
 #include "KRArray.h"
 #include "KRTranscoder.h"
 #include "KRstrstream.h"
+#include "core/KFEditorBuild.h"
 #include "lists/KFTabPart.h"
 #include "parts/KFPartGlobals.h"
 #include "parts/KFPartRegistry.h"
@@ -312,6 +313,16 @@ inline KFSetLines KFWindowLinesSet(bool withPrefsKey = true)
     return lines;
 }
 
+// A plain window's description away from its defaults, where the window keeps it as
+// read; it stays hidden at its load ('IniV'), as a part read by the extractor must.
+inline KFSetLines KFWindowInfoLinesSet()
+{
+    return {{"WndT 1\r\n", "WndT 2\r\n"},
+            {"Dock 0\r\n", "Dock 1\r\n"},
+            {"Bnds 20,20,500,500\r\n", "Bnds 30,40,400,600\r\n"},
+            {"SzSt 1\r\n", "SzSt 2\r\n"}};
+}
+
 // The adornment options a windoid has not by its kind ("docu": a title bar and a shadow),
 // read after the kind.
 inline KFSetLines KFDocumentWindoidOptionsSet()
@@ -389,14 +400,17 @@ inline KFSetLines KFCollapsibleLinesSet()
                         {{"", "Hnam \"Section\"\r\n"},
                          {"useC 0\r\n", "useC 1\r\n"},
                          {"FilH 1\r\n", "FilH 0\r\n"},
+                         {"#ArOf 0\r\n", "ArOf 12\r\n"},
                          {"", "colp 0\r\n"}}});
 }
 
 inline KFSetLines KFStackingLinesSet()
 {
-    return KFJoinLines(
-        {KFNodeLinesSet(),
-         {{"LMar 0\r\n", "LMar 7\r\n"}, {"VSpc 2\r\n", "VSpc 5\r\n"}, {"", "Tree 1\r\n"}}});
+    return KFJoinLines({KFNodeLinesSet(),
+                        {{"LMar 0\r\n", "LMar 7\r\n"},
+                         {"VSpc 2\r\n", "VSpc 5\r\n"},
+                         {"", "Tree 1\r\n"},
+                         {"#SBFP 0\r\n", "SBFP 1\r\n"}}});
 }
 
 // What every slider writes: the node part's lines, the binding, two thumbs and their
@@ -423,7 +437,9 @@ inline KFSetLines KFSliderLinesSet()
 
 struct KFTokensSet {
     const char* className;
-    KFSetLines lines; // (default's line, set line); ("", line) or ("@key", line) to add one
+    // (default's line, set line); ("", line) or ("@key", line) to add one; ("#" and the
+    // default's line, set line) for a line only the editor's form writes.
+    KFSetLines lines;
     // Child records the class needs to load as intended, put at the end of the part's
     // own list of children.
     std::string children;
@@ -617,6 +633,7 @@ inline const std::vector<KFTokensSet>& KFPartTableTokensSet()
                                          {"Scal 1\r\n", "Scal 1.5\r\n"},
                                          {"CCof 1\r\n", "CCof 0.5\r\n"},
                                          {"TlRc ''''\r\n", "TlRc tlrc\r\n"},
+                                         {"TBAR 0\r\n", "TBAR 132\r\n"},
                                          {"", "SpSz 9\r\n"},
                                          {"", "RAct 1\r\n"}}})},
         {"TKFListPart", KFListLinesSet()},
@@ -756,8 +773,9 @@ inline const std::vector<KFTokensSet>& KFPartTableTokensSet()
                                                  {"", "DWid 160\r\n"},
                                                  {"", "DDep 25\r\n"},
                                                  {"SEnd 0\r\n", "SEnd 1\r\n"}}})},
-        {"TKFWindow", KFWindowLinesSet()},
+        {"TKFWindow", KFJoinLines({KFWindowLinesSet(), KFWindowInfoLinesSet()})},
         {"TKFDialog", KFJoinLines({KFWindowLinesSet(),
+                                   KFWindowInfoLinesSet(),
                                    {{"OkID 0\r\n", "OkID 1\r\n"}, {"CnID 0\r\n", "CnID 2\r\n"}}})},
         {"TKFWindoidPart", KFJoinLines({KFWindoidLinesSet(), KFDocumentWindoidOptionsSet()})},
         {"TKFSharedWindoidPart", KFJoinLines({KFWindoidLinesSet(false),
@@ -799,6 +817,7 @@ inline const KFTokensSet* KFTokensSetOf(const char* className)
 
 // The record with the class's tokens set; a line that is not where the default writes
 // it is left out, which the table's test finds as a set line missing from the sample.
+// The lines only the editor's form writes are set in that form only.
 inline std::string KFWithTokensSet(std::string record, const char* className)
 {
     const KFTokensSet* set = KFTokensSetOf(className);
@@ -810,9 +829,12 @@ inline std::string KFWithTokensSet(std::string record, const char* className)
     for (const auto& line : set->lines) {
         if (line.first.empty() || line.first[0] == '@')
             continue;
-        const size_t at = record.find(line.first, section);
+        if (line.first[0] == '#' && !KFIsEditorBuild())
+            continue;
+        const std::string from = line.first[0] == '#' ? line.first.substr(1) : line.first;
+        const size_t at = record.find(from, section);
         if (at != std::string::npos)
-            record.replace(at, line.first.size(), line.second);
+            record.replace(at, from.size(), line.second);
     }
     // Lines the default does not write go in after the part's version, one after the
     // other in the order given, which is the order the class writes them in.

@@ -208,6 +208,8 @@ TEST_P(PartTableRoundTrip, EveryTokenSetAwayFromItsDefaultIsKeptInTheSample)
                 continue;
             found = true;
             for (const auto& line : set.lines) {
+                if (!line.first.empty() && line.first[0] == '#' && !KFIsEditorBuild())
+                    continue;
                 EXPECT_NE(samples[i].record.find(line.second), std::string::npos)
                     << KFPartTable()[i].registeredName << " lost " << line.second << "\n"
                     << samples[i].record;
