@@ -133,45 +133,6 @@ std::string AsResource(const KFPartRecordSample& sample)
     return again;
 }
 
-// A root of the kind holding a part of every class that is no window, the parts in a
-// node part as a window's content holds them.
-std::string WholeTree(const std::vector<KFPartRecordSample>& samples, uint32_t type)
-{
-    TKRCountedPtr<TKFLeafPart> root;
-    TKRCountedPtr<TKFNodePart> content;
-    TKFNodePart::Create(content);
-    content->SetPartID(2);
-    for (const KFPartRecordSample& sample : samples) {
-        if (sample.resourceType == type && !root)
-            root = KFReadPartRecord(sample.record);
-        if (sample.resourceType != KFCode("Node"))
-            continue;
-        TKRCountedPtr<TKFLeafPart> part = KFReadPartRecord(sample.record);
-        if (!part)
-            continue;
-        content->AddChild(part);
-        AddSiblings(content, sample);
-    }
-    if (!root)
-        return "";
-    TKRCountedPtr<TKFNodePart> node;
-    root->QueryInterface(g_KFNodePartInterfaceID, &node);
-    if (!node) {
-        root->AsPart()->Close();
-        content->Close();
-        return "";
-    }
-    node->AddChild(content);
-    const std::string written = KFWrittenRecord(root);
-    root->AsPart()->Close();
-    TKRCountedPtr<TKFLeafPart> read = KFReadPartRecord(written);
-    if (!read)
-        return "";
-    const std::string again = KFWrittenRecord(read);
-    read->AsPart()->Close();
-    return again;
-}
-
 struct Resource {
     uint32_t type;
     int16_t id;
@@ -187,10 +148,10 @@ std::vector<Resource> EveryClassResources(const std::vector<KFPartRecordSample>&
     int16_t id = 1000;
     for (const KFPartRecordSample& sample : samples)
         inputs.push_back({sample.resourceType, id++, sample.className, AsResource(sample)});
-    inputs.push_back(
-        {KFCode("Wind"), 2000, "the window of every class", WholeTree(samples, KFCode("Wind"))});
-    inputs.push_back(
-        {KFCode("Dlog"), 2001, "the dialog of every class", WholeTree(samples, KFCode("Dlog"))});
+    inputs.push_back({KFCode("Wind"), 2000, "the window of every class",
+                      KFEveryClassTreeRecord(samples, KFCode("Wind"))});
+    inputs.push_back({KFCode("Dlog"), 2001, "the dialog of every class",
+                      KFEveryClassTreeRecord(samples, KFCode("Dlog"))});
     return inputs;
 }
 

@@ -471,8 +471,8 @@ inline std::vector<std::string> KFSampleSiblings(const std::string& className)
 {
     if (className == "TKFSplitBarPart")
         return {
-            KFPartRecordOf("TKFRectPart", "RctP", KFCode("lftp"), "PSzT 100,40\r\n"),
-            KFPartRecordOf("TKFRectPart", "RctP", KFCode("rgtp"), "PPsT 0,46\r\nPSzT 100,40\r\n")};
+            KFPartRecordOf("TKFRectPart", "RctP", KFCode("lftp"), "PSzT 100,20\r\n"),
+            KFPartRecordOf("TKFRectPart", "RctP", KFCode("rgtp"), "PPsT 0,26\r\nPSzT 100,20\r\n")};
     return {};
 }
 
@@ -665,7 +665,7 @@ inline const std::vector<KFTokensSet>& KFPartTableTokensSet()
           {"maxS 20\r\n", "maxS 45\r\n"},
           {"SptM 0\r\n", "SptM 1\r\n"},
           {"SptD 0\r\n", "SptD 1\r\n"},
-          {"PPsT 0,0\r\n", "PPsT 0,40\r\n"},
+          {"PPsT 0,0\r\n", "PPsT 0,20\r\n"},
           {"PSzT 0,0\r\n", "PSzT 100,6\r\n"}}},
         {"TKFFramePart", KFJoinLines({KFNodeLinesSet(),
                                       {{"fWid 1\r\n", "fWid 3\r\n"},
@@ -900,4 +900,93 @@ inline std::vector<KFPartRecordSample> KFPartTableSamples()
         read->AsPart()->Close();
     }
     return samples;
+}
+
+// The grid the trees of every class lay their parts out in, one cell per part in the
+// table's order, so that a person looking at the window sees each class on its own.
+constexpr int32_t KFEveryClassColumns = 8;
+constexpr int32_t KFEveryClassCellWidth = 120;
+constexpr int32_t KFEveryClassCellHeight = 56;
+constexpr int32_t KFEveryClassMargin = 6;
+
+inline TKRRect KFEveryClassCell(size_t index)
+{
+    const int32_t at = static_cast<int32_t>(index);
+    const int32_t left = (at % KFEveryClassColumns) * KFEveryClassCellWidth + KFEveryClassMargin;
+    const int32_t top = (at / KFEveryClassColumns) * KFEveryClassCellHeight + KFEveryClassMargin;
+    return TKRRect(left, top, left + KFEveryClassCellWidth - 2 * KFEveryClassMargin,
+                   top + KFEveryClassCellHeight - 2 * KFEveryClassMargin);
+}
+
+// The sample's part in its cell: alone, or with the parts it needs beside it in a node
+// part of its own (a split bar between its two siblings).
+inline TKRCountedPtr<TKFLeafPart> KFSampleInCell(const KFPartRecordSample& sample, size_t index)
+{
+    TKRCountedPtr<TKFLeafPart> part = KFReadPartRecord(sample.record);
+    if (!part || sample.siblings.empty()) {
+        if (part)
+            part->SetBounds(KFEveryClassCell(index), false, false);
+        return part;
+    }
+    TKRCountedPtr<TKFNodePart> holder;
+    TKFNodePart::Create(holder);
+    holder->SetPersistent(true);
+    holder->SetBounds(KFEveryClassCell(index), false, false);
+    holder->AddChild(part);
+    for (const std::string& record : sample.siblings) {
+        TKRCountedPtr<TKFLeafPart> sibling = KFReadPartRecord(record);
+        if (sibling)
+            holder->AddChild(sibling);
+    }
+    return TKRCountedPtr<TKFLeafPart>(holder.Get());
+}
+
+// The root of the kind ('Wind' or 'Dlog': the first row's sample of it) holding a part
+// of every class that sits in a node part, as a window nests them: in a node part
+// (id 2) as the window's content, each in its cell. Written as a tree read back writes
+// itself; empty when there is no such root.
+inline std::string KFEveryClassTreeRecord(const std::vector<KFPartRecordSample>& samples,
+                                          uint32_t type)
+{
+    TKRCountedPtr<TKFLeafPart> root;
+    TKRCountedPtr<TKFNodePart> content;
+    TKFNodePart::Create(content);
+    content->SetPartID(2);
+    content->SetPersistent(true);
+    size_t cells = 0;
+    for (const KFPartRecordSample& sample : samples) {
+        if (sample.resourceType == type && !root)
+            root = KFReadPartRecord(sample.record);
+        if (sample.resourceType != KFCode("Node"))
+            continue;
+        TKRCountedPtr<TKFLeafPart> part = KFSampleInCell(sample, cells);
+        if (!part)
+            continue;
+        content->AddChild(part);
+        ++cells;
+    }
+    const int32_t rows =
+        static_cast<int32_t>((cells + KFEveryClassColumns - 1) / KFEveryClassColumns);
+    content->SetBounds(
+        TKRRect(0, 0, KFEveryClassColumns * KFEveryClassCellWidth, rows * KFEveryClassCellHeight),
+        false, false);
+    TKRCountedPtr<TKFNodePart> node;
+    if (root)
+        root->QueryInterface(g_KFNodePartInterfaceID, &node);
+    if (!node) {
+        if (root)
+            root->AsPart()->Close();
+        content->Close();
+        return "";
+    }
+    node->AddChild(content);
+    const std::string written = KFWrittenRecord(root);
+    root->AsPart()->Close();
+    TKRCountedPtr<TKFLeafPart> read = KFReadPartRecord(written);
+    if (!read)
+        return "";
+    read->SetPersistent(true);
+    const std::string again = KFWrittenRecord(read);
+    read->AsPart()->Close();
+    return again;
 }

@@ -289,11 +289,11 @@ TEST_P(PartTableRoundTrip, TheSplitPartsAndTheSwitcherWorkWithWhatTheirSamplesGi
     bar->MoveSplitBy(5);
     TKRRect bounds;
     first->GetBoundsInParent(bounds);
-    EXPECT_EQ(bounds, TKRRect(0, 0, 100, 45));
+    EXPECT_EQ(bounds, TKRRect(0, 0, 100, 25));
     bar->GetBoundsInParent(bounds);
-    EXPECT_EQ(bounds, TKRRect(0, 45, 100, 51));
+    EXPECT_EQ(bounds, TKRRect(0, 25, 100, 31));
     second->GetBoundsInParent(bounds);
-    EXPECT_EQ(bounds, TKRRect(0, 51, 100, 86));
+    EXPECT_EQ(bounds, TKRRect(0, 31, 100, 46));
     node->Close();
 
     // The three-pane split adopts its three node children as its panes.
