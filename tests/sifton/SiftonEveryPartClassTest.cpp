@@ -149,9 +149,9 @@ std::vector<Resource> EveryClassResources(const std::vector<KFPartRecordSample>&
     for (const KFPartRecordSample& sample : samples)
         inputs.push_back({sample.resourceType, id++, sample.className, AsResource(sample)});
     inputs.push_back({KFCode("Wind"), 2000, "the window of every class",
-                      KFEveryClassTreeRecord(samples, KFCode("Wind"))});
+                      KFEveryClassTreeRecord(samples, "TKFWindow")});
     inputs.push_back({KFCode("Dlog"), 2001, "the dialog of every class",
-                      KFEveryClassTreeRecord(samples, KFCode("Dlog"))});
+                      KFEveryClassTreeRecord(samples, "TKFDialog")});
     return inputs;
 }
 

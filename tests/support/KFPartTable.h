@@ -314,13 +314,13 @@ inline KFSetLines KFWindowLinesSet(bool withPrefsKey = true)
 }
 
 // A plain window's description away from its defaults, where the window keeps it as
-// read; it stays hidden at its load ('IniV'), as a part read by the extractor must.
+// read; it stays hidden at its load ('IniV'), as a part read by the extractor must, and
+// shows at its size ('SzSt'), not minimised or zoomed.
 inline KFSetLines KFWindowInfoLinesSet()
 {
     return {{"WndT 1\r\n", "WndT 2\r\n"},
             {"Dock 0\r\n", "Dock 1\r\n"},
-            {"Bnds 20,20,500,500\r\n", "Bnds 30,40,400,600\r\n"},
-            {"SzSt 1\r\n", "SzSt 2\r\n"}};
+            {"Bnds 20,20,500,500\r\n", "Bnds 30,40,400,600\r\n"}};
 }
 
 // The adornment options a windoid has not by its kind ("docu": a title bar and a shadow),
@@ -903,9 +903,10 @@ inline std::vector<KFPartRecordSample> KFPartTableSamples()
 }
 
 // The grid the trees of every class lay their parts out in, one cell per part in the
-// table's order, so that a person looking at the window sees each class on its own.
-constexpr int32_t KFEveryClassColumns = 8;
-constexpr int32_t KFEveryClassCellWidth = 120;
+// table's order, so that a person looking at the window sees each class on its own; it
+// stays within the window sample's largest width (800).
+constexpr int32_t KFEveryClassColumns = 7;
+constexpr int32_t KFEveryClassCellWidth = 110;
 constexpr int32_t KFEveryClassCellHeight = 56;
 constexpr int32_t KFEveryClassMargin = 6;
 
@@ -918,12 +919,14 @@ inline TKRRect KFEveryClassCell(size_t index)
                    top + KFEveryClassCellHeight - 2 * KFEveryClassMargin);
 }
 
-// The sample's part in its cell: alone, or with the parts it needs beside it in a node
-// part of its own (a split bar between its two siblings).
+// The sample's part in its cell: alone, or in a node part of its own with the parts it
+// needs beside it (a split bar between its two siblings), or filling it when the part
+// takes its parent's size (an edit text that fills its parent).
 inline TKRCountedPtr<TKFLeafPart> KFSampleInCell(const KFPartRecordSample& sample, size_t index)
 {
     TKRCountedPtr<TKFLeafPart> part = KFReadPartRecord(sample.record);
-    if (!part || sample.siblings.empty()) {
+    const bool fills = sample.record.find("\r\nFilP 1\r\n") != std::string::npos;
+    if (!part || (sample.siblings.empty() && !fills)) {
         if (part)
             part->SetBounds(KFEveryClassCell(index), false, false);
         return part;
@@ -933,6 +936,11 @@ inline TKRCountedPtr<TKFLeafPart> KFSampleInCell(const KFPartRecordSample& sampl
     holder->SetPersistent(true);
     holder->SetBounds(KFEveryClassCell(index), false, false);
     holder->AddChild(part);
+    if (fills) {
+        TKRRect area;
+        holder->GetLocalBounds(area);
+        part->SetBounds(area, false, false);
+    }
     for (const std::string& record : sample.siblings) {
         TKRCountedPtr<TKFLeafPart> sibling = KFReadPartRecord(record);
         if (sibling)
@@ -941,12 +949,12 @@ inline TKRCountedPtr<TKFLeafPart> KFSampleInCell(const KFPartRecordSample& sampl
     return TKRCountedPtr<TKFLeafPart>(holder.Get());
 }
 
-// The root of the kind ('Wind' or 'Dlog': the first row's sample of it) holding a part
-// of every class that sits in a node part, as a window nests them: in a node part
-// (id 2) as the window's content, each in its cell. Written as a tree read back writes
-// itself; empty when there is no such root.
+// The sample of the row named root (the plain window's for a 'Wind', the plain dialog's
+// for a 'Dlog') holding a part of every class that sits in a node part, as a window
+// nests them: in a node part (id 2) as the window's content, each in its cell. Written
+// as a tree read back writes itself (UTF-8 token text); empty when there is no such root.
 inline std::string KFEveryClassTreeRecord(const std::vector<KFPartRecordSample>& samples,
-                                          uint32_t type)
+                                          const char* rootName)
 {
     TKRCountedPtr<TKFLeafPart> root;
     TKRCountedPtr<TKFNodePart> content;
@@ -955,7 +963,7 @@ inline std::string KFEveryClassTreeRecord(const std::vector<KFPartRecordSample>&
     content->SetPersistent(true);
     size_t cells = 0;
     for (const KFPartRecordSample& sample : samples) {
-        if (sample.resourceType == type && !root)
+        if (sample.className == rootName && !root)
             root = KFReadPartRecord(sample.record);
         if (sample.resourceType != KFCode("Node"))
             continue;
