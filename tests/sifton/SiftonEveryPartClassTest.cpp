@@ -13,6 +13,7 @@
 #include "SiftonTestSupport.h"
 #include "TSiftonConsole.h"
 #include "core/KFCode.h"
+#include "core/KFEditorBuild.h"
 #include "parts/KFNodePart.h"
 #include "parts/KFPartRegistry.h"
 #include "support/KFPartTable.h"
@@ -96,6 +97,16 @@ std::string CompareIndexed(const std::string& input, const std::string& output,
     return o == out.size() ? "" : "the output goes on: " + out[o];
 }
 
+// The parts the sample needs beside it, after it in the node.
+void AddSiblings(TKFNodePart* node, const KFPartRecordSample& sample)
+{
+    for (const std::string& record : sample.siblings) {
+        TKRCountedPtr<TKFLeafPart> sibling = KFReadPartRecord(record);
+        if (sibling)
+            node->AddChild(sibling);
+    }
+}
+
 // The part a record reads into, in a node part when it is no window or dialog; the
 // tree's text as a read tree writes itself.
 std::string AsResource(const KFPartRecordSample& sample)
@@ -109,6 +120,7 @@ std::string AsResource(const KFPartRecordSample& sample)
         TKFNodePart::Create(node);
         node->SetPartID(1);
         node->AddChild(part);
+        AddSiblings(node, sample);
         root = node.Get();
     }
     const std::string written = KFWrittenRecord(root);
@@ -121,95 +133,81 @@ std::string AsResource(const KFPartRecordSample& sample)
     return again;
 }
 
-// A root of the kind holding a part of every class that is no window, the parts in a
-// node part as a window's content holds them.
-std::string WholeTree(const std::vector<KFPartRecordSample>& samples, uint32_t type)
+struct Resource {
+    uint32_t type;
+    int16_t id;
+    std::string name;
+    std::string text;
+};
+
+// A resource per sample, and the window and the dialog holding a part of every class
+// that is no window, as the current form writes them.
+std::vector<Resource> EveryClassResources(const std::vector<KFPartRecordSample>& samples)
 {
-    TKRCountedPtr<TKFLeafPart> root;
-    TKRCountedPtr<TKFNodePart> content;
-    TKFNodePart::Create(content);
-    content->SetPartID(2);
-    for (const KFPartRecordSample& sample : samples) {
-        if (sample.resourceType == type && !root)
-            root = KFReadPartRecord(sample.record);
-        if (sample.resourceType != KFCode("Node"))
-            continue;
-        TKRCountedPtr<TKFLeafPart> part = KFReadPartRecord(sample.record);
-        if (part)
-            content->AddChild(part);
-    }
-    if (!root)
-        return "";
-    TKRCountedPtr<TKFNodePart> node;
-    root->QueryInterface(g_KFNodePartInterfaceID, &node);
-    if (!node) {
-        root->AsPart()->Close();
-        content->Close();
-        return "";
-    }
-    node->AddChild(content);
-    const std::string written = KFWrittenRecord(root);
-    root->AsPart()->Close();
-    TKRCountedPtr<TKFLeafPart> read = KFReadPartRecord(written);
-    if (!read)
-        return "";
-    const std::string again = KFWrittenRecord(read);
-    read->AsPart()->Close();
-    return again;
-}
-
-class EveryPartClass : public ExtractionFixture {};
-
-TEST_F(EveryPartClass, EveryResourceComesBackWithItsStringsAsIndexesAndJoinsBack)
-{
-    const int windows = KRCountProcessWindows();
-    const uint32_t listed = TKFBaseWindow::CountWindowList();
-    const std::vector<KFPartRecordSample> samples = KFPartTableSamples();
-    ASSERT_EQ(samples.size(), KFPartTable().size());
-
-    struct Resource {
-        uint32_t type;
-        int16_t id;
-        std::string name;
-        std::string text;
-    };
     std::vector<Resource> inputs;
     int16_t id = 1000;
     for (const KFPartRecordSample& sample : samples)
         inputs.push_back({sample.resourceType, id++, sample.className, AsResource(sample)});
-    inputs.push_back(
-        {KFCode("Wind"), 2000, "the window of every class", WholeTree(samples, KFCode("Wind"))});
-    inputs.push_back(
-        {KFCode("Dlog"), 2001, "the dialog of every class", WholeTree(samples, KFCode("Dlog"))});
-    ResourceFileBuilder b;
-    for (const Resource& input : inputs) {
-        ASSERT_FALSE(input.text.empty()) << input.name;
-        b.Add(input.type, input.id, Raw(input.text));
-    }
-    WriteInput(b);
+    inputs.push_back({KFCode("Wind"), 2000, "the window of every class",
+                      KFEveryClassTreeRecord(samples, "TKFWindow")});
+    inputs.push_back({KFCode("Dlog"), 2001, "the dialog of every class",
+                      KFEveryClassTreeRecord(samples, "TKFDialog")});
+    return inputs;
+}
 
-    RecordingConsole console;
-    const std::string errors = tmp / "stderr.txt";
+class EveryPartClass : public ExtractionFixture {
+protected:
+    // One run over a file of the resources; it reports nothing, leaves no window and
+    // writes one output resource per input.
+    void Extract(const std::vector<Resource>& inputs)
     {
-        KRStandardErrorToFile capture(errors);
-        ASSERT_TRUE(capture.Redirected());
-        EXPECT_EQ(KRNoErr, SiftonExtractResources(Input().c_str(), &console));
+        const int windows = KRCountProcessWindows();
+        const uint32_t listed = TKFBaseWindow::CountWindowList();
+        ResourceFileBuilder b;
+        for (const Resource& input : inputs) {
+            ASSERT_FALSE(input.text.empty()) << input.name;
+            b.Add(input.type, input.id, Raw(input.text));
+        }
+        WriteInput(b);
+        RecordingConsole console;
+        const std::string errors = tmp / "stderr.txt";
+        {
+            KRStandardErrorToFile capture(errors);
+            ASSERT_TRUE(capture.Redirected());
+            EXPECT_EQ(KRNoErr, SiftonExtractResources(Input().c_str(), &console));
+        }
+        EXPECT_EQ("", console.err);
+        EXPECT_EQ("", KRReadWholeFile(errors));
+        EXPECT_EQ(windows, KRCountProcessWindows());
+        EXPECT_EQ(listed, TKFBaseWindow::CountWindowList());
+        output = ListResources(Data());
+        ASSERT_EQ(inputs.size(), output.size());
     }
-    EXPECT_EQ("", console.err);
-    EXPECT_EQ("", KRReadWholeFile(errors));
-    EXPECT_EQ(windows, KRCountProcessWindows());
-    EXPECT_EQ(listed, TKFBaseWindow::CountWindowList());
 
-    const std::vector<Listed> out = ListResources(Data());
-    ASSERT_EQ(inputs.size(), out.size());
+    const Listed* Output(const Resource& input) const
+    {
+        for (const Listed& l : output)
+            if (l.type == input.type && l.id == input.id)
+                return &l;
+        return nullptr;
+    }
+
+    std::vector<Listed> output;
+};
+
+TEST_F(EveryPartClass, EveryResourceComesBackWithItsStringsAsIndexesAndJoinsBack)
+{
+    const int windows = KRCountProcessWindows();
+    const std::vector<KFPartRecordSample> samples = KFPartTableSamples();
+    ASSERT_EQ(samples.size(), KFPartTable().size());
+    const std::vector<Resource> inputs = EveryClassResources(samples);
+    ASSERT_NO_FATAL_FAILURE(Extract(inputs));
+
     const std::string txt = KRReadWholeFile(Strings());
     size_t withStrings = 0;
     for (const Resource& input : inputs) {
         SCOPED_TRACE(input.name + " as '" + CodeText(input.type) + "' " + std::to_string(input.id));
-        const Listed* found = nullptr;
-        for (const Listed& l : out)
-            if (l.type == input.type && l.id == input.id)
-                found = &l;
+        const Listed* found = Output(input);
         ASSERT_NE(nullptr, found);
         std::vector<std::string> strings;
         const std::string output(found->data.begin(), found->data.end());
@@ -231,6 +229,44 @@ TEST_F(EveryPartClass, EveryResourceComesBackWithItsStringsAsIndexesAndJoinsBack
         part->AsPart()->Close();
     }
     EXPECT_EQ(windows, KRCountProcessWindows());
+}
+
+// Trees the editor's form wrote: the extractor keeps the tokens it does not read (the
+// stacking part's 'SBFP', the collapsible's 'ArOf') with the part, and the editor's
+// form reads what it wrote back into the same part.
+TEST_F(EveryPartClass, TheEditorsFormsTokensComeThroughAndReadBackTheSame)
+{
+    std::vector<Resource> inputs;
+    {
+        KFScopedEditorBuild editor(true);
+        inputs = EveryClassResources(KFPartTableSamples());
+    }
+    ASSERT_NO_FATAL_FAILURE(Extract(inputs));
+
+    std::unique_ptr<TKRResourceFile> data;
+    ASSERT_NO_FATAL_FAILURE(OpenDataWithStrings(data));
+    KFScopedEditorBuild editor(true);
+    size_t kept = 0;
+    for (const Resource& input : inputs) {
+        SCOPED_TRACE(input.name);
+        const Listed* found = Output(input);
+        ASSERT_NE(nullptr, found);
+        const std::string output(found->data.begin(), found->data.end());
+        // Kept as read: key, value and a carriage return.
+        for (const std::string token : {"SBFP 1", "ArOf 12"})
+            if (input.text.find(token + "\r\n") != std::string::npos) {
+                EXPECT_NE(output.find(token + "\r"), std::string::npos) << token << " in\n"
+                                                                        << output;
+                ++kept;
+            }
+        TKRCountedPtr<TKFLeafPart> part;
+        KFLoadPartFromResource(input.type, input.id, &part, true);
+        ASSERT_TRUE(part);
+        EXPECT_EQ(input.text, KFWrittenRecord(part));
+        part->AsPart()->Close();
+    }
+    // The stacking classes and the collapsibles, alone and in both whole trees.
+    EXPECT_GE(kept, 6u);
 }
 
 } // namespace

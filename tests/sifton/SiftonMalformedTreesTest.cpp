@@ -311,7 +311,12 @@ KFPartRecordSample WithLeafTokensSet(KFPartRecordSample sample)
                       "UISt -1\r\n}\r\nEnab 0\r\nShwn 0\r\nDely 1\r\nEmbs 0\r\nSndD 1\r\n"
                       "RcvE 1\r\nClpP 0\r\nUseD 5\r\nPErB 1\r\nMInv 1\r\nCtxM 140\r\n"
                       "SwpO 1\r\n");
-    replace("PPsT 0,0\r\n", "PPsT 12,34\r\n");
+    // The part's own position, whatever its sample placed it at (a split bar sits
+    // between its siblings).
+    const size_t position = record.find("\r\nPPsT ");
+    if (position != std::string::npos)
+        record.replace(position + 2, record.find("\r\n", position + 2) - position - 2,
+                       "PPsT 12,34");
     if (record.find("Targ 0\r\n") != std::string::npos)
         replace("Targ 0\r\n", "Targ 1\r\n");
     else
@@ -441,7 +446,7 @@ TEST(MalformedTrees, AWriterThatNeverWritesTheSameTwiceFailsTheRunWithItsMutant)
     TKRCountedPtr<TUnstableWriterPart> part;
     TUnstableWriterPart::Create(part);
     const std::vector<KFPartRecordSample> samples = {
-        {"TESTUNSTABLEWRITER", KFCode("Node"), KFWrittenRecord(part)}};
+        {"TESTUNSTABLEWRITER", KFCode("Node"), KFWrittenRecord(part), {}}};
     part = nullptr;
     TMutationOptions options;
     options.seed = kSeed;

@@ -13,6 +13,7 @@
 #include "KRArray.h"
 #include "KRTranscoder.h"
 #include "KRstrstream.h"
+#include "core/KFEditorBuild.h"
 #include "lists/KFTabPart.h"
 #include "parts/KFPartGlobals.h"
 #include "parts/KFPartRegistry.h"
@@ -174,6 +175,8 @@ struct KFPartRecordSample {
     std::string className; // the registered name
     uint32_t resourceType; // 'Wind', 'Dlog' or 'Node'
     std::string record;
+    // Records of the parts that go beside it in the node that holds it.
+    std::vector<std::string> siblings;
 };
 
 // The resource kind whose root a part of the class is: windows root a 'Wind', dialogs a
@@ -256,6 +259,16 @@ inline KFSetLines KFJoinLines(std::initializer_list<KFSetLines> parts)
     return joined;
 }
 
+// A binding to the parts it updates, written by the classes that have one.
+inline std::string KFBindingLine() { return "AUMb {\r\nUMID abcd\r\n}\r\n"; }
+
+// A colour group of the key, as the token layer writes one.
+inline std::string KFColourBlock(const char* key, int red, int green, int blue)
+{
+    return std::string(key) + " {\r\nRedT " + std::to_string(red) + "\r\nGrnT " +
+           std::to_string(green) + "\r\nBluT " + std::to_string(blue) + "\r\n}\r\n";
+}
+
 inline KFSetLines KFImageLinesSet()
 {
     return {{"ImgT {\r\n}\r\n", "ImgT {\r\nImag 5000\r\nHitT 5001\r\nTrns 0.5\r\nChop 2\r\n}\r\n"},
@@ -298,6 +311,16 @@ inline KFSetLines KFWindowLinesSet(bool withPrefsKey = true)
     lines.push_back({"", "HCls 1\r\n"});
     lines.push_back({"", "CDoc 0\r\n"});
     return lines;
+}
+
+// A plain window's description away from its defaults, where the window keeps it as
+// read; it stays hidden at its load ('IniV'), as a part read by the extractor must, and
+// shows at its size ('SzSt'), not minimised or zoomed.
+inline KFSetLines KFWindowInfoLinesSet()
+{
+    return {{"WndT 1\r\n", "WndT 2\r\n"},
+            {"Dock 0\r\n", "Dock 1\r\n"},
+            {"Bnds 20,20,500,500\r\n", "Bnds 30,40,400,600\r\n"}};
 }
 
 // The adornment options a windoid has not by its kind ("docu": a title bar and a shadow),
@@ -343,6 +366,7 @@ inline KFSetLines KFTextPopupLinesSet()
             {"", "TSty {\r\nFace 1\r\nLogS 14\r\nFntN \"Popup face\"\r\nUISt -1\r\n}\r\n"},
             {"", "MnuT 1\r\n"},
             {"", "Titl \"Pop-up\"\r\n"},
+            {"", KFBindingLine()},
             {"", "DrwS 0\r\n"},
             {"", "DrwB 0\r\n"},
             {"", "CPrp 2\r\n"}};
@@ -359,7 +383,8 @@ inline KFSetLines KFImageControlLinesSet()
             {"Prsd {\r\n}\r\n", "Prsd {\r\nImag 5013\r\nTrns 0.25\r\n}\r\n"},
             {"PMOv {\r\n}\r\n", "PMOv {\r\nImag 5014\r\n}\r\n"},
             {"PHil {\r\n}\r\n", "PHil {\r\nImag 5015\r\n}\r\n"},
-            {"Disa {\r\n}\r\n", "Disa {\r\nImag 5016\r\nChop 1\r\n}\r\n"}};
+            {"Disa {\r\n}\r\n", "Disa {\r\nImag 5016\r\nChop 1\r\n}\r\n"},
+            {"", KFBindingLine()}};
 }
 
 inline KFSetLines KFListLinesSet()
@@ -375,31 +400,80 @@ inline KFSetLines KFCollapsibleLinesSet()
                         {{"", "Hnam \"Section\"\r\n"},
                          {"useC 0\r\n", "useC 1\r\n"},
                          {"FilH 1\r\n", "FilH 0\r\n"},
+                         {"#ArOf 0\r\n", "ArOf 12\r\n"},
                          {"", "colp 0\r\n"}}});
 }
 
 inline KFSetLines KFStackingLinesSet()
 {
-    return KFJoinLines(
-        {KFNodeLinesSet(),
-         {{"LMar 0\r\n", "LMar 7\r\n"}, {"VSpc 2\r\n", "VSpc 5\r\n"}, {"", "Tree 1\r\n"}}});
+    return KFJoinLines({KFNodeLinesSet(),
+                        {{"LMar 0\r\n", "LMar 7\r\n"},
+                         {"VSpc 2\r\n", "VSpc 5\r\n"},
+                         {"", "Tree 1\r\n"},
+                         {"#SBFP 0\r\n", "SBFP 1\r\n"}}});
+}
+
+// What every slider writes: the node part's lines, the binding, two thumbs and their
+// values (the minimum, the thumbs, the maximum twice), the display and its texts. The
+// thumb images stay the program's whatever a record says.
+inline KFSetLines KFSliderLinesSet()
+{
+    return KFJoinLines({KFNodeLinesSet(),
+                        {{"", KFBindingLine()},
+                         {"NbTh 1\r\n", "NbTh 2\r\n"},
+                         {"Vals 0,100,100,100,100\r\n", "Vals 5,20,60,95,95\r\n"},
+                         {"SnpV 0\r\n", "SnpV 1\r\n"},
+                         {"DiTy 0\r\n", "DiTy 3\r\n"},
+                         {"DiOn 0\r\n", "DiOn 1\r\n"},
+                         {"AdRe 0\r\n", "AdRe 1\r\n"},
+                         {"DBaT 0\r\n", "DBaT 1\r\n"},
+                         {"AlOv 0\r\n", "AlOv 1\r\n"},
+                         {"NbDc 0\r\n", "NbDc 2\r\n"},
+                         {"DiPa 0\r\n", "DiPa 2\r\n"},
+                         {"SlTi \"\"\r\n", "SlTi \"Slider\"\r\n"},
+                         {"", "ValF 2.5\r\n"},
+                         {"", "TPId 7\r\n"}}});
 }
 
 struct KFTokensSet {
     const char* className;
-    KFSetLines lines; // (default's line, set line); ("", line) or ("@key", line) to add one
+    // (default's line, set line); ("", line) or ("@key", line) to add one; ("#" and the
+    // default's line, set line) for a line only the editor's form writes.
+    KFSetLines lines;
     // Child records the class needs to load as intended, put at the end of the part's
     // own list of children.
     std::string children;
+
+    KFTokensSet(const char* name, KFSetLines set, std::string childRecords = std::string())
+        : className(name), lines(std::move(set)), children(std::move(childRecords))
+    {
+    }
 };
 
-// A child record of the class with the id and the section's further lines.
+// A part record of the class with the id and the section's further lines.
+inline std::string KFPartRecordOf(const char* className, const char* section, uint32_t id,
+                                  const std::string& lines = "")
+{
+    return std::string("PCls {\r\nClsN \"") + className + "\"\r\nPExt ''''\r\nRClN \"" + className +
+           "\"\r\n" + section + " {\r\nPIDT " + std::to_string(id) + "\r\n" + lines +
+           "PVrs 1\r\n}\r\n}\r\n";
+}
+
+// The same as a child record of a node part.
 inline std::string KFChildRecord(const char* className, const char* section, uint32_t id,
                                  const std::string& lines = "")
 {
-    return std::string("Chld {\r\nPCls {\r\nClsN \"") + className + "\"\r\nPExt ''''\r\nRClN \"" +
-           className + "\"\r\n" + section + " {\r\nPIDT " + std::to_string(id) + "\r\n" + lines +
-           "PVrs 1\r\n}\r\n}\r\n}\r\n";
+    return "Chld {\r\n" + KFPartRecordOf(className, section, id, lines) + "}\r\n";
+}
+
+// The parts a class needs beside it in its parent, as records: a split bar's two.
+inline std::vector<std::string> KFSampleSiblings(const std::string& className)
+{
+    if (className == "TKFSplitBarPart")
+        return {
+            KFPartRecordOf("TKFRectPart", "RctP", KFCode("lftp"), "PSzT 100,20\r\n"),
+            KFPartRecordOf("TKFRectPart", "RctP", KFCode("rgtp"), "PPsT 0,26\r\nPSzT 100,20\r\n")};
+    return {};
 }
 
 inline const std::vector<KFTokensSet>& KFPartTableTokensSet()
@@ -416,7 +490,8 @@ inline const std::vector<KFTokensSet>& KFPartTableTokensSet()
          {{"Just 8\r\n", "Just 2\r\n"},
           {"Titl \"\"\r\n", "Titl \"Static text\"\r\n"},
           {"Wrap 0\r\n", "Wrap 1\r\n"},
-          {"Orie 0\r\n", "Orie 1\r\n"}}},
+          {"Orie 0\r\n", "Orie 1\r\n"},
+          {"", KFColourBlock("Fill", 100, 200, 300)}}},
         {"TKFLinePart", {{"", "Colr {\r\nRedT 200\r\nGrnT 100\r\nBluT 50\r\n}\r\n"}}},
         {"TKFCheckboxPart", {{"Titl \"\"\r\n", "Titl \"Check box\"\r\n"}}},
         {"TKFButtonPart",
@@ -448,23 +523,26 @@ inline const std::vector<KFTokensSet>& KFPartTableTokensSet()
          {{"Stik 0\r\n", "Stik 1\r\n"},
           {"TgOf 0\r\n", "TgOf 1\r\n"},
           {"Init 0\r\n", "Init 1\r\n"},
+          {"", "IcOn 5050\r\n"},
+          {"", "IcOf 5051\r\n"},
+          {"", "HIOn 5052\r\n"},
+          {"", "HIOf 5053\r\n"},
           {"ButF 0\r\n", "ButF 6\r\n"}}},
         {"TKFProgressPart",
-         {{"RedT 0\r\n", "RedT 1000\r\n"},
-          {"BluT 65535\r\n", "BluT 30000\r\n"},
-          {"RedT 65535\r\n", "RedT 2000\r\n"},
+         {{KFColourBlock("FilC", 0, 0, 65535), KFColourBlock("FilC", 1000, 1500, 30000)},
+          {KFColourBlock("EmpC", 65535, 65535, 65535), KFColourBlock("EmpC", 2000, 3000, 4000)},
           {"CurT 0\r\n", "CurT 40\r\n"},
           {"MinT 0\r\n", "MinT 10\r\n"},
           {"MaxT 100\r\n", "MaxT 90\r\n"},
           {"ShwV 0\r\n", "ShwV 1\r\n"},
           {"ShwP 0\r\n", "ShwP 1\r\n"}}},
         {"TKFDialPart",
-         {{"RedT 0\r\n", "RedT 4000\r\n"},
-          {"BluT 65535\r\n", "BluT 5000\r\n"},
+         {{KFColourBlock("Colr", 0, 0, 65535), KFColourBlock("Colr", 4000, 4500, 5000)},
           {"StAn 0\r\n", "StAn 30\r\n"},
           {"SnAn 0\r\n", "SnAn 15\r\n"},
           {"DrwN 0\r\n", "DrwN 1\r\n"},
-          {"CmpA 0\r\n", "CmpA 1\r\n"}}},
+          {"CmpA 0\r\n", "CmpA 1\r\n"},
+          {"", KFBindingLine()}}},
         {"TKFScrollbarPart",
          {{"CurV 0\r\n", "CurV 20\r\n"},
           {"MinV 0\r\n", "MinV 5\r\n"},
@@ -472,39 +550,49 @@ inline const std::vector<KFTokensSet>& KFPartTableTokensSet()
           {"ArwD 5\r\n", "ArwD 3\r\n"},
           {"PagD 15\r\n", "PagD 9\r\n"},
           {"Fixd 0\r\n", "Fixd 1\r\n"},
+          {"", KFBindingLine()},
           {"Vert 1\r\n", "Vert 0\r\n"}}},
         {"TKFColorPart",
-         {{"RedT 0\r\n", "RedT 300\r\n"},
-          {"GrnT 0\r\n", "GrnT 600\r\n"},
-          {"BluT 0\r\n", "BluT 900\r\n"}}},
+         {{KFColourBlock("ClrT", 0, 0, 0), KFColourBlock("ClrT", 300, 600, 900)},
+          {"", "Chos 0\r\n"},
+          {"", "PSwa 0\r\n"}}},
         {"TKFRadioPart",
-         {{"Togl 0\r\n", "Togl 1\r\n"},
+         {{"", "Stik 0\r\n"},
+          {"", "SDCM 1\r\n"},
+          {"Unpr {\r\n}\r\n", "Unpr {\r\nImag 5010\r\n}\r\n"},
+          {"MOvr {\r\n}\r\n", "MOvr {\r\nImag 5011\r\n}\r\n"},
+          {"UPHl {\r\n}\r\n", "UPHl {\r\nImag 5012\r\n}\r\n"},
+          {"Prsd {\r\n}\r\n", "Prsd {\r\nImag 5013\r\nTrns 0.25\r\n}\r\n"},
+          {"PMOv {\r\n}\r\n", "PMOv {\r\nImag 5014\r\n}\r\n"},
+          {"PHil {\r\n}\r\n", "PHil {\r\nImag 5015\r\n}\r\n"},
+          {"Disa {\r\n}\r\n", "Disa {\r\nImag 5016\r\nChop 1\r\n}\r\n"},
+          {"", KFBindingLine()},
+          {"Togl 0\r\n", "Togl 1\r\n"},
           {"Titl \"\"\r\n", "Titl \"Radio\"\r\n"},
           {"ImOn 10003\r\n", "ImOn 10103\r\n"},
           {"ImOf 10002\r\n", "ImOf 10102\r\n"}}},
         {"TKFBallonPart",
-         {{"Chck 0\r\n", "Chck 1\r\n"}, {"Titl \"\"\r\n", "Titl \"Balloon\"\r\n"}}},
-        {"TKFGradientPart",
-         {{"SrtT 0\r\n", "SrtT 0.25\r\n"},
-          {"EndT 0\r\n", "EndT 0.75\r\n"},
-          {"Vert 0\r\n", "Vert 1\r\n"}}},
+         KFJoinLines({KFNodeLinesSet(),
+                      {{"Chck 0\r\n", "Chck 1\r\n"}, {"Titl \"\"\r\n", "Titl \"Balloon\"\r\n"}}})},
+        {"TKFGradientPart", KFJoinLines({KFNodeLinesSet(),
+                                         {{"", KFColourBlock("SrtF", 100, 200, 300)},
+                                          {"", "EndF {\r\nCLID MjAc\r\n}\r\n"},
+                                          {"SrtT 0\r\n", "SrtT 0.25\r\n"},
+                                          {"EndT 0\r\n", "EndT 0.75\r\n"},
+                                          {"Vert 0\r\n", "Vert 1\r\n"}}})},
         {"TKFCircularSliderPart",
-         {{"SnpV 0\r\n", "SnpV 1\r\n"},
-          {"DiOn 0\r\n", "DiOn 1\r\n"},
-          {"AdRe 0\r\n", "AdRe 1\r\n"},
-          {"AlOv 0\r\n", "AlOv 1\r\n"},
-          {"SlTi \"\"\r\n", "SlTi \"Slider\"\r\n"}}},
-        {"TKFLinearSliderPart",
-         {{"SnpV 0\r\n", "SnpV 1\r\n"},
-          {"DiOn 0\r\n", "DiOn 1\r\n"},
-          {"AdRe 0\r\n", "AdRe 1\r\n"},
-          {"AlOv 0\r\n", "AlOv 1\r\n"},
-          {"SlTi \"\"\r\n", "SlTi \"Slider\"\r\n"},
-          {"ScDi 0\r\n", "ScDi 1\r\n"},
-          {"CstR 0\r\n", "CstR 1\r\n"},
-          {"MnDp 0\r\n", "MnDp 5\r\n"},
-          {"MxDp 100\r\n", "MxDp 90\r\n"}}},
-        {"TKFSolidColorPart", {{"Trns 0\r\n", "Trns 1\r\n"}}},
+         KFJoinLines({{{"Zero 0\r\n", "Zero 0.5\r\n"}}, KFSliderLinesSet()})},
+        // The rail images stay the program's too.
+        {"TKFLinearSliderPart", KFJoinLines({KFSliderLinesSet(),
+                                             {{"ScDi 0\r\n", "ScDi 1\r\n"},
+                                              {"CstR 0\r\n", "CstR 1\r\n"},
+                                              {"MnDp 0\r\n", "MnDp 10\r\n"},
+                                              {"MxDp 100\r\n", "MxDp 90\r\n"},
+                                              {"", "TDRa 0.125,0.875\r\n"},
+                                              {"", "LSVW 48\r\n"}}})},
+        {"TKFSolidColorPart",
+         KFJoinLines({KFNodeLinesSet(),
+                      {{"", "Fill {\r\nCLID MADa\r\n}\r\n"}, {"Trns 0\r\n", "Trns 1\r\n"}}})},
         {"TKFOffscreenPart", {{"KpAR 1\r\n", "KpAR 0\r\n"}}},
         {"TKFNodePart", KFNodeLinesSet()},
         {"TKFAutoUpdateMembersFinder", KFNodeLinesSet()},
@@ -515,11 +603,13 @@ inline const std::vector<KFTokensSet>& KFPartTableTokensSet()
         {"TKFEditTextPart",
          {{"Text \"\"\r\n", "Text \"12.5\"\r\n"},
           {"", "NtyA 1\r\n"},
+          {"", "SpnB 0\r\n"},
           {"", "ASSB 1\r\n"},
           {"Ntfy 1\r\n", "Ntfy 0\r\n"},
           {"TInf {\r\n}\r\n",
            "TInf {\r\nTxtK 1\r\nTMin 1\r\nTMax 50\r\nTBmp 2\r\nMaxS 20\r\nTDec 1\r\n"
            "Just 4\r\nSpac 1.5\r\nRang 1\r\nUnit 1\r\nShUn 0\r\nMult 2\r\n}\r\n"},
+          {"", KFBindingLine()},
           {"", "FilP 1\r\n"},
           {"", "ColB {\r\nRedT 4000\r\nGrnT 5000\r\nBluT 6000\r\n}\r\n"}}},
         {"TKFImageControlPart", KFImageControlLinesSet()},
@@ -543,6 +633,7 @@ inline const std::vector<KFTokensSet>& KFPartTableTokensSet()
                                          {"Scal 1\r\n", "Scal 1.5\r\n"},
                                          {"CCof 1\r\n", "CCof 0.5\r\n"},
                                          {"TlRc ''''\r\n", "TlRc tlrc\r\n"},
+                                         {"TBAR 0\r\n", "TBAR 132\r\n"},
                                          {"", "SpSz 9\r\n"},
                                          {"", "RAct 1\r\n"}}})},
         {"TKFListPart", KFListLinesSet()},
@@ -564,12 +655,18 @@ inline const std::vector<KFTokensSet>& KFPartTableTokensSet()
                        {"CVrt 0\r\n", "CVrt 1\r\n"},
                        {"ErUn 1\r\n", "ErUn 0\r\n"},
                        {"EClr {\r\nRedT 33833\r\nGrnT 39744\r\nBluT 44113\r\n}\r\n",
-                        "EClr {\r\nRedT 100\r\nGrnT 200\r\nBluT 300\r\n}\r\n"}}})},
+                        "EClr {\r\nRedT 100\r\nGrnT 200\r\nBluT 300\r\n}\r\n"},
+                       {"", KFBindingLine()}}})},
+        // Between its two siblings (KFSampleSiblings), 'lftp' above it and 'rgtp' under it.
         {"TKFSplitBarPart",
-         {{"minS 20\r\n", "minS 35\r\n"},
+         {{"spl1 spl1\r\n", "spl1 lftp\r\n"},
+          {"spl2 spl2\r\n", "spl2 rgtp\r\n"},
+          {"minS 20\r\n", "minS 35\r\n"},
           {"maxS 20\r\n", "maxS 45\r\n"},
           {"SptM 0\r\n", "SptM 1\r\n"},
-          {"SptD 0\r\n", "SptD 1\r\n"}}},
+          {"SptD 0\r\n", "SptD 1\r\n"},
+          {"PPsT 0,0\r\n", "PPsT 0,20\r\n"},
+          {"PSzT 0,0\r\n", "PSzT 100,6\r\n"}}},
         {"TKFFramePart", KFJoinLines({KFNodeLinesSet(),
                                       {{"fWid 1\r\n", "fWid 3\r\n"},
                                        {"fKin 15\r\n", "fKin 4\r\n"},
@@ -609,8 +706,17 @@ inline const std::vector<KFTokensSet>& KFPartTableTokensSet()
                       {{"PVID ''''\r\n", "PVID prvt\r\n"}, {"PVKN ''''\r\n", "PVKN imag\r\n"}}}),
          // The target it names ('prvt').
          KFChildRecord("TKFRectPart", "RctP", 1886549620, "PSzT 40,30\r\n")},
-        {"TKFPartSwitcher", KFNodeLinesSet()},
-        {"TKFSplit3Part", KFNodeLinesSet()},
+        // Two switched parts, the one not shown hidden and disabled as the switcher
+        // leaves it.
+        {"TKFPartSwitcher", KFNodeLinesSet(),
+         KFChildRecord("TKFNodePart", "Node", 1, "PSzT 80,30\r\n") +
+             KFChildRecord("TKFNodePart", "Node", 2,
+                           "PInT {\r\nEnab 0\r\nShwn 0\r\n}\r\nPSzT 80,30\r\n")},
+        // Its three panes, which a part read adopts when it is given its orientation.
+        {"TKFSplit3Part", KFNodeLinesSet(),
+         KFChildRecord("TKFNodePart", "Node", 1, "PSzT 100,30\r\n") +
+             KFChildRecord("TKFNodePart", "Node", 2, "PSzT 100,20\r\n") +
+             KFChildRecord("TKFNodePart", "Node", 3, "PSzT 100,30\r\n")},
         {"TKFMonitorChooserPart", KFNodeLinesSet()},
         {"TKFCurveEditorPart", KFNodeLinesSet()},
         {"TKFCurveDisplayPart", KFNodeLinesSet()},
@@ -667,8 +773,9 @@ inline const std::vector<KFTokensSet>& KFPartTableTokensSet()
                                                  {"", "DWid 160\r\n"},
                                                  {"", "DDep 25\r\n"},
                                                  {"SEnd 0\r\n", "SEnd 1\r\n"}}})},
-        {"TKFWindow", KFWindowLinesSet()},
+        {"TKFWindow", KFJoinLines({KFWindowLinesSet(), KFWindowInfoLinesSet()})},
         {"TKFDialog", KFJoinLines({KFWindowLinesSet(),
+                                   KFWindowInfoLinesSet(),
                                    {{"OkID 0\r\n", "OkID 1\r\n"}, {"CnID 0\r\n", "CnID 2\r\n"}}})},
         {"TKFWindoidPart", KFJoinLines({KFWindoidLinesSet(), KFDocumentWindoidOptionsSet()})},
         {"TKFSharedWindoidPart", KFJoinLines({KFWindoidLinesSet(false),
@@ -710,6 +817,7 @@ inline const KFTokensSet* KFTokensSetOf(const char* className)
 
 // The record with the class's tokens set; a line that is not where the default writes
 // it is left out, which the table's test finds as a set line missing from the sample.
+// The lines only the editor's form writes are set in that form only.
 inline std::string KFWithTokensSet(std::string record, const char* className)
 {
     const KFTokensSet* set = KFTokensSetOf(className);
@@ -721,9 +829,12 @@ inline std::string KFWithTokensSet(std::string record, const char* className)
     for (const auto& line : set->lines) {
         if (line.first.empty() || line.first[0] == '@')
             continue;
-        const size_t at = record.find(line.first, section);
+        if (line.first[0] == '#' && !KFIsEditorBuild())
+            continue;
+        const std::string from = line.first[0] == '#' ? line.first.substr(1) : line.first;
+        const size_t at = record.find(from, section);
         if (at != std::string::npos)
-            record.replace(at, line.first.size(), line.second);
+            record.replace(at, from.size(), line.second);
     }
     // Lines the default does not write go in after the part's version, one after the
     // other in the order given, which is the order the class writes them in.
@@ -784,8 +895,106 @@ inline std::vector<KFPartRecordSample> KFPartTableSamples()
         if (!read)
             continue;
         read->SetPersistent(true);
-        samples.push_back({row.registeredName, type, KFMacRomanRecord(read)});
+        samples.push_back(
+            {row.registeredName, type, KFMacRomanRecord(read), KFSampleSiblings(row.className)});
         read->AsPart()->Close();
     }
     return samples;
+}
+
+// The grid the trees of every class lay their parts out in, one cell per part in the
+// table's order, so that a person looking at the window sees each class on its own; it
+// stays within the window sample's largest width (800).
+constexpr int32_t KFEveryClassColumns = 7;
+constexpr int32_t KFEveryClassCellWidth = 110;
+constexpr int32_t KFEveryClassCellHeight = 56;
+constexpr int32_t KFEveryClassMargin = 6;
+
+inline TKRRect KFEveryClassCell(size_t index)
+{
+    const int32_t at = static_cast<int32_t>(index);
+    const int32_t left = (at % KFEveryClassColumns) * KFEveryClassCellWidth + KFEveryClassMargin;
+    const int32_t top = (at / KFEveryClassColumns) * KFEveryClassCellHeight + KFEveryClassMargin;
+    return TKRRect(left, top, left + KFEveryClassCellWidth - 2 * KFEveryClassMargin,
+                   top + KFEveryClassCellHeight - 2 * KFEveryClassMargin);
+}
+
+// The sample's part in its cell: alone, or in a node part of its own with the parts it
+// needs beside it (a split bar between its two siblings), or filling it when the part
+// takes its parent's size (an edit text that fills its parent).
+inline TKRCountedPtr<TKFLeafPart> KFSampleInCell(const KFPartRecordSample& sample, size_t index)
+{
+    TKRCountedPtr<TKFLeafPart> part = KFReadPartRecord(sample.record);
+    const bool fills = sample.record.find("\r\nFilP 1\r\n") != std::string::npos;
+    if (!part || (sample.siblings.empty() && !fills)) {
+        if (part)
+            part->SetBounds(KFEveryClassCell(index), false, false);
+        return part;
+    }
+    TKRCountedPtr<TKFNodePart> holder;
+    TKFNodePart::Create(holder);
+    holder->SetPersistent(true);
+    holder->SetBounds(KFEveryClassCell(index), false, false);
+    holder->AddChild(part);
+    if (fills) {
+        TKRRect area;
+        holder->GetLocalBounds(area);
+        part->SetBounds(area, false, false);
+    }
+    for (const std::string& record : sample.siblings) {
+        TKRCountedPtr<TKFLeafPart> sibling = KFReadPartRecord(record);
+        if (sibling)
+            holder->AddChild(sibling);
+    }
+    return TKRCountedPtr<TKFLeafPart>(holder.Get());
+}
+
+// The sample of the row named root (the plain window's for a 'Wind', the plain dialog's
+// for a 'Dlog') holding a part of every class that sits in a node part, as a window
+// nests them: in a node part (id 2) as the window's content, each in its cell. Written
+// as a tree read back writes itself (UTF-8 token text); empty when there is no such root.
+inline std::string KFEveryClassTreeRecord(const std::vector<KFPartRecordSample>& samples,
+                                          const char* rootName)
+{
+    TKRCountedPtr<TKFLeafPart> root;
+    TKRCountedPtr<TKFNodePart> content;
+    TKFNodePart::Create(content);
+    content->SetPartID(2);
+    content->SetPersistent(true);
+    size_t cells = 0;
+    for (const KFPartRecordSample& sample : samples) {
+        if (sample.className == rootName && !root)
+            root = KFReadPartRecord(sample.record);
+        if (sample.resourceType != KFCode("Node"))
+            continue;
+        TKRCountedPtr<TKFLeafPart> part = KFSampleInCell(sample, cells);
+        if (!part)
+            continue;
+        content->AddChild(part);
+        ++cells;
+    }
+    const int32_t rows =
+        static_cast<int32_t>((cells + KFEveryClassColumns - 1) / KFEveryClassColumns);
+    content->SetBounds(
+        TKRRect(0, 0, KFEveryClassColumns * KFEveryClassCellWidth, rows * KFEveryClassCellHeight),
+        false, false);
+    TKRCountedPtr<TKFNodePart> node;
+    if (root)
+        root->QueryInterface(g_KFNodePartInterfaceID, &node);
+    if (!node) {
+        if (root)
+            root->AsPart()->Close();
+        content->Close();
+        return "";
+    }
+    node->AddChild(content);
+    const std::string written = KFWrittenRecord(root);
+    root->AsPart()->Close();
+    TKRCountedPtr<TKFLeafPart> read = KFReadPartRecord(written);
+    if (!read)
+        return "";
+    read->SetPersistent(true);
+    const std::string again = KFWrittenRecord(read);
+    read->AsPart()->Close();
+    return again;
 }

@@ -14,12 +14,11 @@ std::wstring KRScreenshotFolder()
     return folder;
 }
 
-bool KRSaveScreenRect(const std::wstring& path, const RECT& area)
+bool KRSaveDeviceRect(const std::wstring& path, HDC screen, const RECT& area)
 {
     const int width = area.right - area.left, height = area.bottom - area.top;
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0 || !screen)
         return false;
-    HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -53,6 +52,13 @@ bool KRSaveScreenRect(const std::wstring& path, const RECT& area)
         DeleteObject(bitmap);
     if (memory)
         DeleteDC(memory);
+    return saved;
+}
+
+bool KRSaveScreenRect(const std::wstring& path, const RECT& area)
+{
+    HDC screen = GetDC(nullptr);
+    const bool saved = KRSaveDeviceRect(path, screen, area);
     ReleaseDC(nullptr, screen);
     return saved;
 }

@@ -12,6 +12,8 @@ std::wstring KRScreenshotFolder();
 // The screen rectangle as a bottom-up 24-bit bitmap file; false when it could not be
 // written.
 bool KRSaveScreenRect(const std::wstring& path, const RECT& area);
+// The same of a rectangle of a device context's drawing (an offscreen's).
+bool KRSaveDeviceRect(const std::wstring& path, HDC source, const RECT& area);
 // 0x00RRGGBB of a screen pixel; 0xFFFFFFFF when it cannot be read.
 uint32_t KRScreenPixel(int x, int y);
 // Whether two 0x00RRGGBB colours differ by at most the tolerance in each channel.

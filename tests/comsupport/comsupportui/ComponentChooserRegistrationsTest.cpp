@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "KRstrstream.h"
 #include "comsupport/comsupportui/ChooserTestSupport.h"
@@ -15,14 +16,15 @@
 #include "comsupportui/PopupFamilyID.h"
 #include "comsupportui/SingleCompChooserWithPreview.h"
 #include "parts/KFPartRegistry.h"
+#include "support/KFLibraryPartTables.h"
 #include "support/KFPartTestSupport.h"
 
 namespace {
 
 struct Row {
     const char* registered;
-    const char* answered;
     std::function<bool(TKFLeafPart*)> isClass;
+    const char* answered; // the library table's
 };
 
 template <class T> std::function<bool(TKFLeafPart*)> Is()
@@ -30,19 +32,30 @@ template <class T> std::function<bool(TKFLeafPart*)> Is()
     return [](TKFLeafPart* p) { return dynamic_cast<T*>(p) != nullptr; };
 }
 
-const Row kRows[] = {
-    {"TSingleComponentChooser", "TComponentListPartElement", Is<TSingleComponentChooser>()},
-    {"TSingleCompChooserWithPreview", "TSingleCompChooserWithPreview",
-     Is<TSingleCompChooserWithPreview>()},
-    {"TComponentListPartElement", "TComponentListPartElement", Is<TComponentListPartElement>()},
-    {"TComponentListPart", "TKFEditableCollapsibleListPart", Is<TComponentListPart>()},
-    {"TMultipleComponentChooser", "TKFCollapsiblePart", Is<TMultipleComponentChooser>()},
-    {"TMultiCompChooserWithSCC", "TKFCollapsiblePart", Is<TMultiCompChooserWithSCC>()},
-    {"TPopupFamilyID", "TPopupFamilyID", Is<TPopupFamilyID>()},
-    {"TParameterPart", "TKFNodePart", Is<TParameterPart>()},
-    {"TAutoPMAPPart", "TKFStackingPart", Is<TAutoPMAPPart>()},
-    {"TKFVectorPart", "TKFVectorPart", Is<TKFVectorPart>()},
-};
+// The choosers' and the parameter parts' rows of the library's table, with the class
+// each name makes.
+std::vector<Row> Rows()
+{
+    const std::vector<Row> classes = {
+        {"TSingleComponentChooser", Is<TSingleComponentChooser>(), nullptr},
+        {"TSingleCompChooserWithPreview", Is<TSingleCompChooserWithPreview>(), nullptr},
+        {"TComponentListPartElement", Is<TComponentListPartElement>(), nullptr},
+        {"TComponentListPart", Is<TComponentListPart>(), nullptr},
+        {"TMultipleComponentChooser", Is<TMultipleComponentChooser>(), nullptr},
+        {"TMultiCompChooserWithSCC", Is<TMultiCompChooserWithSCC>(), nullptr},
+        {"TPopupFamilyID", Is<TPopupFamilyID>(), nullptr},
+        {"TParameterPart", Is<TParameterPart>(), nullptr},
+        {"TAutoPMAPPart", Is<TAutoPMAPPart>(), nullptr},
+        {"TKFVectorPart", Is<TKFVectorPart>(), nullptr},
+    };
+    std::vector<Row> rows;
+    for (const Row& c : classes)
+        for (const KFLibraryPartRow& row : KFComponentLibraryPartTable())
+            if (std::string(row.registeredName) == c.registered)
+                rows.push_back({c.registered, c.isClass, row.answeredName});
+    EXPECT_EQ(rows.size(), classes.size()) << "a class that is no row of the library's table";
+    return rows;
+}
 
 // The record with the class's answered name replaced by the registered one, read.
 void ReadAs(std::string text, const Row& row, TKRCountedPtr<TKFLeafPart>& out)
@@ -62,7 +75,8 @@ using ChooserRegistrations = ChooserTest;
 
 TEST_F(ChooserRegistrations, EachNameMakesItsClassAndItsRecordReadsBack)
 {
-    for (const Row& row : kRows) {
+    const std::vector<Row> rows = Rows();
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.registered);
         TKRCountedPtr<TKFLeafPart> made;
         KFCreateDefaultPart(TKRString63(row.registered), 0, &made, true);
@@ -85,7 +99,7 @@ TEST_F(ChooserRegistrations, EachNameMakesItsClassAndItsRecordReadsBack)
     }
 
     // Each name is registered once.
-    for (const Row& row : kRows) {
+    for (const Row& row : rows) {
         TKRArray<TClassRegistry*> found;
         KFFindClassRegistrations(TKRString63(row.registered), found);
         EXPECT_EQ(found.GetCount(), 1u) << row.registered;

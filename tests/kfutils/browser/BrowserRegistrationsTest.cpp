@@ -14,6 +14,7 @@
 #include "browser/PresetPart.h"
 #include "core/KFEditorBuild.h"
 #include "lists/KFHierarchicalListPart.h"
+#include "support/KFLibraryPartTables.h"
 #include "support/KFPartTestSupport.h"
 
 using namespace browsertest;
@@ -66,9 +67,14 @@ TEST_F(BrowserRegistrations, EachNameReadsItsClassAndWritesBackAsRead)
         {"TComponentDocumentWindow", Made<TComponentDocumentWindow>,
          [](TKFLeafPart* p) { return dynamic_cast<TComponentDocumentWindow*>(p) != nullptr; }},
     };
-    for (const Case& c : cases) {
+    // Every row of the browser's table, in its order, and no other class.
+    ASSERT_EQ(cases.size(), KFBrowserPartTable().size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const KFLibraryPartRow& row = KFBrowserPartTable()[i];
+        ASSERT_STREQ(c.name, row.registeredName);
         TKRCountedPtr<TKFLeafPart> made = c.make();
-        EXPECT_STREQ(made->GetClassName(), c.name);
+        EXPECT_STREQ(made->GetClassName(), row.answeredName);
         const std::string written = KFWrittenRecord(made.Get());
         made->Close();
         EXPECT_NE(written.find(std::string("ClsN \"") + c.name + "\""), std::string::npos)

@@ -12,6 +12,7 @@
 #include "KRException.h"
 #include "KRTranscoder.h"
 #include "KRstrstream.h"
+#include "support/KFPartTable.h"
 
 namespace {
 
@@ -66,18 +67,22 @@ std::string LinearRecord(const std::string& tokens)
 
 TEST(SliderSections, EachSliderIsRegisteredUnderItsNameAndItsFurtherNames)
 {
-    const struct {
+    // The registry's rows of the two slider classes, each with its class's section.
+    struct Case {
         const char* name;
         const char* creates;
         const char* section;
-    } cases[] = {
-        {"TKFLinearSliderPart", "TKFLinearSliderPart", "LnSl"},
-        {"TKFSliderPart", "TKFLinearSliderPart", "LnSl"},
-        {"TKFLinearSlider", "TKFLinearSliderPart", "LnSl"},
-        {"TKFCircularSliderPart", "TKFCircularSliderPart", "CiSl"},
-        {"TKFCircularSlider", "TKFCircularSliderPart", "CiSl"},
     };
-    for (const auto& c : cases) {
+    std::vector<Case> cases;
+    for (const KFPartTableRow& row : KFPartTable()) {
+        const std::string made = row.className;
+        if (made == "TKFLinearSliderPart" || made == "TKFCircularSliderPart")
+            cases.push_back({row.registeredName, row.className,
+                             made == "TKFLinearSliderPart" ? "LnSl" : "CiSl"});
+    }
+    // Three names of the linear slider, two of the circular one.
+    ASSERT_EQ(cases.size(), 5u);
+    for (const Case& c : cases) {
         TKRArray<TClassRegistry*> found;
         KFFindClassRegistrations(TKRString255(c.name), found);
         ASSERT_EQ(found.GetCount(), 1u) << c.name;

@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "core/KFEditorBuild.h"
+#include "lists/KFPartSwitcher.h"
+#include "lists/KFSplit3Part.h"
+#include "lists/KFSplitBarPart.h"
+#include "parts/KFNodePart.h"
 #include "parts/KFPartRegistry.h"
 #include "support/KFPartTable.h"
 #include "support/KFPartTestSupport.h"
@@ -204,6 +208,8 @@ TEST_P(PartTableRoundTrip, EveryTokenSetAwayFromItsDefaultIsKeptInTheSample)
                 continue;
             found = true;
             for (const auto& line : set.lines) {
+                if (!line.first.empty() && line.first[0] == '#' && !KFIsEditorBuild())
+                    continue;
                 EXPECT_NE(samples[i].record.find(line.second), std::string::npos)
                     << KFPartTable()[i].registeredName << " lost " << line.second << "\n"
                     << samples[i].record;
@@ -222,6 +228,103 @@ TEST_P(PartTableRoundTrip, EveryTokenSetAwayFromItsDefaultIsKeptInTheSample)
         EXPECT_TRUE(found) << set.className << " is no row's class";
     }
     EXPECT_GT(checked, 0u);
+}
+
+const KFPartRecordSample& SampleOf(const std::vector<KFPartRecordSample>& samples, const char* name)
+{
+    for (const KFPartRecordSample& sample : samples)
+        if (sample.className == name)
+            return sample;
+    static const KFPartRecordSample none{};
+    return none;
+}
+
+// The sample in a node part with its siblings, written and read again.
+TKRCountedPtr<TKFNodePart> InNodeReadBack(const KFPartRecordSample& sample)
+{
+    TKRCountedPtr<TKFNodePart> node;
+    TKFNodePart::Create(node);
+    node->SetPersistent(true);
+    node->AddChild(KFReadPartRecord(sample.record));
+    for (const std::string& record : sample.siblings)
+        node->AddChild(KFReadPartRecord(record));
+    const std::string written = KFWrittenRecord(node);
+    node->Close();
+    TKRCountedPtr<TKFLeafPart> read = KFReadPartRecord(written);
+    TKRCountedPtr<TKFNodePart> again;
+    if (read)
+        read->QueryInterface(g_KFNodePartInterfaceID, &again);
+    if (!again)
+        return again;
+    // As read, it writes the same text at each write.
+    const std::string once = KFWrittenRecord(again);
+    TKRCountedPtr<TKFLeafPart> twice = KFReadPartRecord(once);
+    EXPECT_TRUE(twice);
+    if (twice) {
+        EXPECT_EQ(KFWrittenRecord(twice), once);
+        twice->AsPart()->Close();
+    }
+    return again;
+}
+
+// The children and siblings the samples give the split parts and the switcher are the
+// ones they work with once read.
+TEST_P(PartTableRoundTrip, TheSplitPartsAndTheSwitcherWorkWithWhatTheirSamplesGiveThem)
+{
+    KFScopedEditorBuild form(GetParam());
+    const std::vector<KFPartRecordSample> samples = KFPartTableSamples();
+
+    // The bar moves the boundary between the two parts it names.
+    TKRCountedPtr<TKFNodePart> node = InNodeReadBack(SampleOf(samples, "TKFSplitBarPart"));
+    ASSERT_TRUE(node);
+    ASSERT_EQ(node->GetChildrenConst().GetCount(), 3u);
+    auto* bar = dynamic_cast<TKFSplitBarPart*>(node->GetChildrenConst()[0]);
+    ASSERT_NE(bar, nullptr);
+    TKFLeafPart* first = bar->FindSplitPart(bar->GetFirstPartID());
+    TKFLeafPart* second = bar->FindSplitPart(bar->GetSecondPartID());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->GetPartID(), int32_t(KFCode("lftp")));
+    EXPECT_EQ(second->GetPartID(), int32_t(KFCode("rgtp")));
+    bar->MoveSplitBy(5);
+    TKRRect bounds;
+    first->GetBoundsInParent(bounds);
+    EXPECT_EQ(bounds, TKRRect(0, 0, 100, 25));
+    bar->GetBoundsInParent(bounds);
+    EXPECT_EQ(bounds, TKRRect(0, 25, 100, 31));
+    second->GetBoundsInParent(bounds);
+    EXPECT_EQ(bounds, TKRRect(0, 31, 100, 46));
+    node->Close();
+
+    // The three-pane split adopts its three node children as its panes.
+    TKRCountedPtr<TKFLeafPart> read = KFReadPartRecord(SampleOf(samples, "TKFSplit3Part").record);
+    auto* split = dynamic_cast<TKFSplit3Part*>(read.Get());
+    ASSERT_NE(split, nullptr);
+    const TKRCountedPtrArray<TKFLeafPart>& panes = split->GetChildrenConst();
+    ASSERT_EQ(panes.GetCount(), 3u);
+    split->SetPanes(KFSplit3Bands, 20);
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(split->GetPane(i), panes[uint32_t(i)]);
+        EXPECT_EQ(panes[uint32_t(i)]->GetPartID(), i + 1);
+    }
+    TKRCountedPtr<TKFNodePart> added;
+    TKFNodePart::Create(added);
+    split->AddChild(added);
+    EXPECT_EQ(split->GetPane(1)->GetChildrenConst().GetCount(), 1u);
+    EXPECT_EQ(panes.GetCount(), 3u);
+    read->AsPart()->Close();
+
+    // The switcher keeps both parts, the one not shown hidden and disabled.
+    read = KFReadPartRecord(SampleOf(samples, "TKFPartSwitcher").record);
+    auto* switcher = dynamic_cast<TKFPartSwitcher*>(read.Get());
+    ASSERT_NE(switcher, nullptr);
+    const TKRCountedPtrArray<TKFLeafPart>& switched = switcher->GetChildrenConst();
+    ASSERT_EQ(switched.GetCount(), 2u);
+    EXPECT_TRUE(switched[0]->IsShown());
+    EXPECT_TRUE(switched[0]->IsEnabled());
+    EXPECT_FALSE(switched[1]->IsShown());
+    EXPECT_FALSE(switched[1]->IsEnabled());
+    read->AsPart()->Close();
 }
 
 // A default instance, with the children its class needs, written reads into its

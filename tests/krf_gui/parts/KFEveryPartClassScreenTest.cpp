@@ -1,7 +1,8 @@
-// On the screen: a window holding a part of every registered class that is no window
-// (nor a windoid's adornment), each read from its row's sample record (every token set away from
-// its default) and laid out in a cell of its own, drawn with the fixture artwork. A picture of the
-// screen is kept under the build folder for a person to look at.
+// On the screen: the extractor's window of every class, the window row's sample holding a
+// part of every registered class that is no window, each read from its row's sample record
+// (every token set away from its default) in a cell of its own, drawn with the fixture
+// artwork. A picture of the window's drawing is kept under the build folder for a person
+// to look at.
 #include <windows.h>
 // The part classes' GetClassName, not the system's.
 #undef GetClassName
@@ -34,13 +35,10 @@
 namespace {
 
 constexpr uint32_t kGround = 0xF4F4EC;
-constexpr int32_t kColumns = 8;
-constexpr int32_t kCellWidth = 120;
-constexpr int32_t kCellHeight = 56;
-constexpr int32_t kMargin = 6;
-constexpr int32_t kWidth = kColumns * kCellWidth;
-constexpr int32_t kHeight = 11 * kCellHeight;
+constexpr int32_t kGroundTolerance = 6;
 
+// A light ground behind the window's content, for the picture: the sample's own ground
+// colour is nearly black.
 class GroundPart : public TKFNodePart {
 public:
     void DrawContent(IKRGraphicContext* context, const TKRRect& update) override
@@ -52,20 +50,11 @@ public:
     }
 };
 
-std::string WindowRecord()
-{
-    const std::string size = std::to_string(kWidth) + "," + std::to_string(kHeight);
-    const std::string bounds =
-        "20,20," + std::to_string(20 + kHeight) + "," + std::to_string(20 + kWidth);
-    return "PCls {\r\nClsN \"TKFWindow\"\r\nPExt ''''\r\nRClN \"TKFWindow\"\r\nWind {\r\n"
-           "PIDT 1\r\nPPsT 20,20\r\nPSzT " +
-           size + "\r\nCInN 1\r\nWInf {\r\nWndT 2\r\nTitl \"Every part class\"\r\nBnds " + bounds +
-           "\r\nSzSt 1\r\n}\r\nFrce 0\r\n}\r\n}\r\n";
-}
-
 class EveryPartClassOnScreen : public ApplicationTest {};
 
-TEST_F(EveryPartClassOnScreen, AWindowHoldsAPartOfEveryClassEachInItsCell)
+// The extractor's window of every class (the 'Wind' its test writes): the plain window
+// row's sample holding a part of every class that sits in a node part, each in its cell.
+TEST_F(EveryPartClassOnScreen, TheWindowOfEveryClassDrawsEachClassInItsCell)
 {
     ResourceFileBuilder b;
     KFAddMenuArtwork(b);
@@ -74,44 +63,42 @@ TEST_F(EveryPartClassOnScreen, AWindowHoldsAPartOfEveryClassEachInItsCell)
     KFAddTabArtwork(b);
     KFAddCollapsibleArtwork(b);
     KFAddHierarchicalListArtwork(b);
-    const std::string window = WindowRecord();
+    const std::vector<KFPartRecordSample> samples = KFPartTableSamples();
+    const std::string window = KFEveryClassTreeRecord(samples, "TKFWindow");
+    ASSERT_FALSE(window.empty());
     b.Add(KFCode("Wind"), 128, std::vector<uint8_t>(window.begin(), window.end()));
     OpenResources(b);
     TKRCountedPtr<TKFLeafPart> made;
     TKFWindow::CreateFromResource(128, made);
     ASSERT_TRUE(made);
-    auto* frameWindow = static_cast<TKFWindow*>(made.Get());
-    TKRCountedPtr<GroundPart> ground;
-    TKRCountedPtrOut<GroundPart>(&ground).AdoptNew(new GroundPart);
-    ground->SetBounds(TKRRect(0, 0, kWidth, kHeight), false, false);
-    frameWindow->AddChild(ground);
+    auto* frameWindow = dynamic_cast<TKFWindow*>(made.Get());
+    ASSERT_NE(frameWindow, nullptr);
 
-    // One cell per class that sits in a node part, in the table's order.
+    // The cells, in the order the window's content holds them.
+    TKFLeafPart* found = frameWindow->FindPartByIDPtr(2, nullptr);
+    auto* content = dynamic_cast<TKFNodePart*>(found);
+    ASSERT_NE(content, nullptr);
     std::vector<TKRRect> cells;
     std::vector<std::string> names;
-    for (const KFPartRecordSample& sample : KFPartTableSamples()) {
-        // A windoid builds its adornments for itself; they draw for their windoid only.
-        const std::string& name = sample.className;
-        const std::string adornment = "Adornment";
-        if (sample.resourceType != KFCode("Node") ||
-            (name.size() > adornment.size() &&
-             name.compare(name.size() - adornment.size(), adornment.size(), adornment) == 0))
-            continue;
-        TKRCountedPtr<TKFLeafPart> part = KFReadPartRecord(sample.record);
-        ASSERT_TRUE(part) << sample.className;
-        const int32_t index = static_cast<int32_t>(cells.size());
-        const int32_t left = (index % kColumns) * kCellWidth + kMargin;
-        const int32_t top = (index / kColumns) * kCellHeight + kMargin;
-        const TKRRect cell(left, top, left + kCellWidth - 2 * kMargin,
-                           top + kCellHeight - 2 * kMargin);
-        ground->AddChild(part);
-        part->SetBounds(cell, false, false);
-        cells.push_back(cell);
-        names.push_back(sample.className);
+    const TKRCountedPtrArray<TKFLeafPart>& parts = content->GetChildrenConst();
+    for (uint32_t i = 0; i < parts.GetCount(); ++i) {
+        cells.push_back(KFEveryClassCell(i));
+        names.push_back(parts[i]->GetClassName());
     }
-    ASSERT_LE(cells.size(), size_t(kColumns * (kHeight / kCellHeight)));
+    ASSERT_GT(cells.size(), 60u);
+    TKRPoint size;
+    content->GetSize(size);
+    const int32_t kWidth = size.x;
+    const int32_t kHeight = size.y;
+    TKRCountedPtr<GroundPart> groundPart;
+    TKRCountedPtrOut<GroundPart>(&groundPart).AdoptNew(new GroundPart);
+    groundPart->SetBounds(TKRRect(0, 0, kWidth, kHeight), false, false);
+    frameWindow->InsertChild(groundPart, frameWindow);
 
+    // The window as large as its content ('FitW': the window takes its part's size).
+    frameWindow->SetBounds(TKRRect(0, 0, kWidth, kHeight), false, false);
     frameWindow->Show(true, true);
+    frameWindow->SetPlatformBounds(TKRRect(20, 20, 20 + kWidth, 20 + kHeight), true, true);
     KFWindowPump pump;
     pump.windows = {frameWindow};
     HWND handle = static_cast<HWND>(frameWindow->GetPlatformWindowPtr()->GetNativeHandle());
@@ -130,33 +117,24 @@ TEST_F(EveryPartClassOnScreen, AWindowHoldsAPartOfEveryClassEachInItsCell)
         ASSERT_TRUE(context);
         frameWindow->DrawInContext(context, TKRRect(0, 0, kWidth, kHeight));
     }
-    ValidateRect(handle, nullptr);
-    HDC windowDC = GetDC(handle);
     HDC bufferDC = static_cast<HDC>(buffer->BeginDrawing());
     ASSERT_NE(bufferDC, nullptr);
-    BitBlt(windowDC, 0, 0, kWidth, kHeight, bufferDC, 0, 0, SRCCOPY);
-    buffer->EndDrawing();
-    ReleaseDC(handle, windowDC);
-    GdiFlush();
-    for (int i = 0; i < 10; ++i) {
-        MSG pending;
-        while (PeekMessageW(&pending, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&pending);
-        Sleep(30);
-    }
-    const RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    EXPECT_TRUE(KRSaveScreenRect(KRScreenshotFolder() + L"\\every-part-class.bmp", screen));
+    // The picture is the window's drawing itself, wherever the platform puts the window.
+    const RECT drawing = {0, 0, kWidth, kHeight};
+    EXPECT_TRUE(
+        KRSaveDeviceRect(KRScreenshotFolder() + L"\\every-part-class.bmp", bufferDC, drawing));
 
     // Most classes draw something of their own in their cell; the ground shows round it.
-    POINT origin = {0, 0};
-    ClientToScreen(handle, &origin);
+    const auto pixel = [bufferDC](int32_t x, int32_t y) {
+        return KRPixelFromColorRef(GetPixel(bufferDC, x, y));
+    };
     size_t drawn = 0;
     std::string blank;
     for (size_t i = 0; i < cells.size(); ++i) {
         bool marked = false;
         for (int32_t y = cells[i].top; y < cells[i].bottom && !marked; y += 2)
             for (int32_t x = cells[i].left; x < cells[i].right && !marked; x += 2)
-                marked = !KRNearColor(KRScreenPixel(origin.x + x, origin.y + y), kGround, 6);
+                marked = !KRNearColor(pixel(x, y), kGround, kGroundTolerance);
         drawn += marked;
         if (!marked)
             blank += " " + names[i];
@@ -164,8 +142,12 @@ TEST_F(EveryPartClassOnScreen, AWindowHoldsAPartOfEveryClassEachInItsCell)
     std::printf("[ CLASSES  ] %u of %u cells drawn; blank:%s\n", unsigned(drawn),
                 unsigned(cells.size()), blank.c_str());
     EXPECT_GT(drawn, cells.size() / 2) << "blank:" << blank;
-    EXPECT_TRUE(
-        KRNearColor(KRScreenPixel(origin.x + kMargin / 2, origin.y + kMargin / 2), kGround, 6));
+    // Between the cells the ground shows.
+    EXPECT_TRUE(KRNearColor(pixel(KFEveryClassMargin / 2, KFEveryClassMargin / 2), kGround,
+                            kGroundTolerance));
+    EXPECT_TRUE(KRNearColor(pixel(KFEveryClassCellWidth - 1, KFEveryClassCellHeight - 1), kGround,
+                            kGroundTolerance));
+    buffer->EndDrawing();
 
     frameWindow->Close();
     made = nullptr;
