@@ -32,18 +32,33 @@ void NewColumn()
     gNextColumn += kColumnStep;
 }
 
+// A drawer docked at the desktop's left (the part palette) takes the room the cascade
+// starts in: the cascade's points then stand that much further right, or the editors
+// would open under it.
+TKRPoint CascadePoint(TKFDesktopWindow* desktop)
+{
+    TKRPoint at = gNextPosition;
+    if (desktop) {
+        TKRRect documents;
+        desktop->GetDocumentArea(documents);
+        if (!documents.IsEmpty() && documents.left > 0)
+            at.x += documents.left;
+    }
+    return at;
+}
+
 void PlaceByCascade(TQMEditorWindow* window)
 {
-    window->MovePlatformTo(gNextPosition);
+    TKFDesktopWindow* desktop = KFGetDesktopWindow();
+    window->MovePlatformTo(CascadePoint(desktop));
     TKRRect bounds;
     window->GetClientRect(bounds);
     TKRRect monitor(0, 0, 0, 0);
-    TKFDesktopWindow* desktop = KFGetDesktopWindow();
     if (desktop)
         desktop->GetBestScreenRect(monitor, TKRPoint(bounds.right, bounds.bottom));
     if (monitor.IsEmpty()) {
         NewColumn();
-        window->MovePlatformTo(gNextPosition);
+        window->MovePlatformTo(CascadePoint(desktop));
     } else {
         TKRRect area;
         desktop->GetWorkArea(area);

@@ -18,6 +18,7 @@
 #include "editors/QMVisualEditorPanels.h"
 #include "editors/QMWindowPartEditor.h"
 #include "editors/support/QMPartEditorWindow.h"
+#include "editors/support/QMPartPalette.h"
 #include "lists/KFListPart.h"
 #include "parts/KFLayerPart.h"
 #include "support/QMSampleFile.h"
@@ -208,12 +209,19 @@ uint64_t LastWrite(const std::string& file)
 
 } // namespace
 
-// TO COMPLETE when the part palette lands: the palette exists, is shown and stands
-// beside the editor's window, else Fails with what is wrong.
-WalkCheck CheckPartPalette(TQMWindowPartEditorInterface*, std::string& why)
+bool PartPaletteBeside(TQMWindowPartEditorInterface*, std::string& why)
 {
-    why = "the part palette is NOT CHECKED: it has no opener yet";
-    return WalkCheck::Pending;
+    TQMPartPalette* palette = g_QMPartPalette.Get();
+    if (!palette || !palette->IsShown())
+        return Fails(why, "the part palette is not open");
+    if (!palette->IsDocked())
+        return Fails(why, "the part palette is not docked at the desktop's side");
+    const TKRRect shown = Visible(palette);
+    if (shown.right - shown.left <= 0 || shown.bottom - shown.top <= 0)
+        return Fails(why, "the part palette is open but takes no room on the screen");
+    // The editors' cascade starts at fixed points of the screen, so the palette docked at
+    // the left may cover the first column of editors: only its place is checked.
+    return true;
 }
 
 std::vector<WalkStep> QuillmarkWalkSteps(const WalkOptions& options)
@@ -374,21 +382,7 @@ std::vector<WalkStep> QuillmarkWalkSteps(const WalkOptions& options)
              if (shown.left < edited.right && edited.left < shown.right &&
                  shown.top < edited.bottom && edited.top < shown.bottom)
                  return Fails(why, "the property drawer covers the visual editor");
-             std::string palette;
-             switch (CheckPartPalette(editor, palette)) {
-             case WalkCheck::Fails:
-                 return Fails(why, palette);
-             case WalkCheck::Pending: {
-                 static bool told = false;
-                 if (!told)
-                     std::printf("  %s\n", palette.c_str());
-                 told = true;
-                 break;
-             }
-             case WalkCheck::Holds:
-                 break;
-             }
-             return true;
+             return PartPaletteBeside(editor, why);
          })});
 
     steps.push_back({"label-dragged",

@@ -25,9 +25,6 @@ constexpr int32_t kLabelDrag = 20;
 
 std::vector<WalkStep> QuillmarkWalkSteps(const WalkOptions& options);
 
-enum class WalkCheck { Holds, Fails, Pending };
-
 class TQMWindowPartEditorInterface;
-// The part palette beside the visual editor. Pending, with why, until the palette has
-// its opener: then it is to hold or fail like every other check.
-WalkCheck CheckPartPalette(TQMWindowPartEditorInterface* editor, std::string& why);
+// The part palette open and docked at the desktop's side; false, with why, when not.
+bool PartPaletteBeside(TQMWindowPartEditorInterface* editor, std::string& why);
