@@ -1,8 +1,8 @@
 // The visual editor's panels on the screen, in a desktop laid out the way the program
 // lays it out (the property drawer's place at the right, the part palette's at the left,
 // the documents between): an editor window with its button selected, the drawer showing
-// the button's panel and the palette with its samples. The middle of the lower half is
-// kept free for the part hierarchy window. A picture is kept under the build folder.
+// the button's panel, the palette with its samples and the editor's part hierarchy window
+// below the document. A picture is kept under the build folder.
 #include <windows.h>
 // The part classes' GetClassName, not the system's.
 #undef GetClassName
@@ -24,6 +24,8 @@
 #include "editors/QMWindowPartEditor.h"
 #include "editors/parteditors/QMPartEditorPlugin.h"
 #include "editors/parteditors/QMPartKind.h"
+#include "editors/support/QMPartHierarchyPart.h"
+#include "editors/support/QMPartHierarchyWindow.h"
 #include "kflayout/KFBinaryLayout.h"
 #include "kflayout/KFLayoutLeaf.h"
 #include "parts/KFNodePart.h"
@@ -190,6 +192,11 @@ TEST(EditorPanelsOnScreen, AnEditorItsDrawerAndThePalette)
     TKFLeafPart* button = root->FindPartByIDPtr(12, nullptr);
     ASSERT_TRUE(button);
 
+    // The editor's part hierarchy opens below the document, where it opens by itself.
+    editor->DoCommand(QMOpenHierarchyCommand);
+    auto* hierarchy = dynamic_cast<TQMPartHierarchyWindow*>(editor->FindHierarchyWindow());
+    ASSERT_TRUE(hierarchy);
+    ASSERT_TRUE(hierarchy->GetHierarchyPart());
     TQMPartPalette* palette = QMOpenPartPalette(false);
     ASSERT_TRUE(palette);
     EXPECT_TRUE(palette->IsDocked()) << "in the layout's 'PalT'";
@@ -227,7 +234,9 @@ TEST(EditorPanelsOnScreen, AnEditorItsDrawerAndThePalette)
     EXPECT_LT(paletteRect.right, OnScreen(editor).left);
     EXPECT_GT(drawerRect.left, OnScreen(editor).right - 1);
     EXPECT_GT(CountDiffering(OnScreen(palette->GetPartList())), 100) << "no samples drawn";
+    ASSERT_TRUE(drawer->GetPlugin()) << "the drawer lost its panel";
     EXPECT_GT(CountDiffering(OnScreen(drawer->GetPlugin())), 100) << "no panel drawn";
+    EXPECT_GT(CountDiffering(OnScreen(hierarchy->GetHierarchyPart())), 100) << "no rows drawn";
 
     document->CloseNow();
     document = nullptr;
