@@ -13,6 +13,7 @@
 #include "comsupportui/ComponentTreeExplorerPart.h"
 #include "comsupportui/ComponentTreePart.h"
 #include "comsupportui/ComponentTreePartDragDrop.h"
+#include "comsupportui/ComponentTreeTabs.h"
 #include "comsupportui/ComponentUIPart.h"
 #include "core/KFCode.h"
 #include "core/KFResponder.h"
@@ -315,10 +316,6 @@ void TComponentTreeExplorerAreaPart::FillTabs(IComponentParameters* c, int32_t i
 {
     TKRPoint stripSize;
     strip->GetSize(stripSize);
-    auto* secondary = static_cast<IComponentParameters*>(c->GetSecondaryComponent());
-    TKRCountedPtr<IKFPart> second;
-    if (secondary)
-        secondary->LoadUI(&second);
     TKRCountedPtr<TKFLeafPart> main;
     MakeContent(c, id, main);
     TKRCountedPtr<TComponentUIPart> secondUI, mainUI;
@@ -328,26 +325,8 @@ void TComponentTreeExplorerAreaPart::FillTabs(IComponentParameters* c, int32_t i
     TComponentUIPart::Create(mainUI);
     if (!mainUI)
         KRThrow(KRErrOutOfMemory, KRComponentTreeExplorerSourceFile, kLineNoMainTab);
-    if (secondary && second)
-        secondUI->SetComponent(secondary, false, second.Get(), true);
-    if (main)
-        mainUI->SetComponent(c, false, main->AsPart(), true);
-    TKRDynamicString name, secondName;
-    c->GetName(name);
-    if (secondary)
-        secondary->GetName(secondName);
-    tabs->AddTab(mainUI->AsPart(), name, 0, false, true, false, true);
-    tabs->AddTab(secondUI->AsPart(), secondName, 0, true, true, false, true);
-    TKRPoint a, b;
-    mainUI->GetSize(a);
-    secondUI->GetSize(b);
-    TKRRect bounds;
-    tabs->GetBoundsInParent(bounds);
-    tabs->SetBounds(TKRRect(bounds.left, bounds.top, bounds.left + std::max(a.x, b.x),
-                            bounds.top + std::max(a.y, b.y) + stripSize.y),
-                    false, false);
-    TDataComponent* data = TDataComponent::FromParameters(c);
-    tabs->SetCurrentTab(data ? static_cast<int32_t>(data->GetStateWord() & 0xFu) : 1);
+    KRFillComponentTabs(tabs, stripSize.y, c, main ? main->AsPart() : nullptr, mainUI.Get(),
+                        secondUI.Get());
 }
 
 void TComponentTreeExplorerAreaPart::BuildBody(IComponentParameters* c)

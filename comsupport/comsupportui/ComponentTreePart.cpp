@@ -10,6 +10,7 @@
 #include "KRResourceFile.h"
 #include "comsupportui/ComponentChooser.h"
 #include "comsupportui/ComponentTreePartDragDrop.h"
+#include "comsupportui/ComponentTreeTabs.h"
 #include "comsupportui/ComponentUIPart.h"
 #include "comsupportui/PopupFamilyID.h"
 #include "core/KFCode.h"
@@ -218,11 +219,8 @@ void TComponentTreePart::MakeTabbedInterface(IComponentParameters* component,
     }
     TKRPoint areaSize;
     area->GetSize(areaSize);
-    auto* secondary = static_cast<IComponentParameters*>(component->GetSecondaryComponent());
-    TKRCountedPtr<IKFPart> own, second;
+    TKRCountedPtr<IKFPart> own;
     component->LoadUI(&own);
-    if (secondary)
-        secondary->LoadUI(&second);
     TKRCountedPtr<TComponentUIPart> secondUI, ownUI;
     TComponentUIPart::Create(secondUI);
     if (!secondUI)
@@ -231,33 +229,14 @@ void TComponentTreePart::MakeTabbedInterface(IComponentParameters* component,
     TComponentUIPart::Create(ownUI);
     if (!ownUI)
         KRThrow(KRErrOutOfMemory, KRComponentTreePartSourceFile, KRComponentTreePartLineNoMainTab);
-    if (secondary && second)
-        secondUI->SetComponent(secondary, false, second.Get(), true);
-    if (own)
-        ownUI->SetComponent(component, false, own.Get(), true);
-    TKRDynamicString name, secondName;
-    component->GetName(name);
-    if (secondary)
-        secondary->GetName(secondName);
-    tabs->AddTab(ownUI->AsPart(), name, 0, false, true, false, true);
-    tabs->AddTab(secondUI->AsPart(), secondName, 0, true, true, false, true);
-    TKRPoint a, b;
-    ownUI->GetSize(a);
-    secondUI->GetSize(b);
-    TKRRect bounds;
-    tabs->GetBoundsInParent(bounds);
-    tabs->SetBounds(TKRRect(bounds.left, bounds.top, bounds.left + std::max(a.x, b.x),
-                            bounds.top + std::max(a.y, b.y) + areaSize.y),
-                    false, false);
-    TKRRect whole;
+    KRFillComponentTabs(tabs, areaSize.y, component, own.Get(), ownUI.Get(), secondUI.Get());
+    TKRRect whole, bounds;
     tree->GetBoundsInParent(whole);
     tabs->GetBoundsInParent(bounds);
     tree->SetBounds(TKRRect(whole.left, whole.top,
                             whole.left + std::max(whole.right - whole.left, bounds.right),
                             whole.top + std::max(whole.bottom - whole.top, bounds.bottom)),
                     false, false);
-    TDataComponent* data = TDataComponent::FromParameters(component);
-    tabs->SetCurrentTab(data ? static_cast<int32_t>(data->GetStateWord() & 0xFu) : 1);
     out = tree.Get();
 }
 
