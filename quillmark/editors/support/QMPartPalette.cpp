@@ -137,7 +137,7 @@ void TQMPartPalette::ReadSubParts(TKRiostream& stream)
             y += size.y;
         }
     }
-    while (fDescriptions.size() < fPartList->GetChildCount())
+    while (fDescriptions.size() < static_cast<size_t>(fPartList->GetChildCount()))
         fDescriptions.push_back(TKRString255(QMPartPaletteNoDescription));
     TKRCountedPtr<TKFLeafPart> dialog;
     KFLoadPartFromResource(KFCode("Dlog"), QMPartPaletteDescriptionDialogID, &dialog, false);

@@ -192,8 +192,9 @@ TEST_F(PresetPartTest, AGroupWithoutFoldersAlertsOnlyInADialog)
         fPart->SetGroup(group);
         fPart->RebuildView();
         ASSERT_EQ(alerts.alerts.size(), inDialog ? 2u : 0u) << "once per rebuild";
-        if (inDialog)
+        if (inDialog) {
             EXPECT_EQ(alerts.alerts[0].message, "The folder list holds no folders.");
+        }
         EXPECT_EQ(fPart->GetGrid(), nullptr);
     }
 }

@@ -552,8 +552,9 @@ TEST_F(Hierarchy, StopsDraggedSnapBackAtTheNextLayoutUnlessTheRecordFixedThem)
         TQMPartHierarchyPart::Create(broken);
         const RaisedError raised = Raised([&] { ReadTokensInto(broken.Get(), row.tokens); });
         EXPECT_NE(raised.code, 0) << row.tokens;
-        if (row.code != 0)
+        if (row.code != 0) {
             EXPECT_EQ(raised.code, row.code) << row.tokens;
+        }
     }
 }
 

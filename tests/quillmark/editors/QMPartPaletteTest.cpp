@@ -526,8 +526,9 @@ TEST(PartPaletteList, FramesTheSamplesItRedrawsAndItsDropHighlight)
         const std::vector<std::string> pens = context.CallsNamed("SetPen");
         ASSERT_GE(pens.size(), 2u);
         EXPECT_EQ(pens[0], "SetPen(3, 2, 1, rgb(0000,0000,0000))") << "dotted, inverting";
-        if (row.highlight)
+        if (row.highlight) {
             EXPECT_EQ(pens[1], "SetPen(4, 0, 2, rgb(0000,0000,ffff))");
+        }
         EXPECT_EQ(pens.back(), "SetPen(4, 0, 3, rgb(0001,0002,0003))") << "the pen put back";
     }
 }
