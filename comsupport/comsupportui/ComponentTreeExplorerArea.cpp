@@ -55,8 +55,6 @@ enum : int32_t {
     kLineNoSecondaryTab = 1788,
     kLineNoMainTab = 1789,
 };
-constexpr int32_t kTabsID = KFCode("TbsX");
-constexpr int32_t kTabAreaID = KFCode("TabA");
 
 void SetText(TKFLeafPart* part, const TKRString& text)
 {
@@ -283,15 +281,10 @@ void TComponentTreeExplorerAreaPart::MakeTabbedInterface(IComponentParameters* c
 {
     out = nullptr;
     TKRCountedPtr<TKFLeafPart> tree;
-    KFLoadPartFromResource(kNodeType, KRComponentTreeTabsNodeID, &tree, false);
-    if (!tree)
+    TKFTabPart* tabs = nullptr;
+    TKFLeafPart* strip = nullptr;
+    if (!KRLoadComponentTabsTree(tree, tabs, strip))
         return;
-    auto* tabs = dynamic_cast<TKFTabPart*>(tree->FindPartByIDPtr(kTabsID, nullptr));
-    TKFLeafPart* strip = tree->FindPartByIDPtr(kTabAreaID, nullptr);
-    if (!tabs || !strip) {
-        tree->Close();
-        return;
-    }
     // A tree that fails half way is nobody's: it is closed before the failure goes on.
     try {
         FillTabs(c, id, tabs, strip);
@@ -300,13 +293,7 @@ void TComponentTreeExplorerAreaPart::MakeTabbedInterface(IComponentParameters* c
         throw;
     }
     // The loaded tree holds the tab part: it grows with it.
-    TKRRect whole, bounds;
-    tree->GetBoundsInParent(whole);
-    tabs->GetBoundsInParent(bounds);
-    tree->SetBounds(TKRRect(whole.left, whole.top,
-                            whole.left + std::max(whole.right - whole.left, bounds.right),
-                            whole.top + std::max(whole.bottom - whole.top, bounds.bottom)),
-                    false, false);
+    KRGrowAroundTabs(tree.Get(), tabs);
     tree->SetPersistent(false);
     out = tree.Get();
 }

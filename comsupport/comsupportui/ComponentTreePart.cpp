@@ -29,8 +29,6 @@ constexpr int32_t kButtonWidth = 10;
 constexpr int32_t kInitialDivider = 200;
 constexpr uint32_t kPopupID = KFCode("ctpp");
 constexpr uint32_t kMessageTabChanged = 36;
-constexpr int32_t kTabsID = KFCode("TbsX");
-constexpr int32_t kTabAreaID = KFCode("TabA");
 constexpr uint32_t kNodeType = KFCode("Node");
 constexpr uint32_t kSlowStepMilliseconds = 250;
 
@@ -208,15 +206,10 @@ void TComponentTreePart::MakeTabbedInterface(IComponentParameters* component,
 {
     out = nullptr;
     TKRCountedPtr<TKFLeafPart> tree;
-    KFLoadPartFromResource(kNodeType, KRComponentTreeTabsNodeID, &tree, false);
-    if (!tree)
+    TKFTabPart* tabs = nullptr;
+    TKFLeafPart* area = nullptr;
+    if (!KRLoadComponentTabsTree(tree, tabs, area))
         return;
-    auto* tabs = dynamic_cast<TKFTabPart*>(tree->FindPartByIDPtr(kTabsID, nullptr));
-    TKFLeafPart* area = tree->FindPartByIDPtr(kTabAreaID, nullptr);
-    if (!tabs || !area) {
-        tree->Close();
-        return;
-    }
     TKRPoint areaSize;
     area->GetSize(areaSize);
     TKRCountedPtr<IKFPart> own;
@@ -230,13 +223,7 @@ void TComponentTreePart::MakeTabbedInterface(IComponentParameters* component,
     if (!ownUI)
         KRThrow(KRErrOutOfMemory, KRComponentTreePartSourceFile, KRComponentTreePartLineNoMainTab);
     KRFillComponentTabs(tabs, areaSize.y, component, own.Get(), ownUI.Get(), secondUI.Get());
-    TKRRect whole, bounds;
-    tree->GetBoundsInParent(whole);
-    tabs->GetBoundsInParent(bounds);
-    tree->SetBounds(TKRRect(whole.left, whole.top,
-                            whole.left + std::max(whole.right - whole.left, bounds.right),
-                            whole.top + std::max(whole.bottom - whole.top, bounds.bottom)),
-                    false, false);
+    KRGrowAroundTabs(tree.Get(), tabs);
     out = tree.Get();
 }
 
