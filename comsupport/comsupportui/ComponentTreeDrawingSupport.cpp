@@ -4,9 +4,24 @@
 #include "KRResourceFile.h"
 #include "KRUIImage.h"
 #include "KRUIImageDisplay.h"
+#include "comsupportui/ComponentTreePart.h"
 #include "parts/KFSchemeColor.h"
 
 namespace ctdraw {
+
+int16_t PopupWidth(int16_t fallback)
+{
+    TKRResourceHandle* handle = nullptr;
+    if (KRGetResource(KRComponentTreePopupWidthType, KRComponentTreePopupWidthID, handle, true) !=
+            KRNoErr ||
+        !handle)
+        return fallback;
+    TKRHeldResource held(handle);
+    const auto* bytes = static_cast<const uint8_t*>(handle->GetData());
+    if (!bytes || handle->GetSize() < 2)
+        return fallback;
+    return static_cast<int16_t>((bytes[0] << 8) | bytes[1]);
+}
 
 void DrawImageCentred(IKRGraphicContext* context, const TKRRect& clip, const TKRRect& rect,
                       int16_t imageID)

@@ -1,6 +1,6 @@
 // What the component tree part and the explorer's tree pane draw with alike: the
-// scheme's roles, the label style, the drop marks, centred interface images and two
-// rectangle helpers.
+// scheme's roles, the label style, the popup box's width, the drop marks, centred
+// interface images and two rectangle helpers.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,10 @@ inline TKRRect Inset(const TKRRect& r, int32_t dx, int32_t dy)
 {
     return TKRRect(r.left + dx, r.top + dy, r.right - dx, r.bottom - dy);
 }
+
+// The class popup box's width the program's 'ctpw' 1000 gives (a 16-bit big-endian
+// value), else the width given.
+int16_t PopupWidth(int16_t fallback);
 
 // The interface image centred in the rectangle, drawn when it meets the clip; nothing
 // for an empty rectangle or a missing image.

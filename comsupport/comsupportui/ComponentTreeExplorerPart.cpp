@@ -9,6 +9,7 @@
 #include "KRException.h"
 #include "KRIdleTimer.h"
 #include "KRResourceFile.h"
+#include "comsupportui/ComponentTreeDrawingSupport.h"
 #include "comsupportui/ComponentTreePart.h"
 #include "comsupportui/ComponentTreePartDragDrop.h"
 #include "core/KFCode.h"
@@ -188,15 +189,7 @@ TComponentTreeExplorerTreePart::TComponentTreeExplorerTreePart()
         KRThrow(KRErrBadParameter, KRComponentTreeExplorerSourceFile, KRExplorerLineNoFrameOver);
     fPopupFrameOver->LoadFromResource(KRComponentTreePopupFrameOverID);
 
-    TKRResourceHandle* handle = nullptr;
-    if (KRGetResource(KRComponentTreePopupWidthType, KRComponentTreePopupWidthID, handle, true) ==
-            KRNoErr &&
-        handle) {
-        TKRHeldResource held(handle);
-        const auto* bytes = static_cast<const uint8_t*>(handle->GetData());
-        if (bytes && handle->GetSize() >= 2)
-            fPopupWidth = static_cast<int16_t>((bytes[0] << 8) | bytes[1]);
-    }
+    fPopupWidth = ctdraw::PopupWidth(fPopupWidth);
 }
 
 TComponentTreeExplorerTreePart::~TComponentTreeExplorerTreePart() = default;

@@ -9,6 +9,7 @@
 #include "KRPlatform.h"
 #include "KRResourceFile.h"
 #include "comsupportui/ComponentChooser.h"
+#include "comsupportui/ComponentTreeDrawingSupport.h"
 #include "comsupportui/ComponentTreePartDragDrop.h"
 #include "comsupportui/ComponentTreeTabs.h"
 #include "comsupportui/ComponentUIPart.h"
@@ -77,15 +78,7 @@ TComponentTreePart::TComponentTreePart()
                 KRComponentTreePartLineNoFrameOver);
     fPopupFrameOver->LoadFromResource(KRComponentTreePopupFrameOverID);
 
-    TKRResourceHandle* handle = nullptr;
-    if (KRGetResource(KRComponentTreePopupWidthType, KRComponentTreePopupWidthID, handle, true) ==
-            KRNoErr &&
-        handle) {
-        TKRHeldResource held(handle);
-        const auto* bytes = static_cast<const uint8_t*>(handle->GetData());
-        if (bytes && handle->GetSize() >= 2)
-            fPopupWidth = static_cast<int16_t>((bytes[0] << 8) | bytes[1]);
-    }
+    fPopupWidth = ctdraw::PopupWidth(fPopupWidth);
 
     TKRCountedPtrOut<TKFNodePart>(&fCover).AdoptNew(new TComponentTreeCover);
     // Made by the tree, never written with it.
