@@ -76,19 +76,15 @@ std::string Text()
 int main()
 {
     KRInitPlatform();
-    std::unique_ptr<TKROffscreen> screenBuffer(
-        KRNewOffscreen(kWidth, kHeight, 32, 0, 0, true, true));
-    TKRCountedPtr<TKRGraphicContext> screen;
-    KRMakeGraphicContext(screenBuffer.get(), &screen);
-    if (!screen) {
+    KFBenchScreen screen(kWidth, kHeight);
+    if (!screen.context) {
         std::printf("no context on an offscreen\n");
         return 1;
     }
 
     TKRCountedPtr<BenchWindow> window;
     TKRCountedPtrOut<BenchWindow>(&window).AdoptNew(new BenchWindow);
-    static_cast<KFFakePlatformWindow*>(window->GetPlatformWindowPtr())->screen = screen;
-    window->RequestBackBuffer(true);
+    window->ShowOn(screen.context);
     TKRCountedPtr<TKFScrollPart> scroll;
     TKFScrollPart::Create(scroll);
     scroll->SetBounds(TKRRect(0, 0, kWidth, kHeight), false, false);

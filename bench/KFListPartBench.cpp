@@ -58,8 +58,7 @@ Timing Run(TKRGraphicContext* screen, int32_t count)
 {
     TKRCountedPtr<CountingWindow> window;
     TKRCountedPtrOut<CountingWindow>(&window).AdoptNew(new CountingWindow);
-    static_cast<KFFakePlatformWindow*>(window->GetPlatformWindowPtr())->screen = screen;
-    window->RequestBackBuffer(true);
+    window->ShowOn(screen);
     TKRCountedPtr<TKFScrollPart> scroll;
     TKFScrollPart::Create(scroll);
     scroll->SetBounds(TKRRect(20, 10, 220, 310), false, false);
@@ -102,11 +101,8 @@ Timing Run(TKRGraphicContext* screen, int32_t count)
 int main()
 {
     KRInitPlatform();
-    std::unique_ptr<TKROffscreen> screenBuffer(
-        KRNewOffscreen(kWidth, kHeight, 32, 0, 0, true, true));
-    TKRCountedPtr<TKRGraphicContext> screen;
-    KRMakeGraphicContext(screenBuffer.get(), &screen);
-    if (!screen) {
+    KFBenchScreen screen(kWidth, kHeight);
+    if (!screen.context) {
         std::printf("no context on an offscreen\n");
         return 1;
     }
@@ -114,7 +110,7 @@ int main()
     int32_t drawn[2] = {0, 0};
     for (int run = 0; run < kRuns; ++run) {
         for (int s = 0; s < 2; ++s) {
-            const Timing t = Run(screen, kSizes[s]);
+            const Timing t = Run(screen.context, kSizes[s]);
             fill[s].push_back(t.fill);
             redraw[s].push_back(t.redraw);
             drawn[s] = t.drawnCells;

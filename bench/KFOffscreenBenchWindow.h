@@ -11,11 +11,30 @@
 #include "support/KFFakePlatformWindow.h"
 #include "windows/KFWindow.h"
 
+// The screen the benchmark windows are shown on: a 32-bit offscreen and a context on it
+// (null when none can be made).
+struct KFBenchScreen {
+    KFBenchScreen(int32_t width, int32_t height)
+        : buffer(KRNewOffscreen(width, height, 32, 0, 0, true, true))
+    {
+        if (buffer)
+            KRMakeGraphicContext(buffer.get(), &context);
+    }
+    std::unique_ptr<TKROffscreen> buffer;
+    TKRCountedPtr<TKRGraphicContext> context;
+};
+
 class KFOffscreenBenchWindow : public TKFWindow {
 public:
     KFOffscreenBenchWindow(int32_t width, int32_t height)
         : TKFWindow(new KFFakePlatformWindow(Info(width, height)))
     {
+    }
+    // Drawn to the screen's context (not counted by the window), through a back buffer.
+    void ShowOn(TKRGraphicContext* screen)
+    {
+        static_cast<KFFakePlatformWindow*>(GetPlatformWindowPtr())->screen = screen;
+        RequestBackBuffer(true);
     }
     std::vector<std::unique_ptr<TKROffscreen>> buffers;
 

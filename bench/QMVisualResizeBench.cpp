@@ -65,18 +65,14 @@ std::string Tree()
 int Run()
 {
 
-    std::unique_ptr<TKROffscreen> screenBuffer(
-        KRNewOffscreen(kWidth, kHeight, 32, 0, 0, true, true));
-    TKRCountedPtr<TKRGraphicContext> screen;
-    KRMakeGraphicContext(screenBuffer.get(), &screen);
-    if (!screen) {
+    KFBenchScreen screen(kWidth, kHeight);
+    if (!screen.context) {
         std::printf("no context on an offscreen\n");
         return 1;
     }
     TKRCountedPtr<BenchWindow> host;
     TKRCountedPtrOut<BenchWindow>(&host).AdoptNew(new BenchWindow);
-    static_cast<KFFakePlatformWindow*>(host->GetPlatformWindowPtr())->screen = screen;
-    host->RequestBackBuffer(true);
+    host->ShowOn(screen.context);
     TKRCountedPtr<TQMWindowPartEditorInterface> editor;
     TKRCountedPtrOut<TQMWindowPartEditorInterface>(&editor).AdoptNew(
         new TQMWindowPartEditorInterface);
