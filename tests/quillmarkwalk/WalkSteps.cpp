@@ -209,7 +209,7 @@ uint64_t LastWrite(const std::string& file)
 
 } // namespace
 
-bool PartPaletteBeside(TQMWindowPartEditorInterface*, std::string& why)
+bool PartPaletteDocked(std::string& why)
 {
     TQMPartPalette* palette = g_QMPartPalette.Get();
     if (!palette || !palette->IsShown())
@@ -382,7 +382,7 @@ std::vector<WalkStep> QuillmarkWalkSteps(const WalkOptions& options)
              if (shown.left < edited.right && edited.left < shown.right &&
                  shown.top < edited.bottom && edited.top < shown.bottom)
                  return Fails(why, "the property drawer covers the visual editor");
-             return PartPaletteBeside(editor, why);
+             return PartPaletteDocked(why);
          })});
 
     steps.push_back({"label-dragged",

@@ -25,6 +25,5 @@ constexpr int32_t kLabelDrag = 20;
 
 std::vector<WalkStep> QuillmarkWalkSteps(const WalkOptions& options);
 
-class TQMWindowPartEditorInterface;
 // The part palette open and docked at the desktop's side; false, with why, when not.
-bool PartPaletteBeside(TQMWindowPartEditorInterface* editor, std::string& why);
+bool PartPaletteDocked(std::string& why);
