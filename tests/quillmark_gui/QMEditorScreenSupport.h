@@ -18,6 +18,8 @@
 #include "core/QMEditorCreator.h"
 #include "core/QMPreferences.h"
 #include "core/QMWindow.h"
+#include "editors/QMVisualEditorPanels.h"
+#include "editors/support/QMPartPalette.h"
 #include "support/KFTestApplication.h"
 #include "windows/KFDesktopWindow.h"
 
@@ -105,6 +107,21 @@ inline void RunScreenPump(TKFDesktopWindow* desktop, TKFApplication* app)
     SetTimer(handle, 1, 100, nullptr);
     KRRunEventLoopUntil(Route, &pump, &pump.done, &pump.running, nullptr);
     KillTimer(handle, 1);
+}
+
+// The property drawer and part palette a visual editor opens, put away: these desktops
+// have no place for them, and floating where their records put them they would cover
+// the editor.
+inline void PutAwayVisualEditorPanels()
+{
+    TKFDrawerPart* const panels[] = {QMShownPropertyDrawer(), g_QMPartPalette.Get()};
+    for (TKFDrawerPart* panel : panels) {
+        if (!panel || !panel->IsShown())
+            continue;
+        if (panel->IsDocked())
+            panel->DetachFromDesktop();
+        panel->Show(false, false);
+    }
 }
 
 } // namespace qmscreen

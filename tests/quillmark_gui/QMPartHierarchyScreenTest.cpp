@@ -98,6 +98,7 @@ TEST(PartHierarchyOnScreen, TheTreesRowsWithTheButtonSelected)
     TKFLeafPart* button = root->FindPartByIDPtr(12, nullptr);
     ASSERT_TRUE(button);
     editor->SelectPart(button, true);
+    PutAwayVisualEditorPanels();
     ASSERT_TRUE(list->IsSelected(button));
 
     ASSERT_NO_FATAL_FAILURE(RunScreenPump(desktop, app));

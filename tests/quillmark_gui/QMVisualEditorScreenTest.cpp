@@ -18,7 +18,6 @@
 #include "controls/KFStaticTextPart.h"
 #include "controls/KFTextButtonPart.h"
 #include "core/QMDocument.h"
-#include "editors/QMVisualEditorPanels.h"
 #include "editors/QMWindowPartEditor.h"
 #include "parts/KFNodePart.h"
 #include "parts/KFPartRegistry.h"
@@ -93,13 +92,7 @@ TEST(VisualEditorOnScreen, APartTreeWithTheButtonSelected)
     TKFLeafPart* button = root->FindPartByIDPtr(12, nullptr);
     ASSERT_TRUE(button);
     editor->SelectPart(button, true);
-    // The editor opens the property drawer too; this desktop has no place for it, and
-    // floating at its record's place it would cover the editor.
-    if (TQMPartEditorWindow* drawer = QMShownPropertyDrawer()) {
-        if (drawer->IsDocked())
-            drawer->DetachFromDesktop();
-        drawer->Show(false, false);
-    }
+    PutAwayVisualEditorPanels();
 
     ASSERT_NO_FATAL_FAILURE(RunScreenPump(desktop, app));
     const RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
