@@ -154,11 +154,17 @@ void TPresetPart::RebuildView()
         return;
     const TKRCountedPtrArray<TBrowserFolder>& folders = group->GetFolders();
     if (folders.GetCount() > 0) {
-        // The group's row heads the folders' rows.
+        // The group's row heads the folders' rows. It is inserted, not appended, so that
+        // the list opens it with the row that show root (off) gives it; appended it
+        // would start collapsed and shown, hiding every folder under a bare header.
         TKRClassArray<TKRString255> header;
         if (!header.Append(TKRString255(group->GetName())))
             KR_THROW(KRErrOutOfMemory);
-        fRows.row = fList->AppendItem(header, true, false);
+        fRows.row = fList->InsertItem(header, true, false, KFHierarchicalNoItem);
+        TKRArray<uint32_t> open;
+        if (!open.Append(fRows.row))
+            KR_THROW(KRErrOutOfMemory);
+        fList->SetExpandedItems(open, 1);
         uint32_t previous = KFHierarchicalNoItem;
         for (uint32_t i = 0; i < folders.GetCount(); ++i) {
             if (!folders[i])

@@ -3,7 +3,7 @@
 // the first current and framed; a browser window's content part with two groups as tabs
 // over folders of files with previews of their own, one section collapsed; the program's
 // preset dialog on a folder list of files
-// with previews, one selected with its large preview and title; and the new-options
+// with previews, one selected with its large preview, title and comment; and the new-options
 // dialog of the program's data. A picture of the screen is kept under the build folder
 // for each.
 #include "QMBrowserScene.h"
@@ -187,7 +187,26 @@ TEST(BrowserOnScreen, ThePresetDialogWithPreviewsAndTheSelectionsLargePreview)
         const RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
         EXPECT_TRUE(KRSaveScreenRect(KRScreenshotFolder() + L"\\preset-dialog.bmp", screen));
 
-        EXPECT_EQ(scene.Title(), "Round") << "the selected file's name in the title";
+        // The selected file's name and its comment from the folder's description file,
+        // each drawn so that it reads on the dialog's ground: across its first line, pixels
+        // stand far from the ground at the box's empty right end.
+        TKRRect titleBox, commentBox;
+        EXPECT_EQ(scene.Title(&titleBox), "Round") << "the selected file's name in the title";
+        EXPECT_EQ(scene.Comment(&commentBox), "Soft edges for washes");
+        auto brightness = [](uint32_t p) {
+            return int((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF));
+        };
+        auto standingOut = [&](const TKRRect& r) {
+            const int ground = brightness(KRScreenPixel(r.right - 3, r.top + 3));
+            int count = 0;
+            for (int32_t y = r.top + 4; y < r.top + 18 && y < r.bottom; y += 3)
+                for (int32_t x = r.left; x < r.right; ++x)
+                    if (std::abs(brightness(KRScreenPixel(x, y)) - ground) > 300)
+                        ++count;
+            return count;
+        };
+        EXPECT_GT(standingOut(titleBox), 8) << "the title reads on its ground";
+        EXPECT_GT(standingOut(commentBox), 8) << "the comment reads on its ground";
         // The large preview shows the selected file's picture: its colour above the
         // band across it.
         const TKRRect box = scene.LargePreviewOnScreen();

@@ -25,6 +25,15 @@ namespace {
 constexpr uint32_t kKind = KFCode("Sdlg");
 constexpr int32_t kSide = 64;
 
+// The Brushes folder's description file: the files' names and comments.
+constexpr const char kDescriptions[] =
+    "{\r\nname \"Brushes\"\r\n"
+    "file {\r\nfNam \"Chalk.dlg\"\r\ndNam \"Chalk\"\r\ncomm \"Dry and grainy\"\r\ndemo 0\r\n}\r\n"
+    "file {\r\nfNam \"Round.dlg\"\r\ndNam \"Round\"\r\ncomm \"Soft edges for washes\"\r\n"
+    "demo 0\r\n}\r\n"
+    "file {\r\nfNam \"Square.dlg\"\r\ndNam \"Square\"\r\ncomm \"Hard flat strokes\"\r\n"
+    "demo 0\r\n}\r\n}\r\n";
+
 // Each file's colour: by the first letter of its name.
 uint32_t ColourOf(const std::string& path)
 {
@@ -117,6 +126,7 @@ bool QMPresetDialogScene::Start()
                                          {"Lists\\Brushes\\Round.dlg", "r"},
                                          {"Lists\\Brushes\\Square.dlg", "s"},
                                          {"Lists\\Brushes\\Chalk.dlg", "c"},
+                                         {"Lists\\Brushes\\Folder Info.txt", kDescriptions},
                                          {"Lists\\Shapes", nullptr},
                                          {"Lists\\Shapes\\Star.dlg", "t"}}))
         return false;
@@ -176,15 +186,29 @@ uint32_t QMPresetDialogScene::SelectedColour() const
     return ColourOf(path.GetCString());
 }
 
-std::string QMPresetDialogScene::Title()
+std::string QMPresetDialogScene::Shown(int32_t partID, TKRRect* onScreen)
 {
-    TKFLeafPart* title = fParts->browser->FindPartByIDPtr(KFPresetTitleID, nullptr);
-    auto* text = dynamic_cast<TKFStaticTextPart*>(title);
+    TKFLeafPart* part = fParts->browser->FindPartByIDPtr(partID, nullptr);
+    auto* text = dynamic_cast<TKFStaticTextPart*>(part);
     if (!text)
         return std::string();
+    if (onScreen) {
+        text->GetLocalBounds(*onScreen);
+        text->LocalToScreenRect(*onScreen);
+    }
     TKRDynamicString shown;
     text->GetValue(&shown, KFValueTypeString);
     return shown.GetCString();
+}
+
+std::string QMPresetDialogScene::Title(TKRRect* onScreen)
+{
+    return Shown(KFPresetTitleID, onScreen);
+}
+
+std::string QMPresetDialogScene::Comment(TKRRect* onScreen)
+{
+    return Shown(KFPresetInfoID, onScreen);
 }
 
 void QMPresetDialogScene::Stop()

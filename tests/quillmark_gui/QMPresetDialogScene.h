@@ -1,7 +1,7 @@
 // The preset dialog's screen scene, kept apart from the system's headers: a 'Bfam'
 // kind whose component paints each file's preview in a colour of its own, a temporary
-// folder list of two folders of such files, and the program's preset dialog prepared on
-// it with the second file of the first folder selected.
+// folder list of two folders of such files (the first describes its files), and the
+// program's preset dialog prepared on it with the second file of the first folder selected.
 #pragma once
 
 #include <cstdint>
@@ -23,14 +23,16 @@ public:
     // The kind, the folders and the dialog (not yet shown); false when one is missing.
     bool Start();
     TKFBaseWindow* Dialog() const;
-    // The large preview's box on the screen, the selected file's colour (0xRRGGBB) and
-    // the title the dialog shows.
+    // The large preview's box on the screen, the selected file's colour (0xRRGGBB), and
+    // the title and comment the dialog shows, with their boxes on the screen when asked.
     TKRRect LargePreviewOnScreen();
     uint32_t SelectedColour() const;
-    std::string Title();
+    std::string Title(TKRRect* onScreen = nullptr);
+    std::string Comment(TKRRect* onScreen = nullptr);
     void Stop();
 
 private:
+    std::string Shown(int32_t partID, TKRRect* onScreen);
     struct Parts;
     std::unique_ptr<Parts> fParts;
 };

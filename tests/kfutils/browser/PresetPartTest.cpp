@@ -210,6 +210,13 @@ TEST_F(PresetPartTest, TheFirstFolderShowsWithItsFirstValidFile)
     EXPECT_EQ(fPart->RowOf(group->GetFolders()[1]), KFHierarchicalNoItem) << "not on disk";
     ASSERT_NE(fPart->RowOf(one), KFHierarchicalNoItem);
     ASSERT_NE(fPart->RowOf(two), KFHierarchicalNoItem);
+    // The group's row has no row of its own and stays open: the folders are the first
+    // rows the list shows.
+    int32_t row = -1;
+    EXPECT_TRUE(fList->GetItemRow(fPart->RowOf(one), row));
+    EXPECT_EQ(row, 0);
+    EXPECT_TRUE(fList->GetItemRow(fPart->RowOf(two), row));
+    EXPECT_EQ(row, 1);
     EXPECT_EQ(fList->GetSelection().GetCount(), 1u);
     EXPECT_EQ(fList->GetSelection()[0], fPart->RowOf(one));
     TKRCountedPtr<TBrowserFolderGrid> grid(fPart->GetGrid());
