@@ -439,27 +439,38 @@ TEST_F(BuiltData, ThePickersArtworkIsTheFrameAndTwoBodiesOverTheirImages)
     }
 }
 
-TEST_F(BuiltData, EveryDialogDrawsTheProgramsGroundBehindItsParts)
+TEST_F(BuiltData, EveryDialogAndWindowDrawsTheProgramsGroundBehindItsParts)
 {
     const std::vector<uint8_t> body = Resource(Code("Body"), 10060);
     const std::string bodyText(body.begin(), body.end());
     EXPECT_EQ(bodyText.rfind("Body {\r\nBImg {\r\nImag 10060", 0), 0u) << bodyText;
     EXPECT_FALSE(Resource(Code("UImg"), 10060).empty());
-    // Without it a dialog's parts stand on black, where its dark texts do not show.
-    int dialogs = 0;
+    // Without it a window's parts stand on black, where its dark texts do not show. The
+    // visual editor's window alone shows the edited window's own look.
+    constexpr int16_t kVisualEditorWindow = 12005;
+    int dialogs = 0, windows = 0;
     for (const char* name : kSources) {
         const std::string path = std::string(QM_RESOURCE_SOURCES) + name;
         for (const TBuiltResource& resource : KRReadResourceSource(path, ReadWhole(path))) {
             const std::string text(resource.bytes.begin(), resource.bytes.end());
-            if (resource.type != Code("Dlog") ||
-                text.find("\r\nWnLy dlog\r\n") == std::string::npos)
+            std::string layout;
+            if (resource.type == Code("Dlog") &&
+                text.find("\r\nWnLy dlog\r\n") != std::string::npos) {
+                layout = "dlog";
+                ++dialogs;
+            } else if (resource.type == Code("Wind") && resource.id != kVisualEditorWindow &&
+                       text.find("\r\nWnLy docu\r\n") != std::string::npos) {
+                layout = "docu";
+                ++windows;
+            } else {
                 continue;
-            ++dialogs;
-            EXPECT_NE(text.find("\r\nWnLy dlog\r\nNorB 10060\r\n"), std::string::npos)
+            }
+            EXPECT_NE(text.find("\r\nWnLy " + layout + "\r\nNorB 10060\r\n"), std::string::npos)
                 << name << " " << resource.id;
         }
     }
     EXPECT_GE(dialogs, 20);
+    EXPECT_GE(windows, 15);
 }
 
 TEST_F(BuiltData, TheComponentTreesArtworkCursorPopupWidthAndDropQuestion)
