@@ -24,7 +24,7 @@
 #include "comsupportui/ComponentStreamers.h"
 #include "comsupportui/ComponentUIPart.h"
 #include "comsupportui/SingleComponentChooser.h"
-#include "controls/KFButtonPart.h"
+#include "controls/KFTextButtonPart.h"
 #include "support/KFFakeWindowPart.h"
 #include "support/KFPartTestSupport.h"
 #include "support/KFRecordingAlertPresenter.h"
@@ -79,22 +79,28 @@ void MakePresetFileKind(TKRCountedPtr<TComponent>& out)
     out->SetImplementation(static_cast<TKRCountedObject*>(kind.Get()));
 }
 
-// A preset panel of push buttons, as the program's panels hold them.
+// A preset panel of text buttons, as the program's panels hold them.
 std::vector<uint8_t> ButtonPanel()
 {
+    struct Button {
+        uint32_t id;
+        const char* title;
+    };
     TKRCountedPtr<TKFNodePart> node;
     TKFNodePart::Create(node);
     node->SetPersistent(true);
-    node->SetBounds(TKRRect(0, 0, 66, 16), false, false);
-    int32_t left = 0;
-    for (uint32_t id : {FourCC("open"), FourCC("prst"), FourCC("save")}) {
-        TKRCountedPtr<TKFButtonPart> button;
-        TKFButtonPart::Create(button);
+    node->SetBounds(TKRRect(0, 0, 146, 16), false, false);
+    int32_t left = 2;
+    for (const Button& b : {Button{FourCC("open"), "Open"}, Button{FourCC("prst"), "Presets"},
+                            Button{FourCC("save"), "Save"}}) {
+        TKRCountedPtr<TKFTextButtonPart> button;
+        TKFTextButtonPart::Create(button);
         button->SetPersistent(true);
-        button->SetPartID(static_cast<int32_t>(id));
-        button->SetBounds(TKRRect(left, 0, left + 20, 16), false, false);
+        button->SetPartID(static_cast<int32_t>(b.id));
+        button->SetTitle(TKRDynamicString(b.title));
+        button->SetBounds(TKRRect(left, 1, left + 46, 15), false, false);
         node->AddChild(button.Get());
-        left += 22;
+        left += 48;
     }
     const std::string record = KFWrittenRecord(node.Get());
     node->Close();
@@ -163,9 +169,11 @@ protected:
         db->GetFamilies().SetCount(0);
         db->GetGroups().SetCount(0);
         db->SetCurrentGroupKey(0);
-        parent->RemoveFromParent();
-        fWindow->Close();
-        fWindow = nullptr;
+        if (fWindow) {
+            parent->RemoveFromParent();
+            fWindow->Close();
+            fWindow = nullptr;
+        }
         ChooserTest::TearDown();
         fKinds.reset();
         ShSetPresetServices(fServicesBefore);
@@ -206,7 +214,7 @@ protected:
     void ClickPresets(std::function<void()> inDialog)
     {
         TKFLeafPart* button = chooser->GetPresetPanel()->FindPartByIDPtr(FourCC("prst"), nullptr);
-        ASSERT_NE(dynamic_cast<TKFButtonPart*>(button), nullptr);
+        ASSERT_NE(dynamic_cast<TKFTextButtonPart*>(button), nullptr);
         TKRPoint inside(5, 5);
         button->LocalToScreenPoint(inside);
         pump.input.buttons = {true, false};
