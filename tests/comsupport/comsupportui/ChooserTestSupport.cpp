@@ -29,9 +29,7 @@ void ChooserTest::SetUp()
     std::vector<std::string> alerts(18, "other");
     alerts[17] = "The preset is of another class.";
     resources.Add(FourCC("STR#"), KRPresetAlertList, KRStringListBytes(alerts));
-    resources.Add(FourCC("Node"), KRPresetPanelPlain,
-                  KRTestTreeRecord({FourCC("open"), FourCC("prst"), FourCC("save")}));
-    resources.Add(FourCC("Node"), KRPresetPanelNamed, KRTestTreeRecord({FourCC("open")}));
+    AddPresetPanels();
     AddClasses();
     Register();
     KRMessageParent::Create(parent);
@@ -54,6 +52,13 @@ void ChooserTest::ScriptHost()
     gShUtilities->RegisterInterface(IID_IShFileTypeServices, &dialogs);
     gShUtilities->RegisterInterface(IID_IShPresetServices, &presets);
     fStoreBefore = ShSetPresetStore(&presets);
+}
+
+void ChooserTest::AddPresetPanels()
+{
+    resources.Add(FourCC("Node"), KRPresetPanelPlain,
+                  KRTestTreeRecord({FourCC("open"), FourCC("prst"), FourCC("save")}));
+    resources.Add(FourCC("Node"), KRPresetPanelNamed, KRTestTreeRecord({FourCC("open")}));
 }
 
 int32_t ChooserTest::Value(IComponentParameters* component)

@@ -182,6 +182,8 @@ protected:
     void TearDown() override;
     // Further classes of the family, added before it is registered.
     virtual void AddClasses() {}
+    // The preset panels ('Node' 10012 and 10013); the plain one has all three buttons.
+    virtual void AddPresetPanels();
     // The host answers with the scripted services from now on.
     void ScriptHost();
     static int32_t Value(IComponentParameters* component);

@@ -437,8 +437,10 @@ void ComponentUITest::SetUp()
     Classes().clear();
     KRTestImplementation::Log().clear();
     TComponentServer* server = KRCreateComponentServer();
-    server->RegisterFamily(TKRString63("Test family"), nullptr, kTestFamily, TDataComponent::Create,
-                           KRNoClassCode, -1, 1, false);
+    const std::string second = FamilySecondText();
+    const TKRDynamicString secondText(second.c_str());
+    server->RegisterFamily(TKRString63("Test family"), second.empty() ? nullptr : &secondText,
+                           kTestFamily, TDataComponent::Create, KRNoClassCode, -1, 1, false);
     ShCreateHostUtilities();
 }
 

@@ -219,6 +219,8 @@ class ComponentUITest : public ApplicationTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The family's second name (none when empty), which a preset chooser is given.
+    virtual std::string FamilySecondText() { return std::string(); }
 
     // Adds the class's resources under the next id.
     KRTestClass& AddClass(KRTestClass type);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BrowserDialogTestSupport.h"
 #include "BrowserFileTestSupport.h"
 #include "KRstrstream.h"
 #include "browser/BrowserDialog.h"
@@ -67,42 +68,6 @@ void MakeDialogComponent(TKRCountedPtr<TComponent>& out)
     TKRCountedPtrOut<DialogKind>(&kind).AdoptNew(new DialogKind);
     kind->AddRef();
     out->SetImplementation(static_cast<TKRCountedObject*>(kind.Get()));
-}
-
-// The dialog with its preset part and the part's children, as a resource holds it, or,
-// with read, as read from one.
-TKRCountedPtr<TBrowserDialog> DialogTree(bool read)
-{
-    TKRCountedPtr<TBrowserDialog> dialog;
-    TBrowserDialog::Create(dialog);
-    TKRCountedPtr<TPresetPart> preset;
-    TPresetPart::Create(preset);
-    preset->SetPartID(KFBrowserDialogPresetID);
-    preset->SetBounds(TKRRect(0, 0, 600, 400), false, false);
-    TKRCountedPtr<TKFHierarchicalListPart> list;
-    TKFHierarchicalListPart::Create(list);
-    list->SetPartID(KFPresetListID);
-    list->SetBounds(TKRRect(0, 0, 150, 400), false, false);
-    TKRCountedPtr<TKFNodePart> scroller;
-    TKFNodePart::Create(scroller);
-    scroller->SetPartID(KFPresetScrollerID);
-    scroller->SetBounds(TKRRect(160, 100, 600, 400), false, false);
-    TKRCountedPtr<TKFStaticTextPart> position, title;
-    TKFStaticTextPart::Create(position);
-    position->SetPartID(KFPresetScrollID);
-    TKFStaticTextPart::Create(title);
-    title->SetPartID(KFPresetTitleID);
-    title->SetBounds(TKRRect(300, 20, 580, 40), false, false);
-    for (TKFLeafPart* child :
-         std::vector<TKFLeafPart*>{list.Get(), scroller.Get(), position.Get(), title.Get()})
-        preset->AddChild(child);
-    preset->SetPartVersion(1);
-    if (read) {
-        TKRstrstream empty(KRTranscoderUTF8);
-        preset->ReadSubParts(empty);
-    }
-    dialog->AddContentPart(preset, false);
-    return dialog;
 }
 
 class BrowserDialogTest : public BrowserTest {
@@ -303,23 +268,9 @@ protected:
                     KFResourceText(KFWrittenRecord(tree.Get())));
         tree->Close();
     }
-    // The dialog being run: the one that holds the first responder.
-    static TBrowserDialog* Running()
-    {
-        auto* part = dynamic_cast<TKFLeafPart*>(KFGetFirstResponderPtr());
-        for (; part; part = dynamic_cast<TKFLeafPart*>(part->GetParentPtr()))
-            if (auto* dialog = dynamic_cast<TBrowserDialog*>(part))
-                return dialog;
-        return nullptr;
-    }
+    static TBrowserDialog* Running() { return RunningBrowserDialog(); }
     void Then(std::function<void()> f) { app->PostAction(new KFScriptedStep(std::move(f))); }
-    static void Return()
-    {
-        TKRPlatformEvent key;
-        key.character = 13;
-        ASSERT_NE(KFGetFirstResponderPtr(), nullptr);
-        KFGetFirstResponderPtr()->HandleCommandKey(&key);
-    }
+    static void Return() { PressReturn(); }
     KRErr Choose(TKRCountedPtr<IKRFile>& file, uint32_t kind = kDialogClass)
     {
         return KFBrowserPresetServices()->ChoosePreset(TKRDynamicString("\\Lists"), kind, -1,
