@@ -366,9 +366,17 @@ void TQMPartHierarchyPart::DrawRow(IKRGraphicContext* context, const QMHierarchy
         const int32_t width = int32_t(context->GetTextWidth(name));
         context->FillRectWithColor(TKRRect(nameLeft, top, nameLeft + width + 2, bottom),
                                    fSelectionColor);
+        // Dark text would hardly read on the selection's blue.
+        TKRColorRGB16 text(0, 0, 0);
+        context->GetTextColor(text);
+        context->SetTextColor(TKRColorRGB16(0xFFFF, 0xFFFF, 0xFFFF));
+        context->DrawTextInRect(TKRRect(nameLeft, top, size.x, bottom), name, KRTextAlignLeft,
+                                kOneLineCentred);
+        context->SetTextColor(text);
+    } else {
+        context->DrawTextInRect(TKRRect(nameLeft, top, size.x, bottom), name, KRTextAlignLeft,
+                                kOneLineCentred);
     }
-    context->DrawTextInRect(TKRRect(nameLeft, top, size.x, bottom), name, KRTextAlignLeft,
-                            kOneLineCentred);
 
     const uint32_t stops = fColumnStops.GetCount();
     if (stops > 1) {

@@ -4,6 +4,8 @@
 // stops and its record, the drop places a drag of its rows finds and what a drop does,
 // the drag item's flavours, closing, and the rebuild after an edit.
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "KRException.h"
 #include "KRResourceFile.h"
@@ -495,9 +497,19 @@ TEST_F(Hierarchy, IDsFromAAAAShowAsCharactersAndRowsDrawNameIDAndIcon)
                              KRRecordingContext::Text(TKRRect(35, 20, 35 + width + 2, 40)) +
                              ", rgb(0000,0000,ffff))";
     EXPECT_EQ(context.Count("FillRectWithColor"), 1);
-    EXPECT_NE(std::find(context.Calls().begin(), context.Calls().end(), fill),
-              context.Calls().end())
-        << context.Names();
+    const auto filled = std::find(context.Calls().begin(), context.Calls().end(), fill);
+    ASSERT_NE(filled, context.Calls().end()) << context.Names();
+    // Its name in white over the blue, the text colour back for what follows.
+    std::vector<std::string> after;
+    for (auto call = filled + 1; call != context.Calls().end(); ++call)
+        if (call->rfind("SetTextColor(", 0) == 0 || call->rfind("DrawTextInRect(", 0) == 0)
+            after.push_back(*call);
+    ASSERT_GE(after.size(), 3u);
+    EXPECT_EQ(after[0], "SetTextColor(rgb(ffff,ffff,ffff))");
+    EXPECT_EQ(after[1].rfind("DrawTextInRect(", 0), 0u) << after[1];
+    EXPECT_NE(after[1].find("\"TKFStaticTextPart\""), std::string::npos) << after[1];
+    EXPECT_EQ(after[2].rfind("SetTextColor(", 0), 0u) << after[2];
+    EXPECT_NE(after[2], after[0]);
     // Two containers with children get icons; the column lines after the first stop.
     EXPECT_EQ(context.Count("DrawLine"), 2);
 }
