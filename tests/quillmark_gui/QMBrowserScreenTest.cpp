@@ -155,6 +155,18 @@ TEST(BrowserOnScreen, TheNewOptionsDialogOfTheProgramsData)
     EXPECT_GT(brightness(KRScreenPixel(box.x, box.y)),
               brightness(KRScreenPixel(ground.x, ground.y)) + 150)
         << std::hex << KRScreenPixel(box.x, box.y) << " " << KRScreenPixel(ground.x, ground.y);
+    // The buttons stand on their face, the program's normal face colour near their left
+    // edge inside its frame, where the title does not reach.
+    for (int32_t id :
+         {KFNewOptionsNewID, KFNewOptionsPresetID, KFNewOptionsWizardID, KFNewOptionsCancelID}) {
+        TKFLeafPart* button = KFFindDialogPart(dialog, id);
+        ASSERT_NE(button, nullptr);
+        button->GetLocalBounds(bounds);
+        TKRPoint inside(bounds.left + 5, (bounds.top + bounds.bottom) / 2);
+        button->LocalToScreenPoint(inside);
+        const uint32_t face = KRScreenPixel(inside.x, inside.y) & 0xFFFFFF;
+        EXPECT_TRUE(KRNearColor(face, 0x5C7EC4, 24)) << std::hex << id << " " << face;
+    }
 
     KFCloseDialog(dialog);
     dialog = nullptr;

@@ -54,17 +54,17 @@ std::string ReadWhole(const std::string& path)
 }
 
 const char* const kSources[] = {
-    "about.txt",         "alerts.txt",         "bodypart.txt",          "browser.txt",
-    "choosers.txt",      "colourpickers.txt",  "componentexplorer.txt", "componenttexts.txt",
-    "componenttree.txt", "componentui.txt",    "credits.txt",           "database.txt",
-    "dialogframe.txt",   "disclosure.txt",     "document.txt",          "filetypes.txt",
-    "fontpalette.txt",   "hexandstrings.txt",  "imagecontrolpanel.txt", "leafpartpanel.txt",
-    "listpanels.txt",    "localizer.txt",      "mappedstrings.txt",     "menueditors.txt",
-    "menus.txt",         "mixedvalue.txt",     "nodepanels.txt",        "pagesetup.txt",
-    "parthierarchy.txt", "partid.txt",         "partpalette.txt",       "preferencepages.txt",
-    "preferences.txt",   "propertydrawer.txt", "resourceforms.txt",     "sliderpanels.txt",
-    "strings.txt",       "textdocument.txt",   "textpanels.txt",        "uiimage.txt",
-    "visualeditor.txt",  "windowpanels.txt",
+    "about.txt",           "alerts.txt",        "bodypart.txt",       "browser.txt",
+    "buttons.txt",         "choosers.txt",      "colourpickers.txt",  "componentexplorer.txt",
+    "componenttexts.txt",  "componenttree.txt", "componentui.txt",    "credits.txt",
+    "database.txt",        "dialogframe.txt",   "disclosure.txt",     "document.txt",
+    "filetypes.txt",       "fontpalette.txt",   "hexandstrings.txt",  "imagecontrolpanel.txt",
+    "leafpartpanel.txt",   "listpanels.txt",    "localizer.txt",      "mappedstrings.txt",
+    "menueditors.txt",     "menus.txt",         "mixedvalue.txt",     "nodepanels.txt",
+    "pagesetup.txt",       "parthierarchy.txt", "partid.txt",         "partpalette.txt",
+    "preferencepages.txt", "preferences.txt",   "propertydrawer.txt", "resourceforms.txt",
+    "sliderpanels.txt",    "strings.txt",       "textdocument.txt",   "textpanels.txt",
+    "uiimage.txt",         "visualeditor.txt",  "windowpanels.txt",
 };
 
 // The built file, open read-only as the current resource file for one test.
