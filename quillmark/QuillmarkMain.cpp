@@ -2,6 +2,7 @@
 // the Quillmark already running and ends.
 #include <windows.h>
 
+#include "KRFileDialogs.h"
 #include "core/KFEditorBuild.h"
 #include "core/QMProgramMain.h"
 
@@ -14,5 +15,8 @@ int _dowildcard = 0;
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
     KFSetEditorBuild(true);
+    // Only the program a person runs asks them for files; the scripted walk, which shares
+    // the rest of the start, never waits for one.
+    KRInstallSystemFileDialogs();
     return QMProgramMain(instance, GetCommandLineW());
 }

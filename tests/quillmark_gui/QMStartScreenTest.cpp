@@ -1,5 +1,6 @@
 // The editor on the screen: the real program under Wine with the X11 driver, pictured
-// once its frame shows, then closed as a person closes its frame.
+// once its frame shows; Control-O brings up the system's open dialog, which is
+// cancelled; then the program is closed as a person closes its frame.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -34,6 +35,39 @@ BOOL CALLBACK FindFrame(HWND window, LPARAM data)
     return TRUE;
 }
 
+struct FoundDialog {
+    DWORD process;
+    HWND dialog;
+};
+
+// The system's dialogs are of the class "#32770".
+BOOL CALLBACK FindDialog(HWND window, LPARAM data)
+{
+    auto* found = reinterpret_cast<FoundDialog*>(data);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    wchar_t className[64] = {};
+    GetClassNameW(window, className, 64);
+    if (process == found->process && std::wstring(className) == L"#32770" &&
+        IsWindowVisible(window)) {
+        found->dialog = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void PressControlO()
+{
+    INPUT keys[4] = {};
+    const WORD codes[4] = {VK_CONTROL, 'O', 'O', VK_CONTROL};
+    for (int i = 0; i < 4; ++i) {
+        keys[i].type = INPUT_KEYBOARD;
+        keys[i].ki.wVk = codes[i];
+        keys[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
+    }
+    SendInput(4, keys, sizeof(INPUT));
+}
+
 } // namespace
 
 TEST(EditorScreen, TheProgramShowsItsFrameAndEndsWhenItIsClosed)
@@ -65,6 +99,26 @@ TEST(EditorScreen, TheProgramShowsItsFrameAndEndsWhenItIsClosed)
     EXPECT_GT(frame.bottom - frame.top, 0);
     const RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     EXPECT_TRUE(KRSaveScreenRect(KRScreenshotFolder() + L"\\quillmark-start.bmp", screen));
+
+    // File > Open asks the person in the system's dialog.
+    SetForegroundWindow(found.frame);
+    FoundDialog open = {pi.dwProcessId, nullptr};
+    for (int attempt = 0; attempt < 3 && !open.dialog; ++attempt) {
+        PressControlO();
+        const DWORD asked = GetTickCount();
+        while (!open.dialog && GetTickCount() - asked < 20000) {
+            Sleep(200);
+            EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&open));
+        }
+    }
+    EXPECT_NE(open.dialog, nullptr) << "Control-O showed no open dialog";
+    if (open.dialog) {
+        PostMessageW(open.dialog, WM_COMMAND, IDCANCEL, 0);
+        const DWORD cancelled = GetTickCount();
+        while (IsWindow(open.dialog) && GetTickCount() - cancelled < 20000)
+            Sleep(200);
+        EXPECT_FALSE(IsWindow(open.dialog)) << "the open dialog stayed after its cancel";
+    }
 
     PostMessageW(found.frame, WM_CLOSE, 0, 0);
     const DWORD ended = WaitForSingleObject(pi.hProcess, 120000);
