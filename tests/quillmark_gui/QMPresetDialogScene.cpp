@@ -17,6 +17,7 @@
 #include "comsupport/ComponentTestSupport.h"
 #include "controls/KFStaticTextPart.h"
 #include "core/KFCode.h"
+#include "kfutils/browser/BrowserFileKind.h"
 #include "support/KRTempFolder.h"
 #include "windows/KFDialogCalls.h"
 
@@ -51,58 +52,28 @@ uint32_t ColourOf(const std::string& path)
     }
 }
 
-// The browser side of the scene's kind: files ending in ".dlg", each previewed as a
-// square of its colour with a lighter band across it.
-class SceneKind : public TKRCountedObject, public IBrowserFamilyComponent {
-public:
-    KRErr QueryInterface(const KRInterfaceId& id, void* slot) override
-    {
-        if (id == IID_IBrowserFamilyComponent)
-            return KRAnswerInterface<IBrowserFamilyComponent>(slot, this);
-        return TKRCountedObject::QueryInterface(id, slot);
-    }
-    uint32_t AddRef() override { return TKRCountedObject::AddRef(); }
-    uint32_t Release() override { return TKRCountedObject::Release(); }
-    void GetName(TKRString& name) override { name.SetCString("Brush presets"); }
-    int16_t GetIconBaseId() override { return 0; }
-    void AddFileTypes(TKRFileTypeList& list) override
-    {
-        TKRFileTypeRecord record(KFCode("SDLG"), 0);
-        record.AddExtension(TKRDynamicString("dlg"));
-        list.Add(record);
-    }
-    bool GetPreview(IKRFile* file, TKRPixelBufferInfo& map, uint8_t& useMask,
-                    uint8_t*& mask) override
-    {
-        TKRDynamicString path;
-        file->GetPathName(path);
-        const uint32_t colour = ColourOf(path.GetCString());
-        auto* pixels = static_cast<uint32_t*>(KRAllocate(kSide * kSide * 4));
-        for (int32_t y = 0; y < kSide; ++y)
-            for (int32_t x = 0; x < kSide; ++x) {
-                const bool band = y >= 26 && y < 38 && x >= 6 && x < kSide - 6;
-                pixels[y * kSide + x] = 0xFF000000u | (band ? 0xF0F0F0u : colour);
-            }
-        map = TKRPixelBufferInfo(pixels, kSide * 4, kSide, kSide, 32, 32, 4, true, 0);
-        useMask = 0;
-        mask = nullptr;
-        return false;
-    }
-    void AddDragFlavors(IKRFile*, TBrowserFlavorList&) override {}
-    bool GetDragData(IKRFile*, uint32_t, int32_t, TKRCountedPtr<IKRUnknown>&) override
-    {
-        return false;
-    }
-    bool HandlesDoubleClick(IKRFile*) override { return false; }
-};
+// Each file previewed as a square of its colour with a lighter band across it.
+bool ScenePreview(IKRFile* file, TKRPixelBufferInfo& map, uint8_t& useMask, uint8_t*& mask)
+{
+    TKRDynamicString path;
+    file->GetPathName(path);
+    const uint32_t colour = ColourOf(path.GetCString());
+    auto* pixels = static_cast<uint32_t*>(KRAllocate(kSide * kSide * 4));
+    for (int32_t y = 0; y < kSide; ++y)
+        for (int32_t x = 0; x < kSide; ++x) {
+            const bool band = y >= 26 && y < 38 && x >= 6 && x < kSide - 6;
+            pixels[y * kSide + x] = 0xFF000000u | (band ? 0xF0F0F0u : colour);
+        }
+    map = TKRPixelBufferInfo(pixels, kSide * 4, kSide, kSide, 32, 32, 4, true, 0);
+    useMask = 0;
+    mask = nullptr;
+    return false;
+}
 
+// The browser side of the scene's kind: files ending in ".dlg".
 void MakeSceneComponent(TKRCountedPtr<TComponent>& out)
 {
-    TComponent::Create(out);
-    TKRCountedPtr<SceneKind> kind;
-    TKRCountedPtrOut<SceneKind>(&kind).AdoptNew(new SceneKind);
-    kind->AddRef();
-    out->SetImplementation(static_cast<TKRCountedObject*>(kind.Get()));
+    browsertest::MakeFileKindComponent(out, "Brush presets", KFCode("SDLG"), "dlg", ScenePreview);
 }
 
 } // namespace

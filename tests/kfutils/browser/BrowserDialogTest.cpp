@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BrowserDialogTestSupport.h"
+#include "BrowserFileKind.h"
 #include "BrowserFileTestSupport.h"
 #include "KRstrstream.h"
 #include "browser/BrowserDialog.h"
@@ -34,40 +35,9 @@ using namespace browsertest;
 constexpr uint32_t kDialogClass = KFCode("Tdlg");
 
 // The browser side of the test's component: files ending in ".dlg".
-class DialogKind : public TKRCountedObject, public IBrowserFamilyComponent {
-public:
-    KRErr QueryInterface(const KRInterfaceId& id, void* slot) override
-    {
-        if (id == IID_IBrowserFamilyComponent)
-            return KRAnswerInterface<IBrowserFamilyComponent>(slot, this);
-        return TKRCountedObject::QueryInterface(id, slot);
-    }
-    uint32_t AddRef() override { return TKRCountedObject::AddRef(); }
-    uint32_t Release() override { return TKRCountedObject::Release(); }
-    void GetName(TKRString& name) override { name.SetCString("Dialog files"); }
-    int16_t GetIconBaseId() override { return 0; }
-    void AddFileTypes(TKRFileTypeList& list) override
-    {
-        TKRFileTypeRecord record(KFCode("DLGF"), 0);
-        record.AddExtension(TKRDynamicString("dlg"));
-        list.Add(record);
-    }
-    bool GetPreview(IKRFile*, TKRPixelBufferInfo&, uint8_t&, uint8_t*&) override { return false; }
-    void AddDragFlavors(IKRFile*, TBrowserFlavorList&) override {}
-    bool GetDragData(IKRFile*, uint32_t, int32_t, TKRCountedPtr<IKRUnknown>&) override
-    {
-        return false;
-    }
-    bool HandlesDoubleClick(IKRFile*) override { return false; }
-};
-
 void MakeDialogComponent(TKRCountedPtr<TComponent>& out)
 {
-    TComponent::Create(out);
-    TKRCountedPtr<DialogKind> kind;
-    TKRCountedPtrOut<DialogKind>(&kind).AdoptNew(new DialogKind);
-    kind->AddRef();
-    out->SetImplementation(static_cast<TKRCountedObject*>(kind.Get()));
+    MakeFileKindComponent(out, "Dialog files", KFCode("DLGF"), "dlg");
 }
 
 class BrowserDialogTest : public BrowserTest {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BrowserDialogTestSupport.h"
+#include "BrowserFileKind.h"
 #include "BrowserFileTestSupport.h"
 #include "KRException.h"
 #include "KRFileTypeList.h"
@@ -43,40 +44,9 @@ constexpr uint32_t kOtherClass = FourCC("othc");
 constexpr uint32_t kValueKey = FourCC("aaaa");
 
 // The browser side of the component kind: preset files, ending in ".prs".
-class PresetFileKind : public TKRCountedObject, public IBrowserFamilyComponent {
-public:
-    KRErr QueryInterface(const KRInterfaceId& id, void* slot) override
-    {
-        if (id == IID_IBrowserFamilyComponent)
-            return KRAnswerInterface<IBrowserFamilyComponent>(slot, this);
-        return TKRCountedObject::QueryInterface(id, slot);
-    }
-    uint32_t AddRef() override { return TKRCountedObject::AddRef(); }
-    uint32_t Release() override { return TKRCountedObject::Release(); }
-    void GetName(TKRString& name) override { name.SetCString("Component presets"); }
-    int16_t GetIconBaseId() override { return 0; }
-    void AddFileTypes(TKRFileTypeList& list) override
-    {
-        TKRFileTypeRecord record(KFCode("PRST"), 0);
-        record.AddExtension(TKRDynamicString("prs"));
-        list.Add(record);
-    }
-    bool GetPreview(IKRFile*, TKRPixelBufferInfo&, uint8_t&, uint8_t*&) override { return false; }
-    void AddDragFlavors(IKRFile*, TBrowserFlavorList&) override {}
-    bool GetDragData(IKRFile*, uint32_t, int32_t, TKRCountedPtr<IKRUnknown>&) override
-    {
-        return false;
-    }
-    bool HandlesDoubleClick(IKRFile*) override { return false; }
-};
-
 void MakePresetFileKind(TKRCountedPtr<TComponent>& out)
 {
-    TComponent::Create(out);
-    TKRCountedPtr<PresetFileKind> kind;
-    TKRCountedPtrOut<PresetFileKind>(&kind).AdoptNew(new PresetFileKind);
-    kind->AddRef();
-    out->SetImplementation(static_cast<TKRCountedObject*>(kind.Get()));
+    MakeFileKindComponent(out, "Component presets", KFCode("PRST"), "prs");
 }
 
 // A preset panel of text buttons, as the program's panels hold them.
