@@ -13,44 +13,26 @@ namespace {
 
 std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
-struct FoundFrame {
+// A shown window of the process of the class, and of the title when one is given.
+struct FoundWindow {
     DWORD process;
-    HWND frame;
+    const wchar_t* className;
+    const wchar_t* title;
+    HWND window;
 };
 
-BOOL CALLBACK FindFrame(HWND window, LPARAM data)
+BOOL CALLBACK FindWindowOf(HWND window, LPARAM data)
 {
-    auto* found = reinterpret_cast<FoundFrame*>(data);
+    auto* found = reinterpret_cast<FoundWindow*>(data);
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
     wchar_t className[64] = {};
     GetClassNameW(window, className, 64);
     wchar_t title[256] = {};
     GetWindowTextW(window, title, 256);
-    if (process == found->process && std::wstring(className) == L"KRMDIFRAME" &&
-        std::wstring(title) == L"Quillmark" && IsWindowVisible(window)) {
-        found->frame = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-struct FoundDialog {
-    DWORD process;
-    HWND dialog;
-};
-
-// The system's dialogs are of the class "#32770".
-BOOL CALLBACK FindDialog(HWND window, LPARAM data)
-{
-    auto* found = reinterpret_cast<FoundDialog*>(data);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    wchar_t className[64] = {};
-    GetClassNameW(window, className, 64);
-    if (process == found->process && std::wstring(className) == L"#32770" &&
-        IsWindowVisible(window)) {
-        found->dialog = window;
+    if (process == found->process && std::wstring(className) == found->className &&
+        (!found->title || std::wstring(title) == found->title) && IsWindowVisible(window)) {
+        found->window = window;
         return FALSE;
     }
     return TRUE;
@@ -79,14 +61,14 @@ TEST(EditorScreen, TheProgramShowsItsFrameAndEndsWhenItIsClosed)
     ASSERT_TRUE(
         CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
     CloseHandle(pi.hThread);
-    FoundFrame found = {pi.dwProcessId, nullptr};
+    FoundWindow found = {pi.dwProcessId, L"KRMDIFRAME", L"Quillmark", nullptr};
     const DWORD start = GetTickCount();
-    while (!found.frame && GetTickCount() - start < 180000) {
+    while (!found.window && GetTickCount() - start < 180000) {
         if (WaitForSingleObject(pi.hProcess, 200) == WAIT_OBJECT_0)
             break;
-        EnumWindows(FindFrame, reinterpret_cast<LPARAM>(&found));
+        EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&found));
     }
-    if (!found.frame) {
+    if (!found.window) {
         TerminateProcess(pi.hProcess, 1);
         CloseHandle(pi.hProcess);
         FAIL() << "the program showed no frame";
@@ -94,33 +76,34 @@ TEST(EditorScreen, TheProgramShowsItsFrameAndEndsWhenItIsClosed)
     // The X server maps the frame a while after it is shown, and the desktop draws then.
     Sleep(3000);
     RECT frame = {};
-    GetWindowRect(found.frame, &frame);
+    GetWindowRect(found.window, &frame);
     EXPECT_GT(frame.right - frame.left, 0);
     EXPECT_GT(frame.bottom - frame.top, 0);
     const RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     EXPECT_TRUE(KRSaveScreenRect(KRScreenshotFolder() + L"\\quillmark-start.bmp", screen));
 
     // File > Open asks the person in the system's dialog.
-    SetForegroundWindow(found.frame);
-    FoundDialog open = {pi.dwProcessId, nullptr};
-    for (int attempt = 0; attempt < 3 && !open.dialog; ++attempt) {
+    SetForegroundWindow(found.window);
+    // The system's dialogs are of the class "#32770".
+    FoundWindow open = {pi.dwProcessId, L"#32770", nullptr, nullptr};
+    for (int attempt = 0; attempt < 3 && !open.window; ++attempt) {
         PressControlO();
         const DWORD asked = GetTickCount();
-        while (!open.dialog && GetTickCount() - asked < 20000) {
+        while (!open.window && GetTickCount() - asked < 20000) {
             Sleep(200);
-            EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&open));
+            EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&open));
         }
     }
-    EXPECT_NE(open.dialog, nullptr) << "Control-O showed no open dialog";
-    if (open.dialog) {
-        PostMessageW(open.dialog, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_NE(open.window, nullptr) << "Control-O showed no open dialog";
+    if (open.window) {
+        PostMessageW(open.window, WM_COMMAND, IDCANCEL, 0);
         const DWORD cancelled = GetTickCount();
-        while (IsWindow(open.dialog) && GetTickCount() - cancelled < 20000)
+        while (IsWindow(open.window) && GetTickCount() - cancelled < 20000)
             Sleep(200);
-        EXPECT_FALSE(IsWindow(open.dialog)) << "the open dialog stayed after its cancel";
+        EXPECT_FALSE(IsWindow(open.window)) << "the open dialog stayed after its cancel";
     }
 
-    PostMessageW(found.frame, WM_CLOSE, 0, 0);
+    PostMessageW(found.window, WM_CLOSE, 0, 0);
     const DWORD ended = WaitForSingleObject(pi.hProcess, 120000);
     DWORD exitCode = 1;
     GetExitCodeProcess(pi.hProcess, &exitCode);
