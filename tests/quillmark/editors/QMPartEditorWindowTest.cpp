@@ -130,6 +130,25 @@ protected:
         return bounds.left;
     }
     uint32_t Queued() const { return app->CountDeferredActions(); }
+    // However tall the drawer, the box and the buttons stand between the panel's place
+    // and the drawer's bottom, where the panel does not cover them.
+    void ExpectControlsBelowThePanel()
+    {
+        TKRRect place, whole;
+        drawer->FindPartByIDPtr(int32_t(QMPartEditorInterfaceID), nullptr)->GetBoundsInRoot(place);
+        drawer->GetContent()->GetBoundsInRoot(whole);
+        for (uint32_t id : {QMPartEditorAutoApplyID, QMPartEditorApplyID, QMPartEditorRevertID,
+                            QMPartEditorFontsID}) {
+            SCOPED_TRACE(id);
+            TKFLeafPart* control = drawer->FindPartByIDPtr(int32_t(id), nullptr);
+            ASSERT_NE(control, nullptr);
+            TKRRect bounds;
+            control->GetBoundsInRoot(bounds);
+            EXPECT_GE(bounds.top, place.bottom);
+            EXPECT_LE(bounds.bottom, whole.bottom);
+            EXPECT_GT(bounds.top, whole.bottom - 90) << "near the bottom";
+        }
+    }
 
     CountingKind* label = nullptr;
     CountingKind* node = nullptr;
@@ -155,6 +174,7 @@ TEST_F(PropertyDrawer, ItDocksAsWideAsItsWindowInsideTheDesktopsContent)
     EXPECT_LE(bounds.right, content.right);
     EXPECT_GE(bounds.top, content.top);
     EXPECT_LE(bounds.bottom, content.bottom);
+    ExpectControlsBelowThePanel();
 }
 
 // In a desktop layout with the drawer's place at the right, as the program's, the drawer
@@ -191,6 +211,7 @@ TEST_F(PropertyDrawer, InItsPlaceAtTheRightItOpensToItsOpenDepth)
         TKRRect bounds;
         drawer->GetBoundsInRoot(bounds);
         EXPECT_EQ(bounds, TKRRect(area.right - 280, area.top, area.right, area.bottom));
+        ExpectControlsBelowThePanel();
     };
     drawer = QMOpenPropertyDrawer();
     ASSERT_NE(drawer, nullptr);
