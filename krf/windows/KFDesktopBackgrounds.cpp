@@ -47,11 +47,17 @@ void TKFDesktopGradientPart::SetGradient(float start, float end, bool vertical)
 
 void TKFDesktopGradientPart::DrawContent(IKRGraphicContext* context, const TKRRect& update)
 {
-    TKFImagePart::DrawContent(context, update);
     if (!context)
         return;
+    const TKRColorRGB16 black(0, 0, 0);
+    // The gradient only shades what lies below it: without its image the ground would
+    // keep whatever a windoid that moved away left there, darker at each redraw.
+    TKRUIImageDisplay image(GetImageDisplay());
+    if (image.HasImage())
+        TKFImagePart::DrawContent(context, update);
+    else
+        context->FillRectWithColor(update, black);
     TKRRect bounds;
     GetLocalBounds(bounds);
-    const TKRColorRGB16 black(0, 0, 0);
     KRDrawGradient(context, update, bounds, black, black, fStart, fEnd, fVertical);
 }

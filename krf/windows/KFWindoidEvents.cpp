@@ -10,6 +10,7 @@
 #include "KRRegion.h"
 #include "TKRAAGraphicContext.h"
 #include "core/KFApplication.h"
+#include "kflayout/KFLayoutLeaf.h"
 #include "parts/KFPartDragger.h"
 #include "parts/KFScalableImage.h"
 #include "windows/KFDesktopWindow.h"
@@ -58,6 +59,10 @@ void TKFWindoidPart::Show(bool show, bool activate)
 void TKFWindoidPart::PrepareFirstShow()
 {
     TKFBaseWindow::PrepareFirstShow();
+    // The placement is for free windoids: it would move one in from the desktop's edges,
+    // out of the place its layout leaf gave it.
+    if (fLayoutLeaf)
+        SetBoundsFromLayout(fLayoutLeaf->GetLayoutBounds());
     TKRRect local;
     GetLocalBounds(local);
     if (fShadow)
@@ -415,8 +420,7 @@ void TKFWindoidPart::DrawIntoOffscreen(bool silhouette, TKROffscreen*& offscreen
         KRThrow(KRErrBadParameter, KFWindoidPartSourcePath, KFWindoidLineNoOffscreenContext);
     if (rootOrigin.x || rootOrigin.y)
         if (auto* aa = dynamic_cast<TKRAAGraphicContext*>(context.Get()))
-            aa->SetDeviceOrigin(
-                TKRPoint(rootOrigin.x + area.left, rootOrigin.y + area.top));
+            aa->SetDeviceOrigin(TKRPoint(rootOrigin.x + area.left, rootOrigin.y + area.top));
     // Fully transparent where nothing draws.
     std::memset(offscreen->GetBits(), 0,
                 static_cast<size_t>(offscreen->GetRowBytes()) *

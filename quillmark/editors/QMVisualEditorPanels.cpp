@@ -7,7 +7,6 @@ TKRCountedPtr<TQMPartEditorWindow> g_QMPropertyDrawer;
 TKRCountedPtr<TQMPartPalette> g_QMPartPalette;
 TKRCountedPtr<TQMFontPalette> g_QMFontPalette;
 
-
 TQMPartEditorWindow* QMShownPropertyDrawer()
 {
     TQMPartEditorWindow* drawer = g_QMPropertyDrawer.Get();
@@ -18,6 +17,22 @@ TQMFontPalette* QMShownFontPalette()
 {
     TQMFontPalette* palette = g_QMFontPalette.Get();
     return palette && palette->IsShown() ? palette : nullptr;
+}
+
+void QMShowDrawerOpen(TKFDrawerPart* drawer)
+{
+    if (!drawer)
+        return;
+    if (!drawer->IsDocked()) {
+        if (!drawer->IsShown())
+            drawer->Show(true, true);
+        return;
+    }
+    if (!drawer->IsShown())
+        drawer->TKFWindoidPart::Show(true, false);
+    if (drawer->GetDrawerState() == KFDrawerStateClosed)
+        drawer->SetDrawerState(KFDrawerStateOpen);
+    drawer->BringToFront();
 }
 
 namespace {

@@ -20,3 +20,6 @@ TQMPartEditorWindow* QMShownPropertyDrawer();
 TQMFontPalette* QMShownFontPalette();
 // Each window closed and released.
 void QMCloseVisualEditorPanels();
+// Shown and, docked, open: a docked drawer's Show toggles, so one already open would
+// close, and one closed to its handle opens to its open depth instead.
+void QMShowDrawerOpen(TKFDrawerPart* drawer);

@@ -206,19 +206,11 @@ TEST(EditorPanelsOnScreen, AnEditorItsDrawerAndThePalette)
     TQMPartEditorWindow* drawer = QMShownPropertyDrawer();
     ASSERT_TRUE(drawer);
     ASSERT_TRUE(drawer->GetPlugin()) << "the button's panel";
-    // The drawer's record gives it no state, and docked without one it never opens:
-    // floating, it stands at the right where its place would be.
-    if (drawer->IsDocked())
-        drawer->DetachFromDesktop();
-    drawer->Show(true, false);
-    // The document, and the editor over its right half; the drawer at the screen's right
-    // edge; below the document the place where the part hierarchy window will open.
-    const int32_t screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    TKRRect desk = OnScreen(desktop.Get());
+    EXPECT_TRUE(drawer->IsDocked()) << "in the layout's 'Prop'";
+    // The document, and the editor over its right half; below the document the place
+    // where the part hierarchy window will open.
     MoveTo(window, 230, 30);
     MoveTo(editor, 380, 140);
-    const TKRRect drawn = OnScreen(drawer);
-    MoveTo(drawer, screenWidth - desk.left - (drawn.right - drawn.left), 20);
     // The palette shows the first sample's description, as after a click on it.
     palette->HandleMessage(QMPartPaletteMessageClick, nullptr, 0);
 
@@ -236,6 +228,16 @@ TEST(EditorPanelsOnScreen, AnEditorItsDrawerAndThePalette)
     EXPECT_GT(CountDiffering(OnScreen(palette->GetPartList())), 100) << "no samples drawn";
     ASSERT_TRUE(drawer->GetPlugin()) << "the drawer lost its panel";
     EXPECT_GT(CountDiffering(OnScreen(drawer->GetPlugin())), 100) << "no panel drawn";
+    // Docked, the drawer opens to its open depth at the desktop's right edge, and its
+    // panel's place ends above its buttons.
+    const TKRRect desk = OnScreen(desktop.Get());
+    EXPECT_EQ(drawerRect.right, desk.right);
+    EXPECT_EQ(drawerRect.right - drawerRect.left, drawer->GetOpenDepth());
+    TKFLeafPart* place = drawer->FindPartByIDPtr(int32_t(QMPartEditorInterfaceID), nullptr);
+    TKFLeafPart* apply = drawer->FindPartByIDPtr(int32_t(QMPartEditorApplyID), nullptr);
+    ASSERT_TRUE(place && apply);
+    EXPECT_GE(OnScreen(apply).top, OnScreen(place).bottom) << "the panel covers the buttons";
+    EXPECT_LE(OnScreen(apply).bottom, drawerRect.bottom);
     EXPECT_GT(CountDiffering(OnScreen(hierarchy->GetHierarchyPart())), 100) << "no rows drawn";
 
     document->CloseNow();

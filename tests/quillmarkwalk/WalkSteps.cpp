@@ -17,6 +17,7 @@
 #include "editors/QMStringEditor.h"
 #include "editors/QMVisualEditorPanels.h"
 #include "editors/QMWindowPartEditor.h"
+#include "editors/parteditors/QMPartEditorPlugin.h"
 #include "editors/support/QMPartEditorWindow.h"
 #include "editors/support/QMPartPalette.h"
 #include "lists/KFListPart.h"
@@ -207,6 +208,42 @@ uint64_t LastWrite(const std::string& file)
            data.ftLastWriteTime.dwLowDateTime;
 }
 
+std::string RectText(const TKRRect& r)
+{
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
+           "," + std::to_string(r.bottom);
+}
+
+// Open, the property drawer stands wholly on the screen, at least its open depth wide,
+// with its panel shown above its buttons.
+bool PropertyDrawerOnScreen(std::string& why)
+{
+    TQMPartEditorWindow* drawer = QMShownPropertyDrawer();
+    if (!drawer)
+        return Fails(why, "the property drawer is not open");
+    TKRRect whole;
+    drawer->GetLocalBounds(whole);
+    drawer->LocalToScreenRect(whole);
+    const TKRRect shown = Visible(drawer);
+    if (!(shown == whole) || whole.left < 0 || whole.right > GetSystemMetrics(SM_CXSCREEN))
+        return Fails(why, "the property drawer stands at " + RectText(whole) + ", of which only " +
+                              RectText(shown) + " is on the screen");
+    if (whole.right - whole.left < drawer->GetOpenDepth())
+        return Fails(why, "the property drawer is " + std::to_string(whole.right - whole.left) +
+                              " wide, less than its open depth");
+    TKFLeafPart* place = drawer->FindPartByIDPtr(int32_t(QMPartEditorInterfaceID), nullptr);
+    TKFLeafPart* apply = drawer->FindPartByIDPtr(int32_t(QMPartEditorApplyID), nullptr);
+    if (!drawer->GetPlugin() || !place || !apply)
+        return Fails(why, "the property drawer shows no panel");
+    const TKRRect panel = Visible(drawer->GetPlugin()), button = Visible(apply);
+    if (panel.right <= panel.left || panel.bottom <= panel.top)
+        return Fails(why, "the property drawer's panel takes no room on the screen");
+    if (button.top < Visible(place).bottom || button.bottom > whole.bottom)
+        return Fails(why, "the property drawer's apply button at " + RectText(button) +
+                              " is not below its panel's place");
+    return true;
+}
+
 } // namespace
 
 bool PartPaletteDocked(std::string& why)
@@ -373,12 +410,9 @@ std::vector<WalkStep> QuillmarkWalkSteps(const WalkOptions& options)
              for (const qmsample::SamplePart& part : qmsample::SampleParts())
                  if (!root->FindPartByIDPtr(part.id, nullptr))
                      return Fails(why, "the edited window has no part " + std::to_string(part.id));
-             TQMPartEditorWindow* drawer = QMShownPropertyDrawer();
-             if (!drawer)
-                 return Fails(why, "the property drawer is not open");
-             const TKRRect shown = Visible(drawer), edited = Visible(editor);
-             if (shown.right - shown.left <= 0 || shown.bottom - shown.top <= 0)
-                 return Fails(why, "the property drawer is open but takes no room on the screen");
+             if (!PropertyDrawerOnScreen(why))
+                 return false;
+             const TKRRect shown = Visible(QMShownPropertyDrawer()), edited = Visible(editor);
              if (shown.left < edited.right && edited.left < shown.right &&
                  shown.top < edited.bottom && edited.top < shown.bottom)
                  return Fails(why, "the property drawer covers the visual editor");

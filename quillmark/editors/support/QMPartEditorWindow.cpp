@@ -241,8 +241,7 @@ uint8_t TQMPartEditorWindow::HandleMessage(uint32_t code, TKFResponder* sender, 
 TQMPartEditorWindow* QMOpenPropertyDrawer()
 {
     if (TQMPartEditorWindow* drawer = g_QMPropertyDrawer.Get()) {
-        if (!drawer->IsShown())
-            drawer->Show(true, true);
+        QMShowDrawerOpen(drawer);
         return drawer;
     }
     TKRCountedPtr<TKFLeafPart> part;
@@ -267,7 +266,9 @@ TQMPartEditorWindow* QMOpenPropertyDrawer()
         drawer->AttachToDesktop(4);
         drawer->SetDrawerType(0);
     }
-    drawer->Show(true, true);
+    // Not Show: docked, it toggles, and would close the drawer that docking just opened
+    // down to its handle at the desktop's edge.
+    QMShowDrawerOpen(drawer);
     return drawer;
 }
 

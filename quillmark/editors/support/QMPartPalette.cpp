@@ -283,21 +283,7 @@ void TQMPartPalette::MouseExited(TKRPlatformEvent* event)
 
 bool TQMPartPalette::IsShownOpen() { return IsShown() && IsOpen(); }
 
-void TQMPartPalette::ShowOpen()
-{
-    if (!IsDocked()) {
-        if (!IsShown())
-            Show(true, true);
-        return;
-    }
-    // A docked drawer's Show toggles between closed and its own depth, which is none once
-    // closed: the palette opens to its open depth instead.
-    if (!IsShown())
-        TKFWindoidPart::Show(true, false);
-    if (GetDrawerState() == KFDrawerStateClosed)
-        SetDrawerState(KFDrawerStateOpen);
-    BringToFront();
-}
+void TQMPartPalette::ShowOpen() { QMShowDrawerOpen(this); }
 
 void TQMPartPalette::Hide()
 {

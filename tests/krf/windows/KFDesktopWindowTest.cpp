@@ -16,6 +16,7 @@
 #include "support/KFTestChain.h"
 #include "support/KFTestDesktop.h"
 #include "support/KRMemoryOffscreen.h"
+#include "support/KRRecordingContext.h"
 #include "support/KRUIImageBytes.h"
 #include "support/KRUIImageFile.h"
 #include "windows/KFDesktopBackgrounds.h"
@@ -218,6 +219,53 @@ TEST_F(DesktopWindow, TheGradientTilesTheImageThatLoads)
         ASSERT_NE(gradient, nullptr);
         EXPECT_EQ(gradient->GetImageID(), c.shown);
         EXPECT_TRUE(gradient->IsTiled());
+        desktop->Close();
+        desktop = nullptr;
+    }
+}
+
+// The gradient only shades: over its tiles when an image loads, else over black, so the
+// ground never keeps what stood on it before.
+TEST_F(DesktopWindow, TheGradientShadesAnOpaqueGround)
+{
+    struct {
+        const char* name;
+        bool image;
+        const char* calls;
+    } const cases[] = {
+        {"an image", true, "ApplyPixelEffect"},
+        {"no image", false, "FillRectWithColor ApplyPixelEffect"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KRUIImageFile images;
+        ResourceFileBuilder b;
+        if (c.image)
+            b.Add(FourCC("UImg"), 13100, GreyImage(16, 16, 90));
+        images.Open(b);
+        Make(0x1);
+        TKFDesktopGradientPart* gradient = desktop->GetGradientBackground();
+        ASSERT_NE(gradient, nullptr);
+        TKRCountedPtr<KRRecordingContext> context;
+        TKRCountedPtrOut<KRRecordingContext>(&context).AdoptNew(new KRRecordingContext);
+        const TKRRect update(500, 40, 620, 300);
+        gradient->DrawContent(context.Get(), update);
+        std::string calls;
+        for (const std::string& name : {"FillRectWithColor", "ApplyPixelEffect"})
+            if (context->Count(name) != 0)
+                calls += (calls.empty() ? "" : " ") + name;
+        EXPECT_EQ(calls, c.calls);
+        const std::string names = context->Names();
+        if (!c.image) {
+            ASSERT_EQ(context->CallsNamed("FillRectWithColor").size(), 1u);
+            EXPECT_NE(
+                context->CallsNamed("FillRectWithColor")[0].find(KRRecordingContext::Text(update)),
+                std::string::npos)
+                << "the whole update";
+            EXPECT_LT(names.find("FillRectWithColor"), names.find("ApplyPixelEffect"));
+        } else {
+            EXPECT_GT(names.find("ApplyPixelEffect"), 0u) << "the tiles first: " << names;
+        }
         desktop->Close();
         desktop = nullptr;
     }

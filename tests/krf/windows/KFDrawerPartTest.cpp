@@ -274,6 +274,26 @@ TEST_F(Drawers, ANewMaximumTakesEffectAtOnceOnlyInTheMaximumState)
     EXPECT_EQ(drawer->GetMaxDepth(), 380);
 }
 
+// The first showing places free windoids inside the screen, away from its edges; a docked
+// one keeps the place its leaf gave it, flush with the desktop's side.
+TEST_F(Drawers, TheFirstShowingLeavesADockedDrawerInItsPlace)
+{
+    for (int32_t side = 1; side <= 4; ++side) {
+        SCOPED_TRACE(side);
+        TKRCountedPtr<TKFDrawerPart> drawer = Docked(1, 150, 0, side);
+        const TKRRect place = drawer->GetLayoutLeaf()->GetLayoutBounds();
+        const bool across = side == 1 || side == 3;
+        ASSERT_EQ(TKRPoint(place.right - place.left, place.bottom - place.top),
+                  across ? TKRPoint(800, 150) : TKRPoint(150, 600));
+        drawer->TKFWindoidPart::Show(true, false);
+        TKRRect bounds;
+        drawer->GetBoundsInRoot(bounds);
+        EXPECT_EQ(bounds, place);
+        EXPECT_EQ(drawer->CurrentDepth(), 150);
+        drawer->DetachFromDesktop();
+    }
+}
+
 TEST_F(Drawers, ALayoutNeverGivesLessThanNine)
 {
     TKRCountedPtr<TKFDrawerPart> drawer = Docked(1, 200, 0);

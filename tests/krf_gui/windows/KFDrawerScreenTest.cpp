@@ -7,25 +7,25 @@
 
 #include <gtest/gtest.h>
 
-#include "core/KFCode.h"
-#include "support/KFDesktopScreen.h"
-#include "windows/KFDesktopWindow.h"
-#include "windows/KFDrawerPart.h"
-#include "parts/KFLayerPart.h"
-#include "windows/KFWindoidPart.h"
 #include "KREventLoop.h"
 #include "KRPlatformWindow.h"
 #include "KRResourceFile.h"
 #include "KRSharedResource.h"
+#include "core/KFCode.h"
 #include "kflayout/KFBinaryLayout.h"
 #include "kflayout/KFLayoutLeaf.h"
+#include "parts/KFLayerPart.h"
 #include "support/KFButtonResources.h"
+#include "support/KFDesktopScreen.h"
 #include "support/KRResourceImageFile.h"
 #include "support/KRScreenshot.h"
 #include "support/KRScriptedInput.h"
 #include "support/KRTempFolder.h"
 #include "support/KRUIImageBytes.h"
 #include "support/ResourceFileBuilder.h"
+#include "windows/KFDesktopWindow.h"
+#include "windows/KFDrawerPart.h"
+#include "windows/KFWindoidPart.h"
 
 namespace {
 
@@ -162,6 +162,65 @@ TEST_F(DrawerScreen, ADrawerDockedAtTheLeftIsOpenWithItsHandle)
     EXPECT_TRUE(NearScaled(pixel, kBackground, 1.0)) << "beyond the handle: " << std::hex << pixel;
 
     drawer->Close();
+}
+
+// Closed with its animation, a drawer docked at the right leaves the desktop drawn again
+// where it stood at each step: over a background windoid and over the desktop's own
+// ground.
+TEST_F(DrawerScreen, ADrawerClosedAtTheRightLeavesTheDesktopBehindIt)
+{
+    for (const bool ownGround : {false, true}) {
+        SCOPED_TRACE(ownGround ? "the desktop's own ground" : "a background windoid");
+        if (ownGround)
+            desktop->GetLayer(KFLayerDecoration)->RemoveWindow(background);
+        TKRCountedPtr<TKFLayoutElement> root, strip, documents;
+        KFNewBinaryLayout(root, nullptr);
+        auto* split = static_cast<TKFBinaryLayout*>(root.Get());
+        split->SetOrientation(KFLayoutRight);
+        KFNewLayoutLeaf(strip, root, nullptr);
+        strip->SetLayoutID(KFCode("Drwr"));
+        KFNewLayoutLeaf(documents, root, nullptr);
+        documents->SetLayoutID(KFCode("DocL"));
+        split->SetMainChild(strip);
+        split->SetSlaveChild(documents);
+        desktop->SetLayout(root);
+
+        TKRCountedPtr<TKFDrawerPart> drawer;
+        TKFDrawerPart::Create(drawer);
+        drawer->SetPlatformBounds(TKRRect(300, 100, 500, 400), false, false);
+        TKRRect content;
+        drawer->GetContent()->GetLocalBounds(content);
+        drawer->AddChild(Fill(kDrawerColour, content));
+        drawer->SetLayoutBinID(KFCode("Drwr"));
+        drawer->SetDrawerType(1);
+        drawer->SetOpenDepth(240);
+        drawer->AttachToDesktop(4);
+        ASSERT_TRUE(drawer->IsDocked());
+        drawer->TKFWindoidPart::Show(true, false);
+        PumpUntilDrawn();
+        const TKRRect open = ScreenBounds(drawer->GetContent());
+        ASSERT_EQ(ScreenBounds(drawer).right - ScreenBounds(drawer).left, 240);
+        const int32_t y = (open.top + open.bottom) / 2;
+        uint32_t pixel = KRScreenPixel(open.left + 20, y);
+        ASSERT_TRUE(NearScaled(pixel, kDrawerColour, 1.0)) << "open: " << std::hex << pixel;
+        // The ground where no drawer ever stood.
+        const uint32_t ground = KRScreenPixel(open.left - 200, y);
+
+        drawer->ToggleState();
+        ASSERT_EQ(drawer->GetDrawerState(), KFDrawerStateClosed);
+        PumpUntilDrawn();
+        Keep(ownGround ? L"\\drawer-closed-right-ground.bmp" : L"\\drawer-closed-right.bmp");
+        const TKRRect closed = ScreenBounds(drawer);
+        ASSERT_LT(closed.right - closed.left, 40);
+        // Where the panel stood open, at its steps of a third, and just beside the handle.
+        for (int32_t x : {open.left + 20, open.left + 80, open.left + 160, closed.left - 30}) {
+            SCOPED_TRACE(x);
+            pixel = KRScreenPixel(x, y);
+            EXPECT_EQ(pixel, ground) << std::hex << pixel;
+        }
+        drawer->Close();
+        desktop->SetLayout(nullptr);
+    }
 }
 
 TEST_F(DrawerScreen, AWindoidHalfwayThroughATranslucentDrag)

@@ -19,6 +19,8 @@
 #include "editors/parteditors/QMPartKind.h"
 #include "editors/parteditors/QMWindowPEP.h"
 #include "editors/support/QMPartEditorWindow.h"
+#include "kflayout/KFBinaryLayout.h"
+#include "kflayout/KFLayoutLeaf.h"
 #include "lists/KFStackingPart.h"
 #include "quillmark/editors/QMVisualEditorTestSupport.h"
 #include "support/KRResourceImageFile.h"
@@ -128,6 +130,25 @@ protected:
         return bounds.left;
     }
     uint32_t Queued() const { return app->CountDeferredActions(); }
+    // However tall the drawer, the box and the buttons stand between the panel's place
+    // and the drawer's bottom, where the panel does not cover them.
+    void ExpectControlsBelowThePanel()
+    {
+        TKRRect place, whole;
+        drawer->FindPartByIDPtr(int32_t(QMPartEditorInterfaceID), nullptr)->GetBoundsInRoot(place);
+        drawer->GetContent()->GetBoundsInRoot(whole);
+        for (uint32_t id : {QMPartEditorAutoApplyID, QMPartEditorApplyID, QMPartEditorRevertID,
+                            QMPartEditorFontsID}) {
+            SCOPED_TRACE(id);
+            TKFLeafPart* control = drawer->FindPartByIDPtr(int32_t(id), nullptr);
+            ASSERT_NE(control, nullptr);
+            TKRRect bounds;
+            control->GetBoundsInRoot(bounds);
+            EXPECT_GE(bounds.top, place.bottom);
+            EXPECT_LE(bounds.bottom, whole.bottom);
+            EXPECT_GT(bounds.top, whole.bottom - 90) << "near the bottom";
+        }
+    }
 
     CountingKind* label = nullptr;
     CountingKind* node = nullptr;
@@ -153,6 +174,58 @@ TEST_F(PropertyDrawer, ItDocksAsWideAsItsWindowInsideTheDesktopsContent)
     EXPECT_LE(bounds.right, content.right);
     EXPECT_GE(bounds.top, content.top);
     EXPECT_LE(bounds.bottom, content.bottom);
+    ExpectControlsBelowThePanel();
+}
+
+// In a desktop layout with the drawer's place at the right, as the program's, the drawer
+// opens there to its open depth, wholly on the desktop, and stays open: opening it again
+// leaves it so, and opening it after it was closed to its handle opens it again.
+TEST_F(PropertyDrawer, InItsPlaceAtTheRightItOpensToItsOpenDepth)
+{
+    QMCloseVisualEditorPanels();
+    TKFDesktopWindow* desktop = KFGetDesktopWindow();
+    ASSERT_NE(desktop, nullptr);
+    TKRCountedPtr<TKFLayoutElement> desk, place, rest;
+    KFNewBinaryLayout(desk, nullptr);
+    auto* split = static_cast<TKFBinaryLayout*>(desk.Get());
+    split->SetOrientation(KFLayoutRight);
+    KFNewLayoutLeaf(place, split, nullptr);
+    place->SetLayoutID(QMPartEditorLayoutID);
+    KFNewLayoutLeaf(rest, split, nullptr);
+    rest->SetLayoutID(KFCode("DocL"));
+    split->SetMainChild(place);
+    split->SetSlaveChild(rest);
+    desktop->SetLayout(desk);
+    app->GetDisplayOptions().interfaceAnimation = 1;
+
+    TKRRect area;
+    desktop->GetLayoutArea(area);
+    const auto expectOpen = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(drawer, g_QMPropertyDrawer.Get());
+        EXPECT_TRUE(drawer->IsShown());
+        EXPECT_TRUE(drawer->IsDocked());
+        EXPECT_EQ(drawer->GetLayoutLeaf(), place.Get()) << "in its place";
+        EXPECT_NE(drawer->GetDrawerState(), KFDrawerStateClosed);
+        EXPECT_EQ(drawer->CurrentDepth(), drawer->GetOpenDepth());
+        TKRRect bounds;
+        drawer->GetBoundsInRoot(bounds);
+        EXPECT_EQ(bounds, TKRRect(area.right - 280, area.top, area.right, area.bottom));
+        ExpectControlsBelowThePanel();
+    };
+    drawer = QMOpenPropertyDrawer();
+    ASSERT_NE(drawer, nullptr);
+    EXPECT_EQ(drawer->GetOpenDepth(), 280) << "the record's open depth";
+    expectOpen("opened");
+    EXPECT_EQ(QMOpenPropertyDrawer(), drawer);
+    expectOpen("opened again");
+    drawer->SetDrawerState(KFDrawerStateClosed);
+    ASSERT_LT(drawer->CurrentDepth(), 280);
+    EXPECT_EQ(QMOpenPropertyDrawer(), drawer);
+    expectOpen("opened after closing");
+
+    QMCloseVisualEditorPanels();
+    desktop->SetLayout(nullptr);
 }
 
 TEST_F(PropertyDrawer, TheSamePartOfTheSameWindowOnlyRefreshes)
