@@ -21,6 +21,7 @@
 #include "editors/support/QMPartEditorWindow.h"
 #include "kflayout/KFBinaryLayout.h"
 #include "kflayout/KFLayoutLeaf.h"
+#include "lists/KFScrollPart.h"
 #include "lists/KFStackingPart.h"
 #include "quillmark/editors/QMVisualEditorTestSupport.h"
 #include "support/KRResourceImageFile.h"
@@ -263,6 +264,49 @@ TEST_F(PropertyDrawer, TheSamePartOfTheSameWindowOnlyRefreshes)
     EXPECT_NE(drawer->GetPlugin(), first);
     EXPECT_EQ(drawer->GetTargetWindow(), other.Get());
     EXPECT_EQ(old->GetParentLeafPtr(), nullptr);
+    drawer->ForgetTarget(other.Get());
+    Perform();
+    other->Close();
+}
+
+TEST_F(PropertyDrawer, APanelTallerThanItsPlaceScrollsUpAndDownInIt)
+{
+    drawer->ShowPart(Part(11), window.Get());
+    QMPartEditorPlugin* panel = drawer->GetPlugin();
+    ASSERT_NE(panel, nullptr);
+    auto* place = dynamic_cast<TKFScrollPart*>(
+        drawer->FindPartByIDPtr(int32_t(QMPartEditorInterfaceID), nullptr));
+    ASSERT_NE(place, nullptr) << "the panel's place scrolls";
+    // A drawer too short for the panel: its place 100 pixels shorter than the panel.
+    TKRRect shown;
+    panel->GetBoundsInParent(shown);
+    const int32_t height = shown.bottom - shown.top;
+    ASSERT_GT(height, 100);
+    TKRRect bounds;
+    place->GetBoundsInParent(bounds);
+    bounds.bottom = bounds.top + height - 100;
+    place->SetBounds(bounds, true, true);
+    const auto top = [&] {
+        TKRPoint corner(0, 0);
+        panel->LocalToRootPoint(corner);
+        return corner.y;
+    };
+    const int32_t first = top();
+    EXPECT_TRUE(place->ScrollBy(TKRPoint(0, 60), false, false));
+    EXPECT_EQ(top(), first - 60);
+    // Never beyond the panel's bottom, nor above its top.
+    place->ScrollBy(TKRPoint(0, 10000), false, false);
+    EXPECT_EQ(place->GetScrollOffset().y, 100);
+    EXPECT_EQ(top(), first - 100);
+    place->ScrollBy(TKRPoint(0, -10000), false, false);
+    EXPECT_EQ(place->GetScrollOffset().y, 0);
+    // The next panel starts at its top however far the last was scrolled.
+    place->ScrollBy(TKRPoint(0, 80), false, false);
+    TKRCountedPtr<InvalidationWindow> other;
+    TKRCountedPtrOut<InvalidationWindow>(&other).AdoptNew(new InvalidationWindow);
+    drawer->ShowPart(Part(11), other.Get());
+    ASSERT_NE(drawer->GetPlugin(), panel);
+    EXPECT_EQ(place->GetScrollOffset().y, 0);
     drawer->ForgetTarget(other.Get());
     Perform();
     other->Close();
