@@ -219,6 +219,16 @@ TEST(BrowserOnScreen, ThePresetDialogWithPreviewsAndTheSelectionsLargePreview)
         };
         EXPECT_GT(standingOut(titleBox), 8) << "the title reads on its ground";
         EXPECT_GT(standingOut(commentBox), 8) << "the comment reads on its ground";
+        // The grid's scroll bar draws the program's artwork: an arrow's dark triangle in
+        // its top cell, the light track below it.
+        const TKRRect bar = scene.ScrollBarOnScreen();
+        ASSERT_FALSE(bar.IsEmpty());
+        const int32_t middle = (bar.left + bar.right) / 2;
+        EXPECT_TRUE(KRNearColor(KRScreenPixel(middle, bar.top + 11) & 0xFFFFFF, 0x323646, 24))
+            << std::hex << KRScreenPixel(middle, bar.top + 11);
+        EXPECT_TRUE(
+            KRNearColor(KRScreenPixel(middle, (bar.top + bar.bottom) / 2) & 0xFFFFFF, 0xB0B0C0, 24))
+            << std::hex << KRScreenPixel(middle, (bar.top + bar.bottom) / 2);
         // The large preview shows the selected file's picture: its colour above the
         // band across it.
         const TKRRect box = scene.LargePreviewOnScreen();

@@ -182,6 +182,16 @@ std::string QMPresetDialogScene::Comment(TKRRect* onScreen)
     return Shown(KFPresetInfoID, onScreen);
 }
 
+TKRRect QMPresetDialogScene::ScrollBarOnScreen()
+{
+    TKRRect box(0, 0, 0, 0);
+    if (TKFLeafPart* bar = fParts->browser->FindPartByIDPtr(KFPresetScrollID, nullptr)) {
+        bar->GetLocalBounds(box);
+        bar->LocalToScreenRect(box);
+    }
+    return box;
+}
+
 void QMPresetDialogScene::Stop()
 {
     if (fParts->dialog) {

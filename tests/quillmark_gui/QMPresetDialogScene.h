@@ -29,6 +29,8 @@ public:
     uint32_t SelectedColour() const;
     std::string Title(TKRRect* onScreen = nullptr);
     std::string Comment(TKRRect* onScreen = nullptr);
+    // The grid's scroll bar on the screen.
+    TKRRect ScrollBarOnScreen();
     void Stop();
 
 private:

@@ -91,6 +91,7 @@ const char* const kSources[] = {
     "preferences.txt",
     "propertydrawer.txt",
     "resourceforms.txt",
+    "scrollbars.txt",
     "sliderpanels.txt",
     "strings.txt",
     "textdocument.txt",
