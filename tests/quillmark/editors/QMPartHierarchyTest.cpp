@@ -249,6 +249,25 @@ TEST_F(Hierarchy, CollapsingThroughTheIconHidesTheBranchAndMovesTheRowsBelowUp)
     EXPECT_EQ(list->GetSelected().GetCount(), 0u);
 }
 
+TEST_F(Hierarchy, ARowsListTallerThanTheWindowScrollsByTheWheel)
+{
+    auto* scroller = dynamic_cast<TKFScrollPart*>(list->GetParentLeafPtr());
+    ASSERT_NE(scroller, nullptr);
+    // A window two rows high over the six rows.
+    TKRRect bounds;
+    scroller->GetBoundsInParent(bounds);
+    bounds.bottom = bounds.top + 2 * QMHierarchyRowHeight;
+    scroller->SetBounds(bounds, true, true);
+    TKFTypedValue wheel = {KFValueTypeInt32, -3 * QMHierarchyRowHeight};
+    EXPECT_EQ(
+        scroller->HandleMessage(KFPartMessageWheel, nullptr, reinterpret_cast<intptr_t>(&wheel)),
+        1);
+    EXPECT_EQ(scroller->GetScrollOffset().y, QMHierarchyRowHeight);
+    wheel.value = 300 * QMHierarchyRowHeight;
+    scroller->HandleMessage(KFPartMessageWheel, nullptr, reinterpret_cast<intptr_t>(&wheel));
+    EXPECT_EQ(scroller->GetScrollOffset().y, 0);
+}
+
 TEST_F(Hierarchy, ClicksSelectRowsAndTheEditorFollows)
 {
     Press(OnRow(2));
