@@ -114,16 +114,26 @@ TKFMouseAction* TQMPixelEditPickColorAction::TrackMouse(int32_t phase, TKRPoint&
     return this;
 }
 
-// ---- the bucket fill
+// ---- the changes of the whole image: the bucket fill and the clear
 
-TQMPixelEditFillAction::TQMPixelEditFillAction(TQMPixelEditPart* part, uint32_t pixel,
-                                               const TKRPoint& seed)
-    : TKFAction(QMPixelFillCommand, part->GetHistoryOwner(), true, true, part), fPart(part),
-      fHeld(part), fPixel(pixel), fSeed(seed)
+TQMPixelEditImageAction::TQMPixelEditImageAction(int32_t command, TQMPixelEditPart* part,
+                                                 uint32_t pixel)
+    : TKFAction(command, part->GetHistoryOwner(), true, true, part), fPart(part), fHeld(part),
+      fPixel(pixel)
 {
 }
 
-TQMPixelEditFillAction::~TQMPixelEditFillAction() = default;
+TQMPixelEditImageAction::~TQMPixelEditImageAction() = default;
+
+void TQMPixelEditImageAction::Undo() { fHeld.Swap(fPart.Get()); }
+
+void TQMPixelEditImageAction::Redo() { fHeld.Swap(fPart.Get()); }
+
+TQMPixelEditFillAction::TQMPixelEditFillAction(TQMPixelEditPart* part, uint32_t pixel,
+                                               const TKRPoint& seed)
+    : TQMPixelEditImageAction(QMPixelFillCommand, part, pixel), fSeed(seed)
+{
+}
 
 void TQMPixelEditFillAction::DoIt()
 {
@@ -141,19 +151,10 @@ void TQMPixelEditFillAction::DoIt()
     fPart->InvalidateImageRect(QMPixelBounds(image));
 }
 
-void TQMPixelEditFillAction::Undo() { fHeld.Swap(fPart.Get()); }
-
-void TQMPixelEditFillAction::Redo() { fHeld.Swap(fPart.Get()); }
-
-// ---- the clear
-
 TQMPixelEditClearAction::TQMPixelEditClearAction(TQMPixelEditPart* part, uint32_t pixel)
-    : TKFAction(QMPixelClearCommand, part->GetHistoryOwner(), true, true, part), fPart(part),
-      fHeld(part), fPixel(pixel)
+    : TQMPixelEditImageAction(QMPixelClearCommand, part, pixel)
 {
 }
-
-TQMPixelEditClearAction::~TQMPixelEditClearAction() = default;
 
 void TQMPixelEditClearAction::DoIt()
 {
@@ -163,10 +164,6 @@ void TQMPixelEditClearAction::DoIt()
     QMFillPixels(image, fPixel);
     fPart->InvalidateImageRect(QMPixelBounds(image));
 }
-
-void TQMPixelEditClearAction::Undo() { fHeld.Swap(fPart.Get()); }
-
-void TQMPixelEditClearAction::Redo() { fHeld.Swap(fPart.Get()); }
 
 // ---- drawing a selection
 

@@ -65,35 +65,36 @@ private:
     TKRCountedPtr<TQMPixelEditPart> fPart;
 };
 
-// A bucket fill from a seed point, performed when posted.
-class TQMPixelEditFillAction : public TKFAction {
+// A posted change of the whole image to one colour: the image before it is held, and
+// undoing or redoing swaps it back in.
+class TQMPixelEditImageAction : public TKFAction {
 public:
-    TQMPixelEditFillAction(TQMPixelEditPart* part, uint32_t pixel, const TKRPoint& seed);
-    ~TQMPixelEditFillAction() override;
-    void DoIt() override;
+    TQMPixelEditImageAction(int32_t command, TQMPixelEditPart* part, uint32_t pixel);
+    ~TQMPixelEditImageAction() override;
     void Undo() override;
     void Redo() override;
 
-private:
+protected:
     TKRCountedPtr<TQMPixelEditPart> fPart;
     TQMHeldPixels fHeld;
     uint32_t fPixel;
+};
+
+// A bucket fill from a seed point.
+class TQMPixelEditFillAction : public TQMPixelEditImageAction {
+public:
+    TQMPixelEditFillAction(TQMPixelEditPart* part, uint32_t pixel, const TKRPoint& seed);
+    void DoIt() override;
+
+private:
     TKRPoint fSeed;
 };
 
 // The eraser's double click: the whole image in one colour.
-class TQMPixelEditClearAction : public TKFAction {
+class TQMPixelEditClearAction : public TQMPixelEditImageAction {
 public:
     TQMPixelEditClearAction(TQMPixelEditPart* part, uint32_t pixel);
-    ~TQMPixelEditClearAction() override;
     void DoIt() override;
-    void Undo() override;
-    void Redo() override;
-
-private:
-    TKRCountedPtr<TQMPixelEditPart> fPart;
-    TQMHeldPixels fHeld;
-    uint32_t fPixel;
 };
 
 // A selection rectangle drawn from the press to the mouse.
