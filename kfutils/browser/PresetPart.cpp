@@ -161,6 +161,7 @@ void TPresetPart::RebuildView()
         if (!header.Append(TKRString255(group->GetName())))
             KR_THROW(KRErrOutOfMemory);
         fRows.row = fList->InsertItem(header, true, false, KFHierarchicalNoItem);
+        // The plain form inserts a root closed: it is opened for both.
         TKRArray<uint32_t> open;
         if (!open.Append(fRows.row))
             KR_THROW(KRErrOutOfMemory);
