@@ -23,6 +23,16 @@
 
 using namespace qmscreen;
 
+namespace {
+
+// The sum of a screen pixel's three channels.
+int Brightness(uint32_t pixel)
+{
+    return int((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF));
+}
+
+} // namespace
+
 TEST(BrowserOnScreen, TwoFolderSectionsTheCurrentFramedTheOtherCollapsed)
 {
     // The browser lives in the editor, whose sections answer the collapsible interface.
@@ -151,9 +161,8 @@ TEST(BrowserOnScreen, TheNewOptionsDialogOfTheProgramsData)
     TKRPoint ground(box.x, bounds.top - 7);
     skip->LocalToScreenPoint(box);
     skip->LocalToScreenPoint(ground);
-    auto brightness = [](uint32_t p) { return (p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF); };
-    EXPECT_GT(brightness(KRScreenPixel(box.x, box.y)),
-              brightness(KRScreenPixel(ground.x, ground.y)) + 150)
+    EXPECT_GT(Brightness(KRScreenPixel(box.x, box.y)),
+              Brightness(KRScreenPixel(ground.x, ground.y)) + 150)
         << std::hex << KRScreenPixel(box.x, box.y) << " " << KRScreenPixel(ground.x, ground.y);
     // The buttons stand on their face, the program's normal face colour near their left
     // edge inside its frame, where the title does not reach.
@@ -205,15 +214,12 @@ TEST(BrowserOnScreen, ThePresetDialogWithPreviewsAndTheSelectionsLargePreview)
         TKRRect titleBox, commentBox;
         EXPECT_EQ(scene.Title(&titleBox), "Round") << "the selected file's name in the title";
         EXPECT_EQ(scene.Comment(&commentBox), "Soft edges for washes");
-        auto brightness = [](uint32_t p) {
-            return int((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF));
-        };
         auto standingOut = [&](const TKRRect& r) {
-            const int ground = brightness(KRScreenPixel(r.right - 3, r.top + 3));
+            const int ground = Brightness(KRScreenPixel(r.right - 3, r.top + 3));
             int count = 0;
             for (int32_t y = r.top + 4; y < r.top + 18 && y < r.bottom; y += 3)
                 for (int32_t x = r.left; x < r.right; ++x)
-                    if (std::abs(brightness(KRScreenPixel(x, y)) - ground) > 300)
+                    if (std::abs(Brightness(KRScreenPixel(x, y)) - ground) > 300)
                         ++count;
             return count;
         };
