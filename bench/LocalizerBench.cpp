@@ -15,7 +15,7 @@
 #include "KRRecursiveFileIterator.h"
 #include "KRResourceFile.h"
 #include "KRThreadLocal.h"
-#include "core/IncrementalLocalizer.h"
+#include "core/localizers/IncrementalLocalizer.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "KRMemMgr.h"
 #include "KROffscreen.h"
 #include "KRPlatform.h"
-#include "editors/QMBinaryDisplayPart.h"
+#include "editors/hex/QMBinaryDisplayPart.h"
 #include "lists/KFScrollPart.h"
 #include "windows/KFWindow.h"
 

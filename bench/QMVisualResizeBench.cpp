@@ -18,9 +18,9 @@
 #include "KRTranscoder.h"
 #include "KRstrstream.h"
 #include "controls/KFStaticTextPart.h"
-#include "editors/QMPartBoundsActions.h"
-#include "editors/QMWindowPartEditor.h"
 #include "editors/parteditors/QMPartKind.h"
+#include "editors/visual/QMPartBoundsActions.h"
+#include "editors/visual/QMWindowPartEditor.h"
 #include "parts/KFNodePart.h"
 #include "parts/KFPartRegistry.h"
 

@@ -14,8 +14,8 @@
 #include "core/KFPreferenceServices.h"
 #include "core/QMCreateDocuments.h"
 #include "core/QMEditorCreator.h"
-#include "core/QMLocalizerCommands.h"
 #include "core/QMPreferences.h"
+#include "core/localizers/QMLocalizerCommands.h"
 #include "kflayout/KFBinaryLayout.h"
 #include "kflayout/KFLayoutLeaf.h"
 

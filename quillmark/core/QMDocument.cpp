@@ -13,8 +13,8 @@
 #include "core/QMClassRegistrations.h"
 #include "core/QMEditor.h"
 #include "core/QMEditorCreator.h"
-#include "core/QMReplaceFileContents.h"
 #include "core/QMWindow.h"
+#include "core/localizers/QMReplaceFileContents.h"
 #include "lists/KFListPart.h"
 #include "windows/KFAlert.h"
 

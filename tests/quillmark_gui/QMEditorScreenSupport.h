@@ -18,8 +18,8 @@
 #include "core/QMEditorCreator.h"
 #include "core/QMPreferences.h"
 #include "core/QMWindow.h"
-#include "editors/QMVisualEditorPanels.h"
 #include "editors/support/QMPartPalette.h"
+#include "editors/visual/QMVisualEditorPanels.h"
 #include "support/KFTestApplication.h"
 #include "windows/KFDesktopWindow.h"
 

@@ -18,7 +18,7 @@
 #include "controls/KFStaticTextPart.h"
 #include "controls/KFTextButtonPart.h"
 #include "core/QMDocument.h"
-#include "editors/QMWindowPartEditor.h"
+#include "editors/visual/QMWindowPartEditor.h"
 #include "parts/KFNodePart.h"
 #include "parts/KFPartRegistry.h"
 #include "support/KRScreenshot.h"

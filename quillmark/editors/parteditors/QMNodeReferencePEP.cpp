@@ -3,8 +3,8 @@
 #include "controls/KFCheckboxPart.h"
 #include "controls/KFEditTextPart.h"
 #include "core/KFCode.h"
-#include "editors/QMPartReader.h"
 #include "editors/parteditors/QMPartKind.h"
+#include "editors/visual/QMPartReader.h"
 #include "parts/KFNodeReferencePart.h"
 
 QMNodeReferenceChangeAction::QMNodeReferenceChangeAction(int32_t command,

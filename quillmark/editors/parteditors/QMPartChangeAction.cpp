@@ -1,6 +1,6 @@
 #include "editors/parteditors/QMPartChangeAction.h"
 
-#include "editors/QMWindowPartEditor.h"
+#include "editors/visual/QMWindowPartEditor.h"
 #include "parts/KFLeafPart.h"
 
 namespace {

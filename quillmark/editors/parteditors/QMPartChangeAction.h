@@ -10,7 +10,7 @@
 #include "KRFixedString.h"
 #include "KRRect.h"
 #include "core/KFAction.h"
-#include "editors/QMWindowPartEditor.h"
+#include "editors/visual/QMWindowPartEditor.h"
 #include "parts/KFConstraints.h"
 
 class TKFLeafPart;

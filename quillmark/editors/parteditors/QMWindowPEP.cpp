@@ -3,8 +3,8 @@
 #include "controls/KFCheckboxPart.h"
 #include "controls/KFEditTextPart.h"
 #include "core/KFCode.h"
-#include "editors/QMWindowPartEditor.h"
 #include "editors/parteditors/QMPartKind.h"
+#include "editors/visual/QMWindowPartEditor.h"
 #include "parts/KFLayerPart.h"
 #include "windows/KFWindoidPart.h"
 

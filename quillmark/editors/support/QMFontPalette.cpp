@@ -15,7 +15,7 @@
 #include "core/KFCode.h"
 #include "core/QMClassRegistrations.h"
 #include "core/QMPreferences.h"
-#include "editors/QMVisualEditorPanels.h"
+#include "editors/visual/QMVisualEditorPanels.h"
 #include "menus/KFMenu.h"
 #include "menus/KFMenuPart.h"
 

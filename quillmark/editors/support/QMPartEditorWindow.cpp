@@ -10,11 +10,11 @@
 #include "core/KFCode.h"
 #include "core/QMClassRegistrations.h"
 #include "core/QMPreferences.h"
-#include "editors/QMVisualEditorPanels.h"
-#include "editors/QMWindowPartEditor.h"
 #include "editors/parteditors/QMPartChangeAction.h"
 #include "editors/parteditors/QMPartEditorPlugin.h"
 #include "editors/parteditors/QMPartKind.h"
+#include "editors/visual/QMVisualEditorPanels.h"
+#include "editors/visual/QMWindowPartEditor.h"
 #include "parts/KFNodePart.h"
 #include "windows/KFDesktopWindow.h"
 

@@ -3,9 +3,9 @@
 #include "KRDynamicString.h"
 #include "core/KFCode.h"
 #include "core/QMClassRegistrations.h"
-#include "editors/QMPartDragDrop.h"
-#include "editors/QMWindowPartEditor.h"
 #include "editors/support/QMPartHierarchyPart.h"
+#include "editors/visual/QMPartDragDrop.h"
+#include "editors/visual/QMWindowPartEditor.h"
 #include "windows/KFBaseWindow.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "colormanagement/ColorUI.h"
 #include "core/QMClassRegistrations.h"
 #include "core/QMDialogs.h"
-#include "editors/QMPartReader.h"
+#include "editors/visual/QMPartReader.h"
 #include "parts/KFNodePart.h"
 #include "parts/KFPartRegistry.h"
 #include "support/KFPartTestSupport.h"

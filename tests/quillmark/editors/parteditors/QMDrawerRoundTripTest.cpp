@@ -5,18 +5,18 @@
 // the save is an unedited one.
 #include <gtest/gtest.h>
 
-#include "../QMVisualEditorTestSupport.h"
 #include "KRMemMgr.h"
 #include "QMPluginTestSupport.h"
 #include "controls/KFImageControlPart.h"
 #include "controls/KFLinearSliderPart.h"
 #include "core/QMPreferences.h"
-#include "editors/QMVisualEditorPanels.h"
 #include "editors/parteditors/QMDialogPEP.h"
 #include "editors/parteditors/QMImageControlPEP.h"
 #include "editors/parteditors/QMSlidersPEP.h"
 #include "editors/support/QMImageInfoNode.h"
 #include "editors/support/QMPartEditorWindow.h"
+#include "editors/visual/QMVisualEditorPanels.h"
+#include "quillmark/editors/visual/QMVisualEditorTestSupport.h"
 #include "windows/KFDialogoidPart.h"
 
 using namespace qmtest;

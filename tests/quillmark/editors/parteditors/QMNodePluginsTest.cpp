@@ -9,11 +9,11 @@
 
 #include "QMPluginTestSupport.h"
 #include "controls/KFBalloonPart.h"
-#include "editors/QMPartReader.h"
 #include "editors/parteditors/QMBalloonPEP.h"
 #include "editors/parteditors/QMNodeReferencePEP.h"
 #include "editors/parteditors/QMScrollPEP.h"
 #include "editors/support/QMUpdateMembersInterface.h"
+#include "editors/visual/QMPartReader.h"
 #include "lists/KFScrollPart.h"
 #include "parts/KFImagePart.h"
 #include "parts/KFNodePart.h"

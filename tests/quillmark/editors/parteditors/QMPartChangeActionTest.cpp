@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "QMPartEditorTestSupport.h"
-#include "editors/QMWindowPartEditor.h"
 #include "editors/parteditors/QMPartChangeAction.h"
+#include "editors/visual/QMWindowPartEditor.h"
 #include "support/KFFakeWindowPart.h"
 
 namespace {

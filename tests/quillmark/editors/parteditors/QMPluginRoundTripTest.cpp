@@ -4,12 +4,12 @@
 // the save is an unedited one.
 #include <gtest/gtest.h>
 
-#include "../QMVisualEditorTestSupport.h"
 #include "KRMemMgr.h"
 #include "QMPluginTestSupport.h"
 #include "editors/parteditors/QMScrollPEP.h"
 #include "editors/parteditors/QMStaticTextPEP.h"
 #include "lists/KFScrollPart.h"
+#include "quillmark/editors/visual/QMVisualEditorTestSupport.h"
 
 using namespace qmtest;
 

@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "QMPluginTestSupport.h"
-#include "editors/QMWindowPartEditor.h"
 #include "editors/parteditors/QMDialogPEP.h"
 #include "editors/parteditors/QMWindowPEP.h"
+#include "editors/visual/QMWindowPartEditor.h"
 #include "lists/KFListPart.h"
 #include "parts/KFContainerMessages.h"
 #include "support/KRRecordingContext.h"
