@@ -126,6 +126,9 @@ protected:
         return b;
     }
 
+    // The program's kinds are made once and, once an earlier test's teardown deleted
+    // them, never again: the test makes its own.
+    QMOwnPartKinds kinds;
     TKRCountedPtr<TQMWindowPartEditorInterface> window;
 };
 
