@@ -78,208 +78,127 @@ void* NewMenuBytes(uint32_t& size)
     return bytes;
 }
 
-// ---- the creators, in their registration order
+// ---- the new records and the strings of each type
 
-// The editor of the type with its window.
-template <class Editor>
-void OpenEditorOf(QMDocument* document, QMResourceDatabase* node, const TKRString& title,
-                  TKRCountedPtr<QMEditor>* out)
+void* NewEmptyRecord(uint32_t& size) { return ZeroBytes(2, size); }
+
+void* NewScalableImageRecord(uint32_t& size)
 {
-    if (out)
-        TKRCountedPtrOut<QMEditor>(out).AdoptNew(new Editor(document, node, title));
+    TKRCountedPtr<TKFScalableImage> image;
+    TKFScalableImage::Create(image);
+    TKRstrstream stream(KRTranscoderMacRoman);
+    image->WriteBlock(stream);
+    return StreamBytes(stream, size);
 }
 
-class DefaultCreator final : public QMEditorCreator {
-public:
-    DefaultCreator() : QMEditorCreator(KFCode("????")) {}
-    void* CreateNewResourceData(uint32_t& size) override { return ZeroBytes(2, size); }
-    // The hex editor opens every type.
-    void OpenEditor(QMDocument* document, QMResourceDatabase* node, const TKRString& title,
-                    TKRCountedPtr<QMEditor>* out) override
-    {
-        OpenEditorOf<QMHexEditor>(document, node, title, out);
-    }
-    bool CanCreateNew() override { return false; }
-};
+// 32 x 32, three channels, every byte 255.
+void* NewUIImageRecord(uint32_t& size)
+{
+    uint8_t planes[32 * 32 * 3];
+    std::memset(planes, 0xFF, sizeof planes);
+    TKRByteSwapStream stream;
+    KRWriteUIImage(stream, 32, 32, 3, planes, true);
+    return StreamBytes(stream, size);
+}
 
-class BodyCreator final : public QMEditorCreator {
-public:
-    BodyCreator() : QMEditorCreator(KFCode("Body")) {}
-    void* CreateNewResourceData(uint32_t& size) override
-    {
-        TKRCountedPtr<TKFScalableImage> image;
-        TKFScalableImage::Create(image);
-        TKRstrstream stream(KRTranscoderMacRoman);
-        image->WriteBlock(stream);
-        return StreamBytes(stream, size);
-    }
-    void OpenEditor(QMDocument* document, QMResourceDatabase* node, const TKRString& title,
-                    TKRCountedPtr<QMEditor>* out) override
-    {
-        OpenEditorOf<QMBodyPartEditor>(document, node, title, out);
-    }
-};
+void* NewFileTypeRecord(uint32_t& size)
+{
+    TFileTypeResourceRecord record;
+    TKRFileTypeRecord entry(KRAnyFileType, 0);
+    entry.name.SetCString("Empty file type");
+    entry.AddFileTypeCode(KRAnyFileType);
+    entry.AddExtension(TKRDynamicString("txt"));
+    record.list.Add(entry);
+    TKRResourceStream stream(nullptr);
+    KRWriteFileTypeRecord(stream, record);
+    return StreamBytes(stream, size);
+}
 
-class CmnuCreator final : public QMEditorCreator {
+void* NewCOMPRecord(uint32_t& size)
+{
+    TCOMPRecord record;
+    TKRResourceStream stream(nullptr);
+    TCOMPRecord::Write(stream, record);
+    return StreamBytes(stream, size);
+}
+
+// 'CMNU': each item its text, a pad byte to an even offset, eight bytes of fields.
+void CollectCMNUStrings(const void* bytes, uint32_t size, QMStringList& out)
+{
+    const uint8_t* data = static_cast<const uint8_t*>(bytes);
+    uint32_t offset = kMenuTitleOffset;
+    if (!data || !TakeRecordText(data, size, offset, out))
+        return;
+    while (TakeRecordText(data, size, offset, out)) {
+        offset += offset & 1;
+        if (offset > size || size - offset < 8)
+            return;
+        offset += 8;
+    }
+}
+
+// 'MENU': each item its text, then four bytes.
+void CollectMENUStrings(const void* bytes, uint32_t size, QMStringList& out)
+{
+    const uint8_t* data = static_cast<const uint8_t*>(bytes);
+    uint32_t offset = kMenuTitleOffset;
+    if (!data || !TakeRecordText(data, size, offset, out))
+        return;
+    while (TakeRecordText(data, size, offset, out)) {
+        if (size - offset < 4)
+            return;
+        offset += 4;
+    }
+}
+
+// 'STR#': the count, then each length-prefixed string.
+void CollectStringListStrings(const void* bytes, uint32_t size, QMStringList& out)
+{
+    const uint8_t* data = static_cast<const uint8_t*>(bytes);
+    if (!data || size < 2)
+        return;
+    const uint32_t count = (uint32_t(data[0]) << 8) | data[1];
+    uint32_t offset = 2;
+    for (uint32_t i = 0; i < count && offset < size; ++i) {
+        const uint32_t length = data[offset];
+        if (length > size - offset - 1)
+            return;
+        if (length == 0) {
+            out.Append(TKRDynamicString());
+            ++offset;
+            continue;
+        }
+        TakeRecordText(data, size, offset, out);
+    }
+}
+
+// ---- the creators
+
+using RecordMaker = void* (*)(uint32_t& size);
+using StringCollector = void (*)(const void* bytes, uint32_t size, QMStringList& out);
+
+// A type whose strings the localizer tools do not list.
+void NoStrings(const void*, uint32_t, QMStringList&) {}
+
+// The creator of one type: its editor, its new record, the strings it lists, and whether
+// the person may make a new resource of it.
+template <class Editor, RecordMaker MakeRecord, StringCollector Collect = NoStrings,
+          bool CreatesNew = true>
+class CreatorOf final : public QMEditorCreator {
 public:
-    CmnuCreator() : QMEditorCreator(KFCode("CMNU")) {}
-    void* CreateNewResourceData(uint32_t& size) override { return NewMenuBytes(size); }
+    explicit CreatorOf(uint32_t type) : QMEditorCreator(type) {}
+    void* CreateNewResourceData(uint32_t& size) override { return MakeRecord(size); }
     void OpenEditor(QMDocument* document, QMResourceDatabase* node, const TKRString& title,
                     TKRCountedPtr<QMEditor>* out) override
     {
-        OpenEditorOf<QMCMNUEditor>(document, node, title, out);
+        if (out)
+            TKRCountedPtrOut<QMEditor>(out).AdoptNew(new Editor(document, node, title));
     }
-    // Each item: its text, a pad byte to an even offset, eight bytes of fields.
     void CollectStrings(const void* bytes, uint32_t size, QMStringList& out) override
     {
-        const uint8_t* data = static_cast<const uint8_t*>(bytes);
-        uint32_t offset = kMenuTitleOffset;
-        if (!data || !TakeRecordText(data, size, offset, out))
-            return;
-        while (TakeRecordText(data, size, offset, out)) {
-            offset += offset & 1;
-            if (offset > size || size - offset < 8)
-                return;
-            offset += 8;
-        }
+        Collect(bytes, size, out);
     }
-};
-
-class MbarCreator final : public QMEditorCreator {
-public:
-    MbarCreator() : QMEditorCreator(KFCode("MBAR")) {}
-    void* CreateNewResourceData(uint32_t& size) override { return ZeroBytes(2, size); }
-    void OpenEditor(QMDocument* document, QMResourceDatabase* node, const TKRString& title,
-                    TKRCountedPtr<QMEditor>* out) override
-    {
-        OpenEditorOf<QMMenubarEditor>(document, node, title, out);
-    }
-};
-
-class MenuCreator final : public QMEditorCreator {
-public:
-    MenuCreator() : QMEditorCreator(KFCode("MENU")) {}
-    void* CreateNewResourceData(uint32_t& size) override { return NewMenuBytes(size); }
-    void OpenEditor(QMDocument* document, QMResourceDatabase* node, const TKRString& title,
-                    TKRCountedPtr<QMEditor>* out) override
-    {
-        OpenEditorOf<QMMenuEditor>(document, node, title, out);
-    }
-    // Each item: its text, then four bytes.
-    void CollectStrings(const void* bytes, uint32_t size, QMStringList& out) override
-    {
-        const uint8_t* data = static_cast<const uint8_t*>(bytes);
-        uint32_t offset = kMenuTitleOffset;
-        if (!data || !TakeRecordText(data, size, offset, out))
-            return;
-        while (TakeRecordText(data, size, offset, out)) {
-            if (size - offset < 4)
-                return;
-            offset += 4;
-        }
-    }
-};
-
-class StringListCreator final : public QMEditorCreator {
-public:
-    StringListCreator() : QMEditorCreator(KFCode("STR#")) {}
-    void* CreateNewResourceData(uint32_t& size) override { return ZeroBytes(2, size); }
-    void OpenEditor(QMDocument* document, QMResourceDatabase* node, const TKRString& title,
-                    TKRCountedPtr<QMEditor>* out) override
-    {
-        OpenEditorOf<QMStringEditor>(document, node, title, out);
-    }
-    // The count, then each length-prefixed string.
-    void CollectStrings(const void* bytes, uint32_t size, QMStringList& out) override
-    {
-        const uint8_t* data = static_cast<const uint8_t*>(bytes);
-        if (!data || size < 2)
-            return;
-        const uint32_t count = (uint32_t(data[0]) << 8) | data[1];
-        uint32_t offset = 2;
-        for (uint32_t i = 0; i < count && offset < size; ++i) {
-            const uint32_t length = data[offset];
-            if (length > size - offset - 1)
-                return;
-            if (length == 0) {
-                out.Append(TKRDynamicString());
-                ++offset;
-                continue;
-            }
-            TakeRecordText(data, size, offset, out);
-        }
-    }
-};
-
-class UImgCreator final : public QMEditorCreator {
-public:
-    UImgCreator() : QMEditorCreator(KFCode("UImg")) {}
-    // 32 x 32, three channels, every byte 255.
-    void* CreateNewResourceData(uint32_t& size) override
-    {
-        uint8_t planes[32 * 32 * 3];
-        std::memset(planes, 0xFF, sizeof planes);
-        TKRByteSwapStream stream;
-        KRWriteUIImage(stream, 32, 32, 3, planes, true);
-        return StreamBytes(stream, size);
-    }
-    void OpenEditor(QMDocument* document, QMResourceDatabase* node, const TKRString& title,
-                    TKRCountedPtr<QMEditor>* out) override
-    {
-        OpenEditorOf<QMUIImageEditor>(document, node, title, out);
-    }
-};
-
-// The type under which a part resource opens in the textual editor; no file holds it.
-class TextualCreator final : public QMEditorCreator {
-public:
-    TextualCreator() : QMEditorCreator(KFCode("TREd")) {}
-    void* CreateNewResourceData(uint32_t& size) override { return ZeroBytes(2, size); }
-    void OpenEditor(QMDocument* document, QMResourceDatabase* node, const TKRString& title,
-                    TKRCountedPtr<QMEditor>* out) override
-    {
-        OpenEditorOf<QMTextualResourceEditor>(document, node, title, out);
-    }
-    bool CanCreateNew() override { return false; }
-};
-
-class FileTypeCreator final : public QMEditorCreator {
-public:
-    FileTypeCreator() : QMEditorCreator(KFCode("FTYP")) {}
-    void* CreateNewResourceData(uint32_t& size) override
-    {
-        TFileTypeResourceRecord record;
-        TKRFileTypeRecord entry(KRAnyFileType, 0);
-        entry.name.SetCString("Empty file type");
-        entry.AddFileTypeCode(KRAnyFileType);
-        entry.AddExtension(TKRDynamicString("txt"));
-        record.list.Add(entry);
-        TKRResourceStream stream(nullptr);
-        KRWriteFileTypeRecord(stream, record);
-        return StreamBytes(stream, size);
-    }
-    void OpenEditor(QMDocument* document, QMResourceDatabase* node, const TKRString& title,
-                    TKRCountedPtr<QMEditor>* out) override
-    {
-        OpenEditorOf<QMFileTypeEditor>(document, node, title, out);
-    }
-};
-
-class CompCreator final : public QMEditorCreator {
-public:
-    CompCreator() : QMEditorCreator(KFCode("COMP")) {}
-    void* CreateNewResourceData(uint32_t& size) override
-    {
-        TCOMPRecord record;
-        TKRResourceStream stream(nullptr);
-        TCOMPRecord::Write(stream, record);
-        return StreamBytes(stream, size);
-    }
-    void OpenEditor(QMDocument* document, QMResourceDatabase* node, const TKRString& title,
-                    TKRCountedPtr<QMEditor>* out) override
-    {
-        OpenEditorOf<QMCOMPEditor>(document, node, title, out);
-    }
+    bool CanCreateNew() override { return CreatesNew; }
 };
 
 using MapperMaker = void (*)(TKRCountedPtr<QMStringMapper>&);
@@ -413,21 +332,23 @@ void QMMappedStringCreator::ReplaceStrings(void** bytes, uint32_t* size,
 
 void QMMakeEditorCreators()
 {
-    gDefaultCreator = new DefaultCreator;
-    new BodyCreator;
-    new CmnuCreator;
+    // The hex editor opens every type; 'TREd' is the type under which a part resource
+    // opens in the textual editor, and no file holds it.
+    gDefaultCreator = new CreatorOf<QMHexEditor, NewEmptyRecord, NoStrings, false>(KFCode("????"));
+    new CreatorOf<QMBodyPartEditor, NewScalableImageRecord>(KFCode("Body"));
+    new CreatorOf<QMCMNUEditor, NewMenuBytes, CollectCMNUStrings>(KFCode("CMNU"));
     new QMDialogPartCreator;
-    new MbarCreator;
-    new MenuCreator;
+    new CreatorOf<QMMenubarEditor, NewEmptyRecord>(KFCode("MBAR"));
+    new CreatorOf<QMMenuEditor, NewMenuBytes, CollectMENUStrings>(KFCode("MENU"));
     new QMNodePartCreator;
-    new StringListCreator;
-    new UImgCreator;
+    new CreatorOf<QMStringEditor, NewEmptyRecord, CollectStringListStrings>(KFCode("STR#"));
+    new CreatorOf<QMUIImageEditor, NewUIImageRecord>(KFCode("UImg"));
     new QMPartResourceCreator;
-    new TextualCreator;
-    new FileTypeCreator;
+    new CreatorOf<QMTextualResourceEditor, NewEmptyRecord, NoStrings, false>(KFCode("TREd"));
+    new CreatorOf<QMFileTypeEditor, NewFileTypeRecord>(KFCode("FTYP"));
     new MappedCreator<QMCreateTabsMapper>(KFCode("TABS"));
     new MappedCreator<QMCreateToolbarMapper>(KFCode("TBAR"));
-    new CompCreator;
+    new CreatorOf<QMCOMPEditor, NewCOMPRecord>(KFCode("COMP"));
     new MappedCreator<QMCreatePropMapper>(KFCode("Prop"));
     new MappedCreator<QMCreateDBooMapper>(KFCode("DBoo"));
     new MappedCreator<QMCreateRoomMapper>(KFCode("Room"));
