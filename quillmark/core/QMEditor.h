@@ -8,7 +8,9 @@
 
 #include <cstdint>
 
+#include "KRDynamicString.h"
 #include "core/KFDocument.h"
+#include "core/QMClassRegistrations.h"
 
 class QMDocument;
 class QMResourceDatabase;
@@ -77,6 +79,19 @@ public:
     QMResourceDatabase* GetNode() const { return fNode; }
     // The resource-file document the editor belongs to, or null.
     QMDocument* GetOwnerDocument() const;
+
+    // The program's 'Wind' of the id loaded as the editor's window of class Window
+    // (QMLoadEditorWindow, which raises at the caller's source and line) and titled with
+    // the editor's name.
+    template <class Window>
+    void LoadTitledWindow(int16_t id, const char* sourcePath, int32_t line,
+                          TKRCountedPtr<Window>& window)
+    {
+        QMLoadEditorWindow(id, sourcePath, line, window);
+        TKRDynamicString title;
+        GetName(title);
+        window->SetName(title);
+    }
 
 protected:
     TKRCountedPtr<TQMEditorWindow> fWindow;

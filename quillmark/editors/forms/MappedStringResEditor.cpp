@@ -36,12 +36,9 @@ void MappedStringResEditor::CreateEditorWindow(TKRCountedPtr<TQMEditorWindow>& o
 {
     out = nullptr;
     TKRCountedPtr<TMappedStringResWindow> window;
-    QMLoadEditorWindow(MappedStringWindowID, MappedStringResEditorSourcePath,
-                       MappedStringResEditorLineNoWindow, window);
+    LoadTitledWindow(MappedStringWindowID, MappedStringResEditorSourcePath,
+                     MappedStringResEditorLineNoWindow, window);
     window->SetMapper(fMapper);
-    TKRDynamicString title;
-    GetName(title);
-    window->SetName(title);
     out = window.Get();
 }
 

@@ -114,11 +114,8 @@ void QMBodyPartEditor::CreateEditorWindow(TKRCountedPtr<TQMEditorWindow>& out)
 {
     out = nullptr;
     TKRCountedPtr<TQMBodyPartWindow> window;
-    QMLoadEditorWindow(QMBodyPartWindowID, QMBodyPartEditorSourcePath,
-                       QMBodyPartEditorLineNoControl, window);
-    TKRDynamicString title;
-    GetName(title);
-    window->SetName(title);
+    LoadTitledWindow(QMBodyPartWindowID, QMBodyPartEditorSourcePath, QMBodyPartEditorLineNoControl,
+                     window);
     out = window.Get();
 }
 

@@ -88,10 +88,7 @@ void QMCOMPEditor::CreateEditorWindow(TKRCountedPtr<TQMEditorWindow>& out)
 {
     out = nullptr;
     TKRCountedPtr<TQMCOMPWindow> window;
-    QMLoadEditorWindow(QMCOMPWindowID, QMCOMPEditorSourcePath, QMCOMPEditorLineNoWindow, window);
-    TKRDynamicString title;
-    GetName(title);
-    window->SetName(title);
+    LoadTitledWindow(QMCOMPWindowID, QMCOMPEditorSourcePath, QMCOMPEditorLineNoWindow, window);
     out = window.Get();
 }
 

@@ -110,12 +110,9 @@ QMFileTypeEditor::~QMFileTypeEditor() = default;
 void QMFileTypeEditor::CreateEditorWindow(TKRCountedPtr<TQMEditorWindow>& out)
 {
     out = nullptr;
-    TKRDynamicString title;
-    GetName(title);
     TKRCountedPtr<TQMFileTypeEditorWindow> window;
-    QMLoadEditorWindow(QMFileTypeWindowID, QMFileTypeEditorSourcePath, QMFileTypeEditorLineNoWindow,
-                       window);
-    window->SetName(title);
+    LoadTitledWindow(QMFileTypeWindowID, QMFileTypeEditorSourcePath, QMFileTypeEditorLineNoWindow,
+                     window);
     out = window.Get();
 }
 

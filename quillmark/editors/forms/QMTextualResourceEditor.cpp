@@ -23,12 +23,9 @@ QMTextualResourceEditor::~QMTextualResourceEditor() = default;
 void QMTextualResourceEditor::CreateEditorWindow(TKRCountedPtr<TQMEditorWindow>& out)
 {
     out = nullptr;
-    TKRDynamicString title;
-    GetName(title);
     TKRCountedPtr<TQMTextualResourceEditorInterface> window;
-    QMLoadEditorWindow(QMTextualEditorWindowID, QMTextualEditorSourcePath,
-                       QMTextualEditorLineNoWindow, window);
-    window->SetName(title);
+    LoadTitledWindow(QMTextualEditorWindowID, QMTextualEditorSourcePath,
+                     QMTextualEditorLineNoWindow, window);
     out = window.Get();
 }
 

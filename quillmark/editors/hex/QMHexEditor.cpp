@@ -24,10 +24,7 @@ void QMHexEditor::CreateEditorWindow(TKRCountedPtr<TQMEditorWindow>& out)
 {
     out = nullptr;
     TKRCountedPtr<TQMHexWindow> window;
-    QMLoadEditorWindow(QMHexWindowID, QMHexEditorSourcePath, QMHexEditorLineNoWindow, window);
-    TKRDynamicString title;
-    GetName(title);
-    window->SetName(title);
+    LoadTitledWindow(QMHexWindowID, QMHexEditorSourcePath, QMHexEditorLineNoWindow, window);
     out = window.Get();
 }
 

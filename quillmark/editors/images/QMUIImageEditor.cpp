@@ -124,10 +124,7 @@ void QMUIImageEditor::CreateEditorWindow(TKRCountedPtr<TQMEditorWindow>& out)
 {
     out = nullptr;
     TKRCountedPtr<TQMUIImageEditorInterface> window;
-    QMLoadEditorWindow(QMUIImageWindowID, QMUIImageEditorSourcePath, kLineNoWindow, window);
-    TKRDynamicString title;
-    GetName(title);
-    window->SetName(title);
+    LoadTitledWindow(QMUIImageWindowID, QMUIImageEditorSourcePath, kLineNoWindow, window);
     out = window.Get();
 }
 

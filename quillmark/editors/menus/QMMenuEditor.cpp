@@ -135,19 +135,10 @@ void QMMenuItem::GetText(TKRString& text)
 void QMMakeMenuWindow(QMEditor* editor, uint32_t kind, TKRCountedPtr<TQMEditorWindow>& out)
 {
     out = nullptr;
-    TKRDynamicString title;
-    editor->GetName(title);
-    TKRCountedPtr<TKFLeafPart> part;
-    QMLoadProgramPart(TKRDynamicString(TQMMenuWindow::kClassName), KFCode("Wind"), QMMenuWindowID,
-                      part);
-    TKRCountedPtr<TQMMenuWindow> window(dynamic_cast<TQMMenuWindow*>(part.Get()));
-    if (!window) {
-        if (part)
-            part->AsPart()->Close();
-        KRThrow(KRErrBadParameter, QMMenuEditorSourcePath, QMMenuEditorLineNoWindow);
-    }
+    TKRCountedPtr<TQMMenuWindow> window;
+    editor->LoadTitledWindow(QMMenuWindowID, QMMenuEditorSourcePath, QMMenuEditorLineNoWindow,
+                             window);
     window->SetMenuKind(kind);
-    window->SetName(title);
     out = window.Get();
 }
 

@@ -30,11 +30,8 @@ void QMMenubarEditor::CreateEditorWindow(TKRCountedPtr<TQMEditorWindow>& out)
 {
     out = nullptr;
     TKRCountedPtr<TQMMenubarWindow> window;
-    QMLoadEditorWindow(QMMenubarWindowID, QMMenubarEditorSourcePath, QMMenubarEditorLineNoWindow,
-                       window);
-    TKRDynamicString title;
-    GetName(title);
-    window->SetName(title);
+    LoadTitledWindow(QMMenubarWindowID, QMMenubarEditorSourcePath, QMMenubarEditorLineNoWindow,
+                     window);
     out = window.Get();
 }
 
@@ -78,19 +75,11 @@ const char* TQMMenubarWindow::GetClassName() { return kClassName; }
 void TQMMenubarWindow::ReadSubParts(TKRiostream& stream)
 {
     TQMEditorWindow::ReadSubParts(stream);
-    fList = dynamic_cast<TKFNodePart*>(FindPartByIDPtr(QMMenubarListID, nullptr));
-    if (!fList)
-        KRThrow(KRErrBadParameter, QMMenubarEditorSourcePath, QMMenubarEditorLineNoList);
-    if (!FindPartByIDPtr(QMDeleteMenuID, nullptr))
-        KRThrow(KRErrBadParameter, QMMenubarEditorSourcePath, QMMenubarEditorLineNoDeleteButton);
-    EnableDelete(false);
+    fList = FindRowList(QMMenubarListID, QMDeleteMenuID, QMMenubarEditorSourcePath,
+                        QMMenubarEditorLineNoList, QMMenubarEditorLineNoDeleteButton);
 }
 
-void TQMMenubarWindow::EnableDelete(bool enabled)
-{
-    if (TKFLeafPart* button = FindPartByIDPtr(QMDeleteMenuID, nullptr))
-        button->SetEnabled(enabled);
-}
+void TQMMenubarWindow::EnableDelete(bool enabled) { EnablePartWithID(QMDeleteMenuID, enabled); }
 
 void TQMMenubarWindow::LoadData(const void* bytes, uint32_t size)
 {
@@ -177,12 +166,7 @@ uint8_t TQMMenubarWindow::HandleMessage(uint32_t code, TKFResponder* sender, int
 
 // ---- the rows
 
-TKFNodePart* TQMMenubarWindow::GetRow(int32_t position) const
-{
-    if (!fList || position < 0 || position >= fList->GetChildCount())
-        return nullptr;
-    return dynamic_cast<TKFNodePart*>(fList->GetChildrenConst()[uint32_t(position)]);
-}
+TKFNodePart* TQMMenubarWindow::GetRow(int32_t position) const { return RowAt(fList, position); }
 
 TKFEditTextPart* TQMMenubarWindow::GetRowEntry(int32_t position) const
 {
@@ -204,22 +188,9 @@ void TQMMenubarWindow::AddMenu(int32_t position, int16_t id)
     if (!fList)
         return;
     TKRCountedPtr<TKFLeafPart> row;
-    QMLoadProgramPart(TKRDynamicString(TQMMenuEntryNodePart::kClassName), KFCode("Node"),
-                      QMMenubarRowID, row);
-    if (!dynamic_cast<TQMMenuEntryNodePart*>(row.Get())) {
-        if (row)
-            row->AsPart()->Close();
-        KRThrow(KRErrBadParameter, QMMenubarEditorSourcePath, QMMenubarEditorLineNoRow);
-    }
-    row->SetPartID(fRowCounter++);
+    LoadRow<TQMMenuEntryNodePart>(QMMenubarRowID, fRowCounter++, fList, QMMenubarEditorSourcePath,
+                                  QMMenubarEditorLineNoRow, row);
     ShowInRow(row, id);
-    TKRRect loaded;
-    row->GetBoundsInParent(loaded);
-    TKRRect holder(0, 0, 0, 0);
-    if (TKFLeafPart* parent = fList->GetParentLeafPtr())
-        parent->GetLocalBounds(holder);
-    row->SetBounds(TKRRect(0, 0, holder.right - holder.left, loaded.bottom - loaded.top), false,
-                   false);
 
     const int32_t rows = fList->GetChildCount();
     const int32_t at = position < 0 ? 0 : position;
@@ -236,8 +207,7 @@ void TQMMenubarWindow::AddMenu(int32_t position, int16_t id)
         stored = fIDs.Append(id);
     }
     if (!stored) {
-        fList->RemoveChild(row);
-        row->AsPart()->Close();
+        CloseRow(fList, row);
         KR_THROW(KRErrOutOfMemory);
     }
     RenumberMenuRows();
@@ -257,8 +227,7 @@ void TQMMenubarWindow::RemoveMenu(int32_t position)
         fSyncing = 0;
     }
     row->Invalidate();
-    fList->RemoveChild(row);
-    row->AsPart()->Close();
+    CloseRow(fList, row);
     fIDs.RemoveElements(uint32_t(position), 1);
     RenumberMenuRows();
     if (fIDs.GetCount() == 0)
@@ -309,8 +278,7 @@ void TQMMenubarWindow::RemoveAllRows()
 {
     while (fList && fList->GetChildCount() > 0) {
         TKRCountedPtr<TKFLeafPart> row(GetRow(fList->GetChildCount() - 1));
-        fList->RemoveChild(row);
-        row->AsPart()->Close();
+        CloseRow(fList, row);
     }
     fIDs.SetCount(0);
     fCurrentRowID = 0;

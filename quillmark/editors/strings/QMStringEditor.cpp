@@ -60,11 +60,8 @@ void QMStringEditor::CreateEditorWindow(TKRCountedPtr<TQMEditorWindow>& out)
 {
     out = nullptr;
     TKRCountedPtr<TQMStringWindow> window;
-    QMLoadEditorWindow(QMStringWindowID, QMStringEditorSourcePath, QMStringEditorLineNoWindow,
-                       window);
-    TKRDynamicString title;
-    GetName(title);
-    window->SetName(title);
+    LoadTitledWindow(QMStringWindowID, QMStringEditorSourcePath, QMStringEditorLineNoWindow,
+                     window);
     out = window.Get();
 }
 
@@ -100,19 +97,11 @@ const char* TQMStringWindow::GetClassName() { return kClassName; }
 void TQMStringWindow::ReadSubParts(TKRiostream& stream)
 {
     TQMEditorWindow::ReadSubParts(stream);
-    fList = dynamic_cast<TKFNodePart*>(FindPartByIDPtr(QMStringListID, nullptr));
-    if (!fList)
-        KRThrow(KRErrBadParameter, QMStringEditorSourcePath, QMStringEditorLineNoList);
-    if (!FindPartByIDPtr(QMDeleteStringID, nullptr))
-        KRThrow(KRErrBadParameter, QMStringEditorSourcePath, QMStringEditorLineNoDeleteButton);
-    EnableDelete(false);
+    fList = FindRowList(QMStringListID, QMDeleteStringID, QMStringEditorSourcePath,
+                        QMStringEditorLineNoList, QMStringEditorLineNoDeleteButton);
 }
 
-void TQMStringWindow::EnableDelete(bool enabled)
-{
-    if (TKFLeafPart* button = FindPartByIDPtr(QMDeleteStringID, nullptr))
-        button->SetEnabled(enabled);
-}
+void TQMStringWindow::EnableDelete(bool enabled) { EnablePartWithID(QMDeleteStringID, enabled); }
 
 void TQMStringWindow::LoadData(const void* bytes, uint32_t size)
 {
@@ -213,12 +202,7 @@ uint8_t TQMStringWindow::HandleMessage(uint32_t code, TKFResponder* sender, intp
 
 // ---- the rows
 
-TKFNodePart* TQMStringWindow::GetRow(int32_t position) const
-{
-    if (!fList || position < 0 || position >= fList->GetChildCount())
-        return nullptr;
-    return dynamic_cast<TKFNodePart*>(fList->GetChildrenConst()[uint32_t(position)]);
-}
+TKFNodePart* TQMStringWindow::GetRow(int32_t position) const { return RowAt(fList, position); }
 
 TKFEditTextPart* TQMStringWindow::GetRowEntry(int32_t position) const
 {
@@ -244,21 +228,9 @@ void TQMStringWindow::AddString(int32_t after, const TKRString& text)
     if (!fList)
         return;
     TKRCountedPtr<TKFLeafPart> row;
-    QMLoadProgramPart(TKRDynamicString(TQMStringEntryNodePart::kClassName), KFCode("Node"),
-                      QMStringRowID, row);
-    if (!dynamic_cast<TQMStringEntryNodePart*>(row.Get())) {
-        if (row)
-            row->AsPart()->Close();
-        KRThrow(KRErrBadParameter, QMStringEditorSourcePath, QMStringEditorLineNoRow);
-    }
-    row->SetPartID(fRowCounter++);
-    TKRRect loaded;
-    row->GetBoundsInParent(loaded);
-    fRowHeight = loaded.bottom - loaded.top;
-    TKRRect holder(0, 0, 0, 0);
-    if (TKFLeafPart* parent = fList->GetParentLeafPtr())
-        parent->GetLocalBounds(holder);
-    row->SetBounds(TKRRect(0, 0, holder.right - holder.left, fRowHeight), false, false);
+    fRowHeight =
+        LoadRow<TQMStringEntryNodePart>(QMStringRowID, fRowCounter++, fList,
+                                        QMStringEditorSourcePath, QMStringEditorLineNoRow, row);
 
     TKRDynamicString kept(text);
     QMCutString(kept);
@@ -275,8 +247,7 @@ void TQMStringWindow::AddString(int32_t after, const TKRString& text)
         stored = fStrings.Append(kept);
     }
     if (!stored) {
-        fList->RemoveChild(row);
-        row->AsPart()->Close();
+        CloseRow(fList, row);
         KR_THROW(KRErrOutOfMemory);
     }
     ShowInRow(row, kept);
@@ -303,8 +274,7 @@ void TQMStringWindow::RemoveString(int32_t position)
         return;
     TakeFocusFrom(row);
     row->Invalidate();
-    fList->RemoveChild(row);
-    row->AsPart()->Close();
+    CloseRow(fList, row);
     fStrings.RemoveElements(uint32_t(position), 1);
     RenumberRows();
     if (fStrings.GetCount() > 0) {
@@ -381,8 +351,7 @@ void TQMStringWindow::RemoveAllRows()
     while (fList && fList->GetChildCount() > 0) {
         TKRCountedPtr<TKFLeafPart> row(GetRow(fList->GetChildCount() - 1));
         TakeFocusFrom(row);
-        fList->RemoveChild(row);
-        row->AsPart()->Close();
+        CloseRow(fList, row);
     }
     fStrings.SetCount(0);
     EnableDelete(false);

@@ -65,11 +65,8 @@ void QMWindowPartEditor::CreateEditorWindow(TKRCountedPtr<TQMEditorWindow>& out)
 {
     out = nullptr;
     TKRCountedPtr<TQMWindowPartEditorInterface> window;
-    QMLoadEditorWindow(QMWindowPartEditorID, QMWindowPartEditorSourcePath,
-                       QMWindowPartEditorLineNoWindow, window);
-    TKRDynamicString title;
-    GetName(title);
-    window->SetName(title);
+    LoadTitledWindow(QMWindowPartEditorID, QMWindowPartEditorSourcePath,
+                     QMWindowPartEditorLineNoWindow, window);
     // Every editor window works with the property drawer beside it; loading the edited
     // tree then shows the root there.
     QMOpenPropertyDrawer();
