@@ -72,16 +72,7 @@ TEST(BrowserOnScreen, TwoFolderSectionsTheCurrentFramedTheOtherCollapsed)
     }
 
     scene.Stop();
-    app->DropQueued();
-    QMDeleteEditorCreators();
-    desktop = nullptr;
-    KFCloseDesktopWindow();
-    KFClearWindowList();
-    KFCloseTestApplication(app);
-    KRStartResourceFiles();
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    StopEditorScreen(app, desktop);
 }
 
 TEST(BrowserOnScreen, TwoGroupsAsTabsWithPreviewsAndACollapsedSection)
@@ -120,16 +111,7 @@ TEST(BrowserOnScreen, TwoGroupsAsTabsWithPreviewsAndACollapsedSection)
         EXPECT_LT(collapsed, 60) << "the collapsed section shows its header only";
         scene.Stop();
     }
-    app->DropQueued();
-    QMDeleteEditorCreators();
-    desktop = nullptr;
-    KFCloseDesktopWindow();
-    KFClearWindowList();
-    KFCloseTestApplication(app);
-    KRStartResourceFiles();
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    StopEditorScreen(app, desktop);
 }
 
 TEST(BrowserOnScreen, TheNewOptionsDialogOfTheProgramsData)
@@ -179,16 +161,7 @@ TEST(BrowserOnScreen, TheNewOptionsDialogOfTheProgramsData)
 
     KFCloseDialog(dialog);
     dialog = nullptr;
-    app->DropQueued();
-    QMDeleteEditorCreators();
-    desktop = nullptr;
-    KFCloseDesktopWindow();
-    KFClearWindowList();
-    KFCloseTestApplication(app);
-    KRStartResourceFiles();
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    StopEditorScreen(app, desktop);
 }
 
 TEST(BrowserOnScreen, ThePresetDialogWithPreviewsAndTheSelectionsLargePreview)
@@ -244,14 +217,5 @@ TEST(BrowserOnScreen, ThePresetDialogWithPreviewsAndTheSelectionsLargePreview)
             << std::hex << pixel << " " << scene.SelectedColour();
         scene.Stop();
     }
-    app->DropQueued();
-    QMDeleteEditorCreators();
-    desktop = nullptr;
-    KFCloseDesktopWindow();
-    KFClearWindowList();
-    KFCloseTestApplication(app);
-    KRStartResourceFiles();
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    StopEditorScreen(app, desktop);
 }

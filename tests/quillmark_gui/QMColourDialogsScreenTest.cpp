@@ -96,15 +96,8 @@ TEST(ColourDialogsOnScreen, TheColourPickerAndTheGradientPickerWithItsBlend)
     editor = nullptr;
     colour = nullptr;
     gradient->Close();
+    // The colour models go before the creators.
     app->DropQueued();
     models.reset();
-    QMDeleteEditorCreators();
-    desktop = nullptr;
-    KFCloseDesktopWindow();
-    KFClearWindowList();
-    KFCloseTestApplication(app);
-    KRStartResourceFiles();
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    StopEditorScreen(app, desktop);
 }

@@ -96,6 +96,23 @@ inline void StartEditorScreen(TKRCountedPtr<KFTestApplication>& app,
     ASSERT_TRUE(desktop);
 }
 
+// What StartEditorScreen made taken down again, once the test's documents are closed:
+// the application, its creators and desktop, and the messages left in the queue.
+template <class Application>
+void StopEditorScreen(TKRCountedPtr<Application>& app, TKRCountedPtr<TKFDesktopWindow>& desktop)
+{
+    app->DropQueued();
+    QMDeleteEditorCreators();
+    desktop = nullptr;
+    KFCloseDesktopWindow();
+    KFClearWindowList();
+    KFCloseTestApplication(app);
+    KRStartResourceFiles();
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
 // The event loop run with a timer until the pump has drawn its ticks.
 inline void RunScreenPump(TKFDesktopWindow* desktop, TKFApplication* app)
 {

@@ -130,14 +130,5 @@ TEST(ImagePartsOnScreen, ColourBarsACheckerboardAndAPrintPreview)
     panel = nullptr;
     KRSetImageResampler(resampler);
     KRSetDefaultDisplayTransform(nullptr);
-    app->DropQueued();
-    QMDeleteEditorCreators();
-    desktop = nullptr;
-    KFCloseDesktopWindow();
-    KFClearWindowList();
-    KFCloseTestApplication(app);
-    KRStartResourceFiles();
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    StopEditorScreen(app, desktop);
 }

@@ -123,14 +123,5 @@ TEST(MenuEditorsOnScreen, AMenuWithASelectedItemAndAMenuBarOfThreeRows)
 
     document->CloseNow();
     document = nullptr;
-    app->DropQueued();
-    QMDeleteEditorCreators();
-    desktop = nullptr;
-    KFCloseDesktopWindow();
-    KFClearWindowList();
-    KFCloseTestApplication(app);
-    KRStartResourceFiles();
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    StopEditorScreen(app, desktop);
 }

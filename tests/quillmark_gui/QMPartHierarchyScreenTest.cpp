@@ -7,61 +7,15 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
-#include "KRDynamicString.h"
-#include "KRFile.h"
-#include "KRstrstream.h"
 #include "QMEditorScreenSupport.h"
-#include "controls/KFStaticTextPart.h"
-#include "controls/KFTextButtonPart.h"
+#include "QMVisualEditorScene.h"
 #include "core/QMDocument.h"
 #include "editors/support/QMPartHierarchyPart.h"
 #include "editors/support/QMPartHierarchyWindow.h"
 #include "editors/visual/QMWindowPartEditor.h"
-#include "parts/KFNodePart.h"
-#include "parts/KFPartRegistry.h"
 #include "support/KRScreenshot.h"
-#include "support/ResourceFileBuilder.h"
 
 using namespace qmscreen;
-
-namespace {
-
-template <class T>
-void Place(int32_t id, const TKRRect& bounds, TKFNodePart* into, const char* title = nullptr)
-{
-    TKRCountedPtr<T> part;
-    T::Create(part);
-    part->SetPartID(id);
-    part->SetBounds(bounds, false, false);
-    if (title)
-        part->SetTitle(TKRDynamicString(title));
-    into->AddChild(part.Get());
-}
-
-// A 300 x 200 node of a label (11), a button (12) and a container (13) holding a label.
-std::vector<uint8_t> TreeRecord()
-{
-    TKRCountedPtr<TKFNodePart> root;
-    TKFNodePart::Create(root);
-    root->SetBounds(TKRRect(0, 0, 300, 200), false, false);
-    Place<TKFStaticTextPart>(11, TKRRect(10, 10, 110, 30), root.Get(), "A label");
-    Place<TKFTextButtonPart>(12, TKRRect(50, 40, 150, 64), root.Get(), "Button");
-    TKRCountedPtr<TKFNodePart> container;
-    TKFNodePart::Create(container);
-    container->SetPartID(13);
-    container->SetBounds(TKRRect(10, 80, 200, 160), false, false);
-    Place<TKFStaticTextPart>(14, TKRRect(5, 5, 120, 25), container.Get(), "Inner label");
-    root->AddChild(container.Get());
-    TKRstrstream out(KRTranscoderMacRoman);
-    KFWritePartToStream(out, root.Get());
-    const auto* start = reinterpret_cast<const uint8_t*>(out.GetStart());
-    return std::vector<uint8_t>(start, start + out.GetOffset());
-}
-
-} // namespace
 
 TEST(PartHierarchyOnScreen, TheTreesRowsWithTheButtonSelected)
 {
@@ -69,34 +23,16 @@ TEST(PartHierarchyOnScreen, TheTreesRowsWithTheButtonSelected)
     TKRCountedPtr<TKFDesktopWindow> desktop;
     ASSERT_NO_FATAL_FAILURE(StartEditorScreen(app, desktop));
 
-    KRTempFolder tmp;
-    ResourceFileBuilder b;
-    b.Add(Code("Node"), 128, TreeRecord());
-    const std::vector<uint8_t> image = b.Build();
-    const std::string path = tmp / "hierarchy.rsrc";
-    ASSERT_TRUE(KRWriteWholeFile(path, std::string(image.begin(), image.end())));
-    TKRCountedPtr<IKRFile> file;
-    KRNewFile(&file);
-    file->SetFullPathName(path.c_str(), false);
-    TKRCountedPtr<QMDocument> document;
-    QMDocument::Create(document, file, app);
-    ASSERT_TRUE(document);
-    TQMWindow* window = document->GetDocumentWindow();
-    QMResourceDatabase* node = Find(window, Code("Node"), 128);
-    ASSERT_TRUE(node);
-    ASSERT_EQ(window->OpenResource(node, QMOpenWithOwnEditor), KRNoErr);
-    auto* editor =
-        dynamic_cast<TQMWindowPartEditorInterface*>(node->GetEditor()->GetEditorWindow());
-    ASSERT_TRUE(editor);
-    TKFLeafPart* root = editor->GetEditedRoot();
-    ASSERT_TRUE(root);
+    VisualEditorScene scene;
+    ASSERT_NO_FATAL_FAILURE(OpenVisualEditorScene(app.Get(), "hierarchy.rsrc", scene));
+    TKRCountedPtr<QMDocument>& document = scene.document;
+    TQMWindowPartEditorInterface* editor = scene.editor;
     editor->DoCommand(QMOpenHierarchyCommand);
     auto* hierarchy = dynamic_cast<TQMPartHierarchyWindow*>(editor->FindHierarchyWindow());
     ASSERT_TRUE(hierarchy);
     TQMPartHierarchyPart* list = hierarchy->GetHierarchyPart();
     ASSERT_TRUE(list);
-    TKFLeafPart* button = root->FindPartByIDPtr(12, nullptr);
-    ASSERT_TRUE(button);
+    TKFLeafPart* button = scene.button;
     editor->SelectPart(button, true);
     PutAwayVisualEditorPanels();
     ASSERT_TRUE(list->IsSelected(button));
@@ -132,14 +68,5 @@ TEST(PartHierarchyOnScreen, TheTreesRowsWithTheButtonSelected)
 
     document->CloseNow();
     document = nullptr;
-    app->DropQueued();
-    QMDeleteEditorCreators();
-    desktop = nullptr;
-    KFCloseDesktopWindow();
-    KFClearWindowList();
-    KFCloseTestApplication(app);
-    KRStartResourceFiles();
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    StopEditorScreen(app, desktop);
 }
