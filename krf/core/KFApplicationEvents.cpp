@@ -209,6 +209,13 @@ void TKFApplication::RouteEventToWindow(TKRPlatformEvent* event)
 
 void TKFApplication::HandleKeyEvent(TKRPlatformEvent* event)
 {
+    // An open menu hears the keys before the window behind it: Escape closes the menu,
+    // not the dialog or the selection of the window it opened over.
+    if (KFIsMenuShowing() && KFMenuLayerDispatchCommandKey(event)) {
+        if (event->kind != kKindKeyRepeat)
+            UpdateCursor();
+        return;
+    }
     TKRCountedPtr<TKFResponder> first;
     KFGetFirstResponder(first);
     if (event->modifiers.control && first && KFDispatchKeyDown(first, event))

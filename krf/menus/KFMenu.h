@@ -292,6 +292,9 @@ void KFBuildShortcutText(TKRString& text, bool control, bool alt, bool shift, ui
 // A key event for the framework-drawn main menu bar; false with no desktop window or
 // a platform main bar.
 bool KFHandleMenuKeyEquivalent(TKRPlatformEvent* event);
+// A framework-drawn menu shows: a pop-up (a submenu, a pull-down of the main bar) or the
+// main bar with a highlighted title. Its keys go to the desktop's menu layer first.
+bool KFIsMenuShowing();
 
 // The main menu bar's palette: parts beside the menu titles.
 void KFAddPartToMainMenuBar(TKFLeafPart* part, bool rightAligned);

@@ -293,7 +293,18 @@ bool KFHandleMenuKeyEquivalent(TKRPlatformEvent* event)
         return true;
     if (m.alt && !m.control)
         return bar->OpenMenuByMnemonic(key);
-    if (bar->HasHighlightedItem())
+    if (KFIsMenuShowing())
         return KFMenuLayerDispatchCommandKey(event);
     return false;
+}
+
+bool KFIsMenuShowing()
+{
+    TKFDesktopWindow* desktop = KFGetDesktopWindow();
+    if (!desktop)
+        return false;
+    if (desktop->IsPopUpMenuShowing())
+        return true;
+    TKRCountedPtr<TKFMenu> bar(KFGetFrameworkMainMenu());
+    return bar && bar->HasHighlightedItem();
 }
