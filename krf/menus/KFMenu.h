@@ -114,7 +114,8 @@ public:
     virtual void SetDrawsBackground(bool draws) { fDrawsBackground = draws ? 1 : 0; }
     virtual bool DrawsBackground() { return fDrawsBackground != 0; }
     virtual int32_t GetMnemonicIndex() { return fMnemonicIndex; }
-    virtual bool HasMnemonic(uint16_t character) { return fMnemonicChar == character; }
+    // A letter in either case: the keyboard gives it as typed, "&File" takes Alt+f.
+    virtual bool HasMnemonic(uint16_t character);
     virtual bool IsSeparatorItem() { return fSeparator != 0; }
     virtual void SetSeparatorItem(bool separator) { fSeparator = separator ? 1 : 0; }
     virtual bool MatchesKeyEquivalent(int8_t key, uint8_t shift, uint8_t alt, uint8_t control);

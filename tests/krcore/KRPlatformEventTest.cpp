@@ -419,6 +419,13 @@ TEST_F(PlatformEvents, AltWithAnOrdinaryKeyStaysAwayFromTheSystemMenu)
     EXPECT_EQ(f4.keyCode, 4);
     EXPECT_EQ(f4.defaultProcessing, 1);
     EXPECT_EQ(f4.modifiers.alt, 1);
+    // The character that follows is the framework's menus' too; Alt+Space is the
+    // system menu's.
+    TWIN_KRPlatformEvent character = Key(WM_SYSCHAR, 'f', 1 | (1L << 29));
+    EXPECT_EQ(character.kind, 19u);
+    EXPECT_EQ(character.character, 'f');
+    EXPECT_EQ(character.defaultProcessing, 0);
+    EXPECT_EQ(Key(WM_SYSCHAR, ' ', 1 | (1L << 29)).defaultProcessing, 1);
 }
 
 TEST_F(PlatformEvents, ControlAltTypesInAnEditTextOnAnAltGrLayout)

@@ -208,6 +208,10 @@ void TWIN_KRPlatformEvent::Classify()
         break;
     case WM_SYSCHAR:
         CharacterStep();
+        // Alt and a character belong to the framework's menus; given on, the system
+        // would look for a menu of its own and beep. Alt+Space opens the system menu.
+        if (character != ' ')
+            defaultProcessing = 0;
         break;
     case WM_TIMER:
         kind = 0;
