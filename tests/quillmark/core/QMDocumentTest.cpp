@@ -12,10 +12,12 @@
 #include "KRFileInfo.h"
 #include "controls/KFStaticTextPart.h"
 #include "core/QMEditor.h"
+#include "core/QMEditorWindow.h"
 #include "lists/KFScrollPart.h"
 #include "parts/KFImagePart.h"
 #include "support/KRScriptedInput.h"
 #include "support/RecordTestSupport.h"
+#include "windows/KFDesktopWindow.h"
 
 #include "QMDocumentTestSupport.h"
 
@@ -373,6 +375,48 @@ TEST_F(Documents, ReturnOpensTheSelectedResourcesWithTheModifiersMode)
     record.cell = 1;
     window->HandleMessage(KFPartMessageList, nullptr, reinterpret_cast<intptr_t>(&record));
     EXPECT_NE(Find(window, Code("abcd"), 2)->GetEditor(), nullptr);
+}
+
+// A double click on a resource row, delivered as the desktop gets it, opens the editor
+// during the click. Without the window's click flag ('ClkS') the document window comes
+// forward after the click, over the editor; with it, before the click, so the editor it
+// opens stays in front.
+TEST_F(Documents, AnEditorOpenedByADoubleClickEndsInFront)
+{
+    UseEditorCreators();
+    QMDocument* document = Open(Write("front.rsrc", ThreeTypes()));
+    ASSERT_NE(document, nullptr);
+    TQMWindow* window = WindowOf(document);
+    TKRWindowInfo info = window->GetWindowInfo();
+    info.clickS = 1;
+    window->SetWindowInfo(info);
+    TKFDesktopWindow* shown = desktop->Get();
+    for (const uint32_t type : {Code("abcd"), Code("STR#")}) {
+        SCOPED_TRACE(type == Code("STR#") ? "the string list editor" : "the hex editor");
+        ChooseType(window, type);
+        TKRPoint row(10, 9);
+        window->GetResourceList()->LocalToScreenPoint(row);
+        for (int16_t clicks : {1, 2}) {
+            TKRPlatformEvent press;
+            press.kind = 1;
+            press.clickCount = clicks;
+            press.window = shown->GetPlatformWindowPtr();
+            press.globalWhere = row;
+            press.where = row;
+            shown->ScreenToLocalPoint(press.where);
+            pump.input.buttons = {false};
+            app->DispatchEvent(&press);
+            app->RunDeferredActions();
+        }
+        QMResourceDatabase* node = window->GetShownResource(0);
+        ASSERT_NE(node, nullptr);
+        ASSERT_NE(node->GetEditor(), nullptr) << "the double click opened the row";
+        TKFLeafPart* editorWindow = node->GetEditor()->GetEditorWindow();
+        ASSERT_NE(editorWindow, nullptr);
+        EXPECT_TRUE(editorWindow->IsShown());
+        EXPECT_EQ(shown->GetFrontWindowPtr(KFLayerDocument), editorWindow);
+        node->CloseEditors();
+    }
 }
 
 TEST_F(Documents, AnEditorOfANeverSavedResourceLeavingNoBytesTakesItsRowAway)
