@@ -557,39 +557,47 @@ void QMLoadedRecord::FindMoves(TKFLeafPart* root, Save& save) const
         if (gone || moved)
             save.leaving.insert(part);
     }
-    // Children that stayed with their parent but changed their order: the fewest of them
-    // move, the longest run kept in order stays.
+    // Children that stayed with their parent but changed their order: the longest run
+    // still in the old order stays, the others move (the old places of those that
+    // stayed, in the order they have now: its longest rising run).
     for (const auto& entry : save.after.children) {
         const auto was = before.children.find(entry.first);
         if (was == before.children.end())
             continue;
-        std::vector<TKFLeafPart*> a, b;
+        std::map<TKFLeafPart*, size_t> place;
         for (TKFLeafPart* part : was->second)
             if (!save.leaving.count(part) && save.after.parent.count(part))
-                a.push_back(part);
-        for (TKFLeafPart* part : entry.second)
-            if (std::find(a.begin(), a.end(), part) != a.end())
-                b.push_back(part);
-        if (a == b)
-            continue;
-        std::vector<std::vector<uint32_t>> run(a.size() + 1, std::vector<uint32_t>(b.size() + 1));
-        for (size_t i = a.size(); i-- > 0;)
-            for (size_t j = b.size(); j-- > 0;)
-                run[i][j] =
-                    a[i] == b[j] ? run[i + 1][j + 1] + 1 : std::max(run[i + 1][j], run[i][j + 1]);
-        std::set<TKFLeafPart*> kept;
-        for (size_t i = 0, j = 0; i < a.size() && j < b.size();) {
-            if (a[i] == b[j]) {
-                kept.insert(a[i]);
-                ++i;
-                ++j;
-            } else if (run[i + 1][j] >= run[i][j + 1]) {
-                ++i;
-            } else {
-                ++j;
+                place.emplace(part, place.size());
+        std::vector<TKFLeafPart*> order;
+        std::vector<size_t> places;
+        for (TKFLeafPart* part : entry.second) {
+            const auto found = place.find(part);
+            if (found != place.end()) {
+                order.push_back(part);
+                places.push_back(found->second);
             }
         }
-        for (TKFLeafPart* part : b)
+        if (std::is_sorted(places.begin(), places.end()))
+            continue;
+        // Patience: ends[k] is the index in places of the smallest end of a rising run
+        // of k + 1; back[i] the index before i in the run i ends.
+        std::vector<size_t> ends;
+        std::vector<size_t> back(places.size(), places.size());
+        for (size_t i = 0; i < places.size(); ++i) {
+            const auto at =
+                std::lower_bound(ends.begin(), ends.end(), places[i],
+                                 [&](size_t end, size_t value) { return places[end] < value; });
+            if (at != ends.begin())
+                back[i] = *(at - 1);
+            if (at == ends.end())
+                ends.push_back(i);
+            else
+                *at = i;
+        }
+        std::set<TKFLeafPart*> kept;
+        for (size_t i = ends.empty() ? places.size() : ends.back(); i < places.size(); i = back[i])
+            kept.insert(order[i]);
+        for (TKFLeafPart* part : order)
             if (!kept.count(part))
                 save.leaving.insert(part);
     }
@@ -626,13 +634,12 @@ std::string QMLoadedRecord::GenerateOriginal(TKFLeafPart* part, const Original& 
     // (deleted, or gone to another place) is taken out; one that came (new, or from
     // another place) goes in after the child before it that stayed.
     const std::vector<TSlot>& slots = original.slots;
+    std::map<TKFLeafPart*, const TSlot*> slotOf;
+    for (const TSlot& slot : slots)
+        slotOf.emplace(slot.part, &slot);
     const auto staying = [&](TKFLeafPart* child) -> const TSlot* {
-        if (save.leaving.count(child))
-            return nullptr;
-        for (const TSlot& slot : slots)
-            if (slot.part == child)
-                return &slot;
-        return nullptr;
+        const auto found = slotOf.find(child);
+        return found == slotOf.end() || save.leaving.count(child) ? nullptr : found->second;
     };
     // New, or come from another place (a child that stays where the record has it
     // elsewhere, as a windoid's controller its content holds, is neither).

@@ -227,15 +227,17 @@ protected:
         s.Add(QMSelectionEntry(id ? Part(id) : window->GetEditedRoot()));
         window->SetSelection(s);
     }
-    void Key(int16_t character, bool shift)
+    void Key(int16_t character, bool shift, TQMWindowPartEditorInterface* w = nullptr)
     {
         TKRPlatformEvent event;
         event.character = character;
         event.modifiers.shift = shift;
         event.time = 100;
-        window->HandleCommandKey(&event);
+        (w ? w : window.Get())->HandleCommandKey(&event);
         Perform();
     }
+    // The selection one pixel to the right, as the arrow key moves it.
+    void Nudge(TQMWindowPartEditorInterface* w = nullptr) { Key(29, false, w); }
     void Command(int32_t command)
     {
         window->DoCommand(command);
@@ -318,7 +320,7 @@ TEST_F(VisualSaveRecord, AnEditChangesTheEntriesItReachesAndNothingElse)
         {"button moved",
          [&] {
              Select(kButtonID);
-             Key(29, false);
+             Nudge();
          },
          [](const std::string& o) { return InPart(o, kButtonID, "PPsT 50,40", "PPsT 51,40"); }},
         {"button resized",
@@ -348,6 +350,21 @@ TEST_F(VisualSaveRecord, AnEditChangesTheEntriesItReachesAndNothingElse)
              std::string text = o;
              const size_t after = BlockEnd(text, HolderOf(text, kBoxID));
              return text.insert(after, "Chld {\r\n" + added + "}\r\n");
+         }},
+        {"label put after the container",
+         [&] {
+             QMReparentRequest request;
+             request.parts.Append(Part(kLabelID));
+             request.target = Part(kBoxID);
+             window->HandleMessage(QMHierarchyReparentMessage, nullptr,
+                                   reinterpret_cast<intptr_t>(&request));
+             Perform();
+         },
+         [&](const std::string& o) {
+             const size_t holder = HolderOf(o, kLabelID);
+             const std::string label = o.substr(holder, BlockEnd(o, holder) - holder);
+             std::string text = WithoutPart(o, kLabelID);
+             return text.insert(BlockEnd(text, HolderOf(text, kBoxID)), label);
          }},
         {"label put into the container",
          [&] {
@@ -396,6 +413,48 @@ TEST_F(VisualSaveRecord, AnEditChangesTheEntriesItReachesAndNothingElse)
     }
 }
 
+// Through the document: each part resource's editor opened from its row, one part moved,
+// the document saved; the file holds the record with the move and every other resource
+// as it was.
+TEST_F(VisualSaveRecord, TheFileHoldsEachRecordWithItsEditAlone)
+{
+    const struct {
+        uint32_t type;
+        std::string record;
+        int32_t moved;
+        const char* from;
+        const char* to;
+    } rows[] = {
+        {KFCode("Wind"), WindowRecord(), kButtonID, "PPsT 50,40", "PPsT 51,40"},
+        {KFCode("Dlog"), DialogRecord(), kButtonID, "PPsT 50,40", "PPsT 51,40"},
+        {KFCode("Node"), ForeignNodeRecord(), 8, "PPsT 10,10", "PPsT 11,10"},
+    };
+    ResourceFileBuilder file;
+    for (const auto& row : rows)
+        file.Add(row.type, 128, Bytes(row.record.begin(), row.record.end()));
+    file.Add(KFCode("Othr"), 3, {1, 2});
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.record.substr(0, 40));
+        // The foreign record's entries are indented: its one such place is the gauge's.
+        std::string expected = row.record;
+        if (row.type == KFCode("Node"))
+            expected.replace(expected.find(row.from), std::string(row.from).size(), row.to);
+        else
+            expected = InPart(row.record, row.moved, row.from, row.to);
+        RoundTrip(
+            file, row.type, 128,
+            [&](QMEditor* editor) {
+                auto* w = EditorWindow<TQMWindowPartEditorInterface>(editor);
+                ASSERT_NE(w, nullptr);
+                QMPartSelection s;
+                s.Add(QMSelectionEntry(w->GetEditedRoot()->FindPartByIDPtr(row.moved, nullptr)));
+                w->SetSelection(s);
+                Nudge(w);
+            },
+            Bytes(expected.begin(), expected.end()));
+    }
+}
+
 TEST_F(VisualSaveRecord, AnOlderRecordTakesItsChildrenIntoItsSectionWhenTheyChange)
 {
     const std::string record = OlderNodeRecord();
@@ -425,7 +484,7 @@ TEST_F(VisualSaveRecord, TheWindowsOwnPlaceChangesOnlyWhenThePersonMovesIt)
     ASSERT_NE(Open(record), nullptr);
     // Shown at (10, 10) in the editor, the window keeps its place in the record.
     Select(kButtonID);
-    Key(29, false);
+    Nudge();
     EXPECT_NE(Saved().find("PPsT 40,40\r\n"), std::string::npos);
     // Moved in the drawer by (5, 7): the record's place moves by as much.
     TKRPoint shown = window->GetSavedRootPosition();
@@ -472,7 +531,7 @@ TEST_F(VisualSaveRecord, ANodeOfAnotherProgramKeepsItsOwnTextRoundAnEdit)
     ASSERT_NE(Open(record), nullptr);
     EXPECT_EQ(dynamic_cast<TKFNodePart*>(window->GetEditedRoot())->GetChildCount(), 1);
     Select(8);
-    Key(29, false);
+    Nudge();
     std::string expected = record;
     expected.replace(expected.find("PPsT 10,10"), 10, "PPsT 11,10");
     EXPECT_EQ(Saved(), expected);
