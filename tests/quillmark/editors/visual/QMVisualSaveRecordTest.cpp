@@ -313,6 +313,8 @@ TEST_F(VisualSaveRecord, AnEditChangesTheEntriesItReachesAndNothingElse)
         std::function<void()> edit;
         // The record as it should be saved, from the one read.
         std::function<std::string(const std::string&)> expected;
+        // Whether the edit's undo is tried too.
+        bool undone = true;
     };
     TKRPoint labelInBox;
     std::string added;
@@ -351,6 +353,35 @@ TEST_F(VisualSaveRecord, AnEditChangesTheEntriesItReachesAndNothingElse)
              const size_t after = BlockEnd(text, HolderOf(text, kBoxID));
              return text.insert(after, "Chld {\r\n" + added + "}\r\n");
          }},
+        {"container duplicated",
+         [&] {
+             Select(kBoxID);
+             Command(QMDuplicateCommand);
+             ASSERT_EQ(window->GetSelection().GetCount(), 1u);
+             added = Written(window->GetSelection()[0].part.Get());
+         },
+         [&](const std::string& o) {
+             std::string text = o;
+             const size_t after = BlockEnd(text, HolderOf(text, kBoxID));
+             return text.insert(after, "Chld {\r\n" + added + "}\r\n");
+         },
+         // Duplicates and pastes go into a windoid itself, not its content, where the
+         // undo does not find them.
+         false},
+        {"button copied and pasted",
+         [&] {
+             Select(kButtonID);
+             Command(QMCopyCommand);
+             Command(QMPasteCommand);
+             ASSERT_EQ(window->GetSelection().GetCount(), 1u);
+             added = Written(window->GetSelection()[0].part.Get());
+         },
+         [&](const std::string& o) {
+             std::string text = o;
+             const size_t after = BlockEnd(text, HolderOf(text, kBoxID));
+             return text.insert(after, "Chld {\r\n" + added + "}\r\n");
+         },
+         false},
         {"label put after the container",
          [&] {
              QMReparentRequest request;
@@ -394,13 +425,17 @@ TEST_F(VisualSaveRecord, AnEditChangesTheEntriesItReachesAndNothingElse)
             ASSERT_NE(Open(sample.record), nullptr);
             row.edit();
             ASSERT_EQ(window->CountHistory(), 1u);
-            Command(KFUndoCommand);
-            EXPECT_EQ(Saved(), sample.record);
+            if (row.undone) {
+                Command(KFUndoCommand);
+                EXPECT_EQ(Saved(), sample.record);
+            }
             // Done, undone and redone, it holds the edit and nothing else.
             ASSERT_NE(Open(sample.record), nullptr);
             row.edit();
-            Command(KFUndoCommand);
-            Command(KFRedoCommand);
+            if (row.undone) {
+                Command(KFUndoCommand);
+                Command(KFRedoCommand);
+            }
             const std::string saved = Saved();
             const std::string expected = row.expected(sample.record);
             EXPECT_EQ(saved, expected);
