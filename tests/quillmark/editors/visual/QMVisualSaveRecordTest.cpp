@@ -243,6 +243,16 @@ protected:
         window->DoCommand(command);
         Perform();
     }
+    // The part given the place after the other, as the hierarchy window's drop gives it.
+    void PutAfter(int32_t id, int32_t target)
+    {
+        QMReparentRequest request;
+        request.parts.Append(Part(id));
+        request.target = Part(target);
+        window->HandleMessage(QMHierarchyReparentMessage, nullptr,
+                              reinterpret_cast<intptr_t>(&request));
+        Perform();
+    }
     // The part in the drawer, its panel edited, then the drawer's apply button.
     void Change(TKFLeafPart* part, const std::function<void(QMPartEditorPlugin*)>& edit)
     {
@@ -317,7 +327,17 @@ TEST_F(VisualSaveRecord, AnEditChangesTheEntriesItReachesAndNothingElse)
         bool undone = true;
     };
     TKRPoint labelInBox;
+    // The part an edit added (it is the selection then), as the framework writes it,
+    // and the record with it after the window's last child.
     std::string added;
+    const auto keepAdded = [&] {
+        ASSERT_EQ(window->GetSelection().GetCount(), 1u);
+        added = Written(window->GetSelection()[0].part.Get());
+    };
+    const auto addedLast = [&](const std::string& o) {
+        std::string text = o;
+        return text.insert(BlockEnd(text, HolderOf(text, kBoxID)), "Chld {\r\n" + added + "}\r\n");
+    };
     const std::vector<Row> rows = {
         {"button moved",
          [&] {
@@ -344,53 +364,27 @@ TEST_F(VisualSaveRecord, AnEditChangesTheEntriesItReachesAndNothingElse)
          [&] {
              window->SetSelection(QMPartSelection());
              Command(QMNewPartCommandBase + textKind);
-             ASSERT_EQ(window->GetSelection().GetCount(), 1u);
-             added = Written(window->GetSelection()[0].part.Get());
+             keepAdded();
          },
-         [&](const std::string& o) {
-             // After the last child of the window.
-             std::string text = o;
-             const size_t after = BlockEnd(text, HolderOf(text, kBoxID));
-             return text.insert(after, "Chld {\r\n" + added + "}\r\n");
-         }},
+         addedLast},
+        // Duplicates and pastes go into a windoid itself, not its content, where the undo
+        // does not find them: they are not undone here.
         {"container duplicated",
          [&] {
              Select(kBoxID);
              Command(QMDuplicateCommand);
-             ASSERT_EQ(window->GetSelection().GetCount(), 1u);
-             added = Written(window->GetSelection()[0].part.Get());
+             keepAdded();
          },
-         [&](const std::string& o) {
-             std::string text = o;
-             const size_t after = BlockEnd(text, HolderOf(text, kBoxID));
-             return text.insert(after, "Chld {\r\n" + added + "}\r\n");
-         },
-         // Duplicates and pastes go into a windoid itself, not its content, where the
-         // undo does not find them.
-         false},
+         addedLast, false},
         {"button copied and pasted",
          [&] {
              Select(kButtonID);
              Command(QMCopyCommand);
              Command(QMPasteCommand);
-             ASSERT_EQ(window->GetSelection().GetCount(), 1u);
-             added = Written(window->GetSelection()[0].part.Get());
+             keepAdded();
          },
-         [&](const std::string& o) {
-             std::string text = o;
-             const size_t after = BlockEnd(text, HolderOf(text, kBoxID));
-             return text.insert(after, "Chld {\r\n" + added + "}\r\n");
-         },
-         false},
-        {"label put after the container",
-         [&] {
-             QMReparentRequest request;
-             request.parts.Append(Part(kLabelID));
-             request.target = Part(kBoxID);
-             window->HandleMessage(QMHierarchyReparentMessage, nullptr,
-                                   reinterpret_cast<intptr_t>(&request));
-             Perform();
-         },
+         addedLast, false},
+        {"label put after the container", [&] { PutAfter(kLabelID, kBoxID); },
          [&](const std::string& o) {
              const size_t holder = HolderOf(o, kLabelID);
              const std::string label = o.substr(holder, BlockEnd(o, holder) - holder);
@@ -399,12 +393,7 @@ TEST_F(VisualSaveRecord, AnEditChangesTheEntriesItReachesAndNothingElse)
          }},
         {"label put into the container",
          [&] {
-             QMReparentRequest request;
-             request.parts.Append(Part(kLabelID));
-             request.target = Part(kInnerID);
-             window->HandleMessage(QMHierarchyReparentMessage, nullptr,
-                                   reinterpret_cast<intptr_t>(&request));
-             Perform();
+             PutAfter(kLabelID, kInnerID);
              Part(kLabelID)->GetPosition(labelInBox);
          },
          [&](const std::string& o) {
