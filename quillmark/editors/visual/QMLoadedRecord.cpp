@@ -319,6 +319,24 @@ std::string TextOf(TKRstrstream& stream)
                        static_cast<size_t>(stream.GetOffset()));
 }
 
+// A window's size is its content's: the frame a windoid draws round it (a title bar the
+// person takes away) is the windoid's own.
+std::string WindowSized(std::string tokens, TKFLeafPart* content)
+{
+    if (!content)
+        return tokens;
+    const QMRecordText text(tokens);
+    for (const QMTextEntry& entry : text.Entries())
+        if (entry.key == KFCode("PSzT") && !entry.block) {
+            TKRPoint size;
+            content->GetSize(size);
+            return tokens.replace(static_cast<size_t>(entry.valueStart),
+                                  static_cast<size_t>(entry.end - entry.valueStart),
+                                  std::to_string(size.x) + "," + std::to_string(size.y));
+        }
+    return tokens;
+}
+
 } // namespace
 
 // ---- the load
@@ -460,10 +478,10 @@ bool QMLoadedRecord::MatchWritten(const QMRecordText& text, TKFLeafPart* root, V
         }
         if (fShownAsWindoid.count(level.part)) {
             // The window's own tokens, as a window would write them.
+            auto* windoid = static_cast<TKFWindoidPart*>(level.part);
             TKRstrstream out(KRTranscoderMacRoman);
-            static_cast<TKFBaseWindow*>(static_cast<TKFWindoidPart*>(level.part))
-                ->TKFBaseWindow::WriteTokens(out);
-            ownTexts.emplace_back(TextOf(out));
+            static_cast<TKFBaseWindow*>(windoid)->TKFBaseWindow::WriteTokens(out);
+            ownTexts.emplace_back(WindowSized(TextOf(out), windoid->GetContentPartRaw()));
             view.ownText = &ownTexts.back();
             view.own.clear();
             for (const QMTextEntry& entry : ownTexts.back().Entries())

@@ -235,8 +235,7 @@ void TQMWindowPartEditorInterface::LoadData(const void* bytes, uint32_t size)
         KFSetFirstResponder(this);
 
         root->GetPosition(fSavedRootPosition);
-        TKRPoint loadedSize;
-        root->GetSize(loadedSize);
+        const TKRPoint loadedSize = RecordedRootSize();
         fLoadedRootFrame =
             TKRRect(fSavedRootPosition.x, fSavedRootPosition.y, fSavedRootPosition.x + loadedSize.x,
                     fSavedRootPosition.y + loadedSize.y);
@@ -277,8 +276,7 @@ void* TQMWindowPartEditorInterface::GetData(uint32_t& size)
             TKRWindowInfo stored = shownInfo;
             stored.bounds = fSavedRootWindowBounds;
             // The bounds go where the person moved the window and grow as it grew.
-            TKRPoint rootSize;
-            root->GetSize(rootSize);
+            const TKRPoint rootSize = RecordedRootSize();
             stored.bounds.Offset(fSavedRootPosition.x - fLoadedRootFrame.left,
                                  fSavedRootPosition.y - fLoadedRootFrame.top);
             stored.bounds.right += rootSize.x - (fLoadedRootFrame.right - fLoadedRootFrame.left);
@@ -316,6 +314,17 @@ void* TQMWindowPartEditorInterface::GetData(uint32_t& size)
     root->SetShown(true, false);
     ClearHistory();
     return result;
+}
+
+TKRPoint TQMWindowPartEditorInterface::RecordedRootSize() const
+{
+    TKRPoint size(0, 0);
+    if (!fEditedRoot)
+        return size;
+    auto* window = dynamic_cast<TKFBaseWindow*>(fEditedRoot.Get());
+    TKFLeafPart* content = window ? window->GetContentPartRaw() : nullptr;
+    (content ? content : fEditedRoot.Get())->GetSize(size);
+    return size;
 }
 
 bool TQMWindowPartEditorInterface::IsLoadablePartResource(const void* bytes, uint32_t size,

@@ -256,6 +256,9 @@ private:
                           const TKRPoint& rootPoint);
     // The root's content part when the root is a window, else null.
     TKFLeafPart* RootContentPart() const;
+    // The root's size as its record's window bounds follow it: a window's content's
+    // (the frame round it is the shown windoid's), else the root's own.
+    TKRPoint RecordedRootSize() const;
     void ClearSelection();
     void AddEntry(const QMSelectionEntry& entry);
 

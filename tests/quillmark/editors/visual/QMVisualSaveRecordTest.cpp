@@ -547,6 +547,25 @@ TEST_F(VisualSaveRecord, TheWindowsOwnSizeChangesOnlyWhenThePersonResizesIt)
     EXPECT_EQ(Saved(), expected);
 }
 
+// The window's panel shows the windoid: what a window holds of it (the title) is written,
+// what only a windoid has (its title bar) is not.
+TEST_F(VisualSaveRecord, TheWindowsPanelWritesWhatAWindowHolds)
+{
+    const std::string record = WindowRecord();
+    ASSERT_NE(Open(record), nullptr);
+    Change(window->GetEditedRoot(), [&](QMPartEditorPlugin* p) {
+        SetNumber(p, "CrID", -1);
+        QMField(p, int32_t(QMCodeOf("WTtl")))->SetValueAsString(TKRString255("Renamed"), true);
+        QMBox(p, int32_t(QMCodeOf("HTtl")))->SetChecked(false, true);
+    });
+    // The windoid lost its title bar and is the lower for it; the window is not.
+    ASSERT_FALSE(static_cast<TKFWindoidPart*>(window->GetEditedRoot())->HasTitleBar());
+    std::string expected = record;
+    const std::string title = "Titl \"Sample\"";
+    expected.replace(expected.find(title), title.size(), "Titl \"Renamed\"");
+    EXPECT_EQ(Saved(), expected);
+}
+
 // A record of another program: its own white space, comment and tokens stay round the
 // edit, and a new part's record takes the record's line ends.
 TEST_F(VisualSaveRecord, ANodeOfAnotherProgramKeepsItsOwnTextRoundAnEdit)
