@@ -75,26 +75,27 @@ void CheckDepth(int32_t depth)
 }
 
 // The innermost part record that holds the place.
-const QMTextEntry* RecordAt(const std::vector<QMTextEntry>& entries, int32_t offset,
-                            const QMTextEntry* outer)
+const QMTextEntry* RecordAt(const std::vector<QMTextEntry>& top, int32_t offset)
 {
+    const QMTextEntry* record = nullptr;
+    const std::vector<QMTextEntry>* entries = &top;
     for (;;) {
         const QMTextEntry* inside = nullptr;
-        for (const QMTextEntry& entry : entries)
+        for (const QMTextEntry& entry : *entries)
             if (entry.block && entry.valueStart <= offset && offset < entry.end) {
                 inside = &entry;
                 break;
             }
         if (!inside)
-            return outer;
+            return record;
         if (inside->key == KFCode("PCls"))
-            outer = inside;
-        return RecordAt(inside->entries, offset, outer);
+            record = inside;
+        entries = &inside->entries;
     }
 }
 
 // The section of a record is the entry after both class names, as the reader takes it;
-// null when there is none.
+// the count of the record's entries when there is none.
 size_t SectionIndex(const QMTextEntry& record)
 {
     bool className = false, ancestor = false;
@@ -389,7 +390,7 @@ void QMLoadedRecord::MatchOriginals()
 {
     std::map<const QMTextEntry*, TKFLeafPart*> parts;
     for (const auto& read : fReads)
-        if (const QMTextEntry* record = RecordAt(fText.Entries(), read.first, nullptr))
+        if (const QMTextEntry* record = RecordAt(fText.Entries(), read.first))
             parts[record] = read.second.Get();
     for (const auto& found : parts) {
         const QMTextEntry& record = *found.first;
