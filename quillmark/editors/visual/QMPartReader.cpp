@@ -4,6 +4,7 @@
 
 #include "KRException.h"
 #include "editors/parteditors/QMPartKind.h"
+#include "editors/visual/QMLoadedRecord.h"
 #include "parts/KFNodePart.h"
 
 namespace {
@@ -75,6 +76,9 @@ QMPartReader::~QMPartReader() {}
 
 void QMPartReader::CreatePart(TKRiostream& stream)
 {
+    // Inside the record, before its section: where the visual editor finds the record
+    // of the part again.
+    const int32_t at = stream.Tell();
     const int32_t extension = static_cast<int32_t>(fExtension);
     const TKRString* chosen = nullptr;
     if (QMFindPartKind(fClassName))
@@ -85,12 +89,13 @@ void QMPartReader::CreatePart(TKRiostream& stream)
     if (chosen) {
         instance.Find(*chosen, extension, true);
         KFCreateRegisteredPart(*chosen, extension, stream, &fPart);
-        return;
+    } else {
+        instance.Find(fAncestorName, extension, true);
+        const char* substitute =
+            instance.Get()->IsNodePart() ? TKFNodePart::kClassName : TKFLeafPart::kClassName;
+        KFCreateRegisteredPart(TKRString255(substitute), extension, stream, &fPart);
     }
-    instance.Find(fAncestorName, extension, true);
-    const char* substitute =
-        instance.Get()->IsNodePart() ? TKFNodePart::kClassName : TKFLeafPart::kClassName;
-    KFCreateRegisteredPart(TKRString255(substitute), extension, stream, &fPart);
+    QMLoadedRecord::NoteRead(stream, at, fPart.Get());
 }
 
 TKFPartReader* QMCreatePartReader() { return new (std::nothrow) QMPartReader; }

@@ -1,6 +1,7 @@
 #include "editors/visual/QMWindowPartEditor.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "KRDynamicString.h"
@@ -15,6 +16,7 @@
 #include "core/QMClassRegistrations.h"
 #include "editors/support/QMPartEditorWindow.h"
 #include "editors/support/QMPartHierarchyWindow.h"
+#include "editors/visual/QMLoadedRecord.h"
 #include "editors/visual/QMPartReader.h"
 #include "editors/visual/QMVisualEditorPanels.h"
 #include "parts/KFNodePart.h"
@@ -101,7 +103,8 @@ const char TQMWindowPartEditorInterface::kClassName[] = "TQMWindowPartEditorInte
 TQMWindowPartEditorInterface::TQMWindowPartEditorInterface()
     : fSavedRootPosition(0, 0), fSavedRootShown(1), fSelection(new QMPartSelection),
       fMarquee(0, 0, 0, 0), fEditing(1), fShowPartIDs(0), fOption22004(0), fOption22005(0),
-      fShowFrames(0), fRootWasDesktopWindow(0), fSavedRootWindowBounds(0, 0, 0, 0)
+      fShowFrames(0), fRootWasDesktopWindow(0), fSavedRootWindowBounds(0, 0, 0, 0),
+      fLoadedRootFrame(0, 0, 0, 0)
 {
     // The window colour of the framework's windows.
     fBackgroundColor.red = fBackgroundColor.green = fBackgroundColor.blue = 0xEEEE;
@@ -112,6 +115,7 @@ TQMWindowPartEditorInterface::~TQMWindowPartEditorInterface()
 {
     fDropHighlight = nullptr;
     fEditedRoot = nullptr;
+    fLoadedRecord.reset();
 }
 
 void TQMWindowPartEditorInterface::Create(TKRCountedPtr<TQMWindowPartEditorInterface>& out)
@@ -175,11 +179,20 @@ void TQMWindowPartEditorInterface::LoadData(const void* bytes, uint32_t size)
     TRecordStream in(bytes, size);
     QMRestorePartReaderFactory restore(g_KFPartReaderFactory);
     g_KFPartReaderFactory = &QMCreatePartReader;
+    // Text that cannot be taken apart into entries keeps no record: its tree, when one
+    // reads, is saved as the framework writes it.
+    std::unique_ptr<QMLoadedRecord> loaded;
+    try {
+        loaded.reset(new QMLoadedRecord(bytes, size));
+    } catch (const TKRException&) {
+        loaded.reset();
+    }
     TKRCountedPtr<TKFLeafPart> root;
     bool added = false;
     try {
         {
             QMAliasOnlyScope windows(TKRString255("TKFWindow"));
+            QMLoadedRecord::Reading noting(loaded.get(), in.Get());
             KFReadPartFromStream(in.Get(), root);
         }
         if (!root)
@@ -194,9 +207,12 @@ void TQMWindowPartEditorInterface::LoadData(const void* bytes, uint32_t size)
             fSavedRootWindowBounds = window->GetWindowInfo().bounds;
         fEditedRoot = root;
         fSavedRootShown = root->IsShown() ? 1 : 0;
-        root->SetShown(true, false);
         root->SetStoredClassName(className);
         root->SetExtensionCode(static_cast<int32_t>(extension));
+        // The tree as read, before the window shows it.
+        if (loaded && !loaded->TakeBaseline(root))
+            loaded.reset();
+        root->SetShown(true, false);
 
         TKRPoint rootSize;
         root->GetSize(rootSize);
@@ -219,11 +235,17 @@ void TQMWindowPartEditorInterface::LoadData(const void* bytes, uint32_t size)
         KFSetFirstResponder(this);
 
         root->GetPosition(fSavedRootPosition);
+        const TKRPoint loadedSize = RecordedRootSize();
+        fLoadedRootFrame =
+            TKRRect(fSavedRootPosition.x, fSavedRootPosition.y, fSavedRootPosition.x + loadedSize.x,
+                    fSavedRootPosition.y + loadedSize.y);
         root->SetPosition(TKRPoint(QMEditedRootOffset, QMEditedRootOffset), true, false);
         RefreshPropertyDrawer();
         RefreshFontPalette();
+        fLoadedRecord = std::move(loaded);
     } catch (const TKRException&) {
         fEditedRoot = nullptr;
+        fLoadedRecord.reset();
         ClearSelection();
         if (root && !added) {
             try {
@@ -253,11 +275,26 @@ void* TQMWindowPartEditorInterface::GetData(uint32_t& size)
         if (window) {
             TKRWindowInfo stored = shownInfo;
             stored.bounds = fSavedRootWindowBounds;
+            // The bounds go where the person moved the window and grow as it grew.
+            const TKRPoint rootSize = RecordedRootSize();
+            stored.bounds.Offset(fSavedRootPosition.x - fLoadedRootFrame.left,
+                                 fSavedRootPosition.y - fLoadedRootFrame.top);
+            stored.bounds.right += rootSize.x - (fLoadedRootFrame.right - fLoadedRootFrame.left);
+            stored.bounds.bottom += rootSize.y - (fLoadedRootFrame.bottom - fLoadedRootFrame.top);
             window->SetWindowInfo(stored);
         }
         TKRstrstream out(KRTranscoderMacRoman);
         KFWritePartToStream(out, root.Get());
-        if (!out.Failed()) {
+        std::string record;
+        if (!out.Failed() && fLoadedRecord &&
+            fLoadedRecord->Rewrite(root.Get(),
+                                   std::string(reinterpret_cast<const char*>(out.GetStart()),
+                                               static_cast<size_t>(out.GetOffset())),
+                                   record)) {
+            result = KRAllocate(record.size() ? record.size() : 1);
+            std::memcpy(result, record.data(), record.size());
+            size = static_cast<uint32_t>(record.size());
+        } else if (!out.Failed()) {
             size = static_cast<uint32_t>(out.GetOffset());
             result = out.DetachBuffer();
             // An empty record is still a block the caller frees.
@@ -277,6 +314,17 @@ void* TQMWindowPartEditorInterface::GetData(uint32_t& size)
     root->SetShown(true, false);
     ClearHistory();
     return result;
+}
+
+TKRPoint TQMWindowPartEditorInterface::RecordedRootSize() const
+{
+    TKRPoint size(0, 0);
+    if (!fEditedRoot)
+        return size;
+    auto* window = dynamic_cast<TKFBaseWindow*>(fEditedRoot.Get());
+    TKFLeafPart* content = window ? window->GetContentPartRaw() : nullptr;
+    (content ? content : fEditedRoot.Get())->GetSize(size);
+    return size;
 }
 
 bool TQMWindowPartEditorInterface::IsLoadablePartResource(const void* bytes, uint32_t size,
@@ -378,4 +426,5 @@ void TQMWindowPartEditorInterface::Disconnect()
     fDropHighlight = nullptr;
     // The tree closed with the window; holding it would keep both alive.
     fEditedRoot = nullptr;
+    fLoadedRecord.reset();
 }

@@ -3,7 +3,8 @@
 // instead of answering the mouse themselves, and written back into the resource on
 // save. The tree is read with QMPartReader, so every part is of a class the editor
 // knows; the root keeps the class name, extension, position and shown flag of its
-// record, whatever the editor does to it while it is shown.
+// record, whatever the editor does to it while it is shown, and a save writes the
+// record that was read with only the person's edits in it (QMLoadedRecord).
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include "parts/KFMouseAction.h"
 
 class TKFNodePart;
+class QMLoadedRecord;
 class TKFDropArea;
 class TKFDropCandidate;
 class TKRMenuBar;
@@ -110,8 +112,9 @@ public:
     // The record read as the edited root (see the .cpp for the order); a record that
     // does not read closes the window and shows the alert, nothing raised.
     void LoadData(const void* bytes, uint32_t size) override;
-    // The root's record with its own position and shown flag; null without a root or
-    // when writing failed. The history is cleared.
+    // The record that was loaded with the edits made since (the root's own position and
+    // shown flag, the window's own class, every untouched entry as it was read); null
+    // without a root or when writing failed. The history is cleared.
     void* GetData(uint32_t& size) override;
 
     // ---- its own
@@ -253,6 +256,9 @@ private:
                           const TKRPoint& rootPoint);
     // The root's content part when the root is a window, else null.
     TKFLeafPart* RootContentPart() const;
+    // The root's size as its record's window bounds follow it: a window's content's
+    // (the frame round it is the shown windoid's), else the root's own.
+    TKRPoint RecordedRootSize() const;
     void ClearSelection();
     void AddEntry(const QMSelectionEntry& entry);
 
@@ -270,8 +276,15 @@ private:
     uint8_t fRootWasDesktopWindow;
     TKRColorRGB16 fBackgroundColor;
     // A window root's content bounds as read (screen coordinates): shown inside the
-    // editor window they follow the editor's place, and are written back as they were.
+    // editor window they follow the editor's place, and are written back as they were
+    // but for the person's moves and resizes of the window.
     TKRRect fSavedRootWindowBounds;
+    // The root's place and size when it was loaded: the bounds written back move and
+    // grow by what the person changed of them.
+    TKRRect fLoadedRootFrame;
+    // The record as it was loaded, which a save writes back with the edits in it; null
+    // when the tree and its record could not be matched (a save then writes the tree).
+    std::unique_ptr<QMLoadedRecord> fLoadedRecord;
     TKRCountedPtr<TKFLeafPart> fHierarchyWindow;
 };
 
