@@ -158,15 +158,20 @@ TEST_F(DesktopDraggers, TheMouseIsPinnedInsideTheScreen)
 
 namespace {
 
-class WindoidSizing : public ApplicationTest {
+// A resizable floating windoid without a title bar, shown on a stand-in desktop whose
+// actions go up to the application's queue.
+class ShownWindoidTest : public ApplicationTest {
 protected:
+    ShownWindoidTest(const TKRRect& screen, const TKRRect& desktopClient, const TKRRect& bounds)
+        : monitors{screen}, desktop{desktopClient}, fBounds(bounds)
+    {
+    }
     void SetUp() override
     {
         ApplicationTest::SetUp();
-        // Actions posted by the windoid go up to the application's queue.
         desktop->SetNextResponder(app);
         TKRWindowInfo info;
-        info.bounds = TKRRect(100, 100, 300, 200);
+        info.bounds = fBounds;
         info.resizable = 1;
         TKFWindoidPart::Create(windoid, info, KFWindoidKindFloating);
         windoid->SetHasTitleBar(false);
@@ -188,9 +193,21 @@ protected:
         windoid->GetClientRect(client);
         return client;
     }
-    KFScopedMonitors monitors{TKRRect(0, 0, 800, 600)};
+    KFScopedMonitors monitors;
     KFStandInDesktop desktop;
     TKRCountedPtr<TKFWindoidPart> windoid;
+
+private:
+    TKRRect fBounds;
+};
+
+class WindoidSizing : public ShownWindoidTest {
+protected:
+    WindoidSizing()
+        : ShownWindoidTest(TKRRect(0, 0, 800, 600), TKRRect(0, 0, 800, 600),
+                           TKRRect(100, 100, 300, 200))
+    {
+    }
 };
 
 TEST_F(WindoidSizing, WithoutLiveDraggingAnOutlineFollowsAndTheWindoidReturnsAtItsNewSize)
@@ -270,35 +287,17 @@ namespace {
 // A windoid away from the screen's corner on a desktop that is itself away from it,
 // dragged and grown through its own requests and the application's tracking loop, the
 // mouse polled from a script as a person moves it.
-class TrackedWindoidDrags : public ApplicationTest {
+class TrackedWindoidDrags : public ShownWindoidTest {
 protected:
+    TrackedWindoidDrags()
+        : ShownWindoidTest(TKRRect(0, 0, 1280, 1024), TKRRect(70, 30, 1270, 1010),
+                           TKRRect(400, 300, 640, 460))
+    {
+    }
     void SetUp() override
     {
-        ApplicationTest::SetUp();
+        ShownWindoidTest::SetUp();
         app->fActive = 1;
-        desktop->SetNextResponder(app);
-        TKRWindowInfo info;
-        info.bounds = TKRRect(400, 300, 640, 460);
-        info.resizable = 1;
-        TKFWindoidPart::Create(windoid, info, KFWindoidKindFloating);
-        windoid->SetHasTitleBar(false);
-        windoid->RefreshKind();
-        windoid->Show(true, false);
-    }
-    void TearDown() override
-    {
-        desktop->RemoveWindoidFromItsLayer(windoid);
-        windoid->Close();
-        desktop->SetNextResponder(nullptr);
-        windoid = nullptr;
-        ApplicationTest::TearDown();
-        KFClearWindowList();
-    }
-    TKRRect Client()
-    {
-        TKRRect client;
-        windoid->GetClientRect(client);
-        return client;
     }
     // The windoid asked for the request at the screen point, then the mouse led from
     // there by the offset in ten steps and let go; the posted action runs as the
@@ -322,10 +321,7 @@ protected:
         app->RunDeferredActions();
     }
 
-    KFScopedMonitors monitors{TKRRect(0, 0, 1280, 1024)};
-    KFStandInDesktop desktop{TKRRect(70, 30, 1270, 1010)};
     KRScriptedInput input;
-    TKRCountedPtr<TKFWindoidPart> windoid;
 };
 
 TEST_F(TrackedWindoidDrags, ADraggedWindoidLandsByTheMouseOffset)
