@@ -52,6 +52,9 @@ private:
     void CharacterStep();
     void Command();
     void Mouse();
+    // The wheel's point comes on the screen, and its message to the window with the
+    // focus: the event takes the platform window under the pointer.
+    void Wheel();
     void ReadCopyData();
     void ReadDroppedFiles();
 };

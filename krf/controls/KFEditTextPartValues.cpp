@@ -648,7 +648,9 @@ void TKFEditTextPart::SetFourCharValue(int32_t code, bool notify)
     text.AppendChar(kQuote);
     for (int shift = 24; shift >= 0; shift -= 8) {
         const uint8_t byte = static_cast<uint8_t>(bits >> shift);
-        if (byte < 33 || byte > 127) {
+        // Codes end in blanks ('STR ', 'rsr '): only the first byte must be no blank.
+        const uint8_t lowest = shift == 24 ? 33 : 32;
+        if (byte < lowest || byte > 127) {
             SetValue(&code, KFValueTypeInt32, true, notify);
             return;
         }

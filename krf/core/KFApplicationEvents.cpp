@@ -209,6 +209,13 @@ void TKFApplication::RouteEventToWindow(TKRPlatformEvent* event)
 
 void TKFApplication::HandleKeyEvent(TKRPlatformEvent* event)
 {
+    // An open menu hears the keys before the window behind it: Escape closes the menu,
+    // not the dialog or the selection of the window it opened over.
+    if (KFIsMenuShowing() && KFMenuLayerDispatchCommandKey(event)) {
+        if (event->kind != kKindKeyRepeat)
+            UpdateCursor();
+        return;
+    }
     TKRCountedPtr<TKFResponder> first;
     KFGetFirstResponder(first);
     if (event->modifiers.control && first && KFDispatchKeyDown(first, event))
@@ -250,9 +257,15 @@ void TKFApplication::HandleMouseMovedEvent(TKRPlatformEvent* event)
 
 void TKFApplication::HandleMouseWheelEvent(TKRPlatformEvent* event)
 {
-    if (IsApplicationActive())
-        if (IMyKFWindow* window = FrameworkWindowOf(event))
-            UpdateMouseOverPart(window, event->globalWhere, event->modifiers, event->wheelDelta);
+    if (!IsApplicationActive())
+        return;
+    IMyKFWindow* window = FrameworkWindowOf(event);
+    if (!window)
+        return;
+    // The part the last move left the pointer over may be gone from under it (a window
+    // opened or moved there since): the wheel turns the part under the pointer now.
+    TrackMouseOver(window, event->globalWhere, event->modifiers);
+    UpdateMouseOverPart(window, event->globalWhere, event->modifiers, event->wheelDelta);
 }
 
 void TKFApplication::TrackMouseOver(IMyKFWindow* window, const TKRPoint& point,

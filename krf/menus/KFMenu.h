@@ -114,7 +114,8 @@ public:
     virtual void SetDrawsBackground(bool draws) { fDrawsBackground = draws ? 1 : 0; }
     virtual bool DrawsBackground() { return fDrawsBackground != 0; }
     virtual int32_t GetMnemonicIndex() { return fMnemonicIndex; }
-    virtual bool HasMnemonic(uint16_t character) { return fMnemonicChar == character; }
+    // A letter in either case: the keyboard gives it as typed, "&File" takes Alt+f.
+    virtual bool HasMnemonic(uint16_t character);
     virtual bool IsSeparatorItem() { return fSeparator != 0; }
     virtual void SetSeparatorItem(bool separator) { fSeparator = separator ? 1 : 0; }
     virtual bool MatchesKeyEquivalent(int8_t key, uint8_t shift, uint8_t alt, uint8_t control);
@@ -292,6 +293,9 @@ void KFBuildShortcutText(TKRString& text, bool control, bool alt, bool shift, ui
 // A key event for the framework-drawn main menu bar; false with no desktop window or
 // a platform main bar.
 bool KFHandleMenuKeyEquivalent(TKRPlatformEvent* event);
+// A framework-drawn menu shows: a pop-up (a submenu, a pull-down of the main bar) or the
+// main bar with a highlighted title. Its keys go to the desktop's menu layer first.
+bool KFIsMenuShowing();
 
 // The main menu bar's palette: parts beside the menu titles.
 void KFAddPartToMainMenuBar(TKFLeafPart* part, bool rightAligned);

@@ -135,6 +135,17 @@ bool TKFMenu::PerformKeyEquivalent(int8_t key, uint8_t shift, uint8_t alt, uint8
     return false;
 }
 
+namespace {
+
+uint16_t UpperCaseLetter(uint16_t c) { return c >= 'a' && c <= 'z' ? uint16_t(c - 0x20) : c; }
+
+} // namespace
+
+bool TKFMenu::HasMnemonic(uint16_t character)
+{
+    return UpperCaseLetter(fMnemonicChar) == UpperCaseLetter(character);
+}
+
 bool TKFMenu::OpenMenuByMnemonic(int8_t key)
 {
     if (key == 0) {
@@ -293,7 +304,18 @@ bool KFHandleMenuKeyEquivalent(TKRPlatformEvent* event)
         return true;
     if (m.alt && !m.control)
         return bar->OpenMenuByMnemonic(key);
-    if (bar->HasHighlightedItem())
+    if (KFIsMenuShowing())
         return KFMenuLayerDispatchCommandKey(event);
     return false;
+}
+
+bool KFIsMenuShowing()
+{
+    TKFDesktopWindow* desktop = KFGetDesktopWindow();
+    if (!desktop)
+        return false;
+    if (desktop->IsPopUpMenuShowing())
+        return true;
+    TKRCountedPtr<TKFMenu> bar(KFGetFrameworkMainMenu());
+    return bar && bar->HasHighlightedItem();
 }

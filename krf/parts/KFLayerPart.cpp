@@ -10,6 +10,9 @@ namespace {
 
 // Message 28 to a menu's owner: the mouse went up over the menu.
 constexpr uint32_t kMenuReleasedMessage = 28;
+// Escape, and the platform's key that stands for it.
+constexpr int16_t kEscapeKey = 27;
+constexpr int16_t kCancelKey = 16;
 constexpr float kVeilTransparency = 0.5f;
 
 bool g_menuItemClicked = false;
@@ -302,6 +305,26 @@ void TKFMenuLayerPart::TrackMouse(const TKRPoint& screenPoint)
             owner->HandleMessage(kMenuReleasedMessage, AsResponder(), 0);
         return;
     }
+}
+
+bool TKFMenuLayerPart::HandleCommandKey(TKRPlatformEvent* event)
+{
+    const int16_t key = event ? event->character : 0;
+    if ((key == kEscapeKey || key == kCancelKey) && IsMenuShowing()) {
+        CloseMenusExcept(nullptr);
+        return true;
+    }
+    return TKFLayerPart::HandleCommandKey(event);
+}
+
+bool TKFMenuLayerPart::IsMenuShowing()
+{
+    for (uint32_t i = 0; i < fOpenMenus.GetCount(); ++i) {
+        TKFMenuPart* menu = fOpenMenus[i];
+        if (menu && menu->IsShown() && (!menu->IsBar() || menu->GetHighlightedItemPtr()))
+            return true;
+    }
+    return false;
 }
 
 bool TKFMenuLayerPart::IsPopUpMenuShowing()

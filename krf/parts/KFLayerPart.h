@@ -134,6 +134,9 @@ public:
     void DispatchMouseDown(TKFFlagPair& result, const TKRPoint& point,
                            TKRPlatformEvent* event) override;
     bool HandleContextClick(const TKRPoint& point, TKRPlatformEvent* event) override;
+    // Escape, and the key that stands for it, close every open menu while one shows,
+    // also when none of them had an item highlighted to take it.
+    bool HandleCommandKey(TKRPlatformEvent* event) override;
     // Parts that are not menus (tool tips) stay in front of the menus.
     bool MoveChildToFront(TKFLeafPart* part, bool invalidate) override;
     void Disconnect() override;
@@ -141,6 +144,8 @@ public:
 private:
     TKFMenuLayerPart();
     bool IsOpenMenu(TKFLeafPart* part) const;
+    // A shown pull-down or pop-up, or a bar with a highlighted title.
+    bool IsMenuShowing();
 
     TKRCountedPtrArray<TKFMenuPart> fOpenMenus;
 };

@@ -24,6 +24,24 @@ TKFLeafPart* TrackedPartOf(TKFLeafPart* part, bool windowCoordinates)
     return part->GetParentLeafPtr();
 }
 
+// The press point, given in the part's own coordinates, in the coordinates the mouse is
+// tracked in: the anchor and every later point must be in one system, or the part
+// jumps by its own offset in its parent.
+TKRPoint TrackedStartPoint(TKFLeafPart* part, const TKRPoint& startPoint, bool windowCoordinates)
+{
+    RequirePart(part);
+    TKRPoint start = startPoint;
+    if (TKFLeafPart* tracked = TrackedPartOf(part, windowCoordinates)) {
+        part->LocalToScreenPoint(start);
+        tracked->ScreenToLocalPoint(start);
+    } else if (windowCoordinates) {
+        part->LocalToRootPoint(start);
+    } else {
+        part->LocalToParentPoint(start);
+    }
+    return start;
+}
+
 void ScreenBoundsOf(TKFLeafPart* part, TKRRect& rect)
 {
     part->GetLocalBounds(rect);
@@ -36,24 +54,19 @@ void ScreenBoundsOf(TKFLeafPart* part, TKRRect& rect)
 
 TKFPartDragger::TKFPartDragger(TKFLeafPart* part, const TKRPoint& startPoint,
                                bool windowCoordinates)
-    : TKFPartDragger(RequirePart(part), startPoint, windowCoordinates, CheckedPart())
+    : TKFPartDragger(part, TrackedStartPoint(part, startPoint, windowCoordinates),
+                     windowCoordinates, CheckedPart())
 {
 }
 
-// The part was checked before this runs: the base's arguments may be taken in any order.
-TKFPartDragger::TKFPartDragger(TKFLeafPart* part, const TKRPoint& startPoint,
+// The part was checked and the start point converted before this runs.
+TKFPartDragger::TKFPartDragger(TKFLeafPart* part, const TKRPoint& trackedStart,
                                bool windowCoordinates, CheckedPart)
     : TKFMouseAction(KFPartDraggerCommand, part->GetActionResponderPtr(), false, false,
                      part->AsResponder(), TrackedPartOf(part, windowCoordinates), nullptr,
-                     &startPoint, false),
-      fOutlineMode(0), fPart(part)
+                     &trackedStart, false),
+      fCurrentPoint(trackedStart), fAnchorPoint(trackedStart), fOutlineMode(0), fPart(part)
 {
-    TKRPoint start = startPoint;
-    if (windowCoordinates)
-        part->LocalToRootPoint(start);
-    else
-        part->LocalToParentPoint(start);
-    fCurrentPoint = fAnchorPoint = start;
     part->GetBoundsInParent(fStartBounds);
     fNewBounds = fStartBounds;
 }

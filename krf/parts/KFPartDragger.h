@@ -25,8 +25,8 @@ constexpr uint32_t KFOutlinePenWidth = 2;
 class TKFPartDragger : public TKFMouseAction {
 public:
     // The start point is in the part's own coordinates; with windowCoordinates the
-    // points are tracked in the part's window, else in its parent. A null part raises
-    // KRErrBadParameter.
+    // points are tracked in the part's window, else in its parent, and the drag starts
+    // from the start point converted there. A null part raises KRErrBadParameter.
     TKFPartDragger(TKFLeafPart* part, const TKRPoint& startPoint, bool windowCoordinates);
     // In outline mode the part is shown again.
     ~TKFPartDragger() override;
@@ -54,7 +54,7 @@ protected:
 
 private:
     struct CheckedPart {};
-    TKFPartDragger(TKFLeafPart* part, const TKRPoint& startPoint, bool windowCoordinates,
+    TKFPartDragger(TKFLeafPart* part, const TKRPoint& trackedStart, bool windowCoordinates,
                    CheckedPart);
 
     TKRCountedPtr<TKFLeafPart> fPart;

@@ -339,20 +339,38 @@ void TQMWindow::ShowDocument()
         SetFirstResponderPart(fTypeList->AsResponder());
         KFSetFirstResponder(fTypeList->AsResponder());
     }
+    int32_t growth = 0;
     if (fTypeList && fParts[QMWindowTypeFrame]) {
         TKRRect frame;
         fParts[QMWindowTypeFrame]->GetLocalBounds(frame);
         const int32_t rows = fTypeList->GetCellHeight() * fTypeList->GetCellCount();
         const int32_t frameHeight = frame.bottom - frame.top;
-        if (rows > frameHeight) {
-            const TKRPoint size = GetPlatformSize();
-            SetPlatformSize(TKRPoint(size.x, size.y + rows - frameHeight));
-        }
+        if (rows > frameHeight)
+            growth = rows - frameHeight;
     }
-    Place();
+    Place(growth);
 }
 
-void TQMWindow::Place()
+void TQMWindow::GrowWithinDesktop(int32_t growth)
+{
+    // A file of a hundred types would run the window off the screen; the type list
+    // scrolls instead.
+    if (TKFDesktopWindow* desktop = KFGetDesktopWindow()) {
+        TKRRect area;
+        desktop->GetWorkArea(area);
+        desktop->LocalToScreenRect(area);
+        TKRRect bounds;
+        GetLocalBounds(bounds);
+        LocalToScreenRect(bounds);
+        growth = std::min(growth, area.bottom - bounds.bottom);
+    }
+    if (growth <= 0)
+        return;
+    const TKRPoint size = GetPlatformSize();
+    SetPlatformSize(TKRPoint(size.x, size.y + growth));
+}
+
+void TQMWindow::Place(int32_t growth)
 {
     // The framework places a window when it is first shown; this place must stay.
     if (!IsFirstShowPrepared()) {
@@ -360,6 +378,7 @@ void TQMWindow::Place()
         SetFirstShowPrepared(true);
     }
     MovePlatformTo(gNextPosition);
+    GrowWithinDesktop(growth);
     TKRRect bounds;
     GetClientRect(bounds);
     TKRRect monitor(0, 0, 0, 0);

@@ -256,7 +256,10 @@ private:
 
     void OpenResourceFile(IKRFile* file);
     void FillTree();
-    void Place();
+    // Placed as the next document window, grown by as much of the growth as the
+    // desktop's content area has room for below it.
+    void Place(int32_t growth);
+    void GrowWithinDesktop(int32_t growth);
     void UpdateTypeCount();
     void RedrawLists();
     void EditorClosed(QMEditor* editor);

@@ -241,11 +241,46 @@ TEST_F(PlatformEvents, WheelTakesTheHighWordAsItsDelta)
     TWIN_KRPlatformEvent up = Classify(fWindow.Get(), WM_MOUSEWHEEL, 120u << 16, Pair(10, 20));
     EXPECT_EQ(up.kind, 35u);
     EXPECT_EQ(up.wheelDelta, 120);
-    EXPECT_EQ(up.where, TKRPoint(10, 20));
-    EXPECT_EQ(up.globalWhere, TKRPoint(110, 70));
     TWIN_KRPlatformEvent down =
         Classify(fWindow.Get(), WM_MOUSEWHEEL, static_cast<WPARAM>(-240) << 16, Pair(0, 0));
     EXPECT_EQ(down.wheelDelta, -240);
+}
+
+// Windows gives the wheel's point on the screen, and gives the message to the window
+// with the focus: the event names the window under the pointer and its point there.
+TEST_F(PlatformEvents, TheWheelGoesToTheWindowUnderThePointerAtItsScreenPoint)
+{
+    ShowWindow(fWindow.Get(), SW_SHOWNA);
+    ShowWindow(fPlain.Get(), SW_SHOWNA);
+    struct Case {
+        const char* name;
+        HWND addressee;
+        LPARAM point;
+        TKRPlatformWindow* window;
+        TKRPoint where;
+        TKRPoint globalWhere;
+    } const cases[] = {
+        // The platform window spans (100, 50) to (300, 200) on the screen.
+        {"over the platform window, to the focus", fPlain.Get(), Pair(130, 90), fPlatform,
+         TKRPoint(30, 40), TKRPoint(130, 90)},
+        {"over the platform window, to itself", fWindow.Get(), Pair(299, 199), fPlatform,
+         TKRPoint(199, 149), TKRPoint(299, 199)},
+        // The plain window at (320, 60) is no platform window: the addressee keeps it.
+        {"over a plain window", fWindow.Get(), Pair(330, 70), fPlatform, TKRPoint(230, 20),
+         TKRPoint(330, 70)},
+        {"left of the screen", fWindow.Get(), Pair(-20, 60), fPlatform, TKRPoint(-120, 10),
+         TKRPoint(-20, 60)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWIN_KRPlatformEvent e = Classify(c.addressee, WM_MOUSEWHEEL, 120u << 16, c.point);
+        EXPECT_EQ(e.kind, 35u);
+        EXPECT_EQ(e.window, static_cast<void*>(c.window));
+        EXPECT_EQ(e.where, c.where);
+        EXPECT_EQ(e.globalWhere, c.globalWhere);
+    }
+    ShowWindow(fPlain.Get(), SW_HIDE);
+    ShowWindow(fWindow.Get(), SW_HIDE);
 }
 
 // ---- keys
@@ -384,6 +419,13 @@ TEST_F(PlatformEvents, AltWithAnOrdinaryKeyStaysAwayFromTheSystemMenu)
     EXPECT_EQ(f4.keyCode, 4);
     EXPECT_EQ(f4.defaultProcessing, 1);
     EXPECT_EQ(f4.modifiers.alt, 1);
+    // The character that follows is the framework's menus' too; Alt+Space is the
+    // system menu's.
+    TWIN_KRPlatformEvent character = Key(WM_SYSCHAR, 'f', 1 | (1L << 29));
+    EXPECT_EQ(character.kind, 19u);
+    EXPECT_EQ(character.character, 'f');
+    EXPECT_EQ(character.defaultProcessing, 0);
+    EXPECT_EQ(Key(WM_SYSCHAR, ' ', 1 | (1L << 29)).defaultProcessing, 1);
 }
 
 TEST_F(PlatformEvents, ControlAltTypesInAnEditTextOnAnAltGrLayout)

@@ -9,6 +9,7 @@
 #include "KRDynamicString.h"
 #include "KRFile.h"
 #include "KRPlatform.h"
+#include "KRPlatformWindow.h"
 
 namespace {
 
@@ -207,6 +208,10 @@ void TWIN_KRPlatformEvent::Classify()
         break;
     case WM_SYSCHAR:
         CharacterStep();
+        // Alt and a character belong to the framework's menus; given on, the system
+        // would look for a menu of its own and beep. Alt+Space opens the system menu.
+        if (character != ' ')
+            defaultProcessing = 0;
         break;
     case WM_TIMER:
         kind = 0;
@@ -235,6 +240,10 @@ void TWIN_KRPlatformEvent::Classify()
 void TWIN_KRPlatformEvent::Mouse()
 {
     const UINT message = record.message;
+    if (message == WM_MOUSEWHEEL) {
+        Wheel();
+        return;
+    }
     const bool needsWindow = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN ||
                              message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK ||
                              message == WM_MBUTTONDBLCLK;
@@ -246,10 +255,6 @@ void TWIN_KRPlatformEvent::Mouse()
     globalWhere = TKRPoint(p.x, p.y);
     HWND const frame = KRGetMainFrameWindow();
     switch (message) {
-    case WM_MOUSEWHEEL:
-        kind = 35;
-        wheelDelta = static_cast<int16_t>(HighWord(static_cast<LPARAM>(record.wParam)));
-        return;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
@@ -281,6 +286,24 @@ void TWIN_KRPlatformEvent::Mouse()
     }
     }
     ReadModifiers(false);
+}
+
+void TWIN_KRPlatformEvent::Wheel()
+{
+    // Left of or above the primary monitor the coordinates are negative.
+    globalWhere = TKRPoint(static_cast<int16_t>(LowWord(record.lParam)),
+                           static_cast<int16_t>(HighWord(record.lParam)));
+    HWND local = record.hwnd;
+    if (TKRPlatformWindow* under = KRFindWindowAtPoint(globalWhere)) {
+        window = under;
+        local = static_cast<HWND>(under->GetNativeHandle());
+    }
+    POINT p = {globalWhere.x, globalWhere.y};
+    if (local)
+        ScreenToClient(local, &p);
+    where = TKRPoint(p.x, p.y);
+    kind = 35;
+    wheelDelta = static_cast<int16_t>(HighWord(static_cast<LPARAM>(record.wParam)));
 }
 
 uint16_t TWIN_KRPlatformEvent::LayoutCharacter()

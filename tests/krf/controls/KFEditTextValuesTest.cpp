@@ -356,14 +356,28 @@ TEST_F(EditTextValues, FourCharacterCodesShowQuotedAndReadTheirCharacters)
         EXPECT_EQ(static_cast<uint32_t>(field->GetValueAsInt32()), c.value);
     }
 
-    field->SetValueAsInt32(static_cast<int32_t>(0x54455854), false);
-    EXPECT_EQ(FieldText(field), "'TEXT'");
-    // A space is outside 33 to 127: the code is shown as its number.
+    // A code shows as its characters when its first byte is 33 to 127 and each later one
+    // 32 to 127 (codes end in blanks: 'STR ', 'rsr '); otherwise as its number. The
+    // character form reads back as the code.
+    const struct {
+        uint32_t code;
+        const char* shown;
+    } codes[] = {
+        {0x54455854, "'TEXT'"},    {0x73747220, "'str '"},      {0x53545220, "'STR '"},
+        {0x72737220, "'rsr '"},    {0x61202020, "'a   '"},      {0x61206220, "'a b '"},
+        {0x20616263, "543253091"}, {0x80414243, "-2143206845"}, {0x41420043, "1094844483"},
+        {0x4142437F, "'ABC\x7F'"},
+    };
+    for (const auto& c : codes) {
+        SCOPED_TRACE(c.shown);
+        field->SetFourCharValue(static_cast<int32_t>(c.code), false);
+        EXPECT_EQ(FieldText(field), c.shown);
+        if (c.shown[0] == '\'')
+            EXPECT_EQ(static_cast<uint32_t>(field->GetFourCharValue()), c.code);
+    }
     field->SetValueAsInt32(static_cast<int32_t>(0x73747220), false);
-    EXPECT_EQ(FieldText(field), "1937011232");
-    EXPECT_EQ(field->GetValueAsInt32(), 1937011232);
-    field->SetFourCharValue(static_cast<int32_t>(0x80414243), false);
-    EXPECT_EQ(FieldText(field), std::to_string(static_cast<int32_t>(0x80414243)));
+    EXPECT_EQ(FieldText(field), "'str '");
+    EXPECT_EQ(field->GetValueAsInt32(), 0x73747220);
 
     const struct {
         const char* given;

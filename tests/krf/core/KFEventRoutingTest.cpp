@@ -630,25 +630,38 @@ TEST_F(Routing, TheMouseMovesFromPartToPart)
 
 TEST_F(Routing, TheWheelGoesToThePartUnderTheMouse)
 {
+    const KRCursorSystemCalls* cursorsBefore = KRSetCursorSystemCalls(&kCursorCalls);
     TKRCountedPtr<RoutedWindow> window;
     RoutedWindow::Create(window, log, app);
     TKRCountedPtr<MousePart> a;
+    TKRCountedPtr<MousePart> b;
     MousePart::Create(a, log, "a");
-    auto wheel = [&](void* platform, int16_t delta) {
+    MousePart::Create(b, log, "b");
+    window->targets = {{TKRRect(0, 0, 10, 10), a.Get()}, {TKRRect(20, 0, 30, 10), b.Get()}};
+    auto wheel = [&](void* platform, int32_t x, int16_t delta) {
         Dispatch(35, [&](TKRPlatformEvent& e) {
             e.window = platform;
-            e.globalWhere = TKRPoint(104, 103);
+            e.globalWhere = TKRPoint(x, 103);
             e.wheelDelta = delta;
         });
     };
-    wheel(window->platform.get(), 3);
+    wheel(window->platform.get(), 150, 3);
     EXPECT_TRUE(log.empty()) << "no part under the mouse";
-    KFSetMouseOverPart(a);
-    wheel(window->platform.get(), -2);
-    wheel(nullptr, 5);
+    // The pointer last moved over b; the wheel turns over a, with no move between.
+    KFSetMouseOverPart(b);
+    wheel(window->platform.get(), 104, -2);
+    EXPECT_EQ(log, Log({"exit b", "enter a 104,103", "wheel a 104,103 -2"}));
+    EXPECT_EQ(KFGetMouseOverPartPtr(), a.Get());
+    log.clear();
+    wheel(window->platform.get(), 105, 4);
+    EXPECT_EQ(log, Log({"move a 105,103", "wheel a 105,103 4"}));
+    log.clear();
+    wheel(nullptr, 104, 5);
     app->fActive = 0;
-    wheel(window->platform.get(), 7);
-    EXPECT_EQ(log, Log({"wheel a 104,103 -2"})) << "only in a framework window, while active";
+    wheel(window->platform.get(), 104, 7);
+    EXPECT_TRUE(log.empty()) << "only in a framework window, while active";
+    KFSetMouseOverPart(nullptr);
+    KRSetCursorSystemCalls(cursorsBefore);
     window->Close();
 }
 

@@ -447,6 +447,34 @@ TEST_F(ScrollPart, TheWheelScrollsAThirdOfItsAmountUpwards)
     EXPECT_EQ(scroll->GetScrollOffset(), TKRPoint(0, 80));
 }
 
+// The wheel as the application gets it from the platform: a screen point over the
+// content and no mouse move before it; the part under the point sends it up to the
+// scroll part that holds it.
+TEST_F(ScrollPart, AWheelEventOverTheContentScrollsItThroughTheApplication)
+{
+    Child(TKRRect(0, 0, 100, 400));
+    app->fActive = 1;
+    KFSetMouseOverPart(nullptr);
+    auto wheel = [&](const TKRPoint& screen, int16_t delta) {
+        TKRPlatformEvent event;
+        event.kind = 35;
+        event.window = window->Adopted();
+        event.globalWhere = screen;
+        event.wheelDelta = delta;
+        app->DispatchEvent(&event);
+    };
+    // The scroll part spans (110, 70) to (210, 150) on the screen.
+    wheel(TKRPoint(160, 110), -120);
+    EXPECT_EQ(scroll->GetScrollOffset(), TKRPoint(0, 40));
+    wheel(TKRPoint(209, 149), -240);
+    EXPECT_EQ(scroll->GetScrollOffset(), TKRPoint(0, 120));
+    wheel(TKRPoint(160, 110), 120);
+    EXPECT_EQ(scroll->GetScrollOffset(), TKRPoint(0, 80));
+    wheel(TKRPoint(300, 110), -120);
+    EXPECT_EQ(scroll->GetScrollOffset(), TKRPoint(0, 80)) << "outside the scroll part";
+    KFSetMouseOverPart(nullptr);
+}
+
 struct RevealCase {
     const char* name;
     TKRRect rect; // local, with the offset (0, 100)

@@ -9,12 +9,16 @@
 #include <string>
 #include <vector>
 
+#include <windows.h>
+
 #include "KRMenuBar.h"
+#include "TWIN_KRPlatformEvent.h"
 #include "menus/KFMenu.h"
 #include "menus/KFMenuAction.h"
 #include "support/KFRecordingMenuPart.h"
 #include "support/KFTestApplication.h"
 #include "support/KFTestMenuItems.h"
+#include "support/KRScriptedInput.h"
 #include "support/KRStringListBytes.h"
 
 namespace {
@@ -248,6 +252,34 @@ TEST_F(MenuKeys, AltOpensAMenuByItsMnemonicButNotWithControl)
     EXPECT_FALSE(Offer(19, 'X', 0, 1)) << "no menu of that mnemonic";
     EXPECT_TRUE(bar->OpenMenuByMnemonic(0));
     EXPECT_EQ(bar->lastPart->highlightedAt, -1);
+}
+
+// Alt and a letter as the keyboard gives them: the system's character message carries
+// the letter as typed, lower case without Shift, and it is the menus' alone.
+TEST_F(MenuKeys, AltAndALetterFromTheKeyboardOpenTheMenuOfThatMnemonic)
+{
+    InstallMainBar();
+    KFStandInDesktop desktop;
+    ASSERT_NE(bar->lastPart, nullptr);
+    KRScriptedInput input;
+    input.keysDown = {VK_MENU};
+    const struct {
+        WPARAM typed;
+        int32_t highlighted;
+    } cases[] = {{'f', 0}, {'e', 1}, {'F', 0}, {'E', 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<char>(c.typed));
+        bar->lastPart->highlightedAt = -1;
+        MSG message = {};
+        message.message = WM_SYSCHAR;
+        message.wParam = c.typed;
+        message.lParam = 1 | (1L << 29);
+        TWIN_KRPlatformEvent event(message, false);
+        EXPECT_EQ(event.defaultProcessing, 0) << "the system's own menu loop stays out";
+        app->fMenusDirty = 1;
+        app->DispatchEvent(&event);
+        EXPECT_EQ(bar->lastPart->highlightedAt, c.highlighted);
+    }
 }
 
 TEST_F(MenuKeys, TheActionReachesTheResponderAfterTheEvent)

@@ -115,7 +115,8 @@ TEST_F(Menus, ADescriptionGivesTitleMnemonicAndShortcutText)
     EXPECT_EQ(Str(item->GetTitleString()), "Reopen");
     EXPECT_EQ(Str(item->GetShortcutText()), "Ctrl+O ");
     EXPECT_TRUE(item->HasMnemonic('R'));
-    EXPECT_FALSE(item->HasMnemonic('r'));
+    EXPECT_TRUE(item->HasMnemonic('r')) << "the letter as the keyboard gives it";
+    EXPECT_FALSE(item->HasMnemonic('e'));
     item->SetTitle(TKRDynamicString("Open\tF3"));
     EXPECT_EQ(Str(item->GetShortcutText()), "F3 ");
 }

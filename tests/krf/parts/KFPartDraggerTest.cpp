@@ -3,15 +3,16 @@
 // windoid sizer's outline.
 #include <gtest/gtest.h>
 
+#include "KRException.h"
 #include "core/KFApplication.h"
 #include "parts/KFLayerPart.h"
 #include "parts/KFNodePart.h"
 #include "parts/KFPartDragger.h"
-#include "windows/KFWindoidPart.h"
-#include "KRException.h"
 #include "support/KFTestApplication.h"
 #include "support/KFTestDesktop.h"
 #include "support/KRRecordingContext.h"
+#include "support/KRScriptedInput.h"
+#include "windows/KFWindoidPart.h"
 
 namespace {
 
@@ -157,15 +158,20 @@ TEST_F(DesktopDraggers, TheMouseIsPinnedInsideTheScreen)
 
 namespace {
 
-class WindoidSizing : public ApplicationTest {
+// A resizable floating windoid without a title bar, shown on a stand-in desktop whose
+// actions go up to the application's queue.
+class ShownWindoidTest : public ApplicationTest {
 protected:
+    ShownWindoidTest(const TKRRect& screen, const TKRRect& desktopClient, const TKRRect& bounds)
+        : monitors{screen}, desktop{desktopClient}, fBounds(bounds)
+    {
+    }
     void SetUp() override
     {
         ApplicationTest::SetUp();
-        // Actions posted by the windoid go up to the application's queue.
         desktop->SetNextResponder(app);
         TKRWindowInfo info;
-        info.bounds = TKRRect(100, 100, 300, 200);
+        info.bounds = fBounds;
         info.resizable = 1;
         TKFWindoidPart::Create(windoid, info, KFWindoidKindFloating);
         windoid->SetHasTitleBar(false);
@@ -187,9 +193,21 @@ protected:
         windoid->GetClientRect(client);
         return client;
     }
-    KFScopedMonitors monitors{TKRRect(0, 0, 800, 600)};
+    KFScopedMonitors monitors;
     KFStandInDesktop desktop;
     TKRCountedPtr<TKFWindoidPart> windoid;
+
+private:
+    TKRRect fBounds;
+};
+
+class WindoidSizing : public ShownWindoidTest {
+protected:
+    WindoidSizing()
+        : ShownWindoidTest(TKRRect(0, 0, 800, 600), TKRRect(0, 0, 800, 600),
+                           TKRRect(100, 100, 300, 200))
+    {
+    }
 };
 
 TEST_F(WindoidSizing, WithoutLiveDraggingAnOutlineFollowsAndTheWindoidReturnsAtItsNewSize)
@@ -260,6 +278,103 @@ TEST_F(WindoidSizing, ADecorationDragsFromItsBackgroundOnlyWithAlt)
     windoid->SetContentMoveMode(0);
     windoid->HandleMouseDown(result, TKRPoint(50, 50), &withAlt);
     EXPECT_FALSE(result.IsHandled());
+}
+
+} // namespace
+
+namespace {
+
+// A windoid away from the screen's corner on a desktop that is itself away from it,
+// dragged and grown through its own requests and the application's tracking loop, the
+// mouse polled from a script as a person moves it.
+class TrackedWindoidDrags : public ShownWindoidTest {
+protected:
+    TrackedWindoidDrags()
+        : ShownWindoidTest(TKRRect(0, 0, 1280, 1024), TKRRect(70, 30, 1270, 1010),
+                           TKRRect(400, 300, 640, 460))
+    {
+    }
+    void SetUp() override
+    {
+        ShownWindoidTest::SetUp();
+        app->fActive = 1;
+    }
+    // The windoid asked for the request at the screen point, then the mouse led from
+    // there by the offset in ten steps and let go; the posted action runs as the
+    // application runs it.
+    void Request(int32_t request, uint32_t edges, const TKRPoint& press, const TKRPoint& by)
+    {
+        // What moving the windoid posts on the way does not concern the next drag.
+        app->DropQueued();
+        KFWindoidRequest record{request, edges, press, nullptr};
+        windoid->HandleMessage(KFWindoidRequestMessage, windoid,
+                               reinterpret_cast<intptr_t>(&record));
+        ASSERT_EQ(app->CountDeferredActions(), 1u);
+        input.positions.clear();
+        input.positionReads = 0;
+        input.buttonReads = 0;
+        for (int32_t step = 0; step <= 10; ++step)
+            input.positions.push_back(
+                TKRPoint(press.x + by.x * step / 10, press.y + by.y * step / 10));
+        input.buttons.assign(input.positions.size() + 1, true);
+        input.buttons.push_back(false);
+        app->RunDeferredActions();
+    }
+
+    KRScriptedInput input;
+};
+
+TEST_F(TrackedWindoidDrags, ADraggedWindoidLandsByTheMouseOffset)
+{
+    struct Case {
+        const char* name;
+        TKRPoint by;
+        bool live;
+    } const cases[] = {
+        {"left and up", TKRPoint(-200, -120), true},
+        {"right and down", TKRPoint(150, 90), true},
+        {"left and up in outline", TKRPoint(-200, -120), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->GetDisplayOptions().liveDrag = c.live;
+        const TKRRect before = Client();
+        Request(KFWindoidRequestDrag, 0, TKRPoint(before.left + 30, before.top + 20), c.by);
+        TKRRect expected = before;
+        expected.Offset(c.by.x, c.by.y);
+        EXPECT_EQ(Client(), expected);
+    }
+}
+
+TEST_F(TrackedWindoidDrags, TheGrowBoxGrowsTheWindoidByTheMouseOffset)
+{
+    struct Case {
+        const char* name;
+        uint32_t edges;
+        TKRPoint by;
+        bool live;
+        TKRRect change; // added to the client's left, top, right and bottom
+    } const cases[] = {
+        {"bottom right", KFWindoidEdgeBottom | KFWindoidEdgeRight, TKRPoint(80, 60), true,
+         TKRRect(0, 0, 80, 60)},
+        {"bottom right in outline", KFWindoidEdgeBottom | KFWindoidEdgeRight, TKRPoint(80, 60),
+         false, TKRRect(0, 0, 80, 60)},
+        {"top left", KFWindoidEdgeTop | KFWindoidEdgeLeft, TKRPoint(-40, -30), true,
+         TKRRect(-40, -30, 0, 0)},
+        {"shrunk", KFWindoidEdgeBottom | KFWindoidEdgeRight, TKRPoint(-50, -20), true,
+         TKRRect(0, 0, -50, -20)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->GetDisplayOptions().liveDrag = c.live;
+        const TKRRect before = Client();
+        const TKRPoint corner((c.edges & KFWindoidEdgeLeft) ? before.left + 2 : before.right - 2,
+                              (c.edges & KFWindoidEdgeTop) ? before.top + 2 : before.bottom - 2);
+        Request(KFWindoidRequestResize, c.edges, corner, c.by);
+        EXPECT_EQ(Client(),
+                  TKRRect(before.left + c.change.left, before.top + c.change.top,
+                          before.right + c.change.right, before.bottom + c.change.bottom));
+    }
 }
 
 } // namespace

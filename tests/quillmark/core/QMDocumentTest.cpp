@@ -4,16 +4,20 @@
 // closing on a resource that was never saved.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "KRFile.h"
 #include "KRFileInfo.h"
-#include "support/KRScriptedInput.h"
 #include "controls/KFStaticTextPart.h"
 #include "core/QMEditor.h"
+#include "core/QMEditorWindow.h"
+#include "lists/KFScrollPart.h"
 #include "parts/KFImagePart.h"
+#include "support/KRScriptedInput.h"
 #include "support/RecordTestSupport.h"
+#include "windows/KFDesktopWindow.h"
 
 #include "QMDocumentTestSupport.h"
 
@@ -209,6 +213,53 @@ TEST_F(Documents, TheSecondWindowOpens15RightAnd30Down)
     EXPECT_EQ(places, (std::vector<TKRPoint>{{20, 80}, {35, 110}, {50, 140}}));
 }
 
+// A window grows for its type rows, but no further than the desktop's content area
+// below the place it opens at: a file of as many types as a system file keeps the whole
+// window on the screen and its type list scrolls to the last type.
+TEST_F(Documents, AWindowGrowsForItsTypesOnlyAsFarAsTheDesktopReaches)
+{
+    struct Case {
+        int32_t types;
+        bool reachesTheBottom;
+    } const cases[] = {{3, false}, {20, false}, {109, true}};
+    TKRRect area;
+    desktop->Get()->GetWorkArea(area);
+    desktop->Get()->LocalToScreenRect(area);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.types);
+        QMResetDocumentWindowPlacement();
+        ResourceFileBuilder b;
+        for (int32_t i = 0; i < c.types; ++i) {
+            const char code[5] = {'T', 'y', char('A' + i / 26), char('a' + i % 26), 0};
+            b.Add(Code(code), 128, {1});
+        }
+        QMDocument* document = Open(Write("types" + std::to_string(c.types) + ".rsrc", b));
+        ASSERT_NE(document, nullptr);
+        TQMWindow* window = WindowOf(document);
+        TKRRect bounds;
+        window->GetLocalBounds(bounds);
+        window->LocalToScreenRect(bounds);
+        EXPECT_EQ(window->GetPlatformOrigin(), TKRPoint(20, 80));
+        EXPECT_LE(bounds.bottom, area.bottom);
+        auto* frame = dynamic_cast<TKFScrollPart*>(window->GetPart(QMWindowTypeFrame));
+        ASSERT_NE(frame, nullptr);
+        TKRRect shown;
+        frame->GetLocalBounds(shown);
+        const int32_t rows = window->GetTypeList()->GetCellHeight() * c.types;
+        if (c.reachesTheBottom) {
+            EXPECT_EQ(bounds.bottom, area.bottom);
+            EXPECT_LT(shown.bottom - shown.top, rows);
+            // The last type scrolls into the frame.
+            frame->ScrollBy(TKRPoint(0, rows), false, true);
+            EXPECT_EQ(frame->GetScrollOffset().y, rows - (shown.bottom - shown.top));
+        } else {
+            EXPECT_GE(shown.bottom - shown.top, rows) << "every type shows";
+            EXPECT_LE(shown.bottom - shown.top, std::max(rows, 209));
+        }
+        document->CloseNow();
+    }
+}
+
 TEST_F(Documents, TheEnablingTableFollowsFocusSelectionAndScrap)
 {
     const std::string path = Write("enable.rsrc", ThreeTypes());
@@ -324,6 +375,48 @@ TEST_F(Documents, ReturnOpensTheSelectedResourcesWithTheModifiersMode)
     record.cell = 1;
     window->HandleMessage(KFPartMessageList, nullptr, reinterpret_cast<intptr_t>(&record));
     EXPECT_NE(Find(window, Code("abcd"), 2)->GetEditor(), nullptr);
+}
+
+// A double click on a resource row, delivered as the desktop gets it, opens the editor
+// during the click. Without the window's click flag ('ClkS') the document window comes
+// forward after the click, over the editor; with it, before the click, so the editor it
+// opens stays in front.
+TEST_F(Documents, AnEditorOpenedByADoubleClickEndsInFront)
+{
+    UseEditorCreators();
+    QMDocument* document = Open(Write("front.rsrc", ThreeTypes()));
+    ASSERT_NE(document, nullptr);
+    TQMWindow* window = WindowOf(document);
+    TKRWindowInfo info = window->GetWindowInfo();
+    info.clickS = 1;
+    window->SetWindowInfo(info);
+    TKFDesktopWindow* shown = desktop->Get();
+    for (const uint32_t type : {Code("abcd"), Code("STR#")}) {
+        SCOPED_TRACE(type == Code("STR#") ? "the string list editor" : "the hex editor");
+        ChooseType(window, type);
+        TKRPoint row(10, 9);
+        window->GetResourceList()->LocalToScreenPoint(row);
+        for (int16_t clicks : {1, 2}) {
+            TKRPlatformEvent press;
+            press.kind = 1;
+            press.clickCount = clicks;
+            press.window = shown->GetPlatformWindowPtr();
+            press.globalWhere = row;
+            press.where = row;
+            shown->ScreenToLocalPoint(press.where);
+            pump.input.buttons = {false};
+            app->DispatchEvent(&press);
+            app->RunDeferredActions();
+        }
+        QMResourceDatabase* node = window->GetShownResource(0);
+        ASSERT_NE(node, nullptr);
+        ASSERT_NE(node->GetEditor(), nullptr) << "the double click opened the row";
+        TKFLeafPart* editorWindow = node->GetEditor()->GetEditorWindow();
+        ASSERT_NE(editorWindow, nullptr);
+        EXPECT_TRUE(editorWindow->IsShown());
+        EXPECT_EQ(shown->GetFrontWindowPtr(KFLayerDocument), editorWindow);
+        node->CloseEditors();
+    }
 }
 
 TEST_F(Documents, AnEditorOfANeverSavedResourceLeavingNoBytesTakesItsRowAway)
