@@ -19,6 +19,7 @@
 #include "support/KRFailingFile.h"
 #include "support/KRTempFolder.h"
 #include "support/ResourceFileBuilder.h"
+#include "support/ResourceFileReader.h"
 
 namespace {
 
@@ -152,11 +153,13 @@ TEST_F(ResourceWriteTest, WrittenFilesMatchTheLayoutBuiltFromTheTables)
         Touch(*file, FourCC("TEXT"), 1000);
         ASSERT_EQ(KRNoErr, file->Update(nullptr)) << c.what;
 
-        // What this system writes: the default layout, the same kept words.
+        // What this system writes: the default layout, the same kept words and header
+        // bytes 16 to 255.
         ResourceFileBuilder out = GoldenSeveralTypes();
         out.mapReserved = 0x01020304;
         out.fileReference = 0xBEEF;
         out.mapAttributes = 0x0080;
+        out.headerReservedFill = in.headerReservedFill;
         EXPECT_EQ(out.Build(), Read(name)) << c.what;
 
         // The map in memory now describes the written file: lookups still work.
@@ -183,7 +186,7 @@ TEST_F(ResourceWriteTest, EmptyFileRewrittenIsThe286Bytes)
 TEST_F(ResourceWriteTest, NothingChangedWritesNothing)
 {
     std::vector<uint8_t> image = GoldenSeveralTypes().Build();
-    image[100] = 0x77; // reserved header bytes a rewrite would clear
+    image.push_back(0x77); // a byte after the map, which a rewrite would drop
     TKRResourceFile* file = Open("same.rsrc", image);
     TKRResourceHandle* h = nullptr;
     ASSERT_EQ(KRNoErr, file->GetResourceHere(FourCC("TEXT"), 1000, h, true));
@@ -192,6 +195,47 @@ TEST_F(ResourceWriteTest, NothingChangedWritesNothing)
     delete file; // the destructor's update has nothing to do either
     EXPECT_EQ(image, Read("same.rsrc"));
     EXPECT_EQ(std::vector<std::string>{"same.rsrc"}, tmp.Names());
+}
+
+TEST_F(ResourceWriteTest, HeaderBytesAfterItsFourWordsStayAsTheFileHadThem)
+{
+    // What a file's program keeps in the header: text, and bytes up to the last one.
+    const std::string kept = "The program that made this file keeps a sentence here.";
+    struct Case {
+        const char* what;
+        uint32_t gapAfterHeader;
+    } cases[] = {{"this system's layout", 0}, {"data area after a gap", 24}};
+    int n = 0;
+    for (const Case& c : cases) {
+        ResourceFileBuilder b = GoldenSeveralTypes();
+        b.gapAfterHeader = c.gapAfterHeader;
+        std::vector<uint8_t> image = b.Build();
+        std::copy(kept.begin(), kept.end(), image.begin() + 16);
+        image[128] = 0x80;
+        image[255] = 0xFF;
+        const std::string name = "kept" + std::to_string(n++) + ".rsrc";
+        TKRResourceFile* file = Open(name, image);
+        ASSERT_EQ(KRNoErr, file->GetOpenError()) << c.what;
+        TKRResourceHandle* h = nullptr;
+        ASSERT_EQ(KRNoErr, file->GetResourceHere(FourCC("TEXT"), 1000, h, true));
+        ASSERT_EQ(KRNoErr, h->MarkChanged());
+        void* block = KRAllocate(2);
+        std::memcpy(block, "hi", 2);
+        h->SetData(block, 2);
+        h->Release();
+        ASSERT_EQ(KRNoErr, file->Update(nullptr)) << c.what;
+        delete file;
+
+        const std::vector<uint8_t> written = Read(name);
+        ASSERT_GE(written.size(), 256u);
+        EXPECT_TRUE(std::equal(image.begin() + 16, image.begin() + 256, written.begin() + 16))
+            << c.what;
+        const ResourceFileImage original = ReadResourceFile(image);
+        EXPECT_TRUE(SavedWithOnly(
+            original, ReadResourceFile(written),
+            {{{FourCC("TEXT"), 1000}, MakeReadResource(FourCC("TEXT"), 1000, {'h', 'i'}, 0x20)}}))
+            << c.what;
+    }
 }
 
 TEST_F(ResourceWriteTest, EditsAreWrittenCompacted)

@@ -499,7 +499,7 @@ TEST_F(ResourceChangeTest, ARenameOrAnAttributeChangeAloneReachesTheFile)
     }
     // Setting what is already there is no change: nothing is written.
     std::vector<uint8_t> image = GoldenSeveralTypes().Build();
-    image[100] = 0x77; // a rewrite would clear this reserved header byte
+    image.push_back(0x77); // a rewrite would drop this byte after the map
     TKRResourceFile* file = Open(image);
     TKRResourceHandle* h = nullptr;
     ASSERT_EQ(KRNoErr, file->GetResourceHere(FourCC("TEXT"), 1001, h, false));

@@ -347,8 +347,8 @@ private:
         return err != KRNoErr ? err : CheckWriteLayout(fFile.fMap, fSource, false);
     }
 
-    // The placeholder header and every record in map order; the new map's data offsets
-    // follow them.
+    // The header (its four words placeholders until the map is written) and every record
+    // in map order; the new map's data offsets follow them.
     KRErr WriteData()
     {
         if (fProgress)
@@ -359,7 +359,13 @@ private:
         uint8_t* map = fNewMap.Bytes();
         fOutput.reset(new TOutput(fTemp.Get()));
 
+        // Bytes 16 to 255 belong to the file's own program: they stay as they were.
         uint8_t header[KRResourceHeaderSize] = {};
+        if (fSource.FileSize() >= KRResourceHeaderSize) {
+            const KRErr read = fSource.ReadAt(16, KRResourceHeaderSize - 16, header + 16);
+            if (read != KRNoErr)
+                return read;
+        }
         KRResWriteBE32(header + KRResHeaderDataOffset, KRResourceHeaderSize);
         KRResWriteBE32(header + KRResHeaderMapOffset, KRResourceHeaderSize);
         KRResWriteBE32(header + KRResHeaderMapLength, KRResourceMinMapLength);
