@@ -1,6 +1,6 @@
 // Saving a document: the pending deletions and every modified resource go into the map
 // of its resource file, which then writes itself through a temporary file; Save As first
-// makes the chosen file a copy of the open one.
+// makes the chosen file a copy of the open one as it is on the disk, then saves there.
 #include "KRException.h"
 #include "KRFile.h"
 #include "KRFileDialogs.h"
@@ -14,10 +14,6 @@ namespace {
 
 constexpr uint32_t kSaveAsFileType = KFCode("rsr ");
 constexpr uint32_t kSaveAsCreator = KFCode("QLMR");
-
-// What Save As shows while it writes the open file before copying it.
-constexpr uint32_t kProgressRange = 100000;
-constexpr uint32_t kProgressSteps = 999;
 
 void Raise(KRErr err)
 {
@@ -92,15 +88,9 @@ KRErr TQMWindow::SaveAs(intptr_t)
 
         Raise(TKRResourceFile::CreateEmpty(chosen, kSaveAsCreator, kSaveAsFileType));
         if (fResourceFile) {
-            // A file opened read-only is never written; its copy is what it holds.
-            if (!fReadOnly) {
-                TKRProgress progress;
-                progress.Begin(TKRDynamicString("Test"), kProgressRange);
-                for (uint32_t step = 0; step < kProgressSteps; ++step)
-                    if (progress.Advance(1) != KRNoErr)
-                        break;
-                Raise(fResourceFile->Write(&progress));
-            }
+            // The new file starts as a copy of the open one as the disk holds it; the
+            // unsaved work goes into the copy alone, and the file the person left stays
+            // byte for byte as it was.
             Raise(fFile->CopyTo(chosen));
             TKRResourceFile* old = fResourceFile;
             fResourceFile = nullptr;

@@ -16,6 +16,7 @@
 #include "support/KRFailingFileFactory.h"
 #include "support/KRScriptedFileDialog.h"
 #include "support/RecordTestSupport.h"
+#include "support/ResourceFileReader.h"
 
 #include "QMDocumentTestSupport.h"
 
@@ -166,6 +167,55 @@ TEST_F(DocumentSaves, SaveAsToAnotherFileCopiesTheOpenOneAndSavesThere)
     expected[{Code("abcd"), 2}] = {{2}, "changed", QMAttributePreload};
     expected[{Code("Othr"), 7}] = {{7}, "", 0};
     EXPECT_EQ(ListFile(other), expected);
+}
+
+TEST_F(DocumentSaves, SaveAsLeavesTheOriginalByteForByteAndLivesInTheNewFile)
+{
+    // A layout another writer made, and header bytes its program keeps: a rewrite of the
+    // original would change both.
+    ResourceFileBuilder b = Small();
+    b.gapAfterHeader = 12;
+    b.recordsReversed = true;
+    b.headerReservedFill = 0x41;
+    b.mapReserved = 0x0A0B0C0D;
+    struct Case {
+        const char* what;
+        bool modified;
+    } cases[] = {{"unmodified", false}, {"modified", true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string path = Write("original" + std::to_string(n) + ".rsrc", b);
+        const std::string before = KRReadWholeFile(path);
+        QMDocument* document = Open(path);
+        ASSERT_NE(document, nullptr) << c.what;
+        if (c.modified)
+            Change(document);
+        KRScriptedFileDialog files;
+        const std::string other = tmp / ("copy" + std::to_string(n++) + ".rsrc");
+        files.Choose(other);
+        document->DoSave(KFSaveAsCommand);
+        EXPECT_TRUE(alerts.alerts.empty()) << c.what;
+        EXPECT_EQ(document->GetChangeCount(), 0u) << c.what;
+        EXPECT_EQ(KRReadWholeFile(path), before) << c.what << ": the original";
+        // The document lives in the new file: a later edit goes there alone.
+        Find(WindowOf(document), Code("Othr"), 7)->SetAttributes(QMAttributePurgeable);
+        Find(WindowOf(document), Code("Othr"), 7)->SetModified(true);
+        document->NoteChange(QMInfoChange);
+        document->DoSave(KFSaveCommand);
+        EXPECT_TRUE(alerts.alerts.empty()) << c.what;
+        document->CloseNow();
+        EXPECT_EQ(KRReadWholeFile(path), before) << c.what << ": the original, closed";
+
+        ResourceEdits edits;
+        if (c.modified)
+            edits[{Code("abcd"), 2}] =
+                MakeNamedReadResource(Code("abcd"), 2, "changed", {2}, QMAttributePreload);
+        edits[{Code("Othr"), 7}] = MakeReadResource(Code("Othr"), 7, {7}, QMAttributePurgeable);
+        EXPECT_TRUE(
+            SavedWithOnly(ReadResourceFile(std::vector<uint8_t>(before.begin(), before.end())),
+                          ReadResourceFileAt(other), edits))
+            << c.what;
+    }
 }
 
 TEST_F(DocumentSaves, ASaveFailingAtAnyStepLeavesTheFileAndTheDocumentModified)
