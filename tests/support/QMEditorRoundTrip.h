@@ -1,7 +1,8 @@
 // The round trip of a resource editor, which every editor's tests make: a resource file
 // laid out by the builder is opened as a document, a resource's editor is opened through
 // its row, edited (with Undo and Redo where the editor has actions), the document is
-// saved and closed, the file is opened again and what it holds is compared, and the
+// saved and closed, the file is opened again and what it holds is compared (the whole
+// file too, through the tests' own reader of the format), and the
 // editor opened again hands the same bytes back. A save through a file that fails part
 // way must leave the file byte for byte.
 //
@@ -29,6 +30,7 @@
 #include "core/QMEditorWindow.h"
 #include "quillmark/core/QMDocumentTestSupport.h"
 #include "support/KRFailingFileFactory.h"
+#include "support/ResourceFileReader.h"
 
 namespace qmtest {
 
@@ -110,6 +112,12 @@ protected:
         return found == listing.end() ? Bytes() : found->second.bytes;
     }
     bool IsStored(uint32_t type, int16_t id) const { return ListFile(fPath).count({type, id}) > 0; }
+    // The file on disk through the tests' own reader of the format.
+    ResourceFileImage FileImage() const
+    {
+        const std::string bytes = FileBytes();
+        return ReadResourceFile(Bytes(bytes.begin(), bytes.end()));
+    }
 
     // ---- the editor
     // The resource's editor, opened through its node as its row opens it; null when the
@@ -194,6 +202,10 @@ protected:
         Listing wanted = ListFile(fPath);
         ASSERT_EQ(wanted.count({type, id}), 1u) << "the resource is in the file";
         wanted[{type, id}].bytes = expected;
+        const ResourceFileImage original = FileImage();
+        ASSERT_NE(original.Find(type, id), nullptr);
+        ReadResource edited = *original.Find(type, id);
+        edited.data = expected;
         ASSERT_NE(OpenWritten(), nullptr);
         QMEditor* editor = OpenEditor(type, id, mode);
         ASSERT_NE(editor, nullptr) << "opening raised 0x" << std::hex << lastError;
@@ -203,6 +215,7 @@ protected:
         EXPECT_TRUE(alerts.alerts.empty()) << AlertTexts().front();
         CloseDocument();
         EXPECT_EQ(ListFile(fPath), wanted);
+        EXPECT_TRUE(SavedWithOnly(original, FileImage(), {{{type, id}, edited}}));
 
         ASSERT_NE(Reopen(), nullptr);
         editor = OpenEditor(type, id, mode);

@@ -173,7 +173,8 @@ void QMMenuEditor::CreateEditorWindow(TKRCountedPtr<TQMEditorWindow>& out)
 const char TQMMenuWindow::kClassName[] = "TQMMenuWindow";
 
 TQMMenuWindow::TQMMenuWindow()
-    : fDescription(QMCMNUKind), fCurrent(-1), fMenuEnabled(1), fSyncing(0), fItemsChanged(0)
+    : fDescription(QMCMNUKind), fCurrent(-1), fMenuEnabled(1), fSyncing(0), fItemsChanged(0),
+      fUnlistedFlags(~uint64_t(0))
 {
 }
 
@@ -289,6 +290,7 @@ void TQMMenuWindow::LoadData(const void* bytes, uint32_t size)
         }
     }
     fMenuEnabled = flags & 1;
+    fUnlistedFlags = UnlistedFlags(flags, static_cast<uint32_t>(items.size()));
     fList->RemoveCells(0, -1, false);
     if (!items.empty() && fList->InsertCells(0, int32_t(items.size()), false) != KRNoErr) {
         fSyncing = 0;
@@ -308,6 +310,16 @@ void TQMMenuWindow::LoadData(const void* bytes, uint32_t size)
     // The fields are filled again, or disabled, whatever they showed before.
     fItemsChanged = 1;
     ShowSelectedItem();
+}
+
+uint64_t TQMMenuWindow::UnlistedFlags(uint32_t flags, uint32_t itemCount)
+{
+    // Bit j stands for the j-th position after the last item; positions past the 31st
+    // have no bit and count as enabled.
+    const uint32_t first = itemCount + 1;
+    if (first >= 32)
+        return ~uint64_t(0);
+    return (uint64_t(flags) >> first) | (~uint64_t(0) << (32 - first));
 }
 
 void* TQMMenuWindow::GetData(uint32_t& size)
@@ -350,6 +362,11 @@ void* TQMMenuWindow::GetData(uint32_t& size)
         if (item->enabled && i < QMMenuFlaggedItems)
             flags |= 1u << (i + 1);
     }
+    // The bits after the items' own go back as they were read, after the items now
+    // listed: the program the menu belongs to may add items there.
+    const uint32_t firstUnlisted = fDescription.GetChildCount() + 1;
+    if (firstUnlisted < 32)
+        flags |= static_cast<uint32_t>(fUnlistedFlags << firstUnlisted);
     PutLong(&content[10], flags);
     content.push_back(0);
 

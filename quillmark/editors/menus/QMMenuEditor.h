@@ -182,7 +182,8 @@ public:
     // a zero length, at the last byte, or at an item cut by the end.
     void LoadData(const void* bytes, uint32_t size) override;
     // The record of the controls and the items (an empty text one blank), then one
-    // spare zero byte. The history stays as it is.
+    // spare zero byte; the enable flags after the items' as they were read. The history
+    // stays as it is.
     void* GetData(uint32_t& size) override;
 
     // ---- the window
@@ -228,6 +229,9 @@ private:
     };
 
     bool IsCMNU() const { return fDescription.GetKeyValue() == QMCMNUKind; }
+    // The enable flags after the bit of item itemCount, from bit 0 up, with the positions
+    // that have no bit in the record set (they count as enabled).
+    static uint64_t UnlistedFlags(uint32_t flags, uint32_t itemCount);
     // The eleven item controls on or off ('ItmC' only for 'CMNU', 'ItmS' only for a
     // submenu, 'ItmK' only for any other item).
     void EnableItemFields(bool enabled, bool submenu);
@@ -260,4 +264,7 @@ private:
     // Items were added, deleted or moved (or the record loaded) since the fields were
     // last filled.
     uint8_t fItemsChanged;
+    // The enable flags read after the last item's bit, shifted down to bit 0 (see
+    // UnlistedFlags): items added or deleted move them as they move the items after.
+    uint64_t fUnlistedFlags;
 };

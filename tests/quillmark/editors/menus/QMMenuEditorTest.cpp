@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -310,6 +311,72 @@ TEST_F(MenuEditor, EnableFlagsOfTheMenuAndTheFirst31ItemsAndNoneBeyond)
     }
 }
 
+TEST_F(MenuEditor, FlagsNoEditTouchedAreWrittenAsTheyWereRead)
+{
+    // Three items (the second disabled) and bits after them that the menu's program
+    // uses for the items it adds; past the flag bits, 33 items with disabled ones.
+    const std::vector<Item> three = {Text("One"), Text("Two"), Text("Three")};
+    std::vector<Item> many;
+    for (int i = 1; i <= 33; ++i)
+        many.push_back(Text("i" + std::to_string(i)));
+    std::vector<Item> renamed = three;
+    renamed[0].text = "First";
+    std::vector<Item> withoutTwo = {three[0], three[2]};
+    std::vector<Item> added = three;
+    added.push_back(Text("<new item>"));
+    std::vector<Item> manyRenamed = many;
+    manyRenamed[32].text = "last";
+    std::vector<Item> manyMoved = many;
+    std::rotate(manyMoved.begin(), manyMoved.begin() + 1, manyMoved.end());
+    struct Case {
+        const char* what;
+        Bytes record;
+        std::function<void(QMEditor*)> edit;
+        Bytes expected;
+    } cases[] = {
+        {"fewer items, the menu's title edited", MenuBytes(true, kID, 0, 0x5A5A5A5B, "M", three),
+         [](QMEditor* e) { Type(e, QMMenuTitleID, "Menu"); },
+         MenuBytes(true, kID, 0, 0x5A5A5A5B, "Menu", three)},
+        {"fewer items, an item's title edited", MenuBytes(true, kID, 0, 0xFFFFFFFB, "M", three),
+         [](QMEditor* e) {
+             Select(e, 0);
+             Type(e, QMItemTitleID, "First");
+         },
+         MenuBytes(true, kID, 0, 0xFFFFFFFB, "M", renamed)},
+        {"fewer items, the disabled one deleted: the later bits move down",
+         MenuBytes(true, kID, 0, 0x5A5A5A5B, "M", three),
+         [](QMEditor* e) {
+             Select(e, 1);
+             Click(e, QMDeleteItemID);
+         },
+         MenuBytes(true, kID, 0, 0xAD2D2D2F, "M", withoutTwo)},
+        {"fewer items, one added last: the later bits move up",
+         MenuBytes(true, kID, 0, 0x5A5A5A5B, "M", three),
+         [](QMEditor* e) {
+             Select(e, 2);
+             Menu(e)->GetList()->SetAllSelected(false, false);
+             Click(e, QMNewItemID);
+             Menu(e)->GetList()->NotifyCellChanged(Menu(e)->SelectedRow(), 3);
+         },
+         MenuBytes(true, kID, 0, 0xB4B4B4BB, "M", added)},
+        {"more items than bits, the last one's title edited",
+         MenuBytes(true, kID, 0, 0x7FFFFFF5, "M", many),
+         [](QMEditor* e) {
+             Select(e, 32);
+             Type(e, QMItemTitleID, "last");
+         },
+         MenuBytes(true, kID, 0, 0x7FFFFFF5, "M", manyRenamed)},
+        {"more items than bits, the disabled first moved last: its bit goes, the rest move down",
+         MenuBytes(true, kID, 0, 0x7FFFFFF5, "M", many),
+         [](QMEditor* e) { Menu(e)->GetList()->NotifyCellChanged(0, 32); },
+         MenuBytes(true, kID, 0, 0xBFFFFFFB, "M", manyMoved)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RoundTrip(File(kCMNU, c.record), kCMNU, kID, c.edit, c.expected);
+    }
+}
+
 TEST_F(MenuEditor, KeyBytesDecodeAndCodeBack)
 {
     const struct {
@@ -358,8 +425,8 @@ TEST_F(MenuEditor, TheNewRecordOpensUntitledEnabledWithoutItems)
     EXPECT_TRUE(Ticked(editor, QMMenuEnabledID));
     EXPECT_EQ(Menu(editor)->CountItems(), 0u);
     EXPECT_EQ(Menu(editor)->GetList()->GetCellCount(), 0);
-    EXPECT_EQ(Data(editor), (Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}))
-        << "the flags of no items: the menu's bit";
+    EXPECT_EQ(Data(editor), (Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0}))
+        << "the flags as they were read";
 }
 
 TEST_F(MenuEditor, AShortRecordOrATitlePastTheEndIsRefusedAndLeavesTheFile)
