@@ -186,6 +186,14 @@ public:
     KRErr Update(TKRProgress* progress);
     KRErr Write(TKRProgress* progress);
     KRErr SaveAs(IKRFile* destination, bool deleteSource, TKRProgress* progress);
+    // A copy of the map without its handles (a memory-manager block; null without a
+    // map), for RestoreMap.
+    uint8_t* CopyMap() const;
+    // Changes made to the map since copy was taken and not written are undone: the copy
+    // (taken over) becomes the map again, with mapChanged as it was then. The handles of
+    // the map go: unused ones are deleted, held ones are detached and live on with their
+    // bytes until their last release. The file must be as it was when the copy was taken.
+    void RestoreMap(uint8_t* copy, bool mapChanged);
 
     // The companion's strings joined to a handle: the first entry of the type and
     // id; the handle keeps what it had when there is none.

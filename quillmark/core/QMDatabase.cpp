@@ -176,6 +176,12 @@ KRErr QMDatabase::Save(TKRResourceFile* file)
 
 KRErr QMDatabase::SaveAs(intptr_t) { return KRNoErr; }
 
+void QMDatabase::FinishSave(bool written)
+{
+    for (uint32_t i = 0; i < fChildren.GetCount(); ++i)
+        fChildren[i]->FinishSave(written);
+}
+
 bool QMDatabase::IsModified(int32_t kind)
 {
     if (fFlags & QMNodeModified)
@@ -467,6 +473,8 @@ KRErr QMResourceDatabase::Save(TKRResourceFile* file)
 {
     const TKRDynamicString* name = GetName();
     KRErr readError = KRNoErr;
+    fSaveStaged = false;
+    fChangesBeforeSave = fEditor ? fEditor->GetChangeCount() : 0;
     try {
         if (fData) {
             if (fEditor && fEditor->GetChangeCount() > 0) {
@@ -511,7 +519,6 @@ KRErr QMResourceDatabase::Save(TKRResourceFile* file)
             if (err != KRNoErr)
                 KRThrow(err, QMDatabaseSourcePath, QMDatabaseLineAddFailed);
         }
-        fFileID = fID;
 
         // The file's handle gets a copy: until the add succeeded the node keeps its
         // bytes, and a refused handle frees only its own.
@@ -537,14 +544,32 @@ KRErr QMResourceDatabase::Save(TKRResourceFile* file)
         if (err != KRNoErr)
             KRThrow(err, QMDatabaseSourcePath, QMDatabaseLineAddFailed);
 
-        SetData(nullptr, fSize);
-        SetInFile(true);
-        QMDatabase::SetModified(false);
+        // The node stays as it is until the file is written (FinishSave): a write that
+        // fails leaves the work here for the next save.
+        fSaveStaged = true;
         return KRNoErr;
     } catch (const TKRException& e) {
         KFShowAlert(TKRDynamicString("SaveDB failed."));
         return e.GetCode();
     }
+}
+
+void QMResourceDatabase::FinishSave(bool written)
+{
+    if (fSaveStaged && written) {
+        // The file holds the bytes now.
+        SetData(nullptr, fSize);
+        fFileID = fID;
+        SetInFile(true);
+        QMDatabase::SetModified(false);
+    } else if (fSaveStaged || fChangesBeforeSave > 0) {
+        // Taking the editor's bytes counted its changes as saved: they are not.
+        if (fEditor && fEditor->GetChangeCount() == 0 && fChangesBeforeSave > 0)
+            fEditor->SetChangeCount(fChangesBeforeSave);
+    }
+    fSaveStaged = false;
+    fChangesBeforeSave = 0;
+    QMDatabase::FinishSave(written);
 }
 
 // ---- sorting

@@ -108,6 +108,10 @@ public:
     // code stops it.
     virtual KRErr Save(TKRResourceFile* file);
     virtual KRErr SaveAs(intptr_t argument);
+    // After the file a save went into was written (written) or not: each child that
+    // Save put into the file's map takes its saved state, or keeps its work for the next
+    // save. Down the tree.
+    virtual void FinishSave(bool written);
     // Bit 0 or any child.
     virtual bool IsModified(int32_t kind);
     virtual void SetModified(bool flag);
@@ -146,8 +150,12 @@ public:
     ~QMResourceDatabase() override;
 
     // ---- the replaced operations
-    // The bytes go into the file in place of the resource under its file id (below).
+    // The bytes go into the file's map in place of the resource under its file id
+    // (below); the node keeps them, and its mark, until FinishSave.
     KRErr Save(TKRResourceFile* file) override;
+    // Written: the node holds no bytes, is in the file under its id and unmarked. Not
+    // written: as before the save, its editor's changes counted again.
+    void FinishSave(bool written) override;
     // Kind 1: whether the open editor has unsaved changes. Others: held data, bit 0 or
     // the editor's changes.
     bool IsModified(int32_t kind) override;
@@ -199,6 +207,10 @@ private:
     uint32_t fSize;
     TKRCountedPtr<QMEditor> fEditor;
     void* fData;
+    // Save put the bytes into the file's map; FinishSave settles it.
+    bool fSaveStaged = false;
+    // The editor's change count when Save took its bytes.
+    uint32_t fChangesBeforeSave = 0;
 };
 
 // The in-place sort of the nodes: a quicksort around the middle element that recurses

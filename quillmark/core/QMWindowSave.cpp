@@ -5,6 +5,7 @@
 #include "KRFile.h"
 #include "KRFileDialogs.h"
 #include "KRFileTypeList.h"
+#include "KRMemMgr.h"
 #include "KRProgress.h"
 #include "KRResourceFile.h"
 #include "core/KFCode.h"
@@ -25,24 +26,22 @@ void Raise(KRErr err)
 
 void TQMWindow::ApplyPendingDeletions()
 {
-    // Each entry leaves the list once it is done, so that a save that stops midway is
-    // taken up again where it stopped.
-    while (fPendingDeletions.GetCount() > 0) {
-        const PendingDeletion deletion = fPendingDeletions[0];
+    // The list stays as it is until the file is written.
+    for (uint32_t i = 0; i < fPendingDeletions.GetCount(); ++i) {
+        const PendingDeletion deletion = fPendingDeletions[i];
         TKRResourceHandle* handle = nullptr;
         if (fResourceFile->GetResourceHere(deletion.type, static_cast<int16_t>(deletion.fileID),
-                                           handle, false) == KRNoErr &&
-            handle) {
-            uint32_t attributes = 0;
-            KRErr err = fResourceFile->GetAttributes(handle, attributes);
-            if (err == KRNoErr && (attributes & QMAttributeProtected))
-                err = fResourceFile->SetAttributes(handle, attributes & ~QMAttributeProtected);
-            if (err == KRNoErr)
-                err = fResourceFile->RemoveResource(handle);
-            handle->Release();
-            Raise(err);
-        }
-        fPendingDeletions.RemoveElements(0, 1);
+                                           handle, false) != KRNoErr ||
+            !handle)
+            continue;
+        uint32_t attributes = 0;
+        KRErr err = fResourceFile->GetAttributes(handle, attributes);
+        if (err == KRNoErr && (attributes & QMAttributeProtected))
+            err = fResourceFile->SetAttributes(handle, attributes & ~QMAttributeProtected);
+        if (err == KRNoErr)
+            err = fResourceFile->RemoveResource(handle);
+        handle->Release();
+        Raise(err);
     }
 }
 
@@ -50,21 +49,32 @@ KRErr TQMWindow::Save(TKRResourceFile*)
 {
     if (!fResourceFile)
         return SaveAs(0);
+    // What the save changes in the map is undone unless the file is written: the
+    // document then stays modified, with its marks, bytes and deletions, and the map
+    // describes the file on the disk, which the failed write left as it was.
+    const bool mapChanged = fResourceFile->IsMapChanged();
+    uint8_t* before = nullptr;
+    KRErr err = KRNoErr;
     try {
+        before = fResourceFile->CopyMap();
         ApplyPendingDeletions();
-        KRErr err = QMDatabase::Save(fResourceFile);
-        // A resource that could not be replaced leaves the map half done: it is not
-        // written, and the next save takes it up again.
+        err = QMDatabase::Save(fResourceFile);
         if (err == KRNoErr) {
             TKRProgress progress;
             err = fResourceFile->Write(&progress);
         }
-        RedrawLists();
-        return err;
     } catch (const TKRException& e) {
-        RedrawLists();
-        return e.GetCode() != KRNoErr ? e.GetCode() : KRErrFailed;
+        err = e.GetCode() != KRNoErr ? e.GetCode() : KRErrFailed;
     }
+    if (err == KRNoErr) {
+        KRFree(before);
+        fPendingDeletions.RemoveElements(0, fPendingDeletions.GetCount());
+    } else {
+        fResourceFile->RestoreMap(before, mapChanged);
+    }
+    QMDatabase::FinishSave(err == KRNoErr);
+    RedrawLists();
+    return err;
 }
 
 KRErr TQMWindow::SaveAs(intptr_t)

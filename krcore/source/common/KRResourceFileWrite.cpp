@@ -595,6 +595,41 @@ void TKRResourceFile::TakeWrittenMap(uint8_t* map)
     });
 }
 
+uint8_t* TKRResourceFile::CopyMap() const
+{
+    if (!fMap)
+        return nullptr;
+    const uint32_t length = KRResMapLength(fMap);
+    uint8_t* copy = static_cast<uint8_t*>(KRAllocate(length));
+    std::memcpy(copy, fMap, length);
+    KRResVisitReferences(copy, [](uint8_t*, uint8_t* ref, uint32_t, uint32_t) {
+        KRResSet32(ref, KRResRefHandle, 0);
+        return false;
+    });
+    return copy;
+}
+
+void TKRResourceFile::RestoreMap(uint8_t* copy, bool mapChanged)
+{
+    if (!copy)
+        return;
+    if (fMap) {
+        KRResVisitReferences(fMap, [](uint8_t*, uint8_t* ref, uint32_t, uint32_t) {
+            if (TKRResourceHandle* handle = KRResHandleOf(ref)) {
+                KRResSet32(ref, KRResRefHandle, 0);
+                // A handle somebody holds lives on with its bytes until its last release.
+                Detach(handle);
+                if (handle->GetUseCount() == 0)
+                    delete handle;
+            }
+            return false;
+        });
+        KRFree(fMap);
+    }
+    fMap = copy;
+    fMapChanged = mapChanged;
+}
+
 KRErr TKRResourceFile::Update(TKRProgress* progress)
 {
     if (!fMap)

@@ -5,11 +5,15 @@
 // saving; and Save in an editor's window saving the whole file.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <string>
 #include <vector>
 
 #include "KRFileInfo.h"
+#include "KRMemMgr.h"
 #include "KRResourceFile.h"
+#include "KRResourceMap.h"
 #include "core/KFApplication.h"
 #include "core/KFEventPump.h"
 #include "core/QMEditor.h"
@@ -42,6 +46,33 @@ public:
     bool failReplace = false;
 };
 
+// Another program holding the resource file open without sharing at the moment the
+// written file is to take its place, through a real handle of the system.
+class HeldTargetWriterFiles : public TKRResourceWriterFiles {
+public:
+    HeldTargetWriterFiles() { KRSetResourceWriterFiles(this); }
+    ~HeldTargetWriterFiles() override { KRSetResourceWriterFiles(nullptr); }
+    KRErr Replace(IKRFile* target, IKRFile* replacement) override
+    {
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (hold) {
+            TKRDynamicString path;
+            target->GetPathName(path);
+            held = CreateFileA(path.GetCString(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            heldOpen = held != INVALID_HANDLE_VALUE;
+        }
+        const KRErr err = TKRResourceWriterFiles::Replace(target, replacement);
+        if (held != INVALID_HANDLE_VALUE)
+            CloseHandle(held);
+        replaced.push_back(err);
+        return err;
+    }
+    bool hold = true;
+    bool heldOpen = false;
+    std::vector<KRErr> replaced;
+};
+
 class DocumentSaves : public DocumentFixture {
 protected:
     void SetUp() override
@@ -65,6 +96,14 @@ protected:
         two->SetName(&name);
         two->SetModified(true);
         document->NoteChange(QMInfoChange);
+    }
+    // The map of the document's file as it describes the disk, without the handles.
+    static std::vector<uint8_t> MapWithoutHandles(TQMWindow* window)
+    {
+        uint8_t* map = window->GetResourceFile()->CopyMap();
+        std::vector<uint8_t> out(map, map + KRResMapLength(map));
+        KRFree(map);
+        return out;
     }
     static std::string SaveFailedText(KRErr code)
     {
@@ -266,6 +305,73 @@ TEST_F(DocumentSaves, ASaveFailingAtAnyStepLeavesTheFileAndTheDocumentModified)
         document->CloseNow();
         EXPECT_EQ(KRReadWholeFile(path), before) << step.what << ", closed";
     }
+}
+
+TEST_F(DocumentSaves, AWriteRefusedByAnotherHandleKeepsTheWorkForTheNextSave)
+{
+    ResourceFileBuilder b = Small();
+    b.headerReservedFill = 0x33;
+    b.Add(Code("Gone"), 9, {9, 9});
+    const std::string path = Write("held.rsrc", b);
+    const std::string before = KRReadWholeFile(path);
+    QMDocument* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    TQMWindow* window = WindowOf(document);
+    // A rename, a new resource, an editor's unsaved bytes and a deletion.
+    Change(document);
+    ASSERT_NE(window->AddResource(Code("abcd"), 5, 0, 2, nullptr, QMCopyBytes("\5\5", 2), false),
+              nullptr);
+    QMResourceDatabase* one = Find(window, Code("abcd"), 1);
+    ASSERT_EQ(one->OpenEditor(document, window->GetResourceFile(), QMOpenWithOwnEditor), KRNoErr);
+    auto* editor = static_cast<TestEditor*>(one->GetEditor());
+    editor->Window()->bytes = {8, 8};
+    editor->NoteChange(23233);
+    ChooseType(window, Code("Gone"));
+    SelectResources(window, {9});
+    window->DoCommand(QMClearCommand);
+    ASSERT_EQ(window->CountPendingDeletions(), 1u);
+    const std::vector<uint8_t> mapBefore = MapWithoutHandles(window);
+
+    HeldTargetWriterFiles writer;
+    alerts.alerts.clear();
+    document->DoSave(KFSaveCommand);
+    ASSERT_TRUE(writer.heldOpen) << "a handle without sharing";
+    ASSERT_EQ(writer.replaced.size(), 1u);
+    EXPECT_NE(writer.replaced[0], KRNoErr) << "the held file is not replaced";
+    EXPECT_EQ(AlertTexts(), std::vector<std::string>{SaveFailedText(writer.replaced[0])});
+    EXPECT_EQ(KRReadWholeFile(path), before);
+    // The work is where it was: the document modified, Save enabled, every change marked,
+    // the deletion pending, the editor's changes unsaved, the map as before.
+    EXPECT_GT(document->GetChangeCount(), 0u);
+    bool enabled = false;
+    window->GetCommandState(KFSaveCommand, enabled);
+    EXPECT_TRUE(enabled);
+    EXPECT_TRUE(Find(window, Code("abcd"), 2)->IsModified(2));
+    EXPECT_TRUE(Find(window, Code("abcd"), 5)->IsModified(2));
+    EXPECT_FALSE(Find(window, Code("abcd"), 5)->IsInFile());
+    EXPECT_TRUE(one->IsModified(2));
+    EXPECT_GT(editor->GetChangeCount(), 0u) << "the editor's changes are still unsaved";
+    EXPECT_EQ(window->CountPendingDeletions(), 1u);
+    EXPECT_EQ(MapWithoutHandles(window), mapBefore);
+
+    // The other program lets go: the next save writes it all.
+    writer.hold = false;
+    alerts.alerts.clear();
+    document->DoSave(KFSaveCommand);
+    EXPECT_TRUE(alerts.alerts.empty()) << AlertTexts().front();
+    EXPECT_EQ(document->GetChangeCount(), 0u);
+    EXPECT_EQ(window->CountPendingDeletions(), 0u);
+    EXPECT_FALSE(Find(window, Code("abcd"), 5)->IsModified(2));
+    EXPECT_TRUE(Find(window, Code("abcd"), 5)->IsInFile());
+    document->CloseNow();
+    ResourceEdits edits;
+    edits[{Code("abcd"), 1}] = MakeReadResource(Code("abcd"), 1, {8, 8});
+    edits[{Code("abcd"), 2}] =
+        MakeNamedReadResource(Code("abcd"), 2, "changed", {2}, QMAttributePreload);
+    edits[{Code("abcd"), 5}] = MakeReadResource(Code("abcd"), 5, {5, 5});
+    edits[{Code("Gone"), 9}] = std::nullopt;
+    EXPECT_TRUE(SavedWithOnly(ReadResourceFile(std::vector<uint8_t>(before.begin(), before.end())),
+                              ReadResourceFileAt(path), edits));
 }
 
 TEST_F(DocumentSaves, AHalfDoneSaveNeverReachesTheFileWhenClosedWithoutSaving)
