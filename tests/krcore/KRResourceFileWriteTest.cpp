@@ -16,6 +16,7 @@
 #include "KRProgress.h"
 #include "KRResourceFile.h"
 #include "KRResourceFormat.h"
+#include "KRResourceMap.h"
 #include "support/KRFailingFile.h"
 #include "support/KRTempFolder.h"
 #include "support/ResourceFileBuilder.h"
@@ -236,6 +237,48 @@ TEST_F(ResourceWriteTest, HeaderBytesAfterItsFourWordsStayAsTheFileHadThem)
             {{{FourCC("TEXT"), 1000}, MakeReadResource(FourCC("TEXT"), 1000, {'h', 'i'}, 0x20)}}))
             << c.what;
     }
+}
+
+TEST_F(ResourceWriteTest, ARestoredMapUndoesEditsThatWereNotWritten)
+{
+    const std::vector<uint8_t> image = GoldenSeveralTypes().Build();
+    TKRResourceFile* file = Open("restored.rsrc", image);
+    TKRResourceHandle* held = nullptr;
+    ASSERT_EQ(KRNoErr, file->GetResourceHere(FourCC("TEXT"), 1000, held, true));
+    uint8_t* copy = file->CopyMap();
+    ASSERT_NE(copy, nullptr);
+    const std::vector<uint8_t> before(copy, copy + KRResMapLength(copy));
+
+    // Edits of every kind: a removal, a rename, a changed resource, an added one.
+    TKRResourceHandle* h = nullptr;
+    ASSERT_EQ(KRNoErr, file->GetResourceHere(FourCC("STR#"), 128, h, true));
+    ASSERT_EQ(KRNoErr, h->Remove());
+    h->Release();
+    ASSERT_EQ(KRNoErr, file->GetResourceHere(FourCC("TEXT"), 1001, h, true));
+    TKRString255 other("Other");
+    ASSERT_EQ(KRNoErr, h->SetInfo(1002, &other));
+    h->Release();
+    ASSERT_EQ(KRNoErr, held->MarkChanged());
+    ASSERT_EQ(KRNoErr, file->AddResource(NewHandle(FourCC("snd "), 5, {9, 9}, "beep")));
+    EXPECT_TRUE(file->IsMapChanged());
+
+    file->RestoreMap(copy, false);
+    EXPECT_FALSE(file->IsMapChanged());
+    uint8_t* again = file->CopyMap();
+    EXPECT_EQ(std::vector<uint8_t>(again, again + KRResMapLength(again)), before);
+    KRFree(again);
+    // The held handle lives on by itself; lookups load from the file again.
+    EXPECT_TRUE(held->IsDetached());
+    EXPECT_EQ(Str(std::vector<uint8_t>(held->GetData(), held->GetData() + held->GetSize())),
+              "hello");
+    held->Release();
+    ASSERT_EQ(KRNoErr, file->GetResourceHere(FourCC("STR#"), 128, h, true));
+    EXPECT_EQ(10u, h->GetSize());
+    h->Release();
+    EXPECT_NE(KRNoErr, file->GetResourceHere(FourCC("snd "), 5, h, true));
+    EXPECT_EQ(KRNoErr, file->Update(nullptr));
+    delete file;
+    EXPECT_EQ(image, Read("restored.rsrc")) << "nothing left to write";
 }
 
 TEST_F(ResourceWriteTest, EditsAreWrittenCompacted)

@@ -355,7 +355,20 @@ TEST_F(DatabaseOnFile, ARenumberedResourceReplacesTheOldOneWithItsBytesNameAndAt
     node->SetID(200);
     node->SetModified(true);
 
+    // Until the file is written the node keeps its work; a write that failed puts the
+    // map back as the document's save does.
+    uint8_t* before = file->CopyMap();
     EXPECT_EQ(type->Save(file), KRNoErr);
+    EXPECT_EQ(node->GetFileID(), 128);
+    EXPECT_TRUE(node->IsModified(2));
+    file->RestoreMap(before, false);
+    type->FinishSave(false);
+    EXPECT_EQ(node->GetFileID(), 128) << "a write that failed";
+    EXPECT_TRUE(node->IsModified(2));
+
+    EXPECT_EQ(type->Save(file), KRNoErr);
+    ASSERT_EQ(file->Write(nullptr), KRNoErr);
+    type->FinishSave(true);
     EXPECT_EQ(node->GetFileID(), 200);
     EXPECT_FALSE(node->HoldsData()) << "the file owns the bytes now";
     EXPECT_TRUE(node->IsInFile());
