@@ -475,6 +475,7 @@ KRErr QMResourceDatabase::Save(TKRResourceFile* file)
     KRErr readError = KRNoErr;
     fSaveStaged = false;
     fChangesBeforeSave = fEditor ? fEditor->GetChangeCount() : 0;
+    fDataTakenForSave = !fData;
     try {
         if (fData) {
             if (fEditor && fEditor->GetChangeCount() > 0) {
@@ -562,13 +563,17 @@ void QMResourceDatabase::FinishSave(bool written)
         fFileID = fID;
         SetInFile(true);
         QMDatabase::SetModified(false);
-    } else if (fSaveStaged || fChangesBeforeSave > 0) {
-        // Taking the editor's bytes counted its changes as saved: they are not.
+    } else if (!written) {
+        // As before the save: the bytes it took from the file or the editor go again,
+        // and the editor's changes, which taking its bytes counted as saved, are not.
+        if (fDataTakenForSave)
+            SetData(nullptr, fSize);
         if (fEditor && fEditor->GetChangeCount() == 0 && fChangesBeforeSave > 0)
             fEditor->SetChangeCount(fChangesBeforeSave);
     }
     fSaveStaged = false;
     fChangesBeforeSave = 0;
+    fDataTakenForSave = false;
     QMDatabase::FinishSave(written);
 }
 

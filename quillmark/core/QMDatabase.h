@@ -209,8 +209,10 @@ private:
     void* fData;
     // Save put the bytes into the file's map; FinishSave settles it.
     bool fSaveStaged = false;
-    // The editor's change count when Save took its bytes.
+    // The editor's change count when Save took its bytes, and whether the node held
+    // no bytes before Save took them.
     uint32_t fChangesBeforeSave = 0;
+    bool fDataTakenForSave = false;
 };
 
 // The in-place sort of the nodes: a quicksort around the middle element that recurses
