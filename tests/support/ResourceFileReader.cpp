@@ -1,8 +1,8 @@
 #include "support/ResourceFileReader.h"
 
-#include <fstream>
+#include "support/KRTempFolder.h"
+
 #include <iomanip>
-#include <iterator>
 #include <sstream>
 
 namespace {
@@ -190,15 +190,8 @@ ResourceFileImage ReadResourceFile(const std::vector<uint8_t>& bytes)
 
 ResourceFileImage ReadResourceFileAt(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        ResourceFileImage image;
-        image.error = "cannot open " + path;
-        return image;
-    }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                     std::istreambuf_iterator<char>());
-    return ReadResourceFile(bytes);
+    const std::string bytes = KRReadWholeFile(path);
+    return ReadResourceFile(std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
 
 ::testing::AssertionResult IsWrittenLayout(const ResourceFileImage& image)
