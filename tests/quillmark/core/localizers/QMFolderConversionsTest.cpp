@@ -14,12 +14,15 @@
 #include "KRFileTypeList.h"
 #include "KRResourceFile.h"
 #include "QMLocalizerTestSupport.h"
+#include "core/localizers/DemoWizardConverter.h"
 #include "core/localizers/QMCOMPUpgradeIterator.h"
 #include "core/localizers/QMSceneCompressor.h"
 #include "core/localizers/QMTextToUTF8Converter.h"
 #include "krcoreextended/KRZlibTestSupport.h"
 #include "support/KFRecordingAlertPresenter.h"
 #include "support/KRFailingFileFactory.h"
+#include "support/KRFolderLink.h"
+#include "support/KRShortcutFile.h"
 #include "support/KRTempFolder.h"
 #include "support/RecordTestSupport.h"
 #include "support/ResourceFileBuilder.h"
@@ -222,6 +225,45 @@ TEST_F(FolderConversions, TextFilesBecomeUTF8UnlessTheyAreAlready)
     const auto once = TreeAt(Folder());
     ToUTF8();
     EXPECT_EQ(TreeAt(Folder()), once);
+}
+
+TEST_F(FolderConversions, TheFolderToolsNeverLeaveTheTreeThroughAFolderLinkOrAShortcut)
+{
+    const std::string info = "{ name \"N\" file { fNam \"s.scn\" dNam \"S\" comm \"\" demo 1 } }";
+    const std::string scene = "3DC {\r\nvers 1\r\nname \"x\"\r\n}\r\n";
+    const std::string demo = "3DC {\r\nvers 1\r\ndemo 1\r\n}\r\n";
+    const std::string japanese = "\x93\xFA";
+    // Outside: what either tool would change there.
+    KRTempFolder outside;
+    ASSERT_TRUE(KRMakeTree(outside.Path(), {{"victim.txt", japanese.c_str()},
+                                            {"infos.txt", info.c_str()},
+                                            {"s.scn", scene.c_str()},
+                                            {"deep", nullptr},
+                                            {"deep\\victim.txt", japanese.c_str()}}));
+    // The tree: its own files, folder links to the outside folder at the top and below
+    // it, and shortcuts below the top to a file and to the folder outside.
+    ASSERT_TRUE(KRMakeTree(tmp.Path(), {{"a.txt", japanese.c_str()},
+                                        {"infos.txt", info.c_str()},
+                                        {"s.scn", scene.c_str()},
+                                        {"sub", nullptr},
+                                        {"sub\\b.txt", japanese.c_str()}}));
+    const std::string target = outside.Path().substr(0, outside.Path().size() - 1);
+    KRFolderLink topLink(tmp / "top-link", target);
+    KRFolderLink innerLink(tmp / "sub\\inner-link", target);
+    ASSERT_TRUE(KRWriteShortcut(tmp / "sub\\victim.lnk", outside / "victim.txt", false));
+    ASSERT_TRUE(KRWriteShortcut(tmp / "sub\\outside.lnk", target, true));
+    const auto before = TreeAt(outside.Path());
+
+    ToUTF8();
+    QMRunDemoConverter(TKRDynamicString(Folder().c_str()));
+
+    EXPECT_EQ(TreeAt(outside.Path()), before) << "nothing outside the tree changed";
+    EXPECT_EQ(At("a.txt"), kSignature + "\xE6\x97\xA5") << "the tree's own files converted";
+    EXPECT_EQ(At("sub\\b.txt"), kSignature + "\xE6\x97\xA5");
+    EXPECT_EQ(At("s.scn"), demo);
+    EXPECT_TRUE(alerts.alerts.empty());
+    if (!topLink.Made() || !innerLink.Made())
+        GTEST_SKIP() << "no folder links on this system: only the shortcuts were tried";
 }
 
 TEST_F(FolderConversions, AFailedWriteIsNamedAndLeavesTheFileAsItWas)
