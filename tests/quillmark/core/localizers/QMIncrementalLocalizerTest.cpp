@@ -237,8 +237,9 @@ TEST_F(IncrementalLocalizer, TheReportNeverTakesTheNameOfATable)
         const std::string tablePath = Folder("newL") + c.base + ".txt";
         EXPECT_EQ(TableAt(tablePath), c.table) << c.base;
         EXPECT_EQ(KRReadWholeFile(tablePath).find("Processing : "), std::string::npos) << c.base;
-        if (!c.relocalized)
+        if (!c.relocalized) {
             EXPECT_EQ(KRReadWholeFile(tablePath), KRReadWholeFile(Folder("newE") + "report.txt"));
+        }
         const std::string report = Report();
         EXPECT_NE(report.find("Processing : " + Folder("newE") + c.base + ".rsr"),
                   std::string::npos)
