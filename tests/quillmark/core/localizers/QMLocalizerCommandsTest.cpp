@@ -460,8 +460,9 @@ TEST_F(LocalizerCommands, AnExtensionThatIsNoPartOfAFileNameIsRefusedWithAnAlert
             dialogoid->CloseDialog();
         fShown = nullptr;
     }
-    // A dot, letters beyond ASCII and blanks can be part of a name: those run.
-    for (const char* extension : {"fr.old", "\xC3\xA9", "pt br"}) {
+    // A dot, a dash and a blank can be part of a name: those run, each with its old list.
+    for (const char* extension : {"fr.old", "pt br", "x-1"}) {
+        ASSERT_TRUE(KRWriteWholeFile(tmp / "oldL\\infos" + std::string(extension) + ".txt", info));
         fEdit = [&](TKFBaseWindow* dialog) {
             Type(dialog, FourCC("NewE"), Typed("newE"));
             Type(dialog, FourCC("OldL"), Typed("oldL"));

@@ -187,6 +187,7 @@ TEST_F(WizardLocalizer, AnExtensionThatWouldLeaveTheFolderIsRefusedBeforeAnythin
     }
     EXPECT_TRUE(QMIsUsableLanguageExtension(TKRDynamicString("")));
     EXPECT_TRUE(QMIsUsableLanguageExtension(TKRDynamicString("fr.1")));
+    EXPECT_TRUE(QMIsUsableLanguageExtension(TKRDynamicString("\xC3\xA9"))) << "beyond ASCII";
 }
 
 TEST_F(WizardLocalizer, RelativePathsAreTheRestOfPathsThatStartWithTheBase)
