@@ -11,8 +11,10 @@
 class TRecursiveFileIterator {
 public:
     TRecursiveFileIterator();
-    // filter goes unchanged to the folder iterators; resolveShortcuts is for the top
-    // folder only: sub-folders are listed with shortcuts resolved.
+    // filter goes unchanged to the folder iterators. resolveShortcuts holds at every
+    // depth: set, shortcuts are resolved and folder links entered; clear, a shortcut is
+    // a file like any other and a folder link is never entered, so the walk stays in
+    // the tree it was given.
     TRecursiveFileIterator(const char* folderPath, bool recursive, const TKRFileTypeRecord* filter,
                            bool resolveShortcuts);
     virtual ~TRecursiveFileIterator();
@@ -35,9 +37,6 @@ protected:
     bool fResolveShortcuts;
     TKRDynamicString fFolderPath;
     const TKRFileTypeRecord* fFilter;
-    // For walks that must stay inside the tree: sub-folders are listed without
-    // resolving shortcuts and folder links are never entered.
-    bool fStayInside = false;
 
 private:
     void IterateFolder(IKRFileIterator* iterator, int depth);

@@ -189,8 +189,34 @@ void TKFStackingPart::RemoveAllChildren()
 
 // ---- the column
 
+void TKFStackingPart::DeferRestack()
+{
+    if (fDeferred++ > 0)
+        return;
+    // The node part's own fit measures every child at each change: off until the end.
+    fDynamicBeforeDeferral = HasDynamicSize();
+    SetDynamicSize(false);
+}
+
+void TKFStackingPart::ResumeRestack()
+{
+    if (fDeferred == 0 || --fDeferred > 0)
+        return;
+    SetDynamicSize(fDynamicBeforeDeferral);
+    if (!fRestackWanted)
+        return;
+    fRestackWanted = false;
+    if (FollowsChildrenSize())
+        FitToChildren();
+    Restack();
+}
+
 void TKFStackingPart::Restack()
 {
+    if (fDeferred > 0) {
+        fRestackWanted = true;
+        return;
+    }
     if (fRestacking)
         return;
     {

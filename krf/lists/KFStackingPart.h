@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "KRException.h"
 #include "KRRect.h"
 #include "parts/KFNodePart.h"
 
@@ -47,8 +48,13 @@ public:
 
     // ---- the stacking part's own
     // Rebuilds the column and the part's bounds; a request while the tokens are read
-    // or another restack runs is dropped.
+    // or another restack runs is dropped, one while restacks are deferred waits.
     virtual void Restack();
+    // Between these (they nest) children come and go and change size without the
+    // column being rebuilt or fitted each time; the last Resume fits and restacks once
+    // when anything asked for it. Many children added one by one then cost one pass.
+    void DeferRestack();
+    void ResumeRestack();
 
     // ---- the stream side: 'LMar', 'VSpc', 'Tree', 'SBFP' (the editor's form)
     void ReadToken(uint32_t key, TKRiostream& stream) override;
@@ -87,4 +93,33 @@ private:
     TKRRect fHeaderRects[2];
     uint8_t fTreeLines;
     uint8_t fSpaceBeforeFirstPart;
+    int32_t fDeferred = 0;
+    bool fRestackWanted = false;
+    bool fDynamicBeforeDeferral = false;
+};
+
+// Restacks deferred on a stacking part for the scope's lifetime; nothing on a null part.
+class TKFDeferredRestack {
+public:
+    explicit TKFDeferredRestack(TKFStackingPart* part) : fPart(part)
+    {
+        if (fPart)
+            fPart->DeferRestack();
+    }
+    // Nothing leaves it: a rebuild that fails leaves the column as it stands, and the
+    // next change rebuilds it.
+    ~TKFDeferredRestack()
+    {
+        if (!fPart)
+            return;
+        try {
+            fPart->ResumeRestack();
+        } catch (const TKRException&) {
+        }
+    }
+    TKFDeferredRestack(const TKFDeferredRestack&) = delete;
+    TKFDeferredRestack& operator=(const TKFDeferredRestack&) = delete;
+
+private:
+    TKFStackingPart* fPart;
 };

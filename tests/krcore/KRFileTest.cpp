@@ -10,6 +10,7 @@
 #include "KRFileTypeRecord.h"
 #include "TWIN_KRFile.h"
 #include "support/KRExecutionMode.h"
+#include "support/KRFolderLink.h"
 #include "support/KRPathCase.h"
 #include "support/KRShortcutFile.h"
 #include "support/KRTempFolder.h"
@@ -610,28 +611,17 @@ TEST(File, DeleteFolderContentsWithAFilter)
 
 TEST(File, DeleteFolderContentsNeverEntersAFolderLink)
 {
-    KR_SKIP_UNDER_WINE("Wine makes a folder link a host link that is no reparse point");
     KRTempFolder outside;
     ASSERT_TRUE(KRWriteWholeFile(outside / "precious.txt", "keep me"));
     KRTempFolder tree;
     ASSERT_TRUE(KRWriteWholeFile(tree / "a.txt", "a"));
-    typedef BOOLEAN(WINAPI * LinkFn)(LPCSTR, LPCSTR, DWORD);
-    LinkFn makeLink = reinterpret_cast<LinkFn>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleA("kernel32.dll"), "CreateSymbolicLinkA")));
-    std::string target = outside.Path().substr(0, outside.Path().size() - 1);
-    if (!makeLink || !makeLink((tree / "link").c_str(), target.c_str(), 1 /* folder */))
+    KRFolderLink link(tree / "link", outside.Path().substr(0, outside.Path().size() - 1));
+    if (!link.Made())
         GTEST_SKIP() << "no folder links on this system";
-    DWORD attributes = GetFileAttributesA((tree / "link").c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        RemoveDirectoryA((tree / "link").c_str());
-        DeleteFileA((tree / "link").c_str());
-        GTEST_SKIP() << "folder links are not reported as links here";
-    }
     TKRCountedPtr<IKRFile> folder = NewFile(tree.Path(), true);
     EXPECT_EQ(Common(folder)->DeleteFolderContents(true, nullptr), KRNoErr);
     EXPECT_FALSE(ExistsOnDisk(tree / "a.txt"));
     EXPECT_EQ(KRReadWholeFile(outside / "precious.txt"), "keep me");
-    RemoveDirectoryA((tree / "link").c_str());
 }
 
 constexpr uint32_t Code(const char (&c)[5])

@@ -10,6 +10,8 @@
 #include "KRException.h"
 #include "KRFilePaths.h"
 #include "KRRecursiveFileIterator.h"
+#include "support/KRExecutionMode.h"
+#include "support/KRFolderLink.h"
 #include "support/KRShortcutFile.h"
 #include "support/KRTempFolder.h"
 #include "support/KRWatchdog.h"
@@ -149,30 +151,88 @@ TEST(RecursiveFileIterator, FoldersDeeperThanTheLimitAreNotEntered)
     EXPECT_EQ(walk.Sorted(), expected);
 }
 
+// A tree with a folder link at the top and one below it, both to a folder outside, and a
+// shortcut below to a file outside.
+struct TLinkedTree {
+    TLinkedTree()
+        : topLink(tree / "top-link", Bare(outside)),
+          innerLink(tree / "sub\\inner-link", Bare(outside))
+    {
+    }
+    static std::string Bare(const KRTempFolder& folder)
+    {
+        return folder.Path().substr(0, folder.Path().size() - 1);
+    }
+    KRTempFolder outside;
+    KRTempFolder tree;
+    bool made =
+        KRMakeTree(outside.Path(),
+                   {{"precious.txt", "keep"}, {"inner", nullptr}, {"inner\\deep.txt", "deep"}}) &&
+        KRMakeTree(tree.Path(), {{"a.txt", "a"}, {"sub", nullptr}, {"sub\\c.txt", "c"}});
+    KRFolderLink topLink;
+    KRFolderLink innerLink;
+};
+
+TEST(RecursiveFileIterator, FolderLinksAndShortcutsAreFollowedOnlyWhenAsked)
+{
+    TLinkedTree linked;
+    ASSERT_TRUE(linked.made);
+    if (!linked.topLink.Made() || !linked.innerLink.Made())
+        GTEST_SKIP() << "no folder links on this system";
+    ASSERT_TRUE(
+        KRWriteShortcut(linked.tree / "sub\\to-file.lnk", linked.outside / "precious.txt", false));
+    // Not asked: the shortcut is a file of the tree, no link is entered, at any depth.
+    TRecorder inside(linked.tree.Path(), true, false);
+    inside.Run();
+    EXPECT_EQ(inside.Sorted(),
+              (std::vector<std::string>{"a.txt", "sub\\c.txt", "sub\\to-file.lnk"}));
+}
+
+TEST(RecursiveFileIterator, FolderLinksAreEnteredWhenAskedAtEveryDepth)
+{
+    TLinkedTree linked;
+    ASSERT_TRUE(linked.made);
+    if (!linked.topLink.Made() || !linked.innerLink.Made())
+        GTEST_SKIP() << "no folder links on this system";
+    TRecorder following(linked.tree.Path(), true, true);
+    following.Run();
+    EXPECT_EQ(following.Sorted(),
+              (std::vector<std::string>{"a.txt", "sub\\c.txt", "sub\\inner-link\\inner\\deep.txt",
+                                        "sub\\inner-link\\precious.txt",
+                                        "top-link\\inner\\deep.txt", "top-link\\precious.txt"}));
+}
+
+TEST(RecursiveFileIterator, ShortcutsBelowTheTopAreResolvedWhenAsked)
+{
+    KR_SKIP_WHEN_EMULATED("the shell's link object crashes the emulated process later");
+    KRTempFolder outside, tree;
+    ASSERT_TRUE(KRWriteWholeFile(outside / "precious.txt", "keep"));
+    ASSERT_TRUE(KRMakeTree(tree.Path(), {{"sub", nullptr}, {"sub\\deeper", nullptr}}));
+    ASSERT_TRUE(
+        KRWriteShortcut(tree / "sub\\deeper\\to-file.lnk", outside / "precious.txt", false));
+    // The shell's link object may wait for a desktop: the walk gets a time-out and
+    // shares its results.
+    auto seen = std::make_shared<std::vector<std::string>>();
+    const std::string top = tree.Path();
+    const bool done = KRRunWithTimeout(
+        [seen, top] {
+            TRecorder walk(top, true, true);
+            walk.Run();
+            *seen = walk.fSeen;
+        },
+        120000);
+    ASSERT_TRUE(done) << "resolving shortcuts did not return";
+    ASSERT_EQ(seen->size(), 1u);
+    EXPECT_NE(seen->front().find("precious.txt"), std::string::npos) << seen->front();
+}
+
 TEST(FolderFilesDeletor, DeletesFilesOnlyAndNeverLeavesTheTree)
 {
     KRTempFolder outside, tree;
     ASSERT_TRUE(KRWriteWholeFile(outside / "precious.txt", "keep me"));
     MakeTree(tree);
     ASSERT_TRUE(KRWriteShortcut(tree / "sub\\to-file.lnk", outside / "precious.txt", false));
-
-    // A plain recursive walk lists sub-folders with shortcuts resolved: it is handed
-    // the file outside the tree. The shell's link object may wait for a desktop, so
-    // the walk gets a time-out and shares its results.
-    auto seen = std::make_shared<std::vector<std::string>>();
-    const std::string top = tree.Path();
-    const bool done = KRRunWithTimeout(
-        [seen, top] {
-            TRecorder walk(top, true);
-            walk.Run();
-            *seen = walk.fSeen;
-        },
-        120000);
-    ASSERT_TRUE(done) << "resolving shortcuts did not return";
-    const bool outsideSeen = std::any_of(seen->begin(), seen->end(), [](const std::string& s) {
-        return s.find("precious.txt") != std::string::npos;
-    });
-    EXPECT_TRUE(outsideSeen);
+    KRFolderLink link(tree / "sub\\to-folder", outside.Path().substr(0, outside.Path().size() - 1));
 
     TFolderFilesDeletor deletor(tree.Path().c_str(), true, nullptr);
     deletor.Run();

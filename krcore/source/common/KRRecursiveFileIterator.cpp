@@ -45,12 +45,14 @@ void TRecursiveFileIterator::IterateFolder(IKRFileIterator* iterator, int depth)
             VisitFile(file.Get());
             continue;
         }
-        if (!fRecursive || depth >= kMaxDepth || (fStayInside && info.isLink))
+        // A folder link leads anywhere on the disk: entered only when the caller asked
+        // to follow links, as shortcuts are resolved only then, at every depth.
+        if (!fRecursive || depth >= kMaxDepth || (info.isLink && !fResolveShortcuts))
             continue;
         TKRDynamicString path;
         file->GetPathName(path);
         TKRCountedPtr<IKRFileIterator> inner;
-        KRNewFileIterator(&inner, path.GetCString(), fFilter, !fStayInside);
+        KRNewFileIterator(&inner, path.GetCString(), fFilter, fResolveShortcuts);
         IterateFolder(inner.Get(), depth + 1);
     }
 }
@@ -59,7 +61,6 @@ TFolderFilesDeletor::TFolderFilesDeletor(const char* folderPath, bool recursive,
                                          const TKRFileTypeRecord* filter)
     : TRecursiveFileIterator(folderPath, recursive, filter, false)
 {
-    fStayInside = true;
 }
 
 TFolderFilesDeletor::~TFolderFilesDeletor() = default;

@@ -248,9 +248,11 @@ QMIncrementalLocalizer::QMIncrementalLocalizer(const TKRString& oldEnglish,
             fFilter = &fFilterRecord;
         }
 
+    // Every table written here has the extension "txt" and every reference file "ref":
+    // a report with another extension can never take the place of either.
     fReportFile = NewFile();
     TKRDynamicString reportPath(newLocalized);
-    reportPath.Append(TKRDynamicString("report.txt"));
+    reportPath.Append(TKRDynamicString(QMIncrementalLocalizerReportName));
     RaiseIf(fReportFile->SetFullPathName(reportPath.GetCString(), false));
     fReport.reset(new QMReplacingTextFile(fReportFile));
 }

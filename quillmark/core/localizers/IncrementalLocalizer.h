@@ -3,7 +3,7 @@
 // folder and writes, in the new localized folder, the file's localized string table:
 // strings whose English text did not change keep their old translation, the others
 // stay in English and are listed in a reference table ("ref") of strings to translate,
-// which also goes to the translation folder. "report.txt" in the new localized folder
+// which also goes to the translation folder. "report.log" in the new localized folder
 // logs every step and ends with an estimate of the words to translate.
 //
 // Every file it writes takes the old file's place only once it is complete; the files
@@ -20,6 +20,10 @@
 class QMReplacingTextFile;
 class TKRResourceHandle;
 class TKRiostream;
+
+// The report's name in the new localized folder. Not "report.txt": that is the table of
+// a resource file named "report".
+constexpr const char* QMIncrementalLocalizerReportName = "report.log";
 
 // Where the localizer's errors are raised from.
 constexpr const char* QMIncrementalLocalizerSourcePath = "quillmark/core/IncrementalLocalizer";

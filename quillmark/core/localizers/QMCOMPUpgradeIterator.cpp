@@ -38,6 +38,10 @@ void QMUpgradeCOMPResources(IKRFile* file)
     TKRSaveResourceFile saved;
     TKRResourceFile resources(file, true, false);
     RaiseIf(resources.GetOpenError());
+    // The records change in memory only; the update below writes the whole file anew
+    // beside it and puts it in place in one step. A record that fails leaves the file
+    // as it was, so closing must not write what was changed so far.
+    resources.SetWriteOnClose(false);
     const uint32_t count = resources.CountResources(kComponentType);
     for (uint32_t i = 1; i <= count; ++i) {
         TKRResourceHandle* handle = nullptr;
@@ -57,7 +61,6 @@ void QMUpgradeCOMPResources(IKRFile* file)
                 KR_THROW(KRErrBadFormat);
         }
         RaiseIf(resources.MarkChanged(handle));
-        RaiseIf(resources.WriteResourceData(handle));
     }
     RaiseIf(resources.Update(nullptr));
 }

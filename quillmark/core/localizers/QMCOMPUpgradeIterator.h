@@ -1,7 +1,7 @@
 // The component-record upgrade: every 'COMP' resource of every resource file directly in
-// a folder gets the current interface version. Each record is rewritten in place at its
-// own size through the resource file, so a malformed record ends the walk with every
-// record still readable.
+// a folder gets the current interface version. Each file is written anew through a
+// temporary file that takes its place in one step once every record is upgraded, so a
+// malformed record or a failed write ends the walk with that file as it was.
 #pragma once
 
 #include <cstdint>

@@ -168,6 +168,10 @@ void RunWizardPaths()
             KFShowAlert(TKRDynamicString(kMissingPaths));
             return;
         }
+    if (!QMIsUsableLanguageExtension(values[3])) {
+        KFShowAlert(TKRDynamicString(QMUnusableExtensionAlert));
+        return;
+    }
     const QMLocalizerTools& tools = QMGetLocalizerTools();
     if (tools.wizardLocalizer)
         RunTool([&] { tools.wizardLocalizer(folders[0], folders[1], folders[2], values[3]); });

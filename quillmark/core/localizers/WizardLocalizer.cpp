@@ -28,6 +28,24 @@ TKRDynamicString Joined(const TKRString& a, const TKRString& b)
 
 } // namespace
 
+const char QMUnusableExtensionAlert[] =
+    "The language extension cannot be part of a file name: it must not hold \\ / : * ? "
+    "\" < > |, \"..\" or control characters";
+
+bool QMIsUsableLanguageExtension(const TKRString& extension)
+{
+    const char* bytes = extension.GetCString();
+    const uint32_t length = extension.GetByteLength();
+    for (uint32_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x20 || std::strchr("\\/:*?\"<>|", c) != nullptr)
+            return false;
+        if (c == '.' && i + 1 < length && bytes[i + 1] == '.')
+            return false;
+    }
+    return true;
+}
+
 // The walk of the new English tree, every file handed to the localizer.
 class QMWizardLocalizer::TWalker : public TRecursiveFileIterator {
 public:
@@ -53,6 +71,10 @@ QMWizardLocalizer::~QMWizardLocalizer() = default;
 
 void QMWizardLocalizer::Run()
 {
+    // The extension goes into a file name joined to a folder: anything that would take
+    // the name elsewhere is refused before a file is opened.
+    if (!QMIsUsableLanguageExtension(fExtension))
+        KRThrow(KRErrBadParameter, QMWizardLocalizerSourcePath, QMWizardLocalizerLineExtension);
     TKRCountedPtr<IKRFile> reportFile = NewFile();
     const TKRDynamicString reportPath = Joined(fNewLocalized, TKRDynamicString("report.txt"));
     if (reportFile->SetFullPathName(reportPath.GetCString(), false) != KRNoErr)

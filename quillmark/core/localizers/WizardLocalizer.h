@@ -22,7 +22,16 @@ enum : int32_t {
     QMWizardLocalizerLineCreate = 171,
     // A path outside the new English folder.
     QMWizardLocalizerLineRelativePath = 222,
+    // A language extension that cannot be part of a file name.
+    QMWizardLocalizerLineExtension = 60,
 };
+
+// Whether a typed language extension can go into the localized info file's name and
+// keep it in its folder: no separator, no "..", no drive or stream (':') and no
+// character a file name cannot hold (control characters, * ? " < > |). Empty is fine.
+bool QMIsUsableLanguageExtension(const TKRString& extension);
+// The alert's text for an extension that is not.
+extern const char QMUnusableExtensionAlert[];
 
 class QMWizardLocalizer {
 public:
@@ -33,8 +42,9 @@ public:
     QMWizardLocalizer(const QMWizardLocalizer&) = delete;
     QMWizardLocalizer& operator=(const QMWizardLocalizer&) = delete;
 
-    // Opens the report, walks the tree, and puts the report in the old one's place,
-    // also when the walk ended in error (it then tells how far the walk came). A
+    // Refuses (0x80010005) an extension QMIsUsableLanguageExtension does not take,
+    // before anything is written. Opens the report, walks the tree, and puts the report in the old
+    // one's place, also when the walk ended in error (it then tells how far the walk came). A
     // report that cannot be written raises once the walk is done.
     void Run();
     // One file of the walk; only "infos.txt" (case counts) is processed.

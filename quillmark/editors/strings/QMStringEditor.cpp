@@ -13,6 +13,7 @@
 #include "core/KFCode.h"
 #include "core/QMClassRegistrations.h"
 #include "editors/strings/QMStringActions.h"
+#include "lists/KFStackingPart.h"
 
 namespace {
 
@@ -122,8 +123,38 @@ void TQMStringWindow::LoadData(const void* bytes, uint32_t size)
     // The steps that led to the rows shown go with them.
     ClearHistory();
     RemoveAllRows();
-    for (uint32_t i = 0; i < record.strings.GetCount(); ++i)
-        AddString(static_cast<int32_t>(fStrings.GetCount()) - 1, record.strings[i]);
+    LoadRows(record.strings);
+}
+
+void TQMStringWindow::LoadRows(const TKRClassArray<TKRDynamicString>& strings)
+{
+    if (!fList)
+        return;
+    const uint32_t count = strings.GetCount();
+    {
+        // Each row comes with its number and the column is built once at the end:
+        // adding them as New does would renumber and restack all rows at every row.
+        TKFDeferredRestack deferred(dynamic_cast<TKFStackingPart*>(fList.Get()));
+        for (uint32_t i = 0; i < count; ++i) {
+            TKRCountedPtr<TKFLeafPart> row;
+            fRowHeight = LoadRow<TQMStringEntryNodePart>(
+                QMStringRowID, QMFirstStringRowID + static_cast<int32_t>(i), fList,
+                QMStringEditorSourcePath, QMStringEditorLineNoRow, row);
+            TKRDynamicString kept(strings[i]);
+            QMCutString(kept);
+            fList->AddChild(row);
+            if (!fStrings.Append(kept)) {
+                CloseRow(fList, row);
+                KR_THROW(KRErrOutOfMemory);
+            }
+            NumberRow(row, static_cast<int32_t>(i));
+            ShowInRow(row, kept);
+        }
+    }
+    if (count > 0) {
+        FocusRow(static_cast<int32_t>(count) - 1);
+        EnableDelete(true);
+    }
 }
 
 void* TQMStringWindow::GetData(uint32_t& size)
@@ -313,17 +344,19 @@ void TQMStringWindow::RenumberRows()
 {
     if (!fList)
         return;
-    for (int32_t i = 0; i < fList->GetChildCount(); ++i) {
-        TKFNodePart* row = GetRow(i);
-        if (!row)
-            continue;
-        row->SetPartID(QMFirstStringRowID + i);
-        if (auto* index =
-                dynamic_cast<TKFStaticTextPart*>(row->FindPartByIDPtr(QMStringIndexID, nullptr))) {
-            TKRDynamicString shown;
-            shown.SetInteger(i + 1);
-            index->SetTitle(shown);
-        }
+    for (int32_t i = 0; i < fList->GetChildCount(); ++i)
+        if (TKFNodePart* row = GetRow(i))
+            NumberRow(row, i);
+}
+
+void TQMStringWindow::NumberRow(TKFLeafPart* row, int32_t position)
+{
+    row->SetPartID(QMFirstStringRowID + position);
+    if (auto* index =
+            dynamic_cast<TKFStaticTextPart*>(row->FindPartByIDPtr(QMStringIndexID, nullptr))) {
+        TKRDynamicString shown;
+        shown.SetInteger(position + 1);
+        index->SetTitle(shown);
     }
 }
 
@@ -348,6 +381,8 @@ int32_t TQMStringWindow::CurrentRow()
 
 void TQMStringWindow::RemoveAllRows()
 {
+    // The column is rebuilt once, not after each row.
+    TKFDeferredRestack deferred(dynamic_cast<TKFStackingPart*>(fList.Get()));
     while (fList && fList->GetChildCount() > 0) {
         TKRCountedPtr<TKFLeafPart> row(GetRow(fList->GetChildCount() - 1));
         TakeFocusFrom(row);

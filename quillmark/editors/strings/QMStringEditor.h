@@ -118,6 +118,10 @@ private:
     void EnableDelete(bool enabled);
     // Every row and string gone (a new load).
     void RemoveAllRows();
+    // A row per string after the last, each numbered as it comes, the last focused.
+    void LoadRows(const TKRClassArray<TKRDynamicString>& strings);
+    // Part ID 2000 + position and the shown position + 1.
+    void NumberRow(TKFLeafPart* row, int32_t position);
     // The focus out of the row, its report ignored.
     void TakeFocusFrom(TKFLeafPart* row);
 

@@ -14,12 +14,15 @@
 #include "KRFileTypeList.h"
 #include "KRResourceFile.h"
 #include "QMLocalizerTestSupport.h"
+#include "core/localizers/DemoWizardConverter.h"
 #include "core/localizers/QMCOMPUpgradeIterator.h"
 #include "core/localizers/QMSceneCompressor.h"
 #include "core/localizers/QMTextToUTF8Converter.h"
 #include "krcoreextended/KRZlibTestSupport.h"
 #include "support/KFRecordingAlertPresenter.h"
 #include "support/KRFailingFileFactory.h"
+#include "support/KRFolderLink.h"
+#include "support/KRShortcutFile.h"
 #include "support/KRTempFolder.h"
 #include "support/RecordTestSupport.h"
 #include "support/ResourceFileBuilder.h"
@@ -224,6 +227,45 @@ TEST_F(FolderConversions, TextFilesBecomeUTF8UnlessTheyAreAlready)
     EXPECT_EQ(TreeAt(Folder()), once);
 }
 
+TEST_F(FolderConversions, TheFolderToolsNeverLeaveTheTreeThroughAFolderLinkOrAShortcut)
+{
+    const std::string info = "{ name \"N\" file { fNam \"s.scn\" dNam \"S\" comm \"\" demo 1 } }";
+    const std::string scene = "3DC {\r\nvers 1\r\nname \"x\"\r\n}\r\n";
+    const std::string demo = "3DC {\r\nvers 1\r\ndemo 1\r\n}\r\n";
+    const std::string japanese = "\x93\xFA";
+    // Outside: what either tool would change there.
+    KRTempFolder outside;
+    ASSERT_TRUE(KRMakeTree(outside.Path(), {{"victim.txt", japanese.c_str()},
+                                            {"infos.txt", info.c_str()},
+                                            {"s.scn", scene.c_str()},
+                                            {"deep", nullptr},
+                                            {"deep\\victim.txt", japanese.c_str()}}));
+    // The tree: its own files, folder links to the outside folder at the top and below
+    // it, and shortcuts below the top to a file and to the folder outside.
+    ASSERT_TRUE(KRMakeTree(tmp.Path(), {{"a.txt", japanese.c_str()},
+                                        {"infos.txt", info.c_str()},
+                                        {"s.scn", scene.c_str()},
+                                        {"sub", nullptr},
+                                        {"sub\\b.txt", japanese.c_str()}}));
+    const std::string target = outside.Path().substr(0, outside.Path().size() - 1);
+    KRFolderLink topLink(tmp / "top-link", target);
+    KRFolderLink innerLink(tmp / "sub\\inner-link", target);
+    ASSERT_TRUE(KRWriteShortcut(tmp / "sub\\victim.lnk", outside / "victim.txt", false));
+    ASSERT_TRUE(KRWriteShortcut(tmp / "sub\\outside.lnk", target, true));
+    const auto before = TreeAt(outside.Path());
+
+    ToUTF8();
+    QMRunDemoConverter(TKRDynamicString(Folder().c_str()));
+
+    EXPECT_EQ(TreeAt(outside.Path()), before) << "nothing outside the tree changed";
+    EXPECT_EQ(At("a.txt"), kSignature + "\xE6\x97\xA5") << "the tree's own files converted";
+    EXPECT_EQ(At("sub\\b.txt"), kSignature + "\xE6\x97\xA5");
+    EXPECT_EQ(At("s.scn"), demo);
+    EXPECT_TRUE(alerts.alerts.empty());
+    if (!topLink.Made() || !innerLink.Made())
+        GTEST_SKIP() << "no folder links on this system: only the shortcuts were tried";
+}
+
 TEST_F(FolderConversions, AFailedWriteIsNamedAndLeavesTheFileAsItWas)
 {
     OpenProgramData();
@@ -363,20 +405,104 @@ TEST_F(FolderConversions, EveryComponentRecordOfTheFolderGetsTheInterfaceVersion
     EXPECT_EQ(KRGetCurrentResourceFile(), nullptr) << "no file left current";
 }
 
-TEST_F(FolderConversions, AMalformedComponentRecordEndsTheWalkWithEveryRecordReadable)
+TEST_F(FolderConversions, AMalformedComponentRecordEndsTheWalkWithItsFileAsItWas)
 {
     ScopedResourceFileType resourceFiles;
     const records::Bytes a = ComponentRecord("Smpl", "Sampler", 7);
     const records::Bytes cut(a.begin(), a.begin() + 100);
     const records::Bytes c = ComponentRecord("Dlay", "Delay", 3);
     PutResources(tmp / "one.rsr", {{128, a}, {129, cut}, {130, c}});
+    const std::string before = At("one.rsr");
     try {
         QMRunCOMPUpgrade(TKRDynamicString(Folder().c_str()));
         ADD_FAILURE() << "the walk went on";
     } catch (const TKRException& e) {
         EXPECT_EQ(e.GetCode(), KRErrBadFormat);
     }
+    EXPECT_EQ(At("one.rsr"), before) << "the record read before the malformed one is not written";
+    EXPECT_TRUE(TemporariesIn(TreeAt(Folder())).empty());
+}
+
+namespace {
+
+// The writer's flush or replacement refused.
+class RefusingWriterFiles : public TKRResourceWriterFiles {
+public:
+    RefusingWriterFiles() { KRSetResourceWriterFiles(this); }
+    ~RefusingWriterFiles() override { KRSetResourceWriterFiles(nullptr); }
+    KRErr Flush(IKRFile* file) override
+    {
+        return refuseFlush ? KRErrDiskFull : TKRResourceWriterFiles::Flush(file);
+    }
+    KRErr Replace(IKRFile* target, IKRFile* replacement) override
+    {
+        return refuseReplace ? KRErrAccessDenied
+                             : TKRResourceWriterFiles::Replace(target, replacement);
+    }
+    bool refuseFlush = false;
+    bool refuseReplace = false;
+};
+
+} // namespace
+
+TEST_F(FolderConversions, AComponentUpgradeThatFailsPartWayLeavesTheFileAsItWas)
+{
+    ScopedResourceFileType resourceFiles;
+    const records::Bytes a = ComponentRecord("Smpl", "Sampler", 7);
+    const records::Bytes b = ComponentRecord("Filt", "Filter", -1);
+    const records::Bytes c = ComponentRecord("Dlay", "Delay", 3);
+    PutResources(tmp / "one.rsr", {{128, a}, {129, b}, {130, c}});
+    const std::string before = At("one.rsr");
+    const TKRDynamicString folder(Folder().c_str());
+
+    // The clean run: how many writes and opens the file objects see, and the result.
+    uint32_t writes = 0, opens = 0;
+    {
+        KRFailingFileFactory clean;
+        QMRunCOMPUpgrade(folder);
+        writes = clean.MostWrites();
+        opens = clean.MostOpens();
+    }
+    const std::string upgraded = At("one.rsr");
     using Components = std::vector<std::pair<int16_t, records::Bytes>>;
-    EXPECT_EQ(ComponentsOf(tmp / "one.rsr"),
-              (Components{{128, Upgraded(a)}, {129, cut}, {130, c}}));
+    ASSERT_EQ(ComponentsOf(tmp / "one.rsr"),
+              (Components{{128, Upgraded(a)}, {129, Upgraded(b)}, {130, Upgraded(c)}}));
+    ASSERT_GE(writes, 1u);
+
+    // Each write and each open refused in turn: the file is upgraded whole or not at all.
+    for (int kind = 0; kind < 2; ++kind) {
+        uint32_t refused = 0;
+        for (uint32_t at = 1; at <= (kind == 0 ? writes : opens); ++at) {
+            ASSERT_TRUE(KRWriteWholeFile(tmp / "one.rsr", before));
+            bool raised = false;
+            {
+                KRFailingFileFactory factory;
+                (kind == 0 ? factory.failWriteAt : factory.failOpenAt) = at;
+                try {
+                    QMRunCOMPUpgrade(folder);
+                } catch (const TKRException&) {
+                    raised = true;
+                }
+            }
+            const std::string now = At("one.rsr");
+            if (raised) {
+                ++refused;
+                EXPECT_EQ(now, before) << kind << " " << at;
+            } else {
+                EXPECT_TRUE(now == upgraded || now == before) << kind << " " << at;
+            }
+            EXPECT_TRUE(TemporariesIn(TreeAt(Folder())).empty()) << kind << " " << at;
+        }
+        EXPECT_GE(refused, 1u) << kind;
+    }
+
+    // The new file's flush or its replacement refused.
+    for (bool flush : {true, false}) {
+        ASSERT_TRUE(KRWriteWholeFile(tmp / "one.rsr", before));
+        RefusingWriterFiles files;
+        (flush ? files.refuseFlush : files.refuseReplace) = true;
+        EXPECT_THROW(QMRunCOMPUpgrade(folder), TKRException) << flush;
+        EXPECT_EQ(At("one.rsr"), before) << flush;
+        EXPECT_TRUE(TemporariesIn(TreeAt(Folder())).empty()) << flush;
+    }
 }

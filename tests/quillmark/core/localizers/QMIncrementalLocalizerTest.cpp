@@ -45,7 +45,7 @@ protected:
             TKRDynamicString(Folder("oldL").c_str()), TKRDynamicString(Folder("newL").c_str()),
             TKRDynamicString(Folder("trns").c_str()));
     }
-    std::string Report() const { return KRReadWholeFile(Folder("newL") + "report.txt"); }
+    std::string Report() const { return KRReadWholeFile(Folder("newL") + "report.log"); }
     // The three versions of one file: old English, old localized, new English.
     void PutVersions(const std::string& base, const std::vector<Res>& oldEnglish,
                      const std::vector<Res>& oldLocalized, const std::vector<Res>& newEnglish)
@@ -207,6 +207,47 @@ TEST_F(IncrementalLocalizer, ANewFileGetsItsEnglishTableAndAReferenceOfAllOfIt)
               std::string::npos);
     EXPECT_NE(report.find("\tNEW RESOURCE \r\n\t           Strg : # 0,  "), std::string::npos);
     EXPECT_NE(report.find("about : 5\r\n"), std::string::npos) << "One, line, two, hm and h";
+}
+
+TEST_F(IncrementalLocalizer, TheReportNeverTakesTheNameOfATable)
+{
+    // Resource files whose tables are named like the report once was: a new one (its
+    // table a copy of the English one) and a relocalized one (a merged table).
+    struct Case {
+        const char* base;
+        bool relocalized;
+        std::vector<std::string> table;
+    };
+    const Case cases[] = {
+        {"report", false, {"STR# 4 -1=Report"}},
+        {"Report", true, {"STR# 1 -1=a -1=C"}},
+    };
+    for (const Case& c : cases) {
+        for (const char* folder : {"oldE", "newE", "oldL", "newL", "trns"})
+            for (const std::string& name : FolderNames(Folder(folder)))
+                ASSERT_EQ(FileAt(Folder(folder) + name)->Delete(), KRNoErr) << name;
+        if (c.relocalized)
+            PutVersions(c.base, {{FourCC("STR#"), 1, {"A", "B"}}},
+                        {{FourCC("STR#"), 1, {"a", "b"}}}, {{FourCC("STR#"), 1, {"A", "C"}}});
+        else
+            PutResourceFile(Folder("newE"), c.base, {{FourCC("STR#"), 4, {"Report"}}});
+        // A report of an earlier run is replaced.
+        ASSERT_TRUE(KRWriteWholeFile(Folder("newL") + "report.log", "an older report"));
+        Run();
+        const std::string tablePath = Folder("newL") + c.base + ".txt";
+        EXPECT_EQ(TableAt(tablePath), c.table) << c.base;
+        EXPECT_EQ(KRReadWholeFile(tablePath).find("Processing : "), std::string::npos) << c.base;
+        if (!c.relocalized) {
+            EXPECT_EQ(KRReadWholeFile(tablePath), KRReadWholeFile(Folder("newE") + "report.txt"));
+        }
+        const std::string report = Report();
+        EXPECT_NE(report.find("Processing : " + Folder("newE") + c.base + ".rsr"),
+                  std::string::npos)
+            << report;
+        EXPECT_NE(report.find("The number of words to translate is about : 1"), std::string::npos)
+            << report;
+        EXPECT_EQ(report.find("an older report"), std::string::npos);
+    }
 }
 
 TEST_F(IncrementalLocalizer, TheReportOfTwoFilesByteForByte)

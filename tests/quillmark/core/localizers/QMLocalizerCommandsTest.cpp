@@ -20,6 +20,7 @@
 #include "core/QMPreferences.h"
 #include "core/localizers/IncrementalLocalizer.h"
 #include "core/localizers/QMLocalizerCommands.h"
+#include "core/localizers/WizardLocalizer.h"
 #include "sharedimplementation/ShKRFUtilities.h"
 #include "support/KFRecordingAlertPresenter.h"
 #include "support/KFScriptedDialogs.h"
@@ -426,6 +427,58 @@ TEST_F(LocalizerCommands, TheWizardDialogStartsEmptyAndTakesAnEmptyExtension)
     EXPECT_EQ(Record(), (std::vector<std::string>{Folder("oldE"), Folder("newE"), Folder("oldL"),
                                                   Folder("newL"), Folder("trns")}))
         << "the wizard's paths are kept nowhere";
+}
+
+TEST_F(LocalizerCommands, AnExtensionThatIsNoPartOfAFileNameIsRefusedWithAnAlertWritingNothing)
+{
+    // The program's own wizard localizer: it would write the report and "infos" + the
+    // extension + ".txt" for the top folder's list.
+    QMSetLocalizerTools(nullptr);
+    const std::string info = "{ name \"N\" file { fNam \"s.scn\" dNam \"S\" comm \"\" demo 1 } }";
+    ASSERT_TRUE(KRMakeTree(tmp.Path(), {{"newE\\infos.txt", info.c_str()},
+                                        {"oldL\\infos.txt", info.c_str()},
+                                        {"newL\\sub", nullptr}}));
+    const char* const refused[] = {
+        "..\\..\\fr", "sub\\fr", "sub/fr", "..", "fr..", "..fr", "C:", "C:\\fr", "fr:stream",
+        "a*",         "a?",      "a\"b",   "<",  ">",    "|",    "\t", "fr\x01", "fr\r\n",
+    };
+    const auto before = qmlocalizer::TreeAt(tmp.Path());
+    for (const char* extension : refused) {
+        fEdit = [&](TKFBaseWindow* dialog) {
+            Type(dialog, FourCC("NewE"), Typed("newE"));
+            Type(dialog, FourCC("OldL"), Typed("oldL"));
+            Type(dialog, FourCC("NewL"), Typed("newL"));
+            Type(dialog, FourCC("lext"), extension);
+        };
+        dialogs.confirm = true;
+        alerts.alerts.clear();
+        QMRunLocalizerCommand(10006);
+        EXPECT_EQ(AlertTexts(alerts), std::vector<std::string>{QMUnusableExtensionAlert})
+            << extension;
+        EXPECT_EQ(qmlocalizer::TreeAt(tmp.Path()), before) << extension << ": nothing written";
+        if (auto* dialogoid = dynamic_cast<TKFDialogoidPart*>(fShown.Get()))
+            dialogoid->CloseDialog();
+        fShown = nullptr;
+    }
+    // A dot, a dash and a blank can be part of a name: those run, each with its old list.
+    for (const char* extension : {"fr.old", "pt br", "x-1"}) {
+        ASSERT_TRUE(KRWriteWholeFile(tmp / "oldL\\infos" + std::string(extension) + ".txt", info));
+        fEdit = [&](TKFBaseWindow* dialog) {
+            Type(dialog, FourCC("NewE"), Typed("newE"));
+            Type(dialog, FourCC("OldL"), Typed("oldL"));
+            Type(dialog, FourCC("NewL"), Typed("newL"));
+            Type(dialog, FourCC("lext"), extension);
+        };
+        alerts.alerts.clear();
+        QMRunLocalizerCommand(10006);
+        EXPECT_TRUE(AlertTexts(alerts).empty()) << extension;
+        EXPECT_TRUE(
+            qmlocalizer::FileAt(tmp / "newL\\infos" + std::string(extension) + ".txt")->Exists())
+            << extension;
+        if (auto* dialogoid = dynamic_cast<TKFDialogoidPart*>(fShown.Get()))
+            dialogoid->CloseDialog();
+        fShown = nullptr;
+    }
 }
 
 TEST_F(LocalizerCommands, AToolsCancelEndsQuietlyAndOtherErrorsReachTheApplicationsAlert)

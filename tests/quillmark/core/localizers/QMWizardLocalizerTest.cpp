@@ -170,6 +170,26 @@ TEST_F(WizardLocalizer, AnEmptyExtensionNamesTheLocalizedFileInfosTxt)
     EXPECT_FALSE(FileAt(Folder("newL") + "infosfr.txt")->Exists());
 }
 
+TEST_F(WizardLocalizer, AnExtensionThatWouldLeaveTheFolderIsRefusedBeforeAnythingIsWritten)
+{
+    PutTopLists();
+    Put("newE\\sub\\infos.txt", InfoText("Sub", {{"c.scn", "C", "", 1}}));
+    const auto before = TreeAt(tmp.Path());
+    for (const char* extension : {"\\..\\..\\x", "/x", "..", "D:", "a|b", "\x1F"}) {
+        KRErr code = KRNoErr;
+        try {
+            Run(extension);
+        } catch (const TKRException& e) {
+            code = e.GetCode();
+        }
+        EXPECT_EQ(code, KRErrBadParameter) << extension;
+        EXPECT_EQ(TreeAt(tmp.Path()), before) << extension;
+    }
+    EXPECT_TRUE(QMIsUsableLanguageExtension(TKRDynamicString("")));
+    EXPECT_TRUE(QMIsUsableLanguageExtension(TKRDynamicString("fr.1")));
+    EXPECT_TRUE(QMIsUsableLanguageExtension(TKRDynamicString("\xC3\xA9"))) << "beyond ASCII";
+}
+
 TEST_F(WizardLocalizer, RelativePathsAreTheRestOfPathsThatStartWithTheBase)
 {
     struct Case {

@@ -171,6 +171,48 @@ TEST_F(StringEditor, EachStringHasItsNumberedRowAndTheLastOneTheFocus)
     EXPECT_EQ(window->CountHistory(), 0u);
 }
 
+TEST_F(StringEditor, ManyStringsLoadInOrderNumberedAndStackedAlsoWhenShownAgain)
+{
+    // Rows of one and of two lines, some empty, in an order no sort gives back.
+    std::vector<std::string> strings;
+    for (int i = 0; i < 300; ++i) {
+        const int n = (i * 7919) % 1000;
+        strings.push_back(i % 11 == 3  ? std::string()
+                          : i % 7 == 1 ? "line " + std::to_string(n) + "\rsecond"
+                                       : "string " + std::to_string(n));
+    }
+    QMEditor* editor = OpenStrings(File(strings));
+    ASSERT_NE(editor, nullptr);
+    TQMStringWindow* window = Strings(editor);
+    const int32_t h = window->GetRowHeight();
+    ASSERT_GT(h, 0);
+    auto expectRows = [&](const char* when) {
+        EXPECT_EQ(Kept(editor), strings) << when;
+        EXPECT_EQ(Shown(editor), strings) << when;
+        std::vector<std::string> numbers;
+        for (int32_t i = 0; i < int32_t(strings.size()); ++i)
+            numbers.push_back(std::to_string(i + 1) + "@" + std::to_string(2000 + i));
+        EXPECT_EQ(Numbers(editor), numbers) << when;
+        int32_t top = 0;
+        for (int32_t i = 0; i < int32_t(strings.size()); ++i) {
+            const int32_t lines = strings[size_t(i)].find('\r') == std::string::npos ? 1 : 2;
+            ASSERT_EQ(RowTop(editor, i), top) << when << " " << i;
+            ASSERT_EQ(RowHeight(editor, i), lines * h) << when << " " << i;
+            top += lines * h;
+        }
+        EXPECT_EQ(FocusedRow(editor), int32_t(strings.size()) - 1) << when;
+        EXPECT_TRUE(DeleteEnabled(editor)) << when;
+    };
+    expectRows("opened");
+    EXPECT_EQ(editor->GetChangeCount(), 0u) << "loading changes nothing";
+    // A new row in the middle, then the record shown again in place of every row.
+    window->FocusRow(100);
+    Click(editor, QMNewStringID);
+    ASSERT_EQ(window->CountStrings(), strings.size() + 1);
+    editor->Revert();
+    expectRows("reverted");
+}
+
 TEST_F(StringEditor, ThreeStringsSaveAsTheirEightBytes)
 {
     RoundTrip(File(Bytes{0, 0}), kStrings, kID,

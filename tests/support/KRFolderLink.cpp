@@ -1,0 +1,80 @@
+#include "support/KRFolderLink.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+constexpr DWORD kFolderLinkFlag = 1;
+constexpr DWORD kHostToolTimeout = 60000;
+
+bool IsFolderLink(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// The host system's path of a path, under Wine; empty elsewhere.
+std::string HostPath(const std::string& path)
+{
+    typedef char*(CDECL * HostNameFn)(const wchar_t*);
+    const HostNameFn hostName = reinterpret_cast<HostNameFn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (!hostName)
+        return std::string();
+    std::wstring wide(path.begin(), path.end());
+    char* name = hostName(wide.c_str());
+    if (!name)
+        return std::string();
+    std::string out(name);
+    HeapFree(GetProcessHeap(), 0, name);
+    return out;
+}
+
+// A host program run to its end (Wine starts the host's programs as it starts its own).
+bool RunHostTool(std::string command)
+{
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process))
+        return false;
+    const bool ended = WaitForSingleObject(process.hProcess, kHostToolTimeout) == WAIT_OBJECT_0;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return ended;
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+} // namespace
+
+KRFolderLink::KRFolderLink(const std::string& link, const std::string& target) : fLink(link)
+{
+    typedef BOOLEAN(WINAPI * LinkFn)(LPCSTR, LPCSTR, DWORD);
+    const LinkFn makeLink = reinterpret_cast<LinkFn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "CreateSymbolicLinkA")));
+    if (makeLink && makeLink(link.c_str(), target.c_str(), kFolderLinkFlag) && IsFolderLink(link)) {
+        fMade = true;
+        return;
+    }
+    const std::string hostLink = HostPath(link), hostTarget = HostPath(target);
+    if (!hostLink.empty() && !hostTarget.empty())
+        RunHostTool("/bin/ln -s " + Quoted(hostTarget) + " " + Quoted(hostLink));
+    fMade = IsFolderLink(link);
+}
+
+KRFolderLink::~KRFolderLink()
+{
+    // The link goes, never what it leads to.
+    if (GetFileAttributesA(fLink.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return;
+    if (RemoveDirectoryA(fLink.c_str()) || DeleteFileA(fLink.c_str()))
+        return;
+    const std::string hostLink = HostPath(fLink);
+    if (!hostLink.empty())
+        RunHostTool("/bin/rm " + Quoted(hostLink));
+}
