@@ -578,6 +578,8 @@ TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
     KRLoadFileTypeResource(200, saveAs);
     ASSERT_EQ(saveAs.GetCount(), 1u);
     EXPECT_EQ(saveAs[0].firstCode, Code("rsr "));
+    EXPECT_TRUE(saveAs[0].HasExtension(TKRDynamicString("rsr")));
+    EXPECT_TRUE(saveAs[0].HasExtension(TKRDynamicString("rsrc"))) << "a \".rsrc\" file shows too";
     for (int16_t id : {300, 14040, 14041, 14042, 15001, 15002, 15003, 15004, 15005, 15030, 15031,
                        12100, 12101, 12102, 12103}) {
         TKRCountedPtr<TKRUIImage> image;
