@@ -33,8 +33,8 @@
 #include "support/KRTempFolder.h"
 #include "support/RecordTestSupport.h"
 #include "support/ResourceFileBuilder.h"
-#include "windows/KFDialogoidPart.h"
 #include "windows/KFBaseWindow.h"
+#include "windows/KFDialogoidPart.h"
 
 namespace {
 

@@ -12,11 +12,13 @@
 #include "KRCursor.h"
 #include "KRFile.h"
 #include "KRFileTypeList.h"
+#include "KRGraphicContext.h"
 #include "KRMenuBar.h"
 #include "KRMenuResource.h"
 #include "KRResourceFile.h"
 #include "KRResourceStream.h"
 #include "KRSharedRecords.h"
+#include "KRSharedResource.h"
 #include "KRSheetRecords.h"
 #include "KRUIImage.h"
 #include "KRstrstream.h"
@@ -26,24 +28,24 @@
 #include "browser/CommonBrowserPart.h"
 #include "browser/KFNewOptions.h"
 #include "browser/PresetPart.h"
-#include "core/QMClassRegistrations.h"
-#include "parts/KFNodePart.h"
-#include "parts/KFPartRegistry.h"
-#include "support/KFTestApplication.h"
-#include "support/KRUIImageFile.h"
-#include "support/RecordTestSupport.h"
-#include "support/ResourceFileBuilder.h"
-#include "windows/KFDialogoidPart.h"
 #include "controls/KFCheckboxPart.h"
 #include "controls/KFCircularSliderPart.h"
 #include "controls/KFLinearSliderPart.h"
 #include "controls/KFRadioPart.h"
+#include "core/QMClassRegistrations.h"
+#include "lists/KFScrollPart.h"
+#include "lists/KFScrollbarPart.h"
 #include "menus/KFMenuPart.h"
+#include "parts/KFNodePart.h"
+#include "parts/KFPartRegistry.h"
 #include "parts/KFScalableImage.h"
+#include "support/KFTestApplication.h"
 #include "support/KRMemoryOffscreen.h"
+#include "support/KRUIImageFile.h"
+#include "support/RecordTestSupport.h"
+#include "support/ResourceFileBuilder.h"
 #include "windows/KFAlert.h"
-#include "KRGraphicContext.h"
-#include "KRSharedResource.h"
+#include "windows/KFDialogoidPart.h"
 
 namespace {
 
@@ -65,52 +67,29 @@ std::string ReadWhole(const std::string& path)
 }
 
 const char* const kSources[] = {
-    "about.txt",
-    "alerts.txt",
-    "bodypart.txt",
-    "browser.txt",
-    "buttons.txt",
-    "choosers.txt",
-    "colourpickers.txt",
-    "componentexplorer.txt",
-    "componenttexts.txt",
-    "componenttree.txt",
-    "componentui.txt",
-    "controlimages.txt",
-    "credits.txt",
-    "database.txt",
-    "desktop.txt",
-    "dialogframe.txt",
-    "disclosure.txt",
-    "document.txt",
-    "filetypes.txt",
-    "fontpalette.txt",
-    "hexandstrings.txt",
-    "imagecontrolpanel.txt",
-    "leafpartpanel.txt",
-    "listpanels.txt",
-    "localizer.txt",
-    "mappedstrings.txt",
-    "menueditors.txt",
-    "menus.txt",
-    "mixedvalue.txt",
-    "nodepanels.txt",
-    "pagesetup.txt",
-    "parthierarchy.txt",
-    "partid.txt",
-    "partpalette.txt",
-    "preferencepages.txt",
-    "preferences.txt",
-    "propertydrawer.txt",
-    "resourceforms.txt",
-    "scrollbars.txt",
-    "sliderpanels.txt",
-    "strings.txt",
-    "textdocument.txt",
-    "textpanels.txt",
-    "uiimage.txt",
-    "visualeditor.txt",
-    "windowpanels.txt",
+    "about.txt",           "alerts.txt",
+    "bodypart.txt",        "browser.txt",
+    "buttons.txt",         "choosers.txt",
+    "colourpickers.txt",   "componentexplorer.txt",
+    "componenttexts.txt",  "componenttree.txt",
+    "componentui.txt",     "controlimages.txt",
+    "credits.txt",         "database.txt",
+    "desktop.txt",         "dialogframe.txt",
+    "disclosure.txt",      "document.txt",
+    "filetypes.txt",       "fontpalette.txt",
+    "hexandstrings.txt",   "imagecontrolpanel.txt",
+    "leafpartpanel.txt",   "listpanels.txt",
+    "localizer.txt",       "mappedstrings.txt",
+    "menueditors.txt",     "menus.txt",
+    "mixedvalue.txt",      "nodepanels.txt",
+    "pagesetup.txt",       "parthierarchy.txt",
+    "partid.txt",          "partpalette.txt",
+    "preferencepages.txt", "preferences.txt",
+    "propertydrawer.txt",  "resourceforms.txt",
+    "scrollbars.txt",      "sliderpanels.txt",
+    "strings.txt",         "textdocument.txt",
+    "textpanels.txt",      "uiimage.txt",
+    "visualeditor.txt",    "windowpanels.txt",
 };
 
 // The built file, open read-only as the current resource file for one test.
@@ -615,9 +594,9 @@ TEST_F(BuiltData, TheControlsArtworkIsThere)
         EXPECT_EQ(sizeOf(id), sizeOf(KFCheckboxOffImageID)) << "as big as the check box: " << id;
     EXPECT_NE(Resource(Code("UImg"), KFRadioOffImageID), Resource(Code("UImg"), KFRadioOnImageID));
     EXPECT_GT(sizeOf(KFCircularSliderKnobImage).x, 0);
-    for (int16_t id : {KFLinearSliderBackgroundBody, KFLinearSliderOuterBody,
-                       KFLinearSliderInnerBody, KFLinearSliderThumbBody,
-                       KFCircularSliderThumbBody}) {
+    for (int16_t id :
+         {KFLinearSliderBackgroundBody, KFLinearSliderOuterBody, KFLinearSliderInnerBody,
+          KFLinearSliderThumbBody, KFCircularSliderThumbBody}) {
         TKRCountedPtr<TKFScalableImage> image;
         TKFScalableImage::Create(image);
         image->LoadFromResource(id);
@@ -639,6 +618,67 @@ TEST_F(BuiltData, TheControlsArtworkIsThere)
     };
     EXPECT_GE(heightOf(KFLinearSliderBackgroundBody), heightOf(KFLinearSliderOuterBody));
     EXPECT_GE(heightOf(KFLinearSliderBackgroundBody), heightOf(KFLinearSliderInnerBody));
+}
+
+// Every scroll part of the windows whose lists grow past their frames is bound to a
+// vertical bar of its window, and every bar to the scroll parts it moves; the document
+// window binds its bars to its frames itself, their ids being plain numbers.
+TEST_F(BuiltData, TheListsScrollPartsAreBoundToScrollBars)
+{
+    const struct {
+        int16_t id;
+        int bars;
+        bool barsNameTheirScrollers;
+    } windows[] = {
+        {131, 2, false}, {12008, 1, true}, {12011, 1, true}, {12012, 1, true}, {12013, 1, true}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.id);
+        TKRCountedPtr<TKFLeafPart> root;
+        KFLoadPartFromResource(Code("Wind"), w.id, &root, true);
+        ASSERT_NE(root, nullptr);
+        std::vector<TKFScrollPart*> scrollers;
+        std::vector<TKFScrollbarPart*> bars;
+        std::vector<TKFLeafPart*> pending{root.Get()};
+        while (!pending.empty()) {
+            TKFLeafPart* part = pending.back();
+            pending.pop_back();
+            if (auto* scroller = dynamic_cast<TKFScrollPart*>(part))
+                scrollers.push_back(scroller);
+            if (auto* bar = dynamic_cast<TKFScrollbarPart*>(part))
+                bars.push_back(bar);
+            if (part->IsNodePart()) {
+                const auto& children = static_cast<TKFNodePart*>(part)->GetChildrenConst();
+                for (uint32_t i = 0; i < children.GetCount(); ++i)
+                    pending.push_back(children[i]);
+            }
+        }
+        EXPECT_EQ(bars.size(), size_t(w.bars));
+        ASSERT_FALSE(scrollers.empty());
+        for (TKFScrollPart* scroller : scrollers) {
+            const TKRArray<int32_t>& ids = scroller->GetMemberIDs();
+            ASSERT_EQ(ids.GetCount(), 1u) << "a scroller without its bar";
+            auto* bar = dynamic_cast<TKFScrollbarPart*>(root->FindPartByIDPtr(ids[0], nullptr));
+            ASSERT_NE(bar, nullptr) << "the binding names no bar";
+            EXPECT_TRUE(bar->IsVertical());
+            // The lists scroll up and down: the wheel and the bar move the vertical axis.
+            TKRPoint increment;
+            bool lockH = false, lockV = true;
+            scroller->GetScrollIncrement(increment, lockH, lockV);
+            EXPECT_FALSE(lockV);
+        }
+        for (TKFScrollbarPart* bar : bars) {
+            const TKRArray<int32_t>& ids = bar->GetMemberIDs();
+            if (!w.barsNameTheirScrollers) {
+                EXPECT_EQ(ids.GetCount(), 0u);
+                continue;
+            }
+            ASSERT_GT(ids.GetCount(), 0u) << "a bar that moves nothing";
+            for (uint32_t i = 0; i < ids.GetCount(); ++i)
+                EXPECT_NE(dynamic_cast<TKFScrollPart*>(root->FindPartByIDPtr(ids[i], nullptr)),
+                          nullptr);
+        }
+        root->AsPart()->Close();
+    }
 }
 
 TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
