@@ -389,9 +389,14 @@ KRErr ShUtilities::ReleaseOffscreen(TKRGraphicContext* context)
 {
     if (!context)
         return KRErrInvalidArgument;
+    // The caller's reference stays the caller's: NewOffscreen handed it out in a
+    // counted pointer, which lets it go. Only the offscreen goes here, its device given
+    // back first; a second call finds none.
     TKROffscreen* offscreen = context->GetTargetOffscreen();
+    if (!offscreen)
+        return KRNoErr;
     context->SetTargetOffscreen(nullptr);
-    context->Release();
+    offscreen->EndDrawing();
     delete offscreen;
     return KRNoErr;
 }

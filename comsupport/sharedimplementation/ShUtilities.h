@@ -102,7 +102,8 @@ public:
     // The offscreen's drawing interface into out; ReleaseOffscreen frees it.
     virtual KRErr NewOffscreen(int32_t width, int32_t height, uint32_t depth,
                                TKRCountedPtr<TKRGraphicContext>* out) = 0;
-    // The caller's reference on the context goes, and the offscreen it draws into.
+    // The offscreen the context draws into goes; the context stays, with the
+    // caller's reference, drawing nowhere. Again on the same context: 0, nothing done.
     virtual KRErr ReleaseOffscreen(TKRGraphicContext* context) = 0;
     // The core keeps no shared code-page table: null.
     virtual void* GetCodePageTable() = 0;

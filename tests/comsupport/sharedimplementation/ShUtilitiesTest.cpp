@@ -12,6 +12,7 @@
 #include "KRDynamicString.h"
 #include "KRMemMgr.h"
 #include "KRMultiprocessing.h"
+#include "KROffscreen.h"
 #include "KRPlatform.h"
 #include "KRResourceFile.h"
 #include "KRThreads.h"
@@ -547,6 +548,34 @@ TEST_F(ProgressRows, AnInterfaceImagesHeaderAndBytesAreReadAndAMissingOneAnswers
     EXPECT_EQ(length, 0);
     EXPECT_EQ(host->NewOffscreen(4, 4, 32, nullptr), KRErrInvalidArgument);
     EXPECT_EQ(host->ReleaseOffscreen(nullptr), KRErrInvalidArgument);
+}
+
+// The pair as a caller uses it: the counted pointer NewOffscreen fills keeps its one
+// reference through ReleaseOffscreen, which frees only the offscreen.
+TEST_F(ProgressRows, AnOffscreenIsMadeAndReleasedWhileTheCallerKeepsItsPointer)
+{
+    for (uint32_t depth : {32u, 8u}) {
+        SCOPED_TRACE(depth);
+        TKRCountedPtr<TKRGraphicContext> context;
+        ASSERT_EQ(host->NewOffscreen(6, 5, depth, &context), KRNoErr);
+        ASSERT_TRUE(context);
+        EXPECT_EQ(context->GetRefCount(), 1u);
+        TKROffscreen* offscreen = context->GetTargetOffscreen();
+        ASSERT_NE(offscreen, nullptr);
+        TKRRect bounds;
+        ASSERT_TRUE(offscreen->GetBounds(bounds));
+        EXPECT_TRUE(bounds == TKRRect(0, 0, 6, 5));
+        EXPECT_EQ(host->ReleaseOffscreen(context.Get()), KRNoErr);
+        EXPECT_EQ(context->GetRefCount(), 1u) << "the caller's reference is not released";
+        EXPECT_EQ(context->GetTargetOffscreen(), nullptr);
+        EXPECT_EQ(host->ReleaseOffscreen(context.Get()), KRNoErr) << "a second call is safe";
+        EXPECT_EQ(context->GetRefCount(), 1u);
+        // A context kept by a second holder outlives the release as well.
+        TKRCountedPtr<TKRGraphicContext> second = context;
+        EXPECT_EQ(context->GetRefCount(), 2u);
+        context = nullptr;
+        EXPECT_EQ(second->GetRefCount(), 1u);
+    }
 }
 
 TEST_F(ProgressRows, TheDocumentFoldersAreTheApplicationsOpenAndSaveFolders)
