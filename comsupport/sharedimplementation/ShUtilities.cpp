@@ -96,7 +96,8 @@ TKFProgressWindow* ShGetProgressWindow() { return gProgressWindow; }
 
 // ---- the host
 
-ShUtilities::ShUtilities() {}
+// Components ask the windows GetWindow hands them for the host's window identifier.
+ShUtilities::ShUtilities() { TKFBaseWindow::SetHostWindowInterfaceID(&IID_ShHostWindow); }
 
 ShUtilities::~ShUtilities()
 {

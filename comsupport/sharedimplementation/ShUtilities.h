@@ -109,7 +109,8 @@ public:
     virtual void* GetCodePageTable() = 0;
     // 27-28: the framework's list of windows, front first.
     virtual uint32_t CountWindows() = 0;
-    // 1 past the end or for an empty entry; the window's IID_ShHostWindow side.
+    // 1 past the end or for an empty entry; the window's IID_ShHostWindow side, its
+    // IKFWindow, with a reference.
     virtual KRErr GetWindow(TKRCountedPtr<IKRUnknown>* out, uint32_t index) = 0;
     // 29-32: the application's open and save folders.
     virtual void GetDocumentFolder1(TKRString& path) = 0;

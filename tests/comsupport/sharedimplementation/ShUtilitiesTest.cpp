@@ -490,9 +490,34 @@ TEST_F(ProgressRows, GetWindowAtTheCountAnswersOneAndLeavesTheSlotEmpty)
     EXPECT_EQ(host->GetWindow(&slot, count), 1);
     EXPECT_EQ(slot.Get(), nullptr);
     EXPECT_EQ(held.GetRefCount(), 1u);
-    // The windows answer no host-window interface: the slot stays empty.
-    EXPECT_EQ(host->GetWindow(&slot, 0), KRNoErr);
-    EXPECT_EQ(slot.Get(), nullptr);
+}
+
+// Every listed window answers the host's window identifier with its window side, so a
+// component is handed each one, with a reference that is its own.
+TEST_F(ProgressRows, GetWindowHandsEveryListedWindowsWindowSide)
+{
+    TKRCountedPtr<IKRUnknown> row;
+    host->ProgressOpen(TKRDynamicString("A window"), &row, 1.0f);
+    const uint32_t count = host->CountWindows();
+    ASSERT_GT(count, 0u);
+    for (uint32_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        TKFBaseWindow* window = TKFBaseWindow::GetWindowListEntry(i);
+        ASSERT_NE(window, nullptr);
+        const uint32_t before = window->GetRefCount();
+        TKRCountedPtr<IKRUnknown> slot;
+        ASSERT_EQ(host->GetWindow(&slot, i), KRNoErr);
+        ASSERT_NE(slot.Get(), nullptr);
+        EXPECT_EQ(slot.Get(), static_cast<IKRUnknown*>(static_cast<IKFWindow*>(window)));
+        EXPECT_EQ(window->GetRefCount(), before + 1);
+        slot = nullptr;
+        EXPECT_EQ(window->GetRefCount(), before);
+    }
+    // The window answers the identifier itself, as a component asks it again.
+    TKFBaseWindow* first = TKFBaseWindow::GetWindowListEntry(0);
+    TKRCountedPtr<IKFWindow> side;
+    EXPECT_EQ(first->QueryInterface(IID_ShHostWindow, &side), KRNoErr);
+    EXPECT_EQ(side.Get(), static_cast<IKFWindow*>(first));
 }
 
 TEST_F(ProgressRows, TheApplicationAnswersItsCreatorTitleAndScreen)
