@@ -15,6 +15,8 @@
 #include "KRGraphicContext.h"
 #include "KRMemMgr.h"
 #include "KROffscreen.h"
+#include "KRPlatformVersion.h"
+#include "KRCharacterTable.h"
 #include "KRPackedBytes.h"
 #include "KRPlatform.h"
 #include "KRProgramEntry.h"
@@ -402,7 +404,7 @@ KRErr ShUtilities::ReleaseOffscreen(TKRGraphicContext* context)
     return KRNoErr;
 }
 
-void* ShUtilities::GetCodePageTable() { return nullptr; }
+void* ShUtilities::GetCodePageTable() { return KRGetCharacterTable(); }
 
 KRErr ShUtilities::DrawUIImage(TKRUIImage* image, IKRGraphicContext* context, const TKRRect& rect,
                                float scale)
@@ -459,12 +461,10 @@ void ShUtilities::SetDocumentFolder2(const TKRString& path)
         application->SetSaveFolder(path);
 }
 
-bool ShUtilities::GetPlatformFlag1() { return KRIsWindowsNT(); }
-
-// The platform layer records no further version flags.
-bool ShUtilities::GetPlatformFlag2() { return false; }
-bool ShUtilities::GetPlatformFlag3() { return false; }
-bool ShUtilities::GetPlatformFlag4() { return false; }
+bool ShUtilities::GetPlatformFlag1() { return KRGetPlatformVersionFlag(KRPlatformFlagNTFamily); }
+bool ShUtilities::GetPlatformFlag2() { return KRGetPlatformVersionFlag(KRPlatformFlagNT5); }
+bool ShUtilities::GetPlatformFlag3() { return KRGetPlatformVersionFlag(KRPlatformFlagNT51); }
+bool ShUtilities::GetPlatformFlag4() { return KRGetPlatformVersionFlag(KRPlatformFlagNT6); }
 
 // ---- text, cursors and keys
 

@@ -105,7 +105,8 @@ public:
     // The offscreen the context draws into goes; the context stays, with the
     // caller's reference, drawing nowhere. Again on the same context: 0, nothing done.
     virtual KRErr ReleaseOffscreen(TKRGraphicContext* context) = 0;
-    // The core keeps no shared code-page table: null.
+    // The core's character table for text conversion (TKRCharacterTable), null until
+    // one is installed.
     virtual void* GetCodePageTable() = 0;
     // 27-28: the framework's list of windows, front first.
     virtual uint32_t CountWindows() = 0;
@@ -117,7 +118,8 @@ public:
     virtual void GetDocumentFolder2(TKRString& path) = 0;
     virtual void SetDocumentFolder1(const TKRString& path) = 0;
     virtual void SetDocumentFolder2(const TKRString& path) = 0;
-    // 33-36: the platform's version flags; the first is the NT family.
+    // 33-36: the platform-version flags the platform layer records at start-up: the NT
+    // family, NT 5.0, NT 5.1 and NT 6.0 or later (KRPlatformVersion.h).
     virtual bool GetPlatformFlag1() = 0;
     virtual bool GetPlatformFlag2() = 0;
     virtual bool GetPlatformFlag3() = 0;

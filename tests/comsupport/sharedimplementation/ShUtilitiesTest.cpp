@@ -3,17 +3,20 @@
 // messages on the main thread and from a worker, the posted message, the progress rows,
 // the windows, and the operations that need an application or a resource.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "KRCharacterTable.h"
 #include "KRDynamicString.h"
 #include "KRMemMgr.h"
 #include "KRMultiprocessing.h"
 #include "KROffscreen.h"
 #include "KRPlatform.h"
+#include "KRPlatformVersion.h"
 #include "KRResourceFile.h"
 #include "KRThreads.h"
 #include "KRUnknownInterface.h"
@@ -99,6 +102,43 @@ TEST(ShUtilitiesRegistry, TheLaterOfTwoRegistrationsAnswersAndAnUnknownIdEmpties
 }
 
 // ---- the places of the table
+
+// The character table the core installs for text conversion, and nothing before.
+TEST(ShUtilitiesPlaces, TheCodePageTableIsTheCoresCharacterTable)
+{
+    TKRCountedPtr<ShUtilities> host = MakeHost();
+    KRDisposeCharacterTable();
+    EXPECT_EQ(host->GetCodePageTable(), nullptr);
+    // Two maps of 256 bytes and two empty expansion lists.
+    const std::vector<uint8_t> data(514, 0);
+    KRInstallCharacterTable(data.data(), static_cast<uint32_t>(data.size()));
+    ASSERT_NE(KRGetCharacterTable(), nullptr);
+    EXPECT_EQ(host->GetCodePageTable(), static_cast<void*>(KRGetCharacterTable()));
+    KRDisposeCharacterTable();
+    EXPECT_EQ(host->GetCodePageTable(), nullptr);
+}
+
+// The four flags are the system's version as it reports it, each implying the one before.
+TEST(ShUtilitiesPlaces, ThePlatformFlagsAreTheSystemsVersion)
+{
+    OSVERSIONINFOW info = {};
+    info.dwOSVersionInfoSize = sizeof info;
+    ASSERT_TRUE(GetVersionExW(&info));
+    const bool nt = info.dwPlatformId == VER_PLATFORM_WIN32_NT;
+    const DWORD major = info.dwMajorVersion, minor = info.dwMinorVersion;
+    const bool expected[4] = {nt, nt && major >= 5,
+                              nt && (major > 5 || (major == 5 && minor >= 1)), nt && major >= 6};
+    TKRCountedPtr<ShUtilities> host = MakeHost();
+    const bool flags[4] = {host->GetPlatformFlag1(), host->GetPlatformFlag2(),
+                           host->GetPlatformFlag3(), host->GetPlatformFlag4()};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(flags[i], expected[i]) << "flag " << i + 1;
+        if (i > 0 && flags[i])
+            EXPECT_TRUE(flags[i - 1]) << "flag " << i + 1 << " without the one before";
+    }
+    EXPECT_EQ(flags[0], KRIsWindowsNT());
+    EXPECT_FALSE(KRGetPlatformVersionFlag(KRPlatformFlagCount));
+}
 
 TEST(ShUtilitiesPlaces, TheGeneratorStepAndTheHostValues)
 {
