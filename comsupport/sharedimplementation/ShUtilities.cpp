@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "KRCharacterTable.h"
 #include "KRCursor.h"
 #include "KRDynamicString.h"
 #include "KRErrorText.h"
@@ -15,10 +16,9 @@
 #include "KRGraphicContext.h"
 #include "KRMemMgr.h"
 #include "KROffscreen.h"
-#include "KRPlatformVersion.h"
-#include "KRCharacterTable.h"
 #include "KRPackedBytes.h"
 #include "KRPlatform.h"
+#include "KRPlatformVersion.h"
 #include "KRProgramEntry.h"
 #include "KRResourceFile.h"
 #include "KRResourceStream.h"
