@@ -17,9 +17,9 @@
 #include "comsupportui/ComponentDataPart.h"
 #include "comsupportui/KFPrefsManager.h"
 #include "controls/KFCheckboxPart.h"
-#include "core/KFPreferenceServices.h"
-#include "core/KFEditorBuild.h"
 #include "controls/KFTextPopupPart.h"
+#include "core/KFEditorBuild.h"
+#include "core/KFPreferenceServices.h"
 #include "parts/KFPartRegistry.h"
 #include "support/KFDialogoidTestSupport.h"
 #include "support/KFPartTable.h"
@@ -600,8 +600,7 @@ TEST(PrefsColorSettings, TheColourStepHandsEverySettingToTheScheme)
         const int32_t last = editor ? 31 : 26;
         for (int32_t role = 1; role <= 31; ++role) {
             const bool kept = (role >= 7 && role <= 11) || role > last;
-            EXPECT_EQ(after.GetRampValue(role),
-                      kept ? before.GetRampValue(role) : ramp[role - 1])
+            EXPECT_EQ(after.GetRampValue(role), kept ? before.GetRampValue(role) : ramp[role - 1])
                 << "role " << role;
         }
     }
