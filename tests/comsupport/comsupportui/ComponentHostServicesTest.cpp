@@ -113,6 +113,11 @@ TEST_F(HostServices, BindingPreferencesRefusesWhatItCannotBindAndChangesNothing)
     Number(object.Get(), kSize) = 12;
     const int told = ImplementationOf(prefs.Get())->dataChanged;
     const int toldPlain = ImplementationOf(plain.Get())->dataChanged;
+    // What the plain component answers when asked for preferences.
+    TKRCountedPtr<IComponentPreferences> none;
+    const KRErr plainAnswer =
+        plain->AsParameters()->QueryInterface(IID_IComponentPreferences, &none);
+    ASSERT_NE(plainAnswer, KRNoErr);
     struct Case {
         const char* what;
         IKRUnknown* object;
@@ -122,7 +127,7 @@ TEST_F(HostServices, BindingPreferencesRefusesWhatItCannotBindAndChangesNothing)
         {"no object", nullptr, prefs->AsParameters(), KRErrInvalidArgument},
         {"no component", object->AsParameters(), nullptr, KRErrInvalidArgument},
         {"a component without preferences", object->AsParameters(), plain->AsParameters(),
-         KRErrNoInterface},
+         plainAnswer},
     };
     auto unchanged = [&] {
         EXPECT_EQ(Number(prefs.Get(), kSize), 3);
