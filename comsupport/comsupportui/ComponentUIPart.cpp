@@ -70,10 +70,12 @@ TComponentUIPart* TComponentUIPart::FindOwnerOfData(const void* block)
 {
     if (!block)
         return nullptr;
+    // Asked through the components shown, which the part holds: a part that let its
+    // components go shows no block.
     TKRArray<TComponentUIPart*>& parts = LiveParts();
     for (uint32_t i = 0; i < parts.GetCount(); ++i)
-        for (uint32_t k = 0; k < parts[i]->CountDataSources(); ++k) {
-            TParameterData* source = parts[i]->GetDataSource(k);
+        for (uint32_t k = 0; k < parts[i]->CountComponents(); ++k) {
+            TParameterData* source = parts[i]->GetShownComponent(k);
             if (source && source->GetBlock() == block)
                 return parts[i];
         }

@@ -95,7 +95,7 @@ public:
 
     static void Create(TKRCountedPtr<TComponentUIPart>& out);
 
-    // The live part one of whose data sources holds the block (the first made of
+    // The live part one of whose shown components holds the block (the first made of
     // them), or null; not counted. A component finds the part that shows its data so.
     static TComponentUIPart* FindOwnerOfData(const void* block);
     // The update operation: the parts shown again from the data, redrawn.
