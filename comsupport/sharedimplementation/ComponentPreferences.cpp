@@ -195,9 +195,11 @@ void TComponentPreferencesRegistry::ReadBlocks()
         }
         // The id is the block's first token, looked for inside the block only, so an
         // empty block stays empty instead of taking its end line and the next block.
+        if (end == start)
+            continue;
         TKRstrstreamFromBuffer inside(bytes.data() + start, end - start, KRTranscoderUTF8, 1);
         char token[KRTokenBufferSize];
-        if (end == start || KRReadRawToken(inside, token, false) != KRNoErr)
+        if (KRReadRawToken(inside, token, false) != KRNoErr)
             continue;
         const uint32_t id = KRKeyFromString(token);
         TComponentPreferencesEntry* entry = new TComponentPreferencesEntry(id, nullptr);
