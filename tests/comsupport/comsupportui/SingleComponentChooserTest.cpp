@@ -284,25 +284,26 @@ TEST_F(SingleChooser, APresetThatDoesNotLoadRaisesTheServicesCode)
     ASSERT_NE(chooser->GetPresetPanel(), nullptr);
     presets.loaded = Make(kRedClass);
     const uint32_t heldClass = HeldClass(chooser.Get());
+    const uint32_t open = FourCC("open"), choose = FourCC("prst");
     struct Case {
-        const char* button;
+        uint32_t button;
         KRErr load;
         KRErr raised;
     } cases[] = {
-        {"open", KRErrFileNotFound, KRErrFileNotFound},
-        {"prst", KRErrFileNotFound, KRErrFileNotFound},
-        {"open", KRErrOutOfMemory, KRErrOutOfMemory},
-        {"prst", KRErrOutOfMemory, KRErrOutOfMemory},
-        {"open", KRNoErr, KRErrBadParameter},
-        {"prst", KRNoErr, KRErrBadParameter},
+        {open, KRErrFileNotFound, KRErrFileNotFound},
+        {choose, KRErrFileNotFound, KRErrFileNotFound},
+        {open, KRErrOutOfMemory, KRErrOutOfMemory},
+        {choose, KRErrOutOfMemory, KRErrOutOfMemory},
+        {open, KRNoErr, KRErrBadParameter},
+        {choose, KRNoErr, KRErrBadParameter},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.button);
+        SCOPED_TRACE(c.button == open ? "open" : "chosen");
         presets.loadFailure = c.load;
         if (c.load == KRNoErr)
             presets.loaded = nullptr;
         TKRCountedPtr<TKFLeafPart> button;
-        chooser->GetPresetPanel()->FindPartByID(FourCC(c.button), button, nullptr);
+        chooser->GetPresetPanel()->FindPartByID(c.button, button, nullptr);
         ASSERT_TRUE(button);
         const int loads = presets.loads;
         try {

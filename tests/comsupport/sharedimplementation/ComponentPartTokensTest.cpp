@@ -72,8 +72,9 @@ TEST(ComponentPartTokens, TheCallBackAnswersTheCodeOfAFailedRead)
         EXPECT_NO_THROW(answer = KRComponentDataTokenCallback(
                             0x50494454, tokens.Get(), withPart ? part.Get() : nullptr));
         EXPECT_NE(answer, KRNoErr);
-        if (withPart)
+        if (withPart) {
             EXPECT_EQ(answer, expected);
+        }
     }
 }
 
