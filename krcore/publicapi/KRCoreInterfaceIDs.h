@@ -4,7 +4,7 @@
 // reference.
 #pragma once
 
-#include "KRUnknownInterface.h"
+#include "KRCountedObject.h"
 
 // {E4F3B79A-CFBC-4C4F-ADC8-EE2F5C0F8254}: IKRLargeFile (TKRLargeFile).
 extern const KRInterfaceId g_KRLargeFileInterfaceID;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "KRFile.h"
+#include "componentserver/ComponentServer.h"
 #include "comsupport/comsupportui/ComponentUITestSupport.h"
 #include "comsupportui/ComponentStreamers.h"
 #include "comsupportui/ComponentUIPart.h"

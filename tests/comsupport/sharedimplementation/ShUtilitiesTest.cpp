@@ -3,7 +3,6 @@
 // messages on the main thread and from a worker, the posted message, the progress rows,
 // the windows, and the operations that need an application or a resource.
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include <atomic>
 #include <functional>
@@ -118,16 +117,14 @@ TEST(ShUtilitiesPlaces, TheCodePageTableIsTheCoresCharacterTable)
     EXPECT_EQ(host->GetCodePageTable(), nullptr);
 }
 
-// The four flags are the system's version as it reports it, each implying the one before.
-TEST(ShUtilitiesPlaces, ThePlatformFlagsAreTheSystemsVersion)
+// The four flags are those the platform layer recorded (their reading of the system's
+// version is the core's test), each implying the one before.
+TEST(ShUtilitiesPlaces, ThePlatformFlagsAreThePlatformLayersVersionFlags)
 {
-    OSVERSIONINFOW info = {};
-    info.dwOSVersionInfoSize = sizeof info;
-    ASSERT_TRUE(GetVersionExW(&info));
-    const bool nt = info.dwPlatformId == VER_PLATFORM_WIN32_NT;
-    const DWORD major = info.dwMajorVersion, minor = info.dwMinorVersion;
-    const bool expected[4] = {nt, nt && major >= 5,
-                              nt && (major > 5 || (major == 5 && minor >= 1)), nt && major >= 6};
+    const bool expected[4] = {KRGetPlatformVersionFlag(KRPlatformFlagNTFamily),
+                              KRGetPlatformVersionFlag(KRPlatformFlagNT5),
+                              KRGetPlatformVersionFlag(KRPlatformFlagNT51),
+                              KRGetPlatformVersionFlag(KRPlatformFlagNT6)};
     TKRCountedPtr<ShUtilities> host = MakeHost();
     const bool flags[4] = {host->GetPlatformFlag1(), host->GetPlatformFlag2(),
                            host->GetPlatformFlag3(), host->GetPlatformFlag4()};
