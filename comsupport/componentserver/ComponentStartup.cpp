@@ -51,12 +51,16 @@ public:
             server->RegisterFromResourceFile(file, KRApplicationBuiltInCreator);
         // Modules loaded from now on get the host with their first load.
         ShCreateHostUtilities();
+    }
+
+    void ReadPreferences(TKFApplication& application) override
+    {
         // The components' preferences beside the application's own.
         IKRFile* preferences = application.GetPreferencesFile();
         TKRCountedPtr<IKRFile> components;
         KRNewFile(&components);
         TKRDynamicString path;
-        if (!preferences || !components || preferences->GetPathName(path) != KRNoErr)
+        if (fRegistry || !preferences || !components || preferences->GetPathName(path) != KRNoErr)
             return;
         path.Append(TKRDynamicString(" Components"));
         if (components->SetPathName(path.GetCString(), false) != KRNoErr)

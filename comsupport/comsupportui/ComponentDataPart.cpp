@@ -95,8 +95,9 @@ void TComponentDataPart::SetDataSource(TParameterData* source, bool notify)
     if (!source)
         return;
     AppendDataSource(source);
+    // Only shown: a control that rounds or clamps must not change the record before
+    // the person applies (a cancelled preferences page leaves it as it was).
     UpdatePartsFromData(notify);
-    UpdateDataFromParts();
 }
 
 IKFPart* TComponentDataPart::BoundPart(uint32_t key) const

@@ -42,8 +42,9 @@ public:
     // Binds each map entry with a key to the first child (in order) that is or holds a
     // part of that id; 0.
     KRErr BindParts(TParameterData* source);
-    // The one source (or none), then its values into the parts and the parts' back
-    // into it. It does not bind: callers call BindParts first.
+    // The one source (or none), then its values into the parts; nothing goes back
+    // into the source until UpdateDataFromParts. It does not bind: callers call
+    // BindParts first.
     void SetDataSource(TParameterData* source, bool notify);
     // The part bound to the key with a reference, or null.
     void FindBoundPart(uint32_t key, TKRCountedPtr<IKFPart>& out);

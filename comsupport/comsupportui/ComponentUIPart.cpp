@@ -31,6 +31,18 @@ bool SameComponent(IComponentParameters* a, IComponentParameters* b)
 
 } // namespace
 
+namespace {
+
+// Every part alive, in the order they were made, so that a component's data block
+// leads back to the part that shows it.
+TKRArray<TComponentUIPart*>& LiveParts()
+{
+    static TKRArray<TComponentUIPart*> parts;
+    return parts;
+}
+
+} // namespace
+
 TComponentUIPart::TComponentUIPart()
     : fHandlerFunction(nullptr), fNotifiesEvents(0), fHandlesEvents(0), fPendingClassID(0),
       fPreviousClassID(0), fFirstValueEqualsShown(0), fAllValuesEqual(0), fFit(0),
@@ -39,9 +51,38 @@ TComponentUIPart::TComponentUIPart()
 {
     SetMultipleValueFlag(KFMultipleValueTakesPart, true);
     SetMultipleValueFlag(KFMultipleValueKeepsTaking, true);
+    if (!LiveParts().Append(this))
+        KR_THROW(KRErrOutOfMemory);
 }
 
-TComponentUIPart::~TComponentUIPart() { DetachFromComponents(); }
+TComponentUIPart::~TComponentUIPart()
+{
+    TKRArray<TComponentUIPart*>& parts = LiveParts();
+    for (uint32_t i = 0; i < parts.GetCount(); ++i)
+        if (parts[i] == this) {
+            parts.RemoveElements(i, 1);
+            break;
+        }
+    DetachFromComponents();
+}
+
+TComponentUIPart* TComponentUIPart::FindOwnerOfData(const void* block)
+{
+    if (!block)
+        return nullptr;
+    // Asked through the components shown, which the part holds: a part that let its
+    // components go shows no block.
+    TKRArray<TComponentUIPart*>& parts = LiveParts();
+    for (uint32_t i = 0; i < parts.GetCount(); ++i)
+        for (uint32_t k = 0; k < parts[i]->CountComponents(); ++k) {
+            TParameterData* source = parts[i]->GetShownComponent(k);
+            if (source && source->GetBlock() == block)
+                return parts[i];
+        }
+    return nullptr;
+}
+
+void TComponentUIPart::Update() { UpdatePartsFromData(true); }
 
 void TComponentUIPart::Create(TKRCountedPtr<TComponentUIPart>& out)
 {

@@ -95,6 +95,12 @@ public:
 
     static void Create(TKRCountedPtr<TComponentUIPart>& out);
 
+    // The live part one of whose shown components holds the block (the first made of
+    // them), or null; not counted. A component finds the part that shows its data so.
+    static TComponentUIPart* FindOwnerOfData(const void* block);
+    // The update operation: the parts shown again from the data, redrawn.
+    void Update();
+
     // ---- IKRUnknown of both sides: IID_IComponentUIHost answers the host side
     KRErr QueryInterface(const KRInterfaceId& id, void* slot) override;
     uint32_t AddRef() override;

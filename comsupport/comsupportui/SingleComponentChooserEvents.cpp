@@ -336,7 +336,10 @@ void TSingleComponentChooser::OpenPreset()
     if (dialogs->ChooseFileToOpen(prompt, nullptr, types, file.Get()) != KRNoErr)
         return;
     TKRCountedPtr<IComponent> loaded;
-    presets->LoadComponent(fFamily, file.Get(), &loaded);
+    // The person is told why the preset did not load, in the service's own code.
+    const KRErr read = presets->LoadComponent(fFamily, file.Get(), &loaded);
+    if (read != KRNoErr)
+        KRThrow(read, KRComponentChooserSourceFile, __LINE__);
     TKRCountedPtr<IComponentParameters> component;
     ParametersOf(loaded.Get(), component);
     if (!component)
@@ -368,7 +371,10 @@ void TSingleComponentChooser::ChoosePreset()
     if (!file)
         return;
     TKRCountedPtr<IComponent> loaded;
-    presets->LoadComponent(fFamily, file.Get(), &loaded);
+    // The person is told why the preset did not load, in the service's own code.
+    const KRErr read = presets->LoadComponent(fFamily, file.Get(), &loaded);
+    if (read != KRNoErr)
+        KRThrow(read, KRComponentChooserSourceFile, __LINE__);
     TKRCountedPtr<IComponentParameters> component;
     ParametersOf(loaded.Get(), component);
     if (!component)

@@ -182,10 +182,6 @@ void TComponentPreferencesRegistry::ReadBlocks()
         if (!IsLine(line, kBlockStart))
             continue;
         const int32_t start = stream.Tell();
-        char token[KRTokenBufferSize];
-        if (KRReadRawToken(stream, token, false) != KRNoErr)
-            return;
-        const uint32_t id = KRKeyFromString(token);
         int32_t end = -1;
         for (;;) {
             const int32_t lineStart = stream.Tell();
@@ -197,6 +193,15 @@ void TComponentPreferencesRegistry::ReadBlocks()
                 break;
             }
         }
+        // The id is the block's first token, looked for inside the block only, so an
+        // empty block stays empty instead of taking its end line and the next block.
+        if (end == start)
+            continue;
+        TKRstrstreamFromBuffer inside(bytes.data() + start, end - start, KRTranscoderUTF8, 1);
+        char token[KRTokenBufferSize];
+        if (KRReadRawToken(inside, token, false) != KRNoErr)
+            continue;
+        const uint32_t id = KRKeyFromString(token);
         TComponentPreferencesEntry* entry = new TComponentPreferencesEntry(id, nullptr);
         try {
             entry->SetText(bytes.data() + start, end - start);

@@ -375,12 +375,17 @@ int32_t KRComponentDataTokenCallback(uint32_t key, IShTokenStream* stream, TKRSt
 {
     if (!stream)
         return KRErrInvalidArgument;
-    TKRiostream* raw = nullptr;
-    if (stream->QueryInterface(IID_ShRawTokenStream, &raw) == KRNoErr && raw && part) {
-        part->ReadToken(key, *raw);
-        return KRNoErr;
+    // The component's module called us: a failed read comes back as its code, never
+    // as an exception through the module's frames.
+    try {
+        TKRiostream* raw = nullptr;
+        if (stream->QueryInterface(IID_ShRawTokenStream, &raw) == KRNoErr && raw && part)
+            part->ReadToken(key, *raw);
+        else
+            stream->SkipValue();
+    } catch (const TKRException& e) {
+        return e.GetCode();
     }
-    stream->SkipValue();
     return KRNoErr;
 }
 

@@ -56,7 +56,12 @@ bool ShAction::CanUndo()
     return answer;
 }
 
-bool ShAction::CausesChange() { return fAction->CausesChange() != 0; }
+bool ShAction::CausesChange()
+{
+    const bool answer = fAction->CausesChange() != 0;
+    SetCausesChange(answer);
+    return answer;
+}
 
 void ShAction::GetActionName(TKRString& name) { name = fName; }
 
@@ -105,7 +110,12 @@ bool ShTrackingAction::CanUndo()
     return answer;
 }
 
-bool ShTrackingAction::CausesChange() { return fTracker->CausesChange() != 0; }
+bool ShTrackingAction::CausesChange()
+{
+    const bool answer = fTracker->CausesChange() != 0;
+    SetCausesChange(answer);
+    return answer;
+}
 
 void ShTrackingAction::GetActionName(TKRString& name) { name = fName; }
 

@@ -17,7 +17,10 @@
 #include "componentserver/ComponentClass.h"
 #include "componentserver/ComponentModule.h"
 #include "componentserver/ComponentServer.h"
+#include "comsupportui/ComponentUIPart.h"
+#include "comsupportui/PreferencesLink.h"
 #include "core/KFAction.h"
+#include "sharedimplementation/ParameterComponent.h"
 #include "sharedimplementation/ShFileStream.h"
 #include "sharedimplementation/ShModuleServices.h"
 #include "sharedimplementation/ShTokenStream.h"
@@ -283,11 +286,35 @@ public:
     KRErr EmptyAnswerA() override { return KRNoErr; }
     KRErr ReservedB() override { return KRErrInterfaceNotImplemented; }
     KRErr EmptyAnswerB() override { return KRNoErr; }
-    KRErr BindPreferences(IKRUnknown*, IKRUnknown*) override
+    KRErr BindPreferences(IKRUnknown* object, IKRUnknown* component) override
     {
-        return KRErrInterfaceNotImplemented;
+        if (!object || !component)
+            return KRErrInvalidArgument;
+        TPreferencesLink link;
+        KRErr err = link.TakePreferences(component);
+        if (err != KRNoErr)
+            return err;
+        err = link.SetObject(object);
+        if (err != KRNoErr)
+            return err;
+        TKRCountedPtr<IComponentParameters> parameters;
+        if (component->QueryInterface(IID_IComponentParameters, &parameters) == KRNoErr &&
+            parameters)
+            parameters->Notify(true, false);
+        return KRNoErr;
     }
-    KRErr UpdateComponentPart(void*) override { return KRErrInterfaceNotImplemented; }
+    KRErr UpdateComponentPart(void* data) override
+    {
+        if (!data)
+            return KRErrInvalidArgument;
+        TComponentUIPart* part = TComponentUIPart::FindOwnerOfData(data);
+        if (!part)
+            return KRErrBadParameter;
+        // Held while it runs: the update may reach code that lets the part go.
+        TKRCountedPtr<TComponentUIPart> held(part);
+        part->Update();
+        return KRNoErr;
+    }
     KRErr ReservedC() override { return KRErrInterfaceNotImplemented; }
     KRErr ReservedD() override { return KRErrInterfaceNotImplemented; }
     KRErr ReservedE() override { return KRErrInterfaceNotImplemented; }

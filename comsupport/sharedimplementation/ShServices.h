@@ -147,8 +147,15 @@ public:
     virtual KRErr EmptyAnswerA() = 0;
     virtual KRErr ReservedB() = 0;
     virtual KRErr EmptyAnswerB() = 0;
-    // Both wait for the component user-interface library: 0x80014001 until then.
+    // A preferences link of the component's preferences and the object: the object's
+    // settings go into the component's preferences, then the component is told its
+    // data changed (Notify(true, false)). 0; KRErrInvalidArgument without either,
+    // the component's answer when it has no preferences, the link's when the settings
+    // cannot move (nothing then told).
     virtual KRErr BindPreferences(IKRUnknown* object, IKRUnknown* component) = 0;
+    // The update operation of the component user-interface part that shows the data
+    // block: its parts shown again. KRErrInvalidArgument for null, KRErrBadParameter
+    // when no part shows it.
     virtual KRErr UpdateComponentPart(void* data) = 0;
     virtual KRErr ReservedC() = 0;
     virtual KRErr ReservedD() = 0;
@@ -242,6 +249,8 @@ public:
                                    const TKRArray<uint32_t>& keys, uint32_t* selectedType) = 0;
     virtual KRErr ChooseFileToOpen(const TKRString& prompt, IKRFile* initial,
                                    const TKRArray<uint32_t>& keys, IKRFile* file) = 0;
+    // The file of the front document (the owner of the frontmost document window),
+    // with a reference; KRErrNoImplementation when there is none or it has no file.
     virtual KRErr GetFrontDocumentFile(TKRCountedPtr<IKRFile>* out) = 0;
     virtual KRErr ChooseFiles(const TKRString& prompt, IKRFile* initial,
                               TKRCountedPtrArray<IKRFile>* files, const TKRArray<uint32_t>& keys,

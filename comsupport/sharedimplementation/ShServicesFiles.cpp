@@ -16,9 +16,13 @@
 #include "componentserver/ComponentClass.h"
 #include "componentserver/ComponentModule.h"
 #include "componentserver/ComponentServer.h"
+#include "core/KFDocument.h"
+#include "core/KFFileDocument.h"
+#include "core/KFFileHandler.h"
 #include "sharedimplementation/ShServices.h"
 #include "sharedimplementation/ShTokenStream.h"
 #include "sharedimplementation/ShUtilities.h"
+#include "windows/KFBaseWindow.h"
 
 namespace {
 
@@ -275,8 +279,20 @@ public:
     {
         if (!out)
             return KRErrInvalidArgument;
-        // The framework's documents keep no file object of their own.
         *out = nullptr;
+        // The front document is the owner of the frontmost window that belongs to a
+        // document; the editor's documents are file documents, made on their file.
+        for (uint32_t i = 0; i < TKFBaseWindow::CountWindowList(); ++i) {
+            TKFBaseWindow* window = TKFBaseWindow::GetWindowListEntry(i);
+            TKFOwner* owner = window ? window->GetOwner() : nullptr;
+            if (!dynamic_cast<TKFDocument*>(owner))
+                continue;
+            auto* document = dynamic_cast<TKFFileDocument*>(owner);
+            TKFFileHandler* handler = document ? document->GetFileHandler() : nullptr;
+            if (handler)
+                handler->GetFile(*out);
+            return *out ? KRNoErr : KRErrNoImplementation;
+        }
         return KRErrNoImplementation;
     }
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "KRCharacterTable.h"
 #include "KRCursor.h"
 #include "KRDynamicString.h"
 #include "KRErrorText.h"
@@ -17,6 +18,7 @@
 #include "KROffscreen.h"
 #include "KRPackedBytes.h"
 #include "KRPlatform.h"
+#include "KRPlatformVersion.h"
 #include "KRProgramEntry.h"
 #include "KRResourceFile.h"
 #include "KRResourceStream.h"
@@ -96,7 +98,8 @@ TKFProgressWindow* ShGetProgressWindow() { return gProgressWindow; }
 
 // ---- the host
 
-ShUtilities::ShUtilities() {}
+// Components ask the windows GetWindow hands them for the host's window identifier.
+ShUtilities::ShUtilities() { TKFBaseWindow::SetHostWindowInterfaceID(&IID_ShHostWindow); }
 
 ShUtilities::~ShUtilities()
 {
@@ -389,14 +392,19 @@ KRErr ShUtilities::ReleaseOffscreen(TKRGraphicContext* context)
 {
     if (!context)
         return KRErrInvalidArgument;
+    // The caller's reference stays the caller's: NewOffscreen handed it out in a
+    // counted pointer, which lets it go. Only the offscreen goes here, its device given
+    // back first; a second call finds none.
     TKROffscreen* offscreen = context->GetTargetOffscreen();
+    if (!offscreen)
+        return KRNoErr;
     context->SetTargetOffscreen(nullptr);
-    context->Release();
+    offscreen->EndDrawing();
     delete offscreen;
     return KRNoErr;
 }
 
-void* ShUtilities::GetCodePageTable() { return nullptr; }
+void* ShUtilities::GetCodePageTable() { return KRGetCharacterTable(); }
 
 KRErr ShUtilities::DrawUIImage(TKRUIImage* image, IKRGraphicContext* context, const TKRRect& rect,
                                float scale)
@@ -453,12 +461,10 @@ void ShUtilities::SetDocumentFolder2(const TKRString& path)
         application->SetSaveFolder(path);
 }
 
-bool ShUtilities::GetPlatformFlag1() { return KRIsWindowsNT(); }
-
-// The platform layer records no further version flags.
-bool ShUtilities::GetPlatformFlag2() { return false; }
-bool ShUtilities::GetPlatformFlag3() { return false; }
-bool ShUtilities::GetPlatformFlag4() { return false; }
+bool ShUtilities::GetPlatformFlag1() { return KRGetPlatformVersionFlag(KRPlatformFlagNTFamily); }
+bool ShUtilities::GetPlatformFlag2() { return KRGetPlatformVersionFlag(KRPlatformFlagNT5); }
+bool ShUtilities::GetPlatformFlag3() { return KRGetPlatformVersionFlag(KRPlatformFlagNT51); }
+bool ShUtilities::GetPlatformFlag4() { return KRGetPlatformVersionFlag(KRPlatformFlagNT6); }
 
 // ---- text, cursors and keys
 

@@ -102,20 +102,24 @@ public:
     // The offscreen's drawing interface into out; ReleaseOffscreen frees it.
     virtual KRErr NewOffscreen(int32_t width, int32_t height, uint32_t depth,
                                TKRCountedPtr<TKRGraphicContext>* out) = 0;
-    // The caller's reference on the context goes, and the offscreen it draws into.
+    // The offscreen the context draws into goes; the context stays, with the
+    // caller's reference, drawing nowhere. Again on the same context: 0, nothing done.
     virtual KRErr ReleaseOffscreen(TKRGraphicContext* context) = 0;
-    // The core keeps no shared code-page table: null.
+    // The core's character table for text conversion (TKRCharacterTable), null until
+    // one is installed.
     virtual void* GetCodePageTable() = 0;
     // 27-28: the framework's list of windows, front first.
     virtual uint32_t CountWindows() = 0;
-    // 1 past the end or for an empty entry; the window's IID_ShHostWindow side.
+    // 1 past the end or for an empty entry; the window's IID_ShHostWindow side, its
+    // IKFWindow, with a reference.
     virtual KRErr GetWindow(TKRCountedPtr<IKRUnknown>* out, uint32_t index) = 0;
     // 29-32: the application's open and save folders.
     virtual void GetDocumentFolder1(TKRString& path) = 0;
     virtual void GetDocumentFolder2(TKRString& path) = 0;
     virtual void SetDocumentFolder1(const TKRString& path) = 0;
     virtual void SetDocumentFolder2(const TKRString& path) = 0;
-    // 33-36: the platform's version flags; the first is the NT family.
+    // 33-36: the platform-version flags the platform layer records at start-up: the NT
+    // family, NT 5.0, NT 5.1 and NT 6.0 or later (KRPlatformVersion.h).
     virtual bool GetPlatformFlag1() = 0;
     virtual bool GetPlatformFlag2() = 0;
     virtual bool GetPlatformFlag3() = 0;

@@ -51,7 +51,8 @@ void KRAddATMFontFamilies(TFontList& list);
 // The outline of the character in a font of kind 1 through the caller's routines (move,
 // line, cubic for the client's curves, close), in units of the font's size, and the
 // character's width into advance[1] (advance[2] becomes 0) on success. 0 on success, else
-// the client's code; 0 without a screen device context, without the client or when the
-// font cannot be made. The device context and the font are always given back.
+// the client's code; KRErrNoImplementation without the client; 0 without a screen device
+// context or when the font cannot be made. The device context and the font are always
+// given back.
 int32_t KRGetATMGlyphOutline(uint16_t character, TKRFont& font, const KRGlyphOutlineProcs& procs,
                              float* advance, void* data);

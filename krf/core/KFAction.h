@@ -71,6 +71,8 @@ public:
 protected:
     // An action may find out while it runs that it cannot be undone.
     void SetCanUndo(bool flag) { fCanUndo = flag; }
+    // Likewise whether it changes its target.
+    void SetCausesChange(bool flag) { fCausesChange = flag; }
     // An action built for one responder may be handed to another before it is posted.
     void SetTargetResponder(TKFResponder* target) { fTarget = target; }
 

@@ -162,6 +162,18 @@ TKRCountedPtrArray<IKRFile>* KFGetStartUpFiles() { return gStartUpFiles; }
 
 // ---- start-up
 
+namespace {
+
+// The editor's components read their preferences once the application's preferences
+// file is known, which is after their registration.
+void ReadComponentPreferences(TKFApplication& application)
+{
+    if (TKFComponentStartup* startup = KFIsEditorBuild() ? KFGetComponentStartup() : nullptr)
+        startup->ReadPreferences(application);
+}
+
+} // namespace
+
 bool TKFApplication::StartUp()
 {
     fStarted = 0;
@@ -200,6 +212,9 @@ bool TKFApplication::StartUp()
                 fStarted = 0;
                 StartUpWindows();
                 fStarted = 1;
+            } else if (fStarted) {
+                // No preferences step of its own: the file the program set, if any.
+                ReadComponentPreferences(*this);
             }
         } catch (const TKRException& e) {
             fStartUpError = e.GetCode();
@@ -232,6 +247,8 @@ void TKFApplication::StartUpWindows()
     // preferences' 'prmg' block reads into them.
     RegisterPreferencePages();
     OpenPreferences();
+    // The components' preferences lie beside the file just opened.
+    ReadComponentPreferences(*this);
     LoadInterfaceFonts();
     TKRDynamicString title;
     GetApplicationString(1, title);

@@ -19,6 +19,9 @@ public:
     virtual void BeginStartUp(TKFApplication& application) = 0;
     // Once the application's own resource file (or none) is open: its components.
     virtual void RegisterApplicationFile(TKFApplication& application, TKRResourceFile* file) = 0;
+    // Once the application knows its preferences file (after OpenPreferences): the
+    // components' preferences, kept in a file beside it.
+    virtual void ReadPreferences(TKFApplication& application) = 0;
     // Before the application's services shut down: the components hear that the program
     // ends and the modules clean up.
     virtual void BeginShutDown(TKFApplication& application) = 0;

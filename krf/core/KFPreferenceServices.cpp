@@ -6,6 +6,7 @@
 #include "KRTokenArray.h"
 #include "KRUIImage.h"
 #include "core/KFCode.h"
+#include "core/KFEditorBuild.h"
 
 namespace {
 
@@ -60,9 +61,11 @@ void KFApplyColorSettingsToScheme(const TKRColorRGB (&colors)[6], const float (&
     scheme.SetControlColor(Rounded(colors[2]));
     scheme.SetHighlightColor(Rounded(colors[3]));
     scheme.SetBackgroundColor(Rounded(colors[4]));
-    // Role 32 is none: the scheme ignores it.
-    for (int32_t i = 0; i < 32; ++i)
-        scheme.SetRampValue(i + 1, ramp[i]);
+    scheme.SetDragColor(Rounded(colors[5]));
+    const int32_t lastRole = KFIsEditorBuild() ? 31 : 26;
+    for (int32_t role = 1; role <= lastRole; ++role)
+        if (role < 7 || role > 11)
+            scheme.SetRampValue(role, ramp[role - 1]);
 }
 
 void KFReadColorSchemeBlock(TKRiostream& stream)

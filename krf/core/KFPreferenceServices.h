@@ -22,8 +22,9 @@ void KFReadColorSchemeBlock(TKRiostream& stream);
 // (major, minor, control, highlight, background, drag) and the ramp values of roles 1 to
 // 31 (the 32nd value stands for no role and stays 0).
 void KFColorSettingsFromScheme(TKRColorRGB (&colors)[6], float (&ramp)[32]);
-// And back into the scheme: the first five colours (the drag colour stays the scheme's)
-// and the ramp values.
+// And back into the scheme: the six colours, and the ramp values of roles 1 to 26 (1 to
+// 31 in the editor's build, whose pages edit them all) except roles 7 to 11, which keep
+// the scheme's own.
 void KFApplyColorSettingsToScheme(const TKRColorRGB (&colors)[6], const float (&ramp)[32]);
 // The nine interface image colours from the process-wide scheme: image colours 0 to 8
 // from roles 3, 8, 13, 18, 23, 26, 1, 2 and 22; with a count, only the first count of

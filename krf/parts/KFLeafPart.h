@@ -314,6 +314,9 @@ public:
     // In the mode: the pass ends, and a pass that changed the part or turned it mixed
     // runs the part's value-changed step once for the type.
     virtual void EndMultipleValuePass(uint32_t type) = 0;
+    // Bit 2 of the multiple-value state, the mode bit, for callers that read the state
+    // byte by its bits.
+    virtual bool GetStateBit2() = 0;
 
 protected:
     ~IKFPart() = default;
@@ -562,6 +565,7 @@ public:
     IKFPart* FindMarkedAncestor() override;
     void SetMultipleValueMode(bool on) override;
     bool IsMultipleValueMode() override;
+    bool GetStateBit2() override;
     bool IsMixedValue() override;
     void SetMixedValue() override;
     void BeginMultipleValuePass() override;

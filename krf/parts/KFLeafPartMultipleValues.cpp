@@ -39,6 +39,8 @@ void TKFLeafPart::SetMultipleValueMode(bool on)
 
 bool TKFLeafPart::IsMultipleValueMode() { return (fMultipleValueState & KFMultipleValueMode) != 0; }
 
+bool TKFLeafPart::GetStateBit2() { return (fMultipleValueState & (1u << 2)) != 0; }
+
 bool TKFLeafPart::IsMixedValue() { return (fMultipleValueState & KFMultipleValueMixed) != 0; }
 
 void TKFLeafPart::SetMixedValue()

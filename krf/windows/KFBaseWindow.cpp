@@ -97,9 +97,21 @@ TKFBaseWindow::~TKFBaseWindow()
     RemoveFromWindowList(this);
 }
 
+namespace {
+
+const KRInterfaceId* g_hostWindowInterfaceID = nullptr;
+
+} // namespace
+
+void TKFBaseWindow::SetHostWindowInterfaceID(const KRInterfaceId* id)
+{
+    g_hostWindowInterfaceID = id;
+}
+
 KRErr TKFBaseWindow::QueryInterface(const KRInterfaceId& id, void* slot)
 {
-    if (id != g_KFWindowInterfaceID)
+    const bool hostWindow = g_hostWindowInterfaceID && id == *g_hostWindowInterfaceID;
+    if (id != g_KFWindowInterfaceID && !hostWindow)
         return TKFNodePart::QueryInterface(id, slot);
     if (!slot)
         return KRErrBadParameter;

@@ -111,10 +111,14 @@ public:
     // Leaves the list of base windows, also when the window was never closed.
     ~TKFBaseWindow() override;
 
-    // ---- IKRUnknown: the part's, shared by every side
+    // ---- IKRUnknown: the part's, shared by every side. The window side answers
+    // g_KFWindowInterfaceID and the host's window identifier, once one is set.
     KRErr QueryInterface(const KRInterfaceId& id, void* slot) override;
     uint32_t AddRef() override;
     uint32_t Release() override;
+    // The identifier under which the program that hosts components hands its windows
+    // to them (null: none, as in a program without components).
+    static void SetHostWindowInterfaceID(const KRInterfaceId* id);
 
     // ---- added operations
     virtual int32_t GetContentOriginH() = 0;

@@ -32,7 +32,7 @@ private:
     int32_t fStep;
 };
 
-// Named "Tint", second undo byte 7; canUndo as the test sets it.
+// Named "Tint", second undo byte 7; canUndo and causesChange as the test sets them.
 class ShTestComponentAction : public TKRCountedObject, public IShComponentAction {
 public:
     explicit ShTestComponentAction(ShTestLog& log) : fLog(log) {}
@@ -45,7 +45,7 @@ public:
     void Do() override { fLog.push_back("do"); }
     void Undo() override { fLog.push_back("undo"); }
     void Redo() override { fLog.push_back("redo"); }
-    uint8_t CausesChange() override { return 1; }
+    uint8_t CausesChange() override { return causesChange; }
     uint8_t CanUndo() override { return canUndo; }
     void GetChangeNotifier(TKRCountedPtr<IShChangeNotifier>* out, int32_t step) override
     {
@@ -55,6 +55,7 @@ public:
     uint8_t GetUndoFlag() override { return 7; }
 
     uint8_t canUndo = 1;
+    uint8_t causesChange = 1;
 
 private:
     ShTestLog& fLog;

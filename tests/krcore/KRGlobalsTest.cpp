@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "KRCoreInterfaceIDs.h"
 #include "KRGlobals.h"
 
 namespace {
@@ -121,6 +122,11 @@ TEST(CoreGlobals, InterfaceIdentifiersInMemoryOrder)
         {g_KRPostscriptContextInterfaceID, "{54F6C681-30A9-11D3-9B56-0060973D5267}"},
         {g_KRFileInterfaceID, "{58F19440-50E7-11D2-A63C-0000C03B8B53}"},
         {g_KRGraphicContextInterfaceID, "{9AB72E20-D94F-11D1-A0D5-00AA00D307EB}"},
+        {g_KRLargeFileInterfaceID, "{E4F3B79A-CFBC-4C4F-ADC8-EE2F5C0F8254}"},
+        {g_KRFontListInterfaceID, "{E37B67B2-1768-11D3-BAB4-0000E8DD86D4}"},
+        {g_KRFontInterfaceID, "{CE14A700-200D-11D3-A4CC-0060089603D4}"},
+        {g_KRCollectionContextInterfaceID, "{D5F6FC21-16BD-4AAD-ADFD-1F59810A7657}"},
+        {g_KRSocketInterfaceID, "{19E4DDEC-7730-4268-BD12-485EF2762DA8}"},
     };
     static_assert(sizeof(KRInterfaceId) == 16, "identifiers are 16 bytes");
     for (const auto& c : cases) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "KRErrors.h"
 #include "KRFont.h"
 #include "KRPlatform.h"
 #include "KRPlatformFont.h"
@@ -402,6 +403,11 @@ TEST_F(TypeManager, AFontOfKindOneIsOutlinedThroughTheClientOnlyInTheEditorsPlat
     ScopedEditorPlatform editor(true);
     Walk walk;
     float advance[3] = {};
-    EXPECT_EQ(KRGetATMGlyphOutline('q', *font, Walk::Procs(), advance, &walk), 0);
+    EXPECT_EQ(KRGetATMGlyphOutline('q', *font, Walk::Procs(), advance, &walk),
+              static_cast<int32_t>(KRErrNoImplementation))
+        << "no success without the client";
+    EXPECT_TRUE(walk.calls.empty());
+    EXPECT_EQ(advance[1], 0.0f);
+    EXPECT_NE(font->GetGlyphOutline(Walk::Procs(), 'q', advance, &walk), 0);
     EXPECT_TRUE(walk.calls.empty());
 }

@@ -1,5 +1,6 @@
 #include "KRCollectionGraphicContext.h"
 
+#include "KRCoreInterfaceIDs.h"
 #include "KRException.h"
 
 using KRRectDetail::Sub;
@@ -83,7 +84,13 @@ TKRGraphicContextSpecifier* TKRCollectionGraphicContext::SpecifierAt(int32_t x, 
 
 KRErr TKRCollectionGraphicContext::QueryInterface(const KRInterfaceId& id, void* slot)
 {
-    return TKRGraphicContext::QueryInterface(id, slot);
+    if (id != g_KRCollectionContextInterfaceID)
+        return TKRGraphicContext::QueryInterface(id, slot);
+    if (!slot)
+        return KRErrBadParameter;
+    KRAssignCountedRef<IKRCollectionGraphicContext>(
+        static_cast<TKRCountedPtr<IKRCollectionGraphicContext>*>(slot)->GetCell(), this);
+    return KRNoErr;
 }
 
 uint32_t TKRCollectionGraphicContext::AddRef() { return TKRGraphicContext::AddRef(); }

@@ -1,5 +1,6 @@
 #include "KRFont.h"
 
+#include "KRCoreInterfaceIDs.h"
 #include "KRException.h"
 #include "KRFixedString.h"
 #include "KRKerning.h"
@@ -44,7 +45,12 @@ TKRFont::~TKRFont() { delete fKerning; }
 
 KRErr TKRFont::QueryInterface(const KRInterfaceId& id, void* slot)
 {
-    return TKRCountedObject::QueryInterface(id, slot);
+    if (id != g_KRFontInterfaceID)
+        return TKRCountedObject::QueryInterface(id, slot);
+    if (!slot)
+        return KRErrBadParameter;
+    KRAssignCountedRef<IKRFont>(static_cast<TKRCountedPtr<IKRFont>*>(slot)->GetCell(), this);
+    return KRNoErr;
 }
 
 uint32_t TKRFont::AddRef() { return TKRCountedObject::AddRef(); }
@@ -195,7 +201,13 @@ TFontList::~TFontList() = default;
 
 KRErr TFontList::QueryInterface(const KRInterfaceId& id, void* slot)
 {
-    return TKRCountedObject::QueryInterface(id, slot);
+    if (id != g_KRFontListInterfaceID)
+        return TKRCountedObject::QueryInterface(id, slot);
+    if (!slot)
+        return KRErrBadParameter;
+    KRAssignCountedRef<IKRFontList>(static_cast<TKRCountedPtr<IKRFontList>*>(slot)->GetCell(),
+                                    this);
+    return KRNoErr;
 }
 
 uint32_t TFontList::AddRef() { return TKRCountedObject::AddRef(); }

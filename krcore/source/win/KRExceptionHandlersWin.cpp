@@ -14,6 +14,7 @@
 #include "KRException.h"
 #include "KRMemFill.h"
 #include "KRPlatform.h"
+#include "KRPlatformVersion.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ void KRRecordMainThread();
 void KRInitPlatform()
 {
     KRRecordMainThread();
+    KRRecordPlatformVersion();
     KRSetProcessorHasMMX(KRPlatformDetectMMX());
     KRInstallExceptionHandlers(true);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "KRCoreInterfaceIDs.h"
 #include "KRException.h"
 #include "KRMemMgr.h"
 #include "KRSocket.h"
@@ -78,7 +79,13 @@ public:
 
     KRErr QueryInterface(const KRInterfaceId& id, void* slot) override
     {
-        return TKRSMPCountedObject::QueryInterface(id, slot);
+        if (id != g_KRSocketInterfaceID)
+            return TKRSMPCountedObject::QueryInterface(id, slot);
+        if (!slot)
+            return KRErrBadParameter;
+        KRAssignCountedRef<IKRSocket>(static_cast<TKRCountedPtr<IKRSocket>*>(slot)->GetCell(),
+                                      this);
+        return KRNoErr;
     }
     uint32_t AddRef() override { return TKRSMPCountedObject::AddRef(); }
     uint32_t Release() override { return TKRSMPCountedObject::Release(); }

@@ -210,8 +210,10 @@ void KRAddATMFontFamilies(TFontList& list)
 int32_t KRGetATMGlyphOutline(uint16_t character, TKRFont& font, const KRGlyphOutlineProcs& procs,
                              float* advance, void* data)
 {
+    // Without the client nothing was walked: the caller must not take the empty walk
+    // for the character's outline.
     if (!KRIsATMAvailable())
-        return 0;
+        return static_cast<int32_t>(KRErrNoImplementation);
     ScreenFont screen;
     HDC dc = screen.DC();
     if (!dc)

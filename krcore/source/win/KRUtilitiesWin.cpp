@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "KRPlatform.h"
+#include "KRPlatformVersion.h"
 
 void KRParseVersionString(const wchar_t* text, uint32_t& major, uint32_t& minor, uint32_t& fixLevel,
                           char& stage, uint32_t& build)
@@ -88,6 +89,37 @@ KRErr KRLaunchFile(const char* path)
     if (r > 32)
         return KRNoErr;
     return r == SE_ERR_NOASSOC ? KRErrNoAssociation : KRErrFailed;
+}
+
+namespace {
+
+bool g_platformVersionRecorded = false;
+bool g_platformVersionFlags[KRPlatformFlagCount] = {};
+
+} // namespace
+
+void KRRecordPlatformVersion()
+{
+    OSVERSIONINFOW info = {};
+    info.dwOSVersionInfoSize = sizeof info;
+    if (!GetVersionExW(&info))
+        return;
+    const bool nt = info.dwPlatformId == VER_PLATFORM_WIN32_NT;
+    const DWORD major = info.dwMajorVersion, minor = info.dwMinorVersion;
+    g_platformVersionFlags[KRPlatformFlagNTFamily] = nt;
+    g_platformVersionFlags[KRPlatformFlagNT5] = nt && major >= 5;
+    g_platformVersionFlags[KRPlatformFlagNT51] = nt && (major > 5 || (major == 5 && minor >= 1));
+    g_platformVersionFlags[KRPlatformFlagNT6] = nt && major >= 6;
+    g_platformVersionRecorded = true;
+}
+
+bool KRGetPlatformVersionFlag(uint32_t flag)
+{
+    if (flag >= KRPlatformFlagCount)
+        return false;
+    if (!g_platformVersionRecorded)
+        KRRecordPlatformVersion();
+    return g_platformVersionFlags[flag];
 }
 
 bool KRIsWindowsNT()

@@ -259,6 +259,67 @@ TEST(ComponentStartup, TheComponentsPreferencesAreReadAtStartAndWrittenBeforeThe
     EXPECT_EQ(KRReadWholeFile(tmp / "Program Prefs Components"), saved);
 }
 
+// An application that opens its preferences file only after the components were
+// registered, as the editor's graphical start-up does.
+class LatePreferencesApplication : public TKFApplication {
+public:
+    void OpenPreferencesAt(const std::string& path)
+    {
+        KRNewFile(&fPreferencesFile);
+        fPreferencesFile->SetFullPathName(path.c_str(), false);
+    }
+};
+
+// The registration finds no preferences file yet: the components' preferences are read
+// at the step after the application opened its own, and once only.
+TEST(ComponentStartup, TheComponentsPreferencesAreReadOnceThePreferencesFileIsKnown)
+{
+    KRTempFolder tmp;
+    const std::string prefs = tmp / "Program Prefs";
+    const std::string saved = "<COMPONENT>\r\nPr01 {\r\nValu 3\r\n}\r\n</COMPONENT>\r\n";
+    ASSERT_TRUE(KRWriteWholeFile(prefs + " Components", saved));
+    std::vector<uint32_t> atRegistration{FourCC("none")}, afterOpening, afterSecondStep;
+    bool registryAtRegistration = true;
+    bool readAgain = true;
+    KRRunAsAFreshProgram([&] {
+        KFScopedEditorBuild form(true);
+        KRInstallComponentStartup();
+        TKFComponentStartup* startup = KFGetComponentStartup();
+        TKRCountedPtr<LatePreferencesApplication> app;
+        TKRCountedPtrOut<LatePreferencesApplication>(&app).AdoptNew(new LatePreferencesApplication);
+        auto ids = [] {
+            std::vector<uint32_t> found;
+            if (TComponentPreferencesRegistry* registry = KRGetComponentPreferencesRegistry())
+                for (uint32_t i = 0; i < registry->CountEntries(); ++i)
+                    found.push_back(registry->GetEntry(i)->id);
+            return found;
+        };
+        startup->BeginStartUp(*app);
+        startup->RegisterApplicationFile(*app, nullptr);
+        registryAtRegistration = KRGetComponentPreferencesRegistry() != nullptr;
+        // Without a preferences file the step has nothing to read beside.
+        startup->ReadPreferences(*app);
+        atRegistration = ids();
+        app->OpenPreferencesAt(prefs);
+        startup->ReadPreferences(*app);
+        afterOpening = ids();
+        // A second step keeps what the first read (and what the run changed).
+        KRGetComponentPreferencesRegistry()->GetEntry(0)->FreeText();
+        startup->ReadPreferences(*app);
+        afterSecondStep = ids();
+        readAgain = KRGetComponentPreferencesRegistry()->GetEntry(0)->text != nullptr;
+        startup->BeginShutDown(*app);
+        startup->EndShutDown(*app);
+        KFSetComponentStartup(nullptr);
+    });
+    EXPECT_FALSE(registryAtRegistration);
+    EXPECT_TRUE(atRegistration.empty());
+    EXPECT_EQ(afterOpening, std::vector<uint32_t>{FourCC("Pr01")});
+    EXPECT_EQ(afterSecondStep, std::vector<uint32_t>{FourCC("Pr01")});
+    EXPECT_FALSE(readAgain);
+    EXPECT_EQ(KRGetComponentPreferencesRegistry(), nullptr);
+}
+
 TEST(ComponentStartup, ThePreferencesRegistryKeepsAPreferencesComponentThroughItsStreamer)
 {
     KRTempFolder tmp;

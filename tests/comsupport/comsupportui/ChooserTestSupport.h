@@ -154,6 +154,8 @@ public:
     {
         ++loads;
         *out = nullptr;
+        if (loadFailure != KRNoErr)
+            return loadFailure;
         if (loaded)
             loaded->QueryInterface(IID_IComponent, out);
         return KRNoErr;
@@ -170,6 +172,8 @@ public:
     bool pick = true;
     // What a chooser that fails answers instead of a file.
     KRErr failure = KRNoErr;
+    // What a load that fails answers.
+    KRErr loadFailure = KRNoErr;
     int loads = 0;
     std::vector<std::string> chosenFor;
     std::vector<IKRUnknown*> saved;

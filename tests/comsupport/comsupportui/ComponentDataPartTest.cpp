@@ -50,6 +50,28 @@ public:
     bool innerChanged = true;
 };
 
+// A control that keeps its number within 0 to 10, as a slider clamps what it shows.
+class ClampingPart : public KRTestValuePart {
+public:
+    void ApplyValue(const void* value, uint32_t type, bool invalidate, bool notify) override
+    {
+        const int32_t clamped = Clamp(value);
+        KRTestValuePart::ApplyValue(&clamped, type, invalidate, notify);
+    }
+    bool StoreValue(const void* value, uint32_t type) override
+    {
+        const int32_t clamped = Clamp(value);
+        return KRTestValuePart::StoreValue(&clamped, type);
+    }
+
+private:
+    static int32_t Clamp(const void* value)
+    {
+        const int32_t n = *static_cast<const int32_t*>(value);
+        return n < 0 ? 0 : (n > 10 ? 10 : n);
+    }
+};
+
 class TwoSourcePart : public TComponentDataPart {
 public:
     void Bind(TParameterData* x, TParameterData* y)
@@ -134,6 +156,45 @@ TEST_F(DataPart, KeysBindToTheFirstChildHoldingThePartAndUnboundKeysMoveNothing)
     b->Give(FourCC("in32"), int32_t(5));
     EXPECT_FALSE(host->UpdateDataFromParts());
     EXPECT_EQ(Stored(component.Get(), FourCC("bbbb")), 22);
+}
+
+// Showing a source changes nothing in it, even through a control that clamps; what the
+// control shows goes in only when the person applies.
+TEST_F(DataPart, ShowingASourceLeavesItsRecordUntilThePartsAreReadBack)
+{
+    TKRCountedPtr<ClampingPart> a;
+    TKRCountedPtrOut<ClampingPart>(&a).AdoptNew(new ClampingPart);
+    a->SetPartID(static_cast<int32_t>(FourCC("aaaa")));
+    TKRCountedPtr<KRTestValuePart> b = Part(FourCC("bbbb"));
+    host->AddChild(a.Get());
+    host->AddChild(b.Get());
+    TKRCountedPtr<TDataComponent> component = Make(FourCC("Nums"));
+    ASSERT_TRUE(component);
+    const struct {
+        int32_t stored;
+        int32_t shown;
+    } cases[] = {{50, 10}, {-4, 0}, {7, 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Set(component.Get(), FourCC("aaaa"), c.stored);
+        Set(component.Get(), FourCC("bbbb"), 22);
+        const int told = ImplementationOf(component.Get())->dataChanged;
+        host->BindParts(component.Get());
+        host->SetDataSource(component.Get(), false);
+        EXPECT_EQ(a->Get<int32_t>(FourCC("in32")), c.shown);
+        EXPECT_EQ(Stored(component.Get(), FourCC("aaaa")), c.stored) << "shown, not stored";
+        EXPECT_EQ(ImplementationOf(component.Get())->dataChanged, told);
+        // Cancelled: the source is let go as it was.
+        host->SetDataSource(nullptr, false);
+        EXPECT_EQ(Stored(component.Get(), FourCC("aaaa")), c.stored);
+    }
+    // Applied: the shown value goes in, the other stays.
+    Set(component.Get(), FourCC("aaaa"), 50);
+    host->SetDataSource(component.Get(), false);
+    EXPECT_TRUE(host->UpdateDataFromParts());
+    EXPECT_EQ(Stored(component.Get(), FourCC("aaaa")), 10);
+    EXPECT_EQ(Stored(component.Get(), FourCC("bbbb")), 22);
+    EXPECT_FALSE(host->UpdateDataFromParts()) << "nothing further to apply";
 }
 
 TEST_F(DataPart, TwoSourcesThatDifferLeaveThePartMixedAndBothUnchanged)

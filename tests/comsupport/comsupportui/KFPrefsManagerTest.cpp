@@ -18,6 +18,8 @@
 #include "comsupportui/KFPrefsManager.h"
 #include "controls/KFCheckboxPart.h"
 #include "controls/KFTextPopupPart.h"
+#include "core/KFEditorBuild.h"
+#include "core/KFPreferenceServices.h"
 #include "parts/KFPartRegistry.h"
 #include "support/KFDialogoidTestSupport.h"
 #include "support/KFPartTable.h"
@@ -565,6 +567,44 @@ TEST(PrefsRegistry, TheEditorsBuildAddsThePreferenceClasses)
     ASSERT_NE(made, nullptr);
     EXPECT_STREQ(made->GetClassName(), "TKFShowPrefColorsPart");
     made->AsPart()->Close();
+}
+
+// The colour settings reach the scheme whole: all six colours, and every role value the
+// build's pages edit except roles 7 to 11, which stay the scheme's.
+TEST(PrefsColorSettings, TheColourStepHandsEverySettingToTheScheme)
+{
+    const TKRColorScheme saved = g_KRColorScheme;
+    for (bool editor : {true, false}) {
+        SCOPED_TRACE(editor ? "editor" : "framework");
+        KFScopedEditorBuild build(editor);
+        g_KRColorScheme = TKRColorScheme();
+        const TKRColorScheme before = g_KRColorScheme;
+        TKRColorRGB colors[6];
+        float ramp[32];
+        for (int32_t i = 0; i < 6; ++i)
+            colors[i] = TKRColorRGB{0.1f * float(i + 1), 0.05f * float(i), 0.5f};
+        for (int32_t i = 0; i < 32; ++i)
+            ramp[i] = 0.01f * float(i + 1);
+        KFApplyColorSettingsToScheme(colors, ramp);
+        const TKRColorScheme& after = g_KRColorScheme;
+        const TKRColorRGB16* bases[] = {&after.GetMajorColor(),      &after.GetMinorColor(),
+                                        &after.GetControlColor(),    &after.GetHighlightColor(),
+                                        &after.GetBackgroundColor(), &after.GetDragColor()};
+        for (int32_t i = 0; i < 6; ++i) {
+            TKRColorRGB back;
+            back.FromRGB16(*bases[i]);
+            EXPECT_NEAR(back.red, colors[i].red, 1.0 / 65535) << "colour " << i;
+            EXPECT_NEAR(back.green, colors[i].green, 1.0 / 65535) << "colour " << i;
+            EXPECT_NEAR(back.blue, colors[i].blue, 1.0 / 65535) << "colour " << i;
+        }
+        const int32_t last = editor ? 31 : 26;
+        for (int32_t role = 1; role <= 31; ++role) {
+            const bool kept = (role >= 7 && role <= 11) || role > last;
+            EXPECT_EQ(after.GetRampValue(role), kept ? before.GetRampValue(role) : ramp[role - 1])
+                << "role " << role;
+        }
+    }
+    g_KRColorScheme = saved;
 }
 
 } // namespace

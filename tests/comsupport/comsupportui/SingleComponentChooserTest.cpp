@@ -274,6 +274,50 @@ TEST_F(SingleChooser, PresetsGoThroughTheHost)
     presets.failure = KRNoErr;
 }
 
+// A preset that does not load raises the service's own code, from either button, and the
+// chooser keeps what it held; a load that gives no component is the chooser's own fault.
+TEST_F(SingleChooser, APresetThatDoesNotLoadRaisesTheServicesCode)
+{
+    ScriptHost();
+    KFRecordingAlertPresenter alerts;
+    chooser->Setup(kTestFamily, false, false, nullptr, true);
+    ASSERT_NE(chooser->GetPresetPanel(), nullptr);
+    presets.loaded = Make(kRedClass);
+    const uint32_t heldClass = HeldClass(chooser.Get());
+    const uint32_t open = FourCC("open"), choose = FourCC("prst");
+    struct Case {
+        uint32_t button;
+        KRErr load;
+        KRErr raised;
+    } cases[] = {
+        {open, KRErrFileNotFound, KRErrFileNotFound},
+        {choose, KRErrFileNotFound, KRErrFileNotFound},
+        {open, KRErrOutOfMemory, KRErrOutOfMemory},
+        {choose, KRErrOutOfMemory, KRErrOutOfMemory},
+        {open, KRNoErr, KRErrBadParameter},
+        {choose, KRNoErr, KRErrBadParameter},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button == open ? "open" : "chosen");
+        presets.loadFailure = c.load;
+        if (c.load == KRNoErr)
+            presets.loaded = nullptr;
+        TKRCountedPtr<TKFLeafPart> button;
+        chooser->GetPresetPanel()->FindPartByID(c.button, button, nullptr);
+        ASSERT_TRUE(button);
+        const int loads = presets.loads;
+        try {
+            chooser->HandleMessage(kValueChanged, button->AsResponder(), 0);
+            ADD_FAILURE() << "raised nothing";
+        } catch (const TKRException& e) {
+            EXPECT_EQ(e.GetCode(), c.raised);
+        }
+        EXPECT_EQ(presets.loads, loads + 1);
+        EXPECT_EQ(HeldClass(chooser.Get()), heldClass);
+    }
+    presets.loadFailure = KRNoErr;
+}
+
 TEST_F(SingleChooser, PassOverTwoClassesPutsThePopupMixed)
 {
     chooser->Setup(kTestFamily, true, false, nullptr, false);

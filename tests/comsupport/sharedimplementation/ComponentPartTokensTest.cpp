@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "KRErrors.h"
+#include "KRException.h"
 #include "KRTokenValues.h"
 #include "parts/KFLeafPart.h"
 #include "sharedimplementation/ParameterComponent.h"
@@ -47,6 +48,34 @@ TEST(ComponentPartTokens, TheCallBackHandsTheKeyToThePartOrSkipsItsValue)
     }
     EXPECT_EQ(KRComponentDataTokenCallback(0x50494454, nullptr, NewPart().Get()),
               KRErrInvalidArgument);
+}
+
+TEST(ComponentPartTokens, TheCallBackAnswersTheCodeOfAFailedRead)
+{
+    // What the stream raises for the value that is not there, read directly.
+    KRErr expected = KRNoErr;
+    {
+        TextInput in("");
+        try {
+            KRReadTokenLong(*in);
+        } catch (const TKRException& e) {
+            expected = e.GetCode();
+        }
+    }
+    ASSERT_NE(expected, KRNoErr);
+    for (bool withPart : {true, false}) {
+        SCOPED_TRACE(withPart ? "with a part" : "without a part");
+        TextInput in("");
+        TKRCountedPtr<IShTokenStream> tokens = TokensOver(&*in);
+        TKRCountedPtr<TKFLeafPart> part = NewPart();
+        int32_t answer = KRNoErr;
+        EXPECT_NO_THROW(answer = KRComponentDataTokenCallback(
+                            0x50494454, tokens.Get(), withPart ? part.Get() : nullptr));
+        EXPECT_NE(answer, KRNoErr);
+        if (withPart) {
+            EXPECT_EQ(answer, expected);
+        }
+    }
 }
 
 TEST(ComponentPartTokens, ThePartReaderTakesTheBlockFromTheRawStream)

@@ -192,6 +192,13 @@ TEST_F(Preferences, OnlyWholeBlocksBetweenExactLinesMakeEntries)
         {"leading spaces", " <COMPONENT>\r\nPr02 {\r\n}\r\n</COMPONENT>\r\n", {}},
         {"other case", "<component>\r\nPr02 {\r\n}\r\n</COMPONENT>\r\n", {}},
         {"nothing after the start", "<COMPONENT>\r\n", {}},
+        {"an empty block before a whole one",
+         "<COMPONENT>\r\n</COMPONENT>\r\n" + Block(FourCC("Pr02"), 2),
+         {FourCC("Pr02")}},
+        {"an empty block of blank lines between two",
+         Block(FourCC("Pr01"), 1) + "<COMPONENT>\r\n\r\n \r\n</COMPONENT>\r\n" +
+             Block(FourCC("Pr02"), 2),
+         {FourCC("Pr01"), FourCC("Pr02")}},
         {"empty", "", {}},
     };
     for (const Case& k : cases) {
@@ -199,6 +206,12 @@ TEST_F(Preferences, OnlyWholeBlocksBetweenExactLinesMakeEntries)
         fRegistry->ReadBlocks();
         EXPECT_EQ(Ids(), k.ids) << k.what;
     }
+    // The block after an empty one keeps its own settings.
+    WriteFile("<COMPONENT>\r\n</COMPONENT>\r\n" + Block(FourCC("Pr02"), 5));
+    fRegistry->ReadBlocks();
+    ASSERT_EQ(Ids(), std::vector<uint32_t>{FourCC("Pr02")});
+    EXPECT_STREQ(fRegistry->GetEntry(0)->text, "Pr02 {\r\nValu 5\r\n}\r\n");
+    EXPECT_EQ(ParametersOf(fRegistry->GetPreferences(FourCC("Pr02")))->value, 5);
     // A missing file gives none, and what was read before goes.
     fFile->Delete();
     fRegistry->ReadBlocks();

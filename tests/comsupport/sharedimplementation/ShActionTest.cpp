@@ -101,7 +101,7 @@ public:
     void Do() override { fLog.push_back(fName + " do"); }
     void Undo() override { fLog.push_back(fName + " undo"); }
     void Redo() override {}
-    uint8_t CausesChange() override { return 1; }
+    uint8_t CausesChange() override { return causesChange; }
     uint8_t CanUndo() override { return 1; }
     void GetName(TKRString& name) override { name = TKRString31(fName.c_str()); }
     void Track(IKRGraphicContext*, TShTrackingStep& step,
@@ -133,6 +133,7 @@ public:
 
     TKRCountedPtr<IShTrackingObject> next;
     uint8_t perpetual = 1;
+    uint8_t causesChange = 1;
 
 private:
     Log& fLog;
@@ -169,6 +170,33 @@ TEST(ShTrackingActions, ATrackingObjectReturnedByTrackTakesOverTheRestOfTheGestu
                             "second do"}));
     }
     EXPECT_EQ(second->GetRefCount(), 1u);
+}
+
+// Both adapters ask the component again and keep the answer in the action's own byte,
+// which the base's change notice reads.
+TEST(ShActions, TheChangeAnswerIsAskedAgainAndKept)
+{
+    Log log;
+    TKRCountedPtr<TKFActionResponder> responder = MakeResponder();
+    TKRCountedPtr<Action> component;
+    TKRCountedPtrOut<Action>(&component).AdoptNew(new Action(log));
+    ShAction action(component, 1, responder);
+    TKRCountedPtr<Tracker> tracker;
+    TKRCountedPtrOut<Tracker>(&tracker).AdoptNew(new Tracker(log, "t"));
+    ShTrackingAction tracking(tracker, 1, responder, nullptr, 0);
+    struct Case {
+        uint8_t answer;
+        bool expected;
+    };
+    for (const Case& c : {Case{0, false}, Case{1, true}, Case{0, false}}) {
+        component->causesChange = c.answer;
+        tracker->causesChange = c.answer;
+        EXPECT_EQ(action.CausesChange(), c.expected);
+        EXPECT_EQ(action.TKFAction::CausesChange(), c.expected) << "kept";
+        EXPECT_EQ(tracking.CausesChange(), c.expected);
+        EXPECT_EQ(tracking.TKFAction::CausesChange(), c.expected) << "kept";
+    }
+    responder->Disconnect();
 }
 
 // Posted by the service body, the action runs through the application's drag driver.

@@ -197,7 +197,12 @@ TEST_F(ShServices, ComponentsAndObjectsAreMadeOrTheCallerHearsThatNothingWas)
     EXPECT_EQ(components->EnumerateClasses(kFamily, &list, ShEnumerateSorted), KRNoErr);
     ASSERT_EQ(list.GetCount(), 2u);
     EXPECT_STREQ(list[0]->GetName().GetCString(), "Hidden class") << "sorted by name";
-    EXPECT_EQ(components->BindPreferences(nullptr, nullptr), KRErrInterfaceNotImplemented);
+    // Binding and updating are the user-interface library's (its tests); here only what
+    // they refuse without anything to work on.
+    EXPECT_EQ(components->BindPreferences(nullptr, nullptr), KRErrInvalidArgument);
+    EXPECT_EQ(components->UpdateComponentPart(nullptr), KRErrInvalidArgument);
+    int32_t unshown = 0;
+    EXPECT_EQ(components->UpdateComponentPart(&unshown), KRErrBadParameter);
     EXPECT_EQ(components->ReservedF(), KRErrInterfaceNotImplemented);
 }
 

@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "KRCharacterTable.h"
 #include "KRDynamicString.h"
 #include "KRMemMgr.h"
 #include "KRMultiprocessing.h"
+#include "KROffscreen.h"
 #include "KRPlatform.h"
+#include "KRPlatformVersion.h"
 #include "KRResourceFile.h"
 #include "KRThreads.h"
 #include "KRUnknownInterface.h"
@@ -98,6 +101,41 @@ TEST(ShUtilitiesRegistry, TheLaterOfTwoRegistrationsAnswersAndAnUnknownIdEmpties
 }
 
 // ---- the places of the table
+
+// The character table the core installs for text conversion, and nothing before.
+TEST(ShUtilitiesPlaces, TheCodePageTableIsTheCoresCharacterTable)
+{
+    TKRCountedPtr<ShUtilities> host = MakeHost();
+    KRDisposeCharacterTable();
+    EXPECT_EQ(host->GetCodePageTable(), nullptr);
+    // Two maps of 256 bytes and two empty expansion lists.
+    const std::vector<uint8_t> data(514, 0);
+    KRInstallCharacterTable(data.data(), static_cast<uint32_t>(data.size()));
+    ASSERT_NE(KRGetCharacterTable(), nullptr);
+    EXPECT_EQ(host->GetCodePageTable(), static_cast<void*>(KRGetCharacterTable()));
+    KRDisposeCharacterTable();
+    EXPECT_EQ(host->GetCodePageTable(), nullptr);
+}
+
+// The four flags are those the platform layer recorded (their reading of the system's
+// version is the core's test), each implying the one before.
+TEST(ShUtilitiesPlaces, ThePlatformFlagsAreThePlatformLayersVersionFlags)
+{
+    const bool expected[4] = {KRGetPlatformVersionFlag(KRPlatformFlagNTFamily),
+                              KRGetPlatformVersionFlag(KRPlatformFlagNT5),
+                              KRGetPlatformVersionFlag(KRPlatformFlagNT51),
+                              KRGetPlatformVersionFlag(KRPlatformFlagNT6)};
+    TKRCountedPtr<ShUtilities> host = MakeHost();
+    const bool flags[4] = {host->GetPlatformFlag1(), host->GetPlatformFlag2(),
+                           host->GetPlatformFlag3(), host->GetPlatformFlag4()};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(flags[i], expected[i]) << "flag " << i + 1;
+        if (i > 0 && flags[i])
+            EXPECT_TRUE(flags[i - 1]) << "flag " << i + 1 << " without the one before";
+    }
+    EXPECT_EQ(flags[0], KRIsWindowsNT());
+    EXPECT_FALSE(KRGetPlatformVersionFlag(KRPlatformFlagCount));
+}
 
 TEST(ShUtilitiesPlaces, TheGeneratorStepAndTheHostValues)
 {
@@ -489,9 +527,34 @@ TEST_F(ProgressRows, GetWindowAtTheCountAnswersOneAndLeavesTheSlotEmpty)
     EXPECT_EQ(host->GetWindow(&slot, count), 1);
     EXPECT_EQ(slot.Get(), nullptr);
     EXPECT_EQ(held.GetRefCount(), 1u);
-    // The windows answer no host-window interface: the slot stays empty.
-    EXPECT_EQ(host->GetWindow(&slot, 0), KRNoErr);
-    EXPECT_EQ(slot.Get(), nullptr);
+}
+
+// Every listed window answers the host's window identifier with its window side, so a
+// component is handed each one, with a reference that is its own.
+TEST_F(ProgressRows, GetWindowHandsEveryListedWindowsWindowSide)
+{
+    TKRCountedPtr<IKRUnknown> row;
+    host->ProgressOpen(TKRDynamicString("A window"), &row, 1.0f);
+    const uint32_t count = host->CountWindows();
+    ASSERT_GT(count, 0u);
+    for (uint32_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        TKFBaseWindow* window = TKFBaseWindow::GetWindowListEntry(i);
+        ASSERT_NE(window, nullptr);
+        const uint32_t before = window->GetRefCount();
+        TKRCountedPtr<IKRUnknown> slot;
+        ASSERT_EQ(host->GetWindow(&slot, i), KRNoErr);
+        ASSERT_NE(slot.Get(), nullptr);
+        EXPECT_EQ(slot.Get(), static_cast<IKRUnknown*>(static_cast<IKFWindow*>(window)));
+        EXPECT_EQ(window->GetRefCount(), before + 1);
+        slot = nullptr;
+        EXPECT_EQ(window->GetRefCount(), before);
+    }
+    // The window answers the identifier itself, as a component asks it again.
+    TKFBaseWindow* first = TKFBaseWindow::GetWindowListEntry(0);
+    TKRCountedPtr<IKFWindow> side;
+    EXPECT_EQ(first->QueryInterface(IID_ShHostWindow, &side), KRNoErr);
+    EXPECT_EQ(side.Get(), static_cast<IKFWindow*>(first));
 }
 
 TEST_F(ProgressRows, TheApplicationAnswersItsCreatorTitleAndScreen)
@@ -547,6 +610,34 @@ TEST_F(ProgressRows, AnInterfaceImagesHeaderAndBytesAreReadAndAMissingOneAnswers
     EXPECT_EQ(length, 0);
     EXPECT_EQ(host->NewOffscreen(4, 4, 32, nullptr), KRErrInvalidArgument);
     EXPECT_EQ(host->ReleaseOffscreen(nullptr), KRErrInvalidArgument);
+}
+
+// The pair as a caller uses it: the counted pointer NewOffscreen fills keeps its one
+// reference through ReleaseOffscreen, which frees only the offscreen.
+TEST_F(ProgressRows, AnOffscreenIsMadeAndReleasedWhileTheCallerKeepsItsPointer)
+{
+    for (uint32_t depth : {32u, 8u}) {
+        SCOPED_TRACE(depth);
+        TKRCountedPtr<TKRGraphicContext> context;
+        ASSERT_EQ(host->NewOffscreen(6, 5, depth, &context), KRNoErr);
+        ASSERT_TRUE(context);
+        EXPECT_EQ(context->GetRefCount(), 1u);
+        TKROffscreen* offscreen = context->GetTargetOffscreen();
+        ASSERT_NE(offscreen, nullptr);
+        TKRRect bounds;
+        ASSERT_TRUE(offscreen->GetBounds(bounds));
+        EXPECT_TRUE(bounds == TKRRect(0, 0, 6, 5));
+        EXPECT_EQ(host->ReleaseOffscreen(context.Get()), KRNoErr);
+        EXPECT_EQ(context->GetRefCount(), 1u) << "the caller's reference is not released";
+        EXPECT_EQ(context->GetTargetOffscreen(), nullptr);
+        EXPECT_EQ(host->ReleaseOffscreen(context.Get()), KRNoErr) << "a second call is safe";
+        EXPECT_EQ(context->GetRefCount(), 1u);
+        // A context kept by a second holder outlives the release as well.
+        TKRCountedPtr<TKRGraphicContext> second = context;
+        EXPECT_EQ(context->GetRefCount(), 2u);
+        context = nullptr;
+        EXPECT_EQ(second->GetRefCount(), 1u);
+    }
 }
 
 TEST_F(ProgressRows, TheDocumentFoldersAreTheApplicationsOpenAndSaveFolders)

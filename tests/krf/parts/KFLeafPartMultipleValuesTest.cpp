@@ -100,6 +100,26 @@ TEST(MultipleValueState, TheModeSwitchesOnOnlyForAPartThatTakesPartAndOffKeepsTw
     }
 }
 
+// Read through the part interface as a component's code reads it: bit 2 alone counts.
+TEST(MultipleValueState, StateBit2IsTheModeBitAndNoOther)
+{
+    for (uint8_t state : {0x00, 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0xFB, 0xFF}) {
+        SCOPED_TRACE(static_cast<int>(state));
+        TKRCountedPtr<NumberPart> part = NumberPart::Make(state);
+        ASSERT_EQ(part->GetMultipleValueState(), state);
+        IKFPart* side = part.Get();
+        EXPECT_EQ(side->GetStateBit2(), (state & 0x04) != 0);
+    }
+    // It follows the mode as the owner switches it.
+    TKRCountedPtr<NumberPart> part = NumberPart::Make(KFMultipleValueTakesPart);
+    IKFPart* side = part.Get();
+    EXPECT_FALSE(side->GetStateBit2());
+    part->SetMultipleValueMode(true);
+    EXPECT_TRUE(side->GetStateBit2());
+    part->SetMultipleValueMode(false);
+    EXPECT_FALSE(side->GetStateBit2());
+}
+
 TEST(MultipleValueState, SetMixedValueTurnsTheModeOnAndStaysMixedUntilANewPass)
 {
     TKRCountedPtr<NumberPart> part = NumberPart::Make(KFMultipleValueTakesPart);
