@@ -387,9 +387,7 @@ TEST_F(Documents, AnEditorOpenedByADoubleClickEndsInFront)
     QMDocument* document = Open(Write("front.rsrc", ThreeTypes()));
     ASSERT_NE(document, nullptr);
     TQMWindow* window = WindowOf(document);
-    TKRWindowInfo info = window->GetWindowInfo();
-    info.clickS = 1;
-    window->SetWindowInfo(info);
+    EXPECT_EQ(window->GetWindowInfo().clickS, 1) << "the program's document window sets 'ClkS'";
     TKFDesktopWindow* shown = desktop->Get();
     for (const uint32_t type : {Code("abcd"), Code("STR#")}) {
         SCOPED_TRACE(type == Code("STR#") ? "the string list editor" : "the hex editor");

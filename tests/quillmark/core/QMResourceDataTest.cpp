@@ -12,6 +12,7 @@
 #include "KRCursor.h"
 #include "KRFile.h"
 #include "KRFileTypeList.h"
+#include "KRMenuBar.h"
 #include "KRMenuResource.h"
 #include "KRResourceFile.h"
 #include "KRResourceStream.h"
@@ -578,6 +579,8 @@ TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
     KRLoadFileTypeResource(200, saveAs);
     ASSERT_EQ(saveAs.GetCount(), 1u);
     EXPECT_EQ(saveAs[0].firstCode, Code("rsr "));
+    EXPECT_TRUE(saveAs[0].HasExtension(TKRDynamicString("rsr")));
+    EXPECT_TRUE(saveAs[0].HasExtension(TKRDynamicString("rsrc"))) << "a \".rsrc\" file shows too";
     for (int16_t id : {300, 14040, 14041, 14042, 15001, 15002, 15003, 15004, 15005, 15030, 15031,
                        12100, 12101, 12102, 12103}) {
         TKRCountedPtr<TKRUIImage> image;
@@ -623,10 +626,11 @@ TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
         std::vector<int32_t> commands;
     };
     const Menu menus[] = {
-        {128, "File", {1020, 1031, 1030, 1032, 1034, 1044, 1036, 1001}},
-        {129, "Tools", {10000, 10001, 10002, 10003, 10004, 10005, 10006, 10007}},
-        {130, "Edit", {1101, 1102, 1103, 1104, 1105, 1106, 1110, 1130}},
-        {131, "Resource", {2001, 2002, 2003, 23270, 23222, 23223, 23224}},
+        // The main bar's titles carry their Alt keys; a 0 is a divider between groups.
+        {128, "&File", {1020, 1031, 0, 1030, 1032, 1034, 0, 1044, 0, 1036, 0, 1001}},
+        {129, "&Tools", {10000, 0, 10001, 10002, 10003, 0, 10004, 10005, 0, 10006, 10007}},
+        {130, "&Edit", {1101, 1102, 0, 1103, 1104, 1105, 1106, 0, 1110, 1130}},
+        {131, "&Resource", {2001, 2002, 0, 2003, 23270, 0, 23222, 23223, 23224}},
         {1200,
          "Layout",
          {22000, 22001, 22002, 22003, 22004, 22005, 22006, 22008, 22011, 22012, 22013}}};
@@ -641,8 +645,11 @@ TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
         EXPECT_EQ(KFText(record.title), menu.title);
         EXPECT_EQ(record.enableFlags, 0xFFFFFFFFu);
         std::vector<int32_t> commands;
-        for (uint32_t i = 0; i < record.items.GetCount(); ++i)
+        for (uint32_t i = 0; i < record.items.GetCount(); ++i) {
             commands.push_back(record.items[i].command);
+            EXPECT_EQ(KRIsSeparatorText(record.items[i].name), record.items[i].command == 0)
+                << menu.title << " item " << i;
+        }
         EXPECT_EQ(commands, menu.commands) << menu.title;
     }
 }
