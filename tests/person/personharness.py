@@ -172,6 +172,43 @@ class Screen:
         return (cols[0], cols[-1]) if cols else None
 
 
+def runs_of(row, colour, least):
+    """The runs (x0, x1) of a pixel row's bytes that are colour, at least least long."""
+    out, pattern, at = [], bytes(colour) * least, 0
+    while True:
+        i = row.find(pattern, at)
+        if i < 0:
+            return out
+        if i % 3:
+            at = i + 1
+            continue
+        end = i + len(pattern)
+        while row[end : end + 3] == bytes(colour):
+            end += 3
+        out.append((i // 3, end // 3))
+        at = end
+
+
+def windoids(s, body, title=23, least=60):
+    """The windoids on the screen as (x0, y0, x1, y1): a body of the windoids' ground
+    colour (read from the screen at the start) under a title bar of title lines, found
+    from the body's top run and its left column."""
+    found = []
+    for y in range(1, s.height):
+        for x0, x1 in runs_of(s.row(y, 0, s.width), body, least):
+            if s.pixel(x0 + 2, y - 1) == tuple(body):
+                continue
+            bottom = y
+            while bottom < s.height and s.pixel(x0 + 2, bottom) == tuple(body):
+                bottom += 1
+            if bottom - y < 20:
+                continue
+            box = (x0, y - title, x1, bottom)
+            if not any(abs(box[0] - f[0]) <= 2 and abs(box[1] - f[1]) <= 2 for f in found):
+                found.append(box)
+    return found
+
+
 def bands(flags, start=0, gap=1):
     """The runs of True in flags as (first, end) offsets from start, runs apart by less
     than gap joined."""
@@ -323,10 +360,6 @@ class Person:
                 self.process.wait(10)
             except subprocess.TimeoutExpired:
                 self.process.kill()
-            # Only the program's own Wine process: the prefix's server stays.
-            env = dict(os.environ, WINEPREFIX=PREFIX)
-            subprocess.run(["wine", "taskkill", "/f", "/im", "Quillmark.exe"], env=env,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
         self.process = None
 
     # ---- native windows
@@ -368,7 +401,7 @@ class Person:
 
     # ---- the screen
     def grab(self):
-        blob = run("import", "-window", "root", "ppm:-").stdout
+        blob = run("import", "-window", "root", "-depth", "8", "ppm:-").stdout
         return Screen.from_ppm(blob)
 
     def shot(self, label):
@@ -377,7 +410,7 @@ class Person:
         self.shots += 1
         name = os.path.join(SHOTS, "person-%s-%02d-%s.png" % (self.group, self.shots, label))
         header = b"P6 %d %d 255\n" % (s.width, s.height)
-        subprocess.run(["convert", "ppm:-", name], input=header + s.data, check=True)
+        subprocess.run(["convert", "ppm:-", "-depth", "8", name], input=header + s.data, check=True)
         return s
 
     def settle(self, quiet=1.0, timeout=30, rect=None):
