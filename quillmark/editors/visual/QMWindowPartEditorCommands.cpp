@@ -68,8 +68,9 @@ void TQMWindowPartEditorInterface::CopySelectionParts(TKRCountedPtrArray<TKFLeaf
         QMClonePart(entry.part.Get(), clone);
         if (!clone)
             continue;
-        TKRRect bounds;
-        entry.part->GetBoundsInRoot(bounds);
+        // In the editor window's coordinates, which the root's are not once it stands apart.
+        TKRRect bounds = QMScreenBounds(entry.part.Get());
+        ScreenToLocalRect(bounds);
         clone->SetBounds(bounds, true, true);
         list.Append(clone.Get());
     }
