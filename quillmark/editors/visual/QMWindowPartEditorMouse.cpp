@@ -190,10 +190,12 @@ void TQMWindowPartEditorInterface::RefreshFontPalette()
     TQMFontPalette* palette = QMShownFontPalette();
     if (!palette)
         return;
+    // Without a selection the root's properties are the ones to see: the drawer opens
+    // for them when it is closed.
     if (TKFLeafPart* last = fSelection->Last())
         palette->SetFromTextStyle(last);
-    else if (TQMPartEditorWindow* drawer = g_QMPropertyDrawer.Get())
-        drawer->ShowPart(fEditedRoot.Get(), this);
+    else if (fEditedRoot)
+        QMShowPartInDrawer(fEditedRoot.Get(), this);
 }
 
 // ---- the mouse

@@ -515,9 +515,18 @@ TEST_F(VisualSelection, TheFontPaletteTakesTheLastSelectedPartsStyle)
     ASSERT_FALSE(palette->styled.empty());
     EXPECT_EQ(palette->styled.back(), Part(11));
     // Without a selection the root goes to the drawer, which opens for it.
+    ASSERT_FALSE(drawer->IsShown());
     window->SetSelection(QMPartSelection());
     ASSERT_FALSE(drawer->shown.empty());
     EXPECT_EQ(drawer->shown.back(), root);
+    EXPECT_TRUE(drawer->IsShown()) << "opened, not only told";
+    // Closed again, a refresh of the palette alone opens it once more.
+    drawer->SetShown(false, false);
+    drawer->shown.clear();
+    window->RefreshFontPalette();
+    ASSERT_EQ(drawer->shown.size(), 1u);
+    EXPECT_EQ(drawer->shown.back(), root);
+    EXPECT_TRUE(drawer->IsShown());
     g_QMFontPalette = nullptr;
     g_QMPropertyDrawer = nullptr;
     palette->Close();
