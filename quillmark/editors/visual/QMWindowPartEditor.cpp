@@ -214,10 +214,11 @@ void TQMWindowPartEditorInterface::LoadData(const void* bytes, uint32_t size)
             loaded.reset();
         root->SetShown(true, false);
 
+        // The frame holds the root with its margin inside the part that shows it: the title
+        // bar and the frame's borders come on top of the root's own size.
         TKRPoint rootSize;
         root->GetSize(rootSize);
-        SetSize(TKRPoint(rootSize.x + QMEditedRootMargin, rootSize.y + QMEditedRootMargin), true,
-                false);
+        SizeFrameToHold(TKRPoint(rootSize.x + QMEditedRootMargin, rootSize.y + QMEditedRootMargin));
 
         // A window root leaves the desktop's list and lives in the editor window. Whether
         // the desktop lists a windoid read from a record depends on its kind's history, so
@@ -256,6 +257,23 @@ void TQMWindowPartEditorInterface::LoadData(const void* bytes, uint32_t size)
         }
         Close();
         KFShowAlert(TKRDynamicString(QMNotVisuallyEditableText));
+    }
+}
+
+void TQMWindowPartEditorInterface::SizeFrameToHold(const TKRPoint& inner)
+{
+    TKFLeafPart* holder = GetContentPartRaw();
+    // The layout of the frame's parts may not be linear in the frame's size: a second pass
+    // takes up what the first left.
+    for (int pass = 0; pass < 2; ++pass) {
+        TKRPoint frame, shown;
+        GetSize(frame);
+        shown = frame;
+        if (holder)
+            holder->GetSize(shown);
+        if (shown.x >= inner.x && shown.y >= inner.y && pass > 0)
+            return;
+        SetSize(TKRPoint(inner.x + frame.x - shown.x, inner.y + frame.y - shown.y), true, false);
     }
 }
 
