@@ -301,7 +301,9 @@ uint8_t TQMWindowPartEditorInterface::HandleMessage(uint32_t code, TKFResponder*
         return 0;
     case QMHierarchyReparentMessage: {
         const auto* request = reinterpret_cast<const QMReparentRequest*>(data);
-        if (request && request->target && request->parts.GetCount() > 0)
+        // A refused place is not posted: it would clear the redo steps for nothing.
+        if (request &&
+            QMReparentPartsAction::Accepts(request->parts, request->target, request->into != 0))
             PostAction(new QMReparentPartsAction(this, request->parts, request->target,
                                                  request->into != 0));
         return 1;
