@@ -139,13 +139,25 @@ void TQMWindowPartEditorInterface::AddNewPartOfKind(uint32_t index)
     PostAction(new QMAddPartsAction(this, target, parts, {}));
 }
 
+namespace {
+
+bool IsClipboardEdit(int32_t command)
+{
+    return command == QMCutCommand || command == QMCopyCommand || command == QMPasteCommand ||
+           command == QMClearCommand;
+}
+
+} // namespace
+
 bool TQMWindowPartEditorInterface::DoCommand(int32_t command)
 {
     if (command == QMTestModeCommand) {
         ToggleTestMode();
         return true;
     }
-    if (!fEditing)
+    // In test mode the clipboard edits are the live tree's; the editor's own commands,
+    // its options and windows answer in both modes, as their menu items say.
+    if (!fEditing && IsClipboardEdit(command))
         return TQMEditorWindow::DoCommand(command);
     if (command >= QMNewPartCommandBase && command < QMNewPartCommandBase + 1000) {
         AddNewPartOfKind(uint32_t(command - QMNewPartCommandBase));
@@ -237,8 +249,10 @@ void TQMWindowPartEditorInterface::DoUpdateCommands()
         QMShowRootCommand,      QMOpenDrawerCommand, QMOpenFontPaletteCommand,
         QMOpenHierarchyCommand,
     };
+    // In test mode the clipboard edits are left to the live tree, which enables its own.
     for (int32_t command : kEnabled)
-        KREnableCommand(command, true);
+        if (fEditing || !IsClipboardEdit(command))
+            KREnableCommand(command, true);
     // Commands of the support windows, which answer them themselves.
     for (int32_t command = 22014; command <= 22022; ++command)
         KREnableCommand(command, true);
