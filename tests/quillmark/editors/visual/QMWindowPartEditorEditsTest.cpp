@@ -232,24 +232,26 @@ TEST_F(VisualEdits, InTestModeTheEnabledItemsStillAct)
     ASSERT_FALSE(window->IsEditing());
     StatusBar bar;
     window->DoUpdateCommands();
-    for (int32_t command :
-         {QMShowPartIDsCommand, QMOption22004Command, QMOption22005Command, QMShowFramesCommand})
+    for (int32_t command : std::initializer_list<int32_t>{
+             QMShowPartIDsCommand, QMOption22004Command, QMOption22005Command, QMShowFramesCommand})
         EXPECT_EQ(bar.Of(command), 'u') << command;
-    for (int32_t command : {QMSelectAllPartsCommand, QMDuplicateCommand, QMOpenHierarchyCommand,
-                            QMNewPartCommandBase, QMShowRootCommand})
+    for (int32_t command : std::initializer_list<int32_t>{
+             QMSelectAllPartsCommand, QMDuplicateCommand, QMOpenHierarchyCommand,
+             QMNewPartCommandBase, QMShowRootCommand})
         EXPECT_EQ(bar.Of(command), 'e') << command;
-    for (int32_t command : {QMCutCommand, QMCopyCommand, QMPasteCommand, QMClearCommand})
+    for (int32_t command : std::initializer_list<int32_t>{QMCutCommand, QMCopyCommand,
+                                                          QMPasteCommand, QMClearCommand})
         EXPECT_EQ(bar.Of(command), '?') << command << ": the live tree's";
 
     // The four options toggle and show as checked.
-    for (int32_t command :
-         {QMShowPartIDsCommand, QMOption22004Command, QMOption22005Command, QMShowFramesCommand})
+    for (int32_t command : std::initializer_list<int32_t>{
+             QMShowPartIDsCommand, QMOption22004Command, QMOption22005Command, QMShowFramesCommand})
         EXPECT_TRUE(window->DoCommand(command)) << command;
     EXPECT_TRUE(window->ShowsPartIDs());
     EXPECT_TRUE(window->ShowsFrames());
     window->DoUpdateCommands();
-    for (int32_t command :
-         {QMShowPartIDsCommand, QMOption22004Command, QMOption22005Command, QMShowFramesCommand})
+    for (int32_t command : std::initializer_list<int32_t>{
+             QMShowPartIDsCommand, QMOption22004Command, QMOption22005Command, QMShowFramesCommand})
         EXPECT_EQ(bar.Of(command), 'm') << command;
 
     // Select All, then Duplicate of what it selected.
