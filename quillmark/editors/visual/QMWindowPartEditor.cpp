@@ -263,18 +263,22 @@ void TQMWindowPartEditorInterface::LoadData(const void* bytes, uint32_t size)
 void TQMWindowPartEditorInterface::SizeFrameToHold(const TKRPoint& inner)
 {
     TKFLeafPart* holder = GetContentPartRaw();
-    // The layout of the frame's parts may not be linear in the frame's size: a second pass
-    // takes up what the first left.
-    for (int pass = 0; pass < 2; ++pass) {
-        TKRPoint frame, shown;
+    const auto measure = [&](TKRPoint& frame, TKRPoint& shown) {
         GetSize(frame);
         shown = frame;
         if (holder)
             holder->GetSize(shown);
-        if (shown.x >= inner.x && shown.y >= inner.y && pass > 0)
-            return;
-        SetSize(TKRPoint(inner.x + frame.x - shown.x, inner.y + frame.y - shown.y), true, false);
-    }
+    };
+    TKRPoint frame, shown;
+    measure(frame, shown);
+    SetSize(TKRPoint(inner.x + frame.x - shown.x, inner.y + frame.y - shown.y), true, false);
+    // The frame's parts may not follow its size one for one: when the content moved but
+    // fell short, a second step takes up what the first left.
+    TKRPoint frameNow, shownNow;
+    measure(frameNow, shownNow);
+    if (!(shownNow == shown) && (shownNow.x < inner.x || shownNow.y < inner.y))
+        SetSize(TKRPoint(inner.x + frameNow.x - shownNow.x, inner.y + frameNow.y - shownNow.y),
+                true, false);
 }
 
 void* TQMWindowPartEditorInterface::GetData(uint32_t& size)

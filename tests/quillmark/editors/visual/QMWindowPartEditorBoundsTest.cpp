@@ -89,7 +89,7 @@ TEST_F(VisualBounds, ACornerHandleDraggedByTheMouseResizesAndKeepsTheOrigin)
         // The dragged corner follows the mouse: from (128, 58) by (+32, +22) puts the
         // bottom-right corner 30 and 20 further.
         {QMHandleBottomRight, {128, 58}, {160, 80}, "[50 40 160 80]"},
-        {QMHandleTopRight, {128, 42}, {158, 42}, "[50 40 158 60]"},
+        {QMHandleTopRight, {128, 42}, {158, 40}, "[50 40 158 60]"},
         {QMHandleTopLeft, {51, 41}, {41, 31}, "[41 31 130 60]"},
         {QMHandleBottomLeft, {52, 57}, {52, 77}, "[52 40 130 77]"},
     };
