@@ -104,21 +104,28 @@ void TKFMenu::ApplyBinding()
 void TKFMenu::SetTitle(const TKRString& text)
 {
     TKRDynamicString name(text);
+    bool changed = false;
     const int32_t tab = name.FindByte(kTab, 0);
     if (tab >= 0) {
         TKRDynamicString shortcut(name.GetCString() + tab + 1,
                                   name.GetByteLength() - uint32_t(tab) - 1);
         shortcut.AppendChar(' ');
+        changed = !(fShortcutText == shortcut);
         fShortcutText = shortcut;
         name.SetLength(uint32_t(tab));
     }
     fMnemonicIndex = name.FindByte(kAmpersand, 0);
     for (int32_t at = name.FindByte(kAmpersand, 0); at >= 0; at = name.FindByte(kAmpersand, at))
         name.DeleteBytes(at, 1);
+    changed = changed || !(fTitle == name);
     fTitle = name;
     fMnemonicChar = 0;
     if (fMnemonicIndex != -1 && uint32_t(fMnemonicIndex) < name.GetByteLength())
         fMnemonicChar = name.GetByteAt(fMnemonicIndex);
+    // The open menu measured its items when it was made: a new text is measured again,
+    // or a longer title runs under its shortcut.
+    if (changed && fParent && fParent->fMenuPart)
+        fParent->fMenuPart->LayoutItems();
 }
 
 TKFMenu* TKFMenu::FromMenuBar(TKRMenuBar* bar) { return dynamic_cast<TKFMenu*>(bar); }

@@ -39,6 +39,9 @@ void AddLeaf(TKFBinaryLayout* parent, uint32_t id, bool main)
 
 QMApplication::QMApplication()
 {
+    // An editor's window brings its own menus: the bar is built again whenever a document
+    // window comes to the front, so that they come with it and go when another does.
+    SetRebuildsMenusOnDocumentActivation(true);
     QMMakeEditorCreators();
     QMMakePreferences();
 }

@@ -3,6 +3,7 @@
 
 #include "KREvent.h"
 #include "KRException.h"
+#include "KRIdleTimer.h"
 #include "KRMenuBar.h"
 #include "controls/KFEditTextPart.h"
 #include "core/KFApplication.h"
@@ -242,6 +243,12 @@ void TQMBinaryDisplayPart::HandleMouseDown(TKFFlagPair& result, const TKRPoint& 
     // The line numbers take no click.
     if (fMode == QMBinaryModeHex && point.x <= QMBinaryHexMargin)
         return;
+    // The click gives the display the keys, also in a window that was behind (the window
+    // keeps it as its first responder when it comes forward), and the caret shows at once
+    // instead of waiting for a blink.
+    BecomeFirstResponder();
+    fCaretTick = KRCurrentTick();
+    fCaretVisible = 1;
     PostAction(new TQMBinaryDisplaySelectMouseAction(this, GetHistoryOwner(), point));
     result = TKFFlagPair(true, true);
 }

@@ -98,6 +98,16 @@ uint8_t QMEncodeMenuKey(uint8_t character, bool shift, bool alt)
     return character;
 }
 
+bool QMMenuKeyFits(uint8_t character, bool shift, bool alt)
+{
+    if (character == 0)
+        return true;
+    if (character < 64 || character > 127)
+        return false;
+    const uint8_t byte = QMEncodeMenuKey(character, shift, alt);
+    return byte != 0 && byte != QMSubmenuKey;
+}
+
 uint8_t QMSlashKeyOfText(const TKRString& text)
 {
     const char* bytes = text.GetCString();

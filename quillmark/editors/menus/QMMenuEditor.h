@@ -124,6 +124,13 @@ struct QMMenuKey {
 QMMenuKey QMDecodeMenuKey(uint8_t byte);
 // The reverse, modulo 256; no character is 0.
 uint8_t QMEncodeMenuKey(uint8_t character, bool shift, bool alt);
+// Whether the byte can hold the key: a character from 64 to 127 whose byte with the
+// modifiers is neither 0 (no key) nor 27 (a submenu); no character at all fits too.
+bool QMMenuKeyFits(uint8_t character, bool shift, bool alt);
+// Told when a key cannot be kept.
+constexpr const char* QMMenuKeyRefusedText =
+    "This key cannot be a key equivalent. Use a letter or one of @ [ \\ ] ^ _ ` { | } ~ "
+    "(Shift and Alt together take neither @ nor [).";
 // The key character a text gives after a slash (a backslash takes the next character
 // literally); 0 for none.
 uint8_t QMSlashKeyOfText(const TKRString& text);

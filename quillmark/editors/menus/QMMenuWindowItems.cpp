@@ -9,6 +9,7 @@
 #include "controls/KFRadioCluster.h"
 #include "editors/menus/QMMenuEditor.h"
 #include "lists/KFListPart.h"
+#include "windows/KFAlert.h"
 
 namespace {
 
@@ -143,7 +144,19 @@ void TQMMenuWindow::StoreItemFields()
         fKey->GetValueAsString(key);
         const uint8_t character =
             key.GetByteLength() > 0 ? static_cast<uint8_t>(key.GetCString()[0]) : 0;
-        item->key = QMEncodeMenuKey(character, Ticked(fShift), Ticked(fAlt));
+        if (QMMenuKeyFits(character, Ticked(fShift), Ticked(fAlt))) {
+            item->key = QMEncodeMenuKey(character, Ticked(fShift), Ticked(fAlt));
+        } else {
+            // Coded anyway the byte would read back as another key: the item keeps the
+            // key it had, and the fields show it again.
+            if (item->key == QMSubmenuKey)
+                item->key = 0;
+            const QMMenuKey kept = QMDecodeMenuKey(item->key);
+            Tick(fShift, kept.shift);
+            Tick(fAlt, kept.alt);
+            fKey->SetValueAsString(KeyText(kept.character), false);
+            KFShowAlert(TKRDynamicString(QMMenuKeyRefusedText));
+        }
     }
     item->mark = static_cast<uint8_t>(fMark->GetValueAsInt32());
     item->icon = static_cast<uint8_t>(fIcon->GetValueAsInt32());

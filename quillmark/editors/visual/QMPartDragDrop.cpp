@@ -234,7 +234,9 @@ void QMPartDropCandidate::DropParts(TKFDropCandidate* candidate)
         // This tree's own parts take their new place from where they were.
         if (drag)
             PutBack(drag);
-        fWindow->PostAction(new QMReparentPartsAction(fWindow.Get(), parts, fTarget.Get(), true));
+        if (QMReparentPartsAction::Accepts(parts, fTarget.Get(), true))
+            fWindow->PostAction(
+                new QMReparentPartsAction(fWindow.Get(), parts, fTarget.Get(), true));
         return;
     }
     QMPartSelection sources;
@@ -416,13 +418,26 @@ void QMReparentPartsAction::RecordPlaces()
     }
 }
 
+bool QMReparentPartsAction::Accepts(const TKRCountedPtrArray<TKFLeafPart>& parts,
+                                    TKFLeafPart* target, bool into)
+{
+    if (!target || parts.GetCount() == 0)
+        return false;
+    TKFNodePart* targetNode = AsNode(target);
+    TKFNodePart* targetParent = AsNode(target->GetParentLeafPtr());
+    // A part never goes into itself or its own branch.
+    return (into ? targetNode != nullptr : targetParent != nullptr) && !Inside(target, parts);
+}
+
 void QMReparentPartsAction::DoIt()
 {
     TKFNodePart* targetNode = AsNode(fTarget.Get());
-    TKFNodePart* targetParent = AsNode(fTarget ? fTarget->GetParentLeafPtr() : nullptr);
-    // A part never goes into itself or its own branch.
-    if (!fTarget || (fInto ? !targetNode : !targetParent) || Inside(fTarget.Get(), fParts))
+    if (!Accepts(fParts, fTarget.Get(), fInto)) {
+        // Nothing moved: the history keeps no step and the resource stays as it was.
+        fRefused = true;
+        SetCanUndo(false);
         return;
+    }
     if (fRecords.empty())
         RecordPlaces();
     TKFLeafPart* reference = fTarget.Get();

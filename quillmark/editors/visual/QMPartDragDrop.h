@@ -124,9 +124,16 @@ public:
                           bool into);
     ~QMReparentPartsAction() override;
 
+    // Whether the parts can take that place: the target (or, not into it, its parent)
+    // holds parts, and it is not one of the parts or inside them.
+    static bool Accepts(const TKRCountedPtrArray<TKFLeafPart>& parts, TKFLeafPart* target,
+                        bool into);
+
     void DoIt() override;
     void Undo() override;
     void Redo() override { DoIt(); }
+    // A refused place changes nothing, so there is nothing to undo.
+    bool CausesChange() override { return !fRefused && TKFAction::CausesChange(); }
     void GetActionName(TKRString& name) override { QMVisualEditName(GetCommand(), name); }
 
 private:
@@ -141,6 +148,7 @@ private:
     TKRCountedPtrArray<TKFLeafPart> fParts;
     TKRCountedPtr<TKFLeafPart> fTarget;
     bool fInto;
+    bool fRefused = false;
     std::vector<struct Record> fRecords;
 };
 

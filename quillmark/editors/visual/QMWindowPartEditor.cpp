@@ -214,10 +214,11 @@ void TQMWindowPartEditorInterface::LoadData(const void* bytes, uint32_t size)
             loaded.reset();
         root->SetShown(true, false);
 
+        // The frame holds the root with its margin inside the part that shows it: the title
+        // bar and the frame's borders come on top of the root's own size.
         TKRPoint rootSize;
         root->GetSize(rootSize);
-        SetSize(TKRPoint(rootSize.x + QMEditedRootMargin, rootSize.y + QMEditedRootMargin), true,
-                false);
+        SizeFrameToHold(TKRPoint(rootSize.x + QMEditedRootMargin, rootSize.y + QMEditedRootMargin));
 
         // A window root leaves the desktop's list and lives in the editor window. Whether
         // the desktop lists a windoid read from a record depends on its kind's history, so
@@ -257,6 +258,27 @@ void TQMWindowPartEditorInterface::LoadData(const void* bytes, uint32_t size)
         Close();
         KFShowAlert(TKRDynamicString(QMNotVisuallyEditableText));
     }
+}
+
+void TQMWindowPartEditorInterface::SizeFrameToHold(const TKRPoint& inner)
+{
+    TKFLeafPart* holder = GetContentPartRaw();
+    const auto measure = [&](TKRPoint& frame, TKRPoint& shown) {
+        GetSize(frame);
+        shown = frame;
+        if (holder)
+            holder->GetSize(shown);
+    };
+    TKRPoint frame, shown;
+    measure(frame, shown);
+    SetSize(TKRPoint(inner.x + frame.x - shown.x, inner.y + frame.y - shown.y), true, false);
+    // The frame's parts may not follow its size one for one: when the content moved but
+    // fell short, a second step takes up what the first left.
+    TKRPoint frameNow, shownNow;
+    measure(frameNow, shownNow);
+    if (!(shownNow == shown) && (shownNow.x < inner.x || shownNow.y < inner.y))
+        SetSize(TKRPoint(inner.x + frameNow.x - shownNow.x, inner.y + frameNow.y - shownNow.y),
+                true, false);
 }
 
 void* TQMWindowPartEditorInterface::GetData(uint32_t& size)

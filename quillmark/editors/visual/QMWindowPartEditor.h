@@ -259,6 +259,8 @@ private:
     // The root's size as its record's window bounds follow it: a window's content's
     // (the frame round it is the shown windoid's), else the root's own.
     TKRPoint RecordedRootSize() const;
+    // Sizes the frame so that the part showing the root is the given size.
+    void SizeFrameToHold(const TKRPoint& inner);
     void ClearSelection();
     void AddEntry(const QMSelectionEntry& entry);
 

@@ -68,8 +68,9 @@ void TQMWindowPartEditorInterface::CopySelectionParts(TKRCountedPtrArray<TKFLeaf
         QMClonePart(entry.part.Get(), clone);
         if (!clone)
             continue;
-        TKRRect bounds;
-        entry.part->GetBoundsInRoot(bounds);
+        // In the editor window's coordinates, which the root's are not once it stands apart.
+        TKRRect bounds = QMScreenBounds(entry.part.Get());
+        ScreenToLocalRect(bounds);
         clone->SetBounds(bounds, true, true);
         list.Append(clone.Get());
     }
@@ -138,13 +139,25 @@ void TQMWindowPartEditorInterface::AddNewPartOfKind(uint32_t index)
     PostAction(new QMAddPartsAction(this, target, parts, {}));
 }
 
+namespace {
+
+bool IsClipboardEdit(int32_t command)
+{
+    return command == QMCutCommand || command == QMCopyCommand || command == QMPasteCommand ||
+           command == QMClearCommand;
+}
+
+} // namespace
+
 bool TQMWindowPartEditorInterface::DoCommand(int32_t command)
 {
     if (command == QMTestModeCommand) {
         ToggleTestMode();
         return true;
     }
-    if (!fEditing)
+    // In test mode the clipboard edits are the live tree's; the editor's own commands,
+    // its options and windows answer in both modes, as their menu items say.
+    if (!fEditing && IsClipboardEdit(command))
         return TQMEditorWindow::DoCommand(command);
     if (command >= QMNewPartCommandBase && command < QMNewPartCommandBase + 1000) {
         AddNewPartOfKind(uint32_t(command - QMNewPartCommandBase));
@@ -236,8 +249,10 @@ void TQMWindowPartEditorInterface::DoUpdateCommands()
         QMShowRootCommand,      QMOpenDrawerCommand, QMOpenFontPaletteCommand,
         QMOpenHierarchyCommand,
     };
+    // In test mode the clipboard edits are left to the live tree, which enables its own.
     for (int32_t command : kEnabled)
-        KREnableCommand(command, true);
+        if (fEditing || !IsClipboardEdit(command))
+            KREnableCommand(command, true);
     // Commands of the support windows, which answer them themselves.
     for (int32_t command = 22014; command <= 22022; ++command)
         KREnableCommand(command, true);
@@ -300,7 +315,9 @@ uint8_t TQMWindowPartEditorInterface::HandleMessage(uint32_t code, TKFResponder*
         return 0;
     case QMHierarchyReparentMessage: {
         const auto* request = reinterpret_cast<const QMReparentRequest*>(data);
-        if (request && request->target && request->parts.GetCount() > 0)
+        // A refused place is not posted: it would clear the redo steps for nothing.
+        if (request &&
+            QMReparentPartsAction::Accepts(request->parts, request->target, request->into != 0))
             PostAction(new QMReparentPartsAction(this, request->parts, request->target,
                                                  request->into != 0));
         return 1;

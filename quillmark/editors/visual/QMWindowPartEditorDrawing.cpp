@@ -7,6 +7,7 @@
 #include "KRGlobals.h"
 #include "KRGraphicContext.h"
 #include "KRString.h"
+#include "editors/visual/QMPartDragDrop.h"
 #include "editors/visual/QMWindowPartEditor.h"
 #include "parts/KFNodePart.h"
 
@@ -246,14 +247,17 @@ void TQMWindowPartEditorInterface::SetMarquee(const TKRRect& marquee)
 
 void TQMWindowPartEditorInterface::SetDropHighlight(TKFLeafPart* part)
 {
+    // The border is invalidated in this window's coordinates, through the screen.
     TKRRect bounds;
     if (fDropHighlight) {
-        fDropHighlight->GetBoundsInRoot(bounds);
+        bounds = QMScreenBounds(fDropHighlight.Get());
+        ScreenToLocalRect(bounds);
         InvalidateBorder(bounds, 6, 6);
     }
     fDropHighlight = part;
     if (fDropHighlight) {
-        fDropHighlight->GetBoundsInRoot(bounds);
+        bounds = QMScreenBounds(fDropHighlight.Get());
+        ScreenToLocalRect(bounds);
         InvalidateBorder(bounds, 6, 6);
     }
 }

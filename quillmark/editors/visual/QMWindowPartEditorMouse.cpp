@@ -190,10 +190,12 @@ void TQMWindowPartEditorInterface::RefreshFontPalette()
     TQMFontPalette* palette = QMShownFontPalette();
     if (!palette)
         return;
+    // Without a selection the root's properties are the ones to see: the drawer opens
+    // for them when it is closed.
     if (TKFLeafPart* last = fSelection->Last())
         palette->SetFromTextStyle(last);
-    else if (TQMPartEditorWindow* drawer = g_QMPropertyDrawer.Get())
-        drawer->ShowPart(fEditedRoot.Get(), this);
+    else if (fEditedRoot)
+        QMShowPartInDrawer(fEditedRoot.Get(), this);
 }
 
 // ---- the mouse
@@ -265,8 +267,10 @@ void TQMWindowPartEditorInterface::HandleMouseDown(TKFFlagPair& result, const TK
     if (fRootWasDesktopWindow && (!clicked || clicked.Get() == content))
         clicked = root;
 
-    // The window's own coordinates are the tree's root coordinates.
-    const TKRPoint rootPoint = point;
+    // The handles are in the tree's root coordinates; the press point is this window's own,
+    // and the two differ as soon as the window stands away from the root's corner.
+    TKRPoint rootPoint = inRoot;
+    root->LocalToRootPoint(rootPoint);
     bool handled = false;
     if (clicked.Get() == root.Get() || (content && clicked.Get() == content)) {
         QMSelectionEntry* entry = fSelection->EntryOf(clicked.Get());
@@ -297,10 +301,13 @@ void TQMWindowPartEditorInterface::TrackClickedPart(TKFLeafPart* part, const TKR
     const TKRPoint slop(QMTrackingSlop, QMTrackingSlop);
     if (!KRWaitForMouseChange(&where, nullptr, 0, &slop))
         return;
+    // The trackers follow the mouse in this window's coordinates.
+    TKRPoint windowPoint = screenPoint;
+    ScreenToLocalPoint(windowPoint);
     if (handle != QMHandleNone)
-        StartResizeTracking(part, handle, rootPoint);
+        StartResizeTracking(part, handle, windowPoint);
     else if (part != fEditedRoot.Get())
-        StartSelectionDrag(part, rootPoint);
+        StartSelectionDrag(part, windowPoint);
 }
 
 int32_t TQMWindowPartEditorInterface::GetCursorAt(const TKRPoint& point, int32_t& cursorID)
@@ -317,13 +324,15 @@ int32_t TQMWindowPartEditorInterface::GetCursorAt(const TKRPoint& point, int32_t
         return TQMEditorWindow::GetCursorAt(point, cursorID);
     int32_t id = KRCursorArrow;
     bool found = false;
+    TKRPoint rootPoint = inRoot;
+    root->LocalToRootPoint(rootPoint);
     for (uint32_t i = fSelection->GetCount(); i-- > 0;) {
         const QMSelectionEntry& entry = (*fSelection)[i];
         TKRRect partBounds;
         entry.part->GetBoundsInRoot(partBounds);
-        if (!Holds(partBounds, point))
+        if (!Holds(partBounds, rootPoint))
             continue;
-        id = entry.HitHandle(point) != QMHandleNone ? QMHandleCursorID : QMPartCursorID;
+        id = entry.HitHandle(rootPoint) != QMHandleNone ? QMHandleCursorID : QMPartCursorID;
         found = true;
         break;
     }

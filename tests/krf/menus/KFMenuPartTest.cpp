@@ -21,8 +21,6 @@
 
 namespace {
 
-
-
 // An item part of a fixed size.
 class SizedItem : public TKFMenuItemPart {
 public:
@@ -373,8 +371,8 @@ TEST_F(MenuParts, TheOwnerHearsOfChoicesOfPlainItemsAndOfHidingOnlyWhileShown)
     // Without the notify flag: the choice is told, the hiding is not.
     TKFMenuPart* part = PopUp(menu, TKRPoint(100, 100), &owner, false);
     part->HighlightItemAt(1, false);
-    EXPECT_TRUE(part->ChooseItemAt(TKRPoint(ScreenRectOf(part->GetItem(1)).left + 2,
-                                            ScreenRectOf(part->GetItem(1)).top + 2)));
+    EXPECT_TRUE(part->ChooseItemAt(
+        TKRPoint(ScreenRectOf(part->GetItem(1)).left + 2, ScreenRectOf(part->GetItem(1)).top + 2)));
     EXPECT_TRUE(owner.notices.empty()) << "no 41 for an item with a submenu";
     part->HighlightItemAt(0, false);
     const TKRRect plain = ScreenRectOf(part->GetItem(0));
@@ -424,3 +422,33 @@ TEST_F(MenuParts, ABarIsAMaximizedFloatingWindoidAndAPullDownAMenuWindoid)
 }
 
 } // namespace
+
+// A title that changes while the menu's part exists (the Undo item renamed after an edit)
+// is measured again: the items are as wide as the new title with its shortcut, and a
+// title that stays the same lays nothing out.
+TEST_F(MenuParts, ANewTitleLaysTheOpenMenuOutAgain)
+{
+    TKRCountedPtr<TKFMenuBar> menu;
+    TKRCountedPtrOut<TKFMenuBar>(&menu).AdoptNew(new TKFMenuBar(false));
+    TKRCountedPtr<TKFMenu> undo = KFTestMenuItem("Undo\tCtrl+Z", 1101);
+    menu->AppendItem(undo.Get());
+    menu->AppendItem(KFTestMenuItem("Cut\tCtrl+X", 1103).Get());
+    TKFMenuPart* part = Open(menu.Get(), 8);
+    ASSERT_NE(part, nullptr);
+    ASSERT_EQ(part->CountItems(), 2u);
+    const int32_t before = Size(BoundsOf(part->GetItem(0))).x;
+    TKRPoint wanted;
+    part->GetItem(0)->GetPreferredSize(wanted);
+    ASSERT_EQ(before, wanted.x) << "measured when made";
+
+    undo->SetTitle(TKRDynamicString("Undo Part Change\tCtrl+Z"));
+    part->GetItem(0)->GetPreferredSize(wanted);
+    ASSERT_GT(wanted.x, before);
+    EXPECT_EQ(Size(BoundsOf(part->GetItem(0))).x, wanted.x);
+    EXPECT_EQ(Size(BoundsOf(part->GetItem(1))).x, wanted.x) << "the column is one width";
+    EXPECT_GE(Size(ClientOf(part)).x, wanted.x);
+
+    // Back to the short title: the menu narrows again.
+    undo->SetTitle(TKRDynamicString("Undo\tCtrl+Z"));
+    EXPECT_EQ(Size(BoundsOf(part->GetItem(0))).x, before);
+}

@@ -696,6 +696,32 @@ TEST_F(BinaryDisplayMouse, APressLeavesACaretAndADragSelectsBothEnds)
     EXPECT_EQ(Selection(), (Span{1, 10}));
 }
 
+// A click in a window that is not in front gives the display the keys: it becomes the
+// first responder, stays it when the window comes forward, shows its caret at once, and
+// two hexadecimal digits then insert their byte at the caret.
+TEST_F(BinaryDisplayMouse, AClickInAWindowBehindFocusesTheDisplayAndShowsTheCaret)
+{
+    Place(QMBinaryModeHex, 120, Bytes(10, 0));
+    window->SetActiveState(false);
+    KFSetFirstResponder(nullptr);
+    ASSERT_FALSE(part->IsFirstResponder());
+    ASSERT_TRUE(Click(At(2), {At(2)}));
+    EXPECT_TRUE(part->IsFirstResponder());
+    EXPECT_EQ(window->GetFirstResponderPart(), part->AsResponder()) << "kept by the window";
+    window->SetActiveState(true);
+    EXPECT_TRUE(part->IsFirstResponder()) << "still, with the window in front";
+    EXPECT_EQ(Selection(), (Span{2, 2}));
+    // The caret is drawn at once: the selection line at the margin and the caret.
+    context.ClearCalls();
+    part->DrawContent(&context, TKRRect(0, 0, 120, 200));
+    EXPECT_EQ(context.Count("DrawLine"), 2) << "the margin's line and the caret";
+    Type("41");
+    EXPECT_EQ(block.length, 11u);
+    EXPECT_EQ(block.bytes[2], 0x41);
+    EXPECT_EQ(block.bytes[3], 0x00);
+    EXPECT_EQ(Selection(), (Span{3, 3}));
+}
+
 TEST_F(BinaryDisplayMouse, APressOnTheLineNumbersChangesNothing)
 {
     Place(QMBinaryModeHex, 120, Bytes(10, 0));

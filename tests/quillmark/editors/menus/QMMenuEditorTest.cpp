@@ -415,6 +415,52 @@ TEST_F(MenuEditor, KeyBytesDecodeAndCodeBack)
     EXPECT_EQ(QMDecodeMenuKey(0x3F).character, 0x7F);
 }
 
+// A key the byte cannot hold is refused with an alert and the item keeps its key: never
+// a byte that reads back as another key ('1' was saved as Shift+Alt+Q).
+TEST_F(MenuEditor, AKeyTheByteCannotHoldIsRefusedAndTheOldKeyKept)
+{
+    const struct {
+        const char* typed;
+        bool shift, alt;
+        bool kept;
+        uint8_t byte;
+    } rows[] = {
+        {"1", false, false, false, 0x41},
+        {"1", true, true, false, 0x41},
+        {" ", false, false, false, 0x41},
+        {"@", true, true, false, 0x41}, // would be 0: no key
+        {"[", true, true, false, 0x41}, // would be 27: a submenu
+        {"B", false, false, true, 0x42},
+        {"z", false, true, true, uint8_t('z' + 128)},
+        {"~", true, false, true, uint8_t('~' + 64)},
+        {"", false, false, true, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string("'") + row.typed + "'");
+        EXPECT_EQ(QMMenuKeyFits(row.typed[0], row.shift, row.alt), row.kept);
+        const Bytes record = MenuBytes(true, 1, 0, 0xFFFFFFFF, "K", {Keyed("k", 0x41)});
+        QMEditor* editor = OpenMenu(kCMNU, record);
+        ASSERT_NE(editor, nullptr);
+        Select(editor, 0);
+        alerts.alerts.clear();
+        Part<TKFCheckboxPart>(editor, QMShiftBoxID)->SetChecked(row.shift, false);
+        Part<TKFCheckboxPart>(editor, QMAltBoxID)->SetChecked(row.alt, false);
+        Type(editor, QMItemKeyID, row.typed);
+        EXPECT_EQ(Menu(editor)->GetItem(0)->key, row.byte);
+        EXPECT_EQ(alerts.alerts.size(), row.kept ? 0u : 1u);
+        if (!row.kept) {
+            EXPECT_EQ(TextOf(editor, QMItemKeyID), "A") << "the field shows the key kept";
+            EXPECT_FALSE(Ticked(editor, QMShiftBoxID));
+            EXPECT_FALSE(Ticked(editor, QMAltBoxID));
+            EXPECT_EQ(editor->GetChangeCount(), 0u);
+        }
+        const Bytes saved = Data(editor);
+        EXPECT_EQ(saved, MenuBytes(true, 1, 0, 0xFFFFFFFF, "K", {Keyed("k", row.byte)}));
+        alerts.alerts.clear();
+        CloseDocument();
+    }
+}
+
 TEST_F(MenuEditor, TheNewRecordOpensUntitledEnabledWithoutItems)
 {
     const Bytes fresh{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0};

@@ -77,6 +77,25 @@ inline std::string VisualTestTree()
     return std::string(reinterpret_cast<const char*>(out.GetStart()), size_t(out.GetOffset()));
 }
 
+// The editor window as a person meets it: inside a desktop-sized tree, away from its
+// corner, so that the window's own coordinates are not the tree's root coordinates.
+const TKRPoint kDeskOffset(200, 150);
+
+inline void PlaceOnDesk(TKFLeafPart* window, TKRCountedPtr<TKFNodePart>& desk)
+{
+    TKFNodePart::Create(desk);
+    desk->SetBounds(TKRRect(0, 0, 1280, 1024), false, false);
+    desk->AddChild(window);
+    window->SetPosition(kDeskOffset, false, false);
+}
+
+inline void LeaveDesk(TKFLeafPart* window, TKRCountedPtr<TKFNodePart>& desk)
+{
+    if (desk && window && window->GetParentPtr() == static_cast<IKFPart*>(desk.Get()))
+        desk->RemoveChild(window);
+    desk = nullptr;
+}
+
 class VisualEditorFixture : public QMEditorRoundTrip {
 protected:
     void SetUp() override
@@ -88,6 +107,7 @@ protected:
         window->LoadData(tree.data(), uint32_t(tree.size()));
         ASSERT_NE(window->GetEditedRoot(), nullptr);
         root = static_cast<TKFNodePart*>(window->GetEditedRoot());
+        PlaceOnDesk(window.Get(), desk);
         // Shown, so that the parts' invalidations reach the window.
         window->SetShown(true, false);
         window->invalidated.clear();
@@ -96,11 +116,19 @@ protected:
     {
         if (window)
             window->Close();
+        LeaveDesk(window.Get(), desk);
         window = nullptr;
         QMEditorRoundTrip::TearDown();
     }
 
     TKFLeafPart* Part(int32_t id) { return root->FindPartByIDPtr(id, nullptr); }
+    // A point of the edited root in the tree's root coordinates (the desk's).
+    TKRPoint TreeRoot(const TKRPoint& inRoot)
+    {
+        TKRPoint p = inRoot;
+        root->LocalToRootPoint(p);
+        return p;
+    }
     TKRRect InRoot(int32_t id)
     {
         TKRRect r;
@@ -135,6 +163,7 @@ protected:
     }
 
     QMOwnPartKinds kinds;
+    TKRCountedPtr<TKFNodePart> desk;
     TKRCountedPtr<InvalidationWindow> window;
     TKFNodePart* root = nullptr;
 };

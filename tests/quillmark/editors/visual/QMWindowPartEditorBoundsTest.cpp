@@ -76,6 +76,49 @@ TEST_F(VisualBounds, TheTopLeftHandleGrowsThePartAndOneUndoTakesItBack)
     EXPECT_EQ(Bounds(Part(12)), "[40 30 130 60]");
 }
 
+// Through the mouse as a person drags: the press lands in the window's coordinates, the
+// window stands away from the tree's corner, and a handle must still be found as a handle.
+TEST_F(VisualBounds, ACornerHandleDraggedByTheMouseResizesAndKeepsTheOrigin)
+{
+    Select({12});
+    const struct {
+        int32_t handle;
+        TKRPoint press, release;
+        const char* bounds;
+    } rows[] = {
+        // The dragged corner follows the mouse: from (128, 58) by (+32, +22) puts the
+        // bottom-right corner 30 and 20 further.
+        {QMHandleBottomRight, {128, 58}, {160, 80}, "[50 40 160 80]"},
+        {QMHandleTopRight, {128, 42}, {158, 40}, "[50 40 158 60]"},
+        {QMHandleTopLeft, {51, 41}, {41, 31}, "[41 31 130 60]"},
+        {QMHandleBottomLeft, {52, 57}, {52, 77}, "[52 40 130 77]"},
+    };
+    for (const auto& row : rows) {
+        // The press: beyond the slop at once, so that tracking starts.
+        pump.input.buttonReads = pump.input.positionReads = 0;
+        pump.input.buttons.assign(1, true);
+        pump.input.positions = {Screen(TKRPoint(row.press.x + 3, row.press.y + 3))};
+        TKRPlatformEvent event;
+        event.clickCount = 1;
+        TKFFlagPair result;
+        window->DispatchMouseDown(result, InWindow(row.press), &event);
+        EXPECT_TRUE(result.IsHandled());
+        ASSERT_EQ(app->fDeferredActions.GetCount(), 1u) << row.bounds;
+        auto* tracker = dynamic_cast<QMResizeTracker*>(app->fDeferredActions[0]);
+        ASSERT_NE(tracker, nullptr) << row.bounds << ": the press moved the part instead";
+        app->fDeferredActions.RemoveElements(0, 1);
+        pump.input.buttonReads = pump.input.positionReads = 0;
+        pump.input.buttons.assign(1, true);
+        pump.input.positions = {Screen(row.release)};
+        tracker->Dispatch();
+        Perform();
+        EXPECT_EQ(Bounds(Part(12)), row.bounds);
+        EXPECT_EQ(window->GetUndoAction()->GetCommand(), QMResizePartsCommand);
+        Command(KFUndoCommand);
+        ASSERT_EQ(Bounds(Part(12)), "[50 40 130 60]");
+    }
+}
+
 TEST_F(VisualBounds, TwoSelectedPartsChangeAtTheSameCorner)
 {
     Select({11, 12});

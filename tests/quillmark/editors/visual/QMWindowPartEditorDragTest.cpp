@@ -313,6 +313,69 @@ TEST_F(VisualDrags, TheHierarchysDropMessagePlacesThePartsAfterTheTarget)
     EXPECT_EQ(Children(Part(13)), "14");
 }
 
+// A place the tree cannot take (a container after its own last child, as the hierarchy
+// offers it; into its own child; into a leaf) is refused before anything happens: no
+// step in the history, the waiting Redo kept, the resource not marked changed.
+TEST_F(VisualDrags, ARefusedPlaceRecordsNothingAndLeavesTheResourceUnchanged)
+{
+    const auto send = [&](TQMWindowPartEditorInterface* to, TKFLeafPart* part, TKFLeafPart* target,
+                          bool into) {
+        QMReparentRequest request;
+        request.parts.Append(part);
+        request.target = target;
+        request.into = into ? 1 : 0;
+        to->HandleMessage(QMHierarchyReparentMessage, hierarchy.Get(),
+                          reinterpret_cast<intptr_t>(&request));
+        Perform();
+    };
+    send(window.Get(), Part(kSmallPartID), Part(12), false);
+    ASSERT_EQ(Children(root), "11 12 small 13");
+    window->DoCommand(KFUndoCommand);
+    Perform();
+    ASSERT_EQ(window->CountHistory(), 1u);
+    TKFAction* redo = window->GetRedoAction();
+    ASSERT_NE(redo, nullptr);
+    const struct {
+        const char* name;
+        int32_t part, target;
+        bool into;
+    } rows[] = {
+        {"a container after its own last child", 13, 14, false},
+        {"a container into its own child", 13, 14, true},
+        {"a part into a leaf", 11, 12, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        send(window.Get(), Part(row.part), Part(row.target), row.into);
+        EXPECT_EQ(Children(root), "11 12 13 small");
+        EXPECT_EQ(Children(Part(13)), "14");
+        EXPECT_EQ(window->CountHistory(), 1u);
+        EXPECT_EQ(window->GetRedoAction(), redo) << "the Redo still waits";
+        EXPECT_EQ(window->GetUndoAction(), nullptr);
+    }
+
+    // In an editor of a resource: nothing to undo and nothing changed.
+    const std::string tree = VisualTestTree();
+    ResourceFileBuilder b;
+    b.Add(records::Code("Node"), 128, Bytes(tree.begin(), tree.end()));
+    ASSERT_NE(OpenFile(b), nullptr);
+    QMEditor* editor = OpenEditor(records::Code("Node"), 128);
+    ASSERT_NE(editor, nullptr);
+    auto* edited = EditorWindow<TQMWindowPartEditorInterface>(editor);
+    ASSERT_NE(edited, nullptr);
+    auto* editedRoot = static_cast<TKFNodePart*>(edited->GetEditedRoot());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        send(edited, editedRoot->FindPartByIDPtr(row.part, nullptr),
+             editedRoot->FindPartByIDPtr(row.target, nullptr), row.into);
+        EXPECT_EQ(edited->CountHistory(), 0u);
+        EXPECT_EQ(editor->GetChangeCount(), 0u);
+        EXPECT_EQ(Children(editedRoot), "11 12 13 small");
+    }
+    EXPECT_TRUE(CloseEditor(editor));
+    CloseDocument();
+}
+
 TEST_F(VisualDrags, PartsFromAnotherWindowsHierarchyAreClonedAndStayInTheirTree)
 {
     TKFNodePart* otherRoot = OpenOther();

@@ -10,6 +10,7 @@
 #include "editors/visual/QMVisualEditorPanels.h"
 #include "menus/KFMenu.h"
 #include "support/KFKnownCommandsBar.h"
+#include "windows/KFDesktopWindow.h"
 
 using namespace qmtest;
 
@@ -217,6 +218,72 @@ TEST_F(VisualEdits, TheStatusTable)
     EXPECT_EQ(Children(root), "11 12 13 small");
     window->DoCommand(QMTestModeCommand);
     EXPECT_TRUE(window->IsEditing());
+}
+
+// In test mode the items the status enables do what they say: the options, the windows,
+// Select All, Duplicate and the new parts are the editor's; only the clipboard edits are
+// left to the live tree, and the status then leaves them to it too.
+TEST_F(VisualEdits, InTestModeTheEnabledItemsStillAct)
+{
+    QMCreatePartKinds();
+    desktop->Get()->AddWindowToLayer(KFLayerDocument, window.Get());
+    window->SetName(TKRDynamicString("Wind 128"));
+    window->DoCommand(QMTestModeCommand);
+    ASSERT_FALSE(window->IsEditing());
+    StatusBar bar;
+    window->DoUpdateCommands();
+    for (int32_t command : std::initializer_list<int32_t>{
+             QMShowPartIDsCommand, QMOption22004Command, QMOption22005Command, QMShowFramesCommand})
+        EXPECT_EQ(bar.Of(command), 'u') << command;
+    for (int32_t command : std::initializer_list<int32_t>{
+             QMSelectAllPartsCommand, QMDuplicateCommand, QMOpenHierarchyCommand,
+             QMNewPartCommandBase, QMShowRootCommand})
+        EXPECT_EQ(bar.Of(command), 'e') << command;
+    for (int32_t command : std::initializer_list<int32_t>{QMCutCommand, QMCopyCommand,
+                                                          QMPasteCommand, QMClearCommand})
+        EXPECT_EQ(bar.Of(command), '?') << command << ": the live tree's";
+
+    // The four options toggle and show as checked.
+    for (int32_t command : std::initializer_list<int32_t>{
+             QMShowPartIDsCommand, QMOption22004Command, QMOption22005Command, QMShowFramesCommand})
+        EXPECT_TRUE(window->DoCommand(command)) << command;
+    EXPECT_TRUE(window->ShowsPartIDs());
+    EXPECT_TRUE(window->ShowsFrames());
+    window->DoUpdateCommands();
+    for (int32_t command : std::initializer_list<int32_t>{
+             QMShowPartIDsCommand, QMOption22004Command, QMOption22005Command, QMShowFramesCommand})
+        EXPECT_EQ(bar.Of(command), 'm') << command;
+
+    // Select All, then Duplicate of what it selected.
+    Command(QMSelectAllPartsCommand);
+    EXPECT_EQ(SelectedParts().size(), 4u);
+    Command(QMDuplicateCommand);
+    EXPECT_EQ(Children(root), "11 12 13 small 11 12 13 small");
+    Command(KFUndoCommand);
+    EXPECT_EQ(Children(root), "11 12 13 small");
+
+    // A new part of the first kind.
+    Command(QMNewPartCommandBase);
+    EXPECT_EQ(static_cast<TKFNodePart*>(root)->GetChildren().GetCount(), 5u);
+    Command(KFUndoCommand);
+
+    // The part hierarchy and the part palette.
+    Command(QMOpenHierarchyCommand);
+    EXPECT_NE(window->FindHierarchyWindow(), nullptr);
+    Command(QMTogglePaletteCommand);
+    EXPECT_NE(g_QMPartPalette.Get(), nullptr);
+
+    // The clipboard edits stay the live tree's.
+    Select({11});
+    Command(QMClearCommand);
+    EXPECT_EQ(Children(root), "11 12 13 small");
+    window->DoCommand(QMTestModeCommand);
+    EXPECT_TRUE(window->IsEditing());
+    if (TKFResponder* hierarchy = window->FindHierarchyWindow())
+        if (auto* shown = dynamic_cast<TKFBaseWindow*>(hierarchy))
+            shown->Close();
+    desktop->Get()->RemoveWindow(window.Get());
+    QMCloseVisualEditorPanels();
 }
 
 TEST_F(VisualEdits, TheFontPalettesStyleIsAnUndoableEditOfTheSelection)

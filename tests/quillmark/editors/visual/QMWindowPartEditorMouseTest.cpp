@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "KRCursor.h"
+#include "QMVisualEditorTestSupport.h"
 #include "controls/KFStaticTextPart.h"
 #include "controls/KFTextButtonPart.h"
 #include "editors/visual/QMVisualEditorPanels.h"
@@ -94,16 +95,25 @@ protected:
         window->LoadData(tree.data(), uint32_t(tree.size()));
         ASSERT_NE(window->GetEditedRoot(), nullptr);
         root = static_cast<TKFNodePart*>(window->GetEditedRoot());
+        PlaceOnDesk(window.Get(), desk);
     }
     void TearDown() override
     {
         if (window)
             window->Close();
+        LeaveDesk(window.Get(), desk);
         window = nullptr;
         QMEditorRoundTrip::TearDown();
     }
 
     TKFLeafPart* Part(int32_t id) { return root->FindPartByIDPtr(id, nullptr); }
+    // A point of the edited root in the tree's root coordinates (the desk's).
+    TKRPoint TreeRoot(const TKRPoint& inRoot)
+    {
+        TKRPoint p = inRoot;
+        root->LocalToRootPoint(p);
+        return p;
+    }
     // A point of the root in the window's and the screen's coordinates.
     TKRPoint Screen(const TKRPoint& inRoot)
     {
@@ -171,6 +181,7 @@ protected:
 
     // The creators make and delete part kinds: the test's own, before the fixture's.
     QMOwnPartKinds kinds;
+    TKRCountedPtr<TKFNodePart> desk;
     TKRCountedPtr<RecordingWindow> window;
     TKFNodePart* root = nullptr;
 };
@@ -264,7 +275,7 @@ TEST_F(VisualSelection, HandlesAreTheFourCornerSquares)
         {{90, 30}, QMHandleNone},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(entry->HitHandle(InWindow(row.at)), row.handle) << row.at.x << "," << row.at.y;
+        EXPECT_EQ(entry->HitHandle(TreeRoot(row.at)), row.handle) << row.at.x << "," << row.at.y;
 }
 
 TEST_F(VisualSelection, TheCursorFollowsTheSelectionAndItsHandles)
@@ -504,9 +515,18 @@ TEST_F(VisualSelection, TheFontPaletteTakesTheLastSelectedPartsStyle)
     ASSERT_FALSE(palette->styled.empty());
     EXPECT_EQ(palette->styled.back(), Part(11));
     // Without a selection the root goes to the drawer, which opens for it.
+    ASSERT_FALSE(drawer->IsShown());
     window->SetSelection(QMPartSelection());
     ASSERT_FALSE(drawer->shown.empty());
     EXPECT_EQ(drawer->shown.back(), root);
+    EXPECT_TRUE(drawer->IsShown()) << "opened, not only told";
+    // Closed again, a refresh of the palette alone opens it once more.
+    drawer->SetShown(false, false);
+    drawer->shown.clear();
+    window->RefreshFontPalette();
+    ASSERT_EQ(drawer->shown.size(), 1u);
+    EXPECT_EQ(drawer->shown.back(), root);
+    EXPECT_TRUE(drawer->IsShown());
     g_QMFontPalette = nullptr;
     g_QMPropertyDrawer = nullptr;
     palette->Close();

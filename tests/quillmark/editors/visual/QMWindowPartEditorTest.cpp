@@ -254,6 +254,51 @@ TEST_F(WindowPartEditor, EachPartResourceOpensAsALiveTreeAndWritesItsOwnBytes)
     }
 }
 
+// The edited window, dialog or node is seen whole: its bounds with the margin lie inside
+// the part of the editor window that shows it, below the editor's own title bar and
+// within its frame.
+TEST_F(WindowPartEditor, TheEditorsFrameHoldsTheWholeRoot)
+{
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(std::string(1, char(kind.type >> 24)));
+        ASSERT_NE(OpenFile(File(kind.type, kind.record())), nullptr);
+        QMEditor* editor = OpenEditor(kind.type, kID);
+        ASSERT_NE(editor, nullptr) << std::hex << lastError;
+        TQMWindowPartEditorInterface* window = Window(editor);
+        ASSERT_NE(window, nullptr);
+        TKFLeafPart* root = window->GetEditedRoot();
+        ASSERT_NE(root, nullptr);
+        TKFLeafPart* shower = window->GetContentPartRaw();
+        ASSERT_NE(shower, nullptr);
+        TKRPoint rootSize, shown, frame;
+        root->GetSize(rootSize);
+        shower->GetSize(shown);
+        window->GetSize(frame);
+        EXPECT_GE(shown.x, rootSize.x + 20);
+        EXPECT_GE(shown.y, rootSize.y + 20);
+        EXPECT_LT(shown.x, frame.x + 1);
+        // In the screen's coordinates: the root and its far margin inside the content, the
+        // content inside the frame.
+        TKRRect r, c, f;
+        root->GetLocalBounds(r);
+        root->LocalToScreenRect(r);
+        shower->GetLocalBounds(c);
+        shower->LocalToScreenRect(c);
+        window->GetLocalBounds(f);
+        window->LocalToScreenRect(f);
+        EXPECT_LE(c.left, r.left);
+        EXPECT_LE(c.top, r.top);
+        EXPECT_LE(r.right + 10, c.right) << "the right edge is not cut off";
+        EXPECT_LE(r.bottom + 10, c.bottom) << "the bottom edge is not cut off";
+        EXPECT_LE(f.left, c.left);
+        EXPECT_LE(f.top, c.top);
+        EXPECT_LE(c.right, f.right);
+        EXPECT_LE(c.bottom, f.bottom);
+        EXPECT_TRUE(CloseEditor(editor));
+        CloseDocument();
+    }
+}
+
 // The drawer opens with the first editor window and shows the edited root of the window
 // opened last; closing that window empties it.
 TEST_F(WindowPartEditor, AnEditorWindowOpensThePropertyDrawerShowingItsRoot)
