@@ -82,7 +82,8 @@ TEST(ResourceFileReader, SavedWithOnlyNamesEveryDifference)
     EXPECT_TRUE(SavedWithOnly(original, ReadResourceFile(changed.Build()), {}));
 
     ResourceFileBuilder other;
-    for (const TestResource& r : GoldenSeveralTypes().Resources())
+    const ResourceFileBuilder golden = GoldenSeveralTypes();
+    for (const TestResource& r : golden.Resources())
         if (r.type == FourCC("TEXT") && r.id == 1000)
             other.Add(r.type, r.id, {'b', 'y', 'e'}, r.attributes);
         else if (r.hasName)

@@ -1,8 +1,11 @@
 // Saving documents: Save As of an untitled document (type and creator of the new file),
-// a cancelled one, one onto the document's own file; a save failing at every write,
+// a cancelled one, one onto the document's own file, and Save As of a modified and an
+// unmodified document leaving the original byte for byte; a save failing at every write,
 // flush and replacement leaving the file byte for byte and the document modified; a
+// write refused by another program's handle keeping all the work for the next save; a
 // save that stopped halfway never reaching the file when the document closes without
-// saving; and Save in an editor's window saving the whole file.
+// saving; and Save in an editor's window saving the whole file. Saved files are compared
+// whole through the tests' own reader of the format.
 #include <gtest/gtest.h>
 
 #include <windows.h>

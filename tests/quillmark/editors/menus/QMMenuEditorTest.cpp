@@ -1,9 +1,9 @@
 // The menu editors through their document: a 'CMNU' laid out from the record's table
-// opens with its fields and saves back byte for byte (pads, enable flags, key bytes,
-// submenus, the blank of an empty text), malformed records are refused, the item
-// controls add, delete, move and change items as counted changes without undo, the
-// rows are drawn where their table puts them, and a 'MENU' record (no pads, no
-// commands) goes round the trip through its own editor.
+// opens with its fields and saves back byte for byte (pads, enable flags, the flags after the items
+// as read, key bytes, submenus, the blank of an empty text), malformed records are refused, the
+// item controls add, delete, move and change items as counted changes without undo, the rows are
+// drawn where their table puts them, and a 'MENU' record (no pads, no commands) goes round the trip
+// through its own editor.
 #include <gtest/gtest.h>
 
 #include <algorithm>
