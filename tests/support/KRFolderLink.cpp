@@ -33,19 +33,20 @@ std::string HostPath(const std::string& path)
     return out;
 }
 
-// A host program run to its end (Wine starts the host's programs as it starts its own).
-bool RunHostTool(std::string command)
+// A host program run to its end (Wine starts the host's programs as it starts its own);
+// what failed, or empty.
+std::string RunHostTool(std::string command)
 {
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
     if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &process))
-        return false;
+        return "the host tool did not start (" + std::to_string(GetLastError()) + ")";
     const bool ended = WaitForSingleObject(process.hProcess, kHostToolTimeout) == WAIT_OBJECT_0;
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    return ended;
+    return ended ? std::string() : "the host tool did not end";
 }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
@@ -62,9 +63,15 @@ KRFolderLink::KRFolderLink(const std::string& link, const std::string& target) :
         return;
     }
     const std::string hostLink = HostPath(link), hostTarget = HostPath(target);
-    if (!hostLink.empty() && !hostTarget.empty())
-        RunHostTool("/bin/ln -s " + Quoted(hostTarget) + " " + Quoted(hostLink));
+    if (hostLink.empty() || hostTarget.empty()) {
+        fWhy = "no folder link call and no host system";
+        return;
+    }
+    fWhy = RunHostTool("/bin/ln -s " + Quoted(hostTarget) + " " + Quoted(hostLink));
     fMade = IsFolderLink(link);
+    if (!fMade && fWhy.empty())
+        fWhy = "the host's link is not listed as a folder link (" +
+               std::to_string(GetFileAttributesA(link.c_str())) + ")";
 }
 
 KRFolderLink::~KRFolderLink()

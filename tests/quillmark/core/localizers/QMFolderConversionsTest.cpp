@@ -268,7 +268,8 @@ TEST_F(FolderConversions, TheFolderToolsNeverLeaveTheTreeThroughAFolderLinkOrASh
     EXPECT_EQ(At("s.scn"), demo);
     EXPECT_TRUE(alerts.alerts.empty());
     if (!topLink.Made() || !innerLink.Made())
-        GTEST_SKIP() << "no folder links on this system: only the shortcuts were tried";
+        GTEST_SKIP() << "no folder links on this system (" << topLink.Why() << innerLink.Why()
+                     << "): only the shortcuts were tried";
 }
 
 TEST_F(FolderConversions, AFailedWriteIsNamedAndLeavesTheFileAsItWas)
