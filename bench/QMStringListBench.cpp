@@ -14,6 +14,7 @@
 #include "KRFile.h"
 #include "KRPlatform.h"
 #include "KRResourceFile.h"
+#include "KRThreadLocal.h"
 #include "core/KFOwner.h"
 #include "core/KFResponder.h"
 #include "core/QMApplication.h"
@@ -68,6 +69,8 @@ double TimeLoad(const std::vector<uint8_t>& record, uint32_t count)
 int main()
 {
     KRInitPlatform();
+    // The resource files' chain is kept per thread.
+    KRInitMultiprocessing(false);
     KRStartResourceFiles();
     // The editor's application with its own data, as the program has them.
     TKRCountedPtr<TKFApplication> app;
@@ -88,12 +91,6 @@ int main()
     KFScopedMonitors monitors({TKRRect(0, 0, 1024, 768)});
     KFStandInDesktop desktop(TKRRect(0, 0, 1024, 768));
     QMMakePreferences();
-    {
-        TKRCountedPtr<TKFLeafPart> part;
-        QMLoadProgramPart(TKRDynamicString(TQMStringWindow::kClassName), 0x57696E64, QMStringWindowID, part);
-        std::printf("probe: %s\n", part ? part->GetClassName() : "null");
-        if (part) part->AsPart()->Close();
-    }
     const std::vector<uint8_t> small = Record(kSmall), large = Record(kLarge);
     std::vector<double> smalls, larges;
     try {
