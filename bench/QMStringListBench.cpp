@@ -14,8 +14,14 @@
 #include "KRFile.h"
 #include "KRPlatform.h"
 #include "KRResourceFile.h"
+#include "KRThreadLocal.h"
+#include "core/KFOwner.h"
+#include "core/KFResponder.h"
+#include "core/QMApplication.h"
 #include "core/QMClassRegistrations.h"
+#include "core/QMPreferences.h"
 #include "editors/strings/QMStringEditor.h"
+#include "support/KFTestDesktop.h"
 #include "windows/KFBaseWindow.h"
 
 namespace {
@@ -63,16 +69,28 @@ double TimeLoad(const std::vector<uint8_t>& record, uint32_t count)
 int main()
 {
     KRInitPlatform();
+    // The resource files' chain is kept per thread.
+    KRInitMultiprocessing(false);
     KRStartResourceFiles();
+    // The editor's application with its own data, as the program has them.
+    TKRCountedPtr<TKFApplication> app;
+    QMCreateApplication(&app);
+    KFSetRootResponder(app);
+    KFSetFirstResponder(app);
+    KFSetCurrentOwner(app);
     TKRCountedPtr<IKRFile> file;
     KRNewFile(&file);
     file->SetFullPathName(QM_DATA_FILE, false);
-    TKRResourceFile data(file, false, false);
-    if (data.GetOpenError() != KRNoErr) {
+    TKRResourceFile* data = new TKRResourceFile(file, false, false);
+    if (data->GetOpenError() != KRNoErr) {
         std::printf("the program's data did not open\n");
         return 1;
     }
-    KRSetCurrentResourceFile(&data);
+    app->SetResourceFiles(data);
+    // Windows open on a desktop: a stand-in one, nothing on the screen.
+    KFScopedMonitors monitors({TKRRect(0, 0, 1024, 768)});
+    KFStandInDesktop desktop(TKRRect(0, 0, 1024, 768));
+    QMMakePreferences();
     const std::vector<uint8_t> small = Record(kSmall), large = Record(kLarge);
     std::vector<double> smalls, larges;
     try {
@@ -81,7 +99,8 @@ int main()
             larges.push_back(TimeLoad(large, kLarge));
         }
     } catch (const TKRException& e) {
-        std::printf("a load raised 0x%08lX\n", static_cast<unsigned long>(e.GetCode()));
+        std::printf("a load raised 0x%08lX (%s, %ld)\n", static_cast<unsigned long>(e.GetCode()),
+                    e.GetSourceFile() ? e.GetSourceFile() : "", static_cast<long>(e.GetLine()));
         return 1;
     }
     for (double t : smalls)
@@ -91,6 +110,10 @@ int main()
         if (t < 0)
             return std::printf("a list of %u did not load whole\n", kLarge), 1;
     KFClearWindowList();
+    KFSetRootResponder(nullptr);
+    KFSetFirstResponder(nullptr);
+    KFSetCurrentOwner(nullptr);
+    app->Close();
     const double s = Median(smalls), l = Median(larges);
     std::printf("the string-list window loading a 'STR#', one string in ten of two lines\n");
     std::printf("%u strings: %.1f ms (%.1f us a row)\n", kSmall, s * 1000.0, s * 1e6 / kSmall);

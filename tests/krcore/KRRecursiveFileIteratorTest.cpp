@@ -178,7 +178,7 @@ TEST(RecursiveFileIterator, FolderLinksAndShortcutsAreFollowedOnlyWhenAsked)
     TLinkedTree linked;
     ASSERT_TRUE(linked.made);
     if (!linked.topLink.Made() || !linked.innerLink.Made())
-        GTEST_SKIP() << "no folder links on this system";
+        GTEST_SKIP() << "no folder links on this system: " << linked.topLink.Why();
     ASSERT_TRUE(
         KRWriteShortcut(linked.tree / "sub\\to-file.lnk", linked.outside / "precious.txt", false));
     // Not asked: the shortcut is a file of the tree, no link is entered, at any depth.
@@ -193,7 +193,7 @@ TEST(RecursiveFileIterator, FolderLinksAreEnteredWhenAskedAtEveryDepth)
     TLinkedTree linked;
     ASSERT_TRUE(linked.made);
     if (!linked.topLink.Made() || !linked.innerLink.Made())
-        GTEST_SKIP() << "no folder links on this system";
+        GTEST_SKIP() << "no folder links on this system: " << linked.topLink.Why();
     TRecorder following(linked.tree.Path(), true, true);
     following.Run();
     EXPECT_EQ(following.Sorted(),

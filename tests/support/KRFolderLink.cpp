@@ -8,6 +8,7 @@ namespace {
 
 constexpr DWORD kFolderLinkFlag = 1;
 constexpr DWORD kHostToolTimeout = 60000;
+constexpr DWORD kPollStep = 50;
 
 bool IsFolderLink(const std::string& path)
 {
@@ -33,19 +34,26 @@ std::string HostPath(const std::string& path)
     return out;
 }
 
-// A host program run to its end (Wine starts the host's programs as it starts its own).
-bool RunHostTool(std::string command)
+// A host program started (Wine starts the host's programs as it starts its own) and
+// waited for until done() says its work is there: the handle of a host process does
+// not always signal its end under Wine. What failed, or empty.
+template <class Done> std::string RunHostTool(std::string command, Done done)
 {
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
     if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &process))
-        return false;
-    const bool ended = WaitForSingleObject(process.hProcess, kHostToolTimeout) == WAIT_OBJECT_0;
+        return "the host tool did not start (" + std::to_string(GetLastError()) + ")";
     CloseHandle(process.hThread);
+    const DWORD start = GetTickCount();
+    bool finished = done();
+    while (!finished && GetTickCount() - start < kHostToolTimeout) {
+        WaitForSingleObject(process.hProcess, kPollStep);
+        finished = done();
+    }
     CloseHandle(process.hProcess);
-    return ended;
+    return finished ? std::string() : "the host tool's work did not appear";
 }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
@@ -62,9 +70,16 @@ KRFolderLink::KRFolderLink(const std::string& link, const std::string& target) :
         return;
     }
     const std::string hostLink = HostPath(link), hostTarget = HostPath(target);
-    if (!hostLink.empty() && !hostTarget.empty())
-        RunHostTool("/bin/ln -s " + Quoted(hostTarget) + " " + Quoted(hostLink));
+    if (hostLink.empty() || hostTarget.empty()) {
+        fWhy = "no folder link call and no host system";
+        return;
+    }
+    fWhy = RunHostTool("/bin/ln -s " + Quoted(hostTarget) + " " + Quoted(hostLink),
+                       [&] { return IsFolderLink(link); });
     fMade = IsFolderLink(link);
+    if (!fMade && fWhy.empty())
+        fWhy = "the host's link is not listed as a folder link (" +
+               std::to_string(GetFileAttributesA(link.c_str())) + ")";
 }
 
 KRFolderLink::~KRFolderLink()
@@ -76,5 +91,6 @@ KRFolderLink::~KRFolderLink()
         return;
     const std::string hostLink = HostPath(fLink);
     if (!hostLink.empty())
-        RunHostTool("/bin/rm " + Quoted(hostLink));
+        RunHostTool("/bin/rm " + Quoted(hostLink),
+                    [&] { return GetFileAttributesA(fLink.c_str()) == INVALID_FILE_ATTRIBUTES; });
 }

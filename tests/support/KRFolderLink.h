@@ -16,8 +16,11 @@ public:
 
     // Made, and listed as a folder that is a reparse point.
     bool Made() const { return fMade; }
+    // What went wrong when it was not made.
+    const std::string& Why() const { return fWhy; }
 
 private:
     std::string fLink;
+    std::string fWhy;
     bool fMade = false;
 };

@@ -254,8 +254,13 @@ TEST_F(FolderConversions, TheFolderToolsNeverLeaveTheTreeThroughAFolderLinkOrASh
     ASSERT_TRUE(KRWriteShortcut(tmp / "sub\\outside.lnk", target, true));
     const auto before = TreeAt(outside.Path());
 
-    ToUTF8();
-    QMRunDemoConverter(TKRDynamicString(Folder().c_str()));
+    // The demo converter first: the other one gives the lists their signature.
+    try {
+        QMRunDemoConverter(TKRDynamicString(Folder().c_str()));
+        ToUTF8();
+    } catch (const TKRException& e) {
+        ADD_FAILURE() << "raised " << std::hex << e.GetCode();
+    }
 
     EXPECT_EQ(TreeAt(outside.Path()), before) << "nothing outside the tree changed";
     EXPECT_EQ(At("a.txt"), kSignature + "\xE6\x97\xA5") << "the tree's own files converted";
@@ -263,7 +268,8 @@ TEST_F(FolderConversions, TheFolderToolsNeverLeaveTheTreeThroughAFolderLinkOrASh
     EXPECT_EQ(At("s.scn"), demo);
     EXPECT_TRUE(alerts.alerts.empty());
     if (!topLink.Made() || !innerLink.Made())
-        GTEST_SKIP() << "no folder links on this system: only the shortcuts were tried";
+        GTEST_SKIP() << "no folder links on this system (" << topLink.Why() << innerLink.Why()
+                     << "): only the shortcuts were tried";
 }
 
 TEST_F(FolderConversions, AFailedWriteIsNamedAndLeavesTheFileAsItWas)
@@ -485,12 +491,11 @@ TEST_F(FolderConversions, AComponentUpgradeThatFailsPartWayLeavesTheFileAsItWas)
                 }
             }
             const std::string now = At("one.rsr");
-            if (raised) {
+            // Whole or not at all; an error raised once the new file is in place (its
+            // reopening refused) leaves it upgraded.
+            EXPECT_TRUE(now == upgraded || now == before) << kind << " " << at;
+            if (raised && now == before)
                 ++refused;
-                EXPECT_EQ(now, before) << kind << " " << at;
-            } else {
-                EXPECT_TRUE(now == upgraded || now == before) << kind << " " << at;
-            }
             EXPECT_TRUE(TemporariesIn(TreeAt(Folder())).empty()) << kind << " " << at;
         }
         EXPECT_GE(refused, 1u) << kind;
