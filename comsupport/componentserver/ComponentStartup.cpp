@@ -44,7 +44,7 @@ public:
         KRSetPreferencesSettingsMaker(KRMakeComponentSettings);
     }
 
-    void RegisterApplicationFile(TKFApplication& application, TKRResourceFile* file) override
+    void RegisterApplicationFile(TKFApplication&, TKRResourceFile* file) override
     {
         TComponentServer* server = KRGetComponentServer();
         if (server && file)

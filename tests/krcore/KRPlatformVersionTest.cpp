@@ -18,8 +18,9 @@ TEST(PlatformVersion, TheFourFlagsAreTheSystemsVersion)
     KRRecordPlatformVersion();
     for (uint32_t flag = 0; flag < KRPlatformFlagCount; ++flag) {
         EXPECT_EQ(KRGetPlatformVersionFlag(flag), expected[flag]) << "flag " << flag;
-        if (flag > 0 && KRGetPlatformVersionFlag(flag))
+        if (flag > 0 && KRGetPlatformVersionFlag(flag)) {
             EXPECT_TRUE(KRGetPlatformVersionFlag(flag - 1)) << "flag " << flag;
+        }
     }
     EXPECT_EQ(KRGetPlatformVersionFlag(KRPlatformFlagNTFamily), KRIsWindowsNT());
     EXPECT_FALSE(KRGetPlatformVersionFlag(KRPlatformFlagCount)) << "past the last";

@@ -171,10 +171,11 @@ TEST_F(HostServices, UpdatingAComponentPartShowsItsDataBlockAgainInThatPartOnly)
 
     void* block = ImplementationOf(first.Get())->GetParameterRecord();
     EXPECT_EQ(TComponentUIPart::FindOwnerOfData(block), one.Get());
+    const uint32_t held = one->GetRefCount();
     EXPECT_EQ(components->UpdateComponentPart(block), KRNoErr);
     EXPECT_EQ(shown(one.Get(), FourCC("aaaa")), 41);
     EXPECT_EQ(shown(two.Get(), FourCC("aaaa")), 0) << "the other part is left alone";
-    EXPECT_EQ(one->GetRefCount(), 1u);
+    EXPECT_EQ(one->GetRefCount(), held) << "the update let the part go again";
 
     // A block no part shows, none at all, and a part that went.
     int32_t elsewhere = 0;

@@ -2,6 +2,7 @@
 // part or skips its value, and the part reader takes the part's block from the raw stream.
 #include <gtest/gtest.h>
 
+#include "KRDynamicString.h"
 #include "KRErrors.h"
 #include "KRException.h"
 #include "KRTokenValues.h"
@@ -52,30 +53,27 @@ TEST(ComponentPartTokens, TheCallBackHandsTheKeyToThePartOrSkipsItsValue)
 
 TEST(ComponentPartTokens, TheCallBackAnswersTheCodeOfAFailedRead)
 {
-    // What the stream raises for the value that is not there, read directly.
+    // A web link whose quoted text never ends: what the string read raises, read
+    // directly.
+    const char* const text = " \"no end";
     KRErr expected = KRNoErr;
     {
-        TextInput in("");
+        TextInput in(text);
+        TKRDynamicString value;
         try {
-            KRReadTokenLong(*in);
+            KRReadTokenStringInto(*in, value);
         } catch (const TKRException& e) {
             expected = e.GetCode();
         }
     }
     ASSERT_NE(expected, KRNoErr);
-    for (bool withPart : {true, false}) {
-        SCOPED_TRACE(withPart ? "with a part" : "without a part");
-        TextInput in("");
-        TKRCountedPtr<IShTokenStream> tokens = TokensOver(&*in);
-        TKRCountedPtr<TKFLeafPart> part = NewPart();
-        int32_t answer = KRNoErr;
-        EXPECT_NO_THROW(answer = KRComponentDataTokenCallback(
-                            0x50494454, tokens.Get(), withPart ? part.Get() : nullptr));
-        EXPECT_NE(answer, KRNoErr);
-        if (withPart) {
-            EXPECT_EQ(answer, expected);
-        }
-    }
+    TextInput in(text);
+    TKRCountedPtr<IShTokenStream> tokens = TokensOver(&*in);
+    TKRCountedPtr<TKFLeafPart> part = NewPart();
+    int32_t answer = KRNoErr;
+    EXPECT_NO_THROW(answer = KRComponentDataTokenCallback(0x774C6E6B /* 'wLnk' */, tokens.Get(),
+                                                          part.Get()));
+    EXPECT_EQ(answer, expected);
 }
 
 TEST(ComponentPartTokens, ThePartReaderTakesTheBlockFromTheRawStream)

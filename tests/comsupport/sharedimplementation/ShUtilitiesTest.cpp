@@ -130,8 +130,9 @@ TEST(ShUtilitiesPlaces, ThePlatformFlagsAreThePlatformLayersVersionFlags)
                            host->GetPlatformFlag3(), host->GetPlatformFlag4()};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(flags[i], expected[i]) << "flag " << i + 1;
-        if (i > 0 && flags[i])
+        if (i > 0 && flags[i]) {
             EXPECT_TRUE(flags[i - 1]) << "flag " << i + 1 << " without the one before";
+        }
     }
     EXPECT_EQ(flags[0], KRIsWindowsNT());
     EXPECT_FALSE(KRGetPlatformVersionFlag(KRPlatformFlagCount));
