@@ -201,7 +201,159 @@ def group_windows():
         check(p.quit(), "Control-Q ends the program")
 
 
-GROUPS = {"menus": group_menus, "windows": group_windows}
+def shown_rows(s, rect):
+    """The rows a list shows: the bands of its text lines against its ground."""
+    return bands(s.ink_rows(rect), rect[1], gap=3)
+
+
+def in_window(win, r, bottom_margin=None):
+    """A part's rectangle from the program's data placed in the window as it shows;
+    parts bound to the window's bottom keep their margin to it."""
+    x0, y0, x1, y1 = r
+    if bottom_margin is not None:
+        y1 = size(win)[1] - bottom_margin
+    return (win[0] + x0, win[1] + y0, win[0] + x1, win[1] + y1)
+
+
+def bar_beside(window_block, scroll):
+    """The scroll bar the program's data puts after a scroll part."""
+    tree = data.parts(window_block)
+    at = next(i for i, q in enumerate(tree) if q.rect == scroll.rect and q.cls == scroll.cls)
+    bar = next((q for q in tree[at + 1:] if q.cls == "TKFScrollbarPart"), None)
+    check(bar is not None, "the program's data gives the scroll part %s a scroll bar" % (scroll.rect,))
+    return bar
+
+
+def thumb_drag(p, column, track, top_state, bottom_state, label):
+    """Drags a scroll bar's thumb from where it shows at the top of its list to past
+    the track's end: the thumb is where the bar's column differs between the list
+    scrolled to its top and to its end."""
+    x = column
+    changed = [top_state.pixel(x, y) != bottom_state.pixel(x, y) for y in range(track[0], track[1])]
+    # The thumb's two places; a pressed arrow's few lines are no thumb.
+    runs = [r for r in bands(changed, track[0], gap=4) if r[1] - r[0] >= 10]
+    if not runs:
+        print("  column %d track %s" % (x, track))
+        print("  column at the top: %s" % [(y, top_state.pixel(x, y)) for y in range(track[0], track[1], 20)])
+        print("  column at the end: %s" % [(y, bottom_state.pixel(x, y)) for y in range(track[0], track[1], 20)])
+    check(len(runs) >= 1, "the scroll bar's thumb moves when the list scrolls (%s)" % label)
+    thumb = runs[0]
+    grab = (x, (thumb[0] + min(thumb[1], thumb[0] + 40)) // 2)
+    print("  the %s thumb at %s, taken at %s" % (label, thumb, grab))
+    p.drag(grab, (x, track[1] + 30), steps=20, pause=0.12, hold=0.5)
+    return p.settle()
+
+
+def group_long():
+    """The window of a file of 109 types fits the screen; its last type is reached by
+    the wheel and by the scroll bar's thumb, and so is the string editor's 14th string."""
+    path = long_file()
+    with Person("long") as p:
+        p.start(path)
+        s0 = p.shot("start")
+        frame = p.frame_rect()
+        body = body_colour(s0, frame)
+        docs = windoids(s0, body)
+        check(len(docs) == 1, "one document window shows (%s)" % docs)
+        doc = docs[0]
+        on_screen(doc, "the window of 109 types")
+        check(inside(doc, frame), "the window of 109 types %s fits the desktop %s" % (doc, frame))
+        wind = data.resource("Wind", 131)
+        types_frame = data.part(wind, pid=4)
+        res_frame = data.part(wind, pid=5)
+        cell = int(data.part(wind, pid=3).body.field("CelH"))
+        margin = 300 - types_frame.rect[3]  # the frames keep their margin to the bottom
+        types = in_window(doc, types_frame.rect, margin)
+        resources = in_window(doc, res_frame.rect, margin)
+        rows_of = (resources[0] + 2, resources[1], resources[2] - 2, resources[3])
+        last_row = (types[0] + 30, types[3] - cell // 2)
+        types_bar = in_window(doc, bar_beside(wind, types_frame).rect, margin)
+        bar = (types_bar[0] + types_bar[2]) // 2
+        # The bottom row shown at the start is not the last type: one resource.
+        p.click(*last_row)
+        s = p.settle()
+        check(len(shown_rows(s, rows_of)) == 1, "the bottom row at the start lists one resource (%d)"
+              % len(shown_rows(s, rows_of)))
+        p.wheel(types[0] + 60, (types[1] + types[3]) // 2, 45)
+        p.settle()
+        bottom_state = p.shot("wheeled-to-end")
+        check(not bottom_state.same(s, types), "the wheel scrolled the type list")
+        p.click(*last_row)
+        s = p.settle()
+        p.shot("last-type-by-wheel")
+        n = len(shown_rows(s, rows_of))
+        check(n == 5, "the last type, reached by the wheel, lists its five resources (%d rows)" % n)
+        p.wheel(types[0] + 60, (types[1] + types[3]) // 2, 45, down=False)
+        p.settle()
+        p.click(*last_row)
+        p.settle()
+        top_state = p.shot("wheeled-back")
+        check(len(shown_rows(top_state, rows_of)) == 1, "the wheel turned back brings the first types back")
+        # The thumb, where the scroll bar's column differs between the two ends.
+        s = thumb_drag(p, bar, (types_bar[1] + 18, types_bar[3] - 18), top_state, bottom_state, "types")
+        p.shot("thumb-dragged")
+        p.click(*last_row)
+        s = p.settle()
+        p.shot("last-type-by-thumb")
+        n = len(shown_rows(s, rows_of))
+        check(n == 5, "the last type, reached by the thumb, lists its five resources (%d rows)" % n)
+
+        # The string editor on 'STR#' 128: the first type, its one resource.
+        p.wheel(types[0] + 60, (types[1] + types[3]) // 2, 45, down=False)
+        p.settle()
+        p.click(types[0] + 30, types[1] + cell // 2)
+        before = p.settle()
+        p.double_click(rows_of[0] + 60, rows_of[1] + cell // 2)
+        s = p.wait_change(before, timeout=60)
+        check(s is not None, "the double click on 'STR#' 128 changed the screen")
+        s = p.settle(quiet=1.5)
+        p.shot("string-editor")
+        editor = the_new_windoid(s, body, [doc])
+        on_screen(editor, "the string editor")
+        strings_wind = data.resource("Wind", 12013)
+        scroll = next(q for q in data.parts(strings_wind) if q.cls == "TKFScrollPart")
+        emargin = int(data.part(strings_wind).rect[3]) - scroll.rect[3]
+        strings = in_window(editor, scroll.rect, emargin)
+        text = (strings[0] + 4, strings[1], strings[2] - 4, strings[3])
+        strings_bar = in_window(editor, bar_beside(strings_wind, scroll).rect, emargin)
+
+        def longest(shot):
+            return max([longest_line(shot, text, b) for b in shown_rows(shot, text)] or [0])
+
+        start_longest = longest(s)
+        p.wheel((strings[0] + strings[2]) // 2, (strings[1] + strings[3]) // 2, 20)
+        p.settle()
+        end_state = p.shot("strings-wheeled")
+        check(not end_state.same(s, strings), "the wheel scrolled the string list")
+        check(longest(end_state) > 3 * max(start_longest, 1),
+              "the 14th string, reached by the wheel, shows its long text (%d against %d)"
+              % (longest(end_state), start_longest))
+        p.wheel((strings[0] + strings[2]) // 2, (strings[1] + strings[3]) // 2, 20, down=False)
+        p.settle()
+        top = p.shot("strings-wheeled-back")
+        check(longest(top) < 2 * max(start_longest, 1), "the wheel turned back brings the first strings back")
+        s = thumb_drag(p, (strings_bar[0] + strings_bar[2]) // 2, (strings_bar[1] + 18, strings_bar[3] - 18),
+                       top, end_state, "strings")
+        p.shot("strings-thumb-dragged")
+        check(longest(s) > 3 * max(start_longest, 1),
+              "the 14th string, reached by the thumb, shows its long text (%d against %d)"
+              % (longest(s), start_longest))
+        check(p.quit(), "Control-Q ends the program")
+
+
+def longest_line(s, rect, band):
+    """The width of a text band's ink, its field's frame lines left out."""
+    counts = s.colours((rect[0], band[0], rect[2], band[1]))
+    ground = max(counts, key=counts.get)
+    widest = 0
+    for y in range(band[0], band[1]):
+        ext = s.ink_extent((rect[0], y, rect[2], y + 1), ground)
+        if ext and ext[1] - ext[0] < (rect[2] - rect[0]) * 0.9:
+            widest = max(widest, ext[1] - ext[0])
+    return widest
+
+
+GROUPS = {"menus": group_menus, "windows": group_windows, "long": group_long}
 
 if __name__ == "__main__":
     sys.exit(run_groups(GROUPS, sys.argv[1:]))
