@@ -15,6 +15,7 @@
 #include "core/QMDocument.h"
 #include "core/QMEditor.h"
 #include "lists/KFListPart.h"
+#include "lists/KFScrollbarPart.h"
 #include "menus/KFMenuAction.h"
 #include "parts/KFImagePart.h"
 #include "windows/KFAlert.h"
@@ -199,6 +200,17 @@ void TQMWindow::ReadSubParts(TKRiostream& stream)
     fResourceList = dynamic_cast<TKFListPart*>(fParts[QMWindowResourceList].Get());
     fLockImage = dynamic_cast<TKFImagePart*>(
         FindPartByIDPtr(static_cast<int32_t>(QMWindowLockImage), nullptr));
+    // The frames' ids are plain numbers, which a bar's binding cannot name: each bar is
+    // bound to its frame here, the frame to its bar by the bar's id in the record.
+    const struct {
+        uint32_t bar;
+        int32_t frame;
+    } bars[] = {{QMWindowTypeBar, QMWindowTypeFrame}, {QMWindowResourceBar, QMWindowResourceFrame}};
+    for (const auto& b : bars)
+        if (auto* bar = dynamic_cast<TKFScrollbarPart*>(
+                FindPartByIDPtr(static_cast<int32_t>(b.bar), nullptr)))
+            if (fParts[b.frame])
+                bar->AddProceduralMember(fParts[b.frame].Get());
     const int16_t status[3] = {QMStatusOpenChangedImage, QMStatusUnsavedImage, QMStatusOpenImage};
     for (int32_t i = 0; i < 3; ++i)
         fStatusImages[i].SetImageID(status[i], KRNoTintIndex, 1.0f, 1.0f);

@@ -68,6 +68,9 @@ enum : int32_t {
     QMWindowTypeCount = 9,
 };
 constexpr uint32_t QMWindowLockImage = 0x4C636B49; // 'LckI'
+// The scroll bars of the type list and of the resource list.
+constexpr uint32_t QMWindowTypeBar = 0x54426172;     // 'TBar'
+constexpr uint32_t QMWindowResourceBar = 0x52426172; // 'RBar'
 
 // The status images of the resource rows and the images of the shown attributes.
 enum : int16_t {

@@ -22,7 +22,6 @@
 #include "controls/KFStaticTextPart.h"
 #include "core/KFComponentStartup.h"
 #include "core/KFDocument.h"
-#include "core/KFStandardActions.h"
 #include "core/QMApplication.h"
 #include "core/QMEditorCreator.h"
 #include "core/QMPreferences.h"
@@ -35,7 +34,7 @@
 #include "support/RecordTestSupport.h"
 #include "support/ResourceFileBuilder.h"
 #include "windows/KFBaseWindow.h"
-#include "windows/KFWindoidPart.h"
+#include "windows/KFDialogoidPart.h"
 
 namespace {
 
@@ -328,5 +327,15 @@ TEST_F(EditorApplication, TheAboutBoxShowsTheCredits)
     TKRDynamicString expected;
     app->GetVersionString(expected);
     EXPECT_EQ(KFText(version->GetTitle()), KFText(expected));
+    auto* label = dynamic_cast<TKFStaticTextPart*>(about->FindPartByIDPtr(Code("VerL"), nullptr));
+    ASSERT_NE(label, nullptr) << "the version has a label";
+    EXPECT_EQ(KFText(label->GetTitle()), "Version");
+    // One OK button and nothing to cancel.
+    auto* dialog = dynamic_cast<TKFDialogoidPart*>(about);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(dialog->GetOKID(), 0);
+    EXPECT_EQ(dialog->GetCancelID(), 0);
+    EXPECT_NE(about->FindPartByIDPtr(dialog->GetOKID(), nullptr), nullptr);
+    EXPECT_EQ(about->FindPartByIDPtr(Code("CaBt"), nullptr), nullptr);
     part->AsPart()->Close();
 }

@@ -13,7 +13,9 @@
 #include "controls/KFStaticTextPart.h"
 #include "core/QMEditor.h"
 #include "core/QMEditorWindow.h"
+#include "lists/KFListPart.h"
 #include "lists/KFScrollPart.h"
+#include "lists/KFScrollbarPart.h"
 #include "parts/KFImagePart.h"
 #include "support/KRScriptedInput.h"
 #include "support/RecordTestSupport.h"
@@ -260,6 +262,51 @@ TEST_F(Documents, AWindowGrowsForItsTypesOnlyAsFarAsTheDesktopReaches)
     }
 }
 
+// The type list of a file of 109 types and the resource list of its first type (120
+// resources) scroll with their bars: the frame tells its bar the range, the bar moved
+// to its end scrolls the last row into the frame, and the frame's own scroll (the
+// wheel's) moves the bar.
+TEST_F(Documents, TheListsScrollWithTheirBars)
+{
+    QMResetDocumentWindowPlacement();
+    ResourceFileBuilder b;
+    for (int32_t i = 0; i < 109; ++i) {
+        const char code[5] = {'T', 'y', char('A' + i / 26), char('a' + i % 26), 0};
+        b.Add(Code(code), 128, {1});
+    }
+    for (int16_t id = 1; id <= 120; ++id)
+        b.Add(Code("AAAA"), id, {2});
+    QMDocument* document = Open(Write("bars.rsrc", b));
+    ASSERT_NE(document, nullptr);
+    TQMWindow* window = WindowOf(document);
+    const struct {
+        uint32_t bar;
+        int32_t frame;
+        TKFListPart* list;
+    } cases[] = {{QMWindowTypeBar, QMWindowTypeFrame, window->GetTypeList()},
+                 {QMWindowResourceBar, QMWindowResourceFrame, window->GetResourceList()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        auto* bar = dynamic_cast<TKFScrollbarPart*>(
+            window->FindPartByIDPtr(static_cast<int32_t>(c.bar), nullptr));
+        auto* frame = dynamic_cast<TKFScrollPart*>(window->GetPart(c.frame));
+        ASSERT_NE(bar, nullptr);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_NE(c.list, nullptr);
+        TKRRect shown;
+        frame->GetLocalBounds(shown);
+        const int32_t rows = c.list->GetCellHeight() * int32_t(c.list->GetCellCount());
+        ASSERT_GT(rows, shown.bottom - shown.top) << "more rows than the frame shows";
+        EXPECT_GT(bar->GetMaximum(), bar->GetMinimum()) << "the bar knows the range";
+        bar->SetValueAndNotify(bar->GetMaximum());
+        EXPECT_EQ(frame->GetScrollOffset().y, rows - (shown.bottom - shown.top))
+            << "the bar at its end shows the last row";
+        frame->ScrollBy(TKRPoint(0, -frame->GetScrollOffset().y), false, true);
+        EXPECT_EQ(bar->GetIntValue(), bar->GetMinimum()) << "the bar follows the frame";
+    }
+    document->CloseNow();
+}
+
 TEST_F(Documents, TheEnablingTableFollowsFocusSelectionAndScrap)
 {
     const std::string path = Write("enable.rsrc", ThreeTypes());
@@ -387,9 +434,7 @@ TEST_F(Documents, AnEditorOpenedByADoubleClickEndsInFront)
     QMDocument* document = Open(Write("front.rsrc", ThreeTypes()));
     ASSERT_NE(document, nullptr);
     TQMWindow* window = WindowOf(document);
-    TKRWindowInfo info = window->GetWindowInfo();
-    info.clickS = 1;
-    window->SetWindowInfo(info);
+    EXPECT_EQ(window->GetWindowInfo().clickS, 1) << "the program's document window sets 'ClkS'";
     TKFDesktopWindow* shown = desktop->Get();
     for (const uint32_t type : {Code("abcd"), Code("STR#")}) {
         SCOPED_TRACE(type == Code("STR#") ? "the string list editor" : "the hex editor");

@@ -9,6 +9,7 @@
 
 #include "KREvent.h"
 #include "KRFile.h"
+#include "KRPlatform.h"
 #include "KRPlatformWindow.h"
 #include "core/KFApplication.h"
 #include "core/KFComponentStartup.h"
@@ -172,4 +173,26 @@ TEST(EditorProgram, StartsAndEndsWhenItsFrameIsClosed)
     CloseHandle(pi.hProcess);
     ASSERT_EQ(ended, WAIT_OBJECT_0) << "the program did not end when its frame was closed";
     EXPECT_EQ(exitCode, 0u);
+}
+
+// The about box reads the program file's "FileVersion" in the US English, Western block:
+// the program carries one, and it reads as a version above 0.0.
+TEST(EditorProgram, TheProgramFileCarriesTheVersionTheAboutBoxReads)
+{
+    const std::wstring program = Wide(QM_PROGRAM_FILE);
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(program.c_str(), &ignored);
+    ASSERT_GT(size, 0u) << "the program file has no version resource";
+    std::vector<unsigned char> data(size);
+    ASSERT_TRUE(GetFileVersionInfoW(program.c_str(), 0, size, data.data()));
+    wchar_t* text = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(data.data(), L"\\StringFileInfo\\040904E4\\FileVersion",
+                               reinterpret_cast<void**>(&text), &length));
+    ASSERT_NE(text, nullptr);
+    ASSERT_GT(length, 0u);
+    uint32_t major = 0, minor = 0, fix = 0, build = 0;
+    char stage = 0;
+    KRParseVersionString(std::wstring(text, length).c_str(), major, minor, fix, stage, build);
+    EXPECT_GT(major * 1000000 + minor * 1000 + fix, 0u) << "reads as 0.0";
 }

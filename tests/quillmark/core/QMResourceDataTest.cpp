@@ -12,10 +12,13 @@
 #include "KRCursor.h"
 #include "KRFile.h"
 #include "KRFileTypeList.h"
+#include "KRGraphicContext.h"
+#include "KRMenuBar.h"
 #include "KRMenuResource.h"
 #include "KRResourceFile.h"
 #include "KRResourceStream.h"
 #include "KRSharedRecords.h"
+#include "KRSharedResource.h"
 #include "KRSheetRecords.h"
 #include "KRUIImage.h"
 #include "KRstrstream.h"
@@ -25,13 +28,23 @@
 #include "browser/CommonBrowserPart.h"
 #include "browser/KFNewOptions.h"
 #include "browser/PresetPart.h"
+#include "controls/KFCheckboxPart.h"
+#include "controls/KFCircularSliderPart.h"
+#include "controls/KFLinearSliderPart.h"
+#include "controls/KFRadioPart.h"
 #include "core/QMClassRegistrations.h"
+#include "lists/KFScrollPart.h"
+#include "lists/KFScrollbarPart.h"
+#include "menus/KFMenuPart.h"
 #include "parts/KFNodePart.h"
 #include "parts/KFPartRegistry.h"
+#include "parts/KFScalableImage.h"
 #include "support/KFTestApplication.h"
+#include "support/KRMemoryOffscreen.h"
 #include "support/KRUIImageFile.h"
 #include "support/RecordTestSupport.h"
 #include "support/ResourceFileBuilder.h"
+#include "windows/KFAlert.h"
 #include "windows/KFDialogoidPart.h"
 
 namespace {
@@ -65,6 +78,7 @@ const char* const kSources[] = {
     "componenttexts.txt",
     "componenttree.txt",
     "componentui.txt",
+    "controlimages.txt",
     "credits.txt",
     "database.txt",
     "desktop.txt",
@@ -82,6 +96,7 @@ const char* const kSources[] = {
     "menueditors.txt",
     "menus.txt",
     "mixedvalue.txt",
+    "monitorprofile.txt",
     "nodepanels.txt",
     "pagesetup.txt",
     "parthierarchy.txt",
@@ -183,6 +198,18 @@ const std::vector<IndexRow>& Index()
         {Code("Node"), 10013, "TKFNodePart", nullptr, {Code("open"), Code("save")}},
         {Code("Dlog"), 500, "TKFDialogoidPart", nullptr, {Code("csig")}},
         {Code("Dlog"), 10501, "TKFDialogoidPart", nullptr, {Code("VerT"), Code("Cred")}},
+        {Code("Dlog"),
+         7777,
+         "TKFDialogoidPart",
+         nullptr,
+         {Code("Name"), Code("Comm"), Code("Path"), Code("Type")}},
+        {Code("Dlog"), 7778, "TKFDialogoidPart", nullptr, {Code("List")}},
+        {Code("Dlog"),
+         11005,
+         "TKFDialog",
+         nullptr,
+         {Code("CMMD"), Code("CMMG"), Code("CMRX"), Code("CMRY"), Code("CMGX"), Code("CMGY"),
+          Code("CMBX"), Code("CMBY"), Code("CMWP")}},
         {Code("Dlog"),
          130,
          "TKFDialogoidPart",
@@ -529,6 +556,167 @@ TEST_F(BuiltData, TheComponentTreesArtworkCursorPopupWidthAndDropQuestion)
     EXPECT_EQ(Resource(Code("ctpw"), 1000), (Bytes{0, 120})) << "one big-endian 16-bit width";
 }
 
+// A face drawn far larger than its artwork: the frame stays at the edges and the inside
+// is one flat run, with no frame lines repeated across it (a face cut in one slice tiles
+// its frame every few pixels).
+TEST_F(BuiltData, ThePullDownAndPopUpFacesStretchWithoutRepeatingTheirFrame)
+{
+    const KRGraphicsFactories* before = KRSetGraphicsFactories(&KRUIImageFile::Factories());
+    const int32_t width = 200, height = 60, margin = 12;
+    for (int16_t id : {KFMenuBackgroundID, int16_t(10026), int16_t(10027)}) {
+        SCOPED_TRACE(id);
+        TKRCountedPtr<TKFScalableImage> image;
+        TKFScalableImage::Create(image);
+        image->LoadFromResource(id);
+        EXPECT_EQ(image->CountSlices(), 9u) << "a frame in nine slices";
+        TKRRect natural;
+        image->GetNaturalBounds(natural);
+        ASSERT_FALSE(natural.IsEmpty());
+        ASSERT_LE(natural.right - natural.left, margin);
+        ASSERT_LE(natural.bottom - natural.top, margin);
+        KRMemoryOffscreen target(width, height);
+        target.Fill32(0xFF123456u);
+        TKRCountedPtr<TKRGraphicContext> context;
+        KRMakeGraphicContext(&target, &context);
+        ASSERT_NE(context.Get(), nullptr);
+        image->SetBounds(TKRRect(0, 0, width, height));
+        image->Draw(context, TKRRect(0, 0, width, height));
+        int wrong = 0;
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = margin; x < width - margin; ++x)
+                if (target.Pixel32(x, y) != target.Pixel32(width / 2, y))
+                    ++wrong;
+        for (int32_t y = margin; y < height - margin; ++y)
+            for (int32_t x = 0; x < width; ++x)
+                if (target.Pixel32(x, y) != target.Pixel32(x, height / 2))
+                    ++wrong;
+        EXPECT_EQ(wrong, 0) << "pixels that break the face's flat inside";
+    }
+    {
+        // The pull-down's items are black: its face is light.
+        TKRCountedPtr<TKFScalableImage> menu;
+        TKFScalableImage::Create(menu);
+        menu->LoadFromResource(KFMenuBackgroundID);
+        KRMemoryOffscreen target(40, 40);
+        target.Fill32(0xFF000000u);
+        TKRCountedPtr<TKRGraphicContext> context;
+        KRMakeGraphicContext(&target, &context);
+        menu->SetBounds(TKRRect(0, 0, 40, 40));
+        menu->Draw(context, TKRRect(0, 0, 40, 40));
+        const uint32_t middle = target.Pixel32(20, 20);
+        EXPECT_EQ(middle >> 24, 0xFFu) << "opaque";
+        EXPECT_GT(((middle >> 16) & 0xFF) + ((middle >> 8) & 0xFF) + (middle & 0xFF), 600u);
+    }
+    KRReleaseAllSharedResources();
+    KRSetGraphicsFactories(before);
+}
+
+// The artwork the framework's controls ask the program's data for: the alerts' severity
+// images, as big as the alerts' 'Sevr' parts; the radio button's two images; the linear
+// slider's track, rails and thumb and the circular slider's knob and thumbs.
+TEST_F(BuiltData, TheControlsArtworkIsThere)
+{
+    auto sizeOf = [](int16_t id) {
+        TKRCountedPtr<TKRUIImage> image;
+        KRGetUIImageByID(id, &image, 1.0f, 1.0f, KRNoTintIndex);
+        if (!image)
+            return TKRPoint(0, 0);
+        const TKRRect bounds = image->GetBounds();
+        return TKRPoint(bounds.right - bounds.left, bounds.bottom - bounds.top);
+    };
+    for (int16_t id : KFAlertSeverityImageIDs)
+        EXPECT_EQ(sizeOf(id), TKRPoint(32, 32)) << id;
+    for (int16_t id : {KFRadioOffImageID, KFRadioOnImageID})
+        EXPECT_EQ(sizeOf(id), sizeOf(KFCheckboxOffImageID)) << "as big as the check box: " << id;
+    EXPECT_NE(Resource(Code("UImg"), KFRadioOffImageID), Resource(Code("UImg"), KFRadioOnImageID));
+    EXPECT_GT(sizeOf(KFCircularSliderKnobImage).x, 0);
+    for (int16_t id :
+         {KFLinearSliderBackgroundBody, KFLinearSliderOuterBody, KFLinearSliderInnerBody,
+          KFLinearSliderThumbBody, KFCircularSliderThumbBody}) {
+        TKRCountedPtr<TKFScalableImage> image;
+        TKFScalableImage::Create(image);
+        image->LoadFromResource(id);
+        TKRRect natural;
+        image->GetNaturalBounds(natural);
+        EXPECT_FALSE(natural.IsEmpty()) << id;
+        EXPECT_GT(image->CountSlices(), 0u) << id;
+        for (uint32_t i = 0; i < image->CountSlices(); ++i)
+            EXPECT_NE(image->GetSlice(i).GetFunction(), 0) << id << " slice " << i << " draws";
+    }
+    // The rails lie centred on one line: the track is at least as tall as each.
+    auto heightOf = [](int16_t id) {
+        TKRCountedPtr<TKFScalableImage> image;
+        TKFScalableImage::Create(image);
+        image->LoadFromResource(id);
+        TKRRect natural;
+        image->GetNaturalBounds(natural);
+        return natural.bottom - natural.top;
+    };
+    EXPECT_GE(heightOf(KFLinearSliderBackgroundBody), heightOf(KFLinearSliderOuterBody));
+    EXPECT_GE(heightOf(KFLinearSliderBackgroundBody), heightOf(KFLinearSliderInnerBody));
+}
+
+// Every scroll part of the windows whose lists grow past their frames is bound to a
+// vertical bar of its window, and every bar to the scroll parts it moves; the document
+// window binds its bars to its frames itself, their ids being plain numbers.
+TEST_F(BuiltData, TheListsScrollPartsAreBoundToScrollBars)
+{
+    const struct {
+        int16_t id;
+        int bars;
+        bool barsNameTheirScrollers;
+    } windows[] = {
+        {131, 2, false}, {12008, 1, true}, {12011, 1, true}, {12012, 1, true}, {12013, 1, true}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.id);
+        TKRCountedPtr<TKFLeafPart> root;
+        KFLoadPartFromResource(Code("Wind"), w.id, &root, true);
+        ASSERT_NE(root, nullptr);
+        std::vector<TKFScrollPart*> scrollers;
+        std::vector<TKFScrollbarPart*> bars;
+        std::vector<TKFLeafPart*> pending{root.Get()};
+        while (!pending.empty()) {
+            TKFLeafPart* part = pending.back();
+            pending.pop_back();
+            if (auto* scroller = dynamic_cast<TKFScrollPart*>(part))
+                scrollers.push_back(scroller);
+            if (auto* bar = dynamic_cast<TKFScrollbarPart*>(part))
+                bars.push_back(bar);
+            if (part->IsNodePart()) {
+                const auto& children = static_cast<TKFNodePart*>(part)->GetChildrenConst();
+                for (uint32_t i = 0; i < children.GetCount(); ++i)
+                    pending.push_back(children[i]);
+            }
+        }
+        EXPECT_EQ(bars.size(), size_t(w.bars));
+        ASSERT_FALSE(scrollers.empty());
+        for (TKFScrollPart* scroller : scrollers) {
+            const TKRArray<int32_t>& ids = scroller->GetMemberIDs();
+            ASSERT_EQ(ids.GetCount(), 1u) << "a scroller without its bar";
+            auto* bar = dynamic_cast<TKFScrollbarPart*>(root->FindPartByIDPtr(ids[0], nullptr));
+            ASSERT_NE(bar, nullptr) << "the binding names no bar";
+            EXPECT_TRUE(bar->IsVertical());
+            // The lists scroll up and down: the wheel and the bar move the vertical axis.
+            TKRPoint increment;
+            bool lockH = false, lockV = true;
+            scroller->GetScrollIncrement(increment, lockH, lockV);
+            EXPECT_FALSE(lockV);
+        }
+        for (TKFScrollbarPart* bar : bars) {
+            const TKRArray<int32_t>& ids = bar->GetMemberIDs();
+            if (!w.barsNameTheirScrollers) {
+                EXPECT_EQ(ids.GetCount(), 0u);
+                continue;
+            }
+            ASSERT_GT(ids.GetCount(), 0u) << "a bar that moves nothing";
+            for (uint32_t i = 0; i < ids.GetCount(); ++i)
+                EXPECT_NE(dynamic_cast<TKFScrollPart*>(root->FindPartByIDPtr(ids[i], nullptr)),
+                          nullptr);
+        }
+        root->AsPart()->Close();
+    }
+}
+
 TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
 {
     // The visual editor's cursors over parts and over handles.
@@ -578,6 +766,8 @@ TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
     KRLoadFileTypeResource(200, saveAs);
     ASSERT_EQ(saveAs.GetCount(), 1u);
     EXPECT_EQ(saveAs[0].firstCode, Code("rsr "));
+    EXPECT_TRUE(saveAs[0].HasExtension(TKRDynamicString("rsr")));
+    EXPECT_TRUE(saveAs[0].HasExtension(TKRDynamicString("rsrc"))) << "a \".rsrc\" file shows too";
     for (int16_t id : {300, 14040, 14041, 14042, 15001, 15002, 15003, 15004, 15005, 15030, 15031,
                        12100, 12101, 12102, 12103}) {
         TKRCountedPtr<TKRUIImage> image;
@@ -623,10 +813,11 @@ TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
         std::vector<int32_t> commands;
     };
     const Menu menus[] = {
-        {128, "File", {1020, 1031, 1030, 1032, 1034, 1044, 1036, 1001}},
-        {129, "Tools", {10000, 10001, 10002, 10003, 10004, 10005, 10006, 10007}},
-        {130, "Edit", {1101, 1102, 1103, 1104, 1105, 1106, 1110, 1130}},
-        {131, "Resource", {2001, 2002, 2003, 23270, 23222, 23223, 23224}},
+        // The main bar's titles carry their Alt keys; a 0 is a divider between groups.
+        {128, "&File", {1020, 1031, 0, 1030, 1032, 1034, 0, 1044, 0, 1036, 0, 1001}},
+        {129, "&Tools", {10000, 0, 10001, 10002, 10003, 0, 10004, 10005, 0, 10006, 10007}},
+        {130, "&Edit", {1101, 1102, 0, 1103, 1104, 1105, 1106, 0, 1110, 1130}},
+        {131, "&Resource", {2001, 2002, 0, 2003, 23270, 0, 23222, 23223, 23224}},
         {1200,
          "Layout",
          {22000, 22001, 22002, 22003, 22004, 22005, 22006, 22008, 22011, 22012, 22013}}};
@@ -641,8 +832,11 @@ TEST_F(BuiltData, TheTextsTheEditorAndTheFrameworkRead)
         EXPECT_EQ(KFText(record.title), menu.title);
         EXPECT_EQ(record.enableFlags, 0xFFFFFFFFu);
         std::vector<int32_t> commands;
-        for (uint32_t i = 0; i < record.items.GetCount(); ++i)
+        for (uint32_t i = 0; i < record.items.GetCount(); ++i) {
             commands.push_back(record.items[i].command);
+            EXPECT_EQ(KRIsSeparatorText(record.items[i].name), record.items[i].command == 0)
+                << menu.title << " item " << i;
+        }
         EXPECT_EQ(commands, menu.commands) << menu.title;
     }
 }
