@@ -17,7 +17,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import programdata as data  # noqa: E402
 from cases import SAMPLE, bar_titles, body_colour, in_window, shown_rows  # noqa: E402
-from personharness import WORK, Person, check, run_groups, windoids  # noqa: E402
+from personharness import WORK, Person, bands, check, run_groups, runs_of, windoids  # noqa: E402
 
 BLUE = (0, 0, 255)  # the selection frame
 GREEN = (0, 255, 0)  # the handles
@@ -38,6 +38,23 @@ def box_of(s, colour, rect):
     if not xs:
         return None
     return (min(xs), min(ys), max(xs) + 1, max(ys) + 1)
+
+
+def titled_box(s, title, y0, x0=MIDDLE[0], x1=MIDDLE[2]):
+    """The first window below line y0 whose title bar has the colour: its title's run
+    gives the left and right, its light frame below the title the bottom."""
+    for y in range(y0, s.height - 30):
+        runs = [r for r in runs_of(s.row(y, x0, x1), title, 150)]
+        if not runs:
+            continue
+        # Near the title bar's foot the rounded corners and the title's text are past.
+        foot = runs_of(s.row(y + 20, x0, x1), title, 20) or runs
+        left, right = x0 + min(r[0] for r in foot), x0 + max(r[1] for r in foot)
+        bottom = y + 24
+        while bottom < s.height and s.luma(left + 3, bottom) > 120:
+            bottom += 1
+        return (left, y, right, bottom)
+    return None
 
 
 def open_time(p, at, before, rect):
@@ -79,8 +96,9 @@ def group_visual():
         check(s is not None, "the double click opened something")
         s = p.settle(quiet=2.0, timeout=90)
         opened = p.shot("editor-opened")
-        below = (MIDDLE[0], doc[3] + 4, MIDDLE[2], MIDDLE[3])
-        editor = opened.diff_box(before, below)
+        # The editor in front wears the title colour the document wore at the start.
+        title = s0.pixel(doc[2] - 10, doc[1] + 3)
+        editor = titled_box(opened, title, doc[3] + 4)
         check(editor is not None, "the editor window shows below its document window")
         print("  editor %s" % (editor,))
 
@@ -245,19 +263,25 @@ def group_hex():
         check(s is not None, "the double click opened the hex editor")
         s = p.settle(quiet=2.0, timeout=90)
         p.shot("hex-opened")
-        editor = s.diff_box(before, (0, bar[1] + 2, frame[2], frame[3]))
+        editor = titled_box(s, s0.pixel(doc[2] - 10, doc[1] + 3), doc[3] + 4, 0, frame[2])
         check(editor is not None, "the hex editor shows")
         # Its window as the program's data lays it out: the box's right and bottom.
-        left, top = editor[2] - 596, editor[3] - 320
+        left, top = editor[0], editor[1]
         hexrect = (left + display[0], top + display[1], left + display[2], top + display[3])
         print("  editor %s, hex display %s" % (editor, hexrect))
         # The document window in front: the editor stands behind.
         p.click(doc[2] - 60, doc[1] + 10)  # right of the docked palette
         p.settle(quiet=1.5)
         before = p.shot("document-in-front")
-        # Inside the third byte of the first line (the line numbers take 20 pixels, a
-        # pair of bytes 35).
-        at = (hexrect[0] + 20 + 35 + 3, hexrect[1] + 5)
+        # Inside the third byte of the first line: the line's sixteen bytes show as eight
+        # pairs of digits, the last eight clusters of its ink.
+        line = (hexrect[0] + 2, hexrect[1] + 2, hexrect[2] - 2, hexrect[1] + 14)
+        gl = before.luma(hexrect[2] - 10, hexrect[1] + 8)
+        ink = [any(before.luma(x, y) < gl - 40 for y in range(line[1], line[3]))
+               for x in range(line[0], line[2])]
+        pairs = bands(ink, line[0], gap=3)[-8:]
+        check(len(pairs) == 8, "the first line shows eight pairs of digits (%s)" % pairs)
+        at = (pairs[1][0] + 2, hexrect[1] + 8)
         p.click(*at)
         caret = None
         end = time.time() + 3.0
@@ -283,7 +307,66 @@ def group_hex():
         p.quit()
 
 
-GROUPS = {"visual": group_visual, "hex": group_hex}
+def group_menukey():
+    """A menu item's key typed as '1' in the menu editor, which the key byte cannot hold:
+    refused with an alert, and the item keeps its key in the saved file."""
+    work = os.path.join(WORK, "menukey")
+    os.makedirs(work, exist_ok=True)
+    path = shutil.copy(SAMPLE, os.path.join(work, "Sample.rsr"))
+    original = stored_bytes(path, b"CMNU")
+    check(original is not None and b"\x03New\x00N" in original, "the sample's File menu has New with N")
+    menuwin = data.resource("Wind", 12011)
+    rows = data.part(menuwin, pid=data.code("MLst")).rect
+    keyfield = data.part(menuwin, pid=data.code("ItmK")).rect
+    with Person("menukey") as p:
+        p.start(path)
+        s0 = p.shot("start")
+        frame = p.frame_rect()
+        body = body_colour(s0, frame)
+        docs = windoids(s0, body)
+        check(len(docs) == 1, "one document window shows (%s)" % docs)
+        doc = docs[0]
+        _, bar = bar_titles(s0, frame)
+        wind = data.resource("Wind", 131)
+        cell = int(data.part(wind, pid=3).body.field("CelH"))
+        margin = 300 - data.part(wind, pid=4).rect[3]
+        resources = in_window(doc, data.part(wind, pid=5).rect, margin)
+        before = p.grab()
+        p.double_click(resources[0] + 60, resources[1] + cell // 2)
+        s = p.wait_change(before, timeout=90)
+        check(s is not None, "the double click opened the menu editor")
+        s = p.settle(quiet=2.0, timeout=90)
+        p.shot("menu-editor")
+        editor = titled_box(s, s0.pixel(doc[2] - 10, doc[1] + 3), doc[3] + 4, 0, frame[2])
+        check(editor is not None, "the menu editor shows")
+        left, top = editor[0], editor[1]
+        p.click(left + rows[0] + 40, top + rows[1] + 9)
+        p.settle(quiet=1.5)
+        p.click(left + (keyfield[0] + keyfield[2]) // 2, top + (keyfield[1] + keyfield[3]) // 2)
+        p.key("ctrl+a")
+        p.settle()
+        before = p.shot("key-field")
+        p.type_text("1")
+        p.key("Tab")
+        s = p.wait_change(before, (editor[0] - 200, editor[1] - 200, editor[2] + 200, editor[3] + 200), timeout=30)
+        s = p.settle(quiet=1.5)
+        p.shot("key-typed")
+        changed = s.diff_box(before)
+        check(changed is not None and changed[2] - changed[0] > 150 and changed[3] - changed[1] > 60,
+              "an alert tells that the key cannot be kept (%s)" % (changed,))
+        p.key("Return")
+        p.settle(quiet=1.5)
+        p.shot("alert-dismissed")
+        p.key("ctrl+s")
+        p.settle(quiet=2.0, timeout=60)
+        p.shot("saved")
+        stored = stored_bytes(path, b"CMNU")
+        check(stored is not None, "the saved file holds the menu")
+        check(b"\x03New\x00N" in stored, "New keeps its key N, not a byte read as another key")
+        p.quit()
+
+
+GROUPS = {"visual": group_visual, "hex": group_hex, "menukey": group_menukey}
 
 if __name__ == "__main__":
     sys.exit(run_groups(GROUPS, sys.argv[1:]))
