@@ -124,10 +124,11 @@ def group_visual():
         # The edited window wholly inside the editor: the editor's own ground all along
         # its inner right and bottom edges, the edited window ending just inside them.
         ground = s.pixel(editor[0] + 4, editor[3] - 4)
+        # (The window's grip covers its very corner.)
         right = [s.pixel(x, y) for x in range(editor[2] - 7, editor[2] - 3)
-                 for y in range(editor[1] + 30, editor[3] - 3)]
+                 for y in range(editor[1] + 30, editor[3] - 16)]
         bottom = [s.pixel(x, y) for y in range(editor[3] - 7, editor[3] - 3)
-                  for x in range(editor[0] + 3, editor[2] - 3)]
+                  for x in range(editor[0] + 3, editor[2] - 16)]
         check(all(c == ground for c in right), "a margin of the editor's ground runs down its right")
         check(all(c == ground for c in bottom), "a margin of the editor's ground runs along its bottom")
         inner = (editor[0] + 10, editor[1] + 33, editor[2] - 10, editor[3] - 10)
@@ -283,13 +284,24 @@ def group_hex():
         check(len(pairs) == 8, "the first line shows eight pairs of digits (%s)" % pairs)
         at = (pairs[1][0] + 2, hexrect[1] + 8)
         p.click(*at)
+        # The caret: a dark column as tall as the line in the gap before the pair (the
+        # window turns white as it comes forward, so the column is read, not diffed).
+        rows = range(line[1] - 1, line[3] + 2)
+        columns = range(pairs[0][1] + 1, pairs[1][0] + 1)
+
+        def dark(shot, x):
+            g = shot.luma(hexrect[2] - 10, hexrect[1] + 8)
+            return sum(1 for y in rows if shot.luma(x, y) < g - 80)
+
+        check(all(dark(before, x) < 4 for x in columns), "no caret stands there before the click")
         caret = None
         end = time.time() + 3.0
         while time.time() < end and caret is None:
             s = p.grab()
-            box = s.diff_box(before, (at[0] - 12, hexrect[1], at[0] + 12, hexrect[1] + 30))
-            if box and box[2] - box[0] <= 3 and box[3] - box[1] >= 8:
-                caret = box
+            tall = [x for x in columns if dark(s, x) >= 10]
+            if tall:
+                caret = tall
+                p.shot("hex-caret")
             time.sleep(0.1)
         p.shot("hex-clicked")
         check(caret is not None, "the caret shows at the click within 3 s")
