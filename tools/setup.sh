@@ -10,7 +10,7 @@ set -euo pipefail
 need=(cmake ninja-build ccache g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix
       libz-mingw-w64-dev googletest xvfb xauth imagemagick wine wine32:i386 wine64
       qemu-user-static clang-format fonts-dejavu-core fonts-liberation2 libagg-dev
-      fonts-wine ghostscript icc-profiles-free xdotool)
+      fonts-wine ghostscript icc-profiles-free xdotool python3)
 
 missing=()
 for p in "${need[@]}"; do

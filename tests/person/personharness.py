@@ -104,9 +104,37 @@ class Screen:
             return None
         return (x0 + left, top, x0 + right + 1, bottom + 1)
 
+    def far_box(self, other, rect=None, tolerance=6):
+        """As diff_box, pixels that differ by no more than tolerance in a channel left out."""
+        x0, y0, x1, y1 = self.clip(rect or (0, 0, self.width, self.height))
+        box = None
+        for y in range(y0, y1):
+            a, b = self.row(y, x0, x1), other.row(y, x0, x1)
+            if a == b:
+                continue
+            xs = [i // 3 for i in range(0, len(a), 3)
+                  if max(abs(a[i + k] - b[i + k]) for k in range(3)) > tolerance]
+            if not xs:
+                continue
+            lo, hi = x0 + xs[0], x0 + xs[-1] + 1
+            box = (lo, y, hi, y + 1) if box is None else (min(box[0], lo), box[1], max(box[2], hi), y + 1)
+        return box
+
     def same(self, other, rect):
         x0, y0, x1, y1 = self.clip(rect)
         return all(self.row(y, x0, x1) == other.row(y, x0, x1) for y in range(y0, y1))
+
+    def far_fraction(self, other, rect, tolerance=6):
+        """The share of pixels inside rect that differ from the other screenshot's by
+        more than tolerance in a channel (a gradient drawn again may round apart)."""
+        x0, y0, x1, y1 = self.clip(rect)
+        far = 0
+        for y in range(y0, y1):
+            a, b = self.row(y, x0, x1), other.row(y, x0, x1)
+            if a != b:
+                far += sum(1 for i in range(0, len(a), 3)
+                           if max(abs(a[i + k] - b[i + k]) for k in range(3)) > tolerance)
+        return far / max(1, (x1 - x0) * (y1 - y0))
 
     def changed_fraction(self, other, rect):
         x0, y0, x1, y1 = self.clip(rect)

@@ -22,7 +22,6 @@
 #include "controls/KFStaticTextPart.h"
 #include "core/KFComponentStartup.h"
 #include "core/KFDocument.h"
-#include "core/KFStandardActions.h"
 #include "core/QMApplication.h"
 #include "core/QMEditorCreator.h"
 #include "core/QMPreferences.h"
@@ -36,7 +35,6 @@
 #include "support/ResourceFileBuilder.h"
 #include "windows/KFBaseWindow.h"
 #include "windows/KFDialogoidPart.h"
-#include "windows/KFWindoidPart.h"
 
 namespace {
 
@@ -91,37 +89,12 @@ public:
 } // namespace
 
 // An editor window's own menus join the bar only through a rebuild when it comes to the
-// front; a document's window coming forward rebuilds the bar without them.
+// front, and go with the next document window coming forward: the editor's application
+// asks for that rebuild (the framework's own default is not to; what the option makes a
+// windoid do is the framework's and tested with it).
 TEST_F(EditorApplication, ADocumentWindowComingForwardRebuildsTheMenus)
 {
     EXPECT_TRUE(app->RebuildsMenusOnDocumentActivation());
-    const auto queuedRebuilds = [&] {
-        uint32_t count = 0;
-        for (uint32_t i = 0; i < app->CountDeferredActions(); ++i)
-            count += dynamic_cast<TKFRebuildMenusAction*>(app->GetDeferredAction(i)) ? 1 : 0;
-        return count;
-    };
-    // A floating panel first: it asks for nothing; a document window then does.
-    const struct {
-        const char* name;
-        int32_t kind;
-        uint32_t rebuilds;
-    } rows[] = {
-        {"a floating panel", KFWindoidKindFloating, 0},
-        {"a document window", KFWindoidKindDocument, 1},
-    };
-    ASSERT_EQ(queuedRebuilds(), 0u);
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        TKRWindowInfo info;
-        info.bounds = TKRRect(40, 40, 240, 200);
-        TKRCountedPtr<TKFWindoidPart> windoid;
-        TKFWindoidPart::Create(windoid, info, row.kind);
-        ASSERT_NE(windoid, nullptr);
-        windoid->SetActiveState(true);
-        EXPECT_EQ(queuedRebuilds(), row.rebuilds);
-        windoid->Close();
-    }
 }
 
 TEST_F(EditorApplication, TitlesComeFromTheEditorsStringListByKind)

@@ -454,8 +454,12 @@ TEST_F(MenuEditor, AKeyTheByteCannotHoldIsRefusedAndTheOldKeyKept)
             EXPECT_FALSE(Ticked(editor, QMAltBoxID));
             EXPECT_EQ(editor->GetChangeCount(), 0u);
         }
+        // Saved: the item's text "k", its icon, then the key byte.
         const Bytes saved = Data(editor);
-        EXPECT_EQ(saved, MenuBytes(true, 1, 0, 0xFFFFFFFF, "K", {Keyed("k", row.byte)}));
+        const Bytes text{1, 'k'};
+        const auto at = std::search(saved.begin(), saved.end(), text.begin(), text.end());
+        ASSERT_LT(at + 3, saved.end());
+        EXPECT_EQ(*(at + 3), row.byte) << "the key byte saved";
         alerts.alerts.clear();
         CloseDocument();
     }

@@ -81,9 +81,11 @@ inline std::string VisualTestTree()
 // corner, so that the window's own coordinates are not the tree's root coordinates.
 const TKRPoint kDeskOffset(200, 150);
 
-inline void PlaceOnDesk(TKFLeafPart* window, TKRCountedPtr<TKFNodePart>& desk)
+inline void PlaceOnDesk(TKFLeafPart* window, TKRCountedPtr<TKFNodePart>& desk, TKFResponder* next)
 {
     TKFNodePart::Create(desk);
+    // As the desktop does: what the window posts goes on to the application.
+    desk->SetNextResponder(next);
     desk->SetBounds(TKRRect(0, 0, 1280, 1024), false, false);
     desk->AddChild(window);
     window->SetPosition(kDeskOffset, false, false);
@@ -107,7 +109,7 @@ protected:
         window->LoadData(tree.data(), uint32_t(tree.size()));
         ASSERT_NE(window->GetEditedRoot(), nullptr);
         root = static_cast<TKFNodePart*>(window->GetEditedRoot());
-        PlaceOnDesk(window.Get(), desk);
+        PlaceOnDesk(window.Get(), desk, app);
         // Shown, so that the parts' invalidations reach the window.
         window->SetShown(true, false);
         window->invalidated.clear();

@@ -3,6 +3,7 @@
 // and the marquee; and the exact rectangles each change invalidates.
 #include "KRGlobals.h"
 #include "QMVisualEditorTestSupport.h"
+#include "editors/visual/QMPartDragDrop.h"
 #include "support/KRPixelCanvas.h"
 #include "windows/KFDesktopWindow.h"
 
@@ -103,7 +104,10 @@ TEST_F(VisualOverlay, FramesAndLabelsOnlyWithTheirOptions)
         EXPECT_GE(CountParts(root), 6);
         const Strings after = CallsFrom(context, framePen);
         ASSERT_GE(after.size(), 2u);
-        EXPECT_EQ(after[1], "FrameRect(" + WindowRect(0, 0, 300, 200) + ")");
+        // Drawn at the root's bounds in the tree's root coordinates, as the context is.
+        const TKRPoint a = TreeRoot(TKRPoint(0, 0)), z = TreeRoot(TKRPoint(300, 200));
+        EXPECT_EQ(after[1],
+                  "FrameRect(" + KRRecordingContext::Text(TKRRect(a.x, a.y, z.x, z.y)) + ")");
         EXPECT_EQ(CountHolding(context, labelFlags), 0);
     }
     ASSERT_TRUE(window->DoCommand(QMShowFramesCommand));
@@ -177,7 +181,9 @@ TEST_F(VisualOverlay, MarqueeAndHighlightInvalidateTheirBorderStrips)
 
     window->invalidated.clear();
     window->SetDropHighlight(Part(13));
-    const TKRRect c = InRoot(13);
+    // Invalidated in the window's own coordinates, whatever its place in the tree.
+    TKRRect c = QMScreenBounds(Part(13));
+    window->ScreenToLocalRect(c);
     auto text = [](int32_t l, int32_t t, int32_t r, int32_t b) {
         return KRRecordingContext::Text(TKRRect(l, t, r, b));
     };
@@ -217,14 +223,15 @@ TEST_F(VisualOverlay, FramesAndHandlesInThePixels)
 {
     // On the desktop, as every editor window is: a part clips to what its window shows.
     desktop->Get()->AddWindowToLayer(KFLayerDocument, window.Get());
-    KRPixelCanvas canvas(360, 260);
+    KRPixelCanvas canvas(640, 480);
     ASSERT_NE(canvas.Context(), nullptr);
     const uint32_t colours[] = {0x0000FF, 0x00FF00, 0xFFFFFF, 0x000000};
     const std::string key = "bgwk";
     Select({12});
     window->DrawSelectionFrame(window->GetSelection()[0], canvas.Context(), true, nullptr);
-    // Part 12 covers (50, 40)-(130, 60) of the root: its top row from 4 before to 4 past.
-    const TKRPoint a = InWindow(TKRPoint(50, 40));
+    // Part 12 covers (50, 40)-(130, 60) of the root: its top row from 4 before to 4 past,
+    // in the tree's root coordinates, which the context draws in.
+    const TKRPoint a = TreeRoot(TKRPoint(50, 40));
     const std::string top = canvas.Row(a.y, a.x - 2, a.x + 82, key, colours);
     EXPECT_EQ(top, "ww" + std::string(4, 'g') + std::string(72, 'b') + std::string(4, 'g') + "ww");
     // Inside: a handle's second row, then white between the left and right edges.
@@ -235,12 +242,12 @@ TEST_F(VisualOverlay, FramesAndHandlesInThePixels)
               "wb" + std::string(18, 'w') + "bw");
 
     // The part frames: dashed black round each part, nothing inside.
-    KRPixelCanvas frames(360, 260);
+    KRPixelCanvas frames(640, 480);
     window->DoCommand(QMShowFramesCommand);
     TKRRect inRoot;
     root->GetLocalBounds(inRoot);
     window->DrawPartOverlay(root, frames.Context(), inRoot);
-    const TKRPoint b = InWindow(TKRPoint(10, 10));
+    const TKRPoint b = TreeRoot(TKRPoint(10, 10));
     const std::string edge = frames.Row(b.y, b.x, b.x + 80, key, colours);
     EXPECT_NE(edge.find('k'), std::string::npos) << edge;
     EXPECT_NE(edge.find('w'), std::string::npos) << "dashed: " << edge;

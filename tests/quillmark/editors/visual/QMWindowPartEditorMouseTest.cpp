@@ -95,7 +95,7 @@ protected:
         window->LoadData(tree.data(), uint32_t(tree.size()));
         ASSERT_NE(window->GetEditedRoot(), nullptr);
         root = static_cast<TKFNodePart*>(window->GetEditedRoot());
-        PlaceOnDesk(window.Get(), desk);
+        PlaceOnDesk(window.Get(), desk, app);
     }
     void TearDown() override
     {

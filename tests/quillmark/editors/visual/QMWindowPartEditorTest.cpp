@@ -277,19 +277,19 @@ TEST_F(WindowPartEditor, TheEditorsFrameHoldsTheWholeRoot)
         EXPECT_GE(shown.x, rootSize.x + 20);
         EXPECT_GE(shown.y, rootSize.y + 20);
         EXPECT_LT(shown.x, frame.x + 1);
-        // In the screen's coordinates: the root and its far margin inside the content, the
-        // content inside the frame.
+        // The root and its far margin inside the content (in the content's coordinates: a
+        // dialog root answers the screen for its own platform window), the content inside
+        // the frame (in the screen's).
         TKRRect r, c, f;
-        root->GetLocalBounds(r);
-        root->LocalToScreenRect(r);
+        root->GetBoundsInParent(r);
         shower->GetLocalBounds(c);
-        shower->LocalToScreenRect(c);
-        window->GetLocalBounds(f);
-        window->LocalToScreenRect(f);
         EXPECT_LE(c.left, r.left);
         EXPECT_LE(c.top, r.top);
         EXPECT_LE(r.right + 10, c.right) << "the right edge is not cut off";
         EXPECT_LE(r.bottom + 10, c.bottom) << "the bottom edge is not cut off";
+        shower->LocalToScreenRect(c);
+        window->GetLocalBounds(f);
+        window->LocalToScreenRect(f);
         EXPECT_LE(f.left, c.left);
         EXPECT_LE(f.top, c.top);
         EXPECT_LE(c.right, f.right);

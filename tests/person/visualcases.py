@@ -1,0 +1,384 @@
+#!/usr/bin/env python3
+"""The visual editor as a person meets it (personharness.py), on a copy of the sample
+file's 'Wind' 128 opened by a double click: the editor's own menus in the bar while it
+is in front and gone when the document is, the part hierarchy opened from them, the
+edited window wholly inside its editor, a corner handle dragged by (+30, +20) on a window
+away from the desktop's corner, and the Edit menu opened with a part changed about as
+fast as with none.
+    tests/person/visualcases.py [group...]      (under xvfb-run, the visual prefix up)
+"""
+
+import os
+import shutil
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import programdata as data  # noqa: E402
+from cases import SAMPLE, bar_titles, body_colour, in_window, shown_rows  # noqa: E402
+from personharness import WORK, Person, bands, check, run_groups, runs_of, windoids  # noqa: E402
+
+BLUE = (0, 0, 255)  # the selection frame
+GREEN = (0, 255, 0)  # the handles
+# The docked part palette and property drawer stand at the desktop's sides.
+MIDDLE = (205, 25, 740, 1000)
+
+
+def box_of(s, colour, rect):
+    """The smallest rectangle holding every pixel of the colour inside rect, or None."""
+    x0, y0, x1, y1 = s.clip(rect)
+    xs, ys = [], []
+    for y in range(y0, y1):
+        row = s.row(y, x0, x1)
+        for i in range(0, len(row), 3):
+            if tuple(row[i : i + 3]) == colour:
+                xs.append(x0 + i // 3)
+                ys.append(y)
+    if not xs:
+        return None
+    return (min(xs), min(ys), max(xs) + 1, max(ys) + 1)
+
+
+def titled_box(s, title, y0, x0=MIDDLE[0], x1=MIDDLE[2]):
+    """The first window below line y0 whose title bar has the colour: its title's run
+    gives the left and right, its light frame below the title the bottom."""
+    for y in range(y0, s.height - 30):
+        runs = [r for r in runs_of(s.row(y, x0, x1), title, 150)]
+        if not runs:
+            continue
+        # Near the title bar's foot the rounded corners and the title's text are past.
+        foot = runs_of(s.row(y + 20, x0, x1), title, 20) or runs
+        left, right = x0 + min(r[0] for r in foot), x0 + max(r[1] for r in foot)
+        bottom = y + 24
+        while bottom < s.height and s.luma(left + 3, bottom) > 120:
+            bottom += 1
+        return (left, y, right, bottom)
+    return None
+
+
+def open_time(p, at, before, rect):
+    """Seconds from a click at the point until the rectangle of the screen changes."""
+    started = time.time()
+    p.click(*at)
+    end = started + 30
+    while time.time() < end:
+        if not p.grab().same(before, rect):
+            return time.time() - started
+    return None
+
+
+def group_visual():
+    work = os.path.join(WORK, "visual")
+    os.makedirs(work, exist_ok=True)
+    path = shutil.copy(SAMPLE, os.path.join(work, "Sample.rsr"))
+    with Person("visual") as p:
+        p.start(path)
+        s0 = p.shot("start")
+        frame = p.frame_rect()
+        body = body_colour(s0, frame)
+        docs = windoids(s0, body)
+        check(len(docs) == 1, "one document window shows (%s)" % docs)
+        doc = docs[0]
+        titles0, bar = bar_titles(s0, frame)
+        print("  bar titles at the start: %s" % titles0)
+        wind = data.resource("Wind", 131)
+        cell = int(data.part(wind, pid=3).body.field("CelH"))
+        margin = 300 - data.part(wind, pid=4).rect[3]
+        types = in_window(doc, data.part(wind, pid=4).rect, margin)
+        resources = in_window(doc, data.part(wind, pid=5).rect, margin)
+        # The sample's types in order: CMNU, PICT, STR#, Wind.
+        p.click(types[0] + 30, types[1] + 3 * cell + cell // 2)
+        p.settle()
+        before = p.shot("wind-type")
+        p.double_click(resources[0] + 60, resources[1] + cell // 2)
+        s = p.wait_change(before, timeout=90)
+        check(s is not None, "the double click opened something")
+        s = p.settle(quiet=2.0, timeout=90)
+        opened = p.shot("editor-opened")
+        # The editor in front wears the title colour the document wore at the start.
+        title = s0.pixel(doc[2] - 10, doc[1] + 3)
+        editor = titled_box(opened, title, doc[3] + 4)
+        check(editor is not None, "the editor window shows below its document window")
+        print("  editor %s" % (editor,))
+
+        # Its own menus while it is in front (a click on its title brings it there).
+        title_at = (editor[0] + (editor[2] - editor[0]) // 2, editor[1] + 10)
+        p.click(*title_at)
+        s = p.settle(quiet=1.5)
+        p.shot("editor-in-front")
+        titles, _ = bar_titles(s, frame)
+        check(len(titles) == len(titles0) + 1,
+              "the editor in front adds its menu to the bar (%d titles, %d at the start)"
+              % (len(titles), len(titles0)))
+        p.click(doc[2] - 60, doc[1] + 10)  # right of the docked palette
+        s = p.settle(quiet=1.5)
+        p.shot("document-in-front")
+        check(len(bar_titles(s, frame)[0]) == len(titles0),
+              "the document in front takes the editor's menu away")
+        p.click(*title_at)
+        s = p.settle(quiet=1.5)
+        titles, _ = bar_titles(s, frame)
+        check(len(titles) == len(titles0) + 1, "the editor in front again brings its menu back")
+
+        # The edited window wholly inside the editor: the editor's own ground all along
+        # its inner right and bottom edges, the edited window ending just inside them.
+        ground = s.pixel(editor[0] + 4, editor[3] - 4)
+        # (The window's grip covers its very corner.)
+        right = [s.pixel(x, y) for x in range(editor[2] - 7, editor[2] - 3)
+                 for y in range(editor[1] + 30, editor[3] - 16)]
+        bottom = [s.pixel(x, y) for y in range(editor[3] - 7, editor[3] - 3)
+                  for x in range(editor[0] + 3, editor[2] - 16)]
+        check(all(c == ground for c in right), "a margin of the editor's ground runs down its right")
+        check(all(c == ground for c in bottom), "a margin of the editor's ground runs along its bottom")
+        inner = (editor[0] + 10, editor[1] + 33, editor[2] - 10, editor[3] - 10)
+        corner = s.pixel(inner[2] - 2, inner[3] - 2)
+        check(corner != ground, "the edited window reaches its bottom right corner %s" % (inner[2:],))
+
+        # The button of the sample ('Push' at (20, 60) of the edited window's content):
+        # selected by a click, its frame found by its blue.
+        push = (inner[0] + 20 + 20, inner[1] + 23 + 60 + 12)
+        p.click(*push)
+        s = p.settle(quiet=1.5)
+        p.shot("button-selected")
+        area = (inner[0], inner[1], inner[2] + 40, inner[3] + 40)
+        framed = box_of(s, BLUE, area)
+        check(framed is not None, "the clicked button shows its selection frame")
+        print("  selection frame %s" % (framed,))
+        check(s.pixel(framed[2] - 2, framed[3] - 2) == GREEN, "its bottom right handle is green")
+
+        # The Edit menu with nothing changed yet, timed, then closed.
+        edit_title = titles[1]
+        edit_at = ((edit_title[0] + edit_title[1]) // 2, (bar[0] + bar[1]) // 2)
+        menu_area = (edit_title[0], bar[1] + 2, edit_title[0] + 200, bar[1] + 120)
+        s_before = p.grab()
+        unchanged = open_time(p, edit_at, s_before, menu_area)
+        check(unchanged is not None, "the Edit menu opens")
+        p.settle()
+        p.key("Escape")
+        p.settle()
+
+        # The handle dragged by (+30, +20): the corner goes where the mouse is let go.
+        press = (framed[2] - 2, framed[3] - 2)
+        release = (press[0] + 30, press[1] + 20)
+        p.drag(press, release, steps=10)
+        s = p.settle(quiet=1.5)
+        p.shot("handle-dragged")
+        after = box_of(s, BLUE, area)
+        check(after is not None, "the resized button is still selected")
+        print("  after the drag %s" % (after,))
+        check(after[:2] == framed[:2], "the button's origin stays at %s (%s)" % (framed[:2], after[:2]))
+        check(abs(after[2] - (release[0] + 1)) <= 1 and abs(after[3] - (release[1] + 1)) <= 1,
+              "its bottom right corner follows the handle to %s (%s)" % (release, after[2:]))
+        grown = (after[2] - framed[2], after[3] - framed[3])
+        check(abs(grown[0] - 30) <= 2 and abs(grown[1] - 20) <= 2,
+              "dragged by (+30, +20) it is %d wider and %d taller" % grown)
+
+        # The Edit menu again, with the part changed.
+        p.settle()
+        s_before = p.grab()
+        changed = open_time(p, edit_at, s_before, menu_area)
+        check(changed is not None, "the Edit menu opens with a part changed")
+        p.settle()
+        p.shot("edit-menu-with-a-change")
+        print("  the Edit menu opened in %.2f s unchanged, %.2f s with a part changed"
+              % (unchanged, changed))
+        check(changed <= 1.5 * unchanged + 0.25,
+              "with a part changed the Edit menu opens within 1.5 times its time with none")
+        p.key("Escape")
+        p.settle()
+
+        # The part hierarchy from the editor's own menu: its rows, the one of the item.
+        layout = titles[-1]
+        before = p.grab()
+        p.click((layout[0] + layout[1]) // 2, (bar[0] + bar[1]) // 2)
+        s = p.settle(quiet=1.5)
+        p.shot("layout-menu")
+        menu = s.diff_box(before, (layout[0] - 20, bar[1], layout[0] + 300, 700))
+        check(menu is not None, "the editor's menu opens")
+        rows = shown_rows(s, (menu[0] + 4, menu[1] + 2, menu[2] - 4, menu[3] - 2))
+        items = [i.field("Name", "") for i in data.resource("CMNU", 1200).blocks("Item")]
+        check("Part Hierarchy" in items, "the editor's menu lists the part hierarchy")
+        at = items.index("Part Hierarchy")
+        check(len(rows) >= at + 1, "the menu shows its items (%d rows)" % len(rows))
+        row = rows[at]
+        before = p.grab()
+        p.click(menu[0] + 30, (row[0] + row[1]) // 2)
+        s = p.wait_change(before, timeout=60)
+        check(s is not None, "choosing the part hierarchy changes the screen")
+        s = p.settle(quiet=1.5)
+        p.shot("part-hierarchy")
+        shown = s.diff_box(before, (0, bar[1] + 2, frame[2], frame[3]))
+        check(shown is not None and (shown[2] - shown[0]) > 80, "a part hierarchy window shows %s" % (shown,))
+        p.quit()
+
+
+def stored_bytes(path, rtype):
+    """The first resource of the type in a resource file on disk, read from the format's
+    tables: the header's data and map offsets, the map's type list and reference list."""
+    import struct
+
+    with open(path, "rb") as f:
+        blob = f.read()
+    data_at, map_at = struct.unpack(">II", blob[:8])
+    rmap = blob[map_at:]
+    type_at = struct.unpack(">H", rmap[24:26])[0]
+    count = struct.unpack(">H", rmap[type_at : type_at + 2])[0] + 1
+    for i in range(count):
+        at = type_at + 2 + 8 * i
+        code, _, refs = struct.unpack(">4sHH", rmap[at : at + 8])
+        if code == rtype:
+            ref = type_at + refs
+            offset = struct.unpack(">I", rmap[ref + 4 : ref + 8])[0] & 0xFFFFFF
+            length = struct.unpack(">I", blob[data_at + offset : data_at + offset + 4])[0]
+            return blob[data_at + offset + 4 : data_at + offset + 4 + length]
+    return None
+
+
+def group_hex():
+    """A click in the display of a hex editor that stands behind makes it take the keys:
+    its caret shows at once, and two hexadecimal digits insert their byte there."""
+    from personharness import ResourceFile
+
+    work = os.path.join(WORK, "hex")
+    os.makedirs(work, exist_ok=True)
+    path = ResourceFile().add(b"Junk", 1, bytes(range(16))).write(os.path.join(work, "Junk.rsrc"))
+    hexwin = data.resource("Wind", 12008)
+    display = data.part(hexwin, cls="TQMBinaryDisplayPart").rect
+    with Person("hex") as p:
+        p.start(path)
+        s0 = p.shot("start")
+        frame = p.frame_rect()
+        body = body_colour(s0, frame)
+        docs = windoids(s0, body)
+        check(len(docs) == 1, "one document window shows (%s)" % docs)
+        doc = docs[0]
+        _, bar = bar_titles(s0, frame)
+        wind = data.resource("Wind", 131)
+        cell = int(data.part(wind, pid=3).body.field("CelH"))
+        margin = 300 - data.part(wind, pid=4).rect[3]
+        resources = in_window(doc, data.part(wind, pid=5).rect, margin)
+        before = p.grab()
+        p.double_click(resources[0] + 60, resources[1] + cell // 2)
+        s = p.wait_change(before, timeout=90)
+        check(s is not None, "the double click opened the hex editor")
+        s = p.settle(quiet=2.0, timeout=90)
+        p.shot("hex-opened")
+        editor = titled_box(s, s0.pixel(doc[2] - 10, doc[1] + 3), doc[3] + 4, 0, frame[2])
+        check(editor is not None, "the hex editor shows")
+        # Its window as the program's data lays it out: the box's right and bottom.
+        left, top = editor[0], editor[1]
+        hexrect = (left + display[0], top + display[1], left + display[2], top + display[3])
+        print("  editor %s, hex display %s" % (editor, hexrect))
+        # The document window in front: the editor stands behind.
+        p.click(doc[2] - 60, doc[1] + 10)  # right of the docked palette
+        p.settle(quiet=1.5)
+        before = p.shot("document-in-front")
+        # Inside the third byte of the first line: the line's sixteen bytes show as eight
+        # pairs of digits, the last eight clusters of its ink.
+        line = (hexrect[0] + 2, hexrect[1] + 2, hexrect[2] - 2, hexrect[1] + 14)
+        gl = before.luma(hexrect[2] - 10, hexrect[1] + 8)
+        ink = [any(before.luma(x, y) < gl - 40 for y in range(line[1], line[3]))
+               for x in range(line[0], line[2])]
+        pairs = bands(ink, line[0], gap=3)[-8:]
+        check(len(pairs) == 8, "the first line shows eight pairs of digits (%s)" % pairs)
+        at = (pairs[1][0] + 2, hexrect[1] + 8)
+        p.click(*at)
+        # The caret: a dark column as tall as the line in the gap before the pair (the
+        # window turns white as it comes forward, so the column is read, not diffed).
+        rows = range(line[1] - 1, line[3] + 2)
+        columns = range(pairs[0][1] + 1, pairs[1][0] + 1)
+
+        def dark(shot, x):
+            g = shot.luma(hexrect[2] - 10, hexrect[1] + 8)
+            return sum(1 for y in rows if shot.luma(x, y) < g - 80)
+
+        check(all(dark(before, x) < 4 for x in columns), "no caret stands there before the click")
+        caret = None
+        end = time.time() + 3.0
+        while time.time() < end and caret is None:
+            s = p.grab()
+            tall = [x for x in columns if dark(s, x) >= 10]
+            if tall:
+                caret = tall
+                p.shot("hex-caret")
+            time.sleep(0.1)
+        p.shot("hex-clicked")
+        check(caret is not None, "the caret shows at the click within 3 s")
+        print("  caret %s" % (caret,))
+        p.type_text("41")
+        p.settle(quiet=1.5)
+        p.shot("hex-typed")
+        p.key("ctrl+s")
+        p.settle(quiet=2.0, timeout=60)
+        p.shot("saved")
+        stored = stored_bytes(path, b"Junk")
+        check(stored is not None, "the saved file holds the resource")
+        expected = bytes([0, 1, 0x41]) + bytes(range(2, 16))
+        check(stored == expected, "the two digits inserted 0x41 before the third byte (%s)" % stored.hex())
+        p.quit()
+
+
+def group_menukey():
+    """A menu item's key typed as '1' in the menu editor, which the key byte cannot hold:
+    refused with an alert, and the item keeps its key in the saved file."""
+    work = os.path.join(WORK, "menukey")
+    os.makedirs(work, exist_ok=True)
+    path = shutil.copy(SAMPLE, os.path.join(work, "Sample.rsr"))
+    original = stored_bytes(path, b"CMNU")
+    check(original is not None and b"\x03New\x00N" in original, "the sample's File menu has New with N")
+    menuwin = data.resource("Wind", 12011)
+    rows = data.part(menuwin, pid=data.code("MLst")).rect
+    keyfield = data.part(menuwin, pid=data.code("ItmK")).rect
+    with Person("menukey") as p:
+        p.start(path)
+        s0 = p.shot("start")
+        frame = p.frame_rect()
+        body = body_colour(s0, frame)
+        docs = windoids(s0, body)
+        check(len(docs) == 1, "one document window shows (%s)" % docs)
+        doc = docs[0]
+        _, bar = bar_titles(s0, frame)
+        wind = data.resource("Wind", 131)
+        cell = int(data.part(wind, pid=3).body.field("CelH"))
+        margin = 300 - data.part(wind, pid=4).rect[3]
+        resources = in_window(doc, data.part(wind, pid=5).rect, margin)
+        before = p.grab()
+        p.double_click(resources[0] + 60, resources[1] + cell // 2)
+        s = p.wait_change(before, timeout=90)
+        check(s is not None, "the double click opened the menu editor")
+        s = p.settle(quiet=2.0, timeout=90)
+        p.shot("menu-editor")
+        editor = titled_box(s, s0.pixel(doc[2] - 10, doc[1] + 3), doc[3] + 4, 0, frame[2])
+        check(editor is not None, "the menu editor shows")
+        left, top = editor[0], editor[1]
+        p.click(left + rows[0] + 40, top + rows[1] + 9)
+        p.settle(quiet=1.5)
+        p.click(left + (keyfield[0] + keyfield[2]) // 2, top + (keyfield[1] + keyfield[3]) // 2)
+        p.key("ctrl+a")
+        p.settle()
+        before = p.shot("key-field")
+        p.type_text("1")
+        p.key("Tab")
+        s = p.wait_change(before, (editor[0] - 200, editor[1] - 200, editor[2] + 200, editor[3] + 200), timeout=30)
+        s = p.settle(quiet=1.5)
+        p.shot("key-typed")
+        changed = s.diff_box(before)
+        check(changed is not None and changed[2] - changed[0] > 150 and changed[3] - changed[1] > 60,
+              "an alert tells that the key cannot be kept (%s)" % (changed,))
+        p.key("Return")
+        p.settle(quiet=1.5)
+        p.shot("alert-dismissed")
+        p.key("ctrl+s")
+        p.settle(quiet=2.0, timeout=60)
+        p.shot("saved")
+        stored = stored_bytes(path, b"CMNU")
+        check(stored is not None, "the saved file holds the menu")
+        check(b"\x03New\x00N" in stored, "New keeps its key N, not a byte read as another key")
+        p.quit()
+
+
+GROUPS = {"visual": group_visual, "hex": group_hex, "menukey": group_menukey}
+
+if __name__ == "__main__":
+    sys.exit(run_groups(GROUPS, sys.argv[1:]))
