@@ -186,8 +186,8 @@ TEST_F(ProgramDialogs, TheMonitorProfileDialogSavesTheChosenWhitePoint)
 // and the preset files' type, and the badge.
 TEST_F(ProgramDialogs, TheBrowsersListsTypesAndBadgeAreThere)
 {
-    for (int32_t item : {KFBrowserTemplateFolderItem, KFBrowserNameFileItem,
-                         KFBrowserTemplateStemItem}) {
+    for (int32_t item :
+         {KFBrowserTemplateFolderItem, KFBrowserNameFileItem, KFBrowserTemplateStemItem}) {
         TKRDynamicString text;
         EXPECT_EQ(KRGetIndexedStringCurrent(text, KFBrowserFolderFiles, item), KRNoErr) << item;
         EXPECT_FALSE(text.IsEmpty()) << item;
