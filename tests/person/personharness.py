@@ -37,7 +37,8 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOP = os.path.normpath(os.path.join(HERE, "..", ".."))
 BUILD = os.environ.get("KR_BUILD", os.path.join(TOP, "build"))
-PROGRAM = os.path.join(BUILD, "quillmark", "Quillmark.exe")
+# KR_QUILLMARK: another build of the program (with its "Quillmark.dat" beside it).
+PROGRAM = os.environ.get("KR_QUILLMARK", os.path.join(BUILD, "quillmark", "Quillmark.exe"))
 PREFIX = os.path.join(BUILD, "wine", "visual")
 SHOTS = os.path.join(BUILD, "screenshots")
 WORK = os.path.join(BUILD, "person")
