@@ -239,6 +239,10 @@ def windoids(s, body, title=23, least=60):
                 bottom += 1
             if bottom - y < 20:
                 continue
+            # A dialog's button bar below the body, in a ground of its own, is the
+            # windoid's too: it ends at the dark desktop.
+            while bottom < s.height and s.luma(x0 + 2, bottom) > 120:
+                bottom += 1
             box = (x0, y - title, x1, bottom)
             if not any(abs(box[0] - f[0]) <= 2 and abs(box[1] - f[1]) <= 2 for f in found):
                 found.append(box)
