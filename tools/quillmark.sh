@@ -5,7 +5,10 @@
 #                                 samples/QuillmarkSample.rsr in build/quillmark-walk on a
 #                                 screen of its own (xvfb-run): each step as it passes,
 #                                 the comparison of the saved file and the pictures'
-#                                 folder; a failing step ends it with a non-zero exit
+#                                 folder; a failing step ends it with a non-zero exit;
+#                                 then what a person meets, on the real program through
+#                                 the system's pointer and keys (tests/person/cases.py),
+#                                 its pictures in build/screenshots/person-*.png
 #   tools/quillmark.sh <file>     starts Quillmark on the file on the person's display
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -34,4 +37,6 @@ if (($# == 1)); then
     "$top/tools/wine-run.sh" "$build/wine/visual" "$build/quillmark/Quillmark.exe" "Z:$file"
 else
     env -u DISPLAY xvfb-run -a -s "-screen 0 1280x1024x24" "$top/tools/quillmark-walk.sh" "$build"
+    env -u DISPLAY KR_BUILD="$build" xvfb-run -a -s "-screen 0 1280x1024x24" \
+        python3 "$top/tests/person/cases.py"
 fi

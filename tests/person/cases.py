@@ -166,7 +166,7 @@ def group_menus():
             s = p.shot("menu-" + name.lower())
             box = s.far_box(before, below)
             faces[name] = box
-            on_screen(box, "the %s menu" % name)
+            on_screen(p, box, "the %s menu" % name)
             changed = s.changed_fraction(before, box)
             check(changed > 0.6, "the %s menu %s has a face of its own over the desktop (%.0f%% of it changed)"
                   % (name, box, 100 * changed))
@@ -210,7 +210,7 @@ def group_menus():
         s = p.settle(quiet=1.5)
         s = p.shot("about")
         about = the_new_windoid(s, body, known)
-        on_screen(about, "the About box")
+        on_screen(p, about, "the About box")
         dlog = data.resource("Dlog", 10501)
         r = in_window(about, data.part(dlog, pid=data.code("VerL")).rect)
         ground, ink, contrast = s.text_contrast(r)
@@ -260,8 +260,12 @@ def overlap(a, b):
     return r if r[0] < r[2] and r[1] < r[3] else None
 
 
-def on_screen(box, what):
-    check(inside(box, SCREEN) and box[3] < SCREEN[3], "%s %s lies wholly on the screen" % (what, box))
+def on_screen(p, box, what):
+    """A window lies wholly inside the program's frame as the screen shows it."""
+    f = p.frame_rect()
+    area = (max(f[0], SCREEN[0]), max(f[1], SCREEN[1]), min(f[2], SCREEN[2]), min(f[3], SCREEN[3]))
+    check(inside(box, area) and box[3] < area[3], "%s %s lies wholly on the screen, inside the program's frame %s"
+          % (what, box, area))
 
 
 def group_windows():
@@ -274,7 +278,7 @@ def group_windows():
         docs = windoids(s0, body)
         check(len(docs) == 1, "one document window shows (%s)" % docs)
         doc = docs[0]
-        on_screen(doc, "the document window")
+        on_screen(p, doc, "the document window")
         for label, (dx, dy) in (("dragged-right-down", (300, 200)), ("dragged-left-up", (-200, -120))):
             grab = title_point(doc)
             p.drag(grab, (grab[0] + dx, grab[1] + dy), steps=15)
@@ -309,14 +313,14 @@ def group_windows():
         s = p.settle(quiet=1.5)
         p.shot("editor-opened")
         editor = the_new_windoid(s, body, [doc])
-        on_screen(editor, "the editor")
+        on_screen(p, editor, "the editor")
         common = overlap(editor, doc)
         check(common is not None, "the editor %s overlaps its document window %s" % (editor, doc))
         check(s.changed_fraction(before, common) > 0.5,
               "the editor covers its document window where they overlap (%.2f changed)"
               % s.changed_fraction(before, common))
         for w in windoids(s, body):
-            on_screen(w, "the window")
+            on_screen(p, w, "the window")
         check(p.quit(), "Control-Q ends the program")
 
 
@@ -375,7 +379,7 @@ def group_long():
         docs = windoids(s0, body)
         check(len(docs) == 1, "one document window shows (%s)" % docs)
         doc = docs[0]
-        on_screen(doc, "the window of 109 types")
+        on_screen(p, doc, "the window of 109 types")
         check(inside(doc, frame), "the window of 109 types %s fits the desktop %s" % (doc, frame))
         wind = data.resource("Wind", 131)
         types_frame = data.part(wind, pid=4)
@@ -428,7 +432,7 @@ def group_long():
         s = p.settle(quiet=1.5)
         p.shot("string-editor")
         editor = the_new_windoid(s, body, [doc])
-        on_screen(editor, "the string editor")
+        on_screen(p, editor, "the string editor")
         strings_wind = data.resource("Wind", 12013)
         scroll = next(q for q in data.parts(strings_wind) if q.cls == "TKFScrollPart")
         emargin = int(data.part(strings_wind).rect[3]) - scroll.rect[3]
@@ -525,7 +529,7 @@ def group_popups():
         s = p.settle(quiet=1.5)
         s = p.shot("preferences")
         prefs = the_new_windoid(s, body, known)
-        on_screen(prefs, "the preferences")
+        on_screen(p, prefs, "the preferences")
         dlog = data.resource("Dlog", 13000)
         popups = [q for q in data.parts(dlog) if q.cls == "TKFTextPopupPart"]
         check(len(popups) >= 1, "the preferences hold text pop-ups in the program's data")

@@ -16,9 +16,16 @@ fault.
         p.settle()                          # waits until the screen stops changing
         p.quit()                            # Control-Q, waits for the end (None: kept files)
     ResourceFile().add(b"STR#", 128, data).write(path)   # a resource file built by hand
+    copy = fresh_copy(SAMPLE, "edit-strings.rsr")    # the program edits a copy in WORK
+    first_difference(copy, expected_bytes)           # None when the saved file is as expected
 
-A case fails by raising CaseFailed (through check()); a group of checks runs as one CTest
-case (tests/person/cases.py <group>), one program start per group where it can.
+Windows, rows and faces are found on the screen (windoids(): the framework's windows by
+their ground under a 23-line title bar; Screen.far_box(): what changed between two
+screenshots) and placed by the program's data (programdata.py: a part's rectangle in its
+window). A case fails by raising CaseFailed (through check()); a group of checks runs as
+one CTest case (tests/person/cases.py <group>, registered in tests/CMakeLists.txt), one
+program start per group. A new group is a function added to GROUPS in cases.py and its
+name to the foreach of person_<group> in tests/CMakeLists.txt.
 """
 
 import os
@@ -30,7 +37,8 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOP = os.path.normpath(os.path.join(HERE, "..", ".."))
 BUILD = os.environ.get("KR_BUILD", os.path.join(TOP, "build"))
-PROGRAM = os.path.join(BUILD, "quillmark", "Quillmark.exe")
+# KR_QUILLMARK: another build of the program (with its "Quillmark.dat" beside it).
+PROGRAM = os.environ.get("KR_QUILLMARK", os.path.join(BUILD, "quillmark", "Quillmark.exe"))
 PREFIX = os.path.join(BUILD, "wine", "visual")
 SHOTS = os.path.join(BUILD, "screenshots")
 WORK = os.path.join(BUILD, "person")
@@ -231,6 +239,10 @@ def windoids(s, body, title=23, least=60):
                 bottom += 1
             if bottom - y < 20:
                 continue
+            # A dialog's button bar below the body, in a ground of its own, is the
+            # windoid's too: it ends at the dark desktop.
+            while bottom < s.height and s.luma(x0 + 2, bottom) > 120:
+                bottom += 1
             box = (x0, y - title, x1, bottom)
             if not any(abs(box[0] - f[0]) <= 2 and abs(box[1] - f[1]) <= 2 for f in found):
                 found.append(box)
@@ -315,6 +327,27 @@ def pstring(text):
 def string_list(strings):
     """'STR#': a count, then Pascal strings."""
     return struct.pack(">H", len(strings)) + b"".join(pstring(s) for s in strings)
+
+
+def fresh_copy(path, name):
+    """A copy of a file in the harness's work folder, for the program to edit."""
+    import shutil
+
+    os.makedirs(WORK, exist_ok=True)
+    target = os.path.join(WORK, name)
+    shutil.copyfile(path, target)
+    return target
+
+
+def first_difference(path, expected):
+    """The first offset at which a file differs from the expected bytes (its length
+    when one ends early), or None when they are the same."""
+    with open(path, "rb") as f:
+        got = f.read()
+    for i, (a, b) in enumerate(zip(got, expected)):
+        if a != b:
+            return i
+    return None if len(got) == len(expected) else min(len(got), len(expected))
 
 
 def run(*args, check_rc=True, **kw):
