@@ -1020,7 +1020,11 @@ void TKFWindoidPart::TakeOverFoundController(TKFLeafPart* found)
 void TKFWindoidPart::TakeOverFoundContent(TKFLeafPart* found)
 {
     TKRCountedPtr<TKFNodePart> old = fContent;
-    if (!found->IsNodePart()) {
+    // An adornment places itself around the windoid whatever bounds it is given: as the
+    // content it would move the windoid at every load. It stays where it was read.
+    const bool adornment =
+        dynamic_cast<TKFWindoidAdornment*>(found) || dynamic_cast<TKFFrameAdornment*>(found);
+    if (!found->IsNodePart() || adornment) {
         old->SetPartID(KFWindoidContentID);
         return;
     }

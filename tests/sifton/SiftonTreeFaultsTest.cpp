@@ -78,6 +78,14 @@ const TreeCase kTrees[] = {
      "TKFStackingPart Node{ Chld{ TKFNameListPart List{ } } CInN 1 }", false},
     {"a stacking part with a margin over a name list", KFCode("Node"),
      "TKFStackingPart Node{ Chld{ TKFNameListPart List{ PSzT 30,10 } } CInN 1 LMar 7 }", false},
+    {"a windoid whose content is an adornment", KFCode("Wind"),
+     "TKFWindoidPart Wind{ Chld{ TKFFrameAdornment Node{ PIDT 30 CInN 1 } } CInN 1 WVrs 1 Cont 30 "
+     "}",
+     false},
+    {"a windoid whose content is a title bar", KFCode("Wind"),
+     "TKFWindoidPart Wind{ Chld{ TKFTitleBarAdornment Node{ PIDT 30 CInN 1 } } CInN 1 WVrs 1 "
+     "Cont 30 }",
+     false},
     {"a node over a collapsible list", KFCode("Node"),
      "TKFNodePart Node{ Chld{ TKFCollapsibleListPart Node{ PSzT 50,20 CInN 1 } } CInN 1 }", false},
     {"a balloon without part information", KFCode("Node"), "TKFBallonPart Baln{ PIDT 5 }", false},
