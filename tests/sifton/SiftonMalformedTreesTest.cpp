@@ -272,7 +272,7 @@ TEST(MalformedTrees, MutantsSwapTheClassOfChildRecordsToo)
     for (uint32_t index = 0; index < 400; ++index) {
         const TMutant mutant = MakeMutant(kSeed, index, records);
         // Only the swap was done to it.
-        if (mutant.sample != 0 || mutant.steps.find("swapped") == std::string::npos ||
+        if (mutant.sample != 0 || mutant.steps.find("class of the record") != 0 ||
             mutant.steps.find("; ") != mutant.steps.size() - 2)
             continue;
         const size_t inner = mutant.text.find("Chld {");

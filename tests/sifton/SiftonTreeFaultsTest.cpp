@@ -86,6 +86,8 @@ const TreeCase kTrees[] = {
      "TKFWindoidPart Wind{ Chld{ TKFTitleBarAdornment Node{ PIDT 30 CInN 1 } } CInN 1 WVrs 1 "
      "Cont 30 }",
      false},
+    {"a kept key holding a comment sign", KFCode("Node"), "TKFRectPart RctP{ PIDT 5 \"VSp#\" 2 }",
+     false},
     {"a node over a collapsible list", KFCode("Node"),
      "TKFNodePart Node{ Chld{ TKFCollapsibleListPart Node{ PSzT 50,20 CInN 1 } } CInN 1 }", false},
     {"a balloon without part information", KFCode("Node"), "TKFBallonPart Baln{ PIDT 5 }", false},
