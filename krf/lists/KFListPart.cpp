@@ -10,6 +10,7 @@
 #include "KRMemMgr.h"
 #include "KRTokenValues.h"
 #include "core/KFCode.h"
+#include "parts/KFNodePart.h"
 #include "parts/KFPartGlobals.h"
 
 namespace {
@@ -367,6 +368,12 @@ void TKFListPart::SetBounds(const TKRRect& bounds, bool invalidate, bool notify)
         r.bottom = Saturate(r.top + cells);
     if (fFillParent) {
         TKFLeafPart* parent = GetParentLeafPtr();
+        // A parent that takes its size from its children has none to give: filled, the
+        // list would stretch it (by a column's spacing or margin) and itself with it at
+        // every layout.
+        if (parent && parent->IsNodePart() &&
+            static_cast<TKFNodePart*>(parent)->FollowsChildrenSize())
+            parent = nullptr;
         if (!parent) {
             if (r.bottom < bounds.bottom)
                 r.bottom = bounds.bottom;

@@ -162,6 +162,8 @@ void KFReadPart(TKFLeafPart* part, TKRiostream& stream)
     const KRErr read = KRReadRawToken(stream, key, false);
     if (read != KRNoErr)
         throw TKRException(read);
+    // Before anything is read: the record may hold no 'PInT' at all.
+    part->GetPartInfo().NoteClassEntries();
     static_cast<TKRStreamBased*>(part)->ReadBlock(stream);
     part->ReadSubParts(stream);
     if (IKFPartDelegate* delegate = part->GetDelegate())

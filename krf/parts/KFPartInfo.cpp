@@ -152,12 +152,17 @@ uint32_t TKFPartInfo::EntriesAwayFromDefaults() const
     return away;
 }
 
+void TKFPartInfo::NoteClassEntries()
+{
+    if (fClassEntriesTaken)
+        return;
+    fClassEntries = EntriesAwayFromDefaults();
+    fClassEntriesTaken = true;
+}
+
 void TKFPartInfo::ReadBlock(TKRiostream& stream)
 {
-    if (!fClassEntriesTaken) {
-        fClassEntries = EntriesAwayFromDefaults();
-        fClassEntriesTaken = true;
-    }
+    NoteClassEntries();
     TKRStreamBased::ReadBlock(stream);
 }
 

@@ -20,6 +20,9 @@ public:
     // The first block read notes which entries the part's class starts away from their
     // defaults; then as ReadToken reads them.
     void ReadBlock(TKRiostream& stream) override;
+    // Notes the class's entries once, as the first block read would: a record read
+    // without a 'PInT' writes them as one read with an empty block does.
+    void NoteClassEntries();
     // Any order, the last value wins; unknown keys are skipped.
     void ReadToken(uint32_t key, TKRiostream& stream) override;
     // In a fixed order, each entry only when it differs from its default or when the

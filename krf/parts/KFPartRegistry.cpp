@@ -387,10 +387,11 @@ void MarkTreeRead(TKFLeafPart* root)
     }
 }
 
-// Whether every part the tree writes has a position and size its record could give:
-// one its classes stretched beyond them (a margin of millions beside a child) would
-// write a record that is then refused.
-bool TreeGeometryIsHeld(TKFLeafPart* root)
+// Whether every part the tree writes has a position and size its record could give
+// and lies no deeper than records may nest: one its classes stretched beyond them (a
+// margin of millions beside a child) or moved a level down (a window's children go
+// into the content it makes) would write a record that is then refused.
+bool TreeIsWritable(TKFLeafPart* root)
 {
     const auto held = [](TKFLeafPart* part) {
         TKRPoint position, size;
@@ -415,9 +416,10 @@ bool TreeGeometryIsHeld(TKFLeafPart* root)
         // Adornments are made again, never written.
         if (!child || !child->IsPersistent())
             continue;
-        if (!held(child))
+        // The stack holds the child's ancestors, the root among them.
+        if (!held(child) || stack.size() + 1 > size_t(KFMaxPartNesting))
             return false;
-        if (child->IsNodePart() && stack.size() < 4 * KFMaxPartNesting)
+        if (child->IsNodePart())
             stack.push_back({static_cast<TKFNodePart*>(child), 0});
     }
     return true;
@@ -442,7 +444,7 @@ TKRiostream& KFReadPartFromStream(TKRiostream& stream, TKRCountedPtr<TKFLeafPart
     }
     reader->GetPart(out);
     if (out && gNesting == 1) {
-        if (!TreeGeometryIsHeld(out)) {
+        if (!TreeIsWritable(out)) {
             out = nullptr;
             DiscardPartlyRead(*reader);
             Raise(KRErrBadFormat, KFPartRegistryLineReadBlock);

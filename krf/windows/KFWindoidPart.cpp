@@ -412,10 +412,9 @@ void TKFWindoidPart::FitToChildren(bool relayoutAdornments)
         // Without a parent the union moves the windoid from where it is now.
         TKRRect inParent;
         GetBoundsInParent(inParent);
-        bounds = TKRRect(inParent.left + united.left - window.left,
-                         inParent.top + united.top - window.top,
-                         inParent.left + united.right - window.left,
-                         inParent.top + united.bottom - window.top);
+        bounds = TKRRect(
+            inParent.left + united.left - window.left, inParent.top + united.top - window.top,
+            inParent.left + united.right - window.left, inParent.top + united.bottom - window.top);
     }
     // The window's own limits must not bend the union.
     const TKRRect limits = GetWindowInfo().resizeLimits;
@@ -569,7 +568,10 @@ void TKFWindoidPart::SetName(const TKRString& name)
     fTitleBar->Invalidate();
 }
 
-void TKFWindoidPart::SetWindowInfo(const TKRWindowInfo& info) { TKFBaseWindow::SetWindowInfo(info); }
+void TKFWindoidPart::SetWindowInfo(const TKRWindowInfo& info)
+{
+    TKFBaseWindow::SetWindowInfo(info);
+}
 
 // No desktop window holds a windoid without a parent (the extractor's, a test's): its
 // local and screen coordinates are then one, and the base's centring would move it by
@@ -962,14 +964,31 @@ void TKFWindoidPart::WriteTokens(TKRiostream& stream)
 
 // ---- reading the children
 
+namespace {
+
+// A window read among the children keeps what is below it: its content taken for this
+// windoid's would hold the window whose content it still is, and every change of bounds
+// would pass between the two for ever.
+class TOtherWindowsLeftOut : public IKFPartFilter {
+public:
+    bool Excludes(IKFPart* part) override { return IsWindow(TKFLeafPart::FromPart(part)); }
+    static bool IsWindow(TKFLeafPart* part) { return dynamic_cast<TKFBaseWindow*>(part); }
+};
+
+} // namespace
+
 TKFLeafPart* TKFWindoidPart::FindReadPart(int32_t partID)
 {
     // The windoid itself is no candidate: made its own content, it would take the
-    // default content's children back into that content for ever.
+    // default content's children back into that content for ever. Nor is another
+    // window, or a part of one.
+    TOtherWindowsLeftOut filter;
     TKRCountedPtrArray<TKFLeafPart>& children = GetChildren();
-    for (uint32_t i = 0; i < children.GetCount(); ++i)
-        if (TKFLeafPart* found = children[i]->FindPartByIDPtr(partID, nullptr))
+    for (uint32_t i = 0; i < children.GetCount(); ++i) {
+        TKFLeafPart* found = children[i]->FindPartByIDPtr(partID, &filter);
+        if (found && !TOtherWindowsLeftOut::IsWindow(found))
             return found;
+    }
     return nullptr;
 }
 
@@ -1001,7 +1020,11 @@ void TKFWindoidPart::TakeOverFoundController(TKFLeafPart* found)
 void TKFWindoidPart::TakeOverFoundContent(TKFLeafPart* found)
 {
     TKRCountedPtr<TKFNodePart> old = fContent;
-    if (!found->IsNodePart()) {
+    // An adornment places itself around the windoid whatever bounds it is given: as the
+    // content it would move the windoid at every load. It stays where it was read.
+    const bool adornment =
+        dynamic_cast<TKFWindoidAdornment*>(found) || dynamic_cast<TKFFrameAdornment*>(found);
+    if (!found->IsNodePart() || adornment) {
         old->SetPartID(KFWindoidContentID);
         return;
     }

@@ -68,10 +68,12 @@ std::string Joined(const std::vector<std::string>& lines)
     return text;
 }
 
-// The quoted value after the first occurrence of the key, as a range of the text.
-bool FindQuoted(const std::string& text, const char* key, size_t& from, size_t& length)
+// The quoted value after the first occurrence of the key from the place on, as a range
+// of the text.
+bool FindQuoted(const std::string& text, const char* key, size_t& from, size_t& length,
+                size_t start = 0)
 {
-    const size_t at = text.find(key);
+    const size_t at = text.find(key, start);
     if (at == std::string::npos)
         return false;
     const size_t open = text.find('"', at);
@@ -110,22 +112,33 @@ const char* const kExtremes[] = {
 void SwapClass(TMutationRandom& random, const std::vector<std::string>& records, std::string& text,
                std::string& steps)
 {
+    // Any record of the tree, at any depth: a child's class swapped makes the trees a
+    // root's swap never does (a window inside a window).
+    std::vector<size_t> names;
+    for (size_t at = text.find("ClsN"); at != std::string::npos; at = text.find("ClsN", at + 4))
+        names.push_back(at);
+    if (names.empty())
+        return;
+    const size_t record = names[random.Below(uint32_t(names.size()))];
+    size_t from = 0, length = 0;
+    if (!FindQuoted(text, "ClsN", from, length, record))
+        return;
     // Another class than the record's own.
-    const std::string own = RecordClassName(text);
+    const std::string own = text.substr(from, length);
     std::vector<std::string> others;
-    for (const std::string& record : records) {
-        const std::string name = RecordClassName(record);
+    for (const std::string& sample : records) {
+        const std::string name = RecordClassName(sample);
         if (name != own)
             others.push_back(name);
     }
     if (others.empty())
         return;
     const std::string& other = others[random.Below(uint32_t(others.size()))];
-    size_t from = 0, length = 0;
-    for (const char* key : {"RClN", "ClsN"})
-        if (FindQuoted(text, key, from, length))
-            text.replace(from, length, other);
-    steps += "class swapped for " + other + "; ";
+    text.replace(from, length, other);
+    // The registered name of the same record, which follows its stored name.
+    if (FindQuoted(text, "RClN", from, length, record))
+        text.replace(from, length, other);
+    steps += "class of the record at " + std::to_string(record) + " swapped for " + other + "; ";
 }
 
 void SetExtreme(TMutationRandom& random, std::string& text, std::string& steps)
@@ -434,6 +447,7 @@ TRoundTrip TRoundTripper::Try(uint32_t type, const std::string& text, TResourceS
         return trip;
     if (first.refused) {
         trip.refused = true;
+        trip.code = first.code;
         noWindowLeft("after the load was refused");
         return trip;
     }
@@ -497,7 +511,7 @@ TMutationReport RunMutations(const std::vector<KFPartRecordSample>& samples,
         if (!trip.failure.empty())
             report.failures.push_back({mutant, form, trip.failure});
     };
-    for (uint32_t index = 0; index < options.count; ++index) {
+    for (uint32_t index = options.first; index - options.first < options.count; ++index) {
         ++report.mutants;
         run(MakeMutant(options.seed, index, plain), TForm::Plain, nullptr);
         const TMutant mutant = MakeMutant(options.seed, index, localized);

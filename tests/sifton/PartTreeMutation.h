@@ -1,6 +1,7 @@
 // Part trees tried as a malformed file would try them: records of every registered class
-// mutated from a fixed seed (a class swapped for another, numbers set to extremes, lines
-// cut, swapped, doubled or grafted from other records, bytes flipped), each loaded in
+// mutated from a fixed seed (the class of any record of the tree swapped for another,
+// numbers set to extremes, lines cut, swapped, doubled or grafted from other records,
+// bytes flipped), each loaded in
 // process through KFLoadPartFromResource with the extractor's reader, in the extractor's
 // localized form and as plain token text. Every tree that loads is written, read and
 // written again. A mutant fails when its load takes longer than the bound, raises
@@ -57,6 +58,7 @@ constexpr int16_t kServedResourceID = 30123;
 // what failed (empty when nothing did).
 struct TRoundTrip {
     bool refused = false;
+    KRErr code = KRNoErr; // of the refusal
     bool loaded = false;
     uint32_t slowestLoad = 0; // milliseconds
     std::string firstWrite;   // of the tree loaded
@@ -100,6 +102,7 @@ private:
 
 struct TMutationOptions {
     uint32_t seed = 0;
+    uint32_t first = 0; // the index of the first mutant, so that one can be made alone
     uint32_t count = 0;
     uint32_t timeBound = 1000; // per load, in milliseconds
 };

@@ -257,8 +257,40 @@ TEST(MalformedTrees, MutantsAreMadeAgainFromTheirSeedAndIndex)
     EXPECT_LT(same, 10u);
 }
 
+// A class is swapped at any depth: a child's record takes another class (both its
+// names) while its parent keeps its own.
+TEST(MalformedTrees, MutantsSwapTheClassOfChildRecordsToo)
+{
+    const std::string child =
+        "PCls {\r\nClsN \"TKFLeafPart\"\r\nRClN \"TKFLeafPart\"\r\nPart {\r\n}\r\n}\r\n";
+    const std::vector<std::string> records = {
+        "PCls {\r\nClsN \"TKFNodePart\"\r\nRClN \"TKFNodePart\"\r\nNode {\r\nChld {\r\n" + child +
+            "}\r\nCInN 1\r\n}\r\n}\r\n",
+        "PCls {\r\nClsN \"TKFRectPart\"\r\nRClN \"TKFRectPart\"\r\nRctP {\r\n}\r\n}\r\n",
+    };
+    size_t childSwapped = 0;
+    for (uint32_t index = 0; index < 400; ++index) {
+        const TMutant mutant = MakeMutant(kSeed, index, records);
+        // Only the swap was done to it.
+        if (mutant.sample != 0 || mutant.steps.find("class of the record") != 0 ||
+            mutant.steps.find("; ") != mutant.steps.size() - 2)
+            continue;
+        const size_t inner = mutant.text.find("Chld {");
+        if (inner == std::string::npos || RecordClassName(mutant.text) != "TKFNodePart")
+            continue;
+        const std::string nested = mutant.text.substr(inner);
+        if (RecordClassName(nested) == "TKFLeafPart")
+            continue;
+        ++childSwapped;
+        EXPECT_NE(std::string::npos, nested.find("RClN \"" + RecordClassName(nested) + "\""))
+            << mutant.text;
+    }
+    EXPECT_GT(childSwapped, 0u);
+}
+
 // A local run may try another seed or more mutants: KR_MUTATION_SEED and
-// KR_MUTATION_COUNT, when set to a number, stand for the committed ones.
+// KR_MUTATION_COUNT, when set to a number, stand for the committed ones, and
+// KR_MUTATION_FIRST starts at a later mutant (one failure made again on its own).
 uint32_t FromEnvironment(const char* name, uint32_t fallback)
 {
     const char* value = std::getenv(name);
@@ -396,6 +428,7 @@ TEST(MalformedTrees, MutantsOfEveryRegisteredClassLoadInTimeAndWriteBackTheSame)
     const uint32_t listed = TKFBaseWindow::CountWindowList();
     TMutationOptions options;
     options.seed = FromEnvironment("KR_MUTATION_SEED", kSeed);
+    options.first = FromEnvironment("KR_MUTATION_FIRST", 0);
     options.count = FromEnvironment("KR_MUTATION_COUNT", 4000);
     const auto start = std::chrono::steady_clock::now();
     const TMutationReport report = RunMutations(samples, options);

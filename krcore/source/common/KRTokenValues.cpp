@@ -417,7 +417,13 @@ uint32_t KRReadTokenKey(TKRiostream& stream)
         }
         text[n++] = c;
     }
-    return KRKeyFromString(text);
+    // From the bytes read, not as a C string: a zero byte is a zero of the key, as the
+    // apostrophe the writer puts for it, and not its end (a key of only a zero byte
+    // would come out as four spaces, which no writer can write).
+    uint32_t key = 0;
+    for (int32_t i = 0; i < 4; ++i)
+        key = (key << 8) | (i >= n ? 0x20u : text[i] == '\'' ? 0u : uint8_t(text[i]));
+    return key;
 }
 
 TKRPoint KRReadTokenPoint(TKRiostream& stream)

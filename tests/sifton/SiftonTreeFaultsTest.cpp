@@ -1,0 +1,190 @@
+// The smallest part trees that once crashed the reader, wrote what does not read back, or
+// grew at every load: each is refused with a TKRException or loads, writes, reads back and
+// writes the same again, in plain token text and in the extractor's localized form.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "PartTreeMutation.h"
+#include "core/KFCode.h"
+
+using namespace mutation;
+
+namespace {
+
+// A tree in a short notation, one record per class name: "TKFNodePart Node{ PIDT 5
+// Chld{ TKFLeafPart Part{ PIDT 6 } } }" holds a node with one leaf. A word that starts
+// with "TKF" opens a record of that class (the next word opens its section); "Key{"
+// opens a block; "}" closes one (and the record whose section it closes); any other
+// word is a key and the word after it its value.
+std::string Record(const std::string& notation)
+{
+    std::istringstream words(notation);
+    std::string text, word;
+    // For every open block, whether closing it also closes a record.
+    std::vector<bool> open;
+    bool sectionOpensRecord = false;
+    while (words >> word) {
+        if (word == "}") {
+            text += "}\r\n";
+            if (!open.empty() && open.back())
+                text += "}\r\n";
+            if (!open.empty())
+                open.pop_back();
+        } else if (word.compare(0, 3, "TKF") == 0) {
+            text += "PCls {\r\nClsN \"" + word + "\"\r\nPExt ''''\r\nRClN \"" + word + "\"\r\n";
+            sectionOpensRecord = true;
+        } else if (word.size() > 1 && word.back() == '{') {
+            text += word.substr(0, word.size() - 1) + " {\r\n";
+            open.push_back(sectionOpensRecord);
+            sectionOpensRecord = false;
+        } else {
+            std::string value;
+            words >> value;
+            text += word + " " + value + "\r\n";
+        }
+    }
+    return text;
+}
+
+TEST(TreeFaults, TheNotationMakesTheRecordItNames)
+{
+    EXPECT_EQ("PCls {\r\nClsN \"TKFNodePart\"\r\nPExt ''''\r\nRClN \"TKFNodePart\"\r\n"
+              "Node {\r\nPIDT 5\r\nChld {\r\n"
+              "PCls {\r\nClsN \"TKFLeafPart\"\r\nPExt ''''\r\nRClN \"TKFLeafPart\"\r\n"
+              "Part {\r\nPIDT 6\r\n}\r\n}\r\n}\r\n}\r\n}\r\n",
+              Record("TKFNodePart Node{ PIDT 5 Chld{ TKFLeafPart Part{ PIDT 6 } } }"));
+}
+
+struct TreeCase {
+    const char* fault;
+    uint32_t type;
+    const char* tree;
+    bool refused; // a malformed tree no class can stand
+};
+
+std::ostream& operator<<(std::ostream& os, const TreeCase& c) { return os << c.fault; }
+
+const TreeCase kTrees[] = {
+    {"a window inside a window whose content id names no child", KFCode("Wind"),
+     "TKFWindoidPart Wind{ Chld{ TKFWindoidPart SIPt{ CInN 1 } } CInN 1 WVrs 1 Cont 30 }", false},
+    {"a window inside a window whose content id names the inner window", KFCode("Wind"),
+     "TKFWindoidPart Wind{ Chld{ TKFWindoidPart Wind{ PIDT 30 CInN 1 WVrs 1 } } CInN 1 WVrs 1 "
+     "Cont 30 }",
+     false},
+    {"a stacking part over a name list", KFCode("Node"),
+     "TKFStackingPart Node{ Chld{ TKFNameListPart List{ } } CInN 1 }", false},
+    {"a stacking part with a margin over a name list", KFCode("Node"),
+     "TKFStackingPart Node{ Chld{ TKFNameListPart List{ PSzT 30,10 } } CInN 1 LMar 7 }", false},
+    {"a windoid whose content is an adornment", KFCode("Wind"),
+     "TKFWindoidPart Wind{ Chld{ TKFFrameAdornment Node{ PIDT 30 CInN 1 } } CInN 1 WVrs 1 Cont 30 "
+     "}",
+     false},
+    {"a windoid whose content is a title bar", KFCode("Wind"),
+     "TKFWindoidPart Wind{ Chld{ TKFTitleBarAdornment Node{ PIDT 30 CInN 1 } } CInN 1 WVrs 1 "
+     "Cont 30 }",
+     false},
+    {"a kept key holding a comment sign", KFCode("Node"), "TKFRectPart RctP{ PIDT 5 \"VSp#\" 2 }",
+     false},
+    {"a node over a collapsible list", KFCode("Node"),
+     "TKFNodePart Node{ Chld{ TKFCollapsibleListPart Node{ PSzT 50,20 CInN 1 } } CInN 1 }", false},
+    {"a balloon without part information", KFCode("Node"), "TKFBallonPart Baln{ PIDT 5 }", false},
+    {"a tool tip without part information", KFCode("Wind"),
+     "TKFToolTipWindow Wind{ CInN 1 WVrs 1 }", false},
+};
+
+class SmallestTrees : public testing::TestWithParam<TreeCase> {};
+
+TEST_P(SmallestTrees, AreRefusedOrReadBackAsWritten)
+{
+    const TreeCase& c = GetParam();
+    const uint32_t type = c.type;
+    TRoundTripper tripper;
+    for (const TForm form : {TForm::Plain, TForm::Localized}) {
+        SCOPED_TRACE(form == TForm::Plain ? "plain" : "localized");
+        std::string text = Record(c.tree);
+        TKRCountedPtr<TResourceStrings> strings;
+        if (form == TForm::Localized)
+            text = tripper.Localize(type, text, strings);
+        const TRoundTrip trip = tripper.Try(type, text, strings, form);
+        EXPECT_EQ("", trip.failure);
+        EXPECT_EQ(c.refused, trip.refused) << std::hex << trip.code;
+        EXPECT_EQ(!c.refused, trip.loaded);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TreeFaults, SmallestTrees, testing::ValuesIn(kTrees));
+
+TRoundTrip TryBothForms(TRoundTripper& tripper, uint32_t type, const std::string& record,
+                        TForm form)
+{
+    TKRCountedPtr<TResourceStrings> strings;
+    const std::string text =
+        form == TForm::Plain ? record : tripper.Localize(type, record, strings);
+    return tripper.Try(type, text, strings, form);
+}
+
+// A column that fits its parent's width is as wide as the parent, its margin inside
+// that width: added to it, a parent that fits its content widened at every load.
+TEST(TreeFaults, AColumnWithAMarginIsAsWideAsTheParentItFits)
+{
+    TRoundTripper tripper;
+    for (const char* column : {"TKFStackingPart", "TKFCollapsibleListPart"})
+        for (const TForm form : {TForm::Plain, TForm::Localized}) {
+            SCOPED_TRACE(std::string(column) + (form == TForm::Plain ? ", plain" : ", localized"));
+            const std::string tree = std::string("TKFNodePart Node{ PSzT 100,50 Chld{ ") + column +
+                                     " Node{ PIDT 7 CInN 1 LMar 7 } } CInN 1 }";
+            const TRoundTrip trip = TryBothForms(tripper, KFCode("Node"), Record(tree), form);
+            EXPECT_EQ("", trip.failure);
+            const size_t child = trip.firstWrite.find("PIDT 7\r\n");
+            ASSERT_NE(std::string::npos, child) << trip.firstWrite;
+            EXPECT_NE(std::string::npos, trip.firstWrite.find("PSzT 100,", child))
+                << trip.firstWrite;
+        }
+}
+
+// An extension of one zero byte reads as a key whose first byte is zero: written as the
+// apostrophe that stands for it, it reads back as the same key.
+TEST(TreeFaults, AnExtensionOfOneZeroByteIsWrittenSoThatItReadsBack)
+{
+    TRoundTripper tripper;
+    for (const char* tree : {"TKFRectPart RctP{ PIDT 5 }",
+                             "TKFNodePart Node{ Chld{ TKFRectPart RctP{ PIDT 5 } } CInN 1 }"})
+        for (const TForm form : {TForm::Plain, TForm::Localized}) {
+            SCOPED_TRACE(std::string(tree) + (form == TForm::Plain ? ", plain" : ", localized"));
+            std::string record = Record(tree);
+            const size_t at = record.find("PExt ''''");
+            ASSERT_NE(std::string::npos, at);
+            record.replace(at + 5, 4, std::string(1, '\0'));
+            const TRoundTrip trip = TryBothForms(tripper, KFCode("Node"), record, form);
+            EXPECT_TRUE(trip.loaded);
+            EXPECT_EQ("", trip.failure);
+            EXPECT_NE(std::string::npos, trip.firstWrite.find("PExt '\r\n")) << trip.firstWrite;
+        }
+}
+
+// Node levels around a window with no child of its own in the record: the content the
+// window makes is one level below it when written. A tree whose written form nests
+// deeper than a record may is refused as it loads; one level less loads and reads back.
+TEST(TreeFaults, AWindowWhoseContentWouldBeWrittenTooDeepIsRefused)
+{
+    TRoundTripper tripper;
+    for (const int levels : {254, 255})
+        for (const TForm form : {TForm::Plain, TForm::Localized}) {
+            SCOPED_TRACE(std::to_string(levels) + (form == TForm::Plain ? " plain" : " localized"));
+            std::string tree;
+            for (int i = 0; i < levels; ++i)
+                tree += "TKFNodePart Node{ Chld{ ";
+            tree += "TKFWindoidPart Wind{ CInN 1 WVrs 1 }";
+            for (int i = 0; i < levels; ++i)
+                tree += " } CInN 1 }";
+            const TRoundTrip trip = TryBothForms(tripper, KFCode("Node"), Record(tree), form);
+            EXPECT_EQ("", trip.failure);
+            EXPECT_EQ(levels == 255, trip.refused) << std::hex << trip.code;
+            EXPECT_EQ(levels == 254, trip.loaded);
+        }
+}
+
+} // namespace
