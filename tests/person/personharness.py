@@ -241,9 +241,14 @@ def windoids(s, body, title=23, least=60):
                 continue
             # A dialog's button bar below the body, in a ground of its own, is the
             # windoid's too: it ends at the dark desktop.
-            while bottom < s.height and s.luma(x0 + 2, bottom) > 120:
-                bottom += 1
+            bar = s.pixel(x0 + 2, bottom) if bottom < s.height else None
+            if bar and bar != tuple(body) and s.luma(x0 + 2, bottom) > 120:
+                while bottom < s.height and s.pixel(x0 + 2, bottom) == bar:
+                    bottom += 1
             box = (x0, y - title, x1, bottom)
+            # A field's ground inside a window is no windoid of its own.
+            if any(f[0] <= box[0] and f[1] <= box[1] and box[2] <= f[2] and box[3] <= f[3] for f in found):
+                continue
             if not any(abs(box[0] - f[0]) <= 2 and abs(box[1] - f[1]) <= 2 for f in found):
                 found.append(box)
     return found
