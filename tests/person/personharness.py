@@ -246,8 +246,9 @@ def windoids(s, body, title=23, least=60):
                 while bottom < s.height and s.pixel(x0 + 2, bottom) == bar:
                     bottom += 1
             box = (x0, y - title, x1, bottom)
-            # A field's ground inside a window is no windoid of its own.
-            if any(f[0] <= box[0] and f[1] <= box[1] and box[2] <= f[2] and box[3] <= f[3] for f in found):
+            # A windoid's title bar is dark; a field's ground inside a window has the
+            # window's bright body above it.
+            if y - 5 >= 0 and s.luma(x0 + 4, y - 5) > 120:
                 continue
             if not any(abs(box[0] - f[0]) <= 2 and abs(box[1] - f[1]) <= 2 for f in found):
                 found.append(box)
