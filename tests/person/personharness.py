@@ -2,9 +2,10 @@
 visual Wine prefix on the X display the caller gives (an Xvfb screen of 1280x1024x24),
 driven through the system's own input with xdotool: the pointer moves, the buttons and
 keys go down and up as a person's do, and every tracking loop polls real state. What it
-checks it reads from the screen's pixels, from the program's native windows (menus and
-dialogs are X windows) or from the program's data, never from numbers that could hide a
-fault.
+checks it reads from the screen's pixels, from the program's native windows (its frame
+and the system's own dialogs are X windows; the framework draws its windows, menus and
+dialogs inside the frame) or from the program's data, never from numbers that could hide
+a fault.
 
     from personharness import Person, ResourceFile
     with Person("menus") as p:             # screenshots: build/screenshots/person-menus-*.png
@@ -12,9 +13,9 @@ fault.
         before = p.shot("start")            # a Screen: pixel(), region tests, diff boxes
         p.click(x, y); p.double_click(x, y); p.drag((x0, y0), (x1, y1), steps=12)
         p.wheel(x, y, notches=5); p.key("alt+f"); p.type_text("abc")
-        p.popups()                          # the program's shown X windows beyond its frame
+        p.popups()                          # its shown X windows beyond its frame (system dialogs)
         p.settle()                          # waits until the screen stops changing
-        p.quit()                            # Control-Q, waits for the end (None: kept files)
+        p.quit()                            # Control-Q; True when the program ended by itself
     ResourceFile().add(b"STR#", 128, data).write(path)   # a resource file built by hand
     copy = fresh_copy(SAMPLE, "edit-strings.rsr")    # the program edits a copy in WORK
     first_difference(copy, expected_bytes)           # None when the saved file is as expected
@@ -241,9 +242,15 @@ def windoids(s, body, title=23, least=60):
                 continue
             # A dialog's button bar below the body, in a ground of its own, is the
             # windoid's too: it ends at the dark desktop.
-            while bottom < s.height and s.luma(x0 + 2, bottom) > 120:
-                bottom += 1
+            bar = s.pixel(x0 + 2, bottom) if bottom < s.height else None
+            if bar and bar != tuple(body) and s.luma(x0 + 2, bottom) > 120:
+                while bottom < s.height and s.pixel(x0 + 2, bottom) == bar:
+                    bottom += 1
             box = (x0, y - title, x1, bottom)
+            # A windoid's title bar is dark; a field's ground inside a window has the
+            # window's bright body above it.
+            if y - 5 >= 0 and s.luma(x0 + 4, y - 5) > 120:
+                continue
             if not any(abs(box[0] - f[0]) <= 2 and abs(box[1] - f[1]) <= 2 for f in found):
                 found.append(box)
     return found
