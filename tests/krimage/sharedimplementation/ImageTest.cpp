@@ -15,12 +15,11 @@ using namespace imagetest;
 
 namespace {
 
-const TKRRect kImageBounds(0, 0, 100, 70);
+const TKRRect kBounds(0, 0, 100, 70);
 
 class ImageTest : public testing::Test {
 protected:
-    template <class T = TKRImage>
-    TKRCountedPtr<T> Make(int32_t mode, const TKRRect& b = kImageBounds)
+    template <class T = TKRImage> TKRCountedPtr<T> Make(int32_t mode, const TKRRect& b = kBounds)
     {
         TKRCountedPtr<T> image;
         T::Create(image);
@@ -229,7 +228,7 @@ TEST_F(ImageTest, ShiftingPostsTheUnionOrBothRectanglesAndMovesTheSamples)
         SCOPED_TRACE(testing::Message() << row.dx << ", " << row.dy);
         TKRCountedPtr<TKRImage> image = Make(KRModeRGB);
         const SampleAt pattern = [](int32_t x, int32_t y) { return int16_t(x * 128 + y); };
-        WriteSamples(Channel(image, 1), kImageBounds, pattern);
+        WriteSamples(Channel(image, 1), kBounds, pattern);
         RecordingListener content;
         TKRCountedPtr<IChangeChannel> channel;
         image->GetContentChannel(&channel);
@@ -241,7 +240,7 @@ TEST_F(ImageTest, ShiftingPostsTheUnionOrBothRectanglesAndMovesTheSamples)
             EXPECT_EQ(content.heard[i].rect, row.posted[i]);
             EXPECT_EQ(content.heard[i].mask, 7u) << "all channels";
         }
-        TKRRect moved = kImageBounds;
+        TKRRect moved = kBounds;
         moved.Offset(row.dx, row.dy);
         TKRRect bounds;
         image->GetBounds(bounds);
@@ -310,7 +309,7 @@ TEST_F(ImageTest, ColourSetsAddedOnDemandFollowTheImagesColours)
 {
     TKRCountedPtr<TKRImage> grey = Make(KRModeGrey);
     const SampleAt ramp = [](int32_t x, int32_t y) { return int16_t(x * 100 + y); };
-    WriteSamples(Channel(grey, 0), kImageBounds, ramp);
+    WriteSamples(Channel(grey, 0), kBounds, ramp);
     ASSERT_EQ(grey->AddMissingRGBChannels(), KRNoErr);
     ASSERT_EQ(grey->GetChannelCount(), 4);
     EXPECT_EQ(grey->AddMissingRGBChannels(), KRNoErr);
@@ -342,7 +341,7 @@ TEST_F(ImageTest, AClonesChannelsAreCopies)
     image->SetName(TKRString31("source"));
     image->SetResolution(300.0f);
     const SampleAt pattern = [](int32_t x, int32_t y) { return int16_t(x - y); };
-    WriteSamples(Channel(image, 2), kImageBounds, pattern);
+    WriteSamples(Channel(image, 2), kBounds, pattern);
     TKRCountedPtr<IKRImage> copy;
     ASSERT_EQ(image->Clone(&copy), KRNoErr);
     EXPECT_EQ(Ids(copy), Ids(image));
@@ -351,8 +350,8 @@ TEST_F(ImageTest, AClonesChannelsAreCopies)
     TKRString31 name;
     copy->GetName(name);
     EXPECT_STREQ(name.GetCString(), "source");
-    WriteSamples(Channel(image, 2), kImageBounds, [](int32_t, int32_t) { return int16_t(0); });
-    EXPECT_EQ(ReadSamples(Channel(copy, 2), kImageBounds), Expected(kImageBounds, pattern));
+    WriteSamples(Channel(image, 2), kBounds, [](int32_t, int32_t) { return int16_t(0); });
+    EXPECT_EQ(ReadSamples(Channel(copy, 2), kBounds), Expected(kBounds, pattern));
 }
 
 namespace {
@@ -376,7 +375,7 @@ TEST_F(ImageTest, AConvertedTileIsTheTransformsBlockOfItsSource)
 {
     TKRCountedPtr<TKRImage> source = Make(KRModeRGB);
     for (uint32_t c = 0; c < 3; ++c)
-        WriteSamples(Channel(source, c), kImageBounds, [c](int32_t x, int32_t y) {
+        WriteSamples(Channel(source, c), kBounds, [c](int32_t x, int32_t y) {
             return int16_t((x * 150 + y * 90 + int32_t(c) * 4000) % 17000);
         });
     TKRCountedPtr<TKRColorTransform> transform;
@@ -389,7 +388,7 @@ TEST_F(ImageTest, AConvertedTileIsTheTransformsBlockOfItsSource)
     EXPECT_EQ(pixels->GetBitsPerSample(), 32);
     TKRRect bounds;
     converted->GetBounds(bounds);
-    EXPECT_EQ(bounds, kImageBounds);
+    EXPECT_EQ(bounds, kBounds);
 
     for (uint32_t index = 0; index < 4; ++index) {
         TKRTileHandle* tile = nullptr;
@@ -450,7 +449,7 @@ TEST_F(ImageTest, ContentChangesOfTheSourceMarkTheConvertedTilesAndArePostedOn)
 
     // Other kinds and other channels are not the converted image's business.
     heard.heard.clear();
-    source->SetBounds(kImageBounds);
+    source->SetBounds(kBounds);
     EXPECT_TRUE(heard.heard.empty());
     converted = nullptr;
     EXPECT_EQ(source->GetRefCount(), 1u) << "the link let the source go";

@@ -15,7 +15,7 @@ using namespace imagetest;
 
 namespace {
 
-constexpr int16_t kLibraryResamplerFull = 16384;
+constexpr int16_t kFull = 16384;
 
 std::vector<uint32_t> Pixels(IKRImage* image)
 {
@@ -70,8 +70,7 @@ TEST_F(LibraryResampler, ConstantPicturesStayConstantInEitherModeAndRampsInOrder
     TKRTileFormat format;
     resampler->GetTileFormat(format);
     EXPECT_EQ(format.bitsPerSample, 32);
-    TKRCountedPtr<TKRImage> full =
-        Grey(40, 30, [](int32_t, int32_t) { return kLibraryResamplerFull; });
+    TKRCountedPtr<TKRImage> full = Grey(40, 30, [](int32_t, int32_t) { return kFull; });
     TKRCountedPtr<TKRImage> ramp = Grey(64, 8, [](int32_t x, int32_t) { return int16_t(x * 256); });
     struct {
         int32_t mode;
@@ -107,8 +106,8 @@ TEST_F(LibraryResampler, ConstantPicturesStayConstantInEitherModeAndRampsInOrder
 TEST_F(LibraryResampler, ThreeListedChannelsMakeOneColourAndBadRequestsAreRefused)
 {
     TKRCountedPtr<TKRImage> image = Grey(
-        10, 10, [](int32_t, int32_t) { return kLibraryResamplerFull; },
-        [](int32_t, int32_t) { return int16_t(kLibraryResamplerFull / 2); },
+        10, 10, [](int32_t, int32_t) { return kFull; },
+        [](int32_t, int32_t) { return int16_t(kFull / 2); },
         [](int32_t, int32_t) { return int16_t(0); });
     const uint16_t rgb[3] = {0, 1, 2};
     TKRCountedPtr<IKRImage> out;
@@ -152,8 +151,7 @@ TEST_F(LibraryResampler, TheImagePartShowsAHalvedImageThroughIt)
     transform->SetGamma(1.0f);
     KRSetDefaultDisplayTransform(transform);
     IKRImageResampler* before = KRSetImageResampler(resampler);
-    TKRCountedPtr<TKRImage> wide =
-        Grey(200, 100, [](int32_t, int32_t) { return kLibraryResamplerFull; });
+    TKRCountedPtr<TKRImage> wide = Grey(200, 100, [](int32_t, int32_t) { return kFull; });
     TKRCountedPtr<TImagePart> part;
     TImagePart::Create(part);
     part->UseDefaultTransform();

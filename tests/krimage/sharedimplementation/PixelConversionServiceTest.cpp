@@ -10,8 +10,7 @@
 
 namespace {
 
-TKRPixelBufferInfo PixelConversionServiceBuffer(void* base, uint32_t rowBytes, int32_t width,
-                                                int32_t height)
+TKRPixelBufferInfo Buffer(void* base, uint32_t rowBytes, int32_t width, int32_t height)
 {
     TKRPixelBufferInfo info = {};
     info.base = base;
@@ -71,9 +70,9 @@ TEST(PixelConversionService, ATransformWithoutItsDisplayModelHandsTheBlockOn)
         TKRColorBlockSource source;
         source.format = row.format;
         for (int p = 0; p < 3; ++p)
-            source.planes[p] = PixelConversionServiceBuffer(row.planes[p], row.rowBytes, 3, 1);
+            source.planes[p] = Buffer(row.planes[p], row.rowBytes, 3, 1);
         std::vector<uint32_t> out(4, 0);
-        TKRPixelBufferInfo pixels = PixelConversionServiceBuffer(out.data(), 16, 4, 1);
+        TKRPixelBufferInfo pixels = Buffer(out.data(), 16, 4, 1);
         ASSERT_EQ(transform->ConvertBlock(source, pixels, TKRRect(0, 0, 3, 1)), KRNoErr)
             << row.format;
         // Gamma 1 whatever the transform's: the model is not in use.
@@ -88,9 +87,9 @@ TEST(PixelConversionService, ATransformWithoutItsDisplayModelHandsTheBlockOn)
     TKRColorBlockSource source;
     source.format = KRBlockFormatPlanes16;
     for (int p = 0; p < 3; ++p)
-        source.planes[p] = PixelConversionServiceBuffer(r, 6, 3, 1);
+        source.planes[p] = Buffer(r, 6, 3, 1);
     uint32_t out[3] = {};
-    TKRPixelBufferInfo pixels = PixelConversionServiceBuffer(out, 12, 3, 1);
+    TKRPixelBufferInfo pixels = Buffer(out, 12, 3, 1);
     EXPECT_EQ(transform->ConvertBlock(source, pixels, TKRRect(0, 0, 3, 1)), KRNoErr);
     EXPECT_EQ(replacement.blocks, 1);
     EXPECT_EQ(out[0], 0x12345678u);

@@ -22,7 +22,7 @@ using namespace imagetest;
 namespace {
 
 // Keeps the actions posted and the messages heard.
-class PrintPreviewPartAbove : public TKFResponder {
+class Above : public TKFResponder {
 public:
     void PostAction(TKFAction* action) override { posted.emplace_back(action); }
     using TKFResponder::HandleMessage;
@@ -35,7 +35,7 @@ public:
     std::vector<uint32_t> heard;
 };
 
-class PrintPreviewPartRecordingResampler : public IKRImageResampler {
+class RecordingResampler : public IKRImageResampler {
 public:
     void GetTileFormat(TKRTileFormat& out) override { out = Format16(); }
     KRErr ResampleChannel(IKRImageChannel*, const TKRRect&, const TKRRect&, int32_t, int32_t, bool,
@@ -79,7 +79,7 @@ protected:
         TPrintPreviewPart::Create(preview);
         preview->SetBounds(TKRRect(0, 0, 408, 308), false, false);
         preview->SetPage(TKRRect(0, 0, 5100, 6600));
-        TKRCountedPtrOut<PrintPreviewPartAbove>(&above).AdoptNew(new PrintPreviewPartAbove);
+        TKRCountedPtrOut<Above>(&above).AdoptNew(new Above);
         preview->SetNextResponder(above.Get());
     }
     void TearDown() override
@@ -114,7 +114,7 @@ protected:
     }
 
     TKRCountedPtr<TPrintPreviewPart> preview;
-    TKRCountedPtr<PrintPreviewPartAbove> above;
+    TKRCountedPtr<Above> above;
 };
 
 } // namespace
@@ -249,7 +249,7 @@ TEST_F(PrintPreview, DragsStayOnThePageAndOnlyTheImageReportsChanges)
 
 TEST_F(PrintPreview, TheRenderedPictureComesFromTheRedGreenAndBlueChannels)
 {
-    PrintPreviewPartRecordingResampler resampler;
+    RecordingResampler resampler;
     IKRImageResampler* before = KRSetImageResampler(&resampler);
     TKRCountedPtr<TImagePart> shown;
     TImagePart::Create(shown);

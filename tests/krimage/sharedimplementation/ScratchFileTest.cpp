@@ -12,7 +12,7 @@
 
 namespace {
 
-std::vector<uint8_t> ScratchFileBytes(uint32_t size, uint8_t seed)
+std::vector<uint8_t> Bytes(uint32_t size, uint8_t seed)
 {
     std::vector<uint8_t> bytes(size);
     for (uint32_t i = 0; i < size; ++i)
@@ -30,7 +30,7 @@ TEST(ScratchFile, MadeAtTheFirstWriteAndGoneWithTheObject)
     EXPECT_FALSE(scratch->IsMade());
     EXPECT_TRUE(folder.Names().empty());
     uint32_t offset = 99;
-    const std::vector<uint8_t> bytes = ScratchFileBytes(100, 3);
+    const std::vector<uint8_t> bytes = Bytes(100, 3);
     ASSERT_EQ(scratch->Write(bytes.data(), 100, offset), KRNoErr);
     EXPECT_EQ(offset, 0u);
     EXPECT_TRUE(scratch->IsMade());
@@ -50,7 +50,7 @@ TEST(ScratchFile, FreedRegionsAreUsedFirstAndJoined)
     TKRScratchFile::Create(scratch, folder.Path());
     uint32_t at[4];
     for (uint8_t i = 0; i < 4; ++i) {
-        const std::vector<uint8_t> bytes = ScratchFileBytes(64, i);
+        const std::vector<uint8_t> bytes = Bytes(64, i);
         ASSERT_EQ(scratch->Write(bytes.data(), 64, at[i]), KRNoErr);
         EXPECT_EQ(at[i], 64u * i);
     }
@@ -61,17 +61,17 @@ TEST(ScratchFile, FreedRegionsAreUsedFirstAndJoined)
 
     // A smaller region fits into the hole, the rest of it stays free.
     uint32_t offset = 0;
-    const std::vector<uint8_t> small = ScratchFileBytes(32, 9);
+    const std::vector<uint8_t> small = Bytes(32, 9);
     ASSERT_EQ(scratch->Write(small.data(), 32, offset), KRNoErr);
     EXPECT_EQ(offset, 64u);
     EXPECT_EQ(scratch->CountFreeBytes(), 96u);
     // One too large for the hole goes to the end.
-    const std::vector<uint8_t> large = ScratchFileBytes(200, 1);
+    const std::vector<uint8_t> large = Bytes(200, 1);
     ASSERT_EQ(scratch->Write(large.data(), 200, offset), KRNoErr);
     EXPECT_EQ(offset, 256u);
     std::vector<uint8_t> back(64);
     ASSERT_EQ(scratch->Read(at[3], back.data(), 64), KRNoErr);
-    EXPECT_EQ(back, ScratchFileBytes(64, 3)) << "the neighbours' bytes stay";
+    EXPECT_EQ(back, Bytes(64, 3)) << "the neighbours' bytes stay";
 
     // A free region at the end shortens the used part.
     scratch->Free(256, 200);
@@ -85,7 +85,7 @@ TEST(ScratchFile, AFailedWriteKeepsNothingTaken)
     file->SetPathName((folder / "scratch.tmp").c_str(), false);
     TKRCountedPtr<TKRScratchFile> scratch;
     TKRScratchFile::CreateOnFile(scratch, file);
-    const std::vector<uint8_t> bytes = ScratchFileBytes(64, 5);
+    const std::vector<uint8_t> bytes = Bytes(64, 5);
     uint32_t offset = 0;
     ASSERT_EQ(scratch->Write(bytes.data(), 64, offset), KRNoErr);
     file->failWriteAt = file->writes + 1;
