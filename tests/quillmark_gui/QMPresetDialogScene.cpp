@@ -24,7 +24,7 @@
 namespace {
 
 constexpr uint32_t kKind = KFCode("Sdlg");
-constexpr int32_t kPresetDialogSceneSide = 64;
+constexpr int32_t kSide = 64;
 
 // The Brushes folder's description file: the files' names and comments.
 constexpr const char kDescriptions[] =
@@ -36,7 +36,7 @@ constexpr const char kDescriptions[] =
     "demo 0\r\n}\r\n}\r\n";
 
 // Each file's colour: by the first letter of its name.
-uint32_t PresetDialogSceneColourOf(const std::string& path)
+uint32_t ColourOf(const std::string& path)
 {
     const size_t slash = path.find_last_of('\\');
     const char first = path[slash == std::string::npos ? 0 : slash + 1];
@@ -57,16 +57,14 @@ bool ScenePreview(IKRFile* file, TKRPixelBufferInfo& map, uint8_t& useMask, uint
 {
     TKRDynamicString path;
     file->GetPathName(path);
-    const uint32_t colour = PresetDialogSceneColourOf(path.GetCString());
-    auto* pixels =
-        static_cast<uint32_t*>(KRAllocate(kPresetDialogSceneSide * kPresetDialogSceneSide * 4));
-    for (int32_t y = 0; y < kPresetDialogSceneSide; ++y)
-        for (int32_t x = 0; x < kPresetDialogSceneSide; ++x) {
-            const bool band = y >= 26 && y < 38 && x >= 6 && x < kPresetDialogSceneSide - 6;
-            pixels[y * kPresetDialogSceneSide + x] = 0xFF000000u | (band ? 0xF0F0F0u : colour);
+    const uint32_t colour = ColourOf(path.GetCString());
+    auto* pixels = static_cast<uint32_t*>(KRAllocate(kSide * kSide * 4));
+    for (int32_t y = 0; y < kSide; ++y)
+        for (int32_t x = 0; x < kSide; ++x) {
+            const bool band = y >= 26 && y < 38 && x >= 6 && x < kSide - 6;
+            pixels[y * kSide + x] = 0xFF000000u | (band ? 0xF0F0F0u : colour);
         }
-    map = TKRPixelBufferInfo(pixels, kPresetDialogSceneSide * 4, kPresetDialogSceneSide,
-                             kPresetDialogSceneSide, 32, 32, 4, true, 0);
+    map = TKRPixelBufferInfo(pixels, kSide * 4, kSide, kSide, 32, 32, 4, true, 0);
     useMask = 0;
     mask = nullptr;
     return false;
@@ -156,7 +154,7 @@ uint32_t QMPresetDialogScene::SelectedColour() const
 {
     TKRDynamicString path;
     fParts->browser->GetPresetPart()->GetSelectedFilePtr()->GetPath(path);
-    return PresetDialogSceneColourOf(path.GetCString());
+    return ColourOf(path.GetCString());
 }
 
 std::string QMPresetDialogScene::Shown(int32_t partID, TKRRect* onScreen)
