@@ -10,7 +10,7 @@ namespace {
 
 const TKRVector3f kUnset(-99, -99, -99);
 
-void ExpectVector(const TKRVector3f& v, float x, float y, float z, float tolerance = 0)
+void CurveGeometryExpectVector(const TKRVector3f& v, float x, float y, float z, float tolerance = 0)
 {
     EXPECT_NEAR(v.x, x, tolerance);
     EXPECT_NEAR(v.y, y, tolerance);
@@ -43,25 +43,25 @@ TEST(KRCurveGeometry, LinesAgainstPlanes)
     EXPECT_TRUE(hit.IsEqual(kUnset, 0));
 
     ASSERT_TRUE(KRIntersectLinePlane({1, 2, 0}, {1, 2, 1}, q, n, hit));
-    ExpectVector(hit, 1, 2, 5);
+    CurveGeometryExpectVector(hit, 1, 2, 5);
     // t = 5: the segment test writes the hit and answers false; the ray accepts it.
     hit = kUnset;
     EXPECT_FALSE(KRIntersectSegmentPlane({1, 2, 0}, {1, 2, 1}, q, n, hit));
-    ExpectVector(hit, 1, 2, 5);
+    CurveGeometryExpectVector(hit, 1, 2, 5);
     EXPECT_TRUE(KRIntersectRayPlane({1, 2, 0}, {1, 2, 1}, q, n, hit));
     EXPECT_TRUE(KRIntersectSegmentPlane({1, 2, 0}, {1, 2, 10}, q, n, hit));
-    ExpectVector(hit, 1, 2, 5);
+    CurveGeometryExpectVector(hit, 1, 2, 5);
     // Behind the ray's start: t = -5.
     hit = kUnset;
     EXPECT_FALSE(KRIntersectRayPlane({1, 2, 0}, {1, 2, -1}, q, n, hit));
-    ExpectVector(hit, 1, 2, 5);
+    CurveGeometryExpectVector(hit, 1, 2, 5);
     EXPECT_TRUE(KRIntersectLinePlane({1, 2, 0}, {1, 2, -1}, q, n, hit));
 
     hit = kUnset;
     ASSERT_TRUE(KRIntersectLinePlaneByMoment({1, 2, 3}, {0, 0, 2}, n, q, hit));
-    ExpectVector(hit, 1, 2, 5, 1e-6f);
+    CurveGeometryExpectVector(hit, 1, 2, 5, 1e-6f);
     ASSERT_TRUE(KRIntersectLinePlaneByMoment({0, 0, 0}, {1, 1, 1}, {1, 0, 0}, {3, 0, 0}, hit));
-    ExpectVector(hit, 3, 3, 3, 1e-6f);
+    CurveGeometryExpectVector(hit, 3, 3, 3, 1e-6f);
     hit = kUnset;
     EXPECT_FALSE(KRIntersectLinePlaneByMoment({1, 2, 3}, {1, 0, 0}, n, q, hit));
     EXPECT_TRUE(hit.IsEqual(kUnset, 0));
@@ -74,35 +74,35 @@ TEST(KRCurveGeometry, ClosestPointsDistancesAndProjections)
     EXPECT_EQ(KRClosestPointsOfLines({0, 0, 0}, {1, 0, 0}, {5, 1, 2}, {0, 1, 0}, a, b, parallel),
               2.0f);
     EXPECT_FALSE(parallel);
-    ExpectVector(a, 5, 0, 0);
-    ExpectVector(b, 5, 0, 2);
+    CurveGeometryExpectVector(a, 5, 0, 0);
+    CurveGeometryExpectVector(b, 5, 0, 2);
 
     EXPECT_EQ(KRClosestPointsOfLines({1, 0, 0}, {1, 0, 0}, {3, 4, 0}, {2, 0, 0}, a, b, parallel),
               4.0f);
     EXPECT_TRUE(parallel);
-    ExpectVector(a, 1, 0, 0);
-    ExpectVector(b, 1, 4, 0);
+    CurveGeometryExpectVector(a, 1, 0, 0);
+    CurveGeometryExpectVector(b, 1, 4, 0);
     // A zero direction also zeroes the determinant: the second line's own point.
     const float d =
         KRClosestPointsOfLines({1, 0, 0}, {0, 0, 0}, {4, 4, 0}, {0, 1, 0}, a, b, parallel);
     EXPECT_TRUE(parallel);
     EXPECT_EQ(d, 5.0f);
-    ExpectVector(b, 4, 4, 0);
+    CurveGeometryExpectVector(b, 4, 4, 0);
 
     TKRVector3f foot;
     EXPECT_EQ(KRDistancePointLine({3, 4, 0}, {0, 0, 0}, {2, 0, 0}, foot), 4.0f);
-    ExpectVector(foot, 3, 0, 0);
+    CurveGeometryExpectVector(foot, 3, 0, 0);
 
     // The answer is the projection's distance from the origin.
     TKRVector3f projection;
     EXPECT_EQ(KRProjectPointOnPlane({1, 2, 5}, {0, 0, 1}, {0, 0, 1}, projection), std::sqrt(6.0f));
-    ExpectVector(projection, 1, 2, 1);
+    CurveGeometryExpectVector(projection, 1, 2, 1);
 
     TKRVector3f direction;
     KRProjectDirection(direction, {0, 0, 2}, {7, 7, 7}, {3, 0, 1});
-    ExpectVector(direction, 1, 0, 0);
+    CurveGeometryExpectVector(direction, 1, 0, 0);
     KRProjectDirection(direction, {0, 1, 0}, {0, 0, 0}, {0, 0, -4});
-    ExpectVector(direction, 0, 0, -1);
+    CurveGeometryExpectVector(direction, 0, 0, -1);
 }
 
 TEST(KRCurveGeometry, SignedAngles)
@@ -288,7 +288,7 @@ TEST(KRCurveSegment, DeCasteljauAndDerivativesMatchTheBernsteinForm)
     TKRCurveData end;
     end.SetLocation({1, 1, 1});
     end.SetPrevControl({0, 1, 1});
-    ExpectVector(end.Velocity(0.3f, nullptr), 1, 0, 0);
+    CurveGeometryExpectVector(end.Velocity(0.3f, nullptr), 1, 0, 0);
 }
 
 TEST(KRCurveSegment, SplitHalvesTraceTheWhole)

@@ -14,7 +14,7 @@ template <class M> bool SameBits(const M& a, const M& b)
 }
 
 // Equal element by element (0 and -0 alike).
-template <class M> bool SameValues(const M& a, const M& b)
+template <class M> bool MatrixInverseSameValues(const M& a, const M& b)
 {
     for (int32_t k = 0; k < M::RowCount() * M::ColumnCount(); ++k)
         if (!(a.Data()[k] == b.Data()[k]))
@@ -47,14 +47,14 @@ TEST(KRMatrixInverse, TwoByTwo)
 {
     TKRMatrix22f out = Filled<TKRMatrix22f>(9);
     ASSERT_TRUE(KRInverse22(TKRMatrix22f(2, 0, 0, 4), out));
-    EXPECT_TRUE(SameValues(out, TKRMatrix22f(0.5f, 0, 0, 0.25f)));
+    EXPECT_TRUE(MatrixInverseSameValues(out, TKRMatrix22f(0.5f, 0, 0, 0.25f)));
     out = Filled<TKRMatrix22f>(9);
     EXPECT_FALSE(KRInverse22(TKRMatrix22f(1, 2, 2, 4), out));
     EXPECT_TRUE(SameBits(out, Filled<TKRMatrix22f>(9)));
     TKRMatrix22f self(4, 7, 2, 6);
     ASSERT_TRUE(KRInverse22(self, self));
     const float k = 1.0f / 10.0f;
-    EXPECT_TRUE(SameValues(self, TKRMatrix22f(6 * k, -7 * k, -2 * k, 4 * k)));
+    EXPECT_TRUE(MatrixInverseSameValues(self, TKRMatrix22f(6 * k, -7 * k, -2 * k, 4 * k)));
 }
 
 TEST(KRMatrixInverse, SingularThreeByThreeLeavesTheOutputAlone)
@@ -93,7 +93,7 @@ TEST(KRMatrixInverse, ThreeByThree)
     // The pivot of column 0 is row 1: the exchange makes it work.
     const TKRMatrix33f swap(0, 1, 0, 1, 0, 0, 0, 0, 1);
     ASSERT_TRUE(KRInverse33GaussJordan(swap, gj));
-    EXPECT_TRUE(SameValues(gj, swap));
+    EXPECT_TRUE(MatrixInverseSameValues(gj, swap));
 }
 
 // Gauss-Jordan on plain arrays with a chosen tie rule, to show which rule the
@@ -152,7 +152,7 @@ TEST(KRMatrixInverse, FourByFourGaussJordan)
 {
     TKRMatrix44f out;
     ASSERT_TRUE(KRInverse44GaussJordan(TKRMatrix44f::kIdentity, out));
-    EXPECT_TRUE(SameValues(out, TKRMatrix44f::kIdentity));
+    EXPECT_TRUE(MatrixInverseSameValues(out, TKRMatrix44f::kIdentity));
     TKRMatrix44f zeroColumn(0, 1, 2, 3, 0, 5, 6, 7, 0, 9, 1, 2, 0, 4, 5, 7);
     out = Filled<TKRMatrix44f>(3);
     EXPECT_FALSE(KRInverse44GaussJordan(zeroColumn, out));
@@ -169,16 +169,17 @@ TEST(KRMatrixInverse, RigidAndSimilarity)
     const TKRMatrix44f rigid(0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1);
     TKRMatrix44f inv;
     ASSERT_TRUE(KRInverseRigid44(rigid, inv));
-    EXPECT_TRUE(SameValues(rigid * inv, TKRMatrix44f::kIdentity));
-    EXPECT_TRUE(SameValues(inv, TKRMatrix44f(0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, -2, 1, -3, 1)));
+    EXPECT_TRUE(MatrixInverseSameValues(rigid * inv, TKRMatrix44f::kIdentity));
+    EXPECT_TRUE(MatrixInverseSameValues(
+        inv, TKRMatrix44f(0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, -2, 1, -3, 1)));
     TKRMatrix44f self = rigid;
     ASSERT_TRUE(KRInverseRigid44(self, self));
     EXPECT_TRUE(SameBits(self, inv));
 
     const TKRMatrix44f scaled(2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 4, 0, 0, 1);
     ASSERT_TRUE(KRInverseSimilarity44(scaled, inv));
-    EXPECT_TRUE(
-        SameValues(inv, TKRMatrix44f(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, -2, 0, 0, 1)));
+    EXPECT_TRUE(MatrixInverseSameValues(
+        inv, TKRMatrix44f(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, -2, 0, 0, 1)));
     self = scaled;
     ASSERT_TRUE(KRInverseSimilarity44(self, self));
     EXPECT_TRUE(SameBits(self, inv));

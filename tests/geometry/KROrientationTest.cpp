@@ -8,7 +8,7 @@
 
 namespace {
 
-bool SameBits(const TKRVector3f& a, const TKRVector3f& b)
+bool OrientationSameBits(const TKRVector3f& a, const TKRVector3f& b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
@@ -26,13 +26,15 @@ TEST(KROrientation, StandardAndMirroredAxes)
     EXPECT_FALSE(o.IsMirrored());
     TKRVector3f a, b, c;
     o.GetAxes(a, b, c);
-    EXPECT_TRUE(SameBits(a, i) && SameBits(b, j) && SameBits(c, k));
+    EXPECT_TRUE(OrientationSameBits(a, i) && OrientationSameBits(b, j) &&
+                OrientationSameBits(c, k));
 
     // Slightly off axes come back from the cache bit for bit.
     const TKRVector3f ti(0.99999994f, 1e-4f, 0), tj(-1e-4f, 1, 3e-8f), tk(0, 0, 1);
     o.SetAxes(ti, tj, tk);
     o.GetAxes(a, b, c);
-    EXPECT_TRUE(SameBits(a, ti) && SameBits(b, tj) && SameBits(c, tk));
+    EXPECT_TRUE(OrientationSameBits(a, ti) && OrientationSameBits(b, tj) &&
+                OrientationSameBits(c, tk));
 
     TKROrientation m;
     m.SetAxes(i, j, {0, 0, -1});

@@ -5,7 +5,7 @@
 
 namespace {
 
-void ExpectVector(const TKRVector3f& v, float x, float y, float z, float tolerance = 0)
+void PlaneExpectVector(const TKRVector3f& v, float x, float y, float z, float tolerance = 0)
 {
     EXPECT_NEAR(v.x, x, tolerance);
     EXPECT_NEAR(v.y, y, tolerance);
@@ -15,25 +15,25 @@ void ExpectVector(const TKRVector3f& v, float x, float y, float z, float toleran
 TEST(KRPlane, ConstructorsAndAxes)
 {
     const TKRPlane p({0, 0, 2}, -1);
-    ExpectVector(p.GetNormal(), 0, 0, 1);
-    ExpectVector(p.GetUAxis(), 1, 0, 0);
-    ExpectVector(p.GetVAxis(), 0, 1, 0);
+    PlaneExpectVector(p.GetNormal(), 0, 0, 1);
+    PlaneExpectVector(p.GetUAxis(), 1, 0, 0);
+    PlaneExpectVector(p.GetVAxis(), 0, 1, 0);
     EXPECT_EQ(p.GetDistance(), -1.0f);
     EXPECT_EQ(p.SignedDistance({5, 5, 3}), 2.0f);
 
     // A normal along y has no y × N: the axis falls back to z.
     const TKRPlane y({0, 3, 0}, 0);
-    ExpectVector(y.GetUAxis(), 0, 0, 1);
-    ExpectVector(y.GetVAxis(), 1, 0, 0);
+    PlaneExpectVector(y.GetUAxis(), 0, 0, 1);
+    PlaneExpectVector(y.GetVAxis(), 1, 0, 0);
     const TKRPlane zero({0, 0, 0}, 4);
-    ExpectVector(zero.GetNormal(), 0, 0, 0);
-    ExpectVector(zero.GetUAxis(), 0, 0, 1);
+    PlaneExpectVector(zero.GetNormal(), 0, 0, 0);
+    PlaneExpectVector(zero.GetUAxis(), 0, 0, 1);
 
     TKRPlane q({1, 1, 1}, 0);
     q.SetFromPointAndAxes({1, 2, 3}, {2, 0, 0}, {0, 5, 0});
-    ExpectVector(q.GetUAxis(), 1, 0, 0);
-    ExpectVector(q.GetVAxis(), 0, 1, 0);
-    ExpectVector(q.GetNormal(), 0, 0, 1);
+    PlaneExpectVector(q.GetUAxis(), 1, 0, 0);
+    PlaneExpectVector(q.GetVAxis(), 0, 1, 0);
+    PlaneExpectVector(q.GetNormal(), 0, 0, 1);
     EXPECT_EQ(q.GetDistance(), -3.0f);
 
     TKRPlane moved({0, 0, 1}, 0);
@@ -51,16 +51,16 @@ TEST(KRPlane, ProjectionIntersectionAndCoordinates)
 {
     const TKRPlane p({0, 0, 1}, -1); // z = 1
     TKRVector3f out;
-    ExpectVector(p.ProjectPoint({4, 4, 7}, out), 4, 4, 1);
-    ExpectVector(out, 4, 4, 1);
+    PlaneExpectVector(p.ProjectPoint({4, 4, 7}, out), 4, 4, 1);
+    PlaneExpectVector(out, 4, 4, 1);
 
     EXPECT_TRUE(p.IntersectLine({0, 0, 5}, {0, 0, -1}, out));
-    ExpectVector(out, 0, 0, 1);
+    PlaneExpectVector(out, 0, 0, 1);
     EXPECT_FALSE(p.IntersectLine({0, 0, 5}, {1, 0, 0}, out));
-    ExpectVector(out, 0, 0, 5);
+    PlaneExpectVector(out, 0, 0, 5);
     out.Set(9, 9, 9);
     EXPECT_FALSE(p.IntersectLine({0, 0, 5}, {1, 0, 5e-5f}, out));
-    ExpectVector(out, 0, 0, 5);
+    PlaneExpectVector(out, 0, 0, 5);
     EXPECT_TRUE(p.IntersectLine({0, 0, 5}, {1, 0, 1e-4f}, out));
     EXPECT_NEAR(out.z, 1, 1e-6);
 
@@ -69,7 +69,7 @@ TEST(KRPlane, ProjectionIntersectionAndCoordinates)
     TKRVector2f c;
     through.ToPlaneCoordinates(inPlane, c);
     through.FromPlaneCoordinates(c, out);
-    ExpectVector(out, 2, -1, 0, 1e-6f);
+    PlaneExpectVector(out, 2, -1, 0, 1e-6f);
 }
 
 TEST(KRTransform3f, ApplyConcatAndInverse)
@@ -91,10 +91,10 @@ TEST(KRTransform3f, ApplyConcatAndInverse)
     TKRTransform3f ab;
     KRConcatTransforms3f(ab, a, b);
     KRApplyTransform3f(direct, ab, p);
-    ExpectVector(direct, nested.x, nested.y, nested.z, 1e-6f);
+    PlaneExpectVector(direct, nested.x, nested.y, nested.z, 1e-6f);
     // The columns are the images of the axes.
     KRApplyTransform3f(direct, a, {1, 0, 0});
-    ExpectVector(direct, 1, 3, 3);
+    PlaneExpectVector(direct, 1, 3, 3);
     TKRTransform3f alias = a;
     KRConcatTransforms3f(alias, alias, b);
     EXPECT_TRUE(alias == ab);
@@ -106,11 +106,11 @@ TEST(KRTransform3f, ApplyConcatAndInverse)
     shift.Inverse(inverse, &ok);
     EXPECT_TRUE(ok);
     EXPECT_TRUE(inverse.GetMatrix().IsIdentity());
-    ExpectVector(inverse.GetTranslation(), -1, -2, -3);
+    PlaneExpectVector(inverse.GetTranslation(), -1, -2, -3);
     a.Inverse(inverse, nullptr);
     KRConcatTransforms3f(ab, inverse, a);
     EXPECT_TRUE(ab.GetMatrix().IsEqual(TKRMatrix33f::kIdentity, 1e-6f));
-    ExpectVector(ab.GetTranslation(), 0, 0, 0, 1e-6f);
+    PlaneExpectVector(ab.GetTranslation(), 0, 0, 0, 1e-6f);
 
     TKRTransform3f singular;
     singular.Set({0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {1, 2, 3});
@@ -120,18 +120,18 @@ TEST(KRTransform3f, ApplyConcatAndInverse)
     EXPECT_TRUE(inverse.IsIdentity());
     singular.Inverse(inverse, nullptr);
     EXPECT_TRUE(inverse.GetMatrix().IsIdentity());
-    ExpectVector(inverse.GetTranslation(), -1, -2, -3);
+    PlaneExpectVector(inverse.GetTranslation(), -1, -2, -3);
     singular.Inverse(singular, nullptr);
-    ExpectVector(singular.GetTranslation(), -1, -2, -3);
+    PlaneExpectVector(singular.GetTranslation(), -1, -2, -3);
 }
 
 TEST(KRCubicSegment3f, HandlesAreTheTangentsThemselves)
 {
     const TKRCubicSegment3f s({0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {3, 0, 0});
-    ExpectVector(s.GetPoint(0), 0, 0, 0);
-    ExpectVector(s.GetPoint(1), 1, 0, 0);
-    ExpectVector(s.GetPoint(2), 2, 0, 0);
-    ExpectVector(s.GetPoint(3), 3, 0, 0);
+    PlaneExpectVector(s.GetPoint(0), 0, 0, 0);
+    PlaneExpectVector(s.GetPoint(1), 1, 0, 0);
+    PlaneExpectVector(s.GetPoint(2), 2, 0, 0);
+    PlaneExpectVector(s.GetPoint(3), 3, 0, 0);
 }
 
 } // namespace

@@ -4,11 +4,11 @@
 
 namespace {
 
-constexpr int32_t kOne = 0x10000;
+constexpr int32_t kCFixedPointOne = 0x10000;
 
 TEST(CFixedPoint, NormalizeGivesUnitVectors)
 {
-    CFixedPoint p(3 * kOne, 4 * kOne);
+    CFixedPoint p(3 * kCFixedPointOne, 4 * kCFixedPointOne);
     p.Normalize();
     EXPECT_NEAR(p.x, 39322, 1); // 3/5
     EXPECT_NEAR(p.y, 52429, 1); // 4/5
@@ -16,8 +16,11 @@ TEST(CFixedPoint, NormalizeGivesUnitVectors)
         CFixedPoint in;
         CFixedPoint out;
     } axes[] = {
-        {{0, -5 * kOne}, {0, -kOne}}, {{0, 7}, {0, kOne}}, {{-1, 0}, {-kOne, 0}},
-        {{9 * kOne, 0}, {kOne, 0}},   {{0, 0}, {0, 0}},
+        {{0, -5 * kCFixedPointOne}, {0, -kCFixedPointOne}},
+        {{0, 7}, {0, kCFixedPointOne}},
+        {{-1, 0}, {-kCFixedPointOne, 0}},
+        {{9 * kCFixedPointOne, 0}, {kCFixedPointOne, 0}},
+        {{0, 0}, {0, 0}},
     };
     for (const auto& c : axes) {
         CFixedPoint q = c.in;
@@ -36,36 +39,41 @@ TEST(CFixedPoint, NormalizeGivesUnitVectors)
 
 TEST(CFixedPoint, ProductsAreTruncatedTowardZero)
 {
-    const CFixedPoint p(3 * kOne, -5 * kOne);
-    EXPECT_TRUE(p.Scaled(kOne / 2).Equal(CFixedPoint(3 * kOne / 2, -5 * kOne / 2)));
-    EXPECT_TRUE(CFixedPoint(-1, 1).Scaled(kOne / 2).Equal(CFixedPoint(0, 0)));
-    EXPECT_TRUE(CFixedPoint(-3, 3).Scaled(kOne / 2).Equal(CFixedPoint(-1, 1)));
+    const CFixedPoint p(3 * kCFixedPointOne, -5 * kCFixedPointOne);
+    EXPECT_TRUE(p.Scaled(kCFixedPointOne / 2)
+                    .Equal(CFixedPoint(3 * kCFixedPointOne / 2, -5 * kCFixedPointOne / 2)));
+    EXPECT_TRUE(CFixedPoint(-1, 1).Scaled(kCFixedPointOne / 2).Equal(CFixedPoint(0, 0)));
+    EXPECT_TRUE(CFixedPoint(-3, 3).Scaled(kCFixedPointOne / 2).Equal(CFixedPoint(-1, 1)));
     CFixedPoint q = p;
-    q.Scale(2 * kOne);
-    EXPECT_TRUE(q.Equal(CFixedPoint(6 * kOne, -10 * kOne)));
-    q.Divide(2 * kOne);
+    q.Scale(2 * kCFixedPointOne);
+    EXPECT_TRUE(q.Equal(CFixedPoint(6 * kCFixedPointOne, -10 * kCFixedPointOne)));
+    q.Divide(2 * kCFixedPointOne);
     EXPECT_TRUE(q.Equal(p));
     q.Divide(0);
     EXPECT_TRUE(q.Equal(p));
-    EXPECT_TRUE(p.Divided(3 * kOne).Equal(p.Scaled(21845)));
+    EXPECT_TRUE(p.Divided(3 * kCFixedPointOne).Equal(p.Scaled(21845)));
 
     // Cross takes the difference before truncating, the dot and the squared length
     // truncate each product.
-    const CFixedPoint half(kOne / 2, kOne / 2);
+    const CFixedPoint half(kCFixedPointOne / 2, kCFixedPointOne / 2);
     EXPECT_EQ(KRFixedCross(half, CFixedPoint(1, -1)), -1);
-    EXPECT_EQ(KRFixedCross(CFixedPoint(kOne, 0), CFixedPoint(0, kOne)), kOne);
+    EXPECT_EQ(KRFixedCross(CFixedPoint(kCFixedPointOne, 0), CFixedPoint(0, kCFixedPointOne)),
+              kCFixedPointOne);
     EXPECT_EQ(KRFixedDot(half, CFixedPoint(1, 1)), 0);
-    EXPECT_EQ(KRFixedDot(CFixedPoint(2 * kOne, 3 * kOne), CFixedPoint(kOne, -kOne)), -kOne);
+    EXPECT_EQ(KRFixedDot(CFixedPoint(2 * kCFixedPointOne, 3 * kCFixedPointOne),
+                         CFixedPoint(kCFixedPointOne, -kCFixedPointOne)),
+              -kCFixedPointOne);
     EXPECT_EQ(CFixedPoint(0x100, 0x100).SquaredLength(), 2);
     EXPECT_EQ(CFixedPoint(0xFF, 0xFF).SquaredLength(), 0);
-    EXPECT_NEAR(CFixedPoint(3 * kOne, -4 * kOne).Length(), 5 * kOne, 1);
+    EXPECT_NEAR(CFixedPoint(3 * kCFixedPointOne, -4 * kCFixedPointOne).Length(),
+                5 * kCFixedPointOne, 1);
 }
 
 TEST(CFixedPoint, SumsPixelsAndNegation)
 {
     CFixedPoint p;
     p.FromPixel(3, -2);
-    EXPECT_TRUE(p.Equal(CFixedPoint(3 * kOne, -2 * kOne)));
+    EXPECT_TRUE(p.Equal(CFixedPoint(3 * kCFixedPointOne, -2 * kCFixedPointOne)));
     p.Set(5, 6);
     EXPECT_TRUE(p.Equal(CFixedPoint(5, 6)));
     EXPECT_TRUE(p.NotEqual(CFixedPoint(5, 7)));
@@ -82,11 +90,12 @@ TEST(CFixedPoint, SumsPixelsAndNegation)
 TEST(CFixedPoint, InverseLengthInEightTwentyFour)
 {
     CFixedPoint direction;
-    EXPECT_NEAR(CFixedPoint(2 * kOne, 0).GetInverseLength(direction), 0x800000, 1);
-    EXPECT_TRUE(direction.Equal(CFixedPoint(kOne, 0)));
-    EXPECT_NEAR(CFixedPoint(0, -kOne / 4).GetInverseLength(direction), 4 << 24, 1);
-    EXPECT_TRUE(direction.Equal(CFixedPoint(0, -kOne)));
-    EXPECT_NEAR(CFixedPoint(3 * kOne, 4 * kOne).GetInverseLength(direction), (1 << 24) / 5, 1);
+    EXPECT_NEAR(CFixedPoint(2 * kCFixedPointOne, 0).GetInverseLength(direction), 0x800000, 1);
+    EXPECT_TRUE(direction.Equal(CFixedPoint(kCFixedPointOne, 0)));
+    EXPECT_NEAR(CFixedPoint(0, -kCFixedPointOne / 4).GetInverseLength(direction), 4 << 24, 1);
+    EXPECT_TRUE(direction.Equal(CFixedPoint(0, -kCFixedPointOne)));
+    EXPECT_NEAR(CFixedPoint(3 * kCFixedPointOne, 4 * kCFixedPointOne).GetInverseLength(direction),
+                (1 << 24) / 5, 1);
     EXPECT_NEAR(direction.x, 39322, 1);
     EXPECT_EQ(CFixedPoint(0, 0).GetInverseLength(direction), 0);
     EXPECT_TRUE(direction.Equal(CFixedPoint(0, 0)));

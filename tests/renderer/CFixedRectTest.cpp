@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr int32_t kOne = 0x10000;
+constexpr int32_t kCFixedRectOne = 0x10000;
 constexpr int32_t kHalf = 0x8000;
 
 bool Same(const CFixedRect& a, const CFixedRect& b)
@@ -27,9 +27,17 @@ TEST(CFixedRect, RoundOutToWholePixels)
     } cases[] = {
         {{kHalf, kHalf, 5 * kHalf, 5 * kHalf}, 0, 0, 3, 3},
         {{-kHalf, kHalf, 5 * kHalf, 5 * kHalf}, -1, 0, 3, 3},
-        {{kOne, 2 * kOne, 3 * kOne, 4 * kOne}, 1, 2, 3, 4}, // whole pixels stay
+        {{kCFixedRectOne, 2 * kCFixedRectOne, 3 * kCFixedRectOne, 4 * kCFixedRectOne},
+         1,
+         2,
+         3,
+         4}, // whole pixels stay
         {{-1, -1, 1, 1}, -1, -1, 1, 1},
-        {{0, 0, static_cast<int32_t>(40000u << 16), kOne}, 0, 0, -25536, 1}, // taken as 16 bits
+        {{0, 0, static_cast<int32_t>(40000u << 16), kCFixedRectOne},
+         0,
+         0,
+         -25536,
+         1}, // taken as 16 bits
         // Inside the last pixel 16.16 holds: rounded up past it, not wrapped.
         {{INT32_MIN, 0, INT32_MAX, (32767 << 16) + 1}, -32768, 0, 32768, 32768},
     };
@@ -70,8 +78,8 @@ TEST(CFixedRect, EmptyRectanglesStayAsTheyAre)
     const CFixedRect inverted(10, 10, 5, 5);
     CFixedRect r = inverted;
     r.Offset(CFixedPoint(1, 1));
-    r.Scale(2 * kOne);
-    r.ScaleAboutCentre(2 * kOne);
+    r.Scale(2 * kCFixedRectOne);
+    r.ScaleAboutCentre(2 * kCFixedRectOne);
     r.Inset(-1, -1);
     EXPECT_TRUE(Same(r, inverted));
     CPixelRect pixels(5, 5, 4, 10); // top 5, left 5, bottom 4: inverted
@@ -82,19 +90,21 @@ TEST(CFixedRect, EmptyRectanglesStayAsTheyAre)
 
 TEST(CFixedRect, MovesScalesAndInsets)
 {
-    CFixedRect r(kOne, 2 * kOne, 3 * kOne, 5 * kOne);
+    CFixedRect r(kCFixedRectOne, 2 * kCFixedRectOne, 3 * kCFixedRectOne, 5 * kCFixedRectOne);
     r.Scale(0xC0000);
-    EXPECT_TRUE(Same(r, CFixedRect(12 * kOne, 24 * kOne, 36 * kOne, 60 * kOne)));
+    EXPECT_TRUE(Same(r, CFixedRect(12 * kCFixedRectOne, 24 * kCFixedRectOne, 36 * kCFixedRectOne,
+                                   60 * kCFixedRectOne)));
     CFixedRect t(-3, 3, 5, 7);
     t.Scale(kHalf);
     EXPECT_TRUE(Same(t, CFixedRect(-1, 1, 2, 3))); // truncated toward zero
 
-    CFixedRect s(0, 0, 10 * kOne, 4 * kOne);
-    s.ScaleAboutCentre(2 * kOne);
-    EXPECT_TRUE(Same(s, CFixedRect(-5 * kOne, -2 * kOne, 15 * kOne, 6 * kOne)));
-    CFixedRect flipped(0, 0, 2 * kOne, 2 * kOne);
-    flipped.ScaleAboutCentre(-kOne);
-    EXPECT_TRUE(Same(flipped, CFixedRect(2 * kOne, 2 * kOne, 0, 0)));
+    CFixedRect s(0, 0, 10 * kCFixedRectOne, 4 * kCFixedRectOne);
+    s.ScaleAboutCentre(2 * kCFixedRectOne);
+    EXPECT_TRUE(Same(s, CFixedRect(-5 * kCFixedRectOne, -2 * kCFixedRectOne, 15 * kCFixedRectOne,
+                                   6 * kCFixedRectOne)));
+    CFixedRect flipped(0, 0, 2 * kCFixedRectOne, 2 * kCFixedRectOne);
+    flipped.ScaleAboutCentre(-kCFixedRectOne);
+    EXPECT_TRUE(Same(flipped, CFixedRect(2 * kCFixedRectOne, 2 * kCFixedRectOne, 0, 0)));
 
     CFixedRect m(0, 0, 4, 4);
     m.Offset(CFixedPoint(-2, 3));
@@ -106,7 +116,8 @@ TEST(CFixedRect, MovesScalesAndInsets)
 
     CFixedRect p;
     p.FromPixelRect(CPixelRect(-2, 1, 3, 4));
-    EXPECT_TRUE(Same(p, CFixedRect(kOne, -2 * kOne, 4 * kOne, 3 * kOne)));
+    EXPECT_TRUE(Same(p, CFixedRect(kCFixedRectOne, -2 * kCFixedRectOne, 4 * kCFixedRectOne,
+                                   3 * kCFixedRectOne)));
 }
 
 TEST(CFixedRect, CornersCentreAndByteOrder)

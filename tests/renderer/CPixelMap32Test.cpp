@@ -47,7 +47,8 @@ void ExpectWithinTwoSteps(uint32_t got, const Exact& e, const char* what, int td
         << what << " transparency, t_d " << td << " a_s " << as << " opacity " << opacity;
 }
 
-const uint32_t kBack = 0x00285A14, kFront = 0x00DC1EF0; // channels apart in both directions
+const uint32_t kCPixelMap32Back = 0x00285A14,
+               kFront = 0x00DC1EF0; // channels apart in both directions
 
 TEST(CPixelMap32, CompositingBehindAgainstRealNumbers)
 {
@@ -79,12 +80,12 @@ TEST(CPixelMap32, CompositingBehindAgainstRealNumbers)
             for (int as = 0; as < 256; ++as) {
                 std::vector<uint32_t> d(256);
                 for (int td = 0; td < 256; ++td)
-                    d[td] = kBack | (uint32_t(td) << 24);
+                    d[td] = kCPixelMap32Back | (uint32_t(td) << 24);
                 fn.run(d.data(), as, opacity);
                 const double a = as / 255.0 * opacity / 65536.0;
                 for (int td = 0; td < 256; ++td) {
                     // The new colour goes behind: the destination is in front.
-                    const Exact e = Composite(kBack, (255 - td) / 255.0, kFront, a);
+                    const Exact e = Composite(kCPixelMap32Back, (255 - td) / 255.0, kFront, a);
                     ExpectWithinTwoSteps(d[td], e, fn.name, td, as, opacity);
                     if (HasFatalFailure())
                         return;
@@ -94,12 +95,12 @@ TEST(CPixelMap32, CompositingBehindAgainstRealNumbers)
     for (int32_t opacity : {0x10000, 0xC000, 0x8000, 0x100}) {
         std::vector<uint32_t> d(256);
         for (int td = 0; td < 256; ++td)
-            d[td] = kBack | (uint32_t(td) << 24);
+            d[td] = kCPixelMap32Back | (uint32_t(td) << 24);
         KRCompositeBehindSpan32Color(opacity, d.data(), kFront, 256);
         for (int td = 0; td < 256; ++td)
-            ExpectWithinTwoSteps(d[td],
-                                 Composite(kBack, (255 - td) / 255.0, kFront, opacity / 65536.0),
-                                 "Color", td, 255, opacity);
+            ExpectWithinTwoSteps(
+                d[td], Composite(kCPixelMap32Back, (255 - td) / 255.0, kFront, opacity / 65536.0),
+                "Color", td, 255, opacity);
     }
 }
 
@@ -133,7 +134,7 @@ TEST(CPixelMap32, CompositeMaskedAgainstRealNumbers)
     for (int32_t opacity : {0x10000, 0x8000}) {
         for (int mv = 0; mv < 256; ++mv) {
             TKRTestPixelMap dst(256, 1, 32, false, 4), src(256, 1, 32), mask(256, 1, 8);
-            dst.Fill([](int32_t x, int32_t) { return kBack | (uint32_t(x) << 24); });
+            dst.Fill([](int32_t x, int32_t) { return kCPixelMap32Back | (uint32_t(x) << 24); });
             src.Fill([](int32_t, int32_t) { return kFront | 0x5A000000u; });
             mask.Fill([mv](int32_t, int32_t) { return uint32_t(mv); });
             CPixelMap<uint32_t> d(dst.Info()), s(src.Info());
@@ -143,11 +144,11 @@ TEST(CPixelMap32, CompositeMaskedAgainstRealNumbers)
             for (int t = 0; t < 256; ++t) {
                 const uint32_t got = dst.Get(t, 0);
                 if (a == 0) {
-                    ASSERT_EQ(got, kBack | (uint32_t(t) << 24));
+                    ASSERT_EQ(got, kCPixelMap32Back | (uint32_t(t) << 24));
                     continue;
                 }
-                ExpectWithinTwoSteps(got, Composite(kFront, a, kBack, (255 - t) / 255.0), "over", t,
-                                     mv, opacity);
+                ExpectWithinTwoSteps(got, Composite(kFront, a, kCPixelMap32Back, (255 - t) / 255.0),
+                                     "over", t, mv, opacity);
                 if (HasFatalFailure())
                     return;
             }

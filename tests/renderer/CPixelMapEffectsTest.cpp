@@ -10,7 +10,7 @@
 
 namespace {
 
-int Ch(uint32_t p, int c) { return static_cast<int>((p >> (8 * c)) & 0xFF); }
+int CPixelMapEffectsCh(uint32_t p, int c) { return static_cast<int>((p >> (8 * c)) & 0xFF); }
 
 TEST(CPixelMapEffects, FadeCurvesAndFadesAlongEachDirection)
 {
@@ -26,7 +26,10 @@ TEST(CPixelMapEffects, FadeCurvesAndFadesAlongEachDirection)
     auto faded = [&](int w) {
         uint32_t r = start & 0xFF000000u;
         for (int c = 0; c < 3; ++c)
-            r |= uint32_t(Ch(start, c) + (((Ch(colour, c) - Ch(start, c)) * w) >> 12)) << (8 * c);
+            r |= uint32_t(
+                     CPixelMapEffectsCh(start, c) +
+                     (((CPixelMapEffectsCh(colour, c) - CPixelMapEffectsCh(start, c)) * w) >> 12))
+                 << (8 * c);
         return r;
     };
     for (bool topDown : {true, false}) {
@@ -78,12 +81,12 @@ TEST(CPixelMapEffects, UniformBlurKeepsTheTopByteAndDimsTheBorders)
         for (int x = 0; x < 5; ++x) {
             const int edges = (x == 0 || x == 4) + (y == 0 || y == 3);
             const uint32_t got = pixels.Get(x, y);
-            ASSERT_EQ(Ch(got, 3), 255) << x << "," << y;
+            ASSERT_EQ(CPixelMapEffectsCh(got, 3), 255) << x << "," << y;
             for (int c = 0; c < 3; ++c) {
-                int want = Ch(p, c);
+                int want = CPixelMapEffectsCh(p, c);
                 for (int e = 0; e < edges; ++e)
                     want = (3 * want) >> 2;
-                ASSERT_EQ(Ch(got, c), want) << x << "," << y << " channel " << c;
+                ASSERT_EQ(CPixelMapEffectsCh(got, c), want) << x << "," << y << " channel " << c;
             }
         }
     EXPECT_TRUE(pixels.OutsideIntact());
@@ -145,8 +148,9 @@ TEST(CPixelMapEffects, MotionSampleAndMotionBlur)
         for (int y = 0; y < 7; ++y)
             for (int x = 0; x < 9; ++x) {
                 const int want = y != 3 ? 0 : (x == 4 ? 100 : (x == 3 || x == 5 ? 50 : 0));
-                ASSERT_EQ(Ch(pixels.Get(x, y), 0), want) << topDown << " " << x << "," << y;
-                ASSERT_EQ(Ch(pixels.Get(x, y), 2), want);
+                ASSERT_EQ(CPixelMapEffectsCh(pixels.Get(x, y), 0), want)
+                    << topDown << " " << x << "," << y;
+                ASSERT_EQ(CPixelMapEffectsCh(pixels.Get(x, y), 2), want);
             }
         EXPECT_TRUE(pixels.OutsideIntact());
         const std::vector<uint32_t> before = pixels.Pixels();

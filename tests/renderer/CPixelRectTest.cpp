@@ -9,7 +9,7 @@ namespace {
 // Edges in the order left, top, right, bottom, unlike the constructor.
 CPixelRect Ltrb(int32_t l, int32_t t, int32_t r, int32_t b) { return CPixelRect(t, l, b, r); }
 
-bool Same(const CPixelRect& a, const CPixelRect& b)
+bool CPixelRectSame(const CPixelRect& a, const CPixelRect& b)
 {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -76,7 +76,7 @@ TEST(CPixelRect, EdgeCases)
     for (const RectCase& c : cases) {
         CPixelRect got = c.start;
         c.apply(got);
-        EXPECT_TRUE(Same(got, c.expected)) << c.what << ": " << Text(got);
+        EXPECT_TRUE(CPixelRectSame(got, c.expected)) << c.what << ": " << Text(got);
     }
 }
 
@@ -99,7 +99,7 @@ TEST(CPixelRect, ShortRectKeepsTheLowSixteenBitsAndSignExtends)
     EXPECT_EQ(s.bottom, -0x8000);
     CPixelRect back;
     back.SetFromShortRect(s);
-    EXPECT_TRUE(Same(back, Ltrb(0x2345, -1, 0x7FFF, -0x8000))) << Text(back);
+    EXPECT_TRUE(CPixelRectSame(back, Ltrb(0x2345, -1, 0x7FFF, -0x8000))) << Text(back);
 }
 
 TEST(CPixelRect, ComparisonsAndContainment)
@@ -134,31 +134,31 @@ TEST(CPixelRect, UnionAndIntersectionTakeTheEdgesAsTheyAre)
 {
     CPixelRect u = Ltrb(0, 5, 10, 8);
     u.UnionWith(Ltrb(3, -2, 4, 20));
-    EXPECT_TRUE(Same(u, Ltrb(0, -2, 10, 20))) << Text(u);
+    EXPECT_TRUE(CPixelRectSame(u, Ltrb(0, -2, 10, 20))) << Text(u);
     CPixelRect i = Ltrb(0, 5, 10, 8);
     i.IntersectWith(Ltrb(3, -2, 4, 20));
-    EXPECT_TRUE(Same(i, Ltrb(3, 5, 4, 8))) << Text(i);
+    EXPECT_TRUE(CPixelRectSame(i, Ltrb(3, 5, 4, 8))) << Text(i);
     // An inverted operand is not skipped.
     CPixelRect w = Ltrb(0, 0, 10, 10);
     w.UnionWith(kInverted);
-    EXPECT_TRUE(Same(w, Ltrb(0, 0, 10, 10))) << Text(w);
+    EXPECT_TRUE(CPixelRectSame(w, Ltrb(0, 0, 10, 10))) << Text(w);
     CPixelRect p = Ltrb(0, 0, 4, 4);
     p.IncludePoint(TKRPoint(2, 2));
-    EXPECT_TRUE(Same(p, Ltrb(0, 0, 4, 4)));
+    EXPECT_TRUE(CPixelRectSame(p, Ltrb(0, 0, 4, 4)));
     p.IncludePoint(TKRPoint(6, -1));
-    EXPECT_TRUE(Same(p, Ltrb(0, -1, 6, 4))) << Text(p);
+    EXPECT_TRUE(CPixelRectSame(p, Ltrb(0, -1, 6, 4))) << Text(p);
 }
 
 TEST(CPixelRect, MovesInsetsAndWrapping)
 {
     CPixelRect r = Ltrb(1, 2, 5, 7);
     (r += TKRPoint(10, 20)) -= TKRPoint(1, 1);
-    EXPECT_TRUE(Same(r, Ltrb(10, 21, 14, 26))) << Text(r);
+    EXPECT_TRUE(CPixelRectSame(r, Ltrb(10, 21, 14, 26))) << Text(r);
     r.Inset(2, 3);
-    EXPECT_TRUE(Same(r, Ltrb(12, 24, 12, 23))) << Text(r);
+    EXPECT_TRUE(CPixelRectSame(r, Ltrb(12, 24, 12, 23))) << Text(r);
     // Now inverted: left alone.
     r.Inset(-5, -5);
-    EXPECT_TRUE(Same(r, Ltrb(12, 24, 12, 23))) << Text(r);
+    EXPECT_TRUE(CPixelRectSame(r, Ltrb(12, 24, 12, 23))) << Text(r);
 
     CPixelRect big = Ltrb(0x7FFFFFF0, 0, 0x7FFFFFFF, 1);
     big.Offset(TKRPoint(0x10, 0));
@@ -187,9 +187,9 @@ TEST(CPixelRect, CornersInTheirOrder)
     EXPECT_EQ(e, d);
     CPixelRect s = Ltrb(0, 0, 0, 0);
     s.SetTopLeft(TKRPoint(-1, -2)).SetBottomRight(TKRPoint(5, 6));
-    EXPECT_TRUE(Same(s, Ltrb(-1, -2, 5, 6))) << Text(s);
+    EXPECT_TRUE(CPixelRectSame(s, Ltrb(-1, -2, 5, 6))) << Text(s);
     s.SetTopRight(TKRPoint(7, -3)).SetBottomLeft(TKRPoint(0, 9));
-    EXPECT_TRUE(Same(s, Ltrb(0, -3, 7, 9))) << Text(s);
+    EXPECT_TRUE(CPixelRectSame(s, Ltrb(0, -3, 7, 9))) << Text(s);
 }
 
 } // namespace

@@ -11,9 +11,9 @@
 
 namespace {
 
-CFixedPoint P(double x, double y) { return KRFixedAt(x, y); }
+CFixedPoint CShapeApplyP(double x, double y) { return KRFixedAt(x, y); }
 
-std::string Text(const CFixedPoint& p)
+std::string CShapeApplyText(const CFixedPoint& p)
 {
     return std::to_string(p.x >> 16) + "," + std::to_string(p.y >> 16);
 }
@@ -41,7 +41,7 @@ struct TLog {
     }
     static void Begin(void* u, CShape* s, CCurvePoint* first)
     {
-        Of(u).events.push_back("begin " + Of(u).Name(s) + " " + Text(first->point));
+        Of(u).events.push_back("begin " + Of(u).Name(s) + " " + CShapeApplyText(first->point));
     }
     static int16_t End(void* u, CShape* s)
     {
@@ -50,18 +50,18 @@ struct TLog {
     }
     static int16_t MoveTo(void* u, CFixedPoint p, CCurvePoint*)
     {
-        Of(u).events.push_back("move " + Text(p));
+        Of(u).events.push_back("move " + CShapeApplyText(p));
         return 0;
     }
     static int16_t LineTo(void* u, CFixedPoint p, CCurvePoint*)
     {
-        Of(u).events.push_back("line " + Text(p));
-        return Text(p) == Of(u).stopAt ? 1 : 0;
+        Of(u).events.push_back("line " + CShapeApplyText(p));
+        return CShapeApplyText(p) == Of(u).stopAt ? 1 : 0;
     }
     static int16_t Knot(void* u, CCurvePoint*, CFixedPoint* in, CFixedPoint* p, CFixedPoint* out)
     {
-        Of(u).events.push_back("knot " + (in ? Text(*in) : std::string("-")) + " " + Text(*p) +
-                               " " + Text(*out));
+        Of(u).events.push_back("knot " + (in ? CShapeApplyText(*in) : std::string("-")) + " " +
+                               CShapeApplyText(*p) + " " + CShapeApplyText(*out));
         return 0;
     }
 };
@@ -92,13 +92,13 @@ struct TTree {
     TTree()
     {
         root.BeginPath();
-        root.MoveTo(P(0, 0));
-        root.LineTo(P(9, 0));
-        root.LineTo(P(0, 9));
+        root.MoveTo(CShapeApplyP(0, 0));
+        root.LineTo(CShapeApplyP(9, 0));
+        root.LineTo(CShapeApplyP(0, 9));
         root.EndPath();
-        a = Polyline({P(1, 1), P(2, 1), P(1, 2)}, true);
-        a1 = Polyline({P(5, 5), P(6, 6)}, false);
-        b = Polyline({P(3, 3), P(4, 4)}, false);
+        a = Polyline({CShapeApplyP(1, 1), CShapeApplyP(2, 1), CShapeApplyP(1, 2)}, true);
+        a1 = Polyline({CShapeApplyP(5, 5), CShapeApplyP(6, 6)}, false);
+        b = Polyline({CShapeApplyP(3, 3), CShapeApplyP(4, 4)}, false);
         a->AddChild(a1);
         root.AddChild(a);
         root.AddChild(b);
@@ -125,7 +125,7 @@ TEST(CShapeApply, KnotsCarryTheInHandleOfTheSegmentBefore)
 {
     TTree t;
     CShapeApplyParams params = Params(KRApplyKnots | KRApplySkipChildren);
-    t.root.records[2].inHandle = P(7, 7); // the closing segment's second handle
+    t.root.records[2].inHandle = CShapeApplyP(7, 7); // the closing segment's second handle
     EXPECT_EQ(t.root.Apply(params, &t.log), 0);
     const std::vector<std::string> want = {
         "pre root",         "begin root 0,0", "knot 7,7 0,0 0,0", "knot 9,0 9,0 9,0",
@@ -135,13 +135,13 @@ TEST(CShapeApply, KnotsCarryTheInHandleOfTheSegmentBefore)
     // An open path's first knot has none; the pointers reach into the records.
     t.log.events.clear();
     params.knot = [](void*, CCurvePoint*, CFixedPoint* in, CFixedPoint* p, CFixedPoint*) {
-        EXPECT_EQ(in == nullptr, p->x == P(3, 3).x);
+        EXPECT_EQ(in == nullptr, p->x == CShapeApplyP(3, 3).x);
         p->x += KRFixedOne;
         return int16_t(0);
     };
     t.b->Apply(params, &t.log);
-    EXPECT_TRUE(t.b->records[0].point.Equal(P(4, 3)));
-    EXPECT_TRUE(t.b->records[1].point.Equal(P(5, 4)));
+    EXPECT_TRUE(t.b->records[0].point.Equal(CShapeApplyP(4, 3)));
+    EXPECT_TRUE(t.b->records[1].point.Equal(CShapeApplyP(5, 4)));
 }
 
 TEST(CShapeApply, StopsWithTheSegmentIndexAndShape)

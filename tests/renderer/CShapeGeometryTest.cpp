@@ -11,27 +11,28 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-CFixedPoint P(double x, double y) { return KRFixedAt(x, y); }
+CFixedPoint CShapeGeometryP(double x, double y) { return KRFixedAt(x, y); }
 
-double Px(int32_t v) { return v / 65536.0; }
+double CShapeGeometryPx(int32_t v) { return v / 65536.0; }
 
-CShape* Polyline(const std::vector<CFixedPoint>& points, bool closed)
+CShape* CShapeGeometryPolyline(const std::vector<CFixedPoint>& points, bool closed)
 {
     return KRNewPolyline(points, closed);
 }
 
-CFixedRect Rect(double l, double t, double r, double b)
+CFixedRect CShapeGeometryRect(double l, double t, double r, double b)
 {
-    return CFixedRect(P(l, t).x, P(l, t).y, P(r, b).x, P(r, b).y);
+    return CFixedRect(CShapeGeometryP(l, t).x, CShapeGeometryP(l, t).y, CShapeGeometryP(r, b).x,
+                      CShapeGeometryP(r, b).y);
 }
 
 void ExpectBounds(const CFixedRect& b, double l, double t, double r, double bottom,
                   const char* what)
 {
-    EXPECT_NEAR(Px(b.left), l, 1e-4) << what;
-    EXPECT_NEAR(Px(b.top), t, 1e-4) << what;
-    EXPECT_NEAR(Px(b.right), r, 1e-4) << what;
-    EXPECT_NEAR(Px(b.bottom), bottom, 1e-4) << what;
+    EXPECT_NEAR(CShapeGeometryPx(b.left), l, 1e-4) << what;
+    EXPECT_NEAR(CShapeGeometryPx(b.top), t, 1e-4) << what;
+    EXPECT_NEAR(CShapeGeometryPx(b.right), r, 1e-4) << what;
+    EXPECT_NEAR(CShapeGeometryPx(b.bottom), bottom, 1e-4) << what;
 }
 
 bool SameRecords(const CShape& a, const std::vector<CCurvePoint>& b)
@@ -54,12 +55,12 @@ TEST(CShapeBounds, FollowTheCurveNotItsHandles)
 {
     CShape s;
     s.BeginPath();
-    s.MoveTo(P(0, 0));
-    s.CurveTo(P(0, 100), P(100, 100), P(100, 0));
+    s.MoveTo(CShapeGeometryP(0, 0));
+    s.CurveTo(CShapeGeometryP(0, 100), CShapeGeometryP(100, 100), CShapeGeometryP(100, 0));
     s.EndPath();
     // The curve's lowest point is 75 at t = 1/2; the handles reach 100.
-    EXPECT_NEAR(Px(s.bounds.bottom), 75.0, 0.01);
-    ExpectBounds(s.bounds, 0, 0, 100, Px(s.bounds.bottom), "curve");
+    EXPECT_NEAR(CShapeGeometryPx(s.bounds.bottom), 75.0, 0.01);
+    ExpectBounds(s.bounds, 0, 0, 100, CShapeGeometryPx(s.bounds.bottom), "curve");
 
     CFixedRect box;
     KRGetSegmentBounds(s.records[0], s.records[1], box);
@@ -74,8 +75,10 @@ TEST(CShapeBounds, UniteTheChildrenAndStayEmptyWithoutRecords)
     parent.ComputeBounds();
     EXPECT_TRUE(parent.bounds.IsEmpty()) << "a stroke of nothing";
 
-    CShape* child = Polyline({P(10, 10), P(20, 10), P(20, 30)}, true);
-    CShape* grandchild = Polyline({P(-5, 15), P(0, 16), P(-1, 40)}, true);
+    CShape* child = CShapeGeometryPolyline(
+        {CShapeGeometryP(10, 10), CShapeGeometryP(20, 10), CShapeGeometryP(20, 30)}, true);
+    CShape* grandchild = CShapeGeometryPolyline(
+        {CShapeGeometryP(-5, 15), CShapeGeometryP(0, 16), CShapeGeometryP(-1, 40)}, true);
     child->AddChild(grandchild);
     parent.AddChild(child);
     parent.flags = 0;
@@ -102,7 +105,7 @@ CFixedPoint MiterTip(double ax, double ay, double bx, double by, double cx, doub
     const double dx = n2x - n1x, dy = n2y - n1y;
     const double det = ux * -vy - uy * -vx;
     const double s = (dx * -vy - dy * -vx) / det;
-    return P(bx + n1x + s * ux, by + n1y + s * uy);
+    return CShapeGeometryP(bx + n1x + s * ux, by + n1y + s * uy);
 }
 
 TEST(CShapeBounds, StrokesAddHalfTheWidthSquareCapsAndMiterTips)
@@ -118,7 +121,8 @@ TEST(CShapeBounds, StrokesAddHalfTheWidthSquareCapsAndMiterTips)
     // three corners have their miter tips, the sharp one at (20, 0) far out.
     const CFixedPoint tips[3] = {MiterTip(0, 5, 0, 0, 20, 0, 2), MiterTip(0, 0, 20, 0, 0, 5, 2),
                                  MiterTip(20, 0, 0, 5, 0, 0, 2)};
-    CFixedRect mitered(P(-2, -2).x, P(-2, -2).y, P(22, 7).x, P(22, 7).y);
+    CFixedRect mitered(CShapeGeometryP(-2, -2).x, CShapeGeometryP(-2, -2).y,
+                       CShapeGeometryP(22, 7).x, CShapeGeometryP(22, 7).y);
     for (const CFixedPoint& tip : tips)
         KRExtendBounds(mitered, tip);
     const TCase cases[] = {
@@ -127,36 +131,39 @@ TEST(CShapeBounds, StrokesAddHalfTheWidthSquareCapsAndMiterTips)
         {"open, round caps", false, 0x01, KRFixedOne, -2, -2, 22, 7},
         {"closed, square caps do not count", true, 0x12, KRFixedOne, -2, -2, 22, 7},
         {"miter beyond the limit of 1.0", true, 0x00, KRFixedOne, -2, -2, 22, 7},
-        {"miter within a limit of 10", true, 0x00, 10 * KRFixedOne, Px(mitered.left),
-         Px(mitered.top), Px(mitered.right), Px(mitered.bottom)},
+        {"miter within a limit of 10", true, 0x00, 10 * KRFixedOne, CShapeGeometryPx(mitered.left),
+         CShapeGeometryPx(mitered.top), CShapeGeometryPx(mitered.right),
+         CShapeGeometryPx(mitered.bottom)},
         {"bevel joins", true, 0x20, 10 * KRFixedOne, -2, -2, 22, 7},
     };
     for (const TCase& c : cases) {
-        CShape* s = Polyline({P(0, 0), P(20, 0), P(0, 5)}, c.closed);
+        CShape* s = CShapeGeometryPolyline(
+            {CShapeGeometryP(0, 0), CShapeGeometryP(20, 0), CShapeGeometryP(0, 5)}, c.closed);
         s->flags |= KRShapeStroked;
         s->strokeWidth = 4 * KRFixedOne;
         s->lineStyle = c.lineStyle;
         s->miterLimit = c.miterLimit;
         s->ComputeBounds();
-        EXPECT_NEAR(Px(s->bounds.left), c.l, 2e-4) << c.name;
-        EXPECT_NEAR(Px(s->bounds.top), c.t, 2e-4) << c.name;
-        EXPECT_NEAR(Px(s->bounds.right), c.r, 2e-4) << c.name;
-        EXPECT_NEAR(Px(s->bounds.bottom), c.b, 2e-4) << c.name;
+        EXPECT_NEAR(CShapeGeometryPx(s->bounds.left), c.l, 2e-4) << c.name;
+        EXPECT_NEAR(CShapeGeometryPx(s->bounds.top), c.t, 2e-4) << c.name;
+        EXPECT_NEAR(CShapeGeometryPx(s->bounds.right), c.r, 2e-4) << c.name;
+        EXPECT_NEAR(CShapeGeometryPx(s->bounds.bottom), c.b, 2e-4) << c.name;
         delete s;
     }
-    EXPECT_GT(Px(mitered.right), 36.0);
-    EXPECT_GT(Px(mitered.bottom), 7.5);
+    EXPECT_GT(CShapeGeometryPx(mitered.right), 36.0);
+    EXPECT_GT(CShapeGeometryPx(mitered.bottom), 7.5);
 }
 
 TEST(CShapeGeometry, OffsetMovesEveryPointAndHandleOfTheTree)
 {
     CShape root;
     root.BeginPath();
-    root.MoveTo(P(0, 0));
-    root.CurveTo(P(5, -5), P(10, -5), P(15, 0));
-    root.LineTo(P(15, 10));
+    root.MoveTo(CShapeGeometryP(0, 0));
+    root.CurveTo(CShapeGeometryP(5, -5), CShapeGeometryP(10, -5), CShapeGeometryP(15, 0));
+    root.LineTo(CShapeGeometryP(15, 10));
     root.EndPath();
-    CShape* open = Polyline({P(2, 2), P(8, 3), P(4, 7)}, false);
+    CShape* open = CShapeGeometryPolyline(
+        {CShapeGeometryP(2, 2), CShapeGeometryP(8, 3), CShapeGeometryP(4, 7)}, false);
     root.AddChild(open);
     root.flags |= KRShapeStroked;
     root.lineStyle = 0x00; // miter joins read the handles of every knot
@@ -167,7 +174,7 @@ TEST(CShapeGeometry, OffsetMovesEveryPointAndHandleOfTheTree)
     const CFixedRect bounds = root.bounds;
     const CFixedRect childBounds = open->bounds;
 
-    const CFixedPoint v = P(3.5, -1.25);
+    const CFixedPoint v = CShapeGeometryP(3.5, -1.25);
     root.Offset(v);
     auto moved = [&](const CFixedPoint& a, const CFixedPoint& b) {
         return b.x == a.x + v.x && b.y == a.y + v.y;
@@ -202,9 +209,10 @@ TEST(CShapeGeometry, OffsetMovesEveryPointAndHandleOfTheTree)
 TEST(CShapeGeometry, ForEachPointSeesEveryPointAndRecomputesTheBounds)
 {
     CShape root;
-    root.SetRect(Rect(1, 2, 5, 4));
+    root.SetRect(CShapeGeometryRect(1, 2, 5, 4));
     root.flags = 0;
-    root.AddChild(Polyline({P(2, 2), P(3, 3), P(2, 3)}, true));
+    root.AddChild(CShapeGeometryPolyline(
+        {CShapeGeometryP(2, 2), CShapeGeometryP(3, 3), CShapeGeometryP(2, 3)}, true));
     int seen = 0;
     struct TDouble {
         int* seen;
@@ -224,18 +232,18 @@ TEST(CShapeGeometry, ReverseKeepsBoundsFlipsOrientationAndTwiceRestores)
     std::vector<CShape*> shapes;
     CShape* rect = new CShape;
     rect->flags = 0;
-    rect->SetRect(Rect(0, 0, 8, 5));
+    rect->SetRect(CShapeGeometryRect(0, 0, 8, 5));
     shapes.push_back(rect);
     CShape* oval = new CShape;
     oval->flags = 0;
-    oval->SetOval(Rect(-3, -2, 9, 4));
+    oval->SetOval(CShapeGeometryRect(-3, -2, 9, 4));
     shapes.push_back(oval);
     CShape* mixed = new CShape;
     mixed->BeginPath();
-    mixed->MoveTo(P(0, 0));
-    mixed->CurveTo(P(4, -3), P(9, -1), P(10, 2));
-    mixed->LineTo(P(6, 8));
-    mixed->CurveTo(P(3, 9), P(1, 7), P(-1, 4));
+    mixed->MoveTo(CShapeGeometryP(0, 0));
+    mixed->CurveTo(CShapeGeometryP(4, -3), CShapeGeometryP(9, -1), CShapeGeometryP(10, 2));
+    mixed->LineTo(CShapeGeometryP(6, 8));
+    mixed->CurveTo(CShapeGeometryP(3, 9), CShapeGeometryP(1, 7), CShapeGeometryP(-1, 4));
     mixed->EndPath();
     shapes.push_back(mixed);
     for (CShape* s : shapes) {
@@ -258,7 +266,8 @@ TEST(CShapeGeometry, ReverseKeepsBoundsFlipsOrientationAndTwiceRestores)
         delete s;
     }
     // Open paths and single segments stay as they are.
-    CShape* open = Polyline({P(0, 0), P(4, 0), P(4, 4)}, false);
+    CShape* open = CShapeGeometryPolyline(
+        {CShapeGeometryP(0, 0), CShapeGeometryP(4, 0), CShapeGeometryP(4, 4)}, false);
     const std::vector<CCurvePoint> openBefore(open->records, open->records + 3);
     open->Reverse();
     EXPECT_TRUE(open->records[0].point.Equal(openBefore[0].point));
@@ -269,12 +278,12 @@ TEST(CShapeGeometry, OrientationAndAreaOfARectangle)
 {
     CShape s;
     s.flags = 0;
-    s.SetRect(Rect(1, 1, 4, 3)); // top-left, top-right, bottom-right, bottom-left
+    s.SetRect(CShapeGeometryRect(1, 1, 4, 3)); // top-left, top-right, bottom-right, bottom-left
     EXPECT_EQ(s.GetOrientation(), 0);
     EXPECT_FLOAT_EQ(s.GetArea(), 6.0f);
     CShape oval;
     oval.flags = 0;
-    oval.SetOval(Rect(0, 0, 200, 100));
+    oval.SetOval(CShapeGeometryRect(0, 0, 200, 100));
     EXPECT_NEAR(oval.GetArea(), kPi * 100 * 50, kPi * 100 * 50 * 5e-3);
     CShape none;
     EXPECT_EQ(none.GetOrientation(), 1) << "a sum of 0";
@@ -285,13 +294,13 @@ TEST(CShapeGeometry, SetOrientationAlternatesDownTheTree)
 {
     CShape root;
     root.flags = 0;
-    root.SetRect(Rect(0, 0, 100, 100));
+    root.SetRect(CShapeGeometryRect(0, 0, 100, 100));
     CShape* child = new CShape;
     child->flags = 0;
-    child->SetRect(Rect(10, 10, 90, 90));
+    child->SetRect(CShapeGeometryRect(10, 10, 90, 90));
     CShape* grandchild = new CShape;
     grandchild->flags = 0;
-    grandchild->SetRect(Rect(20, 20, 80, 80));
+    grandchild->SetRect(CShapeGeometryRect(20, 20, 80, 80));
     child->AddChild(grandchild);
     root.AddChild(child);
     for (int wanted : {1, 0}) {
@@ -300,7 +309,8 @@ TEST(CShapeGeometry, SetOrientationAlternatesDownTheTree)
         EXPECT_EQ(child->GetOrientation(), 1 - wanted);
         EXPECT_EQ(grandchild->GetOrientation(), wanted);
     }
-    CShape* open = Polyline({P(0, 0), P(9, 0), P(9, 9)}, false);
+    CShape* open = CShapeGeometryPolyline(
+        {CShapeGeometryP(0, 0), CShapeGeometryP(9, 0), CShapeGeometryP(9, 9)}, false);
     const int before = open->GetOrientation();
     open->SetOrientation(1 - before);
     EXPECT_EQ(open->GetOrientation(), before) << "an open path is left alone";
@@ -326,11 +336,11 @@ TEST(CShapeContains, SidesOfARectangle)
         for (uint32_t rule : {0u, KRShapeEvenOdd}) {
             CShape s;
             s.flags = rule;
-            s.SetRect(Rect(0, 0, 10, 10));
+            s.SetRect(CShapeGeometryRect(0, 0, 10, 10));
             if (reversed)
                 s.Reverse();
             for (const TCase& c : cases)
-                EXPECT_EQ(s.ContainsPoint(P(c.x, c.y)), c.inside)
+                EXPECT_EQ(s.ContainsPoint(CShapeGeometryP(c.x, c.y)), c.inside)
                     << c.where << (reversed ? ", reversed" : "") << (rule ? ", even-odd" : "");
         }
     }
@@ -339,39 +349,42 @@ TEST(CShapeContains, SidesOfARectangle)
 TEST(CShapeContains, FillRulesOpenPathsHolesAndEmptyShapes)
 {
     // One outline around the same square twice.
-    CShape* twice = Polyline(
-        {P(0, 0), P(10, 0), P(10, 10), P(0, 10), P(0, 0), P(10, 0), P(10, 10), P(0, 10), P(0, 0)},
+    CShape* twice = CShapeGeometryPolyline(
+        {CShapeGeometryP(0, 0), CShapeGeometryP(10, 0), CShapeGeometryP(10, 10),
+         CShapeGeometryP(0, 10), CShapeGeometryP(0, 0), CShapeGeometryP(10, 0),
+         CShapeGeometryP(10, 10), CShapeGeometryP(0, 10), CShapeGeometryP(0, 0)},
         true);
-    EXPECT_TRUE(twice->ContainsPoint(P(5, 5))) << "nonzero: winding 2";
+    EXPECT_TRUE(twice->ContainsPoint(CShapeGeometryP(5, 5))) << "nonzero: winding 2";
     twice->flags |= KRShapeEvenOdd;
-    EXPECT_FALSE(twice->ContainsPoint(P(5, 5))) << "even-odd: two crossings";
+    EXPECT_FALSE(twice->ContainsPoint(CShapeGeometryP(5, 5))) << "even-odd: two crossings";
     delete twice;
 
     // An open path counts as closed by a straight edge.
-    CShape* open = Polyline({P(0, 0), P(10, 0), P(0, 10)}, false);
-    EXPECT_TRUE(open->ContainsPoint(P(2, 2)));
-    EXPECT_FALSE(open->ContainsPoint(P(8, 8)));
+    CShape* open = CShapeGeometryPolyline(
+        {CShapeGeometryP(0, 0), CShapeGeometryP(10, 0), CShapeGeometryP(0, 10)}, false);
+    EXPECT_TRUE(open->ContainsPoint(CShapeGeometryP(2, 2)));
+    EXPECT_FALSE(open->ContainsPoint(CShapeGeometryP(8, 8)));
     delete open;
 
     // Only the own outline counts: a point in a hole child is inside.
     CShape outer;
     outer.flags = 0;
-    outer.SetRect(Rect(0, 0, 30, 30));
+    outer.SetRect(CShapeGeometryRect(0, 0, 30, 30));
     CShape* hole = new CShape;
     hole->flags = 0;
-    hole->SetRect(Rect(10, 10, 20, 20));
+    hole->SetRect(CShapeGeometryRect(10, 10, 20, 20));
     outer.AddChild(hole);
     outer.SetOrientation(0);
-    EXPECT_TRUE(outer.ContainsPoint(P(15, 15)));
-    EXPECT_TRUE(hole->ContainsPoint(P(15, 15)));
+    EXPECT_TRUE(outer.ContainsPoint(CShapeGeometryP(15, 15)));
+    EXPECT_TRUE(hole->ContainsPoint(CShapeGeometryP(15, 15)));
     EXPECT_TRUE(hole->LiesInside(outer));
     EXPECT_FALSE(outer.LiesInside(*hole));
 
     CShape none;
-    EXPECT_FALSE(none.ContainsPoint(P(0, 0)));
+    EXPECT_FALSE(none.ContainsPoint(CShapeGeometryP(0, 0)));
     CShape begun;
     begun.BeginPath();
-    EXPECT_FALSE(begun.ContainsPoint(P(0, 0)));
+    EXPECT_FALSE(begun.ContainsPoint(CShapeGeometryP(0, 0)));
 }
 
 TEST(CShapeContains, RayCrossingsOfSingleEdges)
@@ -382,21 +395,33 @@ TEST(CShapeContains, RayCrossingsOfSingleEdges)
         int32_t crossing;
     };
     const TCase cases[] = {
-        {"horizontal", P(0, 5), P(9, 5), P(3, 5), 0},
-        {"right of the point, going up", P(0, 5), P(9, 0), P(9, 10), 1},
-        {"right of the point, going down", P(0, 5), P(9, 10), P(9, 0), -1},
-        {"left of the point", P(10, 5), P(9, 0), P(9, 10), 0},
-        {"upper end on the ray", P(0, 0), P(9, 0), P(9, 10), 0},
-        {"lower end on the ray", P(0, 10), P(9, 0), P(9, 10), 1},
-        {"above the point", P(0, 20), P(9, 0), P(9, 10), 0},
-        {"through the point", P(5, 5), P(0, 0), P(10, 10), 0},
-        {"slanted, the point left of it", P(4, 5), P(0, 0), P(10, 10), 1},
-        {"slanted, the point right of it", P(6, 5), P(0, 0), P(10, 10), 0},
+        {"horizontal", CShapeGeometryP(0, 5), CShapeGeometryP(9, 5), CShapeGeometryP(3, 5), 0},
+        {"right of the point, going up", CShapeGeometryP(0, 5), CShapeGeometryP(9, 0),
+         CShapeGeometryP(9, 10), 1},
+        {"right of the point, going down", CShapeGeometryP(0, 5), CShapeGeometryP(9, 10),
+         CShapeGeometryP(9, 0), -1},
+        {"left of the point", CShapeGeometryP(10, 5), CShapeGeometryP(9, 0), CShapeGeometryP(9, 10),
+         0},
+        {"upper end on the ray", CShapeGeometryP(0, 0), CShapeGeometryP(9, 0),
+         CShapeGeometryP(9, 10), 0},
+        {"lower end on the ray", CShapeGeometryP(0, 10), CShapeGeometryP(9, 0),
+         CShapeGeometryP(9, 10), 1},
+        {"above the point", CShapeGeometryP(0, 20), CShapeGeometryP(9, 0), CShapeGeometryP(9, 10),
+         0},
+        {"through the point", CShapeGeometryP(5, 5), CShapeGeometryP(0, 0), CShapeGeometryP(10, 10),
+         0},
+        {"slanted, the point left of it", CShapeGeometryP(4, 5), CShapeGeometryP(0, 0),
+         CShapeGeometryP(10, 10), 1},
+        {"slanted, the point right of it", CShapeGeometryP(6, 5), CShapeGeometryP(0, 0),
+         CShapeGeometryP(10, 10), 0},
         // Beyond 170 units the cross product is taken in floating point; one unit
         // either side of the edge still decides.
-        {"far, a unit left", CFixedPoint(-1, 0), P(-300, -300), P(300, 300), 1},
-        {"far, a unit right", CFixedPoint(1, 0), P(-300, -300), P(300, 300), 0},
-        {"far, on it", CFixedPoint(0, 0), P(-300, -300), P(300, 300), 0},
+        {"far, a unit left", CFixedPoint(-1, 0), CShapeGeometryP(-300, -300),
+         CShapeGeometryP(300, 300), 1},
+        {"far, a unit right", CFixedPoint(1, 0), CShapeGeometryP(-300, -300),
+         CShapeGeometryP(300, 300), 0},
+        {"far, on it", CFixedPoint(0, 0), CShapeGeometryP(-300, -300), CShapeGeometryP(300, 300),
+         0},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(KRRayCrossing(c.t, c.a, c.b), c.crossing) << c.name;

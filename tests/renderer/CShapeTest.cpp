@@ -11,9 +11,9 @@
 
 namespace {
 
-CFixedPoint P(double x, double y) { return KRFixedAt(x, y); }
+CFixedPoint CShapeP(double x, double y) { return KRFixedAt(x, y); }
 
-bool Same(const CCurvePoint& a, const CCurvePoint& b)
+bool CShapeSame(const CCurvePoint& a, const CCurvePoint& b)
 {
     return a.kind == b.kind && a.point.Equal(b.point) && a.outHandle.Equal(b.outHandle) &&
            a.inHandle.Equal(b.inHandle);
@@ -52,8 +52,8 @@ TEST(CShape, InitFreesWhatTheShapeHeldAndRestoresTheDefaults)
 {
     CShape s;
     s.BeginPath();
-    s.MoveTo(P(1, 1));
-    s.LineTo(P(2, 2));
+    s.MoveTo(CShapeP(1, 1));
+    s.LineTo(CShapeP(2, 2));
     s.flags |= KRShapeOutOfMemory | KRShapeStroked;
     s.strokeWidth = 5 * KRFixedOne;
     s.AddChild(new CShape);
@@ -71,14 +71,14 @@ TEST(CShape, BuildersStoreStraightAndCurvedSegments)
     s.BeginPath();
     EXPECT_EQ(s.flags, 0u) << "BeginPath keeps only outOfMemory";
     EXPECT_EQ(s.capacity, 30);
-    s.MoveTo(P(1, 2));
+    s.MoveTo(CShapeP(1, 2));
     EXPECT_EQ(s.flags, KRShapeOpen);
-    s.LineTo(P(5, 2));
-    s.CurveTo(P(6, 3), P(7, 4), P(8, 8));
+    s.LineTo(CShapeP(5, 2));
+    s.CurveTo(CShapeP(6, 3), CShapeP(7, 4), CShapeP(8, 8));
     ASSERT_EQ(s.count, 3);
-    ExpectKnot(s.records[0], KRCurveKindSegment, P(1, 2), P(1, 2), P(5, 2), 0);
-    ExpectKnot(s.records[1], KRCurveKindSegment, P(5, 2), P(6, 3), P(7, 4), 1);
-    ExpectKnot(s.records[2], 0, P(8, 8), P(8, 8), P(8, 8), 2);
+    ExpectKnot(s.records[0], KRCurveKindSegment, CShapeP(1, 2), CShapeP(1, 2), CShapeP(5, 2), 0);
+    ExpectKnot(s.records[1], KRCurveKindSegment, CShapeP(5, 2), CShapeP(6, 3), CShapeP(7, 4), 1);
+    ExpectKnot(s.records[2], 0, CShapeP(8, 8), CShapeP(8, 8), CShapeP(8, 8), 2);
 }
 
 TEST(CShape, RecordsGrowByThirtyKeepingTheKnots)
@@ -86,15 +86,15 @@ TEST(CShape, RecordsGrowByThirtyKeepingTheKnots)
     CShape s;
     s.BeginPath();
     for (int i = 0; i < 61; ++i)
-        s.LineTo(P(i, i % 3));
+        s.LineTo(CShapeP(i, i % 3));
     EXPECT_EQ(s.count, 61);
     EXPECT_EQ(s.capacity, 90);
     EXPECT_EQ(s.flags & KRShapeOutOfMemory, 0u);
     for (int i = 0; i < 61; ++i)
-        EXPECT_TRUE(s.records[i].point.Equal(P(i, i % 3))) << i;
+        EXPECT_TRUE(s.records[i].point.Equal(CShapeP(i, i % 3))) << i;
     // Without BeginPath the first knot allocates too.
     CShape t;
-    t.MoveTo(P(1, 1));
+    t.MoveTo(CShapeP(1, 1));
     EXPECT_EQ(t.capacity, 30);
     EXPECT_EQ(t.count, 1);
 }
@@ -107,10 +107,10 @@ TEST(CShape, ClosePathDropsARepeatedEndOrAddsAStraightClosingSegment)
         int16_t segments;
     };
     const TCase cases[] = {
-        {"end repeats the start", {P(0, 0), P(4, 0), P(4, 3), P(0, 0)}, 3},
-        {"open end", {P(0, 0), P(4, 0), P(4, 3)}, 3},
-        {"lone move-to", {P(2, 2)}, 0},
-        {"a move-to and its repeat", {P(2, 2), P(2, 2)}, 1},
+        {"end repeats the start", {CShapeP(0, 0), CShapeP(4, 0), CShapeP(4, 3), CShapeP(0, 0)}, 3},
+        {"open end", {CShapeP(0, 0), CShapeP(4, 0), CShapeP(4, 3)}, 3},
+        {"lone move-to", {CShapeP(2, 2)}, 0},
+        {"a move-to and its repeat", {CShapeP(2, 2), CShapeP(2, 2)}, 1},
     };
     for (const TCase& c : cases) {
         CShape s;
@@ -122,7 +122,7 @@ TEST(CShape, ClosePathDropsARepeatedEndOrAddsAStraightClosingSegment)
         EXPECT_FALSE(s.IsOpen()) << c.name;
         ASSERT_EQ(s.count, c.segments) << c.name;
         EXPECT_EQ(s.capacity, c.segments + 1) << c.name << ": trimmed";
-        EXPECT_TRUE(Same(s.records[s.count], s.records[0])) << c.name;
+        EXPECT_TRUE(CShapeSame(s.records[s.count], s.records[0])) << c.name;
         for (int16_t i = 0; i < s.count; ++i) {
             EXPECT_TRUE(s.records[i].StartsSegment()) << c.name << " " << i;
             // Every segment is straight and ends on the next knot.
@@ -143,12 +143,12 @@ TEST(CShape, ClosingAFullArrayMakesRoomForTheClosingKnot)
     CShape s;
     s.BeginPath();
     for (int i = 0; i < 30; ++i)
-        s.LineTo(P(i, i * i % 7));
+        s.LineTo(CShapeP(i, i * i % 7));
     ASSERT_EQ(s.capacity, 30);
     s.EndPath();
     EXPECT_EQ(s.count, 30);
     EXPECT_EQ(s.capacity, 31);
-    EXPECT_TRUE(Same(s.records[30], s.records[0]));
+    EXPECT_TRUE(CShapeSame(s.records[30], s.records[0]));
     EXPECT_FALSE(s.bounds.IsEmpty());
 }
 
@@ -157,23 +157,24 @@ TEST(CShape, APathStopsBeforeItsSixteenBitCountsWrap)
     CShape s;
     s.BeginPath();
     for (int i = 0; i < 32768; ++i)
-        s.LineTo(P(i % 1000, i / 1000));
+        s.LineTo(CShapeP(i % 1000, i / 1000));
     EXPECT_EQ(s.count, KRShapeMaxKnots);
     EXPECT_EQ(s.capacity, 32767);
     EXPECT_NE(s.flags & KRShapeOutOfMemory, 0u);
     // The last knot taken is still the path's end; nothing moved it.
     const CCurvePoint& last = s.records[KRShapeMaxKnots - 1];
     EXPECT_EQ(last.kind, 0u);
-    EXPECT_TRUE(last.point.Equal(P((KRShapeMaxKnots - 1) % 1000, (KRShapeMaxKnots - 1) / 1000)));
-    s.CurveTo(P(1, 1), P(2, 2), P(3, 3));
-    s.MoveTo(P(4, 4));
+    EXPECT_TRUE(
+        last.point.Equal(CShapeP((KRShapeMaxKnots - 1) % 1000, (KRShapeMaxKnots - 1) / 1000)));
+    s.CurveTo(CShapeP(1, 1), CShapeP(2, 2), CShapeP(3, 3));
+    s.MoveTo(CShapeP(4, 4));
     EXPECT_EQ(s.count, KRShapeMaxKnots);
     // The full path still closes: its count + 1 records fit.
     s.ClosePath();
     EXPECT_FALSE(s.IsOpen());
     EXPECT_EQ(s.count, KRShapeMaxKnots);
     EXPECT_EQ(s.capacity, 32767);
-    EXPECT_TRUE(Same(s.records[s.count], s.records[0]));
+    EXPECT_TRUE(CShapeSame(s.records[s.count], s.records[0]));
 }
 
 TEST(CShape, AFailedAllocationSetsOutOfMemoryAndKeepsThePath)
@@ -185,28 +186,28 @@ TEST(CShape, AFailedAllocationSetsOutOfMemoryAndKeepsThePath)
     KRMemStopFailingAllocations();
     EXPECT_NE(a.flags & KRShapeOutOfMemory, 0u);
     EXPECT_EQ(a.records, nullptr);
-    a.MoveTo(P(1, 1));
+    a.MoveTo(CShapeP(1, 1));
     EXPECT_EQ(a.count, 0) << "refused";
 
     // Growing: the knots so far stay.
     CShape b;
     b.BeginPath();
     for (int i = 0; i < 30; ++i)
-        b.LineTo(P(i, 0));
+        b.LineTo(CShapeP(i, 0));
     KRMemFailAllocationAt(1);
-    b.LineTo(P(99, 99));
+    b.LineTo(CShapeP(99, 99));
     KRMemStopFailingAllocations();
     EXPECT_NE(b.flags & KRShapeOutOfMemory, 0u);
     EXPECT_EQ(b.count, 30);
     EXPECT_EQ(b.records[29].kind, 0u) << "the last knot was not touched";
-    b.LineTo(P(100, 100));
+    b.LineTo(CShapeP(100, 100));
     EXPECT_EQ(b.count, 30) << "stays refused";
 
     // Closing a full array: without the closing record the path stays open.
     CShape c;
     c.BeginPath();
     for (int i = 0; i < 30; ++i)
-        c.LineTo(P(i, i % 2));
+        c.LineTo(CShapeP(i, i % 2));
     KRMemFailAllocationAt(1);
     c.ClosePath();
     KRMemStopFailingAllocations();
@@ -219,13 +220,14 @@ TEST(CShape, AFailedAllocationSetsOutOfMemoryAndKeepsThePath)
 TEST(CShape, SetRectMakesFiveStraightRecords)
 {
     CShape s;
-    const CFixedRect r(P(1, 2).x, P(1, 2).y, P(7, 5).x, P(7, 5).y);
+    const CFixedRect r(CShapeP(1, 2).x, CShapeP(1, 2).y, CShapeP(7, 5).x, CShapeP(7, 5).y);
     s.SetRect(r);
     ASSERT_EQ(s.count, 4);
-    const CFixedPoint corners[5] = {P(1, 2), P(7, 2), P(7, 5), P(1, 5), P(1, 2)};
+    const CFixedPoint corners[5] = {CShapeP(1, 2), CShapeP(7, 2), CShapeP(7, 5), CShapeP(1, 5),
+                                    CShapeP(1, 2)};
     for (int i = 0; i < 4; ++i)
         ExpectKnot(s.records[i], KRCurveKindSegment, corners[i], corners[i], corners[i + 1], i);
-    EXPECT_TRUE(Same(s.records[4], s.records[0]));
+    EXPECT_TRUE(CShapeSame(s.records[4], s.records[0]));
     EXPECT_EQ(s.flags, 0u) << "closed";
     EXPECT_EQ(s.bounds.left, r.left);
     EXPECT_EQ(s.bounds.bottom, r.bottom);
@@ -260,7 +262,7 @@ TEST(CShape, SetOvalPutsHandlesOnTheLinesToTheCorners)
     const int32_t rightY = int32_t(29374LL * cy / 65536 + 36162LL * r.bottom / 65536);
     EXPECT_EQ(s.records[2].outHandle.x, rightX);
     EXPECT_EQ(s.records[2].outHandle.y, rightY);
-    EXPECT_TRUE(Same(s.records[4], s.records[0]));
+    EXPECT_TRUE(CShapeSame(s.records[4], s.records[0]));
     // The flattened curve stays within the rectangle.
     EXPECT_GE(s.bounds.left, r.left);
     EXPECT_LE(s.bounds.right, r.right);
@@ -279,7 +281,7 @@ TEST(CShape, SetOvalClosesTheShapeAndTurnsItClockwise)
     unmarked.flags = 0;
     unmarked.SetOval(r);
     for (int i = 0; i < 5; ++i)
-        EXPECT_TRUE(Same(fresh.records[i], unmarked.records[i])) << i;
+        EXPECT_TRUE(CShapeSame(fresh.records[i], unmarked.records[i])) << i;
     CShape marked;
     marked.flags = KRShapeOpen | KRShapeEvenOdd;
     marked.SetOval(r);
@@ -293,7 +295,7 @@ TEST(CShape, SetOvalClosesTheShapeAndTurnsItClockwise)
     rect.flags = 0;
     rect.SetRect(r);
     EXPECT_EQ(rect.GetOrientation(), 0) << "the same as the rectangle";
-    EXPECT_TRUE(Same(closed.records[4], closed.records[0]));
+    EXPECT_TRUE(CShapeSame(closed.records[4], closed.records[0]));
 }
 
 TEST(CShape, SetDegenerateQuadIsFiveZeroKnotsClosed)
@@ -303,7 +305,8 @@ TEST(CShape, SetDegenerateQuadIsFiveZeroKnotsClosed)
     ASSERT_EQ(s.count, 4);
     EXPECT_FALSE(s.IsOpen());
     for (int i = 0; i < 5; ++i)
-        ExpectKnot(s.records[i], KRCurveKindSegment, P(0, 0), P(0, 0), P(0, 0), i);
+        ExpectKnot(s.records[i], KRCurveKindSegment, CShapeP(0, 0), CShapeP(0, 0), CShapeP(0, 0),
+                   i);
     EXPECT_EQ(s.bounds.left, 0);
     EXPECT_EQ(s.bounds.right, 0);
 }
@@ -312,9 +315,9 @@ CShape* Triangle(double x, double y)
 {
     CShape* s = new CShape;
     s->BeginPath();
-    s->MoveTo(P(x, y));
-    s->LineTo(P(x + 4, y));
-    s->LineTo(P(x, y + 3));
+    s->MoveTo(CShapeP(x, y));
+    s->LineTo(CShapeP(x + 4, y));
+    s->LineTo(CShapeP(x, y + 3));
     s->EndPath();
     return s;
 }
@@ -352,7 +355,7 @@ TEST(CShape, ACloneOutlivesItsSourceWithItsChildrenInOrder)
     EXPECT_EQ(copy->bounds.right, bounds.right);
     ASSERT_EQ(copy->count, 3);
     for (int i = 0; i <= 3; ++i)
-        EXPECT_TRUE(Same(copy->records[i], before[i])) << i;
+        EXPECT_TRUE(CShapeSame(copy->records[i], before[i])) << i;
     EXPECT_EQ(ChildLefts(*copy), std::vector<int32_t>({10, 20, 30}));
     EXPECT_EQ(ChildLefts(*CShape::FromLink(copy->children.First())), std::vector<int32_t>({100}));
     delete copy;
@@ -371,8 +374,8 @@ TEST(CShape, ACloneThatCannotBeMadeWhollyIsNull)
 {
     CShape source;
     source.BeginPath();
-    source.MoveTo(P(0, 0));
-    source.LineTo(P(5, 5));
+    source.MoveTo(CShapeP(0, 0));
+    source.LineTo(CShapeP(5, 5));
     source.AddChild(Triangle(10, 0));
     source.AddChild(Triangle(20, 0));
     KRMemFailAllocationAt(0);

@@ -20,13 +20,13 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kCStrokerPi = 3.14159265358979323846;
 
-CFixedPoint P(double x, double y) { return KRFixedAt(x, y); }
+CFixedPoint CStrokerP(double x, double y) { return KRFixedAt(x, y); }
 
 KRRecordedEdge E(double x1, double y1, double x2, double y2)
 {
-    const CFixedPoint a = P(x1, y1), b = P(x2, y2);
+    const CFixedPoint a = CStrokerP(x1, y1), b = CStrokerP(x2, y2);
     return {a.x, a.y, b.x, b.y};
 }
 
@@ -48,7 +48,7 @@ struct TStyle {
 
 void Style(CShape& s, const TStyle& style)
 {
-    s.strokeWidth = P(style.width, 0).x;
+    s.strokeWidth = CStrokerP(style.width, 0).x;
     s.lineStyle = style.lineStyle;
     s.miterLimit = style.miterLimit;
 }
@@ -121,21 +121,21 @@ TEST(CStroker, OneButtSegmentGivesExactlyTheFourEdgesOfItsSides)
     };
     const TCase cases[] = {
         {"rightwards",
-         P(10, 10),
-         P(30, 10),
+         CStrokerP(10, 10),
+         CStrokerP(30, 10),
          4,
          {E(10, 12, 10, 8), E(10, 8, 30, 8), E(30, 8, 30, 12), E(30, 12, 10, 12)},
          80},
         {"leftwards",
-         P(30, 10),
-         P(10, 10),
+         CStrokerP(30, 10),
+         CStrokerP(10, 10),
          4,
          {E(30, 8, 30, 12), E(30, 12, 10, 12), E(10, 12, 10, 8), E(10, 8, 30, 8)},
          80},
         // Direction (30, 40), length 50: the normal is (4, -3) at half width 5.
         {"slanted",
-         P(10, 10),
-         P(40, 50),
+         CStrokerP(10, 10),
+         CStrokerP(40, 50),
          10,
          {E(6, 13, 14, 7), E(14, 7, 44, 47), E(44, 47, 36, 53), E(36, 53, 6, 13)},
          500},
@@ -154,7 +154,7 @@ TEST(CStroker, SquareCapsReachHalfTheWidthPastBothEnds)
 {
     TStyle style;
     style.lineStyle = KRLineCapSquare;
-    const auto r = Stroke({P(10, 10), P(30, 10)}, false, style);
+    const auto r = Stroke({CStrokerP(10, 10), CStrokerP(30, 10)}, false, style);
     EXPECT_EQ(Sorted(r->edges),
               Sorted({E(8, 12, 8, 8), E(8, 8, 32, 8), E(32, 8, 32, 12), E(32, 12, 8, 12)}));
 }
@@ -178,7 +178,7 @@ TEST(CStroker, RoundCapsTakeTheAngleStepOfTheWidth)
         style.width = c.width;
         style.lineStyle = KRLineCapRound;
         const double h = c.width / 2;
-        const auto r = Stroke({P(10, 10), P(30, 10)}, false, style);
+        const auto r = Stroke({CStrokerP(10, 10), CStrokerP(30, 10)}, false, style);
         // Each cap: its arc points and its two ends; the two sides between them.
         EXPECT_EQ(r->edges.size(), size_t(2 * c.stepsPerCap + 2)) << c.width;
         EXPECT_TRUE(r->ClosesIntoLoops()) << c.width;
@@ -188,7 +188,7 @@ TEST(CStroker, RoundCapsTakeTheAngleStepOfTheWidth)
                 EXPECT_NEAR(std::min(d0, d1), h, 1e-4) << c.width;
             }
         // Two half polygons of stepsPerCap steps each.
-        const double caps = c.stepsPerCap * h * h * std::sin(kPi / c.stepsPerCap);
+        const double caps = c.stepsPerCap * h * h * std::sin(kCStrokerPi / c.stepsPerCap);
         EXPECT_NEAR(r->SignedArea(), 20 * c.width + caps, 1e-3 * (20 * c.width + caps)) << c.width;
     }
 }
@@ -199,15 +199,16 @@ TEST(CStroker, RoundJoinsHaveArcPointsOnlyForTurnsOfAStepOrMore)
     style.width = 2; // 8 steps a turn
     style.lineStyle = KRLineJoinRound << 4;
     // A right angle: two steps, one arc point at 45 degrees on the outer side.
-    const auto corner = Stroke({P(10, 10), P(30, 10), P(30, 30)}, false, style);
-    EXPECT_TRUE(HasPoint(*corner, P(30 + std::sqrt(0.5), 10 - std::sqrt(0.5))));
-    EXPECT_TRUE(HasPoint(*corner, P(30, 9)));
-    EXPECT_TRUE(HasPoint(*corner, P(31, 10)));
+    const auto corner =
+        Stroke({CStrokerP(10, 10), CStrokerP(30, 10), CStrokerP(30, 30)}, false, style);
+    EXPECT_TRUE(HasPoint(*corner, CStrokerP(30 + std::sqrt(0.5), 10 - std::sqrt(0.5))));
+    EXPECT_TRUE(HasPoint(*corner, CStrokerP(30, 9)));
+    EXPECT_TRUE(HasPoint(*corner, CStrokerP(31, 10)));
     EXPECT_TRUE(corner->ClosesIntoLoops());
     // A turn of 20 degrees is below one step: the arc is the chord, as a bevel.
-    const double a = 20 * kPi / 180;
-    const std::vector<CFixedPoint> bend = {P(10, 10), P(30, 10),
-                                           P(30 + 20 * std::cos(a), 10 + 20 * std::sin(a))};
+    const double a = 20 * kCStrokerPi / 180;
+    const std::vector<CFixedPoint> bend = {CStrokerP(10, 10), CStrokerP(30, 10),
+                                           CStrokerP(30 + 20 * std::cos(a), 10 + 20 * std::sin(a))};
     const auto round = Stroke(bend, false, style);
     style.lineStyle = KRLineJoinBevel << 4;
     const auto bevel = Stroke(bend, false, style);
@@ -221,11 +222,12 @@ TEST(CStroker, ARoundJoinAfterTurnsTooSmallForAnArcStillFindsItsAngles)
     style.lineStyle = KRLineJoinRound << 4;
     // A turn of about 6 degrees (no arc point), then one of about 84 degrees: two steps,
     // one arc point half-way between the directions of (20, 2) and (0, 28).
-    const auto r = Stroke({P(10, 10), P(30, 10), P(50, 12), P(50, 40)}, false, style);
-    const double from = std::atan2(2.0, 20.0), turn = kPi / 2 - from;
-    const double a = from - kPi / 2 + turn / 2;
+    const auto r = Stroke(
+        {CStrokerP(10, 10), CStrokerP(30, 10), CStrokerP(50, 12), CStrokerP(50, 40)}, false, style);
+    const double from = std::atan2(2.0, 20.0), turn = kCStrokerPi / 2 - from;
+    const double a = from - kCStrokerPi / 2 + turn / 2;
     const CFixedPoint arc = KRFixedSum(
-        P(50, 12), CFixedPoint(KRRoundToFixed(std::cos(a)), KRRoundToFixed(std::sin(a))));
+        CStrokerP(50, 12), CFixedPoint(KRRoundToFixed(std::cos(a)), KRRoundToFixed(std::sin(a))));
     EXPECT_TRUE(HasPoint(*r, arc));
     EXPECT_TRUE(r->ClosesIntoLoops());
     // The butt caps' edges (one at the start, three at the end), a minus edge and two plus
@@ -235,18 +237,19 @@ TEST(CStroker, ARoundJoinAfterTurnsTooSmallForAnArcStillFindsItsAngles)
 
 TEST(CStroker, ARightAngleBevelsAtTheDefaultLimitAndMitresAtOneAndAHalf)
 {
-    const std::vector<CFixedPoint> corner = {P(10, 10), P(30, 10), P(30, 30)};
+    const std::vector<CFixedPoint> corner = {CStrokerP(10, 10), CStrokerP(30, 10),
+                                             CStrokerP(30, 30)};
     TStyle style; // miter joins, limit 1.0: sqrt(2) is above it
     const auto bevelled = Stroke(corner, false, style);
-    EXPECT_TRUE(HasPoint(*bevelled, P(30, 8)));
-    EXPECT_TRUE(HasPoint(*bevelled, P(32, 10)));
-    EXPECT_FALSE(HasPoint(*bevelled, P(32, 8)));
+    EXPECT_TRUE(HasPoint(*bevelled, CStrokerP(30, 8)));
+    EXPECT_TRUE(HasPoint(*bevelled, CStrokerP(32, 10)));
+    EXPECT_FALSE(HasPoint(*bevelled, CStrokerP(32, 8)));
     EXPECT_TRUE(bevelled->ClosesIntoLoops());
     style.miterLimit = 0x18000;
     const auto mitred = Stroke(corner, false, style);
-    EXPECT_TRUE(HasPoint(*mitred, P(32, 8)));
-    EXPECT_FALSE(HasPoint(*mitred, P(30, 8)));
-    EXPECT_TRUE(HasPoint(*mitred, P(28, 12))) << "the inner corner";
+    EXPECT_TRUE(HasPoint(*mitred, CStrokerP(32, 8)));
+    EXPECT_FALSE(HasPoint(*mitred, CStrokerP(30, 8)));
+    EXPECT_TRUE(HasPoint(*mitred, CStrokerP(28, 12))) << "the inner corner";
     EXPECT_TRUE(mitred->ClosesIntoLoops());
     // Two bars of 22 x 4 sharing the corner's 4 x 4.
     EXPECT_NEAR(mitred->SignedArea(), 2 * 22 * 4 - 4 * 4, 1e-6);
@@ -254,8 +257,10 @@ TEST(CStroker, ARightAngleBevelsAtTheDefaultLimitAndMitresAtOneAndAHalf)
 
 TEST(CStroker, AClosedTriangleHasThreeJoinsAndNoCaps)
 {
-    const std::vector<CFixedPoint> clockwise = {P(10, 10), P(50, 10), P(10, 40)};
-    const std::vector<CFixedPoint> anticlockwise = {P(10, 10), P(10, 40), P(50, 10)};
+    const std::vector<CFixedPoint> clockwise = {CStrokerP(10, 10), CStrokerP(50, 10),
+                                                CStrokerP(10, 40)};
+    const std::vector<CFixedPoint> anticlockwise = {CStrokerP(10, 10), CStrokerP(10, 40),
+                                                    CStrokerP(50, 10)};
     for (const auto& points : {clockwise, anticlockwise}) {
         TStyle style;
         style.lineStyle = KRLineCapSquare; // caps that must not appear; miter joins
@@ -275,13 +280,18 @@ TEST(CStroker, AClosedTriangleHasThreeJoinsAndNoCaps)
 
 TEST(CStroker, RepeatedPointsAndUnknownKindsChangeNothing)
 {
-    const auto plain = Stroke({P(10, 10), P(30, 10), P(30, 30), P(5, 40)}, false);
+    const auto plain =
+        Stroke({CStrokerP(10, 10), CStrokerP(30, 10), CStrokerP(30, 30), CStrokerP(5, 40)}, false);
     const auto repeated =
-        Stroke({P(10, 10), P(10, 10), P(30, 10), P(30, 10), P(30, 30), P(5, 40), P(5, 40)}, false);
+        Stroke({CStrokerP(10, 10), CStrokerP(10, 10), CStrokerP(30, 10), CStrokerP(30, 10),
+                CStrokerP(30, 30), CStrokerP(5, 40), CStrokerP(5, 40)},
+               false);
     EXPECT_EQ(repeated->edges, plain->edges);
     TStyle unknown;
     unknown.lineStyle = 0x77; // as butt and miter
-    const auto other = Stroke({P(10, 10), P(30, 10), P(30, 30), P(5, 40)}, false, unknown);
+    const auto other =
+        Stroke({CStrokerP(10, 10), CStrokerP(30, 10), CStrokerP(30, 30), CStrokerP(5, 40)}, false,
+               unknown);
     EXPECT_EQ(other->edges, plain->edges);
 }
 
@@ -290,17 +300,20 @@ TEST(CStroker, EveryEdgeSetClosesIntoLoops)
     std::vector<std::unique_ptr<CShape>> shapes;
     auto curve = std::make_unique<CShape>();
     curve->BeginPath();
-    curve->MoveTo(P(20, 20));
-    curve->CurveTo(P(80, -10), P(120, 90), P(60, 60));
-    curve->LineTo(P(60, 61)); // a short piece
-    curve->LineTo(P(20, 61)); // and back over itself
-    curve->LineTo(P(90, 61));
+    curve->MoveTo(CStrokerP(20, 20));
+    curve->CurveTo(CStrokerP(80, -10), CStrokerP(120, 90), CStrokerP(60, 60));
+    curve->LineTo(CStrokerP(60, 61)); // a short piece
+    curve->LineTo(CStrokerP(20, 61)); // and back over itself
+    curve->LineTo(CStrokerP(90, 61));
     shapes.push_back(std::move(curve));
     auto oval = std::make_unique<CShape>();
     oval->flags = 0;
-    oval->SetOval(CFixedRect(P(20, 30).x, P(20, 30).y, P(150, 90).x, P(150, 90).y));
+    oval->SetOval(CFixedRect(CStrokerP(20, 30).x, CStrokerP(20, 30).y, CStrokerP(150, 90).x,
+                             CStrokerP(150, 90).y));
     shapes.push_back(std::move(oval));
-    shapes.emplace_back(Path({P(100, 10), P(110, 60), P(60, 30), P(140, 30), P(90, 60)}, true));
+    shapes.emplace_back(Path({CStrokerP(100, 10), CStrokerP(110, 60), CStrokerP(60, 30),
+                              CStrokerP(140, 30), CStrokerP(90, 60)},
+                             true));
     for (auto& s : shapes)
         for (uint8_t cap : {0, 1, 2})
             for (uint8_t join : {0, 1, 2})
@@ -320,8 +333,8 @@ TEST(CStroker, EveryEdgeSetClosesIntoLoops)
 TEST(CStroker, EdgesAreInDevicePixelsFromTheRectanglesCorner)
 {
     CFixedMatrix m;
-    m.Set(2 * KRFixedOne, 0, 0, 2 * KRFixedOne, P(1, 1).x, 0);
-    std::unique_ptr<CShape> s(Path({P(10, 10), P(20, 10)}, false));
+    m.Set(2 * KRFixedOne, 0, 0, 2 * KRFixedOne, CStrokerP(1, 1).x, 0);
+    std::unique_ptr<CShape> s(Path({CStrokerP(10, 10), CStrokerP(20, 10)}, false));
     // Top 3, left 5: (10, 10) maps to (21, 20), then (16, 17) from the corner; the
     // width is in device pixels.
     const auto r = Stroke(*s, m, CPixelRect(3, 5, 100, 100));
@@ -334,17 +347,18 @@ TEST(CStroker, ContoursWithoutASecondPointEmitNothing)
     CShape quad;
     quad.SetDegenerateQuad();
     EXPECT_TRUE(Stroke(quad)->edges.empty());
-    std::unique_ptr<CShape> lone(Path({P(5, 5)}, true));
+    std::unique_ptr<CShape> lone(Path({CStrokerP(5, 5)}, true));
     EXPECT_TRUE(Stroke(*lone)->edges.empty());
-    std::unique_ptr<CShape> same(Path({P(5, 5), P(5, 5), P(5, 5)}, true));
+    std::unique_ptr<CShape> same(Path({CStrokerP(5, 5), CStrokerP(5, 5), CStrokerP(5, 5)}, true));
     EXPECT_TRUE(Stroke(*same)->edges.empty());
-    std::unique_ptr<CShape> dot(Path({P(5, 5), P(5, 5)}, false));
+    std::unique_ptr<CShape> dot(Path({CStrokerP(5, 5), CStrokerP(5, 5)}, false));
     EXPECT_TRUE(Stroke(*dot)->edges.empty());
 }
 
 TEST(CStroker, AParentWithoutRecordsStillHasItsChildrenStroked)
 {
-    const std::vector<CFixedPoint> points = {P(10, 10), P(30, 10), P(30, 30)};
+    const std::vector<CFixedPoint> points = {CStrokerP(10, 10), CStrokerP(30, 10),
+                                             CStrokerP(30, 30)};
     std::unique_ptr<CShape> alone(Path(points, true));
     const std::vector<KRRecordedEdge> want = Stroke(*alone)->edges;
     ASSERT_FALSE(want.empty());
@@ -372,7 +386,7 @@ TEST(CStroker, AFullRecordArrayIsReadNoFurtherThanItsLastKnot)
     for (int knots : {30, 60}) {
         std::vector<CFixedPoint> points;
         for (int i = 0; i < knots; ++i)
-            points.push_back(P(10 + i * 3, 10 + (i % 2) * 5));
+            points.push_back(CStrokerP(10 + i * 3, 10 + (i % 2) * 5));
         std::unique_ptr<CShape> s(Path(points, false));
         ASSERT_EQ(s->capacity, knots);
         ASSERT_EQ(s->count, knots);
@@ -392,15 +406,15 @@ TEST(CStroker, AFullRecordArrayIsReadNoFurtherThanItsLastKnot)
         s->flags |= KRShapeStroked;
         s->ComputeBounds();
         EXPECT_FALSE(s->bounds.IsEmpty());
-        s->Offset(P(1, 1));
-        EXPECT_TRUE(s->ContainsPoint(P(20, 13)));
+        s->Offset(CStrokerP(1, 1));
+        EXPECT_TRUE(s->ContainsPoint(CStrokerP(20, 13)));
         s->records = own;
     }
 }
 
 TEST(CStroker, AFourPixelButtStrokeAlongARowCoversItExactly)
 {
-    std::unique_ptr<CShape> s(Path({P(5, 10), P(30, 10)}, false));
+    std::unique_ptr<CShape> s(Path({CStrokerP(5, 10), CStrokerP(30, 10)}, false));
     const KRCoverageImage image = RenderStroke(*s, 40);
     for (int32_t y = 0; y < 40; ++y)
         for (int32_t x = 0; x < 40; ++x) {
@@ -412,7 +426,8 @@ TEST(CStroker, AFourPixelButtStrokeAlongARowCoversItExactly)
 TEST(CStroker, AClosedSquaresStrokeIsARingEitherWayRound)
 {
     for (bool reversed : {false, true}) {
-        std::vector<CFixedPoint> points = {P(10, 10), P(30, 10), P(30, 30), P(10, 30)};
+        std::vector<CFixedPoint> points = {CStrokerP(10, 10), CStrokerP(30, 10), CStrokerP(30, 30),
+                                           CStrokerP(10, 30)};
         if (reversed)
             std::reverse(points.begin(), points.end());
         TStyle style;
@@ -433,7 +448,8 @@ TEST(CStroker, ARectangleOrOvalSetOnANewShapeStrokesClosed)
 {
     // A new shape is marked open; setting a rectangle or an oval makes it closed, so
     // it is stroked without caps and without a line back to its start.
-    const CFixedRect r(P(10, 12).x, P(10, 12).y, P(44, 40).x, P(44, 40).y);
+    const CFixedRect r(CStrokerP(10, 12).x, CStrokerP(10, 12).y, CStrokerP(44, 40).x,
+                       CStrokerP(44, 40).y);
     for (bool oval : {false, true}) {
         for (uint8_t cap : {KRLineCapButt, KRLineCapRound, KRLineCapSquare}) {
             SCOPED_TRACE(testing::Message()
@@ -461,7 +477,8 @@ TEST(CStroker, AStrokedCircleCoversItsRingEitherWayRound)
     for (bool reversed : {false, true}) {
         CShape circle;
         circle.flags = 0;
-        circle.SetOval(CFixedRect(P(10, 10).x, P(10, 10).y, P(50, 50).x, P(50, 50).y));
+        circle.SetOval(CFixedRect(CStrokerP(10, 10).x, CStrokerP(10, 10).y, CStrokerP(50, 50).x,
+                                  CStrokerP(50, 50).y));
         if (reversed)
             circle.Reverse();
         circle.strokeWidth = 4 * KRFixedOne;
@@ -476,7 +493,9 @@ TEST(CStroker, AStrokedCircleCoversItsRingEitherWayRound)
                 area += v / 65536.0;
             }
         // The ring between radii 18 and 22; the centre is left empty.
-        EXPECT_NEAR(area, kPi * (22 * 22 - 18 * 18), 0.01 * kPi * (22 * 22 - 18 * 18)) << reversed;
+        EXPECT_NEAR(area, kCStrokerPi * (22 * 22 - 18 * 18),
+                    0.01 * kCStrokerPi * (22 * 22 - 18 * 18))
+            << reversed;
         EXPECT_EQ(image.At(30, 30), 0);
         EXPECT_EQ(image.At(30, 10), 0x10000);
     }

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr int32_t kOne = 0x10000;
-constexpr double kPi = 3.14159265358979323846;
+constexpr int32_t kCTransformPartsOne = 0x10000;
+constexpr double kCTransformPartsPi = 3.14159265358979323846;
 
 TEST(CTransformParts, IdentityPartsAndTheirTests)
 {
@@ -17,10 +17,10 @@ TEST(CTransformParts, IdentityPartsAndTheirTests)
     EXPECT_TRUE(parts.IsTranslation());
     CFixedMatrix m;
     parts.ToMatrix(m);
-    EXPECT_EQ(m.a, kOne);
+    EXPECT_EQ(m.a, kCTransformPartsOne);
     EXPECT_EQ(m.b, 0);
     EXPECT_EQ(m.c, 0);
-    EXPECT_EQ(m.d, kOne);
+    EXPECT_EQ(m.d, kCTransformPartsOne);
     parts.Set(false, false, 1.0, 1.0, 0.0, 2.0, 0.5, 3.0, 4.0);
     EXPECT_TRUE(parts.IsSimilarity());
     EXPECT_FALSE(parts.IsTranslation());
@@ -33,15 +33,15 @@ TEST(CTransformParts, IdentityPartsAndTheirTests)
 TEST(CTransformParts, MatrixOfKnownParts)
 {
     CTransformParts parts;
-    parts.Set(false, false, 1.0, 1.0, 0.0, 2.0, kPi / 2, 1.5, -2.0);
+    parts.Set(false, false, 1.0, 1.0, 0.0, 2.0, kCTransformPartsPi / 2, 1.5, -2.0);
     CFixedMatrix m;
     parts.ToMatrix(m);
     EXPECT_EQ(m.a, 0);
-    EXPECT_EQ(m.b, -2 * kOne);
-    EXPECT_EQ(m.c, 2 * kOne);
+    EXPECT_EQ(m.b, -2 * kCTransformPartsOne);
+    EXPECT_EQ(m.c, 2 * kCTransformPartsOne);
     EXPECT_EQ(m.d, 0);
-    EXPECT_EQ(m.tx, 3 * kOne / 2);
-    EXPECT_EQ(m.ty, -2 * kOne);
+    EXPECT_EQ(m.tx, 3 * kCTransformPartsOne / 2);
+    EXPECT_EQ(m.ty, -2 * kCTransformPartsOne);
     double x = 1.0, y = 0.0;
     parts.TransformPoint(x, y);
     EXPECT_NEAR(x, 1.5, 1e-12);
@@ -54,10 +54,10 @@ TEST(CTransformParts, MatrixOfKnownParts)
 
     parts.Set(true, false, 2.0, 3.0, 0.5, 1.0, 0.0, 0.0, 0.0);
     parts.ToMatrix(m);
-    EXPECT_EQ(m.a, -2 * kOne);
+    EXPECT_EQ(m.a, -2 * kCTransformPartsOne);
     EXPECT_EQ(m.b, 0);
-    EXPECT_EQ(m.c, 3 * kOne / 2);
-    EXPECT_EQ(m.d, 3 * kOne);
+    EXPECT_EQ(m.c, 3 * kCTransformPartsOne / 2);
+    EXPECT_EQ(m.d, 3 * kCTransformPartsOne);
 }
 
 TEST(CTransformParts, SeededPartsThroughAMatrixAndBack)
@@ -110,7 +110,8 @@ TEST(CTransformParts, EdgesOfTheDecomposition)
     CFixedMatrix m;
     CTransformParts out;
     // A first column of zero: scale 0, the other linear parts the identity's.
-    m.Set(0, 0, kOne, 2 * kOne, 3 * kOne, 4 * kOne);
+    m.Set(0, 0, kCTransformPartsOne, 2 * kCTransformPartsOne, 3 * kCTransformPartsOne,
+          4 * kCTransformPartsOne);
     out.FromMatrix(m);
     EXPECT_EQ(out.scale, 0.0);
     EXPECT_EQ(out.sx, 1.0);
@@ -122,18 +123,18 @@ TEST(CTransformParts, EdgesOfTheDecomposition)
     EXPECT_EQ(out.ty, 4.0);
     // A quarter turn has cos 0: the shear comes from d.
     CTransformParts in;
-    in.Set(false, false, 1.0, 1.0, 0.5, 1.0, kPi / 2, 0.0, 0.0);
+    in.Set(false, false, 1.0, 1.0, 0.5, 1.0, kCTransformPartsPi / 2, 0.0, 0.0);
     in.ToMatrix(m);
     out.FromMatrix(m);
     EXPECT_NEAR(out.shear, 0.5, 1e-4);
-    EXPECT_NEAR(out.angle, kPi / 2, 1e-4);
+    EXPECT_NEAR(out.angle, kCTransformPartsPi / 2, 1e-4);
     // A shear within 1e-6 is none.
-    m.Set(kOne, 0, 0, kOne, 0, 0);
+    m.Set(kCTransformPartsOne, 0, 0, kCTransformPartsOne, 0, 0);
     out.FromMatrix(m);
     EXPECT_EQ(out.shear, 0.0);
     EXPECT_TRUE(out.IsTranslation());
     // A singular matrix keeps a zero second axis.
-    m.Set(kOne, 0, 2 * kOne, 0, 0, 0);
+    m.Set(kCTransformPartsOne, 0, 2 * kCTransformPartsOne, 0, 0, 0);
     out.FromMatrix(m);
     EXPECT_EQ(out.sy, 0.0);
     EXPECT_EQ(out.shear, 0.0);

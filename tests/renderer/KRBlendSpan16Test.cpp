@@ -16,17 +16,22 @@ namespace {
 constexpr uint16_t kGuard = 0x5AC3;
 constexpr int kGuards = 3;
 
-uint16_t P16(int r, int g, int b, int top = 0)
+uint16_t BlendSpan16P16(int r, int g, int b, int top = 0)
 {
     return static_cast<uint16_t>((top << 15) | (r << 10) | (g << 5) | b);
 }
 
-const uint16_t kDest[] = {0x0000,           0xFFFF,        0x7FFF,
-                          P16(31, 0, 0, 1), P16(16, 8, 1), P16(3, 30, 17, 1)};
-const uint16_t kSource[] = {0x0000, 0xFFFF, 0x7FFF, 0x8000, P16(0, 31, 0), P16(20, 5, 12, 1)};
+const uint16_t kDest[] = {0x0000,
+                          0xFFFF,
+                          0x7FFF,
+                          BlendSpan16P16(31, 0, 0, 1),
+                          BlendSpan16P16(16, 8, 1),
+                          BlendSpan16P16(3, 30, 17, 1)};
+const uint16_t kSource[] = {
+    0x0000, 0xFFFF, 0x7FFF, 0x8000, BlendSpan16P16(0, 31, 0), BlendSpan16P16(20, 5, 12, 1)};
 const int64_t kFixedCoverage[] = {0, 1, 0x8000, 0x10000, -2, 0x10100, 0x20000, 0x90000, INT32_MIN};
 const int64_t kBytes[] = {0, 1, 128, 255};
-const int64_t kOne[] = {0};
+const int64_t kBlendSpan16One[] = {0};
 const int32_t kOpacities[] = {0x10000, 0xFFFF, 0x8000, 0};
 const int kModes[] = {-1, 0, 1, 2, 5, 6, 7, 13, 18, 19, 20, 21, 22};
 
@@ -167,7 +172,7 @@ void RunSpan(const Variant& v, int mode, int32_t opacity, const std::vector<Cell
 TEST(KRBlendSpan16, EveryVariantModeOpacityAndCoverageAgainstTheChannelFormulas)
 {
     for (const Variant& v : Variants()) {
-        const int64_t* covs = kOne;
+        const int64_t* covs = kBlendSpan16One;
         size_t nCov = 1;
         if (v.kind == Cov::Fixed)
             covs = kFixedCoverage, nCov = std::size(kFixedCoverage);
@@ -212,40 +217,40 @@ TEST(KRBlendSpan16, TheNamedEdgeCases)
     const int32_t full = 0x10000, half = 0x8000;
     // Modes 1, 5 and 13 leave a 16-bit target alone.
     for (int mode : {1, 5, 13}) {
-        uint16_t d = P16(3, 4, 5);
+        uint16_t d = BlendSpan16P16(3, 4, 5);
         KRBlendSpan16Color(static_cast<KRBlendMode>(mode), full, &d, 0xFFFF, &full, 1);
-        EXPECT_EQ(d, P16(3, 4, 5)) << mode;
+        EXPECT_EQ(d, BlendSpan16P16(3, 4, 5)) << mode;
     }
     // Full coverage: the colour, its top bit included.
-    uint16_t d = P16(1, 2, 3, 0);
-    KRBlendSpan16Color(kBlendNormal, full, &d, P16(9, 9, 9, 1), &full, 1);
-    EXPECT_EQ(d, P16(9, 9, 9, 1));
+    uint16_t d = BlendSpan16P16(1, 2, 3, 0);
+    KRBlendSpan16Color(kBlendNormal, full, &d, BlendSpan16P16(9, 9, 9, 1), &full, 1);
+    EXPECT_EQ(d, BlendSpan16P16(9, 9, 9, 1));
     // Half coverage with colour 0: 31 - (31 >> 1) = 16, the top bit kept.
-    d = P16(31, 31, 31, 1);
+    d = BlendSpan16P16(31, 31, 31, 1);
     KRBlendSpan16Color(kBlendNormal, full, &d, 0, &half, 1);
-    EXPECT_EQ(d, P16(16, 16, 16, 1));
+    EXPECT_EQ(d, BlendSpan16P16(16, 16, 16, 1));
     // Byte 255 keeps the destination's top bit under the colour's channels.
-    d = P16(0, 0, 0, 1);
+    d = BlendSpan16P16(0, 0, 0, 1);
     const uint8_t b255 = 255;
-    KRBlendSpan16ColorMask8(kBlendNormal, full, &d, P16(7, 8, 9, 0), &b255, 1);
-    EXPECT_EQ(d, P16(7, 8, 9, 1));
+    KRBlendSpan16ColorMask8(kBlendNormal, full, &d, BlendSpan16P16(7, 8, 9, 0), &b255, 1);
+    EXPECT_EQ(d, BlendSpan16P16(7, 8, 9, 1));
     // The inverse mask's byte 0 stores the colour whole.
     const uint8_t b0 = 0;
-    KRBlendSpan16ColorInverseMask8(kBlendNormal, full, &d, P16(7, 8, 9, 0), &b0, 1);
-    EXPECT_EQ(d, P16(7, 8, 9, 0));
+    KRBlendSpan16ColorInverseMask8(kBlendNormal, full, &d, BlendSpan16P16(7, 8, 9, 0), &b0, 1);
+    EXPECT_EQ(d, BlendSpan16P16(7, 8, 9, 0));
     // An absent source pixel is untouched at any opacity and in multiply too.
     for (int32_t opacity : {full, 0xFFFF, half}) {
         for (int mode : {0, 6, 19}) {
-            d = P16(5, 6, 7, 1);
-            const uint16_t s = P16(31, 31, 31, 0);
+            d = BlendSpan16P16(5, 6, 7, 1);
+            const uint16_t s = BlendSpan16P16(31, 31, 31, 0);
             KRBlendSpan16ImageTopBit(static_cast<KRBlendMode>(mode), opacity, &d, &s, 1);
-            EXPECT_EQ(d, P16(5, 6, 7, 1)) << opacity << " " << mode;
+            EXPECT_EQ(d, BlendSpan16P16(5, 6, 7, 1)) << opacity << " " << mode;
         }
     }
     // White times white: 30 in each channel.
     d = 0x7FFF;
     KRBlendSpan16ColorFlat(kBlendMultiply, full, &d, 0x7FFF, 1);
-    EXPECT_EQ(d, P16(30, 30, 30));
+    EXPECT_EQ(d, BlendSpan16P16(30, 30, 30));
 }
 
 TEST(KRBlendSpan16, CoverageOutsideTheUnitIsClampedFirst)
@@ -253,16 +258,16 @@ TEST(KRBlendSpan16, CoverageOutsideTheUnitIsClampedFirst)
     for (int32_t c : {0x20000, 0x90000, 0x7FFFFFFF}) {
         uint16_t d = 0;
         KRBlendSpan16Color(kBlendNormal, 0x8000, &d, 0x7FFF, &c, 1);
-        EXPECT_EQ(d, P16(16, 16, 16)) << c; // weight 0x8000, not twice it
+        EXPECT_EQ(d, BlendSpan16P16(16, 16, 16)) << c; // weight 0x8000, not twice it
         d = 0;
         const uint16_t s = 0x7FFF;
         KRBlendSpan16Image(kBlendNormal, 0x8000, &d, &s, &c, 1);
-        EXPECT_EQ(d, P16(16, 16, 16)) << c;
+        EXPECT_EQ(d, BlendSpan16P16(16, 16, 16)) << c;
     }
     const int32_t negative = -2;
-    uint16_t d = P16(4, 4, 4);
+    uint16_t d = BlendSpan16P16(4, 4, 4);
     KRBlendSpan16Color(kBlendMultiply, 0x8000, &d, 0x7FFF, &negative, 1);
-    EXPECT_EQ(d, P16(4, 4, 4));
+    EXPECT_EQ(d, BlendSpan16P16(4, 4, 4));
 }
 
 TEST(KRMixPixel16, EveryChannelPairAtTheKeyWeights)
@@ -270,8 +275,8 @@ TEST(KRMixPixel16, EveryChannelPairAtTheKeyWeights)
     for (int32_t w : {0, 1, 0x4000, 0x8000, 0xFFFF, 0x10000}) {
         for (int a = 0; a < 32; ++a) {
             for (int b = 0; b < 32; ++b) {
-                const uint16_t d = P16(a, 31 - a, a ^ 0x15, 0);
-                const uint16_t s = P16(b, 31 - b, b ^ 0x15, 1);
+                const uint16_t d = BlendSpan16P16(a, 31 - a, a ^ 0x15, 0);
+                const uint16_t s = BlendSpan16P16(b, 31 - b, b ^ 0x15, 1);
                 uint16_t want = w >= 0x10000 ? s : d;
                 if (w >= 1 && w < 0x10000) {
                     for (int ch = 0; ch < 3; ++ch) {

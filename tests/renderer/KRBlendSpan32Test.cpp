@@ -17,30 +17,30 @@ using namespace krblendref;
 
 namespace {
 
-constexpr uint32_t kGuard = 0x5AA5C33Cu;
-constexpr int kGuards = 3;
+constexpr uint32_t kBlendSpan32Guard = 0x5AA5C33Cu;
+constexpr int kBlendSpan32Guards = 3;
 constexpr int32_t kSeed = 0x2468ACE;
 
-enum class Cov { Fixed, Byte, Transparency, Inverse, Flat };
+enum class BlendSpan32Cov { Fixed, Byte, Transparency, Inverse, Flat };
 
 // Destinations and sources: tops of 0, 255 and between, greys, pure colours, black.
-const uint32_t kDest[] = {0x00000000, 0xFFFFFFFF, 0x64FF0000, 0x00808080,
-                          0x01102030, 0xC8F0E0D0, 0x7F7F0080};
-const uint32_t kSource[] = {0x00000000, 0xFFFFFFFF, 0xFF000000, 0x0000FF00,
-                            0x80C02040, 0x00808080, 0x3C2080F0};
+const uint32_t kBlendSpan32Dest[] = {0x00000000, 0xFFFFFFFF, 0x64FF0000, 0x00808080,
+                                     0x01102030, 0xC8F0E0D0, 0x7F7F0080};
+const uint32_t kBlendSpan32Source[] = {0x00000000, 0xFFFFFFFF, 0xFF000000, 0x0000FF00,
+                                       0x80C02040, 0x00808080, 0x3C2080F0};
 // Beyond 0 .. 0x10000 the clamped value must decide.
-const int64_t kFixedCoverage[] = {0,       1,       0x8000,  0x10000,   -2,       -0x10000,
-                                  0x10100, 0x20000, 0x90000, INT32_MAX, INT32_MIN};
+const int64_t kBlendSpan32FixedCoverage[] = {
+    0, 1, 0x8000, 0x10000, -2, -0x10000, 0x10100, 0x20000, 0x90000, INT32_MAX, INT32_MIN};
 const int64_t kByteCoverage[] = {0, 1, 128, 255, 200};
 const int64_t kTransparency[] = {0, 1, 128, 255};
 const int64_t kFlat[] = {0};
-const int32_t kOpacities[] = {0x10000, 0xFFFF, 0x8000, 0};
-const int kModes[] = {-32768, -1, 0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
-                      11,     12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 100};
+const int32_t kBlendSpan32Opacities[] = {0x10000, 0xFFFF, 0x8000, 0};
+const int kBlendSpan32Modes[] = {-32768, -1, 0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                 11,     12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 100};
 
-struct Variant {
+struct BlendSpan32Variant {
     const char* name;
-    Cov kind;
+    BlendSpan32Cov kind;
     bool image;
     bool topModes;  // accepts 20, 21 and accumulates in 19
     bool inlineMix; // the opaque path mixes without rounding
@@ -50,37 +50,37 @@ struct Variant {
         call;
 };
 
-const std::vector<Variant>& Variants()
+const std::vector<BlendSpan32Variant>& BlendSpan32Variants()
 {
-    static const std::vector<Variant> v = {
-        {"Image", Cov::Fixed, true, false, false,
+    static const std::vector<BlendSpan32Variant> v = {
+        {"Image", BlendSpan32Cov::Fixed, true, false, false,
          [](KRBlendMode m, int32_t o, uint32_t* d, const uint32_t* s, const void* c, int16_t n,
             uint32_t) { KRBlendSpan32Image(m, o, d, s, static_cast<const int32_t*>(c), n); }},
-        {"ImageMask8", Cov::Byte, true, false, false,
+        {"ImageMask8", BlendSpan32Cov::Byte, true, false, false,
          [](KRBlendMode m, int32_t o, uint32_t* d, const uint32_t* s, const void* c, int16_t n,
             uint32_t) { KRBlendSpan32ImageMask8(m, o, d, s, static_cast<const uint8_t*>(c), n); }},
-        {"ImageTransparency", Cov::Transparency, true, false, false,
+        {"ImageTransparency", BlendSpan32Cov::Transparency, true, false, false,
          [](KRBlendMode m, int32_t o, uint32_t* d, const uint32_t* s, const void*, int16_t n,
             uint32_t) { KRBlendSpan32ImageTransparency(m, o, d, s, n); }},
-        {"ColorTransparency", Cov::Transparency, false, false, false,
+        {"ColorTransparency", BlendSpan32Cov::Transparency, false, false, false,
          [](KRBlendMode m, int32_t o, uint32_t* d, const uint32_t*, const void* c, int16_t n,
             uint32_t col) {
              KRBlendSpan32ColorTransparency(m, o, d, static_cast<const uint32_t*>(c), n, col);
          }},
-        {"Color", Cov::Fixed, false, true, true,
+        {"Color", BlendSpan32Cov::Fixed, false, true, true,
          [](KRBlendMode m, int32_t o, uint32_t* d, const uint32_t*, const void* c, int16_t n,
             uint32_t col) { KRBlendSpan32Color(m, o, d, col, static_cast<const int32_t*>(c), n); }},
-        {"ColorMask8", Cov::Byte, false, true, false,
+        {"ColorMask8", BlendSpan32Cov::Byte, false, true, false,
          [](KRBlendMode m, int32_t o, uint32_t* d, const uint32_t*, const void* c, int16_t n,
             uint32_t col) {
              KRBlendSpan32ColorMask8(m, o, d, col, static_cast<const uint8_t*>(c), n);
          }},
-        {"ColorInverseMask8", Cov::Inverse, false, false, false,
+        {"ColorInverseMask8", BlendSpan32Cov::Inverse, false, false, false,
          [](KRBlendMode m, int32_t o, uint32_t* d, const uint32_t*, const void* c, int16_t n,
             uint32_t col) {
              KRBlendSpan32ColorInverseMask8(m, o, d, col, static_cast<const uint8_t*>(c), n);
          }},
-        {"ColorFlat", Cov::Flat, false, false, false,
+        {"ColorFlat", BlendSpan32Cov::Flat, false, false, false,
          [](KRBlendMode m, int32_t o, uint32_t* d, const uint32_t*, const void*, int16_t n,
             uint32_t col) { KRBlendSpan32ColorFlat(m, o, d, col, n); }},
     };
@@ -95,17 +95,17 @@ struct Weights {
     int64_t byte;
 };
 
-Weights WeightsOf(Cov kind, int64_t raw, int64_t opacity)
+Weights WeightsOf(BlendSpan32Cov kind, int64_t raw, int64_t opacity)
 {
     switch (kind) {
-    case Cov::Fixed: {
+    case BlendSpan32Cov::Fixed: {
         const int64_t c = Clamp(raw, 0, kWhole);
         return {CoverageWeight(c, opacity), c, -1};
     }
-    case Cov::Flat:
+    case BlendSpan32Cov::Flat:
         return {opacity, kWhole, -1};
     default: {
-        const int64_t b = kind == Cov::Byte ? raw : 255 - raw;
+        const int64_t b = kind == BlendSpan32Cov::Byte ? raw : 255 - raw;
         return {ByteWeight(b, opacity), b == 255 ? kWhole : b * 257, b};
     }
     }
@@ -197,8 +197,8 @@ uint32_t TargetMode(int mode, uint32_t d, uint32_t s, int64_t w, CRandom& random
 
 uint32_t AddTop(uint32_t p, int64_t add) { return WithCh(p, 3, Clamp(Ch(p, 3) + add, 0, 255)); }
 
-uint32_t Expected(const Variant& v, int mode, int64_t opacity, uint32_t d, uint32_t s, int64_t raw,
-                  CRandom& random)
+uint32_t BlendSpan32Expected(const BlendSpan32Variant& v, int mode, int64_t opacity, uint32_t d,
+                             uint32_t s, int64_t raw, CRandom& random)
 {
     if (opacity == 0)
         return d;
@@ -206,7 +206,7 @@ uint32_t Expected(const Variant& v, int mode, int64_t opacity, uint32_t d, uint3
         mode = 0;
     const Weights w = WeightsOf(v.kind, raw, opacity);
     const bool opaque = opacity == kWhole;
-    const bool fixed = v.kind == Cov::Fixed;
+    const bool fixed = v.kind == BlendSpan32Cov::Fixed;
     if (mode == 0 || mode == 19) {
         uint32_t out;
         if (opaque) {
@@ -236,16 +236,16 @@ uint32_t Expected(const Variant& v, int mode, int64_t opacity, uint32_t d, uint3
     return d;
 }
 
-const int64_t* CoverageValues(Cov kind, size_t& n)
+const int64_t* CoverageValues(BlendSpan32Cov kind, size_t& n)
 {
     switch (kind) {
-    case Cov::Fixed:
-        n = std::size(kFixedCoverage);
-        return kFixedCoverage;
-    case Cov::Byte:
+    case BlendSpan32Cov::Fixed:
+        n = std::size(kBlendSpan32FixedCoverage);
+        return kBlendSpan32FixedCoverage;
+    case BlendSpan32Cov::Byte:
         n = std::size(kByteCoverage);
         return kByteCoverage;
-    case Cov::Flat:
+    case BlendSpan32Cov::Flat:
         n = std::size(kFlat);
         return kFlat;
     default:
@@ -254,7 +254,7 @@ const int64_t* CoverageValues(Cov kind, size_t& n)
     }
 }
 
-struct Cell {
+struct BlendSpan32Cell {
     uint32_t d;
     uint32_t s;
     int64_t raw;
@@ -262,59 +262,63 @@ struct Cell {
 
 // One span through the blender and the reference; the guards around every buffer
 // must stay.
-void RunSpan(const Variant& v, int mode, int32_t opacity, const std::vector<Cell>& cells,
-             const std::string& where)
+void BlendSpan32RunSpan(const BlendSpan32Variant& v, int mode, int32_t opacity,
+                        const std::vector<BlendSpan32Cell>& cells, const std::string& where)
 {
     const int n = static_cast<int>(cells.size());
-    std::vector<uint32_t> dst(n + 2 * kGuards, kGuard), src(n + 2 * kGuards, 0x00FFFFFF);
-    std::vector<int32_t> fixed(n + 2 * kGuards, 0x10000);
-    std::vector<uint8_t> bytes(n + 2 * kGuards, v.kind == Cov::Byte ? 255 : 0);
-    std::vector<uint32_t> transparency(n + 2 * kGuards, 0x00ABCDEF);
+    std::vector<uint32_t> dst(n + 2 * kBlendSpan32Guards, kBlendSpan32Guard),
+        src(n + 2 * kBlendSpan32Guards, 0x00FFFFFF);
+    std::vector<int32_t> fixed(n + 2 * kBlendSpan32Guards, 0x10000);
+    std::vector<uint8_t> bytes(n + 2 * kBlendSpan32Guards,
+                               v.kind == BlendSpan32Cov::Byte ? 255 : 0);
+    std::vector<uint32_t> transparency(n + 2 * kBlendSpan32Guards, 0x00ABCDEF);
     for (int i = 0; i < n; ++i) {
-        const Cell& c = cells[i];
-        dst[kGuards + i] = c.d;
-        src[kGuards + i] = c.s;
-        fixed[kGuards + i] = static_cast<int32_t>(c.raw);
-        bytes[kGuards + i] = static_cast<uint8_t>(c.raw);
+        const BlendSpan32Cell& c = cells[i];
+        dst[kBlendSpan32Guards + i] = c.d;
+        src[kBlendSpan32Guards + i] = c.s;
+        fixed[kBlendSpan32Guards + i] = static_cast<int32_t>(c.raw);
+        bytes[kBlendSpan32Guards + i] = static_cast<uint8_t>(c.raw);
         // Only the top byte may be read.
-        transparency[kGuards + i] =
+        transparency[kBlendSpan32Guards + i] =
             (static_cast<uint32_t>(c.raw) << 24) | (0x123456u * i & 0xFFFFFF);
     }
-    const void* coverage = v.kind == Cov::Fixed ? static_cast<const void*>(&fixed[kGuards])
-                           : v.kind == Cov::Transparency
-                               ? static_cast<const void*>(&transparency[kGuards])
-                               : static_cast<const void*>(&bytes[kGuards]);
+    const void* coverage = v.kind == BlendSpan32Cov::Fixed
+                               ? static_cast<const void*>(&fixed[kBlendSpan32Guards])
+                           : v.kind == BlendSpan32Cov::Transparency
+                               ? static_cast<const void*>(&transparency[kBlendSpan32Guards])
+                               : static_cast<const void*>(&bytes[kBlendSpan32Guards]);
     const std::vector<uint32_t> srcBefore = src;
     KRRandomSetSeed(kSeed);
-    v.call(static_cast<KRBlendMode>(mode), opacity, &dst[kGuards], &src[kGuards], coverage,
-           static_cast<int16_t>(n), cells[0].s);
+    v.call(static_cast<KRBlendMode>(mode), opacity, &dst[kBlendSpan32Guards],
+           &src[kBlendSpan32Guards], coverage, static_cast<int16_t>(n), cells[0].s);
     CRandom random{kSeed};
-    for (int i = 0; i < kGuards; ++i) {
-        ASSERT_EQ(dst[i], kGuard) << where << " guard before " << i;
-        ASSERT_EQ(dst[kGuards + n + i], kGuard) << where << " guard after " << i;
+    for (int i = 0; i < kBlendSpan32Guards; ++i) {
+        ASSERT_EQ(dst[i], kBlendSpan32Guard) << where << " guard before " << i;
+        ASSERT_EQ(dst[kBlendSpan32Guards + n + i], kBlendSpan32Guard)
+            << where << " guard after " << i;
     }
     ASSERT_EQ(src, srcBefore) << where;
     for (int i = 0; i < n; ++i) {
-        const Cell& c = cells[i];
-        const uint32_t want = Expected(v, mode, opacity, c.d, c.s, c.raw, random);
-        ASSERT_EQ(dst[kGuards + i], want) << where << std::hex << " d " << c.d << " s " << c.s
-                                          << std::dec << " coverage " << c.raw;
+        const BlendSpan32Cell& c = cells[i];
+        const uint32_t want = BlendSpan32Expected(v, mode, opacity, c.d, c.s, c.raw, random);
+        ASSERT_EQ(dst[kBlendSpan32Guards + i], want) << where << std::hex << " d " << c.d << " s "
+                                                     << c.s << std::dec << " coverage " << c.raw;
     }
 }
 
 TEST(KRBlendSpan32, EveryVariantModeOpacityAndCoverageAgainstTheChannelFormulas)
 {
-    for (const Variant& v : Variants()) {
+    for (const BlendSpan32Variant& v : BlendSpan32Variants()) {
         size_t nCov = 0;
         const int64_t* covs = CoverageValues(v.kind, nCov);
         // An image span holds every (d, s, coverage); a colour span every (d, coverage).
-        std::vector<std::vector<Cell>> spans;
-        for (uint32_t s : kSource) {
-            std::vector<Cell> cells;
-            for (uint32_t d : kDest)
+        std::vector<std::vector<BlendSpan32Cell>> spans;
+        for (uint32_t s : kBlendSpan32Source) {
+            std::vector<BlendSpan32Cell> cells;
+            for (uint32_t d : kBlendSpan32Dest)
                 for (size_t k = 0; k < nCov; ++k) {
                     uint32_t sv = s;
-                    if (v.image && v.kind == Cov::Transparency)
+                    if (v.image && v.kind == BlendSpan32Cov::Transparency)
                         sv = (s & 0x00FFFFFFu) | (static_cast<uint32_t>(covs[k]) << 24);
                     cells.push_back({d, sv, covs[k]});
                 }
@@ -323,13 +327,13 @@ TEST(KRBlendSpan32, EveryVariantModeOpacityAndCoverageAgainstTheChannelFormulas)
             else
                 spans.push_back(cells);
         }
-        for (int mode : kModes)
-            for (int32_t opacity : kOpacities)
+        for (int mode : kBlendSpan32Modes)
+            for (int32_t opacity : kBlendSpan32Opacities)
                 for (size_t k = 0; k < spans.size(); ++k) {
                     std::ostringstream where;
                     where << v.name << " mode " << mode << " opacity 0x" << std::hex << opacity
                           << std::dec << " span " << k;
-                    RunSpan(v, mode, opacity, spans[k], where.str());
+                    BlendSpan32RunSpan(v, mode, opacity, spans[k], where.str());
                     if (HasFatalFailure())
                         return;
                 }
@@ -509,18 +513,18 @@ TEST(KRBlendSpan32, PatternGatesPixelsFromTheStartIndex)
     for (uint32_t color : {0xFFFF8000u, 0x00000000u}) {
         for (int32_t opacity : {0x10000, 0xFFFF, 0x8000, 0}) {
             const int n = 40;
-            std::vector<uint32_t> dst(n + 2 * kGuards, kGuard);
-            std::vector<int32_t> cov(n + 2 * kGuards, 0x10000);
+            std::vector<uint32_t> dst(n + 2 * kBlendSpan32Guards, kBlendSpan32Guard);
+            std::vector<int32_t> cov(n + 2 * kBlendSpan32Guards, 0x10000);
             for (int i = 0; i < n; ++i) {
-                dst[kGuards + i] = kDest[i % std::size(kDest)];
-                cov[kGuards + i] = static_cast<int32_t>(covs[(i / 3) % std::size(covs)]);
+                dst[kBlendSpan32Guards + i] = kBlendSpan32Dest[i % std::size(kBlendSpan32Dest)];
+                cov[kBlendSpan32Guards + i] = static_cast<int32_t>(covs[(i / 3) % std::size(covs)]);
             }
             const std::vector<uint32_t> before = dst;
-            KRBlendSpan32ColorPattern(opacity, &dst[kGuards], color, &cov[kGuards], n, pattern,
-                                      length, start);
-            for (int i = 0; i < n + 2 * kGuards; ++i) {
+            KRBlendSpan32ColorPattern(opacity, &dst[kBlendSpan32Guards], color,
+                                      &cov[kBlendSpan32Guards], n, pattern, length, start);
+            for (int i = 0; i < n + 2 * kBlendSpan32Guards; ++i) {
                 uint32_t want = before[i];
-                const int k = i - kGuards;
+                const int k = i - kBlendSpan32Guards;
                 if (k >= 0 && k < n && opacity != 0 && pattern[(start + k) % length] != 0) {
                     const int64_t c = Clamp(cov[i], 0, kWhole);
                     if (opacity != kWhole)

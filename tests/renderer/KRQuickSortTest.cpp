@@ -26,7 +26,7 @@ uint32_t IntGreaterWord(const void* a, const void* b)
     return IntGreater(a, b) ? 0xFFFFFF01u : 0xFFFFFF00u;
 }
 
-std::vector<int32_t> Sorted(std::vector<int32_t> v)
+std::vector<int32_t> QuickSortSorted(std::vector<int32_t> v)
 {
     KRQuickSort(v.data(), static_cast<int16_t>(v.size()), 4, IntGreater);
     return v;
@@ -40,13 +40,13 @@ std::vector<int32_t> StdSorted(std::vector<int32_t> v)
 
 TEST(KRQuickSort, SmallArraysAreSortedByTheInsertionPassAlone)
 {
-    EXPECT_TRUE(Sorted({}).empty());
-    EXPECT_EQ(Sorted({5}), std::vector<int32_t>({5}));
+    EXPECT_TRUE(QuickSortSorted({}).empty());
+    EXPECT_EQ(QuickSortSorted({5}), std::vector<int32_t>({5}));
     const std::vector<int32_t> ten = {9, -3, 7, 7, 0, 12, -8, 3, 1, 2};
-    EXPECT_EQ(Sorted(ten), StdSorted(ten));
+    EXPECT_EQ(QuickSortSorted(ten), StdSorted(ten));
     EXPECT_EQ(KRQuickSortDeepestStack(), 0);
     const std::vector<int32_t> eleven(11, 4);
-    EXPECT_EQ(Sorted(eleven), eleven);
+    EXPECT_EQ(QuickSortSorted(eleven), eleven);
 }
 
 TEST(KRQuickSort, ReversedThousandComesOutAscending)
@@ -54,7 +54,7 @@ TEST(KRQuickSort, ReversedThousandComesOutAscending)
     std::vector<int32_t> v(1000);
     for (int32_t i = 0; i < 1000; ++i)
         v[i] = 1000 - i;
-    const std::vector<int32_t> s = Sorted(v);
+    const std::vector<int32_t> s = QuickSortSorted(v);
     for (int32_t i = 0; i < 1000; ++i)
         ASSERT_EQ(s[i], i + 1);
 }
@@ -70,7 +70,7 @@ TEST(KRQuickSort, SeededArraysWithDuplicatesMatchTheStandardSort)
             std::vector<int32_t> v(static_cast<size_t>(n));
             for (int32_t& x : v)
                 x = value(random);
-            ASSERT_EQ(Sorted(v), StdSorted(v)) << n << " " << range;
+            ASSERT_EQ(QuickSortSorted(v), StdSorted(v)) << n << " " << range;
             ASSERT_LE(KRQuickSortDeepestStack(), 15) << n;
         }
     }
@@ -86,7 +86,7 @@ TEST(KRQuickSort, ShapedInputsStayWithinTheStack)
         sawtooth[i] = i % 100;
     }
     for (const std::vector<int32_t>* v : {&sorted, &organ, &equal, &sawtooth}) {
-        ASSERT_EQ(Sorted(*v), StdSorted(*v));
+        ASSERT_EQ(QuickSortSorted(*v), StdSorted(*v));
         // The larger part is always the one kept: a stack of log2 (n) pairs at most.
         EXPECT_LE(KRQuickSortDeepestStack(), 15);
     }

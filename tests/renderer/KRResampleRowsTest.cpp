@@ -22,7 +22,7 @@ struct Sink {
     int stopAfter = -1; // answer 1 once this many rows arrived
 };
 
-void Read(void* data, uint32_t* row)
+void ResampleRowsRead(void* data, uint32_t* row)
 {
     auto* s = static_cast<Source*>(data);
     // Past the picture a reader has nothing to give; the resampler must not ask.
@@ -60,8 +60,8 @@ Outcome Resample(bool smooth, const Picture& in, int dw, int dh, int stopAfter =
     Sink sink{dw, {}, stopAfter};
     const int32_t r = KRResampleRows(smooth, static_cast<int16_t>(in.size()),
                                      static_cast<int16_t>(in.empty() ? 0 : in[0].size()),
-                                     static_cast<int16_t>(dh), static_cast<int16_t>(dw), Read, &src,
-                                     Write, &sink);
+                                     static_cast<int16_t>(dh), static_cast<int16_t>(dw),
+                                     ResampleRowsRead, &src, Write, &sink);
     return {r, sink.rows, src.reads};
 }
 
@@ -189,7 +189,7 @@ TEST(KRResampleRows, SizesOfOneAndBelow)
         Source src{in};
         Sink sink{b[3] > 0 ? b[3] : 1, {}, -1};
         EXPECT_EQ(KRResampleRows(true, int16_t(b[0]), int16_t(b[1]), int16_t(b[2]), int16_t(b[3]),
-                                 Read, &src, Write, &sink),
+                                 ResampleRowsRead, &src, Write, &sink),
                   kResampleDone);
         EXPECT_EQ(src.reads, 0);
         EXPECT_TRUE(sink.rows.empty());

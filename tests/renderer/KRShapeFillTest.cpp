@@ -14,7 +14,7 @@
 
 namespace {
 
-CFixedMatrix Identity()
+CFixedMatrix ShapeFillIdentity()
 {
     CFixedMatrix m;
     m.SetIdentity();
@@ -74,7 +74,7 @@ struct TGuardedMap32 {
 
 struct ShapeFill : ::testing::Test {
     std::unique_ptr<CScanConverterBase> converter{KRNewScanConverter()};
-    CFixedMatrix identity = Identity();
+    CFixedMatrix identity = ShapeFillIdentity();
 };
 
 std::unique_ptr<CShape> Polygon(const std::vector<CFixedPoint>& points, bool closed,
@@ -206,7 +206,7 @@ TEST(EllipseEdges, SegmentCountsFollowTheLargerRadius)
         const CFixedRect rect(KRFixedAt(0, 0).x, 0, KRFixedAt(2 * c.rx, 0).x,
                               KRFixedAt(0, 2 * c.ry).y);
         const CPixelRect R(0, 0, 3000, 3000);
-        KRAddEllipseEdges(&recorder, rect, Identity(), R);
+        KRAddEllipseEdges(&recorder, rect, ShapeFillIdentity(), R);
         EXPECT_EQ(recorder.edges.size(), c.segments) << c.rx << " x " << c.ry;
         EXPECT_TRUE(recorder.ClosesIntoLoops());
     }
@@ -216,7 +216,7 @@ TEST(EllipseEdges, AnEllipseOutsideTheRowsAddsNothing)
 {
     KREdgeRecorder recorder;
     const CFixedRect rect(0, KRFixedAt(0, 50).y, KRFixedAt(20, 0).x, KRFixedAt(0, 70).y);
-    KRAddEllipseEdges(&recorder, rect, Identity(), CPixelRect(0, 0, 40, 40));
+    KRAddEllipseEdges(&recorder, rect, ShapeFillIdentity(), CPixelRect(0, 0, 40, 40));
     EXPECT_TRUE(recorder.edges.empty());
 }
 

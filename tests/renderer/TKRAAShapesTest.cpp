@@ -14,7 +14,7 @@ using namespace KRAATest;
 
 using AAShapes = AAContext;
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kAAShapesPi = 3.14159265358979323846;
 
 int Green(uint32_t p) { return int((p >> 8) & 0xFF); }
 
@@ -99,7 +99,7 @@ TEST_F(AAShapes, ACircleIsSymmetricUnderQuarterTurnsAndCoversItsArea)
     for (int32_t y = 0; y < 50; ++y)
         for (int32_t x = 0; x < 60; ++x)
             covered += Green(At(x, y)) / 255.0;
-    EXPECT_NEAR(covered, kPi * 400, kPi * 4);
+    EXPECT_NEAR(covered, kAAShapesPi * 400, kAAShapesPi * 4);
     // The polygon has trunc(2 pi sqrt(40)) = 39 sides: mirrored in y exactly, turned
     // within its sagitta of 0.065 pixel.
     for (int32_t y = 6; y < 45; ++y)
@@ -122,7 +122,7 @@ TEST_F(AAShapes, ACircleIsSymmetricUnderQuarterTurnsAndCoversItsArea)
     EXPECT_EQ(ChangedIn(TKRRect(46, 0, 60, 50)), 0);
 }
 
-TKRPolygon* Triangle()
+TKRPolygon* AAShapesTriangle()
 {
     auto* p = new TKRPolygon;
     p->MoveTo(5, 5);
@@ -133,7 +133,7 @@ TKRPolygon* Triangle()
 
 TEST_F(AAShapes, PolygonsFillInTheirColourAtTheContextsOpacity)
 {
-    std::unique_ptr<TKRPolygon> triangle(Triangle());
+    std::unique_ptr<TKRPolygon> triangle(AAShapesTriangle());
     context->FillPolygonWithColor(*triangle, kRed);
     EXPECT_EQ(At(18, 18), 0xFFFF0000u);
     context->SetFillColor(kGreen);
@@ -147,7 +147,7 @@ TEST_F(AAShapes, PolygonsFillInTheirColourAtTheContextsOpacity)
 
 TEST_F(AAShapes, ATriangleFrameDrawsThreeSidesOrGoesToThePlatformContext)
 {
-    std::unique_ptr<TKRPolygon> triangle(Triangle());
+    std::unique_ptr<TKRPolygon> triangle(AAShapesTriangle());
     context->SetPen(4, 0, 1, kWhite);
     context->FramePolygon(*triangle);
     EXPECT_NE(At(20, 7), kBlack);  // the top side
@@ -250,7 +250,7 @@ TEST_F(AAShapes, AStarsTwoPointOrdersAgree)
 {
     std::vector<TKRPoint> points;
     for (int i = 0; i < 24; ++i) {
-        const double a = i * kPi / 12, r = (i % 2) ? 9.0 : 22.0;
+        const double a = i * kAAShapesPi / 12, r = (i % 2) ? 9.0 : 22.0;
         points.emplace_back(int32_t(std::lround(25 + r * std::cos(a))),
                             int32_t(std::lround(24 + r * std::sin(a))));
     }

@@ -52,7 +52,7 @@ std::string Ink(std::initializer_list<std::pair<int, int>> spans)
     return row;
 }
 
-TKRTextStyle Style(const char* family = "Fake Sans", uint16_t size = 12)
+TKRTextStyle AATextStyle(const char* family = "Fake Sans", uint16_t size = 12)
 {
     return TKRTextStyle(TKRString63(family), size, 0);
 }
@@ -64,7 +64,7 @@ struct AAText : AAContext {
     void SetUp() override
     {
         AAContext::SetUp();
-        context->SetTextStyle(Style());
+        context->SetTextStyle(AATextStyle());
         context->SetTextColor(kRed);
         context->SetBackColor(kGreen);
     }
@@ -96,13 +96,13 @@ TEST_F(AAText, AnEqualStyleKeepsTheGlyphFont)
     CFont* font = context->GetGlyphFont();
     ASSERT_NE(font, nullptr);
     const int finds = fonts.FindCalls();
-    context->SetTextStyle(Style());
+    context->SetTextStyle(AATextStyle());
     EXPECT_EQ(context->GetGlyphFont(), font);
     EXPECT_EQ(fonts.FindCalls(), finds);
     KRScriptedFace serif;
     serif.name = "Fake Serif";
     KRAddScriptedFaces(fonts.List(), {serif}, "");
-    context->SetTextStyle(Style("Fake Serif"));
+    context->SetTextStyle(AATextStyle("Fake Serif"));
     CFont* other = context->GetGlyphFont();
     EXPECT_NE(other, font);
     EXPECT_GT(fonts.FindCalls(), finds);
@@ -114,7 +114,7 @@ TEST_F(AAText, AnUnknownFamilyDrawsInArialWhenListed)
     KRScriptedFace arial;
     arial.name = "Arial";
     KRAddScriptedFaces(fonts.List(), {arial}, "");
-    context->SetTextStyle(Style("Nowhere"));
+    context->SetTextStyle(AATextStyle("Nowhere"));
     context->DrawTextAt(10, 30, TKRString15("A"), 0);
     ExpectInkExactly(TKRRect(10, 24, 16, 30));
     EXPECT_EQ(outlines.GetFamilies(), std::set<std::string>{"Arial"});
@@ -122,7 +122,7 @@ TEST_F(AAText, AnUnknownFamilyDrawsInArialWhenListed)
 
 TEST_F(AAText, AnUnknownFamilyWithoutArialDrawsInTheDefaultFont)
 {
-    context->SetTextStyle(Style("Nowhere"));
+    context->SetTextStyle(AATextStyle("Nowhere"));
     EXPECT_EQ(context->GetTextWidth(TKRString15("AA")), 12u);
     context->DrawTextAt(10, 30, TKRString15("A"), 0);
     ExpectInkExactly(TKRRect(10, 24, 16, 30));
@@ -160,7 +160,7 @@ TEST_F(AAText, WidthsRoundUpToWholePixels)
         EXPECT_NEAR(context->GetTextWidthF(TKRDynamicString(c.text)), c.widthF, 1e-4f) << c.text;
         EXPECT_EQ(context->GetTextWidth(TKRDynamicString(c.text)), c.width) << c.text;
     }
-    context->SetTextStyle(Style("Fake Sans", 24));
+    context->SetTextStyle(AATextStyle("Fake Sans", 24));
     EXPECT_EQ(context->GetTextWidth(TKRString15("AA")), 24u);
 }
 
@@ -182,7 +182,7 @@ TEST_F(AAText, WrappedHeights)
         {"", 10, 0, 15},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(context->GetTextBounds(TKRDynamicString(c.text), Style(), c.width, c.flags),
+        EXPECT_EQ(context->GetTextBounds(TKRDynamicString(c.text), AATextStyle(), c.width, c.flags),
                   c.height)
             << c.text << " in " << c.width;
 }
@@ -190,12 +190,12 @@ TEST_F(AAText, WrappedHeights)
 TEST_F(AAText, WrappedHeightsAreMeasuredInTheGivenStyleWhichGoesAgain)
 {
     // 'A' is 12 pixels wide at 24: two lines; at the context's own 12 one.
-    EXPECT_EQ(context->GetTextBounds(TKRString15("AA"), Style("Fake Sans", 24), 20, 0), 30u);
+    EXPECT_EQ(context->GetTextBounds(TKRString15("AA"), AATextStyle("Fake Sans", 24), 20, 0), 30u);
     TKRTextStyle now;
     context->GetTextStyle(now);
-    EXPECT_TRUE(now.Equals(Style()));
+    EXPECT_TRUE(now.Equals(AATextStyle()));
     EXPECT_EQ(context->GetTextWidth(TKRString15("A")), 6u);
-    EXPECT_EQ(context->GetTextBounds(TKRString15("AA"), Style(), 20, 0), 15u);
+    EXPECT_EQ(context->GetTextBounds(TKRString15("AA"), AATextStyle(), 20, 0), 15u);
 }
 
 TEST_F(AAText, BaselineTextAndItsErasedRectangle)
@@ -339,7 +339,7 @@ TEST(AABareText, TextBeyondABareMapLeavesTheGuards)
     info.valid = 1;
     {
         TKRAAGraphicContext context(&info);
-        context.SetTextStyle(Style("Fake Sans", 40));
+        context.SetTextStyle(AATextStyle("Fake Sans", 40));
         TKRRegion region;
         region.SetRect(TKRRect(-100, -100, 100, 100));
         context.SetClipRegion(&region);
@@ -369,14 +369,14 @@ TEST_F(AAText, TheMeasuringContextMeasuresAsAContext)
 {
     KRReleaseMeasuringContext();
     const KRGraphicsFactories* before = KRSetGraphicsFactories(&kMeasuringFactories);
-    const TKRTextStyle large = Style("Fake Sans", 24);
+    const TKRTextStyle large = AATextStyle("Fake Sans", 24);
     const TKRDynamicString text("AA. M");
     context->SetTextStyle(large);
     const uint32_t expected = context->GetTextWidth(text);
     EXPECT_EQ(context->GetTextWidthF(text), 66.0f);
     EXPECT_EQ(KRMeasureTextWidthWithStyle(text, large), expected);
-    EXPECT_EQ(KRMeasureTextBounds(TKRString15("MM"), Style(), 10, 0), 45u);
-    EXPECT_EQ(KRGetTextHeightWithStyle(Style()), 15u);
+    EXPECT_EQ(KRMeasureTextBounds(TKRString15("MM"), AATextStyle(), 10, 0), 45u);
+    EXPECT_EQ(KRGetTextHeightWithStyle(AATextStyle()), 15u);
     // Shutting the renderer down takes the measuring context; the next measurement
     // makes it again.
     KRShutDownAARenderer();

@@ -64,7 +64,8 @@ std::string CanonicalTree()
     return canonical;
 }
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to)
+std::string SiftonCollapsiblePartsReplaced(std::string text, const std::string& from,
+                                           const std::string& to)
 {
     const size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
@@ -100,8 +101,9 @@ TEST_F(CollapsibleParts, AListOfTwoSectionsComesBackByteForByteWithItsTitlesAsIn
     ASSERT_EQ(1u, out.size());
     EXPECT_EQ(::FourCC("Node"), out[0].type);
     // The extractor's string writer ends the index's line itself.
-    std::string expected = Replaced(tree, "Hnam \"General\"\r\n", "Hnam 0\r\n\r\n");
-    expected = Replaced(expected, "Hnam \"Advanced\"\r\n", "Hnam 1\r\n\r\n");
+    std::string expected =
+        SiftonCollapsiblePartsReplaced(tree, "Hnam \"General\"\r\n", "Hnam 0\r\n\r\n");
+    expected = SiftonCollapsiblePartsReplaced(expected, "Hnam \"Advanced\"\r\n", "Hnam 1\r\n\r\n");
     EXPECT_EQ(expected, std::string(out[0].data.begin(), out[0].data.end()));
     EXPECT_EQ(StringsFile(Block("Node", 128, {"General", "Advanced"})), KRReadWholeFile(Strings()));
 }

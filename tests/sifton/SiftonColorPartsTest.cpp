@@ -29,7 +29,7 @@ template <class T> TKRCountedPtr<T> Make(TKFNodePart* parent, int32_t id)
 }
 
 // The tree as the framework writes it once it has been read (every part of version 1).
-std::string CanonicalTree()
+std::string SiftonColorPartsCanonicalTree()
 {
     TKRCountedPtr<TKFNodePart> root;
     TKFNodePart::Create(root);
@@ -64,7 +64,7 @@ class ColorParts : public ExtractionFixture {};
 
 TEST_F(ColorParts, ADialogOfTheFourClassesComesBackByteForByte)
 {
-    const std::string tree = CanonicalTree();
+    const std::string tree = SiftonColorPartsCanonicalTree();
     ASSERT_FALSE(tree.empty());
     // What the tree holds, so that nothing is lost on the way in.
     for (const char* part :

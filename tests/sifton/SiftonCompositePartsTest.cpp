@@ -34,7 +34,8 @@ int32_t Id(const char* text)
     return static_cast<int32_t>(code);
 }
 
-template <class T> TKRCountedPtr<T> Child(TKFNodePart* parent, const char* id, int32_t row)
+template <class T>
+TKRCountedPtr<T> SiftonCompositePartsChild(TKFNodePart* parent, const char* id, int32_t row)
 {
     TKRCountedPtr<T> part;
     T::Create(part);
@@ -54,7 +55,8 @@ TEST_F(CompositeParts, ADialogOfTheCompositesComesBackWithItsTitlesAsIndexes)
         TKFNodePart::Create(root);
         root->SetPartID(1);
 
-        TKRCountedPtr<TKFChooserPart> chooser = Child<TKFChooserPart>(root, "choo", 0);
+        TKRCountedPtr<TKFChooserPart> chooser =
+            SiftonCompositePartsChild<TKFChooserPart>(root, "choo", 0);
         chooser->SetTrigger(Id("trig"));
         chooser->SetStorage(Id("stor"));
         chooser->SetKind(KFChooseFolder);
@@ -63,27 +65,33 @@ TEST_F(CompositeParts, ADialogOfTheCompositesComesBackWithItsTitlesAsIndexes)
         types.Append(Id("TEXT"));
         types.Append(Id("PICT"));
         chooser->SetFileTypes(types);
-        Child<TKFTextButtonPart>(chooser, "trig", 1)->SetTitle(TKRString15("Browse"));
-        Child<TKFStaticTextPart>(chooser, "stor", 2)->SetTitle(TKRString15("Path"));
+        SiftonCompositePartsChild<TKFTextButtonPart>(chooser, "trig", 1)
+            ->SetTitle(TKRString15("Browse"));
+        SiftonCompositePartsChild<TKFStaticTextPart>(chooser, "stor", 2)
+            ->SetTitle(TKRString15("Path"));
 
-        TKRCountedPtr<TKFSynchronizerPart> sync = Child<TKFSynchronizerPart>(root, "sync", 3);
+        TKRCountedPtr<TKFSynchronizerPart> sync =
+            SiftonCompositePartsChild<TKFSynchronizerPart>(root, "sync", 3);
         sync->SetSource(Id("srce"));
         sync->SetDestination(Id("dest"));
         sync->SetDataType(KFValueTypeBool);
-        Child<TKFCheckboxPart>(sync, "srce", 4);
-        Child<TKFCheckboxPart>(sync, "dest", 5);
+        SiftonCompositePartsChild<TKFCheckboxPart>(sync, "srce", 4);
+        SiftonCompositePartsChild<TKFCheckboxPart>(sync, "dest", 5);
 
         TKRCountedPtr<TKFCmdBindingsEditPart> bindings =
-            Child<TKFCmdBindingsEditPart>(root, "page", 6);
+            SiftonCompositePartsChild<TKFCmdBindingsEditPart>(root, "page", 6);
         int32_t row = 7;
         for (const char* id : {"oldc", "dup1", "dup2"})
-            Child<TKFStaticTextPart>(bindings, id, row++)->SetTitle(TKRString15(id));
-        Child<TKFCmdEditTextPart>(bindings, "newc", row++)->SetTitle(TKRString15("Press a key"));
-        Child<TKFCheckboxPart>(bindings, "StkS", row++);
-        Child<TKFTextPopupPart>(bindings, "ctxt", row++);
-        Child<TKFTextPopupPart>(bindings, "catg", row++);
-        Child<TKFNameListPart>(bindings, "List", row++);
-        Child<TKFTextButtonPart>(bindings, "asgn", row++)->SetTitle(TKRString15("Assign"));
+            SiftonCompositePartsChild<TKFStaticTextPart>(bindings, id, row++)
+                ->SetTitle(TKRString15(id));
+        SiftonCompositePartsChild<TKFCmdEditTextPart>(bindings, "newc", row++)
+            ->SetTitle(TKRString15("Press a key"));
+        SiftonCompositePartsChild<TKFCheckboxPart>(bindings, "StkS", row++);
+        SiftonCompositePartsChild<TKFTextPopupPart>(bindings, "ctxt", row++);
+        SiftonCompositePartsChild<TKFTextPopupPart>(bindings, "catg", row++);
+        SiftonCompositePartsChild<TKFNameListPart>(bindings, "List", row++);
+        SiftonCompositePartsChild<TKFTextButtonPart>(bindings, "asgn", row++)
+            ->SetTitle(TKRString15("Assign"));
 
         // As a read tree writes itself.
         const std::string written = KFWrittenRecord(root);

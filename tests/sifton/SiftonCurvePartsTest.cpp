@@ -19,7 +19,8 @@ using namespace sifton;
 
 namespace {
 
-template <class T> TKRCountedPtr<T> Make(TKFNodePart* parent, int32_t id, const TKRRect& bounds)
+template <class T>
+TKRCountedPtr<T> SiftonCurvePartsMake(TKFNodePart* parent, int32_t id, const TKRRect& bounds)
 {
     TKRCountedPtr<T> part;
     T::Create(part);
@@ -48,7 +49,8 @@ std::string ButtonDialog()
     TKFNodePart::Create(root);
     root->SetPartID(1);
     root->SetBounds(TKRRect(0, 0, 200, 100), false, false);
-    TKRCountedPtr<TKFCurvePart> button = Make<TKFCurvePart>(root, 2, TKRRect(10, 10, 74, 42));
+    TKRCountedPtr<TKFCurvePart> button =
+        SiftonCurvePartsMake<TKFCurvePart>(root, 2, TKRRect(10, 10, 74, 42));
     // What the client gives the button is not part of its record.
     TKRCurve curve;
     button->SetCurve(&curve);
@@ -62,8 +64,8 @@ std::string EditorNode()
     TKFNodePart::Create(root);
     root->SetBounds(TKRRect(0, 0, 300, 300), false, false);
     TKRCountedPtr<TKFCurveEditorPart> editor =
-        Make<TKFCurveEditorPart>(root, KFCode("edit"), TKRRect(0, 0, 300, 300));
-    Make<TKFCurveDisplayPart>(editor, KFCode("disp"), TKRRect(30, 10, 270, 250));
+        SiftonCurvePartsMake<TKFCurveEditorPart>(root, KFCode("edit"), TKRRect(0, 0, 300, 300));
+    SiftonCurvePartsMake<TKFCurveDisplayPart>(editor, KFCode("disp"), TKRRect(30, 10, 270, 250));
     return Canonical(root);
 }
 

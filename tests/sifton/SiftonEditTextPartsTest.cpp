@@ -29,7 +29,8 @@ TKRCountedPtr<TKFEditTextPart> Field(TKFNodePart* parent, int32_t id, const TEdi
     return field;
 }
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to)
+std::string SiftonEditTextPartsReplaced(std::string text, const std::string& from,
+                                        const std::string& to)
 {
     const size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
@@ -89,10 +90,11 @@ TEST_F(EditTextParts, ADialogOfEditTextsComesBackWithEachTextAsAnIndex)
     const std::string written(out[0].data.begin(), out[0].data.end());
     // The extractor's string writer ends the index's line itself.
     std::string expected = tree;
-    expected = Replaced(expected, "Text \"Name\"\r\n", "Text 0\r\n\r\n");
-    expected = Replaced(expected, "Text \"42\"\r\n", "Text 1\r\n\r\n");
-    expected = Replaced(expected, "Text \"1.250 in\"\r\n", "Text 2\r\n\r\n");
-    expected = Replaced(expected, "Text \"first line\rsecond line\"\r\n", "Text 3\r\n\r\n");
+    expected = SiftonEditTextPartsReplaced(expected, "Text \"Name\"\r\n", "Text 0\r\n\r\n");
+    expected = SiftonEditTextPartsReplaced(expected, "Text \"42\"\r\n", "Text 1\r\n\r\n");
+    expected = SiftonEditTextPartsReplaced(expected, "Text \"1.250 in\"\r\n", "Text 2\r\n\r\n");
+    expected = SiftonEditTextPartsReplaced(expected, "Text \"first line\rsecond line\"\r\n",
+                                           "Text 3\r\n\r\n");
     EXPECT_EQ(expected, written);
     EXPECT_EQ(
         StringsFile(Block("Dlog", 400, {"Name", "42", "1.250 in", "first line\rsecond line"})),

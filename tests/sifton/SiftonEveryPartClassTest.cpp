@@ -35,7 +35,7 @@ public:
     std::string err;
 };
 
-std::vector<std::string> Lines(const std::string& text)
+std::vector<std::string> SiftonEveryPartClassLines(const std::string& text)
 {
     std::vector<std::string> lines;
     size_t from = 0;
@@ -52,7 +52,7 @@ std::vector<std::string> Lines(const std::string& text)
 std::vector<std::string> BlockStrings(const std::string& txt, uint32_t type, int16_t id)
 {
     std::vector<std::string> strings;
-    const std::vector<std::string> lines = Lines(txt);
+    const std::vector<std::string> lines = SiftonEveryPartClassLines(txt);
     const std::string head = CodeText(type) + " {";
     const std::string idLine = "RsID " + std::to_string(id);
     for (size_t i = 0; i + 1 < lines.size(); ++i) {
@@ -75,8 +75,8 @@ std::vector<std::string> BlockStrings(const std::string& txt, uint32_t type, int
 std::string CompareIndexed(const std::string& input, const std::string& output,
                            std::vector<std::string>& strings)
 {
-    const std::vector<std::string> in = Lines(input);
-    const std::vector<std::string> out = Lines(output);
+    const std::vector<std::string> in = SiftonEveryPartClassLines(input);
+    const std::vector<std::string> out = SiftonEveryPartClassLines(output);
     size_t o = 0;
     for (size_t i = 0; i < in.size(); ++i, ++o) {
         if (o >= out.size())

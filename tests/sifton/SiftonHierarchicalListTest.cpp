@@ -16,7 +16,7 @@ using namespace sifton;
 namespace {
 
 // The tree as the framework writes it once it has been read.
-std::string CanonicalTree()
+std::string SiftonHierarchicalListCanonicalTree()
 {
     TKRCountedPtr<TKFNodePart> root;
     TKFNodePart::Create(root);
@@ -52,7 +52,7 @@ class HierarchicalListParts : public ExtractionFixture {};
 
 TEST_F(HierarchicalListParts, AListOfThreeColumnsComesBackByteForByte)
 {
-    const std::string tree = CanonicalTree();
+    const std::string tree = SiftonHierarchicalListCanonicalTree();
     ASSERT_FALSE(tree.empty());
     // The section as its table lays it out, after the leaf part's tokens.
     EXPECT_NE(tree.find("\"TKFHierarchicalListPart\""), std::string::npos);

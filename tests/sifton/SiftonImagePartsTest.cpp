@@ -14,7 +14,7 @@ using namespace sifton;
 
 namespace {
 
-std::string Lines(const std::vector<std::string>& lines)
+std::string SiftonImagePartsLines(const std::vector<std::string>& lines)
 {
     std::string text;
     for (const std::string& line : lines)
@@ -24,47 +24,52 @@ std::string Lines(const std::vector<std::string>& lines)
 
 std::string Header(const char* className)
 {
-    return Lines({"PCls {", std::string("ClsN \"") + className + "\"", "PExt ''''",
-                  std::string("RClN \"") + className + "\""});
+    return SiftonImagePartsLines({"PCls {", std::string("ClsN \"") + className + "\"", "PExt ''''",
+                                  std::string("RClN \"") + className + "\""});
 }
 
 // An image control as the framework writes it: the leaf part's tokens (its cursor -1),
 // its options, the seven looks in their order, each with an id of its own.
 std::string ImageControl(int partID, int firstImage, const std::string& options)
 {
-    std::string text = Header("TKFImageControlPart") +
-                       Lines({"ImgB {", "PIDT " + std::to_string(partID), "PInT {", "CrID -1", "}",
-                              "PPsT 10,10", "PSzT 20,10", "Targ 0", "PVrs 1"}) +
-                       options;
+    std::string text =
+        Header("TKFImageControlPart") +
+        SiftonImagePartsLines({"ImgB {", "PIDT " + std::to_string(partID), "PInT {", "CrID -1", "}",
+                               "PPsT 10,10", "PSzT 20,10", "Targ 0", "PVrs 1"}) +
+        options;
     int image = firstImage;
     for (const char* key : {"Unpr", "MOvr", "UPHl", "Prsd", "PMOv", "PHil", "Disa"})
-        text += Lines({std::string(key) + " {", "Imag " + std::to_string(image++), "}"});
-    return text + Lines({"}", "}"});
+        text += SiftonImagePartsLines(
+            {std::string(key) + " {", "Imag " + std::to_string(image++), "}"});
+    return text + SiftonImagePartsLines({"}", "}"});
 }
 
 // A scalable image part with a 'Body' id that no file holds.
 std::string ScalableImagePart(int partID, int bodyID, const char* size)
 {
     return Header("TKFScalableImagePart") +
-           Lines({"SIPt {", "PIDT " + std::to_string(partID), "PInT {", "}", "PPsT 0,30",
-                  std::string("PSzT ") + size, "Targ 0", "PVrs 1", "ImgT {", "}", "tile 0",
-                  "DynS 0", "OtoF 0", "CInN 1", "Imag " + std::to_string(bodyID), "}", "}"});
+           SiftonImagePartsLines({"SIPt {", "PIDT " + std::to_string(partID), "PInT {", "}",
+                                  "PPsT 0,30", std::string("PSzT ") + size, "Targ 0", "PVrs 1",
+                                  "ImgT {", "}", "tile 0", "DynS 0", "OtoF 0", "CInN 1",
+                                  "Imag " + std::to_string(bodyID), "}", "}"});
 }
 
 // A dialog holding the children, its title as given (the extractor writes the title's
 // index and a line end).
 std::string Dialog(const std::vector<std::string>& children, const std::vector<std::string>& title)
 {
-    std::string text = Header("TKFDialog") +
-                       Lines({"Dlog {", "PIDT 1", "PInT {", "CrID -1", "}", "PPsT 0,0", "PSzT 0,0",
-                              "Targ 0", "PVrs 1", "ImgT {", "}", "tile 0", "DynS 0", "OtoF 0"});
+    std::string text =
+        Header("TKFDialog") +
+        SiftonImagePartsLines({"Dlog {", "PIDT 1", "PInT {", "CrID -1", "}", "PPsT 0,0", "PSzT 0,0",
+                               "Targ 0", "PVrs 1", "ImgT {", "}", "tile 0", "DynS 0", "OtoF 0"});
     for (const std::string& child : children)
         text += "Chld {\r\n" + child + "}\r\n";
-    text += Lines({"CInN 1", "WInf {", "WndT 2", "Clos 1", "Resz 0", "RLim 20,20,32767,32767",
-                   "Flt 0", "Togl 0", "Zoom 0", "Dock 0", "ClkS 0"}) +
-            Lines(title);
-    return text + Lines({"Bnds 100,100,300,180", "SzSt 1", "Dokd 0", "GrwS 0", "IniV 0", "}",
-                         "OkID 1", "CnID 2", "}", "}"});
+    text += SiftonImagePartsLines({"CInN 1", "WInf {", "WndT 2", "Clos 1", "Resz 0",
+                                   "RLim 20,20,32767,32767", "Flt 0", "Togl 0", "Zoom 0", "Dock 0",
+                                   "ClkS 0"}) +
+            SiftonImagePartsLines(title);
+    return text + SiftonImagePartsLines({"Bnds 100,100,300,180", "SzSt 1", "Dokd 0", "GrwS 0",
+                                         "IniV 0", "}", "OkID 1", "CnID 2", "}", "}"});
 }
 
 class ImageParts : public ExtractionFixture {};
@@ -73,7 +78,7 @@ TEST_F(ImageParts, ADialogOfImageControlsAndScalableImagesComesBackUnchanged)
 {
     const std::vector<std::string> children = {
         ImageControl(5, 400, ""),
-        ImageControl(6, 500, Lines({"Stik 0", "Togl 0", "SDCM 1"})),
+        ImageControl(6, 500, SiftonImagePartsLines({"Stik 0", "Togl 0", "SDCM 1"})),
         ScalableImagePart(7, 10014, "100,20"),
         ScalableImagePart(8, 10015, "7,300"),
     };

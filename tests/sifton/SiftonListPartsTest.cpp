@@ -20,7 +20,7 @@ using namespace sifton;
 namespace {
 
 // The tree as the framework writes it once it has been read (every part of version 1).
-std::string CanonicalTree()
+std::string SiftonListPartsCanonicalTree()
 {
     TKRCountedPtr<TKFNodePart> root;
     TKFNodePart::Create(root);
@@ -63,7 +63,7 @@ class ListParts : public ExtractionFixture {};
 
 TEST_F(ListParts, AListInAScrollPartWithEveryOptionChangedComesBackByteForByte)
 {
-    const std::string tree = CanonicalTree();
+    const std::string tree = SiftonListPartsCanonicalTree();
     ASSERT_FALSE(tree.empty());
     for (const char* part :
          {"\"TKFScrollPart\"", "\"TKFListPart\"", "List {\r\n",

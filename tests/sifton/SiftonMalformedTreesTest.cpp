@@ -187,7 +187,7 @@ TEST(MalformedTrees, AWindoidContentOfNegativeSizeLeavesTheWindoidInPlace)
     EXPECT_GE(tried, 4u);
 }
 
-class RecordingConsole : public TSiftonConsole {
+class SiftonMalformedTreesRecordingConsole : public TSiftonConsole {
 public:
     void WriteOut(const char* text) override { out += text; }
     void WriteError(const char* text) override { err += text; }
@@ -209,7 +209,7 @@ TEST_F(MalformedTreesThroughSifton, SiftonOnTheRecordsThatSpunEndsInSeconds)
     std::string input = Input();
     std::string program = "Sifton.exe";
     char* argv[] = {&program[0], &input[0], nullptr};
-    RecordingConsole console;
+    SiftonMalformedTreesRecordingConsole console;
     int exitCode = -1;
     const int windows = KRCountProcessWindows();
     const auto start = std::chrono::steady_clock::now();

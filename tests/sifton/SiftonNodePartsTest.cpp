@@ -22,7 +22,7 @@ std::string Header(const std::string& className, const std::string& ancestor)
     return "PCls {\r\nClsN \"" + className + "\"\r\nPExt ''''\r\nRClN \"" + ancestor + "\"\r\n";
 }
 
-std::string Leaf(int id, const std::string& entries = "")
+std::string SiftonNodePartsLeaf(int id, const std::string& entries = "")
 {
     return Header("TKFLeafPart", "TKFLeafPart") + "Part {\r\nPIDT " + std::to_string(id) + "\r\n" +
            entries + "}\r\n}\r\n";
@@ -54,7 +54,7 @@ TEST_F(NodeParts, ANodeHoldingALeafWithALinkWritesTheLinkAsItsIndex)
     ResourceFileBuilder b;
     b.AddNamed(::FourCC("Node"), 128, "Panel",
                Raw(Node("TKFNodePart", "TKFNodePart", 1,
-                        {Leaf(2, "wLnk \"http://example.com/help\"\r\n")})),
+                        {SiftonNodePartsLeaf(2, "wLnk \"http://example.com/help\"\r\n")})),
                0x20);
     WriteInput(b);
     ASSERT_EQ(KRNoErr, SiftonExtractResources(Input().c_str()));
@@ -81,7 +81,8 @@ TEST_F(NodeParts, AnUnregisteredClassComesBackUnderItsNameWithItsChildren)
     ResourceFileBuilder b;
     b.Add(::FourCC("Dlog"), 200,
           Raw(Node("MyPanel", "TKFNodePart", 1,
-                   {Leaf(2, "wLnk \"first\"\r\n"), Leaf(3, "wLnk \"second\"\r\n")})));
+                   {SiftonNodePartsLeaf(2, "wLnk \"first\"\r\n"),
+                    SiftonNodePartsLeaf(3, "wLnk \"second\"\r\n")})));
     WriteInput(b);
     ASSERT_EQ(KRNoErr, SiftonExtractResources(Input().c_str()));
 
@@ -106,7 +107,7 @@ TEST_F(NodeParts, AReferenceWritesItsIdAndLeavesTheSharedTreesStringsToThatTree)
     ResourceFileBuilder b;
     b.Add(::FourCC("Node"), 128, Raw(reference + "300\r\nCInN 1\r\n}\r\n}\r\n"));
     b.Add(::FourCC("Node"), 129, Raw(reference + "999\r\nCInN 1\r\n}\r\n}\r\n"));
-    b.Add(::FourCC("Node"), 300, Raw(Leaf(30, "wLnk \"shared\"\r\n")));
+    b.Add(::FourCC("Node"), 300, Raw(SiftonNodePartsLeaf(30, "wLnk \"shared\"\r\n")));
     WriteInput(b);
     ASSERT_EQ(KRNoErr, SiftonExtractResources(Input().c_str()));
 
@@ -135,9 +136,9 @@ TEST_F(NodeParts, TheCompanionReaderGivesBackTheLinksOfEveryChild)
     ResourceFileBuilder b;
     b.Add(::FourCC("Wind"), 9,
           Raw(Node("TKFNodePart", "TKFNodePart", 1,
-                   {Leaf(2, "wLnk \"http://a.example/\"\r\n"),
+                   {SiftonNodePartsLeaf(2, "wLnk \"http://a.example/\"\r\n"),
                     Node("TKFNodePart", "TKFNodePart", 3,
-                         {Leaf(4, "wLnk \"mailto:b@example.com\"\r\n")})})));
+                         {SiftonNodePartsLeaf(4, "wLnk \"mailto:b@example.com\"\r\n")})})));
     WriteInput(b);
     ASSERT_EQ(KRNoErr, SiftonExtractResources(Input().c_str()));
 

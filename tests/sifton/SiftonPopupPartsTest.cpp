@@ -20,7 +20,8 @@ using namespace sifton;
 
 namespace {
 
-template <class T> TKRCountedPtr<T> Child(TKFNodePart* parent, int32_t id, const char* title)
+template <class T>
+TKRCountedPtr<T> SiftonPopupPartsChild(TKFNodePart* parent, int32_t id, const char* title)
 {
     TKRCountedPtr<T> part;
     T::Create(part);
@@ -32,7 +33,8 @@ template <class T> TKRCountedPtr<T> Child(TKFNodePart* parent, int32_t id, const
     return part;
 }
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to)
+std::string SiftonPopupPartsReplaced(std::string text, const std::string& from,
+                                     const std::string& to)
 {
     const size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
@@ -50,10 +52,10 @@ TEST_F(PopupParts, ADialogOfThePopupsComesBackWithItsTitlesAsIndexes)
         TKRCountedPtr<TKFNodePart> root;
         TKFNodePart::Create(root);
         root->SetPartID(1);
-        Child<TKFTextPopupPart>(root, 2, "Size:");
+        SiftonPopupPartsChild<TKFTextPopupPart>(root, 2, "Size:");
         // The input holds no 'UImg' 120: the icon's id stays as it was asked for.
-        Child<TKFIconPopupPart>(root, 3, "Tint")->SetIconID(120);
-        Child<TKFLanguagePopupMenu>(root, 4, "Language:");
+        SiftonPopupPartsChild<TKFIconPopupPart>(root, 3, "Tint")->SetIconID(120);
+        SiftonPopupPartsChild<TKFLanguagePopupMenu>(root, 4, "Language:");
         // As a read tree writes itself: the pop-ups' parts of version 1 that redraw whole.
         const std::string written = KFWrittenRecord(root);
         root->Close();
@@ -81,9 +83,9 @@ TEST_F(PopupParts, ADialogOfThePopupsComesBackWithItsTitlesAsIndexes)
     ASSERT_NE(dialog, nullptr);
     const std::string text(dialog->data.begin(), dialog->data.end());
     std::string expected = tree;
-    expected = Replaced(expected, "Titl \"Size:\"\r\n", "Titl 0\r\n\r\n");
-    expected = Replaced(expected, "Titl \"Tint\"\r\n", "Titl 1\r\n\r\n");
-    expected = Replaced(expected, "Titl \"Language:\"\r\n", "Titl 2\r\n\r\n");
+    expected = SiftonPopupPartsReplaced(expected, "Titl \"Size:\"\r\n", "Titl 0\r\n\r\n");
+    expected = SiftonPopupPartsReplaced(expected, "Titl \"Tint\"\r\n", "Titl 1\r\n\r\n");
+    expected = SiftonPopupPartsReplaced(expected, "Titl \"Language:\"\r\n", "Titl 2\r\n\r\n");
     EXPECT_EQ(expected, text);
     const std::string strings = KRReadWholeFile(Strings());
     const std::string dialogBlock = StringsFile(Block("Dlog", 300, {"Size:", "Tint", "Language:"}));

@@ -22,7 +22,7 @@ using namespace sifton;
 
 namespace {
 
-class RecordingConsole : public TSiftonConsole {
+class SiftonProgramRecordingConsole : public TSiftonConsole {
 public:
     void WriteOut(const char* text) override { out += text; }
     void WriteError(const char* text) override { err += text; }
@@ -43,7 +43,7 @@ Outcome RunMain(std::vector<std::string> arguments)
     for (std::string& a : arguments)
         argv.push_back(&a[0]);
     argv.push_back(nullptr);
-    RecordingConsole console;
+    SiftonProgramRecordingConsole console;
     Outcome o;
     KRRunAsAFreshProgram(
         [&] { o.exitCode = SiftonMain(int(arguments.size()), argv.data(), console); });
@@ -52,7 +52,7 @@ Outcome RunMain(std::vector<std::string> arguments)
     return o;
 }
 
-std::string Hex(KRErr code)
+std::string SiftonProgramHex(KRErr code)
 {
     char text[16];
     std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(uint32_t(code)));
@@ -112,7 +112,8 @@ TEST_F(SiftonProgram, ATreeThatDoesNotLoadIsWrittenEmptyAndToldOfInOneLine)
         EXPECT_EQ(SiftonExitSuccess, o.exitCode);
         EXPECT_EQ("Extracting Resources: Foo\n", o.out);
         const std::string line = "Sifton: " + Input() + ": '" + CodeText(tree.type) +
-                                 "' 129 did not load and is written empty (error " + Hex(tree.code);
+                                 "' 129 did not load and is written empty (error " +
+                                 SiftonProgramHex(tree.code);
         EXPECT_EQ(0u, o.err.find(line)) << o.err;
         EXPECT_EQ(o.err.size() - 1, o.err.find('\n')) << "one line: " << o.err;
         EXPECT_EQ(')', o.err.size() > 1 ? o.err[o.err.size() - 2] : 0) << o.err;
@@ -196,7 +197,7 @@ TEST_F(SiftonProgram, TheStringsFileIsFlushedBeforeItTakesTheOldOnesPlace)
     WriteInput(other);
     const Outcome o = RunMain({Input()});
     EXPECT_EQ(SiftonExitFailed, o.exitCode);
-    EXPECT_NE(std::string::npos, o.err.find("(error " + Hex(KRErrDiskFull))) << o.err;
+    EXPECT_NE(std::string::npos, o.err.find("(error " + SiftonProgramHex(KRErrDiskFull))) << o.err;
     EXPECT_EQ(0, std::count(refusing.steps.begin(), refusing.steps.end(), "replace Foo.txt"));
     EXPECT_EQ(0, std::count(refusing.steps.begin(), refusing.steps.end(), "replace Foo.dat"));
     EXPECT_EQ(earlierData, KRReadWholeFile(Data()));
@@ -289,7 +290,7 @@ TEST_F(SiftonProgram, BadRunsSayWhyAndLeaveEarlierOutputsAsTheyWere)
         // One line: the program, the path (or the usage), what happened and the code.
         EXPECT_EQ(0u, o.err.find("Sifton: ")) << o.err;
         EXPECT_EQ(o.err.size() - 1, o.err.find('\n')) << o.err;
-        EXPECT_NE(std::string::npos, o.err.find("(error " + Hex(run.code))) << o.err;
+        EXPECT_NE(std::string::npos, o.err.find("(error " + SiftonProgramHex(run.code))) << o.err;
         if (run.arguments.size() == 1 && run.arguments[0] != "@long") {
             EXPECT_EQ(0u, o.err.find("Sifton: " + arguments[0] + ": ")) << o.err;
         }

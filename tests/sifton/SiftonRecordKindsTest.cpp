@@ -115,7 +115,7 @@ Bytes FileFormat(bool loc)
 
 Bytes Movie(bool loc) { return Cat({BE32(7), BE16(1), FileType("MooV", CStr(loc, 0, "Movie"))}); }
 
-Bytes Text(bool loc) { return CStr(loc, 0, "Hello\rworld"); }
+Bytes SiftonRecordKindsText(bool loc) { return CStr(loc, 0, "Hello\rworld"); }
 
 Bytes Tips() { return Cat({BE32(2), BE32(10), BE32(0xFFFFFFFF)}); }
 
@@ -173,7 +173,7 @@ std::vector<Kind> Kinds()
         {"2Dou", FileFormat(false), FileFormat(true), {"Wave sound"}},
         {"3Dou", FileFormat(false), FileFormat(true), {"Wave sound"}},
         {"movi", Movie(false), Movie(true), {"Movie"}},
-        {"Text", Text(false), Text(true), {"Hello\rworld"}},
+        {"Text", SiftonRecordKindsText(false), SiftonRecordKindsText(true), {"Hello\rworld"}},
         {"TIPS", Tips(), Tips(), {}},
         {"COMP", Component(false), Component(true), {"Sampler", "Hidden"}},
         {"CMNU", Menu(false), Menu(true), {"File", "Open", ""}},

@@ -18,7 +18,7 @@ using namespace sifton;
 
 namespace {
 
-template <class T> TKRCountedPtr<T> Make(int32_t id, const TKRRect& bounds)
+template <class T> TKRCountedPtr<T> SiftonScrollPartsMake(int32_t id, const TKRRect& bounds)
 {
     TKRCountedPtr<T> part;
     T::Create(part);
@@ -28,27 +28,29 @@ template <class T> TKRCountedPtr<T> Make(int32_t id, const TKRRect& bounds)
 }
 
 // The tree as the framework writes it once it has been read (every part of version 1).
-std::string CanonicalTree()
+std::string SiftonScrollPartsCanonicalTree()
 {
-    TKRCountedPtr<TKFNodePart> root = Make<TKFNodePart>(1, TKRRect(0, 0, 300, 200));
+    TKRCountedPtr<TKFNodePart> root =
+        SiftonScrollPartsMake<TKFNodePart>(1, TKRRect(0, 0, 300, 200));
     root->SetAnswersPartLookup(true);
     TKRCountedPtr<TKFAutoCenteringPart> centre =
-        Make<TKFAutoCenteringPart>(2, TKRRect(0, 0, 280, 180));
+        SiftonScrollPartsMake<TKFAutoCenteringPart>(2, TKRRect(0, 0, 280, 180));
     centre->SetBorder(6);
     TKRCountedPtr<TKFScrollPart> scroll =
-        Make<TKFScrollPart>(KFCode("scrl"), TKRRect(0, 0, 264, 164));
+        SiftonScrollPartsMake<TKFScrollPart>(KFCode("scrl"), TKRRect(0, 0, 264, 164));
     scroll->SetScrollIncrement(TKRPoint(8, 4), false, true);
     scroll->AddMemberID(KFCode("vbar"));
     scroll->AddMemberID(KFCode("hbar"));
-    TKRCountedPtr<TKFLeafPart> content = Make<TKFLeafPart>(3, TKRRect(0, 0, 500, 400));
+    TKRCountedPtr<TKFLeafPart> content =
+        SiftonScrollPartsMake<TKFLeafPart>(3, TKRRect(0, 0, 500, 400));
     scroll->AddChild(content);
     centre->AddChild(scroll);
     root->AddChild(centre);
     TKRCountedPtr<TKFScrollbarPart> vertical =
-        Make<TKFScrollbarPart>(KFCode("vbar"), TKRRect(284, 0, 300, 184));
+        SiftonScrollPartsMake<TKFScrollbarPart>(KFCode("vbar"), TKRRect(284, 0, 300, 184));
     vertical->AddMemberID(KFCode("scrl"));
     TKRCountedPtr<TKFScrollbarPart> horizontal =
-        Make<TKFScrollbarPart>(KFCode("hbar"), TKRRect(0, 184, 284, 200));
+        SiftonScrollPartsMake<TKFScrollbarPart>(KFCode("hbar"), TKRRect(0, 184, 284, 200));
     horizontal->SetOrientation(0);
     horizontal->AddMemberID(KFCode("scrl"));
     root->AddChild(vertical);
@@ -68,7 +70,7 @@ class ScrollParts : public ExtractionFixture {};
 
 TEST_F(ScrollParts, AScrollerWithBoundBarsACentringPartAndAControllerComeBackByteForByte)
 {
-    const std::string tree = CanonicalTree();
+    const std::string tree = SiftonScrollPartsCanonicalTree();
     ASSERT_FALSE(tree.empty());
     // What the tree holds, so that nothing is lost on the way in.
     for (const char* part :

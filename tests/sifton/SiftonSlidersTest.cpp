@@ -18,7 +18,7 @@ using namespace sifton;
 
 namespace {
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to)
+std::string SiftonSlidersReplaced(std::string text, const std::string& from, const std::string& to)
 {
     const size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
@@ -82,8 +82,8 @@ TEST_F(Sliders, ADialogOfALinearSliderAndAKnobComesBackWithEachTitleAsAnIndex)
     const std::string written(out[0].data.begin(), out[0].data.end());
     // The extractor's string writer ends the index's line itself.
     std::string expected = tree;
-    expected = Replaced(expected, "SlTi \"Volume\"\r\n", "SlTi 0\r\n\r\n");
-    expected = Replaced(expected, "SlTi \"Pan\"\r\n", "SlTi 1\r\n\r\n");
+    expected = SiftonSlidersReplaced(expected, "SlTi \"Volume\"\r\n", "SlTi 0\r\n\r\n");
+    expected = SiftonSlidersReplaced(expected, "SlTi \"Pan\"\r\n", "SlTi 1\r\n\r\n");
     EXPECT_EQ(expected, written);
     EXPECT_EQ(StringsFile(Block("Dlog", 400, {"Volume", "Pan"})), KRReadWholeFile(Strings()));
 }

@@ -19,7 +19,7 @@ using namespace sifton;
 
 namespace {
 
-template <class T> TKRCountedPtr<T> Make(int32_t id, const TKRRect& bounds)
+template <class T> TKRCountedPtr<T> SiftonSplitPartsMake(int32_t id, const TKRRect& bounds)
 {
     TKRCountedPtr<T> part;
     T::Create(part);
@@ -29,28 +29,30 @@ template <class T> TKRCountedPtr<T> Make(int32_t id, const TKRRect& bounds)
 }
 
 // The tree as the framework writes it once it has been read (every part of version 1).
-std::string CanonicalTree()
+std::string SiftonSplitPartsCanonicalTree()
 {
-    TKRCountedPtr<TKFNodePart> root = Make<TKFNodePart>(1, TKRRect(0, 0, 300, 400));
-    TKRCountedPtr<TKFStackingPart> stack = Make<TKFStackingPart>(2, TKRRect(0, 0, 300, 10));
+    TKRCountedPtr<TKFNodePart> root = SiftonSplitPartsMake<TKFNodePart>(1, TKRRect(0, 0, 300, 400));
+    TKRCountedPtr<TKFStackingPart> stack =
+        SiftonSplitPartsMake<TKFStackingPart>(2, TKRRect(0, 0, 300, 10));
     stack->SetLeftMargin(4);
     stack->SetVerticalSpacing(3);
-    stack->AddChild(Make<TKFLeafPart>(3, TKRRect(0, 0, 80, 12)));
-    stack->AddChild(Make<TKFLeafPart>(4, TKRRect(0, 0, 90, 14)));
+    stack->AddChild(SiftonSplitPartsMake<TKFLeafPart>(3, TKRRect(0, 0, 80, 12)));
+    stack->AddChild(SiftonSplitPartsMake<TKFLeafPart>(4, TKRRect(0, 0, 90, 14)));
     root->AddChild(stack);
-    root->AddChild(Make<TKFLeafPart>(KFCode("top "), TKRRect(0, 40, 300, 140)));
-    TKRCountedPtr<TKFSplitBarPart> bar = Make<TKFSplitBarPart>(5, TKRRect(0, 140, 300, 146));
+    root->AddChild(SiftonSplitPartsMake<TKFLeafPart>(KFCode("top "), TKRRect(0, 40, 300, 140)));
+    TKRCountedPtr<TKFSplitBarPart> bar =
+        SiftonSplitPartsMake<TKFSplitBarPart>(5, TKRRect(0, 140, 300, 146));
     bar->SetFirstPartID(KFCode("top "));
     bar->SetSecondPartID(KFCode("bott"));
     bar->SetStartMargin(15);
     bar->SetSplitMode(KFSplitModeProportional);
     root->AddChild(bar);
-    root->AddChild(Make<TKFLeafPart>(KFCode("bott"), TKRRect(0, 146, 300, 250)));
+    root->AddChild(SiftonSplitPartsMake<TKFLeafPart>(KFCode("bott"), TKRRect(0, 146, 300, 250)));
     TKRCountedPtr<TKFSplit3Part> split;
     TKFSplit3Part::Create(split, KFSplit3Columns, 60);
     split->SetPartID(6);
-    split->AddToPane(0, Make<TKFLeafPart>(7, TKRRect(0, 0, 20, 20)));
-    split->AddChild(Make<TKFLeafPart>(8, TKRRect(0, 0, 20, 20)));
+    split->AddToPane(0, SiftonSplitPartsMake<TKFLeafPart>(7, TKRRect(0, 0, 20, 20)));
+    split->AddChild(SiftonSplitPartsMake<TKFLeafPart>(8, TKRRect(0, 0, 20, 20)));
     root->AddChild(split);
     std::string first = KFWrittenRecord(root);
     // The tree lines' flag as a record sets it.
@@ -71,7 +73,7 @@ class SplitParts : public ExtractionFixture {};
 
 TEST_F(SplitParts, AStackASplitBarAndAThreePaneSplitComeBackByteForByte)
 {
-    const std::string tree = CanonicalTree();
+    const std::string tree = SiftonSplitPartsCanonicalTree();
     ASSERT_FALSE(tree.empty());
     // What the tree holds, so that nothing is lost on the way in.
     for (const char* part :

@@ -23,7 +23,7 @@ std::string Chld(const char* className, const std::string& section)
     return "Chld {\r\n" + KFPartRecord(className, section) + "}\r\n";
 }
 
-std::string Id(uint32_t code) { return std::to_string(static_cast<int32_t>(code)); }
+std::string SiftonTabPartsId(uint32_t code) { return std::to_string(static_cast<int32_t>(code)); }
 
 std::string PageRecord()
 {
@@ -36,15 +36,16 @@ std::string CanonicalTree()
     const std::string tabs =
         Chld("TKFTabPart",
              "Node {\r\nPIDT 10\r\nPSzT 400,300\r\n" +
-                 Chld("TKFTabArea", "Node {\r\nPIDT " + Id(KFCode("TabA")) +
+                 Chld("TKFTabArea", "Node {\r\nPIDT " + SiftonTabPartsId(KFCode("TabA")) +
                                         "\r\nPSzT 400,20\r\nCInN 1\r\n}\r\n") +
-                 Chld("TKFNodePart", "Node {\r\nPIDT " + Id(KFCode("Host")) +
+                 Chld("TKFNodePart", "Node {\r\nPIDT " + SiftonTabPartsId(KFCode("Host")) +
                                          "\r\nPPsT 0,20\r\nPSzT 400,280\r\nCInN 1\r\n}\r\n") +
                  "CInN 1\r\nicoT 1\r\nTABS 300\r\nFitH 1,0\r\n}\r\n");
     const std::string controller =
         Chld("TKFPreviewControlerPart",
              "PCPt {\r\nPIDT 20\r\nPPsT 0,300\r\nPSzT 200,100\r\n" +
-                 Chld("TKFLeafPart", "Part {\r\nPIDT " + Id(KFCode("prev")) + "\r\n}\r\n") +
+                 Chld("TKFLeafPart",
+                      "Part {\r\nPIDT " + SiftonTabPartsId(KFCode("prev")) + "\r\n}\r\n") +
                  "CInN 1\r\nPVID prev\r\nPVKN colr\r\n}\r\n");
     const std::string switcher =
         Chld("TKFPartSwitcher", "Node {\r\nPIDT 30\r\nPPsT 200,300\r\nPSzT 200,100\r\n" +

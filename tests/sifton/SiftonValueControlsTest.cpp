@@ -22,7 +22,7 @@ using namespace sifton;
 
 namespace {
 
-template <class T> TKRCountedPtr<T> Child(TKFNodePart* parent, int32_t id)
+template <class T> TKRCountedPtr<T> SiftonValueControlsChild(TKFNodePart* parent, int32_t id)
 {
     TKRCountedPtr<T> part;
     T::Create(part);
@@ -32,7 +32,8 @@ template <class T> TKRCountedPtr<T> Child(TKFNodePart* parent, int32_t id)
     return part;
 }
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to)
+std::string SiftonValueControlsReplaced(std::string text, const std::string& from,
+                                        const std::string& to)
 {
     const size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
@@ -50,20 +51,21 @@ TEST_F(ValueControls, ADialogOfEveryClassComesBackWithItsTitlesAsIndexes)
         TKRCountedPtr<TKFNodePart> root;
         TKFNodePart::Create(root);
         root->SetPartID(1);
-        Child<TKFCheckboxPart>(root, 2)->SetTitle(TKRString15("Keep it"));
-        TKRCountedPtr<TKFRadioCluster> cluster = Child<TKFRadioCluster>(root, 3);
+        SiftonValueControlsChild<TKFCheckboxPart>(root, 2)->SetTitle(TKRString15("Keep it"));
+        TKRCountedPtr<TKFRadioCluster> cluster = SiftonValueControlsChild<TKFRadioCluster>(root, 3);
         const char* sizes[] = {"Small", "Medium", "Large"};
         for (int i = 0; i < 3; ++i)
-            Child<TKFRadioPart>(cluster, 4 + i)->SetTitle(TKRString15(sizes[i]));
+            SiftonValueControlsChild<TKFRadioPart>(cluster, 4 + i)->SetTitle(TKRString15(sizes[i]));
         TKRCountedPtr<TKFOverlayImageControlPart> overlay =
-            Child<TKFOverlayImageControlPart>(root, 7);
+            SiftonValueControlsChild<TKFOverlayImageControlPart>(root, 7);
         overlay->SetOverlayImageID(KFImageStateUnpressed, 600);
         overlay->SetOverlayImageID(KFImageStatePressed, 601);
         overlay->SetOverlayImageID(KFImageStateDisabled, 602);
         overlay->SetOffsetsWhenPressed(true);
         // Fills the other looks and overlays as reading does.
         overlay->SetStateImage(KFImageStateUnpressed, 500);
-        TKRCountedPtr<TKFImageControlTextPart> text = Child<TKFImageControlTextPart>(root, 8);
+        TKRCountedPtr<TKFImageControlTextPart> text =
+            SiftonValueControlsChild<TKFImageControlTextPart>(root, 8);
         text->SetTitle(TKRString15("Go"));
         text->SetPressedTextColor(KFFillAttributes(0x1000, 0x2000, 0x3000, 0));
         tree = KFWrittenRecord(root);
@@ -89,8 +91,9 @@ TEST_F(ValueControls, ADialogOfEveryClassComesBackWithItsTitlesAsIndexes)
         expected.replace(at, 6, "PVrs 1");
     const char* titles[] = {"Keep it", "Small", "Medium", "Large", "Go"};
     for (int i = 0; i < 5; ++i)
-        expected = Replaced(expected, std::string("Titl \"") + titles[i] + "\"\r\n",
-                            "Titl " + std::to_string(i) + "\r\n\r\n");
+        expected =
+            SiftonValueControlsReplaced(expected, std::string("Titl \"") + titles[i] + "\"\r\n",
+                                        "Titl " + std::to_string(i) + "\r\n\r\n");
     EXPECT_EQ(expected, written);
     EXPECT_EQ(StringsFile(Block("Dlog", 300, {"Keep it", "Small", "Medium", "Large", "Go"})),
               KRReadWholeFile(Strings()));

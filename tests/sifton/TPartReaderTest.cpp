@@ -16,7 +16,8 @@ struct PanelTag {
     static constexpr const char* name = "MyPanel";
 };
 
-std::string Record(const char* className, const char* ancestor, const std::string& part = "")
+std::string PartReaderRecord(const char* className, const char* ancestor,
+                             const std::string& part = "")
 {
     return std::string("PCls {\r\nClsN \"") + className + "\"\r\nPExt Ext7\r\nRClN \"" + ancestor +
            "\"\r\nPart {\r\n" + part + "}\r\n}\r\n";
@@ -34,7 +35,8 @@ TEST(SiftonPartReader, AnUnknownClassReadsAsItsRegisteredAncestor)
 {
     TSetupAlternatePartReader setup;
     KFRecordingAlertPresenter alerts;
-    TKRCountedPtr<TKFLeafPart> part = Read(Record("MyPanel", "TKFLeafPart", "PIDT 9\r\n"));
+    TKRCountedPtr<TKFLeafPart> part =
+        Read(PartReaderRecord("MyPanel", "TKFLeafPart", "PIDT 9\r\n"));
     ASSERT_TRUE(part);
     EXPECT_STREQ(part->GetClassName(), "TKFLeafPart");
     EXPECT_EQ(part->GetPartID(), 9);
@@ -54,8 +56,8 @@ TEST(SiftonPartReader, TheEditorsSwatchRowReadsAsItsLeafPartAncestor)
 {
     TSetupAlternatePartReader setup;
     KFRecordingAlertPresenter alerts;
-    TKRCountedPtr<TKFLeafPart> part =
-        Read(Record("TKFShowPrefColorsPart", "TKFLeafPart", "PIDT 4\r\nCLID mALi\r\ncolC 5\r\n"));
+    TKRCountedPtr<TKFLeafPart> part = Read(PartReaderRecord("TKFShowPrefColorsPart", "TKFLeafPart",
+                                                            "PIDT 4\r\nCLID mALi\r\ncolC 5\r\n"));
     ASSERT_TRUE(part);
     EXPECT_STREQ(part->GetClassName(), "TKFLeafPart");
     EXPECT_EQ(part->GetPartID(), 4);
@@ -74,7 +76,7 @@ TEST(SiftonPartReader, AKnownClassIsCreatedAsItself)
     TClassRegister<KFNamedTestPart<PanelTag>> panel;
     TClassRegister<TKFLeafPart> leaf;
     TSetupAlternatePartReader setup;
-    TKRCountedPtr<TKFLeafPart> part = Read(Record("MyPanel", "TKFLeafPart"));
+    TKRCountedPtr<TKFLeafPart> part = Read(PartReaderRecord("MyPanel", "TKFLeafPart"));
     ASSERT_TRUE(part);
     EXPECT_STREQ(part->GetClassName(), "MyPanel");
 }
@@ -84,7 +86,7 @@ TEST(SiftonPartReader, BothNamesUnknownRaisesWithoutAnAlert)
     TSetupAlternatePartReader setup;
     KFRecordingAlertPresenter alerts;
     TKRCountedPtr<TKFLeafPart> part;
-    TextInput in(Record("MyPanel", "MyBasePanel"));
+    TextInput in(PartReaderRecord("MyPanel", "MyBasePanel"));
     RaisedError raised = Raised([&] { KFReadPartFromStream(*in, part); });
     EXPECT_EQ(raised.code, KFErrPartNotCreated);
     EXPECT_FALSE(part);
@@ -96,7 +98,7 @@ TEST(SiftonPartReader, BothNamesUnknownRaisesWithoutAnAlert)
 TEST(SiftonPartReader, TheFrameworkReaderRefusesTheRecord)
 {
     KFRecordingAlertPresenter alerts;
-    TextInput in(Record("MyPanel", "TKFLeafPart"));
+    TextInput in(PartReaderRecord("MyPanel", "TKFLeafPart"));
     TKRCountedPtr<TKFLeafPart> part;
     EXPECT_EQ(Raised([&] { KFReadPartFromStream(*in, part); }).code, KFErrPartNotCreated);
     ASSERT_EQ(alerts.alerts.size(), 1u);
@@ -119,7 +121,7 @@ TEST(SiftonPartReader, TheHookGetsItsValueBackOnEveryPath)
     EXPECT_EQ(g_KFPartReaderFactory, &OtherFactory);
     RaisedError raised = Raised([] {
         TSetupAlternatePartReader setup;
-        Read(Record("MyPanel", "MyBasePanel"));
+        Read(PartReaderRecord("MyPanel", "MyBasePanel"));
     });
     EXPECT_EQ(raised.code, KFErrPartNotCreated);
     EXPECT_EQ(g_KFPartReaderFactory, &OtherFactory);
@@ -136,7 +138,7 @@ TEST(SiftonPartReader, AClassNameWithBytesAbove127IsWrittenBackAsItsBytes)
     const std::string name = "Panneau\x8E\xE9";
     for (const int32_t kind : {int32_t(KRTranscoderMacRoman), int32_t(KRTranscoderUTF8)}) {
         SCOPED_TRACE(kind);
-        std::string text = Record(name.c_str(), "TKFLeafPart");
+        std::string text = PartReaderRecord(name.c_str(), "TKFLeafPart");
         for (int round = 0; round < 2; ++round) {
             TextInput in(text, kind);
             TKRCountedPtr<TKFLeafPart> part;

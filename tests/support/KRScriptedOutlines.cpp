@@ -5,7 +5,7 @@
 namespace {
 
 std::map<uint16_t, KRScriptedGlyph> g_glyphs;
-int32_t g_answer = 0;
+int32_t g_scriptedOutlinesAnswer = 0;
 int g_reads = 0;
 std::set<std::string> g_families;
 
@@ -14,8 +14,8 @@ int32_t ScriptedReader(uint16_t character, TKRFont& font, const KRGlyphOutlinePr
 {
     ++g_reads;
     g_families.insert(font.GetNameText().GetCString());
-    if (g_answer != 0)
-        return g_answer;
+    if (g_scriptedOutlinesAnswer != 0)
+        return g_scriptedOutlinesAnswer;
     const auto found = g_glyphs.find(character);
     if (found == g_glyphs.end())
         return 0;
@@ -54,7 +54,7 @@ KRScriptedGlyph KRScriptedGlyph::Square(float x, float y, float s, float advance
 KRScriptedOutlines::KRScriptedOutlines(std::map<uint16_t, KRScriptedGlyph> glyphs)
 {
     g_glyphs = std::move(glyphs);
-    g_answer = 0;
+    g_scriptedOutlinesAnswer = 0;
     g_reads = 0;
     g_families.clear();
     fBefore = KRSetGlyphOutlineReader(ScriptedReader);
@@ -71,7 +71,7 @@ void KRScriptedOutlines::Set(uint16_t code, const KRScriptedGlyph& glyph)
     g_glyphs[code] = glyph;
 }
 
-void KRScriptedOutlines::SetAnswer(int32_t answer) { g_answer = answer; }
+void KRScriptedOutlines::SetAnswer(int32_t answer) { g_scriptedOutlinesAnswer = answer; }
 
 int KRScriptedOutlines::GetReadCount() const { return g_reads; }
 

@@ -32,10 +32,10 @@ namespace {
 
 using namespace browsertest;
 
-constexpr uint32_t kDialogClass = KFCode("Tdlg");
+constexpr uint32_t kBrowserDialogDialogClass = KFCode("Tdlg");
 
 // The browser side of the test's component: files ending in ".dlg".
-void MakeDialogComponent(TKRCountedPtr<TComponent>& out)
+void BrowserDialogMakeDialogComponent(TKRCountedPtr<TComponent>& out)
 {
     MakeFileKindComponent(out, "Dialog files", KFCode("DLGF"), "dlg");
 }
@@ -48,11 +48,11 @@ protected:
         TBrowserDialog::ForgetRememberedFolders();
         fServer = KRCreateComponentServer();
         fServer->RegisterFamily(TKRString63("Browser kinds"), nullptr,
-                                KFBrowserDialogComponentFamily, MakeDialogComponent, 0, -1, 1,
-                                false);
+                                KFBrowserDialogComponentFamily, BrowserDialogMakeDialogComponent, 0,
+                                -1, 1, false);
         KRTestCOMP record;
         record.familyId = KFBrowserDialogComponentFamily;
-        record.classId = kDialogClass;
+        record.classId = kBrowserDialogDialogClass;
         record.name = "Dialog kind";
         record.classVersion = 1;
         ResourceFileBuilder builder;
@@ -86,7 +86,7 @@ protected:
     IBrowserDialog* Prepared(TBrowserDialog* dialog, const char* list = "\\Lists")
     {
         IBrowserDialog* preset = dialog->GetBrowserDialogInterface();
-        preset->Prepare(TKRDynamicString(list), kDialogClass, -1);
+        preset->Prepare(TKRDynamicString(list), kBrowserDialogDialogClass, -1);
         return preset;
     }
     // The list's row of the group's folder of the index chosen, as a click does.
@@ -113,7 +113,7 @@ TEST_F(BrowserDialogTest, AcceptedWithAFileAnswersItsPathAndName)
     EXPECT_TRUE(part->IsInDialog());
     ASSERT_EQ(dialog->GetGroup()->GetFolders().GetCount(), 2u);
     TBrowserFolder* one = dialog->GetGroup()->GetFolders()[0];
-    EXPECT_EQ(one->GetFamily()->GetFamilyId(), kDialogClass) << "the dialog's family";
+    EXPECT_EQ(one->GetFamily()->GetFamilyId(), kBrowserDialogDialogClass) << "the dialog's family";
     ASSERT_NE(part->GetSelectedFilePtr(), nullptr);
     EXPECT_EQ(Text(part->GetSelectedFilePtr()->GetFileName()), "a.dlg");
     TKRCountedPtr<IKRFile> file;
@@ -241,7 +241,7 @@ protected:
     static TBrowserDialog* Running() { return RunningBrowserDialog(); }
     void Then(std::function<void()> f) { app->PostAction(new KFScriptedStep(std::move(f))); }
     static void Return() { PressReturn(); }
-    KRErr Choose(TKRCountedPtr<IKRFile>& file, uint32_t kind = kDialogClass)
+    KRErr Choose(TKRCountedPtr<IKRFile>& file, uint32_t kind = kBrowserDialogDialogClass)
     {
         return KFBrowserPresetServices()->ChoosePreset(TKRDynamicString("\\Lists"), kind, -1,
                                                        &file);

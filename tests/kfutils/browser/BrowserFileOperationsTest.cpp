@@ -23,7 +23,7 @@ namespace {
 
 using namespace browsertest;
 
-constexpr uint32_t kClass = KFCode("clsA");
+constexpr uint32_t kBrowserFileOperationsClass = KFCode("clsA");
 
 // The content of a file the preset family takes as its own, told apart by its comment.
 std::string Valid(const std::string& tag)
@@ -75,7 +75,7 @@ protected:
     void SetUp() override
     {
         BrowserTest::SetUp();
-        NewBrowserPresetFamily(-1, -1, KFCode("Gcom"), kClass, -1, fFamily);
+        NewBrowserPresetFamily(-1, -1, KFCode("Gcom"), kBrowserFileOperationsClass, -1, fFamily);
         fFamily->Init();
         fGroup = Group();
         ASSERT_TRUE(KRMakeTree(tmp.Path(), {{"F", nullptr}, {"G", nullptr}}));
@@ -393,8 +393,9 @@ TEST_F(FileOperations, ANameWithARefusedCharacterShowsTheAlertAndThenTheDialogAg
 
 TEST_F(FileOperations, ANewFileFromDroppedDataIsNamedAndSavedOrNothingIsWritten)
 {
-    TKRCountedPtr<TestComponent> component = TestComponent::Make(kClass, 3, "Dropped");
-    OneObjectDrag drag(kClass, static_cast<IComponent*>(component.Get()));
+    TKRCountedPtr<TestComponent> component =
+        TestComponent::Make(kBrowserFileOperationsClass, 3, "Dropped");
+    OneObjectDrag drag(kBrowserFileOperationsClass, static_cast<IComponent*>(component.Get()));
     KFScriptedDialogs::confirm = false;
     std::string shownName;
     KFScriptedDialogs::whileRunning = [&](TKFBaseWindow*) {
@@ -402,13 +403,13 @@ TEST_F(FileOperations, ANewFileFromDroppedDataIsNamedAndSavedOrNothingIsWritten)
         KFScriptedDialogs::parts[KFBrowserNamePart]->GetValue(&text, KFValueTypeString);
         shownName = Text(text);
     };
-    EXPECT_FALSE(fFamily->NewFileFromData(fFolder, &drag, kClass, 0));
+    EXPECT_FALSE(fFamily->NewFileFromData(fFolder, &drag, kBrowserFileOperationsClass, 0));
     EXPECT_EQ(shownName, "Dropped") << "the component's name is offered";
     EXPECT_EQ(NamesIn(tmp / "F"), std::vector<std::string>{});
     EXPECT_TRUE(fService.calls.empty()) << "nothing written";
 
     KFScriptedDialogs::confirm = true;
-    EXPECT_TRUE(fFamily->NewFileFromData(fFolder, &drag, kClass, 0));
+    EXPECT_TRUE(fFamily->NewFileFromData(fFolder, &drag, kBrowserFileOperationsClass, 0));
     EXPECT_EQ(NamesIn(tmp / "F"), std::vector<std::string>{"Dropped.prs"});
     const std::string saved = KRReadWholeFile(In("F", "Dropped.prs"));
     EXPECT_NE(saved.find("clsA {\r\nclsA {\r\nvalu 3\r\n}\r\n}\r\n"), std::string::npos);

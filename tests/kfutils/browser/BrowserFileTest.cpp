@@ -22,7 +22,7 @@ namespace {
 
 using namespace browsertest;
 
-constexpr uint32_t kClass = KFCode("clsA");
+constexpr uint32_t kBrowserFileClass = KFCode("clsA");
 const std::string kSignature = "\xEF\xBB\xBF";
 
 // The wide fixture picture of the tests' files.
@@ -70,7 +70,7 @@ protected:
     void SetUp() override
     {
         BrowserTest::SetUp();
-        NewBrowserPresetFamily(-1, -1, KFCode("Gcom"), kClass, -1, fFamily);
+        NewBrowserPresetFamily(-1, -1, KFCode("Gcom"), kBrowserFileClass, -1, fFamily);
         fFamily->Init();
         fGroup = Group();
         ASSERT_TRUE(KRMakeTree(tmp.Path(), {{"F", nullptr}}));
@@ -129,7 +129,7 @@ TEST_F(BrowserFiles, ASavedPresetHasTheTextOfItsBlocksInOrder)
 {
     ASSERT_TRUE(KRWriteWholeFile(PathOf("in.prs"), Content().Text()));
     TKRCountedPtr<TBrowserFile> file = File("in.prs");
-    file->SetComponent(TestComponent::Make(kClass, 9));
+    file->SetComponent(TestComponent::Make(kBrowserFileClass, 9));
     file->ReadContents();
     ASSERT_NE(Held(*file), nullptr);
     EXPECT_EQ(Held(*file)->value, 5) << "read into the held component";
@@ -171,7 +171,7 @@ TEST_F(BrowserFiles, EachReadModeReadsAsFarAsItSaysPlainAndGzipFramed)
             file->ReadContents();
             const bool info = mode != 2;
             EXPECT_EQ(Text(file->GetInfo().comment), info ? "About it" : "");
-            EXPECT_EQ(file->GetInfo().kind, info ? kClass : 0u);
+            EXPECT_EQ(file->GetInfo().kind, info ? kBrowserFileClass : 0u);
             const bool preview = mode == 1 || mode == 3;
             ASSERT_EQ(file->GetPreview() != nullptr, preview);
             if (preview) {
@@ -180,13 +180,13 @@ TEST_F(BrowserFiles, EachReadModeReadsAsFarAsItSaysPlainAndGzipFramed)
                           WidePixels());
             }
             EXPECT_EQ(preset->IsKindSeen(), mode == 1);
-            EXPECT_EQ(preset->GetKindCode(), mode == 1 ? kClass : 0u);
+            EXPECT_EQ(preset->GetKindCode(), mode == 1 ? kBrowserFileClass : 0u);
             const bool component = mode >= 2;
             ASSERT_EQ(file->HasData(), component);
             if (component) {
-                EXPECT_EQ(Held(*file)->classId, kClass);
+                EXPECT_EQ(Held(*file)->classId, kBrowserFileClass);
                 EXPECT_EQ(Held(*file)->value, 5);
-                EXPECT_EQ(fService.createdFor, std::vector<uint32_t>(1, kClass));
+                EXPECT_EQ(fService.createdFor, std::vector<uint32_t>(1, kBrowserFileClass));
                 fService.createdFor.clear();
             }
             EXPECT_EQ(fService.calls.front(), "BeginRead");
@@ -250,7 +250,7 @@ TEST_F(BrowserFiles, ASaveThatFailsAtAnyStepLeavesTheOldFileAndNoTemporaryOne)
     const std::string old = "old bytes";
     auto attempt = [&]() {
         TKRCountedPtr<TBrowserFile> file = File("a.prs");
-        file->SetComponent(TestComponent::Make(kClass, 1));
+        file->SetComponent(TestComponent::Make(kBrowserFileClass, 1));
         file->SetComment(TKRDynamicString(std::string(20000, 'c').c_str()));
         return file->Save(false);
     };
@@ -325,12 +325,12 @@ TEST_F(BrowserFiles, TheStoredComponentMustBeOfTheHeldClassAndEachStepsCodeIsRai
         KRErr code;
         int32_t line;
     } cases[] = {
-        {"begin", kClass, 0, KRErrBadFormat, 1301},
-        {"class", kClass, 0, KRErrBadFormat, 1305},
+        {"begin", kBrowserFileClass, 0, KRErrBadFormat, 1301},
+        {"class", kBrowserFileClass, 0, KRErrBadFormat, 1305},
         {"", KFCode("clsB"), 0, KRErrBadParameter, 1309},
-        {"", kClass, kClass, KRErrBadParameter, 1313},
-        {"read", kClass, 0, KRErrBadFormat, 1316},
-        {"end", kClass, 0, KRErrBadFormat, 1319},
+        {"", kBrowserFileClass, kBrowserFileClass, KRErrBadParameter, 1313},
+        {"read", kBrowserFileClass, 0, KRErrBadFormat, 1316},
+        {"end", kBrowserFileClass, 0, KRErrBadFormat, 1319},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -355,7 +355,7 @@ TEST_F(BrowserFiles, LoadingTheComponentAloneAndAsDragData)
     TKRCountedPtr<TBrowserFile> file = File("a.prs");
     TKRCountedPtr<IKRUnknown> data;
     EXPECT_FALSE(file->GetFlavorData(KFCode("what"), 0, data));
-    EXPECT_TRUE(file->GetFlavorData(kClass, 0, data));
+    EXPECT_TRUE(file->GetFlavorData(kBrowserFileClass, 0, data));
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data.Get(), static_cast<IKRUnknown*>(file->GetComponent()));
     EXPECT_EQ(file->GetReadMode(), 3);
@@ -371,7 +371,7 @@ TEST_F(BrowserFiles, LoadingTheComponentAloneAndAsDragData)
     ASSERT_EQ(fAlerts.alerts.size(), 1u);
     EXPECT_EQ(fAlerts.alerts[0].message, "No component in " + PathOf("a.prs"));
     EXPECT_EQ(fAlerts.alerts[0].titles, std::vector<std::string>{"OK"});
-    EXPECT_FALSE(other->GetFlavorData(kClass, 0, data));
+    EXPECT_FALSE(other->GetFlavorData(kBrowserFileClass, 0, data));
     EXPECT_EQ(other->GetReadMode(), 3);
 }
 
@@ -418,11 +418,11 @@ TEST_F(BrowserFiles, MalformedContentRaisesTheReadersCodeAndTheHeaderLoadDropsTh
     TKRCountedPtr<TBrowserFile> file = File("good.prs");
     file->LoadHeader();
     ASSERT_NE(file->GetPreview(), nullptr);
-    EXPECT_EQ(dynamic_cast<TBrowserComponentFile*>(file.Get())->GetKindCode(), kClass);
+    EXPECT_EQ(dynamic_cast<TBrowserComponentFile*>(file.Get())->GetKindCode(), kBrowserFileClass);
     ASSERT_TRUE(KRWriteWholeFile(PathOf("good.prs"), "gone"));
     file->LoadHeader();
     EXPECT_NE(file->GetPreview(), nullptr);
-    EXPECT_EQ(dynamic_cast<TBrowserComponentFile*>(file.Get())->GetKindCode(), kClass);
+    EXPECT_EQ(dynamic_cast<TBrowserComponentFile*>(file.Get())->GetKindCode(), kBrowserFileClass);
     file->DropPreview();
     EXPECT_EQ(file->GetPreview(), nullptr);
 }

@@ -16,7 +16,7 @@ namespace {
 
 using namespace browsertest;
 
-constexpr uint32_t kClass = KFCode("clsA");
+constexpr uint32_t kBrowserPresetsClass = KFCode("clsA");
 
 class Presets : public BrowserTest {
 protected:
@@ -48,7 +48,7 @@ protected:
 
 TEST_F(Presets, SavedAlonePresetsLoadIntoAHeldComponentOrMakeOne)
 {
-    TKRCountedPtr<TestComponent> saved = TestComponent::Make(kClass, 5);
+    TKRCountedPtr<TestComponent> saved = TestComponent::Make(kBrowserPresetsClass, 5);
     ASSERT_TRUE(KRWriteWholeFile(At("x.prs"), "older"));
     KFBrowserSavePreset(saved, TKRDynamicString(At("x.prs").c_str()));
     EXPECT_TRUE(fAlerts.alerts.empty()) << "an existing file is replaced without asking";
@@ -57,17 +57,18 @@ TEST_F(Presets, SavedAlonePresetsLoadIntoAHeldComponentOrMakeOne)
                                             "clsA {\r\nclsA {\r\nvalu 5\r\n}\r\n}\r\n");
     EXPECT_EQ(NamesIn(tmp / "P"), std::vector<std::string>{"x.prs"});
 
-    TKRCountedPtr<TestComponent> held = TestComponent::Make(kClass, 0);
+    TKRCountedPtr<TestComponent> held = TestComponent::Make(kBrowserPresetsClass, 0);
     KFBrowserLoadPreset(held, TKRDynamicString(At("x.prs").c_str()));
     EXPECT_EQ(held->value, 5);
     EXPECT_TRUE(fService.createdFor.empty()) << "the held component is read into";
 
     TKRCountedPtr<IComponent> made;
-    KFBrowserMakeComponentFromPreset(kClass, TKRDynamicString(At("x.prs").c_str()), made);
+    KFBrowserMakeComponentFromPreset(kBrowserPresetsClass, TKRDynamicString(At("x.prs").c_str()),
+                                     made);
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->GetClassID(), kClass);
+    EXPECT_EQ(made->GetClassID(), kBrowserPresetsClass);
     EXPECT_EQ(static_cast<TestComponent*>(made.Get())->value, 5);
-    EXPECT_EQ(fService.createdFor, std::vector<uint32_t>{kClass});
+    EXPECT_EQ(fService.createdFor, std::vector<uint32_t>{kBrowserPresetsClass});
 
     // A component of another class finds no block of its own in the file; a block of
     // its key that holds another class is refused.
@@ -85,7 +86,7 @@ TEST_F(Presets, SavedAlonePresetsLoadIntoAHeldComponentOrMakeOne)
                                                   "brow {\r\n}\r\n"));
     TKRCountedPtr<IComponent> none;
     EXPECT_EQ(Raised([&] {
-                  KFBrowserMakeComponentFromPreset(kClass,
+                  KFBrowserMakeComponentFromPreset(kBrowserPresetsClass,
                                                    TKRDynamicString(At("empty.prs").c_str()), none);
               }).code,
               KRErrBadParameter);
@@ -94,7 +95,7 @@ TEST_F(Presets, SavedAlonePresetsLoadIntoAHeldComponentOrMakeOne)
 
 TEST_F(Presets, TheHostsPresetOperationsThroughTheirPlaces)
 {
-    TKRCountedPtr<TestComponent> component = TestComponent::Make(kClass, 5, "Kept");
+    TKRCountedPtr<TestComponent> component = TestComponent::Make(kBrowserPresetsClass, 5, "Kept");
     TKRCountedPtr<IKRFile> file = FileAt(At("host.prs"));
     EXPECT_EQ((CallPlace<KRErr, IKRUnknown*, IKRFile*>(Table(), kSavePresetPlace,
                                                        Unknown(component), file.Get())),

@@ -17,7 +17,7 @@ using namespace browsertest;
 
 namespace {
 
-using Message = std::pair<uint32_t, intptr_t>;
+using CommonBrowserPartMessage = std::pair<uint32_t, intptr_t>;
 
 // The next responder of the part under test: every message that travels on.
 class RecordingResponder : public TKFActionResponder {
@@ -27,7 +27,7 @@ public:
         messages.push_back({code, data});
         return 1;
     }
-    std::vector<Message> messages;
+    std::vector<CommonBrowserPartMessage> messages;
 };
 
 // The common part with its view operations counted.
@@ -43,7 +43,7 @@ public:
     std::vector<std::string> log;
 };
 
-intptr_t D(const void* p) { return reinterpret_cast<intptr_t>(p); }
+intptr_t CommonBrowserPartD(const void* p) { return reinterpret_cast<intptr_t>(p); }
 
 class CommonBrowserPartTest : public BrowserTest {
 protected:
@@ -110,9 +110,11 @@ TEST_F(CommonBrowserPartTest, SelectingTheSameFileAgainSendsAndSelectsItsFolderA
     TBrowserFile* file = folder->GetFiles()[0];
     for (int round = 0; round < 2; ++round) {
         fNext->messages.clear();
-        EXPECT_EQ(fPart->HandleMessage(KFBrowserMsgSelectFile, nullptr, D(file)), 1);
-        EXPECT_EQ(fNext->messages, (std::vector<Message>{{KFBrowserMsgFileSelected, D(file)},
-                                                         {KFBrowserMsgFolderSelected, D(folder)}}))
+        EXPECT_EQ(fPart->HandleMessage(KFBrowserMsgSelectFile, nullptr, CommonBrowserPartD(file)),
+                  1);
+        EXPECT_EQ(fNext->messages, (std::vector<CommonBrowserPartMessage>{
+                                       {KFBrowserMsgFileSelected, CommonBrowserPartD(file)},
+                                       {KFBrowserMsgFolderSelected, CommonBrowserPartD(folder)}}))
             << "round " << round;
     }
     EXPECT_EQ(fPart->GetSelectedFilePtr(), file);
@@ -120,7 +122,8 @@ TEST_F(CommonBrowserPartTest, SelectingTheSameFileAgainSendsAndSelectsItsFolderA
     // A click on a section: no file, the folder stays.
     fNext->messages.clear();
     fPart->HandleMessage(KFBrowserMsgSelectFile, nullptr, 0);
-    EXPECT_EQ(fNext->messages, (std::vector<Message>{{KFBrowserMsgFileSelected, 0}}));
+    EXPECT_EQ(fNext->messages,
+              (std::vector<CommonBrowserPartMessage>{{KFBrowserMsgFileSelected, 0}}));
     EXPECT_EQ(fPart->GetCurrentFolderPtr(), folder);
 }
 
@@ -141,9 +144,10 @@ TEST_F(CommonBrowserPartTest, SetGroupSendsInOrderAndDropsTheOldGroupsPreviews)
     fPart->log.clear();
 
     fPart->SetGroup(second);
-    EXPECT_EQ(fNext->messages, (std::vector<Message>{{KFBrowserMsgFileSelected, 0},
-                                                     {KFBrowserMsgFolderSelected, 0},
-                                                     {KFBrowserMsgGroupSet, D(second.Get())}}));
+    EXPECT_EQ(fNext->messages, (std::vector<CommonBrowserPartMessage>{
+                                   {KFBrowserMsgFileSelected, 0},
+                                   {KFBrowserMsgFolderSelected, 0},
+                                   {KFBrowserMsgGroupSet, CommonBrowserPartD(second.Get())}}));
     EXPECT_EQ(fPart->log, (std::vector<std::string>{"rebuild"}));
     EXPECT_EQ(fPart->GetSelectedFilePtr(), nullptr);
     EXPECT_EQ(fPart->GetCurrentFolderPtr(), nullptr);

@@ -43,7 +43,7 @@ public:
 };
 
 // What travels on from the part.
-class RecordingResponder : public TKFActionResponder {
+class PresetPartRecordingResponder : public TKFActionResponder {
 public:
     uint8_t HandleMessage(uint32_t code, TKFResponder*, intptr_t) override
     {
@@ -92,7 +92,8 @@ protected:
         for (TKFLeafPart* child : std::vector<TKFLeafPart*>{
                  fList.Get(), fScroller.Get(), fPosition.Get(), fTitle.Get(), fInfo.Get()})
             fPart->AddChild(child);
-        TKRCountedPtrOut<RecordingResponder>(&fNext).AdoptNew(new RecordingResponder);
+        TKRCountedPtrOut<PresetPartRecordingResponder>(&fNext).AdoptNew(
+            new PresetPartRecordingResponder);
         fPart->SetNextResponder(fNext.Get());
         fNext->SetNextResponder(app.Get());
     }
@@ -143,7 +144,7 @@ protected:
     TKRCountedPtr<TKFNodePart> fScroller;
     TKRCountedPtr<PositionPart> fPosition;
     TKRCountedPtr<TKFStaticTextPart> fTitle, fInfo;
-    TKRCountedPtr<RecordingResponder> fNext;
+    TKRCountedPtr<PresetPartRecordingResponder> fNext;
 };
 
 TEST_F(PresetPartTest, NeedsItsListAndTurnsItsOptionsOff)
