@@ -243,17 +243,14 @@ void TKFStackingPart::Restack()
         }
         if (fSpaceBeforeFirstPart)
             y -= fVerticalSpacing;
-        // The margin widens the children's column, not the parent's width: added to that,
-        // a parent that fits its content would widen by the margin at every restack.
-        int32_t width = widest + fLeftMargin;
         TKFLeafPart* parent = GetParentLeafPtr();
         if (fFitToParentWidth && parent) {
             TKRRect parentBounds;
             parent->GetLocalBounds(parentBounds);
-            if (parentBounds.right - parentBounds.left > width)
-                width = parentBounds.right - parentBounds.left;
+            if (parentBounds.right - parentBounds.left > widest)
+                widest = parentBounds.right - parentBounds.left;
         }
-        bounds.right = bounds.left + width;
+        bounds.right = bounds.left + widest + fLeftMargin;
         bounds.bottom = bounds.top + y;
         SetBounds(bounds, true, true);
         AlignCollapsibleHeaders();

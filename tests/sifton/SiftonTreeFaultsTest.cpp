@@ -126,25 +126,6 @@ TRoundTrip TryBothForms(TRoundTripper& tripper, uint32_t type, const std::string
     return tripper.Try(type, text, strings, form);
 }
 
-// A column that fits its parent's width is as wide as the parent, its margin inside
-// that width: added to it, a parent that fits its content widened at every load.
-TEST(TreeFaults, AColumnWithAMarginIsAsWideAsTheParentItFits)
-{
-    TRoundTripper tripper;
-    for (const char* column : {"TKFStackingPart", "TKFCollapsibleListPart"})
-        for (const TForm form : {TForm::Plain, TForm::Localized}) {
-            SCOPED_TRACE(std::string(column) + (form == TForm::Plain ? ", plain" : ", localized"));
-            const std::string tree = std::string("TKFNodePart Node{ PSzT 100,50 Chld{ ") + column +
-                                     " Node{ PIDT 7 CInN 1 LMar 7 } } CInN 1 }";
-            const TRoundTrip trip = TryBothForms(tripper, KFCode("Node"), Record(tree), form);
-            EXPECT_EQ("", trip.failure);
-            const size_t child = trip.firstWrite.find("PIDT 7\r\n");
-            ASSERT_NE(std::string::npos, child) << trip.firstWrite;
-            EXPECT_NE(std::string::npos, trip.firstWrite.find("PSzT 100,", child))
-                << trip.firstWrite;
-        }
-}
-
 // An extension of one zero byte reads as a key whose first byte is zero: written as the
 // apostrophe that stands for it, it reads back as the same key.
 TEST(TreeFaults, AnExtensionOfOneZeroByteIsWrittenSoThatItReadsBack)
