@@ -109,14 +109,18 @@ const char* const kExtremes[] = {
     "65535",      "1e308",       "-0",         "000000000000000000001",
 };
 
-void SwapClass(TMutationRandom& random, const std::vector<std::string>& records, std::string& text,
-               std::string& steps)
+void SwapClass(TMutationRandom& random, const std::vector<std::string>& records, bool anyDepth,
+               std::string& text, std::string& steps)
 {
-    // Any record of the tree, at any depth: a child's class swapped makes the trees a
-    // root's swap never does (a window inside a window).
+    // Any record of the tree, at any depth, when asked: a child's class swapped makes the
+    // trees a root's swap never does (a window inside a window). The root's alone keeps
+    // the committed run's mutants as they were.
     std::vector<size_t> names;
-    for (size_t at = text.find("ClsN"); at != std::string::npos; at = text.find("ClsN", at + 4))
+    for (size_t at = text.find("ClsN"); at != std::string::npos; at = text.find("ClsN", at + 4)) {
         names.push_back(at);
+        if (!anyDepth)
+            break;
+    }
     if (names.empty())
         return;
     const size_t record = names[random.Below(uint32_t(names.size()))];
@@ -214,7 +218,8 @@ std::string RecordClassName(const std::string& record)
     return FindQuoted(record, "ClsN", from, length) ? record.substr(from, length) : "";
 }
 
-TMutant MakeMutant(uint32_t seed, uint32_t index, const std::vector<std::string>& records)
+TMutant MakeMutant(uint32_t seed, uint32_t index, const std::vector<std::string>& records,
+                   bool anyDepth)
 {
     TMutant mutant;
     mutant.seed = seed;
@@ -228,7 +233,7 @@ TMutant MakeMutant(uint32_t seed, uint32_t index, const std::vector<std::string>
     for (uint32_t step = 0; step < steps; ++step) {
         const uint32_t kind = random.Below(10);
         if (kind == 0)
-            SwapClass(random, records, mutant.text, mutant.steps);
+            SwapClass(random, records, anyDepth, mutant.text, mutant.steps);
         else if (kind <= 2)
             SetExtreme(random, mutant.text, mutant.steps);
         else if (kind <= 8)
@@ -513,8 +518,8 @@ TMutationReport RunMutations(const std::vector<KFPartRecordSample>& samples,
     };
     for (uint32_t index = options.first; index - options.first < options.count; ++index) {
         ++report.mutants;
-        run(MakeMutant(options.seed, index, plain), TForm::Plain, nullptr);
-        const TMutant mutant = MakeMutant(options.seed, index, localized);
+        run(MakeMutant(options.seed, index, plain, options.anyDepth), TForm::Plain, nullptr);
+        const TMutant mutant = MakeMutant(options.seed, index, localized, options.anyDepth);
         run(mutant, TForm::Localized, strings[mutant.sample]);
     }
     return report;

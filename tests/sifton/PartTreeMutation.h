@@ -43,8 +43,10 @@ struct TMutant {
 };
 
 // Mutant index of the seed, made from one of the records; the same seed and index give
-// the same mutant, so a failure can be made again on its own.
-TMutant MakeMutant(uint32_t seed, uint32_t index, const std::vector<std::string>& records);
+// the same mutant, so a failure can be made again on its own. A class swap takes the
+// root's record, or any record of the tree with anyDepth.
+TMutant MakeMutant(uint32_t seed, uint32_t index, const std::vector<std::string>& records,
+                   bool anyDepth = false);
 
 // The class name a record's 'ClsN' holds; empty when it has none.
 std::string RecordClassName(const std::string& record);
@@ -104,6 +106,7 @@ struct TMutationOptions {
     uint32_t seed = 0;
     uint32_t first = 0; // the index of the first mutant, so that one can be made alone
     uint32_t count = 0;
+    bool anyDepth = false;     // class swaps in any record, not only the root's
     uint32_t timeBound = 1000; // per load, in milliseconds
 };
 

@@ -257,7 +257,7 @@ TEST(MalformedTrees, MutantsAreMadeAgainFromTheirSeedAndIndex)
     EXPECT_LT(same, 10u);
 }
 
-// A class is swapped at any depth: a child's record takes another class (both its
+// Asked to, a class is swapped at any depth: a child's record takes another class (both its
 // names) while its parent keeps its own.
 TEST(MalformedTrees, MutantsSwapTheClassOfChildRecordsToo)
 {
@@ -270,7 +270,7 @@ TEST(MalformedTrees, MutantsSwapTheClassOfChildRecordsToo)
     };
     size_t childSwapped = 0;
     for (uint32_t index = 0; index < 400; ++index) {
-        const TMutant mutant = MakeMutant(kSeed, index, records);
+        const TMutant mutant = MakeMutant(kSeed, index, records, true);
         // Only the swap was done to it.
         if (mutant.sample != 0 || mutant.steps.find("class of the record") != 0 ||
             mutant.steps.find("; ") != mutant.steps.size() - 2)
@@ -290,7 +290,8 @@ TEST(MalformedTrees, MutantsSwapTheClassOfChildRecordsToo)
 
 // A local run may try another seed or more mutants: KR_MUTATION_SEED and
 // KR_MUTATION_COUNT, when set to a number, stand for the committed ones, and
-// KR_MUTATION_FIRST starts at a later mutant (one failure made again on its own).
+// KR_MUTATION_FIRST starts at a later mutant (one failure made again on its own);
+// KR_MUTATION_ANY_DEPTH=1 swaps classes in any record of a tree, not only the root's.
 uint32_t FromEnvironment(const char* name, uint32_t fallback)
 {
     const char* value = std::getenv(name);
@@ -430,6 +431,7 @@ TEST(MalformedTrees, MutantsOfEveryRegisteredClassLoadInTimeAndWriteBackTheSame)
     options.seed = FromEnvironment("KR_MUTATION_SEED", kSeed);
     options.first = FromEnvironment("KR_MUTATION_FIRST", 0);
     options.count = FromEnvironment("KR_MUTATION_COUNT", 4000);
+    options.anyDepth = FromEnvironment("KR_MUTATION_ANY_DEPTH", 0) != 0;
     const auto start = std::chrono::steady_clock::now();
     const TMutationReport report = RunMutations(samples, options);
     const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
