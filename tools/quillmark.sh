@@ -37,6 +37,8 @@ if (($# == 1)); then
     "$top/tools/wine-run.sh" "$build/wine/visual" "$build/quillmark/Quillmark.exe" "Z:$file"
 else
     env -u DISPLAY xvfb-run -a -s "-screen 0 1280x1024x24" "$top/tools/quillmark-walk.sh" "$build"
-    env -u DISPLAY KR_BUILD="$build" xvfb-run -a -s "-screen 0 1280x1024x24" \
-        python3 "$top/tests/person/cases.py"
+    for cases in cases visualcases; do
+        env -u DISPLAY KR_BUILD="$build" xvfb-run -a -s "-screen 0 1280x1024x24" \
+            python3 "$top/tests/person/$cases.py"
+    done
 fi

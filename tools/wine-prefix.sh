@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Makes the two Wine prefixes of the test set-up and keeps a wineserver running
-# for each, or stops those servers again:
-#   wine-prefix.sh up <root>     creates <root>/headless and <root>/visual once
+# Makes the Wine prefixes of the test set-up and keeps a wineserver running for the
+# first two, or stops those servers again:
+#   wine-prefix.sh up <root>     creates <root>/headless, <root>/visual and <root>/person once
 #   wine-prefix.sh down <root>   stops their wineservers
 #   wine-prefix.sh headless <root> creates <root>/headless only, leaving no server
 # headless: the graphics driver is "null", so windows, message loops and device
 # contexts work with no display. visual: the normal X11 driver, run under Xvfb.
+# person: made as the visual one, for the person-level cases; each case runs it on a
+# screen of its own with a server of its own, so they need not wait for the shared one.
 set -eu
 mode=$1
 root=$2
@@ -73,9 +75,11 @@ up)
     kr_wine_ensure_i386
     make_prefix "$root/headless" null &
     make_prefix "$root/visual" "" &
+    make_prefix "$root/person" "" &
     wait
     link_wine_fonts "$root/headless"
     link_wine_fonts "$root/visual"
+    link_wine_fonts "$root/person"
     # Persistent servers, with the prefix's system processes started here: every
     # program start would otherwise boot the prefix anew, and the system processes
     # would inherit the streams of the first test program.
@@ -94,7 +98,7 @@ headless)
     link_wine_fonts "$root/headless"
     ;;
 down)
-    for p in "$root/headless" "$root/visual"; do
+    for p in "$root/headless" "$root/visual" "$root/person"; do
         [[ -d $p ]] && server "$p" -k
     done
     ;;

@@ -2,7 +2,7 @@
 """What a person meets in Quillmark, checked on the real program through the system's
 input (personharness.py): each group below starts the program once and runs its checks
 in order; its screenshots stay in build/screenshots/person-<group>-*.png.
-    tests/person/cases.py [group...]      (under xvfb-run, the visual prefix up)
+    tests/person/cases.py [group...]      (under xvfb-run, the person prefix made)
 """
 
 import os

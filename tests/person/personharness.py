@@ -1,5 +1,6 @@
 """The person-level harness: the real Quillmark.exe with its "Quillmark.dat", under the
-visual Wine prefix on the X display the caller gives (an Xvfb screen of 1280x1024x24),
+person Wine prefix (made as the visual one) on the X display the caller gives (an Xvfb
+screen of 1280x1024x24 of its own, so the cases need not wait for the shared screen),
 driven through the system's own input with xdotool: the pointer moves, the buttons and
 keys go down and up as a person's do, and every tracking loop polls real state. What it
 checks it reads from the screen's pixels, from the program's native windows (its frame
@@ -40,7 +41,7 @@ TOP = os.path.normpath(os.path.join(HERE, "..", ".."))
 BUILD = os.environ.get("KR_BUILD", os.path.join(TOP, "build"))
 # KR_QUILLMARK: another build of the program (with its "Quillmark.dat" beside it).
 PROGRAM = os.environ.get("KR_QUILLMARK", os.path.join(BUILD, "quillmark", "Quillmark.exe"))
-PREFIX = os.path.join(BUILD, "wine", "visual")
+PREFIX = os.path.join(BUILD, "wine", "person")
 SHOTS = os.path.join(BUILD, "screenshots")
 WORK = os.path.join(BUILD, "person")
 
@@ -558,8 +559,27 @@ class Person:
         self.xdo("type", "--delay", 60, text)
 
 
+def stop_server():
+    """Ends the person prefix's wineserver and its system processes: they belong to the
+    display they started on, and the next run has a screen of its own."""
+    env = dict(os.environ, WINEPREFIX=os.path.realpath(PREFIX))
+    subprocess.run(["wineserver", "-k"], env=env, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, check=False)
+    subprocess.run(["wineserver", "-w"], env=env, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, check=False)
+
+
 def run_groups(groups, names):
-    """Runs the named groups (every one without names); the exit code counts failures."""
+    """Runs the named groups (every one without names) with the prefix's server started on
+    this display; the exit code counts failures."""
+    stop_server()
+    try:
+        return run_named_groups(groups, names)
+    finally:
+        stop_server()
+
+
+def run_named_groups(groups, names):
     failed = []
     for name in names or list(groups):
         print("== person group %s" % name, flush=True)

@@ -5,7 +5,7 @@ is in front and gone when the document is, the part hierarchy opened from them, 
 edited window wholly inside its editor, a corner handle dragged by (+30, +20) on a window
 away from the desktop's corner, and the Edit menu opened with a part changed about as
 fast as with none.
-    tests/person/visualcases.py [group...]      (under xvfb-run, the visual prefix up)
+    tests/person/visualcases.py [group...]      (under xvfb-run, the person prefix made)
 """
 
 import os
