@@ -1,5 +1,5 @@
 """The person-level harness: the real Quillmark.exe with its "Quillmark.dat", under the
-person Wine prefix (made as the visual one) on the X display the caller gives (an Xvfb
+a person Wine prefix (made as the visual one) on the X display the caller gives (an Xvfb
 screen of 1280x1024x24 of its own, so the cases need not wait for the shared screen),
 driven through the system's own input with xdotool: the pointer moves, the buttons and
 keys go down and up as a person's do, and every tracking loop polls real state. What it
@@ -41,7 +41,8 @@ TOP = os.path.normpath(os.path.join(HERE, "..", ".."))
 BUILD = os.environ.get("KR_BUILD", os.path.join(TOP, "build"))
 # KR_QUILLMARK: another build of the program (with its "Quillmark.dat" beside it).
 PROGRAM = os.environ.get("KR_QUILLMARK", os.path.join(BUILD, "quillmark", "Quillmark.exe"))
-PREFIX = os.path.join(BUILD, "wine", "person")
+# KR_PERSON_PREFIX: which of the person prefixes (two cases run at once, one in each).
+PREFIX = os.path.join(BUILD, "wine", os.environ.get("KR_PERSON_PREFIX", "person-a"))
 SHOTS = os.path.join(BUILD, "screenshots")
 WORK = os.path.join(BUILD, "person")
 
