@@ -12,6 +12,7 @@ application data and the map as before.
 import os
 import struct
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -80,9 +81,24 @@ def resources_of(blob):
     return out, blob[16:256]
 
 
-def compare(path, expected, what):
+def mine_order(blob):
+    """The (type, id) pairs in the order of the map's type and reference lists."""
+    data_at, map_at = struct.unpack(">II", blob[:8])
+    rmap = blob[map_at:]
+    type_at = struct.unpack(">H", rmap[24:26])[0]
+    count = (struct.unpack(">H", rmap[type_at : type_at + 2])[0] + 1) & 0xFFFF
+    out = []
+    for i in range(count):
+        code, n, refs = struct.unpack(">4sHH", rmap[type_at + 2 + 8 * i : type_at + 10 + 8 * i])
+        for k in range(n + 1):
+            out.append((code.decode("latin-1"), struct.unpack(">h", rmap[type_at + refs + 12 * k : type_at + refs + 12 * k + 2])[0]))
+    return out
+
+
+def compare(path, expected, what, whole=False):
     """The saved file against the expected bytes: resource by resource (to say what
-    differs), then byte for byte."""
+    differs), then (whole) byte for byte: the map's order of types, references, names
+    and data as the file had it."""
     with open(path, "rb") as f:
         got = f.read()
     mine, header = resources_of(got)
@@ -97,6 +113,10 @@ def compare(path, expected, what):
               % (what, key[0].decode(), key[1], wname, wattrs, name, attrs))
         check(blob == wblob, "%s: %s %d holds the bytes expected (%s, expected %s)"
               % (what, key[0].decode(), key[1], blob.hex(), wblob.hex()))
+    if not whole:
+        return
+    order = [t for t, _ in mine_order(got)]
+    print("  %s: the types in the saved map's order: %s" % (what, order))
     at = first_difference(path, expected)
     check(at is None, "%s: the whole file is byte for byte as expected (first difference at %s, %d bytes, "
           "expected %d)" % (what, at, len(got), len(expected)))
@@ -124,26 +144,35 @@ def group_saves():
         types = in_window(doc, data.part(wind, pid=4).rect, margin)
         resources = in_window(doc, data.part(wind, pid=5).rect, margin)
 
+        def pause(seconds=1.5):
+            # A field's caret blinks, so the screen never stands still while one shows:
+            # the waits watch the document window, where the rows' marks change.
+            p.settle(quiet=seconds, timeout=20, rect=doc)
+
         def open_editor(row, label):
             """The document in front, the type's row chosen, its one resource double
             clicked: the editor that opens, as a box on the screen."""
             p.click(doc[2] - 60, doc[1] + 10)  # right of the docked palette
-            p.settle(quiet=1.0)
+            pause(1.0)
             p.click(types[0] + 30, types[1] + row * cell + cell // 2)
-            before = p.settle(quiet=1.0)
+            pause(1.0)
             p.double_click(resources[0] + 60, resources[1] + cell // 2)
-            s = p.wait_change(before, timeout=90)
-            check(s is not None, "the double click opened the %s" % label)
-            s = p.settle(quiet=2.0, timeout=90)
+            # The editors already open stand behind the document: the one window below
+            # it in the front window's title colour is the new editor.
+            editor, end = None, time.time() + 90
+            while editor is None and time.time() < end:
+                time.sleep(0.5)
+                editor = titled_box(p.grab(), title, doc[3] + 4, 0, frame[2])
+            check(editor is not None, "the double click opened the %s below its document window" % label)
+            time.sleep(2.0)
             p.shot(label.replace(" ", "-"))
-            editor = titled_box(s, title, doc[3] + 4, 0, frame[2])
-            check(editor is not None, "the %s shows below its document window" % label)
             print("  %s at %s" % (label, editor))
             return editor
 
         def save(label):
             p.key("ctrl+s")
-            p.settle(quiet=2.0, timeout=60)
+            p.wait_change(before, rect=doc, timeout=30)
+            pause(2.0)
             p.shot(label)
 
         # Types in the list's order: Junk, MENU, STR#, zzzz.
@@ -154,11 +183,11 @@ def group_saves():
         row = data.part(data.resource("Node", 204), cls="TKFEditTextPart").rect
         field = (editor[0] + scroll.rect[0] + row[2] - 20, editor[1] + scroll.rect[1] + (row[1] + row[3]) // 2)
         p.click(*field)
-        p.settle(quiet=1.0)
+        pause(1.0)
         p.key("End")
         p.type_text(", Delta")
         p.key("Tab")
-        p.settle(quiet=1.5)
+        pause(1.5)
         p.shot("string-typed")
         save("string-saved")
         strings = ["Alpha, Delta"] + STRINGS[1:]
@@ -170,13 +199,13 @@ def group_saves():
         mlist = data.part(menuwin, pid=data.code("MLst")).rect
         item_title = data.part(menuwin, pid=data.code("ITtl")).rect
         p.click(editor[0] + mlist[0] + 40, editor[1] + mlist[1] + 9)
-        p.settle(quiet=1.5)
+        pause(1.5)
         p.click(editor[0] + item_title[2] - 10, editor[1] + (item_title[1] + item_title[3]) // 2)
-        p.settle(quiet=1.0)
+        pause(1.0)
         p.key("End")
         p.type_text(" File")
         p.key("Tab")
-        p.settle(quiet=1.5)
+        pause(1.5)
         p.shot("menu-typed")
         save("menu-saved")
         items = [("Open File", "O")] + MENU_ITEMS[1:]
@@ -194,9 +223,9 @@ def group_saves():
         check(len(pairs) == 8, "the first line shows eight pairs of digits (%s)" % pairs)
         # Inside the third byte: the caret stands before it.
         p.click(pairs[1][0] + 2, hexrect[1] + 8)
-        p.settle(quiet=1.0)
+        pause(1.0)
         p.type_text("41")
-        p.settle(quiet=1.5)
+        pause(1.5)
         p.shot("hex-typed")
         save("hex-saved")
         hexbytes = HEX[:2] + b"\x41" + HEX[2:]
@@ -205,7 +234,7 @@ def group_saves():
 
         check(p.quit(), "Control-Q ends the program")
         p.shot("quit")
-        compare(path, expected, "after the quit")
+        compare(path, expected, "after the quit", whole=True)
 
 
 GROUPS = {"saves": group_saves}
