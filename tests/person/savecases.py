@@ -20,7 +20,6 @@ import programdata as data  # noqa: E402
 from cases import body_colour, in_window  # noqa: E402
 from personharness import (WORK, Person, ResourceFile, bands, check, first_difference,  # noqa: E402
                            pstring, run_groups, string_list, windoids)
-from visualcases import titled_box  # noqa: E402
 
 # What the file's own program keeps in the header after the 16 bytes of offsets.
 APPLICATION = bytes((i * 7 + 3) & 0xFF for i in range(240))
@@ -156,20 +155,24 @@ def group_saves():
             pause(1.0)
             p.click(types[0] + 30, types[1] + row * cell + cell // 2)
             pause(1.0)
+            before = p.grab()
             p.double_click(resources[0] + 60, resources[1] + cell // 2)
-            # The editors already open stand behind the document: the one window below
-            # it in the front window's title colour is the new editor.
+            # The new editor comes in front over the ones already open (they cascade):
+            # what changed below the document window is its box.
+            below = (0, doc[3] + 4, frame[2], frame[3])
             editor, end = None, time.time() + 90
             while editor is None and time.time() < end:
                 time.sleep(0.5)
-                editor = titled_box(p.grab(), title, doc[3] + 4, 0, frame[2])
+                editor = p.grab().far_box(before, below)
             check(editor is not None, "the double click opened the %s below its document window" % label)
             time.sleep(2.0)
+            editor = p.grab().far_box(before, below)
             p.shot(label.replace(" ", "-"))
             print("  %s at %s" % (label, editor))
             return editor
 
         def save(label):
+            before = p.grab()
             p.key("ctrl+s")
             p.wait_change(before, rect=doc, timeout=30)
             pause(2.0)
@@ -221,8 +224,9 @@ def group_saves():
         ink = [any(s.luma(x, y) < gl - 40 for y in range(line[1], line[3])) for x in range(line[0], line[2])]
         pairs = bands(ink, line[0], gap=3)[-8:]
         check(len(pairs) == 8, "the first line shows eight pairs of digits (%s)" % pairs)
-        # Inside the third byte: the caret stands before it.
-        p.click(pairs[1][0] + 2, hexrect[1] + 8)
+        # In the middle of the third byte's two digits (the first half of the second
+        # pair): the caret stands before it.
+        p.click(pairs[1][0] + (pairs[1][1] - pairs[1][0]) // 4, hexrect[1] + 8)
         pause(1.0)
         p.type_text("41")
         pause(1.5)
