@@ -5,7 +5,8 @@ type only the hex editor opens and one nobody opens. Each editor is opened by a 
 click on its row, given one edit through the keys, and saved with Control-S; after each
 save and after the quit the WHOLE file is compared with the bytes expected: the edited
 resource as edited, every other resource with its name and attributes, the header's
-application data and the map as before.
+application data and the map as before. Resource by resource after each save; byte for
+byte after the quit, where the map's order of types, references, names and data counts.
     tests/person/savecases.py [group...]      (under xvfb-run, the visual prefix up)
 """
 
