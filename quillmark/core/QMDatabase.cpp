@@ -505,8 +505,9 @@ KRErr QMResourceDatabase::Save(TKRResourceFile* file)
         if (!file)
             KRThrow(KRErrBadParameter, QMDatabaseSourcePath, QMDatabaseLineAddFailed);
 
-        // The old resource leaves the map; a protected one refuses that until its bit
-        // is cleared.
+        // The old resource leaves the map, or, keeping its number, takes the new bytes
+        // where it stands, so the map keeps its order; a protected one refuses either
+        // until its bit is cleared.
         TKRResourceHandle* old = nullptr;
         if (file->GetResourceHere(fKey, static_cast<int16_t>(fFileID), old, false) == KRNoErr &&
             old) {
@@ -514,11 +515,32 @@ KRErr QMResourceDatabase::Save(TKRResourceFile* file)
             KRErr err = file->GetAttributes(old, attributes);
             if (err == KRNoErr && (attributes & QMAttributeProtected))
                 err = file->SetAttributes(old, attributes & ~QMAttributeProtected);
-            if (err == KRNoErr)
+            // A name taken away goes with the old entry: the map has no place for "none"
+            // but a new one.
+            const TKRString255& stored = old->GetName();
+            const bool named = name && name->GetByteLength() > 0;
+            const bool inPlace = fFileID == fID && (named || stored.GetByteLength() == 0);
+            if (err == KRNoErr && inPlace) {
+                old->SetData(QMCopyBytes(fData, fSize), fSize);
+                if (named && (stored.GetByteLength() != name->GetByteLength() ||
+                              std::memcmp(stored.GetCString(), name->GetCString(),
+                                          stored.GetByteLength()) != 0))
+                    err = old->SetInfo(static_cast<int16_t>(fID), name);
+                if (err == KRNoErr)
+                    err = file->MarkChanged(old);
+                // Marked changed before the attributes are set, as below.
+                if (err == KRNoErr)
+                    err = file->SetAttributes(old, fAttributes | QMAttributeChanged);
+            } else if (err == KRNoErr) {
                 err = file->RemoveResource(old);
+            }
             old->Release();
             if (err != KRNoErr)
                 KRThrow(err, QMDatabaseSourcePath, QMDatabaseLineAddFailed);
+            if (inPlace) {
+                fSaveStaged = true;
+                return KRNoErr;
+            }
         }
 
         // The file's handle gets a copy: until the add succeeded the node keeps its

@@ -102,6 +102,21 @@ TEST(ResourceFileReader, SavedWithOnlyNamesEveryDifference)
     EXPECT_FALSE(SavedWithOnly(original, ReadResourceFile(GoldenSeveralTypes().Build()),
                                {{{FourCC("ICON"), 0}, std::nullopt}}));
 
+    // The same resources, a type taken out and put back at the end of the map.
+    ResourceFileBuilder reordered;
+    for (int last = 0; last < 2; ++last)
+        for (const TestResource& r : golden.Resources()) {
+            if ((r.type == FourCC("TEXT")) != (last == 1))
+                continue;
+            if (r.hasName)
+                reordered.AddNamed(r.type, r.id, r.name, r.data, r.attributes);
+            else
+                reordered.Add(r.type, r.id, r.data, r.attributes);
+        }
+    const ResourceFileImage moved = ReadResourceFile(reordered.Build());
+    ASSERT_NE(moved.types, original.types);
+    EXPECT_FALSE(SavedWithOnly(original, moved, {}));
+
     ResourceFileBuilder header = GoldenSeveralTypes();
     header.headerReservedFill = 1;
     EXPECT_FALSE(SavedWithOnly(original, ReadResourceFile(header.Build()), {}));

@@ -270,6 +270,18 @@ ResourceFileImage ReadResourceFileAt(const std::string& path)
     for (const auto& have : actual)
         if (!expected.count(have.first))
             faults << "\n  not wanted: " << have.second;
+    // What both files hold stands in the map in the same order: a save that took a
+    // resource out and put it back at the end changed the file beyond the edit.
+    const std::map<ResourceKey, ReadResource> originals = original.ByKey();
+    std::vector<ResourceKey> before, after;
+    for (const ReadResource& resource : original.resources)
+        if (actual.count({resource.type, resource.id}))
+            before.push_back({resource.type, resource.id});
+    for (const ReadResource& resource : saved.resources)
+        if (originals.count({resource.type, resource.id}))
+            after.push_back({resource.type, resource.id});
+    if (before != after)
+        faults << "\n  the map's order of the resources kept changed";
     if (!faults.str().empty())
         return ::testing::AssertionFailure() << "the saved file differs:" << faults.str();
     return ::testing::AssertionSuccess();
