@@ -37,7 +37,7 @@ if (($# == 1)); then
     "$top/tools/wine-run.sh" "$build/wine/visual" "$build/quillmark/Quillmark.exe" "Z:$file"
 else
     env -u DISPLAY xvfb-run -a -s "-screen 0 1280x1024x24" "$top/tools/quillmark-walk.sh" "$build"
-    for cases in cases visualcases; do
+    for cases in cases visualcases savecases; do
         env -u DISPLAY KR_BUILD="$build" xvfb-run -a -s "-screen 0 1280x1024x24" \
             python3 "$top/tests/person/$cases.py"
     done
