@@ -235,6 +235,30 @@ def stored_bytes(path, rtype):
     return None
 
 
+def open_only_resource(p, path, what, shot):
+    """Starts the program on a file of one resource and opens its editor by a double
+    click on the resource's row; answers the document window's and the editor's boxes."""
+    p.start(path)
+    s0 = p.shot("start")
+    frame = p.frame_rect()
+    docs = windoids(s0, body_colour(s0, frame))
+    check(len(docs) == 1, "one document window shows (%s)" % docs)
+    doc = docs[0]
+    wind = data.resource("Wind", 131)
+    cell = int(data.part(wind, pid=3).body.field("CelH"))
+    margin = 300 - data.part(wind, pid=4).rect[3]
+    resources = in_window(doc, data.part(wind, pid=5).rect, margin)
+    before = p.grab()
+    p.double_click(resources[0] + 60, resources[1] + cell // 2)
+    s = p.wait_change(before, timeout=90)
+    check(s is not None, "the double click opened the " + what)
+    s = p.settle(quiet=2.0, timeout=90)
+    p.shot(shot)
+    editor = titled_box(s, s0.pixel(doc[2] - 10, doc[1] + 3), doc[3] + 4, 0, frame[2])
+    check(editor is not None, "the %s shows" % what)
+    return doc, editor
+
+
 def group_hex():
     """A click in the display of a hex editor that stands behind makes it take the keys:
     its caret shows at once, and two hexadecimal digits insert their byte there."""
@@ -246,26 +270,7 @@ def group_hex():
     hexwin = data.resource("Wind", 12008)
     display = data.part(hexwin, cls="TQMBinaryDisplayPart").rect
     with Person("hex") as p:
-        p.start(path)
-        s0 = p.shot("start")
-        frame = p.frame_rect()
-        body = body_colour(s0, frame)
-        docs = windoids(s0, body)
-        check(len(docs) == 1, "one document window shows (%s)" % docs)
-        doc = docs[0]
-        _, bar = bar_titles(s0, frame)
-        wind = data.resource("Wind", 131)
-        cell = int(data.part(wind, pid=3).body.field("CelH"))
-        margin = 300 - data.part(wind, pid=4).rect[3]
-        resources = in_window(doc, data.part(wind, pid=5).rect, margin)
-        before = p.grab()
-        p.double_click(resources[0] + 60, resources[1] + cell // 2)
-        s = p.wait_change(before, timeout=90)
-        check(s is not None, "the double click opened the hex editor")
-        s = p.settle(quiet=2.0, timeout=90)
-        p.shot("hex-opened")
-        editor = titled_box(s, s0.pixel(doc[2] - 10, doc[1] + 3), doc[3] + 4, 0, frame[2])
-        check(editor is not None, "the hex editor shows")
+        doc, editor = open_only_resource(p, path, "hex editor", "hex-opened")
         # Its window as the program's data lays it out: the box's right and bottom.
         left, top = editor[0], editor[1]
         hexrect = (left + display[0], top + display[1], left + display[2], top + display[3])
@@ -343,26 +348,7 @@ def group_menukey():
     rows = data.part(menuwin, pid=data.code("MLst")).rect
     keyfield = data.part(menuwin, pid=data.code("ItmK")).rect
     with Person("menukey") as p:
-        p.start(path)
-        s0 = p.shot("start")
-        frame = p.frame_rect()
-        body = body_colour(s0, frame)
-        docs = windoids(s0, body)
-        check(len(docs) == 1, "one document window shows (%s)" % docs)
-        doc = docs[0]
-        _, bar = bar_titles(s0, frame)
-        wind = data.resource("Wind", 131)
-        cell = int(data.part(wind, pid=3).body.field("CelH"))
-        margin = 300 - data.part(wind, pid=4).rect[3]
-        resources = in_window(doc, data.part(wind, pid=5).rect, margin)
-        before = p.grab()
-        p.double_click(resources[0] + 60, resources[1] + cell // 2)
-        s = p.wait_change(before, timeout=90)
-        check(s is not None, "the double click opened the menu editor")
-        s = p.settle(quiet=2.0, timeout=90)
-        p.shot("menu-editor")
-        editor = titled_box(s, s0.pixel(doc[2] - 10, doc[1] + 3), doc[3] + 4, 0, frame[2])
-        check(editor is not None, "the menu editor shows")
+        doc, editor = open_only_resource(p, path, "menu editor", "menu-editor")
         left, top = editor[0], editor[1]
         p.click(left + rows[0] + 40, top + rows[1] + 9)
         p.settle(quiet=1.5)
