@@ -30,7 +30,8 @@ if (($# == 1)); then
     file=$(realpath "$1")
 fi
 "$top/tools/build.sh" "$build" Quillmark QuillmarkData QuillmarkWalk
-"$top/tools/wine-prefix.sh" up "$build/wine" >/dev/null
+# One screen prefix is enough here: the person cases run one after another.
+"$top/tools/wine-prefix.sh" up "$build/wine" 1 >/dev/null
 trap '"$top/tools/wine-prefix.sh" down "$build/wine"' EXIT
 if (($# == 1)); then
     # Wine's drive Z: is the host's root.

@@ -32,7 +32,8 @@ export KR_ICC_PROFILES KR_ICC_PROFILE_NAMES
 "$top/tools/build.sh" "$build"
 built=$SECONDS
 cd "$build"
-# One display for the whole run: the visual prefix's tests share it.
+# A display for the editor's walk in the visual prefix; the other screen cases start
+# screens of their own (tools/screen-run.sh).
 status=0
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)" || status=$?
 # What did not run, and why: a reader of the log sees it without the programs' output.

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Makes the Wine prefixes of the test set-up and keeps a wineserver running for the
 # first two, or stops those servers again:
-#   wine-prefix.sh up <root>     creates <root>/headless, <root>/visual, <root>/person-a
-#                                and <root>/person-b once
+#   wine-prefix.sh up <root> [n] creates <root>/headless, <root>/visual and the screen
+#                                prefixes <root>/screen-1 to screen-<n> (6) once
 #   wine-prefix.sh down <root>   stops their wineservers
 #   wine-prefix.sh headless <root> creates <root>/headless only, leaving no server
 # headless: the graphics driver is "null", so windows, message loops and device
 # contexts work with no display. visual: the normal X11 driver, run under Xvfb.
-# person-a and person-b: made as the visual one, for the person-level cases; each case
-# runs one on a screen of its own with a server of its own, so two cases run at once and
-# neither waits for the shared screen.
+# screen-1 to screen-<n>: made as the visual one, for the screen programs and the
+# person-level cases; each case runs in one on a screen of its own with a server of its
+# own (tools/screen-run.sh), so n cases run at once and none waits for a shared screen.
 set -eu
 mode=$1
 root=$2
@@ -75,15 +75,16 @@ link_wine_fonts() { # <prefix>
 case $mode in
 up)
     kr_wine_ensure_i386
+    screens=()
+    for ((k = 1; k <= ${3:-6}; k++)); do screens+=("$root/screen-$k"); done
     make_prefix "$root/headless" null &
-    make_prefix "$root/visual" "" &
-    make_prefix "$root/person-a" "" &
-    make_prefix "$root/person-b" "" &
+    for p in "$root/visual" "${screens[@]}"; do
+        make_prefix "$p" "" &
+    done
     wait
-    link_wine_fonts "$root/headless"
-    link_wine_fonts "$root/visual"
-    link_wine_fonts "$root/person-a"
-    link_wine_fonts "$root/person-b"
+    for p in "$root/headless" "$root/visual" "${screens[@]}"; do
+        link_wine_fonts "$p"
+    done
     # Persistent servers, with the prefix's system processes started here: every
     # program start would otherwise boot the prefix anew, and the system processes
     # would inherit the streams of the first test program.
@@ -102,7 +103,7 @@ headless)
     link_wine_fonts "$root/headless"
     ;;
 down)
-    for p in "$root/headless" "$root/visual" "$root/person-a" "$root/person-b"; do
+    for p in "$root/headless" "$root/visual" "$root"/screen-*; do
         [[ -d $p ]] && server "$p" -k
     done
     ;;

@@ -41,8 +41,8 @@ TOP = os.path.normpath(os.path.join(HERE, "..", ".."))
 BUILD = os.environ.get("KR_BUILD", os.path.join(TOP, "build"))
 # KR_QUILLMARK: another build of the program (with its "Quillmark.dat" beside it).
 PROGRAM = os.environ.get("KR_QUILLMARK", os.path.join(BUILD, "quillmark", "Quillmark.exe"))
-# KR_PERSON_PREFIX: which of the person prefixes (two cases run at once, one in each).
-PREFIX = os.path.join(BUILD, "wine", os.environ.get("KR_PERSON_PREFIX", "person-a"))
+# KR_SCREEN_PREFIX: which of the screen prefixes (the cases run side by side, one in each).
+PREFIX = os.path.join(BUILD, "wine", os.environ.get("KR_SCREEN_PREFIX", "screen-1"))
 SHOTS = os.path.join(BUILD, "screenshots")
 WORK = os.path.join(BUILD, "person")
 
