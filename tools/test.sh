@@ -29,7 +29,17 @@ fi
 KR_ICC_PROFILE_NAMES=$(dpkg -L icc-profiles-free | grep -iE '\.ic[cm]$' | xargs -n 1 basename |
     tr '\n' ';')
 export KR_ICC_PROFILES KR_ICC_PROFILE_NAMES
+# The Wine prefixes need nothing of the build: they are made while it runs.
+mkdir -p "$build"
+"$top/tools/wine-prefix.sh" make "$build/wine" >"$build/wine-prefixes.log" 2>&1 &
+prefixes=$!
 "$top/tools/build.sh" "$build"
+if ! wait "$prefixes"; then
+    cat "$build/wine-prefixes.log" >&2
+    echo "test.sh: the Wine prefixes could not be made" >&2
+    exit 1
+fi
+rm -f "$build/wine-prefixes.log"
 built=$SECONDS
 cd "$build"
 # A display for the editor's walk in the visual prefix; the other screen cases start

@@ -3,6 +3,8 @@
 # first two, or stops those servers again:
 #   wine-prefix.sh up <root> [n] creates <root>/headless, <root>/visual and the screen
 #                                prefixes <root>/screen-1 to screen-<n> (6) once
+#   wine-prefix.sh make <root> [n] creates them as up does, leaving no server (the test
+#                                command makes them while the build runs)
 #   wine-prefix.sh down <root>   stops their wineservers
 #   wine-prefix.sh headless <root> creates <root>/headless only, leaving no server
 # headless: the graphics driver is "null", so windows, message loops and device
@@ -60,6 +62,23 @@ make_prefix() { # <prefix> <graphics driver or empty>
     fi
 }
 
+# A screen prefix made from the visual one: the system's program files (1.2 of its 1.3 GB)
+# are hard links to the visual prefix's, since nothing writes them once the prefix is
+# made; every other file (the registry, the settings files, the users' folders) is a copy
+# of its own, which Wine may rewrite in place.
+share_prefix() { # <made prefix> <new prefix>
+    local from=$1 p=$2 f
+    [[ -f $p/.kr-ready && -f $p/.kr-frames ]] && return 0
+    rm -rf "$p"
+    cp -al "$from" "$p.kr-new"
+    find "$p.kr-new" -regextype posix-extended -type f ! \
+        -iregex '.*\.(dll|exe|drv|sys|ocx|cpl|acm|nls|vxd|tlb|msstyles|ttf|fon)' -print0 |
+        while IFS= read -r -d '' f; do
+            cp -p "$f" "$f.kr-copy" && mv -f "$f.kr-copy" "$f"
+        done
+    mv "$p.kr-new" "$p"
+}
+
 # Wine's own fonts (Debian's fonts-wine: the symbol font of the caption buttons among
 # them) lie in its data folder, where this Wine does not find them; it reads the
 # prefix's font folder. Linked at every start, so an older prefix gets them too.
@@ -72,19 +91,28 @@ link_wine_fonts() { # <prefix>
     return 0
 }
 
-case $mode in
-up)
+make_all() { # <how many screen prefixes>
     kr_wine_ensure_i386
     screens=()
-    for ((k = 1; k <= ${3:-6}; k++)); do screens+=("$root/screen-$k"); done
+    for ((k = 1; k <= $1; k++)); do screens+=("$root/screen-$k"); done
     make_prefix "$root/headless" null &
-    for p in "$root/visual" "${screens[@]}"; do
-        make_prefix "$p" "" &
+    make_prefix "$root/visual" "" &
+    wait
+    for p in "${screens[@]}"; do
+        share_prefix "$root/visual" "$p" &
     done
     wait
     for p in "$root/headless" "$root/visual" "${screens[@]}"; do
         link_wine_fonts "$p"
     done
+}
+
+case $mode in
+make)
+    make_all "${3:-6}"
+    ;;
+up)
+    make_all "${3:-6}"
     # Persistent servers, with the prefix's system processes started here: every
     # program start would otherwise boot the prefix anew, and the system processes
     # would inherit the streams of the first test program.
@@ -108,7 +136,7 @@ down)
     done
     ;;
 *)
-    echo "usage: $0 up|down|headless <root>" >&2
+    echo "usage: $0 up|make|down|headless <root>" >&2
     exit 2
     ;;
 esac
