@@ -29,7 +29,7 @@
 #include "windows/KFDialogoidPart.h"
 #include "windows/KFWindoidPart.h"
 
-namespace {
+namespace qmpartkindtest {
 
 std::string Text(const TKRString& s) { return std::string(s.GetCString(), s.GetByteLength()); }
 
@@ -140,8 +140,6 @@ void Close(TKRCountedPtr<TKFLeafPart>& part)
         part->AsPart()->Close();
     part = nullptr;
 }
-
-} // namespace
 
 TEST_F(PartKinds, TheTwentyEightKindsMakeTheirPartsInTheirOrder)
 {
@@ -419,3 +417,5 @@ TEST_F(PartKindPlugins, EveryKindMakesItsPluginAndItsAction)
         part->Close();
     }
 }
+
+} // namespace qmpartkindtest

@@ -19,7 +19,7 @@
 #include "editors/parteditors/QMTextButtonPEP.h"
 #include "editors/parteditors/QMTextPopupPEP.h"
 
-namespace {
+namespace qmtextpluginstest {
 
 class TextPlugins : public QMPluginTest {
 protected:
@@ -60,8 +60,6 @@ TextState StateOf(TKFStaticTextPart* text)
     s.red = text->GetTextColor().red;
     return s;
 }
-
-} // namespace
 
 // What the two pop-ups show for the part's bits and what applying them unchanged gives.
 TEST_F(TextPlugins, JustShowsTheFirstBitOfEachGroupAndAppliesWhatIsShown)
@@ -345,3 +343,5 @@ TEST_F(TextPlugins, TextButtonOptionsGoOneByOneUnderTheirCommand)
         Undo();
     }
 }
+
+} // namespace qmtextpluginstest
