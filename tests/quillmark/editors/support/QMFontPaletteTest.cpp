@@ -28,10 +28,10 @@
 #include "support/KRScriptedFonts.h"
 #include "support/StreamTestSupport.h"
 
+namespace qmfontpalettetest {
+
 using namespace qmtest;
 using records::Code;
-
-namespace {
 
 // The drawer as the palette sees it: what reaches it is recorded, then passed on.
 class RecordingDrawer : public TQMPartEditorWindow {
@@ -115,8 +115,6 @@ protected:
     TQMFontPalette* palette = nullptr;
     TKRCountedPtr<RecordingDrawer> drawer;
 };
-
-} // namespace
 
 TEST_F(FontPalette, TheMenuHoldsTheInterfaceFontsThenTheFontsTheFilterTakes)
 {
@@ -283,8 +281,6 @@ TEST_F(FontPalette, OpeningAgainShowsTheSamePalette)
 
 // ---- the palette's part tree
 
-namespace {
-
 class FontPaletteTree : public ApplicationTest {
 protected:
     void ExpectRefusedWithout(uint32_t id, int32_t line)
@@ -303,15 +299,11 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(FontPaletteTree, AMissingFontMenuIsRefused) { ExpectRefusedWithout(QMFontMenuID, 134); }
 
 TEST_F(FontPaletteTree, AMissingSampleIsRefused) { ExpectRefusedWithout(QMFontSampleID, 142); }
 
 // ---- the font menu's item
-
-namespace {
 
 void NewMeasuringContext(TKROffscreen* offscreen, TKRCountedPtr<TKRGraphicContext>* context)
 {
@@ -351,8 +343,6 @@ protected:
     const KRGraphicsFactories* fBefore = nullptr;
     TKRCountedPtr<TKFMenu> fRecord;
 };
-
-} // namespace
 
 TEST_F(FontItem, TheTextIsDrawnInItsOwnFontInsideTheInsets)
 {
@@ -395,3 +385,5 @@ TEST_F(FontItem, AnEmptyItemHasNoSizeAndDrawsNothing)
     part->DrawContent(recording, TKRRect(0, 0, 50, 19));
     EXPECT_TRUE(recording->Calls().empty());
 }
+
+} // namespace qmfontpalettetest
