@@ -410,8 +410,9 @@ TEST_F(PartKindPlugins, EveryKindMakesItsPluginAndItsAction)
         plugin->BuildChangeAction(part, nullptr, action);
         ASSERT_NE(action, nullptr) << i;
         EXPECT_EQ(action->GetCommand(), expected[i].command) << i;
-        if (i == 20)
+        if (i == 20) {
             EXPECT_NE(dynamic_cast<QMDialogButtonChangeAction*>(action), nullptr);
+        }
         delete action;
         plugin->Close();
         part->Close();

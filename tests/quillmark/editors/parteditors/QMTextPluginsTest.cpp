@@ -209,8 +209,9 @@ TEST_F(TextPlugins, DialogButtonOptionsAndIdInOneAction)
         EXPECT_EQ(action->GetCommand(), 23276);
         EXPECT_TRUE((button->*row.get)());
         for (const auto& other : rows)
-            if (other.control != row.control)
+            if (other.control != row.control) {
                 EXPECT_FALSE((button->*other.get)()) << other.control;
+            }
         EXPECT_EQ(button->GetDialogButtonID(), 7);
         EXPECT_EQ(QMText(button->GetTitle()), "Go");
         Undo();
@@ -334,8 +335,9 @@ TEST_F(TextPlugins, TextButtonOptionsGoOneByOneUnderTheirCommand)
         EXPECT_EQ(action->GetCommand(), QMTextButtonChangeCommand);
         EXPECT_FALSE((button->*row.get)());
         for (const auto& other : rows)
-            if (other.control != row.control)
+            if (other.control != row.control) {
                 EXPECT_TRUE((button->*other.get)()) << other.control;
+            }
         Undo();
         EXPECT_TRUE((button->*row.get)());
         Redo();

@@ -50,10 +50,15 @@ public:
 
 std::vector<KRScriptedFace> Faces()
 {
-    KRScriptedFace gillManaged{"Gill", 0, KRFontKindAlternate};
-    KRScriptedFace zapf{"Zapf", 1, KRFontKindAlternate};
-    KRScriptedFace other{"Other", 0, KRFontKindOther};
-    return {{"Arial"}, {"Arial", 1}, {"Gill"}, gillManaged, zapf, other};
+    KRScriptedFace gillManaged{"Gill", 0, KRFontKindAlternate, 0, ""};
+    KRScriptedFace zapf{"Zapf", 1, KRFontKindAlternate, 0, ""};
+    KRScriptedFace other{"Other", 0, KRFontKindOther, 0, ""};
+    return {{"Arial", 0, KRFontKindTrueType, 0, ""},
+            {"Arial", 1, KRFontKindTrueType, 0, ""},
+            {"Gill", 0, KRFontKindTrueType, 0, ""},
+            gillManaged,
+            zapf,
+            other};
 }
 
 class FontPalette : public VisualEditorFixture {
