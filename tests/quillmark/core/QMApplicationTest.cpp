@@ -36,7 +36,7 @@
 #include "windows/KFBaseWindow.h"
 #include "windows/KFDialogoidPart.h"
 
-namespace {
+namespace qmapplicationtest {
 
 using records::Code;
 
@@ -85,8 +85,6 @@ class KeptDocument : public TKFDocument {
 public:
     bool CanCloseWindows() override { return false; }
 };
-
-} // namespace
 
 // An editor window's own menus join the bar only through a rebuild when it comes to the
 // front, and go with the next document window coming forward: the editor's application
@@ -339,3 +337,5 @@ TEST_F(EditorApplication, TheAboutBoxShowsTheCredits)
     EXPECT_EQ(about->FindPartByIDPtr(Code("CaBt"), nullptr), nullptr);
     part->AsPart()->Close();
 }
+
+} // namespace qmapplicationtest

@@ -28,9 +28,9 @@
 #include "windows/KFDialog.h"
 #include "windows/KFDialogCalls.h"
 
-using namespace kfdialogoid;
+namespace qmbrowserdialogstest {
 
-namespace {
+using namespace kfdialogoid;
 
 std::string Text(const TKRString& text) { return std::string(text.GetCString()); }
 
@@ -80,8 +80,6 @@ protected:
         ModalTest::TearDown();
     }
 };
-
-} // namespace
 
 // The dialog shows the entry's path and type; the typed name and comment come back.
 TEST_F(ProgramDialogs, TheEntryInfoDialogEditsTheNameAndComment)
@@ -212,3 +210,5 @@ TEST_F(ProgramDialogs, TheBrowsersListsTypesAndBadgeAreThere)
     KRGetUIImageByID(KFBrowserBadgeImage, &badge, 1.0f, 1.0f, KRNoTintIndex);
     EXPECT_NE(badge, nullptr);
 }
+
+} // namespace qmbrowserdialogstest

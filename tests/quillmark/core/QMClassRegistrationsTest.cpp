@@ -32,7 +32,7 @@
 #include "windows/KFWindoidPart.h"
 #include "windows/KFWindow.h"
 
-namespace {
+namespace qmclassregistrationstest {
 
 using records::Code;
 
@@ -69,8 +69,6 @@ Flags FlagsOf(const char* name)
             own = true;
     return {own, alias && alias->IsEnabled()};
 }
-
-} // namespace
 
 TEST(EditorClasses, EveryAliasMakesItsPlainFrameworkClass)
 {
@@ -319,3 +317,5 @@ TEST(EditorClasses, TheImageLibrarysRecordsWriteBackThroughThePalettesReader)
         again->AsPart()->Close();
     }
 }
+
+} // namespace qmclassregistrationstest

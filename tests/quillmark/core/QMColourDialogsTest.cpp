@@ -19,9 +19,9 @@
 #include "windows/KFDialogCalls.h"
 #include "windows/KFDialogoidPart.h"
 
-using namespace kfdialogoid;
+namespace qmcolourdialogstest {
 
-namespace {
+using namespace kfdialogoid;
 
 class ColourDialogs : public ModalTest {
 protected:
@@ -62,8 +62,6 @@ protected:
         return stops;
     }
 };
-
-} // namespace
 
 TEST_F(ColourDialogs, TheGradientDialogEditsThePartsStopsWhileItRuns)
 {
@@ -222,3 +220,5 @@ TEST_F(ColourDialogs, WithAColourModelThePickerRunsAndCancelPutsTheColourBack)
         part->Close();
     }
 }
+
+} // namespace qmcolourdialogstest

@@ -19,10 +19,10 @@
 
 #include "QMEditorTestSupport.h"
 
+namespace qmdatabasetest {
+
 using namespace qmtest;
 using records::Code;
-
-namespace {
 
 QMResourceDatabase* NewResource(uint32_t type, int32_t id, const char* name = nullptr,
                                 uint32_t attributes = 0, bool inFile = true)
@@ -50,8 +50,6 @@ std::vector<int32_t> IDs(QMDatabase* type)
 }
 
 std::string Text(const TKRString& s) { return std::string(s.GetCString(), s.GetByteLength()); }
-
-} // namespace
 
 TEST(ResourceDatabase, NextFreeIDSearchesUpwardsAndWrapsOnce)
 {
@@ -513,3 +511,5 @@ TEST(ResourceDatabase, TheRegistryCollectsAndReplacesTheStringsANodeHolds)
     EXPECT_GT(room->GetSize(), size) << "the node keeps the longer record and its size";
     QMDeleteEditorCreators();
 }
+
+} // namespace qmdatabasetest

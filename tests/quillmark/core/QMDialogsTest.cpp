@@ -22,10 +22,10 @@
 #include "support/RecordTestSupport.h"
 #include "windows/KFDialog.h"
 
+namespace qmdialogstest {
+
 using namespace kfdialogoid;
 using records::Code;
-
-namespace {
 
 // The built resource data as the application's resource file, the editor's creators,
 // the scripted pump and a desktop.
@@ -84,8 +84,6 @@ void Tick(TKFCheckboxPart* box)
 }
 
 std::string Text(const TKRString& s) { return std::string(s.GetCString(), s.GetByteLength()); }
-
-} // namespace
 
 TEST_F(ResourceDialogs, InfoGivesTheChangedBitAndTheBoxesBack)
 {
@@ -336,3 +334,5 @@ TEST(ResourceDialogClasses, OwnRegistrationsAreOffButThePreferencesDialogs)
         }
     }
 }
+
+} // namespace qmdialogstest

@@ -18,10 +18,10 @@
 
 #include "QMDocumentTestSupport.h"
 
+namespace qmdocumentcommandstest {
+
 using namespace qmtest;
 using records::Code;
-
-namespace {
 
 class ResourceCommands : public DocumentFixture {
 protected:
@@ -83,8 +83,6 @@ std::string NameOf(QMResourceDatabase* node)
     const TKRDynamicString* name = node ? node->GetName() : nullptr;
     return name ? std::string(name->GetCString(), name->GetByteLength()) : std::string();
 }
-
-} // namespace
 
 TEST_F(ResourceCommands, TwoDocumentsEditedAndSavedHoldExactlyWhatTheCommandsMade)
 {
@@ -272,3 +270,5 @@ TEST_F(ResourceCommands, ACopyWithoutBytesIsAlertedAndAnEmptySelectionKeepsTheSc
     window->DoCommand(QMCopyCommand);
     EXPECT_EQ(QMGetResourceScrap().size(), 1u);
 }
+
+} // namespace qmdocumentcommandstest

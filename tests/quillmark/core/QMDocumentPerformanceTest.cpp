@@ -17,10 +17,10 @@
 
 #include "QMDocumentTestSupport.h"
 
+namespace qmdocumentperformancetest {
+
 using namespace qmtest;
 using records::Code;
-
-namespace {
 
 constexpr int32_t kResources = 2700;
 constexpr int32_t kOfOneType = kResources / 2;
@@ -48,8 +48,6 @@ double Seconds(std::chrono::steady_clock::duration d)
 }
 
 class DocumentPerformance : public DocumentFixture {};
-
-} // namespace
 
 TEST_F(DocumentPerformance, ALargeFileOpensWithinThreeTimesTheFileAlone)
 {
@@ -102,3 +100,5 @@ TEST_F(DocumentPerformance, ALargeFileOpensWithinThreeTimesTheFileAlone)
         << "the resources added " << document - emptyDocument << " s to the document's "
         << emptyDocument << " s; the file alone took " << fileAlone << " s";
 }
+
+} // namespace qmdocumentperformancetest

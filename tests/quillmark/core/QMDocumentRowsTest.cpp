@@ -15,10 +15,10 @@
 
 #include "QMDocumentTestSupport.h"
 
+namespace qmdocumentrowstest {
+
 using namespace qmtest;
 using records::Code;
-
-namespace {
 
 // A raw three-channel image of the width, three pixels high.
 Bytes ImageOfWidth(uint32_t width)
@@ -98,8 +98,6 @@ protected:
 
     TKRCountedPtr<KRRecordingContext> context;
 };
-
-} // namespace
 
 TEST(DocumentRowSizes, SizesShowBytesThenTheirUnit)
 {
@@ -198,3 +196,5 @@ TEST_F(DocumentRows, TypeRowsShowTheCodeTheCountAndTheTotalSize)
                          "[0 0 148 18], \"11K\", 4, 4", "[16 18 60 36], \"zzzz\", 1, 4",
                          "[60 18 150 36], \"1\", 1, 4", "[0 18 148 36], \"3\", 4, 4"}));
 }
+
+} // namespace qmdocumentrowstest

@@ -23,10 +23,10 @@
 
 #include "QMDocumentTestSupport.h"
 
+namespace qmdocumenttest {
+
 using namespace qmtest;
 using records::Code;
-
-namespace {
 
 ResourceFileBuilder ThreeTypes()
 {
@@ -53,8 +53,6 @@ void SetLocked(const std::string& path, bool locked)
 }
 
 class Documents : public DocumentFixture {};
-
-} // namespace
 
 TEST_F(Documents, AWritableFileOpensWithItsTypesSortedAndTheFirstShown)
 {
@@ -491,3 +489,5 @@ TEST_F(Documents, AnEditorOfANeverSavedResourceLeavingNoBytesTakesItsRowAway)
     static_cast<TestEditor*>(editor.Get())->Window()->Close();
     EXPECT_EQ(ShownIDs(window), (std::vector<int32_t>{1, 2, 3}));
 }
+
+} // namespace qmdocumenttest

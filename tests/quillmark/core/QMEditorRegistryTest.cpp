@@ -35,7 +35,7 @@
 #include "support/RecordTestSupport.h"
 #include "support/ResourceFileBuilder.h"
 
-namespace {
+namespace qmeditorregistrytest {
 
 using records::Bytes;
 using records::Code;
@@ -101,8 +101,6 @@ protected:
     void SetUp() override { QMMakeEditorCreators(); }
     void TearDown() override { QMDeleteEditorCreators(); }
 };
-
-} // namespace
 
 TEST_F(Registry, TheCreatorsInTheirOrderAndTheirLookup)
 {
@@ -376,3 +374,5 @@ TEST_F(Registry, MappedCreatorsReplaceStringsThroughTheirRecord)
         EXPECT_LE(none.GetCount(), 1u) << type;
     }
 }
+
+} // namespace qmeditorregistrytest

@@ -22,10 +22,10 @@
 
 #include "QMEditorTestSupport.h"
 
+namespace qmeditortest {
+
 using namespace qmtest;
 using records::Code;
-
-namespace {
 
 class EditorFixture : public ApplicationTest {
 protected:
@@ -104,8 +104,6 @@ private:
 };
 
 std::string Text(const TKRString& s) { return std::string(s.GetCString(), s.GetByteLength()); }
-
-} // namespace
 
 TEST_F(EditorFixture, TheTitleIsTypeIDAndNameWhenThereIsOne)
 {
@@ -426,3 +424,5 @@ TEST_F(EditorFixture, AnEditorWithoutItsNodeRaisesWithItsLine)
     EXPECT_EQ(base->GetData(size), nullptr);
     EXPECT_EQ(size, 0u);
 }
+
+} // namespace qmeditortest

@@ -14,9 +14,9 @@
 #include "windows/KFDialog.h"
 #include "windows/KFDialogoidPart.h"
 
-using namespace kfdialogoid;
+namespace qmpagesetupdialogstest {
 
-namespace {
+using namespace kfdialogoid;
 
 // A number field as the panel reads it ('re32').
 class NumberField : public TKFLeafPart {
@@ -91,8 +91,6 @@ protected:
     bool shown = false;
 };
 
-} // namespace
-
 TEST_F(PageSetupDialogs, TheFitQuestionFitsOnlyWhenAccepted)
 {
     for (bool accept : {false, true}) {
@@ -143,3 +141,5 @@ TEST_F(PageSetupDialogs, TheCaptionDialogShowsTheCaptionAndTakesItOnOK)
         EXPECT_EQ(Desktop()->GetModalPart(), nullptr);
     }
 }
+
+} // namespace qmpagesetupdialogstest

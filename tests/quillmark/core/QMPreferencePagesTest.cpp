@@ -17,7 +17,7 @@
 #include "support/KFTestApplication.h"
 #include "support/StreamTestSupport.h"
 
-namespace {
+namespace qmpreferencepagestest {
 
 std::string Text(const TKRString& s) { return std::string(s.GetCString(), s.GetByteLength()); }
 
@@ -199,4 +199,4 @@ TEST_F(PreferencePages, ThePreferencesCommandRunsTheManagersDialog)
     EXPECT_EQ(Raised([&] { app->TKFApplication::ShowPreferences(); }).code, KRNoErr);
 }
 
-} // namespace
+} // namespace qmpreferencepagestest

@@ -29,10 +29,10 @@
 #include "windows/KFDialog.h"
 #include "windows/KFDialogoidPart.h"
 
+namespace qmpreferencestest {
+
 using namespace qmtest;
 using records::Code;
-
-namespace {
 
 // What the dialog shows, read inside its run.
 struct Shown {
@@ -114,8 +114,6 @@ protected:
         return shown;
     }
 };
-
-} // namespace
 
 TEST_F(PreferencesDialog, CancelLeavesAllThreeValues)
 {
@@ -253,3 +251,5 @@ TEST_F(EditorRuns, ThePreferencesCommandsChoicesAreWrittenAtQuitAndReadAtTheNext
     EXPECT_EQ(record->monitorMask, 0x00020003);
     EXPECT_EQ(KRGetMonitorMask(), 0x00020003u) << "the mask read back is the desktop's";
 }
+
+} // namespace qmpreferencestest

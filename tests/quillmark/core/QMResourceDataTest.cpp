@@ -47,7 +47,7 @@
 #include "windows/KFAlert.h"
 #include "windows/KFDialogoidPart.h"
 
-namespace {
+namespace qmresourcedatatest {
 
 using records::Bytes;
 using records::Code;
@@ -461,8 +461,6 @@ std::vector<TBuiltResource> ReadSourceText(const std::string& text)
 {
     return KRReadResourceSource("test.txt", text);
 }
-
-} // namespace
 
 TEST_F(BuiltData, EveryResourceIsWhatItsSourceMakes)
 {
@@ -1182,3 +1180,5 @@ TEST(ResourceSource, AParameterMapDefaultsAndBodiesAreMadeAsTheirReadersTakeThem
     const std::string body(built[2].bytes.begin(), built[2].bytes.end());
     EXPECT_EQ(body, "Body {\r\nBImg {\r\nImag 3\r\n}\r\n}\r\n");
 }
+
+} // namespace qmresourcedatatest

@@ -11,14 +11,12 @@
 
 #include "QMDocumentTestSupport.h"
 
+namespace qmstringsexporttest {
+
 using namespace qmtest;
 using records::Code;
 
-namespace {
-
 class StringsExport : public DocumentFixture {};
-
-} // namespace
 
 TEST_F(StringsExport, EachTypeHasItsHeaderAndEachStringItsLine)
 {
@@ -99,3 +97,5 @@ TEST_F(StringsExport, AnUntitledDocumentExportsNothing)
     EXPECT_TRUE(alerts.alerts.empty());
     EXPECT_TRUE(tmp.Names().empty());
 }
+
+} // namespace qmstringsexporttest

@@ -28,12 +28,12 @@
 #include "support/RecordTestSupport.h"
 #include "support/StreamTestSupport.h"
 
+namespace qmtexteditortest {
+
 using namespace qmtest;
 using kfdialogoid::Key;
 using kfdialogoid::Press;
 using records::Code;
-
-namespace {
 
 // The document with every change it is told of.
 class RecordingTextEditor : public QMTextEditor {
@@ -100,8 +100,6 @@ protected:
     std::string path;
     std::vector<TKRCountedPtr<RecordingTextEditor>> texts;
 };
-
-} // namespace
 
 TEST_F(TextDocument, LineEndsShowAsCRAndAreSavedAsCRLFWithoutSignature)
 {
@@ -398,3 +396,5 @@ TEST_F(EditorRuns, ATextFileOpensAsATextDocumentAndAResourceFileAsAResourceDocum
     for (TKRCountedPtr<TKFDocument>& document : opened)
         document->CloseNow();
 }
+
+} // namespace qmtexteditortest

@@ -15,7 +15,7 @@
 #include "support/KRFailingFileFactory.h"
 #include "support/KRTempFolder.h"
 
-namespace {
+namespace qmdemotoolstest {
 
 using namespace qmlocalizer;
 
@@ -113,8 +113,6 @@ const std::string kDemo = "3DC {\r\n"
                           "}\r\n"
                           "Prev {\r\n\timg 5\r\n}\r\n"
                           "brow \"info\"\r\n";
-
-} // namespace
 
 TEST_F(DemoTools, TheLocalizedListsFollowTheEnglishOnesAndLoseWhatTheyLack)
 {
@@ -340,3 +338,5 @@ TEST_F(DemoTools, AWriteFailingAtAnyStepLeavesEachFileOldOrWhole)
         EXPECT_GE(failed, 2u) << "steps that failed a tool";
     }
 }
+
+} // namespace qmdemotoolstest

@@ -27,7 +27,7 @@
 #include "support/RecordTestSupport.h"
 #include "support/ResourceFileBuilder.h"
 
-namespace {
+namespace qmfolderconversionstest {
 
 using namespace qmlocalizer;
 
@@ -105,8 +105,6 @@ private:
 
 const std::string kScene = "3DC {\r\n\tvers 3\r\n}\r\nmesh {\r\n\tpoints 1 2 3\r\n}\r\n";
 const std::string kOther = "3DC {\r\n\tvers 4\r\n\tname \"other\"\r\n}\r\n";
-
-} // namespace
 
 TEST_F(FolderConversions, ScenesAreCompressedAndDecompressedOnlyWhenTheyDiffer)
 {
@@ -339,8 +337,6 @@ TEST_F(FolderConversions, AFailedWriteIsNamedAndLeavesTheFileAsItWas)
     }
 }
 
-namespace {
-
 // A 'COMP' record from the table: family, class, name (64), properties (64), class
 // version, short text (32), description (256), interface version.
 records::Bytes ComponentRecord(const char (&classCode)[5], const std::string& name, int32_t version)
@@ -389,8 +385,6 @@ records::Bytes Upgraded(records::Bytes bytes)
     return bytes;
 }
 
-} // namespace
-
 TEST_F(FolderConversions, EveryComponentRecordOfTheFolderGetsTheInterfaceVersion)
 {
     ScopedResourceFileType resourceFiles;
@@ -429,8 +423,6 @@ TEST_F(FolderConversions, AMalformedComponentRecordEndsTheWalkWithItsFileAsItWas
     EXPECT_TRUE(TemporariesIn(TreeAt(Folder())).empty());
 }
 
-namespace {
-
 // The writer's flush or replacement refused.
 class RefusingWriterFiles : public TKRResourceWriterFiles {
 public:
@@ -448,8 +440,6 @@ public:
     bool refuseFlush = false;
     bool refuseReplace = false;
 };
-
-} // namespace
 
 TEST_F(FolderConversions, AComponentUpgradeThatFailsPartWayLeavesTheFileAsItWas)
 {
@@ -511,3 +501,5 @@ TEST_F(FolderConversions, AComponentUpgradeThatFailsPartWayLeavesTheFileAsItWas)
         EXPECT_TRUE(TemporariesIn(TreeAt(Folder())).empty()) << flush;
     }
 }
+
+} // namespace qmfolderconversionstest

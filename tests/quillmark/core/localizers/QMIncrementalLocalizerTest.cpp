@@ -16,7 +16,7 @@
 #include "support/KRFailingFile.h"
 #include "support/KRFailingFileFactory.h"
 
-namespace {
+namespace qmincrementallocalizertest {
 
 using namespace qmlocalizer;
 
@@ -74,8 +74,6 @@ std::string ResourceText(const char* type, const char* id, const std::string& na
     padded.resize(40, ' ');
     return std::string("\t") + type + " " + id + " " + padded + " ";
 }
-
-} // namespace
 
 TEST_F(IncrementalLocalizer, ChangedStringsStayInEnglishAndAreListedForTranslation)
 {
@@ -471,3 +469,5 @@ TEST_F(IncrementalLocalizer, AWriteFailingAtAnyStepLeavesEveryTableAndReferenceF
         EXPECT_GE(failed, kind == 0 ? 3u : 2u) << "steps that failed the run";
     }
 }
+
+} // namespace qmincrementallocalizertest

@@ -12,7 +12,7 @@
 #include "core/localizers/QMInfoList.h"
 #include "support/KRTempFolder.h"
 
-namespace {
+namespace qminfolisttest {
 
 using namespace qmlocalizer;
 
@@ -64,8 +64,6 @@ protected:
 
     KRTempFolder tmp;
 };
-
-} // namespace
 
 TEST_F(InfoFiles, TheReaderTakesNamesEntriesAndFlagsAndPassesOverOtherTokens)
 {
@@ -237,3 +235,5 @@ TEST(InfoFileNames, NamesThatLeadOutOfTheirFolderAreTold)
     for (const Case& c : cases)
         EXPECT_EQ(QMIsNameInsideFolder(TKRDynamicString(c.name)), c.inside) << c.name;
 }
+
+} // namespace qminfolisttest

@@ -32,7 +32,7 @@
 #include "windows/KFBaseWindow.h"
 #include "windows/KFDialogoidPart.h"
 
-namespace {
+namespace qmlocalizercommandstest {
 
 const char kMissing[] = "You need to setup all the paths";
 
@@ -208,8 +208,6 @@ std::vector<std::string> AlertTexts(const KFRecordingAlertPresenter& presenter)
         texts.push_back(alert.message);
     return texts;
 }
-
-} // namespace
 
 TEST_F(LocalizerCommands, ThePathDialogsOfTheProgramsDataBindEveryControl)
 {
@@ -541,8 +539,6 @@ TEST_F(LocalizerCommands, TheProgramsLocalizerRefusesCoincidingFoldersThroughThe
     EXPECT_EQ(dialogs.closed, dialogs.ran);
 }
 
-namespace {
-
 // A resource file with one 'COMP' of the given bytes.
 void PutComponentFile(const std::string& path, const std::vector<uint8_t>& record)
 {
@@ -566,8 +562,6 @@ std::vector<uint8_t> ComponentData(const std::string& path)
     handle->Release();
     return data;
 }
-
-} // namespace
 
 TEST_F(LocalizerCommands, TheProgramsToolsDoTheirWork)
 {
@@ -679,3 +673,5 @@ TEST_F(LocalizerCommands, TheProgramsToolsEndTheirCommandsWithTheirErrorsAtTheEr
         EXPECT_EQ(qmlocalizer::TreeAt(folder), before) << c.what << ": nothing written";
     }
 }
+
+} // namespace qmlocalizercommandstest

@@ -17,7 +17,7 @@
 #include "support/KRTempFolder.h"
 #include "support/ResourceFileBuilder.h"
 
-namespace {
+namespace qmstringtabletest {
 
 using namespace qmlocalizer;
 
@@ -56,8 +56,6 @@ protected:
 
     KRTempFolder tmp;
 };
-
-} // namespace
 
 TEST_F(StringTable, TheExampleTableIsWrittenAsTheTokenWriterLaysItOut)
 {
@@ -318,3 +316,5 @@ TEST_F(StringTable, AWriteFailingAtAnyStepLeavesTheOldTable)
         EXPECT_EQ(tmp.Names(), std::vector<std::string>{"table.txt"}) << step;
     }
 }
+
+} // namespace qmstringtabletest

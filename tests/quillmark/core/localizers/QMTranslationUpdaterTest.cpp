@@ -13,7 +13,7 @@
 #include "support/KFRecordingAlertPresenter.h"
 #include "support/KRFailingFileFactory.h"
 
-namespace {
+namespace qmtranslationupdatertest {
 
 using namespace qmlocalizer;
 
@@ -69,8 +69,6 @@ protected:
 
 const std::string kMismatch =
     "The resource ids, type or number of strings do not match, press cancel to abort ";
-
-} // namespace
 
 TEST_F(TranslationUpdater, TranslatedStringsGoWhereTheirIndexesSay)
 {
@@ -256,3 +254,5 @@ TEST_F(TranslationUpdater, AWriteFailingAtAnyStepLeavesTheTable)
         }
     }
 }
+
+} // namespace qmtranslationupdatertest

@@ -14,7 +14,7 @@
 #include "support/KRFailingFileFactory.h"
 #include "support/KRTempFolder.h"
 
-namespace {
+namespace qmwizardlocalizertest {
 
 using namespace qmlocalizer;
 
@@ -96,8 +96,6 @@ protected:
 
     KRTempFolder tmp;
 };
-
-} // namespace
 
 TEST_F(WizardLocalizer, TheInfoFileAndTheReportByteForByte)
 {
@@ -321,3 +319,5 @@ TEST_F(WizardLocalizer, AWriteFailingAtAnyStepLeavesEachFileOldOrWhole)
         EXPECT_GE(failed, 2u) << "steps that failed the run";
     }
 }
+
+} // namespace qmwizardlocalizertest

@@ -20,10 +20,10 @@
 #include "support/RecordTestSupport.h"
 #include "support/StreamTestSupport.h"
 
+namespace mappedstringreseditortest {
+
 using namespace qmtest;
 using records::Code;
-
-namespace {
 
 constexpr int16_t kID = 128;
 
@@ -215,8 +215,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(MappedEditor, EachTypeShowsItsLabelledStrings)
 {
     struct Case {
@@ -332,11 +330,7 @@ TEST_F(MappedEditor, AFailingSaveLeavesTheFile)
 
 // ---- the window's part tree
 
-namespace {
-
 class MappedWindowTree : public ApplicationTest {};
-
-} // namespace
 
 TEST_F(MappedWindowTree, AWindowOfAnotherClassIsRefusedAtItsLine)
 {
@@ -393,3 +387,5 @@ TEST_F(MappedWindowTree, WithoutItsListOrMapperNoRowIsShown)
     bare->Close();
     window->Close();
 }
+
+} // namespace mappedstringreseditortest

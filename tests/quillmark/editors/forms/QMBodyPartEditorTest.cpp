@@ -18,10 +18,10 @@
 #include "support/RecordTestSupport.h"
 #include "support/StreamTestSupport.h"
 
+namespace qmbodyparteditortest {
+
 using namespace qmtest;
 using records::Code;
-
-namespace {
 
 constexpr int16_t kID = 128;
 
@@ -130,8 +130,6 @@ protected:
         Window(editor)->PerformAction(drag);
     }
 };
-
-} // namespace
 
 TEST_F(BodyEditor, TheSlicesOpenAsNamedRowsAndGoBackByteForByte)
 {
@@ -307,8 +305,6 @@ TEST_F(BodyEditor, MessagesWithoutTheirValueOrRecordRaiseAtTheirLines)
     EXPECT_EQ(top, 20);
 }
 
-namespace {
-
 class BodyWindowTree : public ApplicationTest {
 protected:
     // 'Wind' 12003 without the part: no window, the editor named.
@@ -331,8 +327,6 @@ protected:
         EXPECT_EQ(window, nullptr);
     }
 };
-
-} // namespace
 
 TEST_F(BodyWindowTree, WithoutTheDisplayNoWindowOpens) { ExpectRefusedWithout("BDsp"); }
 
@@ -365,3 +359,5 @@ TEST_F(BodyEditor, ABlockThatCannotBeReadOpensNoEditor)
     CloseDocument();
     EXPECT_EQ(Stored(Code("Body"), kID), broken) << "the file is left as it was";
 }
+
+} // namespace qmbodyparteditortest

@@ -11,7 +11,7 @@
 #include "support/KFTestApplication.h"
 #include "support/KRRecordingContext.h"
 
-namespace {
+namespace qmbodypartimagedisplaytest {
 
 // The display with the messages it sends up the chain recorded.
 class TRecordingDisplay : public TQMBodyPartImageDisplay {
@@ -83,8 +83,6 @@ protected:
 
     TKRCountedPtr<TRecordingDisplay> display;
 };
-
-} // namespace
 
 TEST_F(BodyDisplay, SlicesAreAddedSetAndRemovedWithTheSelectionFollowing)
 {
@@ -262,3 +260,5 @@ TEST_F(BodyDisplay, DisconnectClearsTheDrags)
     display->Disconnect();
     EXPECT_EQ(display->CountHistory(), 0u);
 }
+
+} // namespace qmbodypartimagedisplaytest

@@ -17,14 +17,14 @@
 #include "support/RecordTestSupport.h"
 #include "support/StreamTestSupport.h"
 
+namespace qmcompeditortest {
+
 using namespace qmtest;
 using records::BE32;
 using records::Cat;
 using records::Code;
 using records::Field;
 using records::Raw;
-
-namespace {
 
 const uint32_t kCOMP = Code("COMP");
 constexpr int16_t kID = 128;
@@ -83,8 +83,6 @@ protected:
         return Form(editor) ? editor : nullptr;
     }
 };
-
-} // namespace
 
 TEST_F(COMPEditor, ARecordFillsTheFieldsAndSavesBackItsBytes)
 {
@@ -190,8 +188,6 @@ TEST_F(COMPEditor, AFailingSaveLeavesTheFile)
 
 // ---- the window's part tree
 
-namespace {
-
 class COMPWindowTree : public ApplicationTest {
 protected:
     // The editor's window made from 'Wind' 12015 with one text replaced.
@@ -209,8 +205,6 @@ protected:
     }
     TKRCountedPtr<QMEditor> editor;
 };
-
-} // namespace
 
 TEST_F(COMPWindowTree, ATreeOfAnotherClassIsRefused)
 {
@@ -241,3 +235,5 @@ TEST_F(COMPWindowTree, WithAFieldMissingNothingIsFilledAndAnEmptyRecordIsSaved)
     KRFree(bytes);
     window->Close();
 }
+
+} // namespace qmcompeditortest

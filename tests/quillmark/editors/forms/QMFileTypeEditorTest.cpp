@@ -20,10 +20,10 @@
 #include "support/RecordTestSupport.h"
 #include "support/StreamTestSupport.h"
 
+namespace qmfiletypeeditortest {
+
 using namespace qmtest;
 using records::Code;
-
-namespace {
 
 const uint32_t kFTYP = Code("FTYP");
 constexpr int16_t kID = 1000;
@@ -137,8 +137,6 @@ protected:
         return Types(editor) ? editor : nullptr;
     }
 };
-
-} // namespace
 
 TEST_F(FileTypeEditor, ANewResourceOpensWithItsOneEmptyType)
 {
@@ -372,8 +370,6 @@ TEST_F(FileTypeEditor, AFailingSaveLeavesTheFile)
 
 // ---- the window's part tree
 
-namespace {
-
 class FileTypeWindowTree : public ApplicationTest {
 protected:
     // 'Wind' 12014 with the first occurrence of one text replaced: refused at the line.
@@ -396,8 +392,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(FileTypeWindowTree, AMissingNameListIsRefused)
 {
     ExpectRefused(QMPartIDToken(QMFileTypeNameListID), QMPartIDToken(QMFileTypeNameListID + 1),
@@ -414,3 +408,5 @@ TEST_F(FileTypeWindowTree, ATreeOfAnotherClassIsRefused)
 {
     ExpectRefused("ClsN \"TQMFileTypeEditorWindow\"", "ClsN \"TKFNodePart\"", 227);
 }
+
+} // namespace qmfiletypeeditortest

@@ -16,9 +16,9 @@
 #include "support/RecordTestSupport.h"
 #include "support/StreamTestSupport.h"
 
-using records::Code;
+namespace qmrecordlistwindowtest {
 
-namespace {
+using records::Code;
 
 constexpr uint32_t kKind = 0x54657374; // 'Test'
 
@@ -117,8 +117,6 @@ protected:
     TKRCountedPtr<TTestRecordWindow> window;
     TKRCountedPtr<TKFListPart> list;
 };
-
-} // namespace
 
 TEST_F(RecordList, AddPutsTheRecordAfterTheSelectionAtTheCursorLineOrAtTheEnd)
 {
@@ -304,3 +302,5 @@ TEST_F(RecordList, DeleteIsEnabledForASelectedRecordAndAddAlways)
                                                             {QMRecordAddCommand, true}};
     EXPECT_EQ(bar.states, expected);
 }
+
+} // namespace qmrecordlistwindowtest

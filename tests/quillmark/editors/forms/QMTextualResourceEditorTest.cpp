@@ -16,13 +16,13 @@
 #include "support/RecordTestSupport.h"
 #include "support/StreamTestSupport.h"
 
+namespace qmtextualresourceeditortest {
+
 using namespace qmtest;
 using records::Cat;
 using records::Code;
 using records::Raw;
 using records::Zeroed;
-
-namespace {
 
 const uint32_t kWind = Code("Wind");
 constexpr int16_t kID = 300;
@@ -71,8 +71,6 @@ protected:
         return node && node->IsModified(2);
     }
 };
-
-} // namespace
 
 TEST_F(TextualEditor, AControlOpenOfAPartResourceShowsItsText)
 {
@@ -207,8 +205,6 @@ TEST_F(TextualEditor, AFailingSaveLeavesTheFile)
 
 // ---- the window's part tree
 
-namespace {
-
 class TextualWindowTree : public ApplicationTest {
 protected:
     void ExpectRefusedWithout(uint32_t id, int32_t line)
@@ -231,8 +227,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(TextualWindowTree, AMissingTextIsRefused) { ExpectRefusedWithout(QMTextualTextID, 179); }
 
 TEST_F(TextualWindowTree, AMissingFindFieldIsRefused)
@@ -244,3 +238,5 @@ TEST_F(TextualWindowTree, AMissingRevertButtonIsRefused)
 {
     ExpectRefusedWithout(QMTextualRevertID, 185);
 }
+
+} // namespace qmtextualresourceeditortest

@@ -19,9 +19,9 @@
 
 #include "QMBinaryDisplayTestSupport.h"
 
-using namespace qmbinary;
+namespace qmbinarydisplayparttest {
 
-namespace {
+using namespace qmbinary;
 
 using Span = std::pair<uint32_t, uint32_t>;
 
@@ -85,8 +85,6 @@ protected:
     }
     const KFClipboardSystem* fBefore = nullptr;
 };
-
-} // namespace
 
 // ---- layout and geometry
 
@@ -884,3 +882,5 @@ TEST_F(BinaryDisplay, AKeyRevealsTheSelectionButTheFirstDigitOfAByte)
     holder->SetNextResponder(nullptr);
     above->SetNextResponder(nullptr);
 }
+
+} // namespace qmbinarydisplayparttest

@@ -22,12 +22,12 @@
 
 #include "QMBinaryDisplayTestSupport.h"
 
+namespace qmhexeditortest {
+
 using namespace qmtest;
 using qmbinary::PressKey;
 using qmbinary::TypeKeys;
 using records::Code;
-
-namespace {
 
 const uint32_t kJunk = Code("Junk");
 
@@ -60,8 +60,6 @@ protected:
         return Bytes(block.bytes, block.bytes + block.length);
     }
 };
-
-} // namespace
 
 TEST_F(HexEditor, AnyTypeOpensInItsWindowWithTheSelectionAtZero)
 {
@@ -275,14 +273,10 @@ TEST_F(HexEditor, ADisplayHeldPastItsWindowForgetsTheWindowsBytes)
 
 // ---- the window's part tree
 
-namespace {
-
 Bytes HexWindowRecord(const std::string& from, const std::string& to)
 {
     return QMProgramResource(Code("Wind"), QMHexWindowID, from, to);
 }
-
-} // namespace
 
 TEST(HexWindowTree, AMissingPartIsRefusedWithItsLine)
 {
@@ -333,3 +327,5 @@ TEST_F(HexWindowOfAnotherClass, IsNoWindowOfTheEditor)
     EXPECT_EQ(raised.line, 289);
     EXPECT_EQ(window, nullptr);
 }
+
+} // namespace qmhexeditortest

@@ -19,7 +19,7 @@
 #include "support/KFTestApplication.h"
 #include "support/KRScriptedInput.h"
 
-namespace {
+namespace qmpixeleditparttest {
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kBlack = 0xFF000000;
@@ -156,8 +156,6 @@ std::string Text(const TKRRect& r)
     return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) +
            " " + std::to_string(r.bottom);
 }
-
-} // namespace
 
 TEST_F(PixelEdit, AClickSetsOnePixelAndItsUndoCoversJustIt)
 {
@@ -568,3 +566,5 @@ TEST_F(PixelEdit, AChangeOfToolDropsTheFloatingSelectionUndoably)
     Undo();
     EXPECT_EQ(At(6, 6), kWhite) << "the drop undone";
 }
+
+} // namespace qmpixeleditparttest

@@ -13,9 +13,9 @@
 #include "support/KFTestApplication.h"
 #include "support/KRUIImageBytes.h"
 
-using namespace kruimage;
+namespace qmuiimagedatatest {
 
-namespace {
+using namespace kruimage;
 
 struct Parsed {
     TKROffscreen* offscreen = nullptr;
@@ -57,8 +57,6 @@ Bytes Runs(const std::function<void(Bytes&)>& lay)
 }
 
 class UIImageData : public ApplicationTest {};
-
-} // namespace
 
 TEST_F(UIImageData, APackedFourChannelImageReadsRightAndWritesBackByteForByte)
 {
@@ -244,3 +242,5 @@ TEST_F(UIImageData, PixelCopiesStayInsideBothOffscreens)
     delete a;
     delete b;
 }
+
+} // namespace qmuiimagedatatest

@@ -30,9 +30,9 @@
 #include "windows/KFDesktopWindow.h"
 #include "windows/KFDialog.h"
 
-using namespace qmtest;
+namespace qmuiimageeditortest {
 
-namespace {
+using namespace qmtest;
 
 constexpr int16_t kID = 128;
 constexpr int16_t kIconID = 300;
@@ -139,8 +139,6 @@ protected:
         Perform();
     }
 };
-
-} // namespace
 
 TEST_F(UIImageEditor, OpensFromItsRowWithItsPartsAndThePencil)
 {
@@ -533,8 +531,6 @@ TEST_F(UIImageEditor, AFailingSaveLeavesTheFile)
 
 // ---- the window's part tree
 
-namespace {
-
 uint32_t CodeOf(const char* id)
 {
     return (uint32_t(uint8_t(id[0])) << 24) | (uint32_t(uint8_t(id[1])) << 16) |
@@ -560,8 +556,6 @@ protected:
         return raised;
     }
 };
-
-} // namespace
 
 struct MissingPart {
     const char* id;
@@ -593,3 +587,5 @@ TEST_F(UIImageWindowTree, APixelEditorOfAnotherClassIsRefused)
     EXPECT_EQ(raised.code, KRErrBadParameter);
     EXPECT_EQ(raised.line, 504);
 }
+
+} // namespace qmuiimageeditortest

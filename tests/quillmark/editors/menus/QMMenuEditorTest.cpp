@@ -24,10 +24,10 @@
 #include "support/RecordTestSupport.h"
 #include "support/StreamTestSupport.h"
 
+namespace qmmenueditortest {
+
 using namespace qmtest;
 using records::Code;
-
-namespace {
 
 const uint32_t kCMNU = Code("CMNU");
 const uint32_t kMENU = Code("MENU");
@@ -206,8 +206,6 @@ protected:
         return out;
     }
 };
-
-} // namespace
 
 TEST_F(MenuEditor, AFileMenuOpensWithItsFieldsAndSavesBackByteForByte)
 {
@@ -729,8 +727,6 @@ TEST_F(MenuEditor, AFailingSaveOfAMenuRecordLeavesTheFile)
 
 // ---- the rows
 
-namespace {
-
 class MenuRows : public MenuEditor {
 protected:
     // Icons drawn into memory, where their pixels can be read.
@@ -769,8 +765,6 @@ protected:
         return out;
     }
 };
-
-} // namespace
 
 TEST_F(MenuRows, ASelectedRowIsFilledAndDrawnInWhite)
 {
@@ -865,8 +859,6 @@ TEST_F(MenuRows, ADisabledItemsIconIsDimmedItsTextIsNot)
 
 // ---- the window's part tree
 
-namespace {
-
 class MenuWindowTree : public ApplicationTest {
 protected:
     // 'Wind' 12011 with one text replaced, made by the 'CMNU' editor.
@@ -893,8 +885,6 @@ protected:
         EXPECT_EQ(window, nullptr);
     }
 };
-
-} // namespace
 
 // A few of the twenty: the first, one of each kind, the last.
 TEST_F(MenuWindowTree, AMissingListIsRefusedAtItsLine)
@@ -984,3 +974,5 @@ TEST_F(MenuRows, TheListsMessagesDrawRowsAndMoveThemOthersAreIgnored)
                           reinterpret_cast<intptr_t>(&other));
     EXPECT_EQ(editor->GetChangeCount(), 1u);
 }
+
+} // namespace qmmenueditortest

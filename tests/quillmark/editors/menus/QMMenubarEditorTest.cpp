@@ -18,10 +18,10 @@
 #include "support/RecordTestSupport.h"
 #include "support/StreamTestSupport.h"
 
+namespace qmmenubareditortest {
+
 using namespace qmtest;
 using records::Code;
-
-namespace {
 
 const uint32_t kBar = Code("MBAR");
 constexpr int16_t kID = 128;
@@ -116,8 +116,6 @@ protected:
         return editor;
     }
 };
-
-} // namespace
 
 TEST_F(MenubarEditor, EachIdHasItsRowNumberedFromZeroAndSavesBack)
 {
@@ -266,8 +264,6 @@ TEST_F(MenubarEditor, AFailingSaveLeavesTheFile)
 
 // ---- the window's part trees
 
-namespace {
-
 class MenubarWindowTree : public ApplicationTest {
 protected:
     RaisedError MakeWindow(ResourceFileBuilder& resources, TKRCountedPtr<TQMEditorWindow>& window)
@@ -293,8 +289,6 @@ protected:
         EXPECT_EQ(window, nullptr);
     }
 };
-
-} // namespace
 
 TEST_F(MenubarWindowTree, AMissingListIsRefused)
 {
@@ -326,3 +320,5 @@ TEST_F(MenubarWindowTree, WithoutItsRowNoIdIsShown)
     EXPECT_EQ(raised.line, 301);
     window->Close();
 }
+
+} // namespace qmmenubareditortest

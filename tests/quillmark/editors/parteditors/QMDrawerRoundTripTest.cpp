@@ -19,9 +19,9 @@
 #include "quillmark/editors/visual/QMVisualEditorTestSupport.h"
 #include "windows/KFDialogoidPart.h"
 
-using namespace qmtest;
+namespace qmdrawerroundtriptest {
 
-namespace {
+using namespace qmtest;
 
 constexpr int16_t kID = 128;
 constexpr int32_t kSliderID = 21;
@@ -187,8 +187,6 @@ protected:
     TKRCountedPtr<TQMWindowPartEditorInterface> window;
 };
 
-} // namespace
-
 TEST_F(DrawerRoundTrip, AButtonAndASecondThumbGoRoundTheFile)
 {
     const Bytes unedited = DataOf(window.Get());
@@ -249,3 +247,5 @@ TEST_F(DrawerRoundTrip, AStateLookAndTheToggleFlagGoRoundTheFile)
             unedited);
     }
 }
+
+} // namespace qmdrawerroundtriptest

@@ -10,7 +10,7 @@
 #include "controls/KFEditTextPart.h"
 #include "editors/parteditors/QMEditTextPEP.h"
 
-namespace {
+namespace qmedittextplugintest {
 
 int32_t Code(const char* id) { return static_cast<int32_t>(QMCodeOf(id)); }
 
@@ -48,8 +48,6 @@ protected:
         popup->BroadcastValueChanged();
     }
 };
-
-} // namespace
 
 TEST_F(EditTextPlugin, EachKindShowsItsItemAndAppliesUnchanged)
 {
@@ -246,3 +244,5 @@ TEST_F(EditTextPlugin, EachFieldIsAppliedUndoneAndRedoneWithValueAndFilP)
         EXPECT_TRUE(same(stateOf(field), after));
     }
 }
+
+} // namespace qmedittextplugintest

@@ -19,7 +19,7 @@
 #include "lists/KFScrollPart.h"
 #include "parts/KFPartRegistry.h"
 
-namespace {
+namespace qmimagecontrolplugintest {
 
 int32_t Code(const char* id) { return static_cast<int32_t>(QMCodeOf(id)); }
 
@@ -123,8 +123,6 @@ protected:
 private:
     TKRResourceFile* fRows = nullptr;
 };
-
-} // namespace
 
 TEST_F(ImageControlPlugin, TheRowsStandInTheirOrderLabelledAndStacked)
 {
@@ -293,3 +291,5 @@ TEST_F(ImageControlPlugin, FillingWithoutTheListIsRefused)
         EXPECT_EQ(e.GetLine(), 273);
     }
 }
+
+} // namespace qmimagecontrolplugintest

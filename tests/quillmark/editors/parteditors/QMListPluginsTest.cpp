@@ -19,7 +19,7 @@
 #include "parts/KFPartRegistry.h"
 #include "parts/KFValueRecords.h"
 
-namespace {
+namespace qmlistpluginstest {
 
 int32_t Code(const char* id) { return static_cast<int32_t>(QMCodeOf(id)); }
 
@@ -58,8 +58,6 @@ public:
 };
 
 using ListPlugins = QMPluginTest;
-
-} // namespace
 
 TEST_F(ListPlugins, TheListsFlagsAndCellHeightAreShownAppliedAndUndone)
 {
@@ -168,8 +166,6 @@ TEST_F(ListPlugins, TheColourAndItsFlagsReachTheSwatchAndItsListeners)
 
 // ---- the hierarchical list
 
-namespace {
-
 class HierarchicalListPlugin : public QMPluginTest {
 protected:
     TKFHierarchicalListPart* NewList(std::vector<int32_t> widths)
@@ -245,8 +241,6 @@ protected:
                    : nullptr;
     }
 };
-
-} // namespace
 
 TEST_F(HierarchicalListPlugin, FillingShowsOneRowPerColumnAndAnUntouchedApplyKeepsThem)
 {
@@ -391,3 +385,5 @@ TEST_F(HierarchicalListPlugin, BuildingSkipsAMissingRowAndRefusesAStrangerOne)
     }
     delete action;
 }
+
+} // namespace qmlistpluginstest

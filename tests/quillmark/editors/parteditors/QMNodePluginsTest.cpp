@@ -19,7 +19,7 @@
 #include "parts/KFNodePart.h"
 #include "parts/KFNodeReferencePart.h"
 
-namespace {
+namespace qmnodepluginstest {
 
 int32_t Code(const char* id) { return static_cast<int32_t>(QMCodeOf(id)); }
 
@@ -148,8 +148,6 @@ protected:
         return Hold(made);
     }
 };
-
-} // namespace
 
 TEST_F(NodePlugins, AnApplyStraightAfterFillingChangesNothing)
 {
@@ -362,3 +360,5 @@ TEST_F(NodeReferenceLoads, TheResizeFlagCountsFromTheNextLoadAndAThrowLeavesTheH
     EXPECT_EQ(g_KFPartReaderFactory, kBefore);
     delete action;
 }
+
+} // namespace qmnodepluginstest

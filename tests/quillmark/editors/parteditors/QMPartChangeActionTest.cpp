@@ -13,7 +13,7 @@
 #include "editors/visual/QMWindowPartEditor.h"
 #include "support/KFFakeWindowPart.h"
 
-namespace {
+namespace qmpartchangeactiontest {
 
 std::string Text(const TKRString& s) { return std::string(s.GetCString(), s.GetByteLength()); }
 
@@ -102,8 +102,6 @@ const std::vector<SingleChange>& SingleChanges()
     return rows;
 }
 
-} // namespace
-
 TEST_F(ChangeAction, EachFieldIsGivenTakenBackAndGivenAgain)
 {
     for (const SingleChange& row : SingleChanges()) {
@@ -190,3 +188,5 @@ TEST_F(ChangeAction, TheEditorGivenBecomesTheTarget)
     window->ClearHistory();
     editor->Close();
 }
+
+} // namespace qmpartchangeactiontest

@@ -18,7 +18,7 @@
 #include "support/KRResourceImageFile.h"
 #include "support/RecordTestSupport.h"
 
-namespace {
+namespace qmparteditorplugintest {
 
 using records::Code;
 
@@ -165,8 +165,6 @@ std::string RealClassName(TKFLeafPart* plugin)
     EXPECT_NE(label, nullptr);
     return label ? Text(label->GetTitle()) : std::string();
 }
-
-} // namespace
 
 TEST_F(PanelsOfTheTest, EachMissingControlNamesItsLine)
 {
@@ -512,3 +510,5 @@ TEST_F(LeafPlugin, BuildingTakesTheControlsAsTheyStand)
     EXPECT_EQ(size, TKRPoint(60, 20)) << "nothing applied";
     delete action;
 }
+
+} // namespace qmparteditorplugintest

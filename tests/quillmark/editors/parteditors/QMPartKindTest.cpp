@@ -29,7 +29,7 @@
 #include "windows/KFDialogoidPart.h"
 #include "windows/KFWindoidPart.h"
 
-namespace {
+namespace qmpartkindtest {
 
 std::string Text(const TKRString& s) { return std::string(s.GetCString(), s.GetByteLength()); }
 
@@ -140,8 +140,6 @@ void Close(TKRCountedPtr<TKFLeafPart>& part)
         part->AsPart()->Close();
     part = nullptr;
 }
-
-} // namespace
 
 TEST_F(PartKinds, TheTwentyEightKindsMakeTheirPartsInTheirOrder)
 {
@@ -412,10 +410,13 @@ TEST_F(PartKindPlugins, EveryKindMakesItsPluginAndItsAction)
         plugin->BuildChangeAction(part, nullptr, action);
         ASSERT_NE(action, nullptr) << i;
         EXPECT_EQ(action->GetCommand(), expected[i].command) << i;
-        if (i == 20)
+        if (i == 20) {
             EXPECT_NE(dynamic_cast<QMDialogButtonChangeAction*>(action), nullptr);
+        }
         delete action;
         plugin->Close();
         part->Close();
     }
 }
+
+} // namespace qmpartkindtest

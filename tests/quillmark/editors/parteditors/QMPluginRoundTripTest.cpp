@@ -11,9 +11,9 @@
 #include "lists/KFScrollPart.h"
 #include "quillmark/editors/visual/QMVisualEditorTestSupport.h"
 
-using namespace qmtest;
+namespace qmpluginroundtriptest {
 
-namespace {
+using namespace qmtest;
 
 constexpr int16_t kID = 128;
 constexpr int32_t kLabelID = 11;
@@ -132,8 +132,6 @@ protected:
     TKRCountedPtr<TQMWindowPartEditorInterface> window;
 };
 
-} // namespace
-
 TEST_F(PluginRoundTrip, ATitleAndIncrementsGoRoundTheFile)
 {
     const Bytes unedited = DataOf(window.Get());
@@ -164,3 +162,5 @@ TEST_F(PluginRoundTrip, ATitleAndIncrementsGoRoundTheFile)
             file, KFCode("Wind"), kID, [&](QMEditor* e) { Edit(Of(e), true); }, unedited);
     }
 }
+
+} // namespace qmpluginroundtriptest

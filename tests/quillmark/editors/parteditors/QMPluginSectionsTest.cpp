@@ -22,7 +22,7 @@
 #include "editors/parteditors/QMTextPopupPEP.h"
 #include "editors/parteditors/QMWindowPEP.h"
 
-namespace {
+namespace qmpluginsectionstest {
 
 struct Missing {
     QMPartKind::PluginFactory factory;
@@ -128,8 +128,6 @@ const Missing kMissing[] = {
 };
 #undef SRC
 
-} // namespace
-
 using PluginSections = QMPluginTest;
 
 TEST_F(PluginSections, EachMissingControlNamesTheMembersSourceAndLine)
@@ -216,3 +214,5 @@ TEST_F(PluginSections, FillingFromNoPartIsRefusedWhereTheChainSaysSo)
         made->Close();
     }
 }
+
+} // namespace qmpluginsectionstest

@@ -11,7 +11,7 @@
 #include "editors/support/QMUpdateMembersInterface.h"
 #include "lists/KFScrollbarPart.h"
 
-namespace {
+namespace qmscrollbarplugintest {
 
 int32_t Code(const char* id) { return static_cast<int32_t>(QMCodeOf(id)); }
 
@@ -45,8 +45,6 @@ protected:
         return Hold(made);
     }
 };
-
-} // namespace
 
 TEST_F(ScrollbarPlugin, AnUntouchedApplyChangesNothing)
 {
@@ -130,3 +128,5 @@ TEST_F(ScrollbarPlugin, AValueInsideTheNewRangeIsKeptAndUndoRestoresAllThree)
         EXPECT_EQ(StateOf(bar).substr(0, std::string(row.after).size()), row.after);
     }
 }
+
+} // namespace qmscrollbarplugintest

@@ -11,7 +11,7 @@
 #include "controls/KFLinearSliderPart.h"
 #include "editors/parteditors/QMSlidersPEP.h"
 
-namespace {
+namespace qmsliderpluginstest {
 
 int32_t Code(const char* id) { return static_cast<int32_t>(QMCodeOf(id)); }
 
@@ -95,8 +95,6 @@ std::string LinearStateOf(TKFLinearSliderPart* s)
         << s->GetTrackExtent(0) << " " << s->GetTrackExtent(1);
     return out.str();
 }
-
-} // namespace
 
 TEST_F(SliderPlugins, AnUntouchedApplyChangesNothing)
 {
@@ -311,3 +309,5 @@ TEST_F(SliderPlugins, TheTrackExtentIsGivenAndTakenBack)
     Apply(s);
     EXPECT_FALSE(s->IsTrackExtentGiven());
 }
+
+} // namespace qmsliderpluginstest

@@ -19,7 +19,7 @@
 #include "editors/parteditors/QMTextButtonPEP.h"
 #include "editors/parteditors/QMTextPopupPEP.h"
 
-namespace {
+namespace qmtextpluginstest {
 
 class TextPlugins : public QMPluginTest {
 protected:
@@ -60,8 +60,6 @@ TextState StateOf(TKFStaticTextPart* text)
     s.red = text->GetTextColor().red;
     return s;
 }
-
-} // namespace
 
 // What the two pop-ups show for the part's bits and what applying them unchanged gives.
 TEST_F(TextPlugins, JustShowsTheFirstBitOfEachGroupAndAppliesWhatIsShown)
@@ -211,8 +209,9 @@ TEST_F(TextPlugins, DialogButtonOptionsAndIdInOneAction)
         EXPECT_EQ(action->GetCommand(), 23276);
         EXPECT_TRUE((button->*row.get)());
         for (const auto& other : rows)
-            if (other.control != row.control)
+            if (other.control != row.control) {
                 EXPECT_FALSE((button->*other.get)()) << other.control;
+            }
         EXPECT_EQ(button->GetDialogButtonID(), 7);
         EXPECT_EQ(QMText(button->GetTitle()), "Go");
         Undo();
@@ -336,8 +335,9 @@ TEST_F(TextPlugins, TextButtonOptionsGoOneByOneUnderTheirCommand)
         EXPECT_EQ(action->GetCommand(), QMTextButtonChangeCommand);
         EXPECT_FALSE((button->*row.get)());
         for (const auto& other : rows)
-            if (other.control != row.control)
+            if (other.control != row.control) {
                 EXPECT_TRUE((button->*other.get)()) << other.control;
+            }
         Undo();
         EXPECT_TRUE((button->*row.get)());
         Redo();
@@ -345,3 +345,5 @@ TEST_F(TextPlugins, TextButtonOptionsGoOneByOneUnderTheirCommand)
         Undo();
     }
 }
+
+} // namespace qmtextpluginstest

@@ -17,7 +17,7 @@
 #include "windows/KFDialogoidPart.h"
 #include "windows/KFWindoidPart.h"
 
-namespace {
+namespace qmwindowpluginstest {
 
 int32_t Code(const char* id) { return static_cast<int32_t>(QMCodeOf(id)); }
 
@@ -162,8 +162,6 @@ protected:
                               QMControl<TKFLeafPart>(plugin, Code(button))->AsResponder(), 0);
     }
 };
-
-} // namespace
 
 TEST_F(WindowPlugins, AnUntouchedApplyKeepsTheWindoidAndItsPositionAndVisibility)
 {
@@ -578,3 +576,5 @@ TEST_F(WindowPlugins, TheButtonListIsAppliedUndoneAndRedoneWithItsIDs)
     Redo();
     EXPECT_EQ(StateOf(d), applied);
 }
+
+} // namespace qmwindowpluginstest

@@ -21,10 +21,10 @@
 #include "support/RecordTestSupport.h"
 #include "support/StreamTestSupport.h"
 
+namespace qmstringeditortest {
+
 using namespace qmtest;
 using records::Code;
-
-namespace {
 
 const uint32_t kStrings = Code("STR#");
 constexpr int16_t kID = 128;
@@ -144,8 +144,6 @@ protected:
         return editor;
     }
 };
-
-} // namespace
 
 TEST_F(StringEditor, EachStringHasItsNumberedRowAndTheLastOneTheFocus)
 {
@@ -505,8 +503,6 @@ TEST_F(StringEditor, RevertShowsTheRecordAgainInPlaceOfTheRows)
 
 // ---- the window's part trees
 
-namespace {
-
 class StringWindowTree : public ApplicationTest {
 protected:
     // The string editor's window made from the resources given as the program's.
@@ -534,8 +530,6 @@ protected:
         EXPECT_EQ(window, nullptr);
     }
 };
-
-} // namespace
 
 TEST_F(StringWindowTree, AMissingListIsRefused) { ExpectRefusedWithout(QMStringListID, 316); }
 
@@ -572,3 +566,5 @@ TEST_F(StringWindowTree, AWindowOfAnotherClassIsNoWindowOfTheEditor)
     EXPECT_EQ(raised.source, QMStringEditorSourcePath);
     EXPECT_EQ(raised.line, 285);
 }
+
+} // namespace qmstringeditortest

@@ -28,10 +28,10 @@
 #include "support/KRScriptedFonts.h"
 #include "support/StreamTestSupport.h"
 
+namespace qmfontpalettetest {
+
 using namespace qmtest;
 using records::Code;
-
-namespace {
 
 // The drawer as the palette sees it: what reaches it is recorded, then passed on.
 class RecordingDrawer : public TQMPartEditorWindow {
@@ -50,10 +50,15 @@ public:
 
 std::vector<KRScriptedFace> Faces()
 {
-    KRScriptedFace gillManaged{"Gill", 0, KRFontKindAlternate};
-    KRScriptedFace zapf{"Zapf", 1, KRFontKindAlternate};
-    KRScriptedFace other{"Other", 0, KRFontKindOther};
-    return {{"Arial"}, {"Arial", 1}, {"Gill"}, gillManaged, zapf, other};
+    KRScriptedFace gillManaged{"Gill", 0, KRFontKindAlternate, 0, ""};
+    KRScriptedFace zapf{"Zapf", 1, KRFontKindAlternate, 0, ""};
+    KRScriptedFace other{"Other", 0, KRFontKindOther, 0, ""};
+    return {{"Arial", 0, KRFontKindTrueType, 0, ""},
+            {"Arial", 1, KRFontKindTrueType, 0, ""},
+            {"Gill", 0, KRFontKindTrueType, 0, ""},
+            gillManaged,
+            zapf,
+            other};
 }
 
 class FontPalette : public VisualEditorFixture {
@@ -115,8 +120,6 @@ protected:
     TQMFontPalette* palette = nullptr;
     TKRCountedPtr<RecordingDrawer> drawer;
 };
-
-} // namespace
 
 TEST_F(FontPalette, TheMenuHoldsTheInterfaceFontsThenTheFontsTheFilterTakes)
 {
@@ -283,8 +286,6 @@ TEST_F(FontPalette, OpeningAgainShowsTheSamePalette)
 
 // ---- the palette's part tree
 
-namespace {
-
 class FontPaletteTree : public ApplicationTest {
 protected:
     void ExpectRefusedWithout(uint32_t id, int32_t line)
@@ -303,15 +304,11 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(FontPaletteTree, AMissingFontMenuIsRefused) { ExpectRefusedWithout(QMFontMenuID, 134); }
 
 TEST_F(FontPaletteTree, AMissingSampleIsRefused) { ExpectRefusedWithout(QMFontSampleID, 142); }
 
 // ---- the font menu's item
-
-namespace {
 
 void NewMeasuringContext(TKROffscreen* offscreen, TKRCountedPtr<TKRGraphicContext>* context)
 {
@@ -351,8 +348,6 @@ protected:
     const KRGraphicsFactories* fBefore = nullptr;
     TKRCountedPtr<TKFMenu> fRecord;
 };
-
-} // namespace
 
 TEST_F(FontItem, TheTextIsDrawnInItsOwnFontInsideTheInsets)
 {
@@ -395,3 +390,5 @@ TEST_F(FontItem, AnEmptyItemHasNoSizeAndDrawsNothing)
     part->DrawContent(recording, TKRRect(0, 0, 50, 19));
     EXPECT_TRUE(recording->Calls().empty());
 }
+
+} // namespace qmfontpalettetest

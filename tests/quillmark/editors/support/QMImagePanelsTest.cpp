@@ -21,9 +21,9 @@
 #include "support/QMEditorRoundTrip.h"
 #include "support/StreamTestSupport.h"
 
-using namespace qmtest;
+namespace qmimagepanelstest {
 
-namespace {
+using namespace qmtest;
 
 uint32_t CodeOf(const char* id)
 {
@@ -120,8 +120,6 @@ protected:
     TKRCountedPtr<TDropLog> log;
     TKRCountedPtr<TQMImageDropOnPart> target;
 };
-
-} // namespace
 
 TEST_F(ImageInfoPanel, ARecordShowsAndReadsBackInPercent)
 {
@@ -266,8 +264,6 @@ TEST_F(ImageDropTarget, TheHighlightShowsItsImageAtOnceAndADropIsReported)
     drag->AsPart()->Close();
 }
 
-namespace {
-
 struct MissingControl {
     const char* id;
     int32_t line;
@@ -275,8 +271,6 @@ struct MissingControl {
 
 class ImageInfoPanelMissing : public ApplicationTest,
                               public testing::WithParamInterface<MissingControl> {};
-
-} // namespace
 
 TEST_P(ImageInfoPanelMissing, IsRefusedAtItsLine)
 {
@@ -337,3 +331,5 @@ TEST_F(ImageInfoPanel, ThePalettesTargetImagesAreInTheProgramsResources)
         delete image;
     }
 }
+
+} // namespace qmimagepanelstest

@@ -28,9 +28,9 @@
 #include "support/StreamTestSupport.h"
 #include "windows/KFDesktopWindow.h"
 
-using namespace qmtest;
+namespace qmparteditorwindowtest {
 
-namespace {
+using namespace qmtest;
 
 // A kind of the class whose plug-in is the base panel, counting what it makes.
 class CountingKind : public QMPartKind {
@@ -156,8 +156,6 @@ protected:
     CountingKind* leaf = nullptr;
     TQMPartEditorWindow* drawer = nullptr;
 };
-
-} // namespace
 
 // Opened, the drawer docks beside the desktop's content as wide as its window, inside the
 // content: a docked drawer of no width would be shown and never seen.
@@ -474,3 +472,5 @@ TEST_F(PropertyDrawer, ShowingAPartOpensTheDrawerWhenThereIsNone)
     EXPECT_EQ(drawer->GetShownPart(), Part(11));
     EXPECT_EQ(drawer->GetTargetWindow(), window.Get());
 }
+
+} // namespace qmparteditorwindowtest

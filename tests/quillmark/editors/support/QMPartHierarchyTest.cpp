@@ -20,9 +20,9 @@
 #include "support/StreamTestSupport.h"
 #include "windows/KFDesktopWindow.h"
 
-using namespace qmtest;
+namespace qmparthierarchytest {
 
-namespace {
+using namespace qmtest;
 
 // What a listener of the hierarchy window hears.
 class Listener : public TKFNodePart {
@@ -173,8 +173,6 @@ protected:
     TQMPartHierarchyWindow* hierarchy = nullptr;
     TQMPartHierarchyPart* list = nullptr;
 };
-
-} // namespace
 
 TEST_F(Hierarchy, OpensOnceLinkedTitledAndPlacedWithARowPerPart)
 {
@@ -658,3 +656,5 @@ TEST_F(Hierarchy, AnEditRebuildsItAndKeepsTheCollapsedContainers)
     Perform();
     EXPECT_EQ(Children(root), "11 small 12 13");
 }
+
+} // namespace qmparthierarchytest

@@ -29,9 +29,9 @@
 #include "windows/KFDialog.h"
 #include "windows/KFDialogoidPart.h"
 
-using namespace qmtest;
+namespace qmpartpalettetest {
 
-namespace {
+using namespace qmtest;
 
 std::string Text(const TKRString& s) { return std::string(s.GetCString(), s.GetByteLength()); }
 
@@ -151,8 +151,6 @@ protected:
 
     std::string path;
 };
-
-} // namespace
 
 TEST_F(PartPalette, WithoutAFileItHoldsOneSampleOfEachKindStackedAtTheLeft)
 {
@@ -471,8 +469,6 @@ TEST_F(PartPalette, AFailedWriteLeavesTheOldFile)
     EXPECT_NE(KRReadWholeFile(path), old);
 }
 
-namespace {
-
 // The list on its own, recording what it invalidates.
 class RecordingList : public TQMPartPaletteScrollPart {
 public:
@@ -498,8 +494,6 @@ TKRCountedPtr<RecordingList> ListOfThree()
     }
     return list;
 }
-
-} // namespace
 
 TEST(PartPaletteList, FramesTheSamplesItRedrawsAndItsDropHighlight)
 {
@@ -713,3 +707,5 @@ TEST_F(PartPalette, ItsTrashAndInfoTargetsTakeItsSamples)
     EXPECT_EQ(palette->GetDescriptions().size(), size_t(count - 1));
     EXPECT_EQ(second->GetParentLeafPtr(), nullptr);
 }
+
+} // namespace qmpartpalettetest

@@ -20,7 +20,7 @@
 #include "support/KRRecordingContext.h"
 #include "support/StreamTestSupport.h"
 
-namespace {
+namespace qmupdatemembersinterfacetest {
 
 // The panel's record: the list, the code field and the three buttons; leave drops one.
 std::string PanelRecord(uint32_t leave = 0)
@@ -121,8 +121,6 @@ protected:
     TKFListPart* list = nullptr;
     TKFEditTextPart* item = nullptr;
 };
-
-} // namespace
 
 TEST_F(UpdateMembers, AddedIdsGetRowsThatDrawThemInMemberOrder)
 {
@@ -248,3 +246,5 @@ TEST_F(UpdateMembers, TheDisconnectionLetsTheControlsGo)
     Changed(QMUpdateMembersAddID);
     EXPECT_TRUE(Members().empty());
 }
+
+} // namespace qmupdatemembersinterfacetest

@@ -19,9 +19,9 @@
 #include "windows/KFDesktopWindow.h"
 #include "windows/KFDialog.h"
 
-using namespace qmtest;
+namespace qmpartiddialogtest {
 
-namespace {
+using namespace qmtest;
 
 // What the pop-up does when the person picks an item: the choice, then its report.
 void Choose(TQMPartIDDialog* dialog, int32_t item)
@@ -73,8 +73,6 @@ protected:
     std::string shownText;
     bool ran = false;
 };
-
-} // namespace
 
 TEST_F(PartIDDialog, OffersEveryIDOfTheTreeParentsFirst)
 {
@@ -209,3 +207,5 @@ TEST_F(PartIDDialog, ADialogThatCannotBeBuiltGivesNoID)
         delete broken;
     }
 }
+
+} // namespace qmpartiddialogtest

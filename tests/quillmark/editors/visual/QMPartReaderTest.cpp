@@ -17,7 +17,7 @@
 #include "support/KFRecordingAlertPresenter.h"
 #include "support/StreamTestSupport.h"
 
-namespace {
+namespace qmpartreadertest {
 
 struct LeafTag {
     static constexpr const char* name = "QMTestLeaf";
@@ -199,4 +199,4 @@ TEST(PartReaderLookup, TheFirstEnabledRegistrationMakesTheInstance)
               KRErrClassNotRegistered);
 }
 
-} // namespace
+} // namespace qmpartreadertest

@@ -20,7 +20,7 @@
 #include "windows/KFDialogoidPart.h"
 #include "windows/KFWindoidPart.h"
 
-namespace {
+namespace qmpartresourcecreatortest {
 
 std::string Text(const TKRString& s) { return std::string(s.GetCString(), s.GetByteLength()); }
 
@@ -210,4 +210,4 @@ TEST_F(PartCreators, TextThatIsNotATokenRecordRaises)
     KRFree(bytes);
 }
 
-} // namespace
+} // namespace qmpartresourcecreatortest

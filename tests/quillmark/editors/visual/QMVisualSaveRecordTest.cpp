@@ -25,9 +25,9 @@
 #include "windows/KFDialogoidPart.h"
 #include "windows/KFWindow.h"
 
-using namespace qmtest;
+namespace qmvisualsaverecordtest {
 
-namespace {
+using namespace qmtest;
 
 constexpr int32_t kLabelID = 11;
 constexpr int32_t kButtonID = 12;
@@ -297,8 +297,6 @@ std::vector<Sample> Samples()
             {"foreign node", ForeignNodeRecord()},
             {"older node", OlderNodeRecord()}};
 }
-
-} // namespace
 
 TEST_F(VisualSaveRecord, AnUneditedSaveIsTheRecordAsItWasRead)
 {
@@ -641,3 +639,5 @@ TEST_F(VisualSaveRecord, TheProgramsOwnTreesSaveUneditedAsTheyWereRead)
     }
     EXPECT_GT(tried, 20u);
 }
+
+} // namespace qmvisualsaverecordtest

@@ -5,9 +5,9 @@
 #include "editors/visual/QMPartBoundsActions.h"
 #include "windows/KFWindoidPart.h"
 
-using namespace qmtest;
+namespace qmwindowparteditorboundstest {
 
-namespace {
+using namespace qmtest;
 
 std::string Bounds(TKFLeafPart* part)
 {
@@ -58,8 +58,6 @@ protected:
 
 constexpr int16_t kRight = 29;
 constexpr int16_t kDown = 31;
-
-} // namespace
 
 TEST_F(VisualBounds, TheTopLeftHandleGrowsThePartAndOneUndoTakesItBack)
 {
@@ -223,8 +221,6 @@ TEST_F(VisualBounds, AGrowOfAStickyPartKeepsItsSizeAndItsFlag)
     EXPECT_EQ(Part(11)->GetPartInfo().constraints.stickRight, 1);
 }
 
-namespace {
-
 // A 'Wind' whose root is a 200 x 120 window.
 class VisualWindowRootBounds : public QMEditorRoundTrip {
 protected:
@@ -255,8 +251,6 @@ protected:
     }
     TQMWindowPartEditorInterface* window = nullptr;
 };
-
-} // namespace
 
 TEST_F(VisualWindowRootBounds, AWindowDraggedUnderSixWideKeepsItsLastAcceptedSize)
 {
@@ -306,3 +300,5 @@ TEST_F(VisualWindowRootBounds, AWindowDraggedUnderSixWideKeepsItsLastAcceptedSiz
     EXPECT_EQ(size.x, r.right - r.left);
     CloseDocument();
 }
+
+} // namespace qmwindowparteditorboundstest

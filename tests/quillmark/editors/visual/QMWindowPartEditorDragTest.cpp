@@ -11,9 +11,9 @@
 #include "windows/KFBaseWindow.h"
 #include "windows/KFDesktopWindow.h"
 
-using namespace qmtest;
+namespace qmwindowparteditordragtest {
 
-namespace {
+using namespace qmtest;
 
 std::string Bounds(TKFLeafPart* part)
 {
@@ -129,8 +129,6 @@ protected:
     TKRCountedPtr<InvalidationWindow> other;
     TKRCountedPtr<HierarchyStandIn> hierarchy;
 };
-
-} // namespace
 
 TEST_F(VisualDrags, ReleasedInPlaceThePartsGoBackWithNoAction)
 {
@@ -544,3 +542,5 @@ TEST_F(VisualDrags, TheRootInTheSelectionStaysWhereItIs)
     EXPECT_EQ(app->fDeferredActions.GetCount(), 0u);
     EXPECT_EQ(window->GetSelection().GetCount(), 1u);
 }
+
+} // namespace qmwindowparteditordragtest

@@ -7,9 +7,9 @@
 #include "support/KRPixelCanvas.h"
 #include "windows/KFDesktopWindow.h"
 
-using namespace qmtest;
+namespace qmwindowparteditordrawingtest {
 
-namespace {
+using namespace qmtest;
 
 using Strings = std::vector<std::string>;
 
@@ -53,8 +53,6 @@ protected:
         window->DrawInContext(&context, all);
     }
 };
-
-} // namespace
 
 TEST(VisualOverlayLabels, IDsAboveAAAAAreFourCharactersOthersDecimal)
 {
@@ -256,3 +254,5 @@ TEST_F(VisualOverlay, FramesAndHandlesInThePixels)
     EXPECT_EQ(frames.Pixel(b.x - 1, b.y + 10), 0xFFFFFFu) << "nothing outside";
     desktop->Get()->RemoveWindow(window.Get());
 }
+
+} // namespace qmwindowparteditordrawingtest

@@ -12,9 +12,9 @@
 #include "support/KFKnownCommandsBar.h"
 #include "windows/KFDesktopWindow.h"
 
-using namespace qmtest;
+namespace qmwindowparteditoreditstest {
 
-namespace {
+using namespace qmtest;
 
 class VisualEdits : public VisualEditorFixture {
 protected:
@@ -31,8 +31,6 @@ protected:
         return out;
     }
 };
-
-} // namespace
 
 TEST_F(VisualEdits, DeletionIsUndoneToTheOldPlaces)
 {
@@ -142,8 +140,6 @@ TEST_F(VisualEdits, ANewPartOfAKindIsAddedLastAndSelected)
     EXPECT_EQ(Children(root), "11 12 13 small");
 }
 
-namespace {
-
 // The last state each command was given: 'e' enabled, 'd' disabled, 'm' enabled and
 // marked, 'u' enabled unmarked (SetCommandState), '-' disabled unmarked.
 struct StatusBar : KFKnownCommandsBar {
@@ -162,8 +158,6 @@ struct StatusBar : KFKnownCommandsBar {
     }
     std::map<int32_t, char> states;
 };
-
-} // namespace
 
 TEST_F(VisualEdits, TheStatusTable)
 {
@@ -327,8 +321,6 @@ TEST_F(VisualEdits, TheHierarchysSelectionBecomesTheWindows)
     EXPECT_EQ(window->HandleMessage(QMHierarchyNoticeMessage, nullptr, 0), 0);
 }
 
-namespace {
-
 class ShownPartsDrawer : public TQMPartEditorWindow {
 public:
     void ShowPart(TKFLeafPart* part, TQMWindowPartEditorInterface*) override
@@ -337,8 +329,6 @@ public:
     }
     std::vector<TKFLeafPart*> shown;
 };
-
-} // namespace
 
 TEST_F(VisualEdits, TheSupportWindowsCommandsAreTakenWithoutTheirWindows)
 {
@@ -426,3 +416,5 @@ TEST_F(VisualEdits, TheEditsAreNamedForTheUndoItem)
     QMVisualEditName(QMMarqueeCommand + 1, none);
     EXPECT_TRUE(none.IsEmpty());
 }
+
+} // namespace qmwindowparteditoreditstest

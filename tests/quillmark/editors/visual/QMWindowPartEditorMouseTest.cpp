@@ -22,9 +22,9 @@
 #include "support/RecordTestSupport.h"
 #include "windows/KFWindoidPart.h"
 
-using namespace qmtest;
+namespace qmwindowparteditormousetest {
 
-namespace {
+using namespace qmtest;
 
 // The window with its resize and drag requests recorded.
 class RecordingWindow : public TQMWindowPartEditorInterface {
@@ -349,10 +349,6 @@ TEST_F(VisualSelection, SelectAllTakesTheRootsChildren)
     EXPECT_EQ(Selected(), (Strings{"11", "12", "13"}));
 }
 
-} // namespace
-
-namespace {
-
 // The drawer with the parts it was asked to show.
 class RecordingDrawer : public TQMPartEditorWindow {
 public:
@@ -486,10 +482,6 @@ TEST_F(VisualWindowRoot, TheContentCountsAsTheRootAndTheFrameIsNeverPicked)
     CloseDocument();
 }
 
-} // namespace
-
-namespace {
-
 class RecordingPalette : public TQMFontPalette {
 public:
     void SetFromTextStyle(TKFLeafPart* part) override { styled.push_back(part); }
@@ -563,10 +555,6 @@ TEST_F(VisualSelection, TheCreatorsTeardownClosesThePanels)
     EXPECT_EQ(drawer->GetRefCount(), 1u) << "released";
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(VisualSelection, ActivationShowsTheSelectionInTheDrawerAndDeactivationClearsIt)
 {
     TKRCountedPtr<RecordingDrawer> drawer;
@@ -584,4 +572,4 @@ TEST_F(VisualSelection, ActivationShowsTheSelectionInTheDrawerAndDeactivationCle
     drawer->Close();
 }
 
-} // namespace
+} // namespace qmwindowparteditormousetest

@@ -8,10 +8,10 @@
 #include "core/QMWindow.h"
 #include "editors/parteditors/QMPartKind.h"
 
+namespace qmwindowparteditorsavetest {
+
 using namespace qmtest;
 using records::Code;
-
-namespace {
 
 constexpr int16_t kID = 128;
 
@@ -88,8 +88,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(VisualSave, EditsGoRoundTheFile)
 {
     // What the edits make, in the fixture's window over the same record.
@@ -118,3 +116,5 @@ TEST_F(VisualSave, AFailingSaveOfEditsLeavesTheFile)
     ExpectFailingSavesLeaveTheFile(File(), Code("Wind"), kID,
                                    [&](QMEditor* e) { Edit(Of(e), false); });
 }
+
+} // namespace qmwindowparteditorsavetest

@@ -27,10 +27,10 @@
 #include "windows/KFDialogoidPart.h"
 #include "windows/KFWindoidPart.h"
 
+namespace qmwindowparteditortest {
+
 using namespace qmtest;
 using records::Code;
-
-namespace {
 
 constexpr int16_t kID = 128;
 
@@ -419,10 +419,6 @@ TEST_F(WindowPartEditor, LoadableBytesAreTold)
     window->Close();
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(WindowPartEditor, TheBackgroundFillsTheContentWithinTheUpdate)
 {
     ASSERT_NE(OpenFile(File(Code("Node"), NodeRecord())), nullptr);
@@ -448,4 +444,4 @@ TEST_F(WindowPartEditor, TheBackgroundFillsTheContentWithinTheUpdate)
     CloseDocument();
 }
 
-} // namespace
+} // namespace qmwindowparteditortest
