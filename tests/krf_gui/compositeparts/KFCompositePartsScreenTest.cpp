@@ -35,7 +35,7 @@
 #include "support/KRStringListBytes.h"
 #include "windows/KFWindow.h"
 
-namespace {
+namespace kfcompositepartsscreentest {
 
 constexpr uint32_t kGround = 0xF4F4EC;
 constexpr uint32_t kStrList = 0x53545223; // 'STR#'
@@ -322,4 +322,4 @@ TEST_F(CompositesOnScreen, TheEditorsTreeDrawsInsetRowsTreeLinesAndItsSelection)
     tree = nullptr;
 }
 
-} // namespace
+} // namespace kfcompositepartsscreentest

@@ -34,7 +34,7 @@
 #include "windows/KFDesktopWindow.h"
 #include "windows/KFWindoidPart.h"
 
-namespace {
+namespace kfballoonclockmonitorsscreentest {
 
 using namespace kfscreen;
 
@@ -198,4 +198,4 @@ TEST_F(BalloonsOnScreen, BalloonsAClockTwoMonitorsAndAPoppedPopup)
     }
 }
 
-} // namespace
+} // namespace kfballoonclockmonitorsscreentest

@@ -24,7 +24,7 @@
 #include "support/KRScreenshot.h"
 #include "windows/KFWindow.h"
 
-namespace {
+namespace kfbuttonpartsscreentest {
 
 template <class T> TKRCountedPtr<T> Add(TKFNodePart* parent, const TKRRect& bounds)
 {
@@ -192,4 +192,4 @@ TEST(ButtonPartsOnScreen, LabelsButtonsAndDecorationsShowTheirLooks)
     }
 }
 
-} // namespace
+} // namespace kfbuttonpartsscreentest

@@ -29,7 +29,7 @@
 #include "support/ResourceFileBuilder.h"
 #include "windows/KFWindow.h"
 
-namespace {
+namespace kfcheckboxesscreentest {
 
 using namespace kruimage;
 
@@ -252,4 +252,4 @@ TEST(CheckboxesOnScreen, BoxesRadiosAndImageControlsShowTheirLooks)
     }
 }
 
-} // namespace
+} // namespace kfcheckboxesscreentest

@@ -28,7 +28,7 @@
 #include "support/KRScreenshot.h"
 #include "windows/KFWindow.h"
 
-namespace {
+namespace kfcolorpartsscreentest {
 
 using kfscreen::ColourPart;
 
@@ -219,4 +219,4 @@ TEST_F(ColorPartsOnScreen, SwatchesGradientsTranslucentFillsAndGradientButtons)
     }
 }
 
-} // namespace
+} // namespace kfcolorpartsscreentest

@@ -20,7 +20,7 @@
 #include "windows/KFDialogoidPart.h"
 #include "windows/KFWindoidPart.h"
 
-namespace {
+namespace kfcurvepartsscreentest {
 
 using kfcurve::MakeCurve;
 using kfscreen::ColourPart;
@@ -170,4 +170,4 @@ TEST_F(CurvePartsOnScreen, TheEditorWithASelectedPointAndCurveButtons)
     }
 }
 
-} // namespace
+} // namespace kfcurvepartsscreentest

@@ -23,7 +23,7 @@
 #include "support/KRScreenshot.h"
 #include "windows/KFWindow.h"
 
-namespace {
+namespace kfedittextscreentest {
 
 uint32_t Pixel(const TKRColorRGB16& c)
 {
@@ -175,4 +175,4 @@ TEST(EditTextOnScreen, JustifiedFieldsASelectionACaretLinesInAScrollerAndASpinBo
     }
 }
 
-} // namespace
+} // namespace kfedittextscreentest

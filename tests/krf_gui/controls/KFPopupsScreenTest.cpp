@@ -26,7 +26,7 @@
 #include "windows/KFDesktopWindow.h"
 #include "windows/KFWindoidPart.h"
 
-namespace {
+namespace kfpopupsscreentest {
 
 using namespace kfscreen;
 
@@ -156,4 +156,4 @@ TEST_F(PopupsOnScreen, TitledUntitledDisabledDividerIconAndAnOpenMenu)
     }
 }
 
-} // namespace
+} // namespace kfpopupsscreentest

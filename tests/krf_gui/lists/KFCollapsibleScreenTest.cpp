@@ -27,7 +27,7 @@
 #include "support/KRScreenshot.h"
 #include "windows/KFWindow.h"
 
-namespace {
+namespace kfcollapsiblescreentest {
 
 using kfscreen::ColourPart;
 
@@ -197,4 +197,4 @@ TEST_F(CollapsibleOnScreen, HeadersOfTheFourStylesOneCollapsedAndOneSelected)
     }
 }
 
-} // namespace
+} // namespace kfcollapsiblescreentest

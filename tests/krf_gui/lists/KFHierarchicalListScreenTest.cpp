@@ -25,7 +25,7 @@
 #include "support/KRScreenshot.h"
 #include "windows/KFWindow.h"
 
-namespace {
+namespace kfhierarchicallistscreentest {
 
 constexpr uint32_t kGround = 0xF4F4EC;
 constexpr int32_t kListX = 10;
@@ -219,4 +219,4 @@ TEST_F(HierarchicalListOnScreen, ATreeWithOpenAndClosedFoldersColumnsAndASelecti
     }
 }
 
-} // namespace
+} // namespace kfhierarchicallistscreentest

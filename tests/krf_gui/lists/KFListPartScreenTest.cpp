@@ -28,7 +28,7 @@
 #include "support/ResourceFileBuilder.h"
 #include "windows/KFWindow.h"
 
-namespace {
+namespace kflistpartscreentest {
 
 constexpr uint32_t kSwatches[4] = {0xC02020, 0x20A040, 0x2040C0, 0xE0C020};
 constexpr uint32_t kBar = 0x404040;
@@ -185,4 +185,4 @@ TEST(ListPartOnScreen, AnOwnerDrawnListInAScrollPartWithASelectionAndTheCursorLi
     }
 }
 
-} // namespace
+} // namespace kflistpartscreentest

@@ -27,7 +27,7 @@
 #include "support/ResourceFileBuilder.h"
 #include "windows/KFWindow.h"
 
-namespace {
+namespace kfnamedlistsscreentest {
 
 constexpr uint32_t kSwatches[3] = {0xC02020, 0x20A040, 0x2040C0};
 constexpr uint32_t kPanel = 0xD8D8D8;
@@ -212,4 +212,4 @@ TEST(NamedListsOnScreen, ANameListARuledListAndAStringListWithTheirSelections)
     }
 }
 
-} // namespace
+} // namespace kfnamedlistsscreentest

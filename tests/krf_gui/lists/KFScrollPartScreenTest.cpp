@@ -26,7 +26,7 @@
 #include "support/KRTempFolder.h"
 #include "windows/KFWindow.h"
 
-namespace {
+namespace kfscrollpartscreentest {
 
 // Content of 600 x 400 in four quarters.
 class QuarterPart : public TKFLeafPart {
@@ -196,4 +196,4 @@ TEST(ScrollPartOnScreen, ContentLargerThanTheViewScrolledInAControllerFrame)
     }
 }
 
-} // namespace
+} // namespace kfscrollpartscreentest

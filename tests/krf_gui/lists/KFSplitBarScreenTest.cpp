@@ -25,7 +25,7 @@
 #include "support/KRScriptedInput.h"
 #include "windows/KFWindow.h"
 
-namespace {
+namespace kfsplitbarscreentest {
 
 using kfscreen::ColourPart;
 
@@ -209,4 +209,4 @@ TEST_F(SplitBarOnScreen, AWindowSplitByADraggedBarBesideAStackWithTreeLines)
     }
 }
 
-} // namespace
+} // namespace kfsplitbarscreentest

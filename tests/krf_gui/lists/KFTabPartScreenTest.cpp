@@ -31,7 +31,7 @@
 #include "support/ResourceFileBuilder.h"
 #include "windows/KFWindow.h"
 
-namespace {
+namespace kftabpartscreentest {
 
 using namespace kruimage;
 
@@ -249,4 +249,4 @@ TEST(TabPartsOnScreen, NamedTabsOnTwoSidesAndIconTabsWithTheirName)
     }
 }
 
-} // namespace
+} // namespace kftabpartscreentest

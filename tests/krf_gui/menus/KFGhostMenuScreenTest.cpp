@@ -31,7 +31,7 @@
 #include "support/ResourceFileBuilder.h"
 #include "windows/KFDesktopWindow.h"
 
-namespace {
+namespace kfghostmenuscreentest {
 
 using namespace kfscreen;
 
@@ -204,4 +204,4 @@ TEST(GhostGridOnScreen, TheBarWithAnOpenMenuASubmenuAndAGhostGrid)
     }
 }
 
-} // namespace
+} // namespace kfghostmenuscreentest

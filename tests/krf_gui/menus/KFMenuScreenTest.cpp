@@ -31,7 +31,7 @@
 #include "support/KRScriptedInput.h"
 #include "windows/KFDesktopWindow.h"
 
-namespace {
+namespace kfmenuscreentest {
 
 using namespace kfscreen;
 
@@ -219,4 +219,4 @@ TEST_F(MenusOnScreen, AClickOpensAMenuAndTheReleasePostsItsCommand)
     }
 }
 
-} // namespace
+} // namespace kfmenuscreentest

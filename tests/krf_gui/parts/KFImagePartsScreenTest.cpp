@@ -27,7 +27,7 @@
 #include "support/ResourceFileBuilder.h"
 #include "windows/KFWindow.h"
 
-namespace {
+namespace kfimagepartsscreentest {
 
 using namespace kruimage;
 
@@ -257,4 +257,4 @@ TEST(ImagePartsOnScreen, SevenLooksAndThreeFramesShowTheirColours)
     }
 }
 
-} // namespace
+} // namespace kfimagepartsscreentest

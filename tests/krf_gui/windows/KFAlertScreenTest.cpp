@@ -23,7 +23,7 @@
 #include "windows/KFAlert.h"
 #include "windows/KFDesktopWindow.h"
 
-namespace {
+namespace kfalertscreentest {
 
 const TKRRect kDesktopOnScreen(40, 40, 680, 520);
 const char kAlertTitle[] = "Unsaved changes";
@@ -165,4 +165,4 @@ TEST(AlertOnScreen, ASeverityOneAlertWithThreeButtonsAnswersReturnWithItsFirst)
     KRStartResourceFiles();
 }
 
-} // namespace
+} // namespace kfalertscreentest

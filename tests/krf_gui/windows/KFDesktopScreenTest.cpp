@@ -22,7 +22,7 @@
 #include "windows/KFDesktopWindow.h"
 #include "windows/KFWindoidPart.h"
 
-namespace {
+namespace kfdesktopscreentest {
 
 using namespace kfscreen;
 
@@ -107,4 +107,4 @@ TEST(DesktopOnScreen, AModalDialogVeilsTheLayersBelowIt)
     }
 }
 
-} // namespace
+} // namespace kfdesktopscreentest

@@ -27,7 +27,7 @@
 #include "windows/KFDrawerPart.h"
 #include "windows/KFWindoidPart.h"
 
-namespace {
+namespace kfdrawerscreentest {
 
 using namespace kfscreen;
 
@@ -279,4 +279,4 @@ TEST_F(DrawerScreen, AWindoidHalfwayThroughATranslucentDrag)
     windoid->Close();
 }
 
-} // namespace
+} // namespace kfdrawerscreentest

@@ -26,7 +26,7 @@
 #include "windows/KFWindoidPart.h"
 #include "windows/ShowBackBufferWindow.h"
 
-namespace {
+namespace kftooltipandbackbufferscreentest {
 
 const TKRRect kDesktopOnScreen(40, 40, 680, 520);
 // The part's middle lies far enough inside the desktop for a tip of the greatest
@@ -164,8 +164,6 @@ protected:
     Pump pump;
 };
 
-} // namespace
-
 TEST_F(OnScreen, ATipUnderAPart)
 {
     RunFor(pump, 5);
@@ -252,3 +250,5 @@ TEST_F(OnScreen, ABackBufferWindowOverTheDesktopShowsTheBufferAndPassesPresses)
     pump.backBuffer = nullptr;
     window = nullptr;
 }
+
+} // namespace kftooltipandbackbufferscreentest

@@ -24,7 +24,7 @@
 #include "windows/KFWindoidAdornments.h"
 #include "windows/KFWindoidPart.h"
 
-namespace {
+namespace kfwindoidadornmentsscreentest {
 
 using namespace kfscreen;
 
@@ -238,4 +238,4 @@ TEST(WindoidAdornmentsOnScreen, AFloatingPanelWithItsShadowAndADialogWithButtons
     }
 }
 
-} // namespace
+} // namespace kfwindoidadornmentsscreentest

@@ -15,7 +15,7 @@
 #include "windows/KFDesktopWindow.h"
 #include "windows/KFWindoidPart.h"
 
-namespace {
+namespace kfwindoidscreentest {
 
 using namespace kfscreen;
 
@@ -113,4 +113,4 @@ TEST(WindoidsOnScreen, AMaximizedDocumentAFloatingPanelAndAMinimizedDialogoid)
     }
 }
 
-} // namespace
+} // namespace kfwindoidscreentest

@@ -21,7 +21,7 @@
 #include "support/KRTempFolder.h"
 #include "support/ResourceFileBuilder.h"
 
-namespace {
+namespace kfwindowscreentest {
 
 constexpr uint32_t kPartColour = 0x2060C0;
 
@@ -217,4 +217,4 @@ TEST(FrameworkWindowsOnScreen, AWindResourceOpensWithItsTitleItsPartAndAVeiledNe
     }
 }
 
-} // namespace
+} // namespace kfwindowscreentest

@@ -27,7 +27,7 @@
 #include "windows/KFBaseWindow.h"
 #include "windows/KFDialogCalls.h"
 
-namespace {
+namespace coloruitest {
 
 // A dialog field that keeps the real and the text it is given.
 class Field : public TKFLeafPart {
@@ -128,8 +128,6 @@ protected:
 
 float X(const TKRColorXYZ& v) { return float(v.X) / (float(v.X) + v.Y + v.Z); }
 float Y(const TKRColorXYZ& v) { return float(v.Y) / (float(v.X) + v.Y + v.Z); }
-
-} // namespace
 
 TEST_F(MonitorProfileDialog, ConfirmingSetsTheGammaSavesADisplayProfileAndHandsItOn)
 {
@@ -259,3 +257,5 @@ TEST_F(MonitorProfileDialog, OtherMessagesGoToTheBase)
     panel->HandleMessage(KRMonitorProfileDone, nullptr, 0);
     EXPECT_EQ(profiles->GetSelectedItem(), 0);
 }
+
+} // namespace coloruitest

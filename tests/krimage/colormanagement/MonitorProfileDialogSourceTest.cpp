@@ -16,9 +16,9 @@
 #include "support/KRScriptedFileDialog.h"
 #include "windows/KFDialogCalls.h"
 
-using namespace kfdialogoid;
+namespace monitorprofiledialogsourcetest {
 
-namespace {
+using namespace kfdialogoid;
 
 std::vector<uint8_t> SourceBytes()
 {
@@ -43,8 +43,6 @@ protected:
         ModalTest::TearDown();
     }
 };
-
-} // namespace
 
 TEST_F(DialogSource, TheDialogHoldsTheFieldsThePanelReads)
 {
@@ -94,3 +92,5 @@ TEST_F(DialogSource, ThePanelRunsItToASavedProfile)
     EXPECT_TRUE(saved.HasMatrixAndCurves());
     EXPECT_NEAR(KREstimateCurveGamma(*saved.redCurve), 1.8, 0.1);
 }
+
+} // namespace monitorprofiledialogsourcetest

@@ -8,7 +8,7 @@
 #include "support/KRUIImageBytes.h"
 #include "support/KRUIImageFile.h"
 
-namespace {
+namespace bitmapsliderparttest {
 
 class BitmapSlider : public testing::Test {
 protected:
@@ -25,8 +25,6 @@ protected:
     KRUIImageFile fImages;
     TKRCountedPtr<TBitmapSliderPart> fSlider;
 };
-
-} // namespace
 
 TEST_F(BitmapSlider, StartsWithOneThumbAtZeroOnZeroToOne)
 {
@@ -171,3 +169,5 @@ TEST_F(BitmapSlider, DrawingBuildsTheBitmapAndDrawsItInsideTheRail)
     ASSERT_FALSE(drawn.empty());
     EXPECT_NE(drawn.back().find("[0 0 182 15], [8 1 190 16]"), std::string::npos) << drawn.back();
 }
+
+} // namespace bitmapsliderparttest

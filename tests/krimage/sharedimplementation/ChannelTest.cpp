@@ -10,9 +10,9 @@
 #include "krimage/sharedimplementation/ImageTestSupport.h"
 #include "sharedimplementation/ImageResampler.h"
 
-using namespace imagetest;
+namespace channeltest {
 
-namespace {
+using namespace imagetest;
 
 const TKRRect kBounds(0, 0, 100, 70); // 2 x 2 tiles of 64
 
@@ -71,8 +71,6 @@ public:
         return KRNoErr;
     }
 };
-
-} // namespace
 
 TEST(TileFormat, TheBitsPerSampleSetTheBytes)
 {
@@ -485,3 +483,5 @@ TEST_F(ChannelTest, TheOperationsSitInTheirPlaces)
     EXPECT_TRUE(provided->IsLaidOut());
     EXPECT_EQ(s.client->CountTiles(), 4u + 4u) << "created as the channel's own";
 }
+
+} // namespace channeltest

@@ -15,7 +15,7 @@
 #include "sharedimplementation/ColorPickerPart.h"
 #include "support/KFFakeWindow.h"
 
-namespace {
+namespace colorpickerparttest {
 
 // Stands in for the chooser: remembers its set-up and hands out no component (the
 // picker under test supplies its model).
@@ -229,8 +229,6 @@ protected:
     TKRCountedPtr<RecordingModel> model;
     std::vector<TKRCountedPtr<TKFLeafPart>> children;
 };
-
-} // namespace
 
 TEST_F(ColorPicker, AMissingChildThrowsAtItsLineKeepingThoseBefore)
 {
@@ -526,3 +524,5 @@ TEST_F(ColorPicker, TheMonitorMarkFollowsARealTransformsGamut)
         EXPECT_FALSE(Child("Cwrn")->IsShown());
     }
 }
+
+} // namespace colorpickerparttest

@@ -10,7 +10,7 @@
 #include "support/KFPartTestSupport.h"
 #include "support/KRRecordingContext.h"
 
-namespace {
+namespace colorpickerswatchtest {
 
 class MessageLog : public TKFResponder {
 public:
@@ -60,8 +60,6 @@ protected:
     TKRCountedPtr<RecordingManager> fManager;
     TKRCountedPtr<TColorPickerSwatch> fSwatch;
 };
-
-} // namespace
 
 TEST_F(ColorPickerSwatch, FillsWithTheManagersAnswerForTheUnclampedColour)
 {
@@ -127,3 +125,5 @@ TEST_F(ColorPickerSwatch, ItsColourIsTheFillAndARecordReadsBack)
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(KFWrittenRecord(second), again);
 }
+
+} // namespace colorpickerswatchtest

@@ -20,7 +20,7 @@
 #include "sharedimplementation/ICCProfile.h"
 #include "support/KRTempFolder.h"
 
-namespace {
+namespace colortransformtest {
 
 using Texts = std::vector<std::string>;
 
@@ -218,8 +218,6 @@ protected:
     TKRCountedPtr<TKRColorTransform> transform;
     KRTempFolder folder;
 };
-
-} // namespace
 
 TEST_F(ColorTransformTest, ANewTransformUsesTheDisplayModelWithIdentityAndGammaOne)
 {
@@ -593,3 +591,5 @@ TEST_F(ColorTransformTest, LinkedTransformsGetTheProfilesAndPassThemOn)
     second->Unlink(transform);
     EXPECT_EQ(second->CountLinked(), 0u);
 }
+
+} // namespace colortransformtest

@@ -19,7 +19,7 @@
 #include "support/KRScriptedFileDialog.h"
 #include "support/KRTempFolder.h"
 
-namespace {
+namespace displayprofiletest {
 
 struct Bytes {
     std::string data;
@@ -103,8 +103,6 @@ protected:
     KRScriptedFileDialog files;
     KRTempFolder folder;
 };
-
-} // namespace
 
 TEST_F(SaveProfile, TheChosenFileIsReplacedWholeOrNotAtAll)
 {
@@ -253,3 +251,5 @@ TEST(DisplayProfile, ABuiltProfileHasTheGoldenBytesAndReadsBackEqual)
                           static_cast<size_t>(again.GetOffset())),
               written);
 }
+
+} // namespace displayprofiletest

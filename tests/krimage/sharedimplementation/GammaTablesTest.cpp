@@ -6,15 +6,13 @@
 
 #include "sharedimplementation/GammaTables.h"
 
-namespace {
+namespace gammatablestest {
 
 class GammaTables : public testing::Test {
 protected:
     void SetUp() override { KRFreeGammaTables(); }
     void TearDown() override { KRFreeGammaTables(); }
 };
-
-} // namespace
 
 TEST_F(GammaTables, SixteenToEightBitsAtTheEdgesOfTheRanges)
 {
@@ -70,3 +68,5 @@ TEST_F(GammaTables, AHitMovesToTheFrontAndAnEleventhDropsTheLeastRecent)
     EXPECT_FALSE(sawTwo);
     EXPECT_EQ(gGammaTables->gamma, 11.0f);
 }
+
+} // namespace gammatablestest

@@ -8,7 +8,7 @@
 #include "sharedimplementation/GradientBitmapPart.h"
 #include "support/KRRecordingContext.h"
 
-namespace {
+namespace gradientbitmapparttest {
 
 constexpr uint32_t kRed = 0x00FF0000;
 constexpr uint32_t kBlue = 0x000000FF;
@@ -48,8 +48,6 @@ protected:
     TKRCountedPtr<TGradientBitmapPart> fStrip;
     std::vector<std::string> calls;
 };
-
-} // namespace
 
 TEST_F(GradientStrip, TheCursorStaysOnTheStripsColumns)
 {
@@ -137,3 +135,5 @@ TEST_F(GradientStrip, AStripOneRowHighDrawsTheOneRamp)
     fStrip->SetCursorX(10);
     EXPECT_EQ(Column(Draw(), 10), Greys({255}));
 }
+
+} // namespace gradientbitmapparttest

@@ -10,7 +10,7 @@
 #include "sharedimplementation/GradientPickerPart.h"
 #include "support/KRRecordingContext.h"
 
-namespace {
+namespace gradientpickerparttest {
 
 class Button : public TKFLeafPart {
 public:
@@ -76,8 +76,6 @@ protected:
     TKRCountedPtr<RealField> fField;
     std::vector<TKRCountedPtr<Button>> fButtons;
 };
-
-} // namespace
 
 TEST_F(GradientPicker, AttachingMirrorsEveryStopAsAThumbAndPutsTheCursorOnTheCurrentOne)
 {
@@ -258,3 +256,5 @@ TEST_F(GradientPicker, WithoutATargetMessagesGoToTheNodePart)
     EXPECT_EQ(Send(KFPartMessageValueChanged, fButtons[0].Get()), 0);
     EXPECT_EQ(fTarget->told, 0);
 }
+
+} // namespace gradientpickerparttest

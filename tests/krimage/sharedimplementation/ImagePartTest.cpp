@@ -20,9 +20,9 @@
 #include "support/KRMemoryOffscreen.h"
 #include "support/KRRecordingContext.h"
 
-using namespace imagetest;
+namespace imageparttest {
 
-namespace {
+using namespace imagetest;
 
 constexpr uint32_t kMarker = 0x12345678;
 constexpr int16_t kFull = 16384;
@@ -152,8 +152,6 @@ protected:
     TKRCountedPtr<TKRColorTransform> transform;
     TKRCountedPtr<TImagePart> part;
 };
-
-} // namespace
 
 TEST_F(ImagePart, WithoutAnImageTheCheckerboardFillsExactlyTheUpdate)
 {
@@ -347,3 +345,5 @@ TEST_F(ImagePart, AnImageOfScreenPixelsIsShownAsItIs)
                       0xFF000000u | uint32_t(x * 8) << 16 | uint32_t(y * 20))
                 << x << "," << y;
 }
+
+} // namespace imageparttest

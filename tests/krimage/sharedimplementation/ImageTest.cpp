@@ -11,9 +11,9 @@
 #include "krimage/sharedimplementation/ImageTestSupport.h"
 #include "sharedimplementation/ColorTransform.h"
 
-using namespace imagetest;
+namespace imageclasstest {
 
-namespace {
+using namespace imagetest;
 
 const TKRRect kBounds(0, 0, 100, 70);
 
@@ -54,8 +54,6 @@ protected:
 
     TestStore s;
 };
-
-} // namespace
 
 TEST_F(ImageTest, EachModeMakesItsChannelsAndTheRestRemoveAll)
 {
@@ -480,3 +478,5 @@ TEST_F(ImageTest, TheKindAndOptionOperationsSitInTheirPlaces)
     EXPECT_EQ(CallPlace<int16_t>(i, 8), 16);
     EXPECT_EQ(CallPlace<uint32_t>(i, 104), 7u);
 }
+
+} // namespace imageclasstest

@@ -127,11 +127,11 @@ private:
 
 // 'STR#' 9000 (the channel names, by kind) and 'STR#' 9005 (the scratch failure) in a
 // file of a folder of its own, the current file while the object lives.
-inline const std::vector<std::string>& ChannelNames()
+inline std::vector<std::string> ChannelNames()
 {
-    static const std::vector<std::string> names = {
-        "Red", "Green", "Blue", "Cyan", "Magenta", "Yellow", "Black", "Grey", "Alpha ^0 (^0)"};
-    return names;
+    // A new list each call: a static one is a data section every unit emits for itself,
+    // aligned and so padded differently in some units, which the linker reports.
+    return {"Red", "Green", "Blue", "Cyan", "Magenta", "Yellow", "Black", "Grey", "Alpha ^0 (^0)"};
 }
 constexpr const char* kScratchFailureText = "The scratch disk is full";
 

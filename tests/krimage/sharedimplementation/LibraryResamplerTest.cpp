@@ -11,9 +11,9 @@
 #include "sharedimplementation/ImagePart.h"
 #include "sharedimplementation/LibraryResampler.h"
 
-using namespace imagetest;
+namespace libraryresamplertest {
 
-namespace {
+using namespace imagetest;
 
 constexpr int16_t kFull = 16384;
 
@@ -62,8 +62,6 @@ protected:
     TestStore store;
     TKRLibraryResampler* resampler = KRGetLibraryResampler();
 };
-
-} // namespace
 
 TEST_F(LibraryResampler, ConstantPicturesStayConstantInEitherModeAndRampsInOrder)
 {
@@ -169,3 +167,5 @@ TEST_F(LibraryResampler, TheImagePartShowsAHalvedImageThroughIt)
     KRSetImageResampler(before);
     KRSetDefaultDisplayTransform(nullptr);
 }
+
+} // namespace libraryresamplertest

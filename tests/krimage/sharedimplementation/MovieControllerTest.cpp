@@ -15,9 +15,9 @@
 #include "sharedimplementation/MovieController.h"
 #include "support/KFPartTestSupport.h"
 
-using namespace imagetest;
+namespace moviecontrollertest {
 
-namespace {
+using namespace imagetest;
 
 uint32_t gNow = 0;
 uint32_t Now() { return gNow; }
@@ -148,8 +148,6 @@ protected:
 private:
     KRMillisecondSource fBefore = nullptr;
 };
-
-} // namespace
 
 TEST_F(MovieTest, PlayingFromTheLastFrameStartsAgainAndStopsAtTheEnd)
 {
@@ -352,3 +350,5 @@ TEST(MovieRegistrations, TheNamesMakeTheirClassesAndTheControllerFindsItsSlider)
     EXPECT_EQ(KFWrittenRecord(read), KFWrittenRecord(KFReadPartRecord(KFWrittenRecord(read))));
     read->AsPart()->Close();
 }
+
+} // namespace moviecontrollertest

@@ -20,7 +20,7 @@
 #include "support/KFTestApplication.h"
 #include "support/KRMemoryPrintManager.h"
 
-namespace {
+namespace pagesetupuitest {
 
 // A number field, check box or text: 're32', 'bool' or 'str '; a notified change goes
 // up the chain as a click's would.
@@ -144,8 +144,6 @@ protected:
     std::map<std::string, TKRCountedPtr<Control>> controls;
     KRPrintManagerFactory fFactory = KRSetPrintManagerFactory(MakeManager);
 };
-
-} // namespace
 
 TEST_F(PageSetup, FillingThePageKeepsTheDocumentsRatioAndCentres)
 {
@@ -312,3 +310,5 @@ TEST(PageSetupRegistration, TheNameMakesTheClass)
     ASSERT_NE(made, nullptr);
     EXPECT_STREQ(made->GetClassName(), "TPageSetupNodePart");
 }
+
+} // namespace pagesetupuitest

@@ -17,9 +17,9 @@
 #include "sharedimplementation/ImageResampler.h"
 #include "sharedimplementation/PrintPreviewPart.h"
 
-using namespace imagetest;
+namespace printpreviewparttest {
 
-namespace {
+using namespace imagetest;
 
 // Keeps the actions posted and the messages heard.
 class Above : public TKFResponder {
@@ -116,8 +116,6 @@ protected:
     TKRCountedPtr<TPrintPreviewPart> preview;
     TKRCountedPtr<Above> above;
 };
-
-} // namespace
 
 TEST_F(PrintPreview, ALetterPageFitsTheHeightCentred)
 {
@@ -276,3 +274,5 @@ TEST_F(PrintPreview, TheRenderedPictureComesFromTheRedGreenAndBlueChannels)
     ASSERT_NE(made, nullptr);
     EXPECT_STREQ(made->GetClassName(), "TPrintPreviewPart");
 }
+
+} // namespace printpreviewparttest

@@ -11,9 +11,9 @@
 #include "krimage/sharedimplementation/ImageTestSupport.h"
 #include "sharedimplementation/GammaTables.h"
 
-using namespace imagetest;
+namespace tileaccesstest {
 
-namespace {
+using namespace imagetest;
 
 constexpr int32_t kW = 90, kH = 50;
 
@@ -52,8 +52,6 @@ int32_t Clamp(int32_t v, int32_t low, int32_t high)
 {
     return v < low ? low : (v > high ? high : v);
 }
-
-} // namespace
 
 TEST_F(TileAccess, RectanglesOutsideTheBoundsAreMovedCompletedOrMirrored)
 {
@@ -458,3 +456,5 @@ TEST(SharedConstantTiles, TheCheckerboardAlternatesSixteenSampleSquares)
     EXPECT_EQ(tiles.checkerboard.data, static_cast<const void*>(table));
     EXPECT_EQ(tiles.full.rowBytes, 256);
 }
+
+} // namespace tileaccesstest
