@@ -13,7 +13,7 @@
 #include "parts/KFPartRegistry.h"
 #include "support/KRScriptedFileDialog.h"
 
-namespace {
+namespace kfchooserparttest {
 
 using namespace kfcomposite;
 
@@ -221,4 +221,4 @@ TEST_F(Chooser, WithoutAStorageTheTriggerRaisesLine150AndOtherMessagesPassOn)
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
-} // namespace
+} // namespace kfchooserparttest

@@ -22,7 +22,7 @@
 #include "support/KRRecordingContext.h"
 #include "support/KRStringListBytes.h"
 
-namespace {
+namespace kfcmdbindingseditparttest {
 
 using namespace kfcomposite;
 
@@ -443,4 +443,4 @@ TEST_F(CmdBindings, AMissingChildRaisesAndNoDatabaseLeavesThePageInactive)
     EXPECT_EQ(Popup("ctxt")->CountItems(), 0);
 }
 
-} // namespace
+} // namespace kfcmdbindingseditparttest

@@ -13,7 +13,7 @@
 #include "controls/KFStaticTextPart.h"
 #include "parts/KFPartRegistry.h"
 
-namespace {
+namespace kfsynchronizerparttest {
 
 using namespace kfcomposite;
 
@@ -205,4 +205,4 @@ TEST_F(Synchronizer, OtherTypesSendersMessagesAndMissingKeysCopyNothing)
     }
 }
 
-} // namespace
+} // namespace kfsynchronizerparttest

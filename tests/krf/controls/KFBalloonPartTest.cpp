@@ -16,7 +16,7 @@
 #include "support/KRPixelCanvas.h"
 #include "support/KRRecordingContext.h"
 
-namespace {
+namespace kfballoonparttest {
 
 using Rec = KRRecordingContext;
 
@@ -253,4 +253,4 @@ TEST(BalloonRecord, ChildrenAfterTheBlockAreReadOnlyWithIsNd)
     }
 }
 
-} // namespace
+} // namespace kfballoonparttest

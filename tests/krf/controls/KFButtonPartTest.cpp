@@ -12,7 +12,7 @@
 #include "controls/KFEditButtonPart.h"
 #include "controls/KFIconButtonPart.h"
 
-namespace {
+namespace kfbuttonparttest {
 
 using namespace kfbuttontest;
 
@@ -152,4 +152,4 @@ TEST(ButtonPart, APlainButtonHasNoValueAndTheArrowCursor)
     EXPECT_EQ(button->GetPartInfo().cursorID, -1);
 }
 
-} // namespace
+} // namespace kfbuttonparttest

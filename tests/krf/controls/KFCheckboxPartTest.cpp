@@ -15,7 +15,7 @@
 #include "support/KFTestApplication.h"
 #include "support/StreamTestSupport.h"
 
-namespace {
+namespace kfcheckboxparttest {
 
 using namespace kfcheckboxtest;
 
@@ -351,4 +351,4 @@ TEST(CheckboxRegistry, IsRegisteredUnderItsName)
     EXPECT_NE(dynamic_cast<TKFCheckboxPart*>(part.Get()), nullptr);
 }
 
-} // namespace
+} // namespace kfcheckboxparttest

@@ -11,7 +11,7 @@
 #include "KRGraphicContext.h"
 #include "support/KRMemoryOffscreen.h"
 
-namespace {
+namespace kfcircularslidertest {
 
 using namespace kfslider;
 
@@ -256,4 +256,4 @@ TEST_F(KnobLayout, TheKnobAndItsThumbInAMemoryOffscreen)
     }
 }
 
-} // namespace
+} // namespace kfcircularslidertest

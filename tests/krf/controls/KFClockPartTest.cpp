@@ -17,7 +17,7 @@
 #include "support/KRMemoryOffscreen.h"
 #include "support/KRRecordingContext.h"
 
-namespace {
+namespace kfclockparttest {
 
 using Rec = KRRecordingContext;
 
@@ -231,4 +231,4 @@ TEST_F(Clock, ADestroyedClockLeavesNoTimer)
     EXPECT_EQ(clock->GetSectionKey(), KFCode("Part"));
 }
 
-} // namespace
+} // namespace kfclockparttest

@@ -24,7 +24,7 @@
 #include "windows/KFBaseWindow.h"
 #include "windows/KFDesktopWindow.h"
 
-namespace {
+namespace kfcolorpartpopuptest {
 
 // ---- placement
 
@@ -406,4 +406,4 @@ TEST_F(ColorPopupMissing, WithoutThePaletteTheArrowDoesNothing)
     EXPECT_EQ(end, fStart);
 }
 
-} // namespace
+} // namespace kfcolorpartpopuptest

@@ -25,7 +25,7 @@
 #include "support/KRPixelCanvas.h"
 #include "support/StreamTestSupport.h"
 
-namespace {
+namespace kfcolorparttest {
 
 TKRCountedPtr<TKFColorPart> NewPart()
 {
@@ -645,4 +645,4 @@ TEST_F(ColorPartClicks, TheActionWithoutItsPartRaisesAndThePickerActionDoesNothi
     EXPECT_EQ(ScriptedColourDialog::calls, 0);
 }
 
-} // namespace
+} // namespace kfcolorparttest

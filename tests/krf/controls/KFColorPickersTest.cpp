@@ -18,7 +18,7 @@
 #include "core/KFResponder.h"
 #include "support/KFScriptedDialogs.h"
 
-namespace {
+namespace kfcolorpickerstest {
 
 // A colour picker that keeps what it is asked and, while the dialog runs, gives its
 // target a new colour as the person would.
@@ -126,8 +126,6 @@ protected:
     TKRCountedPtr<TKFColorPart> part;
     TKRCountedPtr<Log> log;
 };
-
-} // namespace
 
 TEST_F(LibraryPickers, CancelPutsTheColourBackAndConfirmKeepsThePick)
 {
@@ -256,3 +254,5 @@ TEST_F(LibraryPickers, TheFloatingPickerIsMadeOnceAimedAtEachPartAndForgetsItOnD
     EXPECT_EQ(kept, nullptr);
     other->SetNextResponder(nullptr);
 }
+
+} // namespace kfcolorpickerstest

@@ -21,7 +21,7 @@
 #include "support/KFButtonResources.h"
 #include "support/KFPartTestSupport.h"
 
-namespace {
+namespace kfcontrolsectionstest {
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to)
 {
@@ -271,4 +271,4 @@ TEST_F(ControlSections, AFrameWritesItsTokensAfterItsChildren)
     EXPECT_STREQ(node->GetChildren()[0]->GetClassName(), "TKFStaticTextPart");
 }
 
-} // namespace
+} // namespace kfcontrolsectionstest

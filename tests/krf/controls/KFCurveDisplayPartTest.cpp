@@ -22,7 +22,7 @@
 #include "support/KRMemoryOffscreen.h"
 #include "support/KRRecordingContext.h"
 
-namespace {
+namespace kfcurvedisplayparttest {
 
 using kfcurve::MakeCurve;
 
@@ -539,4 +539,4 @@ TEST(CurveTracker, ADisplayPartThatIsNoCurveDisplayOrNoPointRaises)
     EXPECT_EQ(tracker.GetInitialPoint(), TKRPoint(20, 220));
 }
 
-} // namespace
+} // namespace kfcurvedisplayparttest

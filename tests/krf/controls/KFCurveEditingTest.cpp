@@ -19,7 +19,7 @@
 #include "support/KRMemoryOffscreen.h"
 #include "support/KRRecordingContext.h"
 
-namespace {
+namespace kfcurveeditingtest {
 
 using kfcurve::Describe;
 using kfcurve::MakeCurve;
@@ -522,4 +522,4 @@ TEST_F(CurveEditing, SmoothOffDrawsStraightLinesWithoutHandlesAndThePreviewFollo
     EXPECT_EQ(counter->changes, 2);
 }
 
-} // namespace
+} // namespace kfcurveeditingtest

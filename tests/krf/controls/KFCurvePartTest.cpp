@@ -17,7 +17,7 @@
 #include "support/KRMemoryOffscreen.h"
 #include "support/KRRecordingContext.h"
 
-namespace {
+namespace kfcurveparttest {
 
 using kfcurve::Describe;
 using kfcurve::MakeCurve;
@@ -460,4 +460,4 @@ TEST_F(CurveEditorWithoutItsTree, NothingOpensAndNothingIsReported)
     EXPECT_EQ(TKFBaseWindow::CountWindowList(), windowsBefore);
 }
 
-} // namespace
+} // namespace kfcurveparttest

@@ -18,7 +18,7 @@
 #include "support/KFPartTestSupport.h"
 #include "support/KRPixelCanvas.h"
 
-namespace {
+namespace kfdialparttest {
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -322,4 +322,4 @@ TEST_F(DialPixels, ALargerDialTurnsItsNeedleAboutSixteenSixteenAndFillsItsBounds
     EXPECT_EQ(large.Pixel(47, 0), 0xFFFFFFu) << "outside the oval";
 }
 
-} // namespace
+} // namespace kfdialparttest

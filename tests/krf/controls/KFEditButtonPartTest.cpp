@@ -14,7 +14,7 @@
 #include "support/KRPixelCanvas.h"
 #include "support/KRRecordingContext.h"
 
-namespace {
+namespace kfeditbuttonparttest {
 
 using namespace kfbuttontest;
 
@@ -145,4 +145,4 @@ TEST_F(EditButtonClicks, AReleaseInsideReportsTrueAndThenOpensTheEditor)
     EXPECT_TRUE(fChain->codes.empty());
 }
 
-} // namespace
+} // namespace kfeditbuttonparttest

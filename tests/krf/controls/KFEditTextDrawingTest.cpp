@@ -14,10 +14,10 @@
 #include "parts/KFSchemeColor.h"
 #include "support/KRMemoryOffscreen.h"
 
+namespace kfedittextdrawingtest {
+
 using namespace kfedittexttest;
 using namespace kfeditlayout;
-
-namespace {
 
 constexpr int32_t kW = 60, kH = 20;
 
@@ -157,4 +157,4 @@ TEST_F(EditTextDrawing, TheFrameIsDrawnInRoleFourWithinTheParent)
     EXPECT_TRUE(Near(At(kW - 5, 10), 0xFF0000)) << std::hex << At(kW - 5, 10);
 }
 
-} // namespace
+} // namespace kfedittextdrawingtest

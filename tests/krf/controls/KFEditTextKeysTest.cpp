@@ -9,9 +9,9 @@
 #include "KFEditTextTestSupport.h"
 #include "support/KFRecordingAlertPresenter.h"
 
-using namespace kfedittexttest;
+namespace kfedittextkeystest {
 
-namespace {
+using namespace kfedittexttest;
 
 struct Key {
     int16_t code;
@@ -690,4 +690,4 @@ TEST_F(EditTextReturn, TheFirstCommitSendsTheChangeBeforeTheEndOfEditing)
     EXPECT_EQ(chain->messages, (std::vector<std::string>{"5", "57 changed 1", "56"}));
 }
 
-} // namespace
+} // namespace kfedittextkeystest

@@ -13,10 +13,10 @@
 #include "KRException.h"
 #include "support/StreamTestSupport.h"
 
+namespace kfedittextlayouttest {
+
 using namespace kfedittexttest;
 using namespace kfeditlayout;
-
-namespace {
 
 std::string R(const TKRRect& r) { return KRRecordingContext::Text(r); }
 
@@ -413,4 +413,4 @@ TEST_F(EditTextLayout, TheBlinkShowsTheCaret32TicksHides32AndInvalidatesOnlyItsR
     EXPECT_TRUE(window->invalidated.empty());
 }
 
-} // namespace
+} // namespace kfedittextlayouttest

@@ -13,10 +13,10 @@
 #include "controls/KFEditTextSelectMouseAction.h"
 #include "lists/KFScrollPart.h"
 
+namespace kfedittextmousetest {
+
 using namespace kfedittexttest;
 using namespace kfeditlayout;
-
-namespace {
 
 class EditTextMouse : public EditTextStage {
 protected:
@@ -172,4 +172,4 @@ TEST_F(EditTextMouse, WordBoundsStopAtBlanksAndLineBreaks)
     EXPECT_EQ(end, 0u);
 }
 
-} // namespace
+} // namespace kfedittextmousetest

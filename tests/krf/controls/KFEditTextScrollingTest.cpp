@@ -11,10 +11,10 @@
 #include "lists/KFScrollPart.h"
 #include "parts/KFContainerMessages.h"
 
+namespace kfedittextscrollingtest {
+
 using namespace kfedittexttest;
 using namespace kfeditlayout;
-
-namespace {
 
 constexpr int16_t kUp = 30;
 constexpr int16_t kDown = 31;
@@ -215,4 +215,4 @@ TEST_F(EditTextScrolling, PagesMoveByTheParentsHeightInLines)
     EXPECT_FALSE(single->HandleTextKey(kPageDown, Modifiers()));
 }
 
-} // namespace
+} // namespace kfedittextscrollingtest

@@ -21,7 +21,7 @@
 #include "support/KRTempFolder.h"
 #include "support/ResourceFileBuilder.h"
 
-namespace {
+namespace kfedittextsectiontest {
 
 TKRCountedPtr<TKFEditTextPart> NewField()
 {
@@ -397,4 +397,4 @@ TEST_F(EditTextSection, MalformedRecordsRaiseTheirError)
     }
 }
 
-} // namespace
+} // namespace kfedittextsectiontest

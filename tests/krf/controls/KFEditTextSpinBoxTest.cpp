@@ -15,10 +15,10 @@
 #include "support/KRResourceImageFile.h"
 #include "support/KRTempFolder.h"
 
+namespace kfedittextspinboxtest {
+
 using namespace kfedittexttest;
 using namespace kfeditlayout;
-
-namespace {
 
 // The arrows' image is 11 x 21.
 constexpr int32_t kSpinWidth = 11;
@@ -234,4 +234,4 @@ TEST_F(EditTextSpinBox, AFieldLetGoWithoutDisconnectTakesItsControlWithIt)
     EXPECT_TRUE(result.IsHandled());
 }
 
-} // namespace
+} // namespace kfedittextspinboxtest

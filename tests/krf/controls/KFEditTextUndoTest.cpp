@@ -16,10 +16,10 @@
 #include "support/KRMenuRecordBytes.h"
 #include "support/RecordTestSupport.h"
 
+namespace kfedittextundotest {
+
 using namespace kfedittexttest;
 using namespace kfeditlayout;
-
-namespace {
 
 class EditTextUndo : public EditTextStage {
 protected:
@@ -190,4 +190,4 @@ TEST_F(EditTextUndo, TheHistoryIsClearedByAValueACommitWithChangesAndDisconnect)
     EXPECT_EQ(single->CountHistory(), 0u);
 }
 
-} // namespace
+} // namespace kfedittextundotest

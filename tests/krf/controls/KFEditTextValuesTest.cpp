@@ -13,9 +13,9 @@
 #include "parts/KFValueRecords.h"
 #include "support/KFRecordingAlertPresenter.h"
 
-using namespace kfedittexttest;
+namespace kfedittextvaluestest {
 
-namespace {
+using namespace kfedittexttest;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 // The code a new four-character field shows (built, as its text holds a trigraph).
@@ -372,8 +372,9 @@ TEST_F(EditTextValues, FourCharacterCodesShowQuotedAndReadTheirCharacters)
         SCOPED_TRACE(c.shown);
         field->SetFourCharValue(static_cast<int32_t>(c.code), false);
         EXPECT_EQ(FieldText(field), c.shown);
-        if (c.shown[0] == '\'')
+        if (c.shown[0] == '\'') {
             EXPECT_EQ(static_cast<uint32_t>(field->GetFourCharValue()), c.code);
+        }
     }
     field->SetValueAsInt32(static_cast<int32_t>(0x73747220), false);
     EXPECT_EQ(FieldText(field), "'str '");
@@ -807,4 +808,4 @@ TEST_F(EditTextValues, TheSpinControlReadsTheShownNumberAndSetsTheValue)
     EXPECT_EQ(chain->messages, std::vector<std::string>{"5"});
 }
 
-} // namespace
+} // namespace kfedittextvaluestest

@@ -19,9 +19,9 @@
 #include "support/KFTestDesktop.h"
 #include "support/KFTextPopupResources.h"
 
-using namespace kfpopup;
+namespace kficonandlanguagepopuptest {
 
-namespace {
+using namespace kfpopup;
 
 // Keeps the transparency each image is drawn with.
 class TransparencyContext : public KRRecordingContext {
@@ -297,4 +297,4 @@ TEST_F(LanguagePopup, TheTextPopupsAfterReadStepDoesNotRunAndNoApplicationAddsNo
     EXPECT_EQ(popup->CountItems(), 2);
 }
 
-} // namespace
+} // namespace kficonandlanguagepopuptest

@@ -12,7 +12,7 @@
 #include "support/KFTestApplication.h"
 #include "support/KRPixelCanvas.h"
 
-namespace {
+namespace kficonbuttonparttest {
 
 using kfbutton::kIconIDs;
 
@@ -214,4 +214,4 @@ TEST_F(IconButtons, ANotifiedValueGoesToTheBoundPartsAsA32BitNumber)
     EXPECT_EQ(fButton->GetProceduralMembers().GetCount(), 0u) << "the binding is emptied";
 }
 
-} // namespace
+} // namespace kficonbuttonparttest

@@ -18,7 +18,7 @@
 #include "support/KRUIImageFile.h"
 #include "support/StreamTestSupport.h"
 
-namespace {
+namespace kfimagecontrolparttest {
 
 using namespace kruimage;
 
@@ -603,4 +603,4 @@ TEST(ImageControlRegistry, IsRegisteredUnderItsName)
     EXPECT_STREQ(part->GetClassName(), "TKFImageControlPart");
 }
 
-} // namespace
+} // namespace kfimagecontrolparttest

@@ -15,7 +15,7 @@
 #include "support/KRMemoryOffscreen.h"
 #include "support/KRUIImageBytes.h"
 
-namespace {
+namespace kfimagecontroltextparttest {
 
 using namespace kfcheckboxtest;
 
@@ -198,4 +198,4 @@ TEST(ImageControlTextRegistry, IsRegisteredUnderItsName)
     EXPECT_NE(dynamic_cast<TKFImageControlTextPart*>(part.Get()), nullptr);
 }
 
-} // namespace
+} // namespace kfimagecontroltextparttest

@@ -13,7 +13,7 @@
 #include "support/KRUIImageBytes.h"
 #include "support/KRUIImageFile.h"
 
-namespace {
+namespace kfimagepixelstest {
 
 using namespace kruimage;
 
@@ -144,4 +144,4 @@ TEST_F(Pixels, SevenLooksOfTheirOwnAndSevenFilledFromTwo)
     EXPECT_EQ(disabled & 0xFF, red) << "still grey";
 }
 
-} // namespace
+} // namespace kfimagepixelstest

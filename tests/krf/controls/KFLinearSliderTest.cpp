@@ -12,7 +12,7 @@
 #include "support/KRMemoryOffscreen.h"
 #include "support/KRRecordingContext.h"
 
-namespace {
+namespace kflinearslidertest {
 
 using namespace kfslider;
 using V = std::vector<float>;
@@ -385,4 +385,4 @@ TEST_F(LinearSliderArt, ItsRailAndThumbInAMemoryOffscreen)
     }
 }
 
-} // namespace
+} // namespace kflinearslidertest

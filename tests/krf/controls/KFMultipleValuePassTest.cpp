@@ -21,7 +21,7 @@
 #include "support/KRUIImageFile.h"
 #include "support/ResourceFileBuilder.h"
 
-namespace {
+namespace kfmultiplevaluepasstest {
 
 using Log = std::vector<std::string>;
 
@@ -310,4 +310,4 @@ TEST_F(MixedText, AMixedCheckBoxStillTogglesFromItsKeyAndTellsTheChain)
     box->AsPart()->Close();
 }
 
-} // namespace
+} // namespace kfmultiplevaluepasstest

@@ -16,7 +16,7 @@
 #include "support/KRUIImageBytes.h"
 #include "support/StreamTestSupport.h"
 
-namespace {
+namespace kfoverlayimagecontrolparttest {
 
 using namespace kfcheckboxtest;
 using namespace kruimage;
@@ -331,4 +331,4 @@ TEST(OverlayRegistry, IsRegisteredUnderItsName)
     EXPECT_NE(dynamic_cast<TKFOverlayImageControlPart*>(part.Get()), nullptr);
 }
 
-} // namespace
+} // namespace kfoverlayimagecontrolparttest

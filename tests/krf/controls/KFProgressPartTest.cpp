@@ -19,7 +19,7 @@
 #include "support/KRRecordingContext.h"
 #include "support/KRScriptedInput.h"
 
-namespace {
+namespace kfprogressparttest {
 
 using kfprogress::kBarImageHeight;
 
@@ -403,4 +403,4 @@ TEST_F(ProgressPart, APartNarrowerThanItsTextDrawsTheTextAloneAcrossIt)
     }
 }
 
-} // namespace
+} // namespace kfprogressparttest

@@ -14,7 +14,7 @@
 #include "support/KFTestApplication.h"
 #include "support/StreamTestSupport.h"
 
-namespace {
+namespace kfradioclustertest {
 
 using namespace kfcheckboxtest;
 
@@ -356,4 +356,4 @@ TEST(RadioClusterRegistry, IsRegisteredUnderItsName)
     EXPECT_NE(dynamic_cast<TKFRadioCluster*>(part.Get()), nullptr);
 }
 
-} // namespace
+} // namespace kfradioclustertest

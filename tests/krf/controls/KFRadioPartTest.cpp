@@ -13,7 +13,7 @@
 #include "support/KFTestApplication.h"
 #include "support/StreamTestSupport.h"
 
-namespace {
+namespace kfradioparttest {
 
 using namespace kfcheckboxtest;
 
@@ -266,4 +266,4 @@ TEST(RadioRegistry, IsRegisteredUnderItsName)
     EXPECT_NE(dynamic_cast<TKFRadioPart*>(part.Get()), nullptr);
 }
 
-} // namespace
+} // namespace kfradioparttest

@@ -8,7 +8,7 @@
 
 #include "KFSliderTestSupport.h"
 
-namespace {
+namespace kfslidermessagestest {
 
 using namespace kfslider;
 using V = std::vector<float>;
@@ -209,4 +209,4 @@ TEST(SliderMessages, TheLinearSlidersKeysOverACustomRangeKeepToItWithoutShift)
     }
 }
 
-} // namespace
+} // namespace kfslidermessagestest

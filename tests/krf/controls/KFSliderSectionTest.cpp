@@ -14,7 +14,7 @@
 #include "KRstrstream.h"
 #include "support/KFPartTable.h"
 
-namespace {
+namespace kfslidersectiontest {
 
 using namespace kfslider;
 using V = std::vector<float>;
@@ -417,4 +417,4 @@ TEST(SliderSections, PropertyRecordsReadBackAndWriteByteForByte)
     EXPECT_EQ(KFWrittenRecord(copy), before);
 }
 
-} // namespace
+} // namespace kfslidersectiontest

@@ -19,7 +19,7 @@
 #include "support/KFTestApplication.h"
 #include "support/KRRecordingContext.h"
 
-namespace {
+namespace kfslidertrackingtest {
 
 using namespace kfslider;
 using V = std::vector<float>;
@@ -352,4 +352,4 @@ TEST_F(SliderTracking, AClickInTheValueTextOfTwoThumbsChoosesTheOneOnItsSide)
     EXPECT_EQ(Text(field->GetText()), "10");
 }
 
-} // namespace
+} // namespace kfslidertrackingtest

@@ -12,7 +12,7 @@
 #include "KFSliderTestSupport.h"
 #include "KRException.h"
 
-namespace {
+namespace kfslidervaluestest {
 
 using namespace kfslider;
 using V = std::vector<float>;
@@ -417,4 +417,4 @@ TEST(SliderValues, ATitleSetThroughTheInterfaceIsTheSlidersAndLaysTheLinearSlide
     EXPECT_GT(slider->GetTrackRegion().left, before.left);
 }
 
-} // namespace
+} // namespace kfslidervaluestest

@@ -12,7 +12,7 @@
 #include "parts/KFSchemeColor.h"
 #include "support/KFButtonResources.h"
 
-namespace {
+namespace kftextbuttonparttest {
 
 using namespace kfbuttontest;
 
@@ -229,4 +229,4 @@ TEST_F(TextButtons, ADialogButtonReportsItsIdAfterItsValueChangeAndNeverAnnounce
     EXPECT_EQ(fChain->ids, std::vector<int16_t>({-1, 2}));
 }
 
-} // namespace
+} // namespace kftextbuttonparttest

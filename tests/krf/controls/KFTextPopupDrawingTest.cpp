@@ -17,9 +17,9 @@
 #include "support/KFTextPopupResources.h"
 #include "support/KRRecordingContext.h"
 
-using namespace kfpopup;
+namespace kftextpopupdrawingtest {
 
-namespace {
+using namespace kfpopup;
 
 // Hands its children the recording context.
 class ContextNode : public TKFNodePart {
@@ -246,4 +246,4 @@ TEST_F(PopupDrawing, TheOptionsLeaveOutTheArtworkOrTheItemAndNoMenuDrawsNothing)
     EXPECT_TRUE(Context().Calls().empty());
 }
 
-} // namespace
+} // namespace kftextpopupdrawingtest

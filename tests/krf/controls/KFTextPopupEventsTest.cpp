@@ -26,9 +26,9 @@
 #include "support/KRPixelCanvas.h"
 #include "support/StreamTestSupport.h"
 
-using namespace kfpopup;
+namespace kftextpopupeventstest {
 
-namespace {
+using namespace kfpopup;
 
 // Logs every numbered message the parts it listens to tell it, but the search for
 // bound parts.
@@ -509,4 +509,4 @@ TEST_F(PopupClicks, APoppedPartHeldElsewhereLosesItsSourceWhenThePopupGoes)
     EXPECT_TRUE(context->Calls().empty()) << context->Names();
 }
 
-} // namespace
+} // namespace kftextpopupeventstest

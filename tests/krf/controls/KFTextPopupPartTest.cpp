@@ -21,9 +21,9 @@
 #include "support/KFTextPopupResources.h"
 #include "support/StreamTestSupport.h"
 
-using namespace kfpopup;
+namespace kftextpopupparttest {
 
-namespace {
+using namespace kfpopup;
 
 TKRCountedPtr<TKFTextPopupPart> NewPopup()
 {
@@ -466,4 +466,4 @@ TEST_F(TextPopup, ANewMenuIdBuildsTheMenuAgainAndKeepsAChoiceOnlyWhereThereAreIt
     EXPECT_EQ(In32(popup), -1) << "no item, no choice";
 }
 
-} // namespace
+} // namespace kftextpopupparttest

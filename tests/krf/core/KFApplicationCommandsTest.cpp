@@ -24,7 +24,7 @@
 #include "windows/KFMainFrame.h"
 #include "windows/KFWindoidPart.h"
 
-namespace {
+namespace kfapplicationcommandstest {
 
 using records::Bytes;
 
@@ -514,10 +514,10 @@ TEST_F(Commands, RebuildingLaysTheDesktopOutAgain)
     pane->Close();
 }
 
-} // namespace
-
 TEST_F(Commands, ThePreferencesCommandShowsTheApplicationsPreferences)
 {
     EXPECT_TRUE(app->DoCommand(KFPreferencesCommand));
     EXPECT_EQ(app->preferencesShown, 1);
 }
+
+} // namespace kfapplicationcommandstest

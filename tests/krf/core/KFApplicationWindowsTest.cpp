@@ -17,9 +17,9 @@
 #include "toolbars/KFToolbarDockArea.h"
 #include "toolbars/KFToolbarDrawer.h"
 
-using namespace kfdialogoid;
+namespace kfapplicationwindowstest {
 
-namespace {
+using namespace kfdialogoid;
 
 constexpr int32_t kOK = static_cast<int32_t>(KFCode("OkBt"));
 constexpr int32_t kCancel = static_cast<int32_t>(KFCode("CaBt"));
@@ -91,8 +91,6 @@ protected:
         return file;
     }
 };
-
-} // namespace
 
 // ---- the About box and the reset question
 
@@ -359,3 +357,5 @@ TEST_F(ApplicationWindows, WithoutItsTreeThereIsNoClock)
     app->ShowClockWindow(true);
     EXPECT_EQ(app->fClockWindow.Get(), nullptr);
 }
+
+} // namespace kfapplicationwindowstest

@@ -19,7 +19,7 @@
 #include "support/KFScriptedPump.h"
 #include "support/KFTestApplication.h"
 
-namespace {
+namespace kfeventlooptest {
 
 using Log = std::vector<std::string>;
 
@@ -457,4 +457,4 @@ TEST_F(EventLoop, TheEventCallbackReportsWhatEscapesAnEventAndNeverLetsItOut)
     EXPECT_EQ(presenter.alerts.size(), 2u) << "nothing without an application";
 }
 
-} // namespace
+} // namespace kfeventlooptest

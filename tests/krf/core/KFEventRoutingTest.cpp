@@ -26,7 +26,7 @@
 #include "windows/KFMainFrame.h"
 #include "windows/KFWindow.h"
 
-namespace {
+namespace kfeventroutingtest {
 
 using Log = std::vector<std::string>;
 
@@ -665,4 +665,4 @@ TEST_F(Routing, TheWheelGoesToThePartUnderTheMouse)
     window->Close();
 }
 
-} // namespace
+} // namespace kfeventroutingtest

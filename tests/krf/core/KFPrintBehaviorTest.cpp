@@ -13,7 +13,7 @@
 #include "parts/KFPartGlobals.h"
 #include "support/KFMemoryMenuBar.h"
 
-namespace {
+namespace kfprintbehaviortest {
 
 std::vector<std::string> g_calls;
 bool g_confirm = true;
@@ -122,8 +122,6 @@ protected:
     TKFPrintBehavior fBehavior;
 };
 
-} // namespace
-
 TEST_F(PrintBehavior, PrintingRunsTheDocumentAroundTheTarget)
 {
     EXPECT_TRUE(fBehavior.DoCommand(TKFPrintBehavior::kPrintCommand));
@@ -188,8 +186,6 @@ TEST_F(PrintBehavior, PaperAndPageOnlyWithAPrinter)
     EXPECT_EQ(fBehavior.GetPageRect(page), TKRRect(0, 0, 0, 0));
 }
 
-namespace {
-
 class EnablingBar : public KFMemoryMenuBar {
 public:
     EnablingBar() : KFMemoryMenuBar(0) {}
@@ -202,8 +198,6 @@ public:
     std::vector<int32_t> enabled;
 };
 
-} // namespace
-
 TEST_F(PrintBehavior, UpdatingEnablesPrintPageSetupAndOne)
 {
     TKRCountedPtr<EnablingBar> bar(new EnablingBar);
@@ -213,3 +207,5 @@ TEST_F(PrintBehavior, UpdatingEnablesPrintPageSetupAndOne)
     KRRegisterMenuBar(bar, false);
     EXPECT_EQ(bar->enabled, (std::vector<int32_t>{1178, 1176, 1175}));
 }
+
+} // namespace kfprintbehaviortest

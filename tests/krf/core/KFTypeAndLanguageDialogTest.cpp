@@ -16,9 +16,9 @@
 #include "windows/KFDialog.h"
 #include "windows/KFDialogCalls.h"
 
-using namespace kfdialogoid;
+namespace kftypeandlanguagedialogtest {
 
-namespace {
+using namespace kfdialogoid;
 
 constexpr int32_t kOK = static_cast<int32_t>(KFCode("OkBt"));
 constexpr int32_t kCancel = static_cast<int32_t>(KFCode("Cncl"));
@@ -224,4 +224,4 @@ TEST_F(ChoosingDialogs, TheLanguageDialogStoresTheCodeChosenInItsPopup)
     EXPECT_EQ(KFText(chosen), "IT");
 }
 
-} // namespace
+} // namespace kftypeandlanguagedialogtest

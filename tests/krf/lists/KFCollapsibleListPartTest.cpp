@@ -22,7 +22,7 @@
 #include "support/KFPartTestSupport.h"
 #include "support/KFTestDesktop.h"
 
-namespace {
+namespace kfcollapsiblelistparttest {
 
 using namespace kfcollapsibletest;
 
@@ -716,4 +716,4 @@ TEST_F(CollapsibleList, TheEditorsColumnLinesItsSectionsHeadersUpAndOpeningOneRe
     }
 }
 
-} // namespace
+} // namespace kfcollapsiblelistparttest

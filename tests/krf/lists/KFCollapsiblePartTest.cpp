@@ -25,7 +25,7 @@
 #include "support/KFFakeWindowPart.h"
 #include "support/KFPartTestSupport.h"
 
-namespace {
+namespace kfcollapsibleparttest {
 
 using namespace kfcollapsibletest;
 
@@ -903,4 +903,4 @@ TEST_F(CollapsiblePart, TwoPartialUpdatesOfTheBandGiveTheWholesPixels)
     EXPECT_LE(fromLeft.MaxDifference(whole), 1);
 }
 
-} // namespace
+} // namespace kfcollapsibleparttest

@@ -15,7 +15,7 @@
 #include "support/KFTestDesktop.h"
 #include "support/KRScriptedInput.h"
 
-namespace {
+namespace kfhierarchicallistdragdroptest {
 
 using namespace kfhlisttest;
 
@@ -547,4 +547,4 @@ TEST_F(HierarchicalListDrag, APressedTextDraggedOntoAnotherItemMovesTheSelection
     EXPECT_EQ(list->CountDropAreas(), 0u) << "the drag's areas are gone with it";
 }
 
-} // namespace
+} // namespace kfhierarchicallistdragdroptest

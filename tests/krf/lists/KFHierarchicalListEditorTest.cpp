@@ -15,7 +15,7 @@
 #include "support/KRScriptedInput.h"
 #include "support/StreamTestSupport.h"
 
-namespace {
+namespace kfhierarchicallisteditortest {
 
 using namespace kfhlisttest;
 
@@ -455,4 +455,4 @@ TEST_F(HierarchicalListEditor, ItsSizeFitsTheWidestItemAndIsAtLeastItsParents)
     EXPECT_EQ(size.y, 400);
 }
 
-} // namespace
+} // namespace kfhierarchicallisteditortest

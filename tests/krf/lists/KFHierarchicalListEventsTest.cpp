@@ -14,7 +14,7 @@
 #include "support/KFTestDesktop.h"
 #include "support/KRScriptedInput.h"
 
-namespace {
+namespace kfhierarchicallisteventstest {
 
 using namespace kfhlisttest;
 
@@ -419,4 +419,4 @@ TEST_F(HierarchicalListInWindow, ReleasedBeforeTheMouseMovesNoDragStarts)
     EXPECT_EQ(SelectedNames(list), std::vector<std::string>({"Deep"}));
 }
 
-} // namespace
+} // namespace kfhierarchicallisteventstest

@@ -17,7 +17,7 @@
 #include "support/KFPartTestSupport.h"
 #include "support/StreamTestSupport.h"
 
-namespace {
+namespace kfhierarchicallistparttest {
 
 using namespace kfhlisttest;
 
@@ -632,4 +632,4 @@ TEST_F(HierarchicalList, ColumnLinesStandLeftOfEveryColumnButTheFirst)
     EXPECT_EQ(empty.Count("DrawTextInRect"), 0);
 }
 
-} // namespace
+} // namespace kfhierarchicallistparttest

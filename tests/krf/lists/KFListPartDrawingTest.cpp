@@ -11,7 +11,7 @@
 #include "parts/KFSchemeColor.h"
 #include "support/KRRecordingContext.h"
 
-namespace {
+namespace kflistpartdrawingtest {
 
 std::string R(const TKRRect& r) { return KRRecordingContext::Text(r); }
 std::string C(const TKRColorRGB16& c) { return KRRecordingContext::Text(c); }
@@ -207,4 +207,4 @@ TEST_F(ListDrawing, AShownCursorLineIsBlack)
     EXPECT_EQ(context.Count("FillRectWithColor"), 0);
 }
 
-} // namespace
+} // namespace kflistpartdrawingtest

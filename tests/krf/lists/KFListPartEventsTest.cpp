@@ -14,7 +14,7 @@
 #include "parts/KFPartDragger.h"
 #include "support/KRRecordingContext.h"
 
-namespace {
+namespace kflistparteventstest {
 
 std::string R(const TKRRect& r) { return KRRecordingContext::Text(r); }
 
@@ -761,4 +761,4 @@ TEST_F(ListEvents, ThePointingHandStandsOverAVisibleCellOnly)
     EXPECT_TRUE(list->HasCursorAt(Middle(2), nullptr));
 }
 
-} // namespace
+} // namespace kflistparteventstest

@@ -14,7 +14,7 @@
 #include "parts/KFPartRegistry.h"
 #include "support/KFPartTestSupport.h"
 
-namespace {
+namespace kflistparttest {
 
 std::string R(const TKRRect& r) { return KRRecordingContext::Text(r); }
 
@@ -716,4 +716,4 @@ TEST_F(ListInWindow, RemovingRedrawsTheOldAreaAndKeepsTheCursorInTheList)
     EXPECT_TRUE(whole);
 }
 
-} // namespace
+} // namespace kflistparttest

@@ -20,7 +20,7 @@
 #include "support/KFPartTestSupport.h"
 #include "support/KRRecordingContext.h"
 
-namespace {
+namespace kfnamelistparttest {
 
 std::string R(const TKRRect& r) { return KRRecordingContext::Text(r); }
 std::string C(const TKRColorRGB16& c) { return KRRecordingContext::Text(c); }
@@ -494,4 +494,4 @@ TEST_F(RuledListDrawing, TheTwoColourIndexesAreReadWhenTheListDraws)
     EXPECT_NE(std::find(seen.begin(), seen.end(), "SetPenColor(" + Role(22) + ")"), seen.end());
 }
 
-} // namespace
+} // namespace kfnamelistparttest

@@ -17,7 +17,7 @@
 #include "support/KFTestApplication.h"
 #include "support/KRScriptedInput.h"
 
-namespace {
+namespace kfscrollparttest {
 
 std::string R(const TKRRect& r) { return KRRecordingContext::Text(r); }
 
@@ -743,4 +743,4 @@ TEST_F(ScrollPart, TheSectionIsWrittenInItsOrderAndReadBack)
     EXPECT_EQ(KFWrittenRecord(plain).find("AUMb"), std::string::npos);
 }
 
-} // namespace
+} // namespace kfscrollparttest

@@ -17,7 +17,7 @@
 #include "support/KRUIImageBytes.h"
 #include "support/KRUIImageFile.h"
 
-namespace {
+namespace kfscrollbarparttest {
 
 using namespace kruimage;
 
@@ -543,4 +543,4 @@ TEST_F(ScrollBar, TheSectionIsWrittenInItsOrderAndReadBack)
     EXPECT_NE(again.find("AUMb {\r\nUMID scrl\r\n}\r\n"), std::string::npos);
 }
 
-} // namespace
+} // namespace kfscrollbarparttest

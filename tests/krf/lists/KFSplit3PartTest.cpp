@@ -15,7 +15,7 @@
 #include "support/KFFakeWindowPart.h"
 #include "support/KFPartTestSupport.h"
 
-namespace {
+namespace kfsplit3parttest {
 
 TKRRect Bounds(TKFLeafPart* part)
 {
@@ -288,4 +288,4 @@ TEST(Split3Part, ATreeWrittenFromAFullPartReadsBackWholeAndSetPanesAdoptsItsPane
     EXPECT_EQ(Bounds(read->GetPane(1)), TKRRect(0, 125, 200, 175));
 }
 
-} // namespace
+} // namespace kfsplit3parttest

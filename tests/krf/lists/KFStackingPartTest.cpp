@@ -16,7 +16,7 @@
 #include "support/KFFakeWindowPart.h"
 #include "support/KFPartTestSupport.h"
 
-namespace {
+namespace kfstackingparttest {
 
 // Counts the restacks that ran (not those dropped while one runs or tokens are read).
 class CountingStack : public TKFStackingPart {
@@ -499,8 +499,6 @@ TEST_F(Stacking, AMarginOrSpacingBeyondWhatAPartMayHoldIsRefused)
     }
 }
 
-} // namespace
-
 TEST_F(Stacking, ASectionThatFillsItsHeaderEndsAtTheRightEdgeOfAStackWithAMargin)
 {
     // The section takes the stack's width from where it stands, and the stack its
@@ -524,3 +522,5 @@ TEST_F(Stacking, ASectionThatFillsItsHeaderEndsAtTheRightEdgeOfAStackWithAMargin
     root->RemoveChild(stack);
     stack->Close();
 }
+
+} // namespace kfstackingparttest

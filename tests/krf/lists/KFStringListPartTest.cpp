@@ -22,7 +22,7 @@
 #include "support/KFPartTestSupport.h"
 #include "support/KRRecordingContext.h"
 
-namespace {
+namespace kfstringlistparttest {
 
 using Strings = std::vector<std::string>;
 
@@ -732,4 +732,4 @@ TEST_F(StringListEditing, AnEditThatCannotBeginLeavesNothingHalfMade)
     EXPECT_TRUE(done);
 }
 
-} // namespace
+} // namespace kfstringlistparttest

@@ -13,9 +13,9 @@
 #include "lists/KFTabPart.h"
 #include "parts/KFSchemeColor.h"
 
-using namespace kftabs;
+namespace kftabareatest {
 
-namespace {
+using namespace kftabs;
 
 using Rec = KRRecordingContext;
 
@@ -303,4 +303,4 @@ TEST_F(TabArea, ATabRemovedUnderADragIsForgotten)
     EXPECT_EQ(Area()->GetDragDeadline(), 130u);
 }
 
-} // namespace
+} // namespace kftabareatest

@@ -13,9 +13,9 @@
 #include "parts/KFPartRegistry.h"
 #include "support/StreamTestSupport.h"
 
-using namespace kftabs;
+namespace kftabparttest {
 
-namespace {
+using namespace kftabs;
 
 std::string R(const TKRRect& r) { return KRRecordingContext::Text(r); }
 
@@ -54,8 +54,6 @@ TKRCountedPtr<TKFTabPart> ReadTabPart(const std::string& record)
     EXPECT_TRUE(part);
     return TKRCountedPtr<TKFTabPart>(dynamic_cast<TKFTabPart*>(part.Get()));
 }
-
-} // namespace
 
 // ---- a new part and its tokens
 
@@ -769,3 +767,5 @@ TEST_F(TabTest, DisconnectingGivesThePagesUpAndTheLastReferenceDeletesEveryTab)
     area->DragEntered(TKRPoint(5, 5), TKRArray<uint32_t>());
     EXPECT_EQ(area->GetDragTab(), nullptr);
 }
+
+} // namespace kftabparttest

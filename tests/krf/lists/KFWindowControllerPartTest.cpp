@@ -18,7 +18,7 @@
 #include "support/KRUIImageBytes.h"
 #include "support/KRUIImageFile.h"
 
-namespace {
+namespace kfwindowcontrollerparttest {
 
 using namespace kruimage;
 
@@ -365,4 +365,4 @@ TEST_F(WindowController, SSclSaysTheBoundsIncludeTheFrameUntilTheFirstFrameImage
     EXPECT_EQ(R(next.after), R(TKRRect(10, 10, 110, 50)));
 }
 
-} // namespace
+} // namespace kfwindowcontrollerparttest

@@ -17,7 +17,7 @@
 #include "support/KRMenuRecordBytes.h"
 #include "support/RecordTestSupport.h"
 
-namespace {
+namespace kfframeworkmainbartest {
 
 using records::BE16;
 using records::Bytes;
@@ -215,4 +215,4 @@ TEST_F(FrameworkMainBar, ARebuildMovesTheAccessoryPartAndClosesTheOldBarsMenu)
     EXPECT_EQ(core, nullptr);
 }
 
-} // namespace
+} // namespace kfframeworkmainbartest

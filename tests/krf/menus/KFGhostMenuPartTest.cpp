@@ -19,7 +19,7 @@
 #include "support/RecordTestSupport.h"
 #include "support/StreamTestSupport.h"
 
-namespace {
+namespace kfghostmenuparttest {
 
 using records::BE32;
 using records::Bytes;
@@ -377,4 +377,4 @@ TEST_F(GhostParts, AnEntryWithoutACaptionDrawsOnlyItsIcon)
     EXPECT_EQ(drawn.context->Count("DrawTextInRect"), 0);
 }
 
-} // namespace
+} // namespace kfghostmenuparttest

@@ -15,9 +15,9 @@
 #include "support/RecordTestSupport.h"
 #include "support/StreamTestSupport.h"
 
-using namespace records;
+namespace kfghostmenutest {
 
-namespace {
+using namespace records;
 
 // From the table: row, column, icon id, tool command, caption, command.
 Bytes Entry(uint32_t row, uint32_t column, uint32_t icon, uint32_t tool, const Bytes& caption,
@@ -451,4 +451,4 @@ TEST(GhostMenuCaptions, ExportReplacesTheStringsAndImportFillsWhatIsThere)
     }
 }
 
-} // namespace
+} // namespace kfghostmenutest

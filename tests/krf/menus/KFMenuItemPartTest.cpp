@@ -24,11 +24,9 @@
 #include "support/KRRecordingContext.h"
 #include "support/KRScriptedInput.h"
 
-namespace {
+namespace kfmenuitemparttest {
 
 std::string Str(const TKRString& s) { return std::string(s.GetCString(), s.GetByteLength()); }
-
-
 
 // Texts as wide as the table says (else 7 a character), ascent 9 and descent 3.
 class MeasuringContext : public KRRecordingContext {
@@ -416,4 +414,4 @@ TEST_F(MenuItems, APressOnABarTitleOpensItsMenuAndASecondPressClosesIt)
     KFSetMenuItemClicked(false);
 }
 
-} // namespace
+} // namespace kfmenuitemparttest

@@ -19,7 +19,7 @@
 #include "support/KRScriptedInput.h"
 #include "windows/KFWindoidAdornments.h"
 
-namespace {
+namespace kfmenuparttest {
 
 // An item part of a fixed size.
 class SizedItem : public TKFMenuItemPart {
@@ -421,8 +421,6 @@ TEST_F(MenuParts, ABarIsAMaximizedFloatingWindoidAndAPullDownAMenuWindoid)
     pullDown->Disconnect();
 }
 
-} // namespace
-
 // A title that changes while the menu's part exists (the Undo item renamed after an edit)
 // is measured again: the items are as wide as the new title with its shortcut, and a
 // title that stays the same lays nothing out.
@@ -452,3 +450,5 @@ TEST_F(MenuParts, ANewTitleLaysTheOpenMenuOutAgain)
     undo->SetTitle(TKRDynamicString("Undo\tCtrl+Z"));
     EXPECT_EQ(Size(BoundsOf(part->GetItem(0))).x, before);
 }
+
+} // namespace kfmenuparttest

@@ -25,7 +25,7 @@
 #include "support/RecordTestSupport.h"
 #include "support/ResourceFileBuilder.h"
 
-namespace {
+namespace kfmenutest {
 
 using namespace records;
 using Log = std::vector<std::string>;
@@ -596,4 +596,4 @@ TEST_F(Menus, APartsContextualCMNUMenuPopsUpAndSendsTheChoice)
     EXPECT_EQ(menu->GetListIndex(), -1);
 }
 
-} // namespace
+} // namespace kfmenutest

@@ -13,7 +13,7 @@
 #include "parts/KFClipboard.h"
 #include "parts/KFStandardClippings.h"
 
-namespace {
+namespace kfclipboardtest {
 
 constexpr uint32_t Flavor(const char (&c)[5])
 {
@@ -124,8 +124,6 @@ public:
     }
     int calls = 0;
 };
-
-} // namespace
 
 TEST(Clippings, ModesCopyKeepOrRefuse)
 {
@@ -321,3 +319,5 @@ TEST_F(FrameworkClipboard, TranslatorsOnlyWhenAskedAndBothWays)
     ASSERT_EQ(fClipboard->GetClipping(Flavor("abcd"), out, 1), 0);
     EXPECT_EQ(TextOf(out), "from text");
 }
+
+} // namespace kfclipboardtest

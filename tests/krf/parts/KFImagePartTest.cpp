@@ -11,7 +11,7 @@
 #include "support/KRUIImageFile.h"
 #include "support/StreamTestSupport.h"
 
-namespace {
+namespace kfimageparttest {
 
 using namespace kruimage;
 
@@ -288,4 +288,4 @@ TEST_F(ImagePart, TheImagePartIsRegistered)
     EXPECT_EQ(part->GetSectionKey(), KFCode("Imag"));
 }
 
-} // namespace
+} // namespace kfimageparttest

@@ -16,7 +16,7 @@
 #include "windows/KFDesktopWindow.h"
 #include "windows/KFWindoidPart.h"
 
-namespace {
+namespace kflayerparttest {
 
 using Log = std::vector<std::string>;
 
@@ -132,8 +132,6 @@ TKRPlatformEvent* KeyEvent()
     event.character = 'x';
     return &event;
 }
-
-} // namespace
 
 TEST_F(Layers, RemovingTheActiveWindowHandsActivationToTheNextShownOneThenDown)
 {
@@ -415,3 +413,5 @@ TEST_F(Layers, TheWindowUnderAPointIsTheFrontmostShownOneOfTheHighestLayer)
         EXPECT_EQ(found.Get(), c.window);
     }
 }
+
+} // namespace kflayerparttest

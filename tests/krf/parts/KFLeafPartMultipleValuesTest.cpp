@@ -9,7 +9,7 @@
 #include "parts/KFLeafPart.h"
 #include "parts/KFNodePart.h"
 
-namespace {
+namespace kfleafpartmultiplevaluestest {
 
 // A value part of one 32-bit number: the store step takes it (changed when it differs),
 // the value-changed step and ApplyValue note their calls.
@@ -347,4 +347,4 @@ TEST(MultipleValueState, TheMarkedAncestorIsSoughtFromTheParentUp)
     top->AsPart()->Close();
 }
 
-} // namespace
+} // namespace kfleafpartmultiplevaluestest

@@ -12,7 +12,7 @@
 #include "support/KFFakeWindowPart.h"
 #include "support/StreamTestSupport.h"
 
-namespace {
+namespace kfleafpartsectiontest {
 
 std::string Text(const TKRString& s) { return std::string(s.GetCString(), s.GetByteLength()); }
 
@@ -357,10 +357,6 @@ TEST(PartSection, MalformedValuesRaiseAndKeepWhatWasRead)
               KRErrBadParameter);
 }
 
-} // namespace
-
-namespace {
-
 // A position or size beyond 2^24 on either axis, of either sign, is refused as it is
 // read: the geometry adds them along the tree and around windows, and a sum that wraps
 // moved a windoid of y 2^31 - 1 to -23 at the next load.
@@ -388,4 +384,4 @@ TEST(PartSection, CoordinatesBeyondWhatTheGeometryAddsUpAreRefused)
         }
 }
 
-} // namespace
+} // namespace kfleafpartsectiontest

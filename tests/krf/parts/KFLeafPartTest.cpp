@@ -15,7 +15,7 @@
 #include "support/ResourceFileBuilder.h"
 #include "support/StreamTestSupport.h"
 
-namespace {
+namespace kfleafparttest {
 
 std::string Text(const TKRString& s) { return std::string(s.GetCString(), s.GetByteLength()); }
 
@@ -805,4 +805,4 @@ TEST_F(LeafPart, DisconnectLetsGoOfEverything)
     EXPECT_EQ(fWindow->firstResponderPart, fWindow->AsResponder());
 }
 
-} // namespace
+} // namespace kfleafparttest

@@ -14,7 +14,7 @@
 #include "support/KFRecordingAlertPresenter.h"
 #include "support/StreamTestSupport.h"
 
-namespace {
+namespace kfnodeparttest {
 
 std::string R(const TKRRect& r) { return KRRecordingContext::Text(r); }
 
@@ -866,4 +866,4 @@ TEST(NodeSection, ANumberThatRunsOnKeepsTheNestedTreeAndItsBraces)
     }
 }
 
-} // namespace
+} // namespace kfnodeparttest

@@ -13,7 +13,7 @@
 #include "support/ResourceFileBuilder.h"
 #include "support/StreamTestSupport.h"
 
-namespace {
+namespace kfnodereferenceparttest {
 
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
@@ -196,4 +196,4 @@ TEST_F(NodeReference, TheRegistryKnowsTheFourPartClasses)
     EXPECT_TRUE(node->IsNodePart());
 }
 
-} // namespace
+} // namespace kfnodereferenceparttest

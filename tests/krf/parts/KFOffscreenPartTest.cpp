@@ -15,7 +15,7 @@
 #include "support/KRMemoryOffscreen.h"
 #include "support/KRRecordingContext.h"
 
-namespace {
+namespace kfoffscreenparttest {
 
 std::string R(const TKRRect& r) { return KRRecordingContext::Text(r); }
 
@@ -388,4 +388,4 @@ TEST_F(OffscreenPart, ARecordReadsIntoAnOffscreenPartAndWritesBackTheSame)
     EXPECT_TRUE(static_cast<TKFOffscreenPart*>(plain.Get())->KeepsAspectRatio());
 }
 
-} // namespace
+} // namespace kfoffscreenparttest

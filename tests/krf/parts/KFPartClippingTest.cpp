@@ -9,7 +9,7 @@
 #include "parts/KFPartClipping.h"
 #include "support/KFPartTestSupport.h"
 
-namespace {
+namespace kfpartclippingtest {
 
 TKRCountedPtr<TKFLeafPart> Part(int32_t id)
 {
@@ -24,8 +24,6 @@ std::string Bytes(IKFClipping* c)
 {
     return std::string(static_cast<const char*>(c->GetData()), c->GetDataSize());
 }
-
-} // namespace
 
 TEST(PartClipping, RecordsBetweenContinuationBytes)
 {
@@ -105,3 +103,5 @@ TEST(PartClipping, OnTheClipboardItIsNeverExported)
     EXPECT_EQ(out.Get(), clipping.Get());
     EXPECT_EQ(clipboard->GetClipping(KFFlavorText, out, 0), KRErrClipboard);
 }
+
+} // namespace kfpartclippingtest

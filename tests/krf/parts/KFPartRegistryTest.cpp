@@ -17,7 +17,7 @@
 #include "toolbars/KFToolbarDockArea.h"
 #include "toolbars/KFToolbarWindoid.h"
 
-namespace {
+namespace kfpartregistrytest {
 
 struct AlphaTag {
     static constexpr const char* name = "TestAlphaPart";
@@ -294,4 +294,4 @@ TEST(PartGlobals, IdentifiersInMemoryOrder)
     EXPECT_FALSE(none);
 }
 
-} // namespace
+} // namespace kfpartregistrytest

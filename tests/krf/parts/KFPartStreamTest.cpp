@@ -14,7 +14,7 @@
 #include "support/ResourceFileBuilder.h"
 #include "support/StreamTestSupport.h"
 
-namespace {
+namespace kfpartstreamtest {
 
 std::string Text(const TKRString& s) { return std::string(s.GetCString(), s.GetByteLength()); }
 
@@ -386,4 +386,4 @@ TEST_F(PartLoading, AnErrorWhileReadingReleasesTheResource)
     EXPECT_EQ(alerts.alerts.size(), 1u);
 }
 
-} // namespace
+} // namespace kfpartstreamtest

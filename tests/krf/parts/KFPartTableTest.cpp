@@ -20,7 +20,7 @@
 #include "support/StreamTestSupport.h"
 #include "windows/KFToolTipWindow.h"
 
-namespace {
+namespace kfparttabletest {
 
 std::string Upper(const char* name)
 {
@@ -366,4 +366,4 @@ INSTANTIATE_TEST_SUITE_P(BothBuilds, PartTableRoundTrip, ::testing::Bool(),
                              return std::string(info.param ? "Editor" : "Extractor");
                          });
 
-} // namespace
+} // namespace kfparttabletest

@@ -12,7 +12,7 @@
 #include "support/KRUIImageFile.h"
 #include "support/StreamTestSupport.h"
 
-namespace {
+namespace kfscalableimageparttest {
 
 using namespace kruimage;
 
@@ -203,4 +203,4 @@ TEST(ScalableImagePartRegistry, IsRegisteredUnderItsName)
     EXPECT_EQ(part->GetSectionKey(), KFCode("SIPt"));
 }
 
-} // namespace
+} // namespace kfscalableimageparttest

@@ -10,7 +10,7 @@
 #include "support/KRUIImageFile.h"
 #include "support/StreamTestSupport.h"
 
-namespace {
+namespace kfscalableimagetest {
 
 using namespace kruimage;
 
@@ -333,4 +333,4 @@ TEST_F(ScalableImage, UnknownKeysAreSkipped)
     EXPECT_EQ(fImage->GetSlice(0).GetFunction(), 2);
 }
 
-} // namespace
+} // namespace kfscalableimagetest

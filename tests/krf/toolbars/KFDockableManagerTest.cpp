@@ -18,7 +18,7 @@
 #include "windows/KFDesktopWindow.h"
 #include "windows/KFWindoidPart.h"
 
-namespace {
+namespace kfdockablemanagertest {
 
 constexpr uint32_t kKey = KFCode("pnl1");
 
@@ -147,8 +147,6 @@ class DockableManagerEditor : public DockableManager {
 protected:
     DockableManagerEditor() { editor = true; }
 };
-
-} // namespace
 
 TEST_F(DockableManager, ANeverDockedPanelWritesNoPositionAndItsWindowBlock)
 {
@@ -546,3 +544,5 @@ TEST_F(DockableManager, ATearOffWithoutAManagerRaises)
     top->RemoveDockedPart(loose, nullptr);
     loose->Disconnect();
 }
+
+} // namespace kfdockablemanagertest

@@ -23,7 +23,7 @@
 #include "toolbars/KFToolbarDrawer.h"
 #include "toolbars/KFToolbarWindoid.h"
 
-namespace {
+namespace kftoolgrouptest {
 
 constexpr int16_t kToolImage = 100;
 constexpr int16_t kTwoTools = 300;
@@ -186,8 +186,6 @@ const std::vector<NeedCase>& ToolbarCases()
     };
     return cases;
 }
-
-} // namespace
 
 TEST_F(ToolGroup, AnswersItsInterfaceAndItself)
 {
@@ -393,3 +391,5 @@ TEST_F(ToolGroup, ATbarGroupNeedsAPanelWithAToolbar)
               106);
     EXPECT_FALSE(group);
 }
+
+} // namespace kftoolgrouptest

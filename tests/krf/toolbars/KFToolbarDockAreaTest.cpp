@@ -14,7 +14,7 @@
 #include "toolbars/KFToolbarDrawer.h"
 #include "windows/KFDesktopWindow.h"
 
-namespace {
+namespace kftoolbardockareatest {
 
 std::string R(const TKRRect& r)
 {
@@ -96,8 +96,6 @@ protected:
     std::vector<TKRCountedPtr<TKFToolbarDockArea>> areas;
     std::vector<TKRCountedPtr<TKFDockablePart>> parts;
 };
-
-} // namespace
 
 TEST_F(ToolbarArea, ADropBelowTheLastLineOpensOneLineAndAboveTheFirstUsesLine0)
 {
@@ -433,8 +431,6 @@ TEST(ToolbarAreaWithoutDesktop, WhatNeedsTheDesktopRaisesWithItsLine)
     area->Disconnect();
 }
 
-namespace {
-
 // One begin step at the first point, then a step with feedback to each point.
 void DragThrough(TKFDockedPartDragger& dragger, const TKRPoint& from,
                  const std::vector<TKRPoint>& to)
@@ -448,8 +444,6 @@ void DragThrough(TKFDockedPartDragger& dragger, const TKRPoint& from,
         previous = current;
     }
 }
-
-} // namespace
 
 TEST_F(ToolbarArea, ADockedDragMovesByWholeLinesAndStopsAtTheLast)
 {
@@ -493,3 +487,5 @@ TEST_F(ToolbarArea, APressOnADockedPartStartsItsDragAndElsewhereNot)
     EXPECT_EQ("krf/KFDockAreaNodePart", raised.source);
     EXPECT_EQ(31, raised.line);
 }
+
+} // namespace kftoolbardockareatest

@@ -20,7 +20,7 @@
 #include "windows/KFDesktopWindow.h"
 #include "windows/KFWindoidAdornments.h"
 
-namespace {
+namespace kftoolbardrawertest {
 
 uint32_t gNow = 0;
 uint32_t ScriptedTick() { return gNow; }
@@ -119,8 +119,6 @@ protected:
     TKRCountedPtr<TKFDockablePart> panel;
     std::vector<TKRCountedPtr<TKFDockablePart>> docked;
 };
-
-} // namespace
 
 TEST_F(ToolbarDrawer, AnEmptyAreaAnswersAsSoonAsThePointerIsInTheZone)
 {
@@ -402,3 +400,5 @@ TEST_F(ToolbarDrawer, WithTheRelayoutFlagTheDesktopFollowsTheLineCount)
     EXPECT_EQ(0, root->GetSplit(0));
     part->Disconnect();
 }
+
+} // namespace kftoolbardrawertest

@@ -13,7 +13,7 @@
 #include "toolbars/KFToolbarKeyBehavior.h"
 #include "toolbars/KFToolbarPart.h"
 
-namespace {
+namespace kftoolbarkeybehaviortest {
 
 constexpr int32_t kPen = 501;
 constexpr int32_t kBrush = 502;
@@ -105,8 +105,6 @@ struct HoldCase {
     bool shift;
     int32_t afterKeyUp;
 };
-
-} // namespace
 
 TEST_F(ToolbarKeys, AHeldModeKeySelectsAndKeyUpRestoresUnlessToldToStay)
 {
@@ -215,3 +213,5 @@ TEST_F(ToolbarKeys, TheApplicationStartsWithToolKeysSpringLoaded)
     EXPECT_EQ(behavior.GetKind(), KFCode("tlbk"));
     EXPECT_TRUE(behavior.IsEnabled());
 }
+
+} // namespace kftoolbarkeybehaviortest

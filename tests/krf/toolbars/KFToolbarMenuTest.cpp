@@ -23,7 +23,7 @@
 #include "windows/KFDesktopWindow.h"
 #include "windows/KFToolTipBehavior.h"
 
-namespace {
+namespace kftoolbarmenutest {
 
 constexpr int16_t kToolImage = 100; // 20 x 20
 constexpr int16_t kOverImage = 101; // 24 x 24: the mouse-over look
@@ -182,8 +182,6 @@ protected:
     TTopTool* tool = nullptr;
     TKRCountedPtr<TKFMenuPart> menuPart;
 };
-
-} // namespace
 
 TEST_F(ToolbarMenu, TheEntryClassIsRegistered)
 {
@@ -365,3 +363,5 @@ TEST_F(ToolbarMenu, TheMenuMakesAToolbarMenuPartOfTheMenuKind)
     EXPECT_EQ(part->GetKind(), KFWindoidKindMenu);
     part->Close();
 }
+
+} // namespace kftoolbarmenutest

@@ -19,7 +19,7 @@
 #include "support/StreamTestSupport.h"
 #include "toolbars/KFToolbarPart.h"
 
-namespace {
+namespace kftoolbarparttest {
 
 using namespace kruimage;
 
@@ -695,4 +695,4 @@ TEST_F(Toolbar, ChangedValuesAreWrittenAndTheRecordLoadsLast)
     again->Disconnect();
 }
 
-} // namespace
+} // namespace kftoolbarparttest

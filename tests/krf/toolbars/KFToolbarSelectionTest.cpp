@@ -21,7 +21,7 @@
 #include "support/KRUIImageFile.h"
 #include "toolbars/KFToolbarPart.h"
 
-namespace {
+namespace kftoolbarselectiontest {
 
 using namespace kruimage;
 
@@ -731,4 +731,4 @@ TEST_F(ToolSelection, ToolsOfOneImageShareEffectsButCompactShadowsAreTheirOwn)
     EXPECT_EQ(CachedEffects(), before);
 }
 
-} // namespace
+} // namespace kftoolbarselectiontest

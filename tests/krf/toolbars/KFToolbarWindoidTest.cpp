@@ -24,7 +24,7 @@
 #include "support/StreamTestSupport.h"
 #include "toolbars/KFToolbarWindoid.h"
 
-namespace {
+namespace kftoolbarwindoidtest {
 
 constexpr int16_t kToolImage = 100; // 20 x 20
 constexpr int16_t kTwoTools = 300;
@@ -146,8 +146,6 @@ protected:
     std::vector<TKRCountedPtr<TKFToolbarWindoidPart>> made;
     std::string panelRecord;
 };
-
-} // namespace
 
 TEST_F(ToolbarWindoid, IsRegisteredAsAFloatingSharedWindoidWithoutToolbar)
 {
@@ -420,3 +418,5 @@ TEST_F(ToolbarWindoid, BuildingWithoutAToolbarPanelResourceIsRefused)
     EXPECT_EQ(lineOf(), 2278);
     EXPECT_FALSE(panel);
 }
+
+} // namespace kftoolbarwindoidtest

@@ -12,9 +12,9 @@
 #include "support/KRStandardErrorCapture.h"
 #include "windows/KFAlert.h"
 
-using namespace kfdialogoid;
+namespace kfalertwindowtest {
 
-namespace {
+using namespace kfdialogoid;
 
 constexpr int32_t kMessageHeight = 30;
 
@@ -300,4 +300,4 @@ TEST(AlertRegistration, TheAlertIsRegisteredAndAnswersItsName)
     KFClearWindowList();
 }
 
-} // namespace
+} // namespace kfalertwindowtest

@@ -23,9 +23,9 @@
 #include "windows/KFDesktopWindow.h"
 #include "windows/KFWindoidPart.h"
 
-using namespace kruimage;
+namespace kfdesktopwindowtest {
 
-namespace {
+using namespace kruimage;
 
 const TKRRect kNoMonitor(0x7FFFFFFF, 0x7FFFFFFF, static_cast<int32_t>(0x80000000u),
                          static_cast<int32_t>(0x80000000u));
@@ -105,8 +105,6 @@ protected:
     KFScopedMonitors monitors{TKRRect(0, 0, 800, 600)};
     TKRCountedPtr<TKFDesktopWindow> desktop;
 };
-
-} // namespace
 
 TEST_F(DesktopWindow, OptionsZeroGiveTheSchemesBackgroundBehindSevenLayers)
 {
@@ -251,7 +249,7 @@ TEST_F(DesktopWindow, TheGradientShadesAnOpaqueGround)
         const TKRRect update(500, 40, 620, 300);
         gradient->DrawContent(context.Get(), update);
         std::string calls;
-        for (const std::string& name : {"FillRectWithColor", "ApplyPixelEffect"})
+        for (const std::string name : {"FillRectWithColor", "ApplyPixelEffect"})
             if (context->Count(name) != 0)
                 calls += (calls.empty() ? "" : " ") + name;
         EXPECT_EQ(calls, c.calls);
@@ -751,3 +749,5 @@ TEST_F(DesktopDrawing, CreatingTheDesktopTakesTheDisplayOptionsAndShowsIt)
     }
     app->DropQueued();
 }
+
+} // namespace kfdesktopwindowtest

@@ -8,9 +8,9 @@
 #include "support/KFScriptedDialogs.h"
 #include "windows/KFDialogCalls.h"
 
-using namespace kfdialogoid;
+namespace kfdialogcallstest {
 
-namespace {
+using namespace kfdialogoid;
 
 constexpr int16_t kWindowDialog = 300;
 constexpr int16_t kNoDialog = 301;
@@ -70,8 +70,6 @@ protected:
 
     std::vector<TKRCountedPtr<TKFBaseWindow>> dialogs;
 };
-
-} // namespace
 
 TEST_F(DialogCalls, WithoutInstalledCallsDialogTreesLoadAndOtherTreesAreNoDialog)
 {
@@ -209,3 +207,5 @@ TEST_F(DialogCalls, InstalledCallsStandInForTheDefaultsUntilTheyGo)
     EXPECT_FALSE(dialog->IsClosing());
     EXPECT_EQ(KFSetDialogCalls(nullptr), &partial);
 }
+
+} // namespace kfdialogcallstest

@@ -19,7 +19,7 @@
 #include "support/StreamTestSupport.h"
 #include "windows/KFDialog.h"
 
-namespace {
+namespace kfdialogtest {
 
 constexpr int32_t kOK = 11;
 constexpr int32_t kCancel = 12;
@@ -335,4 +335,4 @@ TEST_F(Dialogs, WindAndDlogTreesWrittenByTheWindowClassesReadBackTheSame)
     asWindow->Close();
 }
 
-} // namespace
+} // namespace kfdialogtest

@@ -11,9 +11,9 @@
 #include "support/KFDialogoidTestSupport.h"
 #include "support/StreamTestSupport.h"
 
-using namespace kfdialogoid;
+namespace kfdialogoidparttest {
 
-namespace {
+using namespace kfdialogoid;
 
 constexpr int32_t kA = 0x41414141;
 constexpr int32_t kB = 0x42424242;
@@ -710,4 +710,4 @@ TEST_F(Wrapping, RunNodeDialogLoadsTheTreeAndWrapsItWithoutRunning)
     EXPECT_EQ(dialog->AsWindow(), static_cast<IKFWindow*>(d.Get()));
 }
 
-} // namespace
+} // namespace kfdialogoidparttest

@@ -17,7 +17,7 @@
 #include "support/KRUIImageBytes.h"
 #include "toolbars/KFToolbarPart.h"
 
-namespace {
+namespace kftooltiptest {
 
 TKRRect ClientOf(TKFToolTipWindow* window)
 {
@@ -33,8 +33,6 @@ TKRRect CursorRect()
     KRGetCursorRect(rect, point);
     return rect;
 }
-
-} // namespace
 
 TEST_F(ToolTipTest, ARequestShowsAtTheFirstPassPastItsRestAndNotAtIt)
 {
@@ -335,8 +333,6 @@ TEST_F(ToolTipBrokenWindow, AThrowingLoadPutsBothRegistrationsBack)
 
 // ---- keeping the tip on the screen
 
-namespace {
-
 struct ScreenCase {
     const char* name;
     std::vector<TKRRect> monitors;
@@ -345,8 +341,6 @@ struct ScreenCase {
     TKRRect rect;
     TKRRect expected; // (0, 0, 0, 0): just below the cursor
 };
-
-} // namespace
 
 class ToolTipScreen : public ApplicationTest {};
 
@@ -409,3 +403,5 @@ TEST_F(ToolTipScreen, ATipOverTheCursorGoesBelowItOrAboveItAtTheMonitorsBottom)
     window->Close();
     window = nullptr;
 }
+
+} // namespace kftooltiptest

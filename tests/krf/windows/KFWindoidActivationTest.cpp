@@ -11,7 +11,7 @@
 #include "windows/KFWindoidAdornments.h"
 #include "windows/KFWindoidPart.h"
 
-namespace {
+namespace kfwindoidactivationtest {
 
 TKRCountedPtr<TKFWindoidPart> NewWindoid(int32_t kind)
 {
@@ -39,8 +39,6 @@ protected:
         return count;
     }
 };
-
-} // namespace
 
 TEST_F(WindoidActivation, TheBackgroundTakesTheActiveLook)
 {
@@ -129,3 +127,5 @@ TEST_F(WindoidActivation, TheFirstShowPlacesItAndLaysTheAdornmentsOutOnce)
     EXPECT_EQ(after.left, before.left);
     windoid->Close();
 }
+
+} // namespace kfwindoidactivationtest

@@ -30,7 +30,7 @@
 #include "support/KRStringListBytes.h"
 #include "support/ResourceFileBuilder.h"
 
-namespace {
+namespace kfwindoiddockertest {
 
 constexpr uint32_t kBin = KFCode("Drwr");
 const char kWarning[] = "Undock the panel?";
@@ -466,4 +466,4 @@ TEST_F(TranslucentDrag, APictureThatCannotBeDrawnTurnsTheDragIntoAnOutline)
     EXPECT_EQ(frames.size(), 3u) << ::testing::PrintToString(frames);
 }
 
-} // namespace
+} // namespace kfwindoiddockertest

@@ -10,7 +10,7 @@
 #include "windows/KFWindoidAdornments.h"
 #include "windows/KFWindoidPart.h"
 
-namespace {
+namespace kfwindoideventstest {
 
 TKRCountedPtr<TKFWindoidPart> NewWindoid(const TKRRect& bounds, int32_t kind, bool resizable = false)
 {
@@ -252,4 +252,4 @@ TEST_F(WindoidEvents, AClickBringsItForwardOnlyWithClickThroughOrWhenTaken)
         desktop->RemoveWindoidFromItsLayer(w);
 }
 
-} // namespace
+} // namespace kfwindoideventstest

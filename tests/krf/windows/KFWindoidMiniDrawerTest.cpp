@@ -19,7 +19,7 @@
 #include "windows/KFWindoidAdornments.h"
 #include "windows/KFWindoidPart.h"
 
-namespace {
+namespace kfwindoidminidrawertest {
 
 using namespace kruimage;
 
@@ -326,4 +326,4 @@ TEST_F(MiniDrawer, ADoubleClickOnTheHandleFoldsItAndEveryClickIsTaken)
     EXPECT_FALSE(drawer->IsCollapsed());
 }
 
-} // namespace
+} // namespace kfwindoidminidrawertest

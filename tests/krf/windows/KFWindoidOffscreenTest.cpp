@@ -13,7 +13,7 @@
 #include "windows/KFWindoidAdornments.h"
 #include "windows/KFWindoidPart.h"
 
-namespace {
+namespace kfwindoidoffscreentest {
 
 const TKRColorRGB16 kGreen(0, 0xFFFF, 0);
 
@@ -90,8 +90,6 @@ protected:
     TKRCountedPtr<GreenPart> green;
 };
 
-} // namespace
-
 TEST_F(WindoidOffscreen, TheSilhouetteIsASolidBlockWithoutTheShadowAndChangesNothing)
 {
     TKRRect before;
@@ -156,3 +154,5 @@ TEST_F(WindoidOffscreen, AFailedPictureIsNullAndLeavesTheWindoidAsItWas)
     std::unique_ptr<TKROffscreen> again(windoid->RenderToOffscreen(true));
     EXPECT_NE(again, nullptr) << "a later picture still draws";
 }
+
+} // namespace kfwindoidoffscreentest

@@ -15,7 +15,7 @@
 #include "windows/KFWindoidAdornments.h"
 #include "windows/KFWindoidPart.h"
 
-namespace {
+namespace kfwindoidparttest {
 
 TKRCountedPtr<TKFWindoidPart> NewWindoid(const TKRRect& bounds, int32_t kind = 2)
 {
@@ -263,4 +263,4 @@ TEST_F(WindoidPart, BinIDIsWrittenAfterTheBaseWindowOnlyWhenSetAndReadBack)
     EXPECT_EQ(read->GetLayoutBinID(), KFCode("DocL"));
 }
 
-} // namespace
+} // namespace kfwindoidparttest

@@ -15,7 +15,7 @@
 #include "windows/KFWindoidAdornments.h"
 #include "windows/KFWindoidPart.h"
 
-namespace {
+namespace kfwindoidstructuretest {
 
 TKRCountedPtr<TKFWindoidPart> NewWindoid(const TKRRect& bounds, int32_t kind)
 {
@@ -395,10 +395,6 @@ TEST_F(WindoidRecord, WithoutAStreamVersionTheDefaultsStay)
     EXPECT_TRUE(TreeIsSound(read.Get()));
 }
 
-} // namespace
-
-namespace {
-
 // The record with the line inserted after the first occurrence of anchor.
 std::string WithLineAfter(std::string record, const std::string& anchor, const std::string& line)
 {
@@ -417,8 +413,6 @@ void ExpectWrittenBackTheSame(TKFWindoidPart* read)
     EXPECT_EQ(KFWrittenRecord(again), first);
     again->Close();
 }
-
-} // namespace
 
 // The windoid itself carries the content id: it is not its own content (taken as one,
 // it moved the default content's children back into that content for ever).
@@ -560,3 +554,5 @@ TEST_F(WindoidRecord, AContentOfNegativeSizeIsLaidOutAtNoSizeAndReadsBackInPlace
         read->Close();
     }
 }
+
+} // namespace kfwindoidstructuretest

@@ -28,7 +28,7 @@
 #include "windows/KFWindoidAdornments.h"
 #include "windows/KFWindoidPart.h"
 
-namespace {
+namespace kfwindoidtitlebartest {
 
 using namespace kruimage;
 
@@ -540,4 +540,4 @@ TEST(TitleBarOutsideWindoids, DrawingOrPlacingInAnotherWindowIsABadParameter)
     KFClearWindowList();
 }
 
-} // namespace
+} // namespace kfwindoidtitlebartest

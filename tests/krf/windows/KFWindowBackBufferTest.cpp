@@ -15,7 +15,7 @@
 #include "support/KRPaintingContext.h"
 #include "support/KRRecordingContext.h"
 
-namespace {
+namespace kfwindowbackbuffertest {
 
 const TKRRect kEverything(0x7FFFFFFF, 0x7FFFFFFF, static_cast<int32_t>(0x80000000),
                           static_cast<int32_t>(0x80000000));
@@ -180,4 +180,4 @@ TEST_F(WindowBackBuffer, AFillWithTransparencyMixesWithWhatIsBelow)
         << Hex(At(20, 20));
 }
 
-} // namespace
+} // namespace kfwindowbackbuffertest

@@ -12,7 +12,7 @@
 #include "support/KRProcessWindows.h"
 #include "support/StreamTestSupport.h"
 
-namespace {
+namespace kfwindowtest {
 
 const TKRRect kEverything(0x7FFFFFFF, 0x7FFFFFFF, static_cast<int32_t>(0x80000000),
                           static_cast<int32_t>(0x80000000));
@@ -595,4 +595,4 @@ TEST_F(WindowConstruction, AnAllocationFailingAtAnyStepLeavesNothingBehind)
     EXPECT_TRUE(sawNoPlatformWindow);
 }
 
-} // namespace
+} // namespace kfwindowtest

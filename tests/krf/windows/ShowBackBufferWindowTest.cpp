@@ -13,7 +13,7 @@
 #include "support/KFTestDesktop.h"
 #include "windows/ShowBackBufferWindow.h"
 
-namespace {
+namespace showbackbufferwindowtest {
 
 // The desktop's client area on the screen.
 const TKRRect kDesktop(100, 50, 900, 650);
@@ -51,8 +51,6 @@ protected:
     KFFakePlatformWindow* platform = nullptr; // the window's
     TKRCountedPtr<IShowBackBufferWindow> window;
 };
-
-} // namespace
 
 TEST_F(BackBufferWindow, IsTheFakeWindowsClientAndAnswersItsOwnInterface)
 {
@@ -242,3 +240,5 @@ TEST_F(BackBufferWindow, PressesReachTheDesktopAtTheSameScreenPointAndAreNotTake
     EXPECT_EQ(target.Get(), direct.Get()) << "the desktop's own answer";
     desktop->RemoveWindoid(KFLayerDocument, part);
 }
+
+} // namespace showbackbufferwindowtest
