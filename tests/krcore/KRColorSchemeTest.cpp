@@ -15,7 +15,7 @@
 #include "support/ResourceFileBuilder.h"
 #include "support/StreamTestSupport.h"
 
-namespace {
+namespace krcolorschemetest {
 
 const TKRColorRGB16 kBlack(0, 0, 0);
 const TKRColorRGB16 kWhite(0xFFFF, 0xFFFF, 0xFFFF);
@@ -305,4 +305,4 @@ TEST_F(SchemeResource, LoadsTheTextOfItsCSchResource)
     }
 }
 
-} // namespace
+} // namespace krcolorschemetest

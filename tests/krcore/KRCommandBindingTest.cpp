@@ -16,7 +16,7 @@
 #include "support/RecordTestSupport.h"
 #include "support/ResourceFileBuilder.h"
 
-namespace {
+namespace krcommandbindingtest {
 
 using namespace records;
 
@@ -359,4 +359,4 @@ TEST_F(Bindings, AGroupRecordWhoseEntriesTheBytesCannotHoldIsRefused)
     }
 }
 
-} // namespace
+} // namespace krcommandbindingtest

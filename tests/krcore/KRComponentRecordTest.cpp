@@ -7,9 +7,11 @@
 #include "KRComponentRecord.h"
 #include "support/RecordTestSupport.h"
 
-using namespace records;
+namespace krcomponentrecordtest {
 
-namespace {
+using namespace records;
+// The record bytes' code, not the resource builder's number of the same name.
+using records::FourCC;
 
 void Read(TKRResourceStream& stream, TCOMPRecord& record) { TCOMPRecord::Read(stream, record); }
 void Write(TKRResourceStream& stream, const TCOMPRecord& record)
@@ -201,4 +203,4 @@ TEST(COMPRecord, MutatedRecordsAreReadOrRefused)
     EXPECT_GT(refused, 200);
 }
 
-} // namespace
+} // namespace krcomponentrecordtest

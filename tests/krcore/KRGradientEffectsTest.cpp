@@ -15,7 +15,7 @@
 #include "support/KRRecordingContext.h"
 #include "support/KRTestPixelMap.h"
 
-namespace {
+namespace krgradienteffectstest {
 
 using krpixeltest::Ch;
 using krpixeltest::MixRule;
@@ -443,4 +443,4 @@ TEST_P(Gradients, TheAlphaRampThroughTwoClipRectanglesIsTheWholeRamp)
         }
 }
 
-} // namespace
+} // namespace krgradienteffectstest

@@ -5,7 +5,7 @@
 
 #include "KRGradient.h"
 
-namespace {
+namespace krgradienttest {
 
 const TKRFloatColor kRed = {1, 0, 0, 1}, kGreen = {0, 1, 0, 1}, kBlue = {0, 0, 1, 1},
                     kWhite = {1, 1, 1, 1}, kBlack = {0, 0, 0, 1};
@@ -355,4 +355,4 @@ TEST(Gradient, BilerpBlendsThePairsThenTheResults)
     EXPECT_TRUE(SameColour(ColourOf(r, 1), {0.5f, 0.25f, 0.25f, 1}));
 }
 
-} // namespace
+} // namespace krgradienttest

@@ -21,7 +21,7 @@
 #include "support/KRRecordingContext.h"
 #include "support/KRScriptedFonts.h"
 
-namespace {
+namespace krgraphiccontexttest {
 
 using Rec = KRRecordingContext;
 
@@ -678,4 +678,4 @@ TEST_F(Factories, NoMeasuringContextMeasuresNothing)
     EXPECT_EQ(info.ascent, 33);
 }
 
-} // namespace
+} // namespace krgraphiccontexttest

@@ -28,6 +28,7 @@ protected:
     void TearDown() override
     {
         EXPECT_FALSE(KRHasIdleTimers());
+        EXPECT_EQ(KRGetIdleTimersNextDue(), KRNoTimerDue);
         KRSetTickSource(fOld);
     }
     KRTickSource fOld = nullptr;

@@ -8,9 +8,9 @@
 #include "KRMenuResource.h"
 #include "support/RecordTestSupport.h"
 
-using namespace records;
+namespace krmenuresourcetest {
 
-namespace {
+using namespace records;
 
 TKRMenuResource Menu(const char* title)
 {
@@ -404,4 +404,4 @@ TEST(MenuResource, MutatedRecordsNeverReadPastTheData)
     EXPECT_GT(withItems, 1000);
 }
 
-} // namespace
+} // namespace krmenuresourcetest

@@ -11,7 +11,7 @@
 #include "KRPixelFX.h"
 #include "KRPlatform.h"
 
-namespace {
+namespace krpixeleffectstest {
 
 uint32_t Ch(uint32_t p, int c) { return (p >> (8 * c)) & 0xFF; }
 
@@ -363,4 +363,4 @@ TEST(KRPixelEffects, PixelAddressInBothRowOrders)
     EXPECT_EQ(KRGetPixelAddress32(info, -1, 1), pixels);
 }
 
-} // namespace
+} // namespace krpixeleffectstest

@@ -12,7 +12,7 @@
 #include "support/KRPixelTestSupport.h"
 #include "support/KRTestPixelMap.h"
 
-namespace {
+namespace krpixelfxtest {
 
 using krpixeltest::Ch;
 using krpixeltest::ColourMix;
@@ -821,4 +821,4 @@ TEST(PixelFX, MixersMatchTheMixRuleOnEveryValueAndWeight)
     }
 }
 
-} // namespace
+} // namespace krpixelfxtest

@@ -10,7 +10,7 @@
 #include "support/KRPixelTestSupport.h"
 #include "support/KRTestPixelMap.h"
 
-namespace {
+namespace krpixelfxtransfertest {
 
 using krpixeltest::Ch;
 using krpixeltest::FloorDiv256;
@@ -516,4 +516,4 @@ TEST_P(PixelFXTransfer, Downsample2x)
     EXPECT_FALSE(fx.Downsample2x(dst16.Info(), src32.Info()));
 }
 
-} // namespace
+} // namespace krpixelfxtransfertest

@@ -6,7 +6,7 @@
 #include "KRPixelFX.h"
 #include "support/KRTestPixelMap.h"
 
-namespace {
+namespace krpixelmaputilstest {
 
 using Map = TKRTestPixelMap;
 
@@ -281,4 +281,4 @@ TEST(PixelMapUtils, ToStorageRect)
     EXPECT_EQ(stored, 0xABCDEF01u);
 }
 
-} // namespace
+} // namespace krpixelmaputilstest

@@ -12,9 +12,9 @@
 #include "KRToolbarRecords.h"
 #include "support/RecordTestSupport.h"
 
-using namespace records;
+namespace krrecordnamestest {
 
-namespace {
+using namespace records;
 
 using TStringList = TKRClassArray<TKRDynamicString>;
 
@@ -165,4 +165,4 @@ TEST(RecordNameLists, DescribeGivesOneLabelPerEntry)
     }
 }
 
-} // namespace
+} // namespace krrecordnamestest

@@ -20,9 +20,9 @@
 #include "support/RecordTestSupport.h"
 #include "support/StreamTestSupport.h"
 
-using namespace records;
+namespace krrecordtextroundtriptest {
 
-namespace {
+using namespace records;
 
 std::vector<std::string> Exported(const std::function<void(TKRStringList&)>& exchange)
 {
@@ -278,4 +278,4 @@ TEST(RecordTextRoundTrip, TheBigEndianStreamWritesWhatItReads)
     }
 }
 
-} // namespace
+} // namespace krrecordtextroundtriptest

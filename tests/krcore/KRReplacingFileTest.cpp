@@ -11,7 +11,7 @@
 #include "support/KRFailingFileFactory.h"
 #include "support/KRTempFolder.h"
 
-namespace {
+namespace krreplacingfiletest {
 
 TKRCountedPtr<IKRFile> FileAt(const std::string& path)
 {
@@ -61,8 +61,6 @@ protected:
     KRTempFolder fTmp;
     RecordingFiles fFiles;
 };
-
-} // namespace
 
 TEST_F(ReplacingFile, TheNewBytesTakeTheTargetsPlaceOnlyWhenPutThere)
 {
@@ -144,3 +142,5 @@ TEST_F(ReplacingFile, AFolderWhereNoNameIsFreeRefusesTheFile)
     }
     EXPECT_TRUE(fTmp.Names().empty());
 }
+
+} // namespace krreplacingfiletest

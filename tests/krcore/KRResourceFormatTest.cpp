@@ -10,7 +10,7 @@
 #include "KRResourceFormat.h"
 #include "support/ResourceFileBuilder.h"
 
-namespace {
+namespace krresourceformattest {
 
 // One resource as the reader lists it.
 struct Listed {
@@ -124,8 +124,6 @@ std::vector<uint8_t> Bytes(std::initializer_list<int> values)
         out.push_back(uint8_t(v));
     return out;
 }
-
-} // namespace
 
 // The empty file exactly as the format's table lays it out.
 TEST(KRResourceFormat, EmptyFileIsTheTabledBytesAndHasNoTypes)
@@ -569,3 +567,5 @@ TEST(KRResourceFormat, LookupsAndFreeIdsOnTheMap)
     EXPECT_EQ(KRResFirstFreeId(e.map, FourCC("EDGE"), -32768), -32766);
     EXPECT_EQ(KRResFirstFreeId(e.map, FourCC("EDGE"), 40000), 40000);
 }
+
+} // namespace krresourceformattest

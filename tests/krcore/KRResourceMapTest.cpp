@@ -11,7 +11,7 @@
 #include "KRResourceMap.h"
 #include "support/ResourceFileBuilder.h"
 
-namespace {
+namespace krresourcemaptest {
 
 // A map read from an image built from the format's tables.
 struct Map {
@@ -292,10 +292,10 @@ TEST(KRResourceMapEdit, NormalizeMergesTheEntriesOfOneType)
         for (uint32_t r = 0; r < KRResReferenceCount(entry); ++r) {
             uint8_t* ref = KRResReference(m.p, entry, r);
             const uint8_t* name = KRResNameOf(m.p, ref);
-            got.push_back(std::string{char(type >> 24), char(type >> 16), char(type >> 8),
-                                      char(type)} +
-                          " " + std::to_string(KRResIdOf(ref)) + " " +
-                          (name ? std::string((const char*)name + 1, name[0]) : "-"));
+            got.push_back(
+                std::string{char(type >> 24), char(type >> 16), char(type >> 8), char(type)} + " " +
+                std::to_string(KRResIdOf(ref)) + " " +
+                (name ? std::string((const char*)name + 1, name[0]) : "-"));
         }
     }
     EXPECT_EQ((std::vector<std::string>{"AAAA 1 one", "AAAA 2 two", "BBBB 5 -"}), got);
@@ -350,4 +350,4 @@ TEST(KRResourceMapEdit, AddRefusesWhatTheSixteenBitOffsetsCannotHold)
     EXPECT_EQ(KRErrBadParameter, KRResMapAdd(names.p, FourCC("NAME"), 1, "z", 256, 1));
 }
 
-} // namespace
+} // namespace krresourcemaptest

@@ -4,9 +4,9 @@
 #include "KRSharedRecords.h"
 #include "support/RecordTestSupport.h"
 
-using namespace records;
+namespace krsharedrecordstest {
 
-namespace {
+using namespace records;
 
 // ---- 'DBoo'
 
@@ -392,4 +392,4 @@ TEST(StringListRecord, FixturesReadAndRewriteIdentically)
                   ReadError<TStringListResourceRecord>(KRReadStringListRecord, bytes));
 }
 
-} // namespace
+} // namespace krsharedrecordstest

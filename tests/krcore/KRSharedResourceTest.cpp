@@ -12,7 +12,7 @@
 #include "support/KRTempFolder.h"
 #include "support/ResourceFileBuilder.h"
 
-namespace {
+namespace krsharedresourcetest {
 
 int gDestroyed = 0;
 
@@ -268,4 +268,4 @@ TEST_F(SharedResourceFiles, TheChainGoesOnToOlderFiles)
     EXPECT_EQ(found.Get(), fromFirst);
 }
 
-} // namespace
+} // namespace krsharedresourcetest

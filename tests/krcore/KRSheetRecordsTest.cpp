@@ -4,9 +4,11 @@
 #include "KRSheetRecords.h"
 #include "support/RecordTestSupport.h"
 
-using namespace records;
+namespace krsheetrecordstest {
 
-namespace {
+using namespace records;
+// The record bytes' code, not the resource builder's number of the same name.
+using records::FourCC;
 
 // ---- 'Prop'
 
@@ -265,4 +267,4 @@ TEST(LongAndThreeShortsRecord, TenBytes)
     ExpectEveryCutRefused<TLongAndThreeShortsRecord>(KRReadLongAndThreeShortsRecord, bytes);
 }
 
-} // namespace
+} // namespace krsheetrecordstest

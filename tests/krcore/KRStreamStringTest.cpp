@@ -14,13 +14,13 @@
 #include "KRString.h"
 #include "KRstrstream.h"
 
-namespace {
+namespace krstreamstringtest {
 
 using Bytes = std::vector<uint8_t>;
 
 Bytes Written(TKRstrstream& s) { return Bytes(s.GetStart(), s.GetStart() + s.GetOffset()); }
 
-std::string WrittenText(TKRstrstream& s)
+std::string StringWrittenText(TKRstrstream& s)
 {
     return std::string(reinterpret_cast<const char*>(s.GetStart()), s.GetOffset());
 }
@@ -71,8 +71,8 @@ TEST(KRiostreamText, WriteTextEscapesQuoteAndBackslash)
     TKRstrstream s(KRTranscoderUTF8);
     TKRString15 text("a\"b\\");
     s.WriteText(text);
-    EXPECT_EQ("\"a\\\"b\\\\\"", WrittenText(s));
-    const std::string written = WrittenText(s);
+    EXPECT_EQ("\"a\\\"b\\\\\"", StringWrittenText(s));
+    const std::string written = StringWrittenText(s);
     TKRstrstreamFromText in(written.c_str(), KRTranscoderUTF8);
     TKRString15 back("old");
     in.ReadText(back);
@@ -95,7 +95,7 @@ TEST(KRiostreamText, WriteTextEncodesThroughTheTranscoder)
         TKRstrstream s(c.kind);
         TKRString15 text((std::string("x") + kEAcute).c_str());
         s.WriteText(text);
-        EXPECT_EQ(c.written, WrittenText(s));
+        EXPECT_EQ(c.written, StringWrittenText(s));
         TKRstrstreamFromText in(c.written, c.kind);
         TKRString15 back;
         in.ReadText(back);
@@ -179,7 +179,7 @@ TEST(KRiostreamText, TextReadsNeedATranscoder)
     // Writing without one gives the text's own bytes.
     TKRstrstream out(99);
     out.WriteText(TKRString15((std::string("\"") + kEAcute).c_str()));
-    EXPECT_EQ("\"\\\"\xC3\xA9\"", WrittenText(out));
+    EXPECT_EQ("\"\\\"\xC3\xA9\"", StringWrittenText(out));
 }
 
 TEST(KRiostreamText, ReadQuotedLineCases)
@@ -270,9 +270,9 @@ TEST(KRiostreamText, FileReferences)
 {
     TKRstrstream s(KRTranscoderMacRoman);
     s.WriteFileRef("C:\\dir\\a\"b\x8E.txt");
-    EXPECT_EQ("\"C:\\\\dir\\\\a\\\"b\x8E.txt\"", WrittenText(s));
+    EXPECT_EQ("\"C:\\\\dir\\\\a\\\"b\x8E.txt\"", StringWrittenText(s));
 
-    const std::string written = WrittenText(s);
+    const std::string written = StringWrittenText(s);
     struct Case {
         uint32_t size;
         const char* path;
@@ -300,7 +300,7 @@ TEST(KRiostreamText, FileReferenceOfMoreThan255Bytes)
     TKRstrstream s(KRTranscoderUTF8);
     s.WriteFileRef(longPath.c_str());
     EXPECT_EQ(302, s.GetOffset()); // written whole
-    const std::string written = WrittenText(s);
+    const std::string written = StringWrittenText(s);
     TKRstrstreamFromText in(written.c_str(), KRTranscoderUTF8);
     char path[1024];
     in.ReadFileRef(path, sizeof path);
@@ -313,8 +313,8 @@ TEST(KRiostreamText, StringValueHookWritesEscapedText)
     TKRString63 text("say \"hi\"");
     a.WriteStringValue(text);
     b.WriteText(text);
-    EXPECT_EQ("\"say \\\"hi\\\"\"", WrittenText(a));
-    EXPECT_EQ(WrittenText(b), WrittenText(a));
+    EXPECT_EQ("\"say \\\"hi\\\"\"", StringWrittenText(a));
+    EXPECT_EQ(StringWrittenText(b), StringWrittenText(a));
 }
 
 TEST(KRiostreamText, StringValueHooksReadTokens)
@@ -839,7 +839,7 @@ TEST(KRRecordFields, TextStreamGetsTheTextForms)
     style.size = 10;
     style.fontName.SetCString("Sans");
     KRWriteTextStyleFields(out, style);
-    EXPECT_EQ("110\"Sans\"", WrittenText(out));
+    EXPECT_EQ("110\"Sans\"", StringWrittenText(out));
 }
 
-} // namespace
+} // namespace krstreamstringtest

@@ -9,7 +9,7 @@
 #include "KRMemMgr.h"
 #include "KRstrstream.h"
 
-namespace {
+namespace krstreamtest {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -23,7 +23,7 @@ constexpr uint32_t Code(const char (&c)[5])
 // The bytes written so far into a growable stream.
 Bytes Written(TKRstrstream& s) { return Bytes(s.GetStart(), s.GetStart() + s.GetOffset()); }
 
-std::string WrittenText(TKRstrstream& s)
+std::string StreamWrittenText(TKRstrstream& s)
 {
     return std::string(reinterpret_cast<const char*>(s.GetStart()), s.GetOffset());
 }
@@ -336,18 +336,18 @@ TEST(KRiostream, WriteDoubleCases)
     for (const auto& c : cases) {
         TKRstrstream s(1);
         s.WriteDouble(c.value);
-        EXPECT_EQ(c.text, WrittenText(s)) << c.value;
+        EXPECT_EQ(c.text, StreamWrittenText(s)) << c.value;
     }
     TKRstrstream f(1);
     f.WriteFloat(0.1f);
     f.WriteChar(' ');
     f.WriteFloat(1.0f);
-    EXPECT_EQ("0.1 1", WrittenText(f));
+    EXPECT_EQ("0.1 1", StreamWrittenText(f));
     // Precision 15 takes the full 64-bit fraction.
     TKRstrstream p(1);
     p.SetPrecision(12);
     p.WriteDouble(0.123456789012);
-    EXPECT_EQ("0.123456789012", WrittenText(p));
+    EXPECT_EQ("0.123456789012", StreamWrittenText(p));
 }
 
 TEST(KRiostream, WriteIntegers)
@@ -356,7 +356,7 @@ TEST(KRiostream, WriteIntegers)
     s.WriteInt(INT32_MIN).WriteChar(' ').WriteUInt(0).WriteChar(' ');
     s.WriteShort(-5).WriteChar(' ').WriteUShort(65535).WriteChar(' ');
     s.WriteULong(4294967295u).WriteChar(' ').WriteLong(42).WriteCString("!");
-    EXPECT_EQ("-2147483648 0 -5 65535 4294967295 42!", WrittenText(s));
+    EXPECT_EQ("-2147483648 0 -5 65535 4294967295 42!", StreamWrittenText(s));
 }
 
 // Reads through one number slot of the text form, starting from 77; a floating result is
@@ -824,10 +824,10 @@ TEST(KRByteSwapStream, TypedOperationsThroughTheBase)
     };
     TKRstrstream text(1);
     writeRecord(text);
-    EXPECT_EQ("-2 258", WrittenText(text));
+    EXPECT_EQ("-2 258", StreamWrittenText(text));
     TKRByteSwapStream binary;
     writeRecord(binary);
     EXPECT_EQ((Bytes{0xFF, 0xFE, ' ', 0, 0, 1, 2}), Written(binary));
 }
 
-} // namespace
+} // namespace krstreamtest

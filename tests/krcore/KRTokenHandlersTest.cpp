@@ -8,7 +8,7 @@
 #include "KRTokenValues.h"
 #include "support/StreamTestSupport.h"
 
-namespace {
+namespace krtokenhandlerstest {
 
 constexpr uint32_t Key(const char (&c)[5])
 {
@@ -353,4 +353,4 @@ TEST(KRTokenHandlers, FontNameRules)
     }
 }
 
-} // namespace
+} // namespace krtokenhandlerstest

@@ -14,7 +14,7 @@
 #include "KRTokenValues.h"
 #include "support/StreamTestSupport.h"
 
-namespace {
+namespace krtokenroundtriptest {
 
 constexpr uint32_t Key(const char (&c)[5])
 {
@@ -479,4 +479,4 @@ TEST(TokenRoundTrip, WhichCodesAValueOrArrayCanHold)
     }
 }
 
-} // namespace
+} // namespace krtokenroundtriptest

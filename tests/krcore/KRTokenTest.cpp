@@ -9,7 +9,7 @@
 #include "KRTokenValues.h"
 #include "support/StreamTestSupport.h"
 
-namespace {
+namespace krtokentest {
 
 constexpr uint32_t Key(const char (&c)[5])
 {
@@ -500,4 +500,4 @@ TEST(KRToken, DeeplyNestedBlocksNeedNoStack)
     EXPECT_EQ(3 * 199999, KRReadBlockIntoStream(*copy, into, nullptr));
 }
 
-} // namespace
+} // namespace krtokentest

@@ -9,7 +9,7 @@
 #include "KRTokenValues.h"
 #include "support/StreamTestSupport.h"
 
-namespace {
+namespace krtokenvaluestest {
 
 constexpr uint32_t Key(const char (&c)[5])
 {
@@ -701,10 +701,6 @@ TEST(KRTokenValues, SixBitReaderErrors)
     EXPECT_EQ(KRErrEndOfFile, Raised([&] { KRReadSixBitBytes(*shortText, bytes, 3, state); }).code);
 }
 
-} // namespace
-
-namespace {
-
 // ---- strings through the stream's hooks
 
 TEST(KRTokenValues, StringEntriesThroughTheStream)
@@ -783,4 +779,4 @@ TEST(KRTokenValues, EncodedStringsGoThroughTheHooksRawStringsDoNot)
     EXPECT_STREQ("kept aside", KRReadTokenString(stream).GetCString());
 }
 
-} // namespace
+} // namespace krtokenvaluestest

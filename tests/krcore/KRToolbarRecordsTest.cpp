@@ -5,9 +5,9 @@
 #include "KRToolbarRecords.h"
 #include "support/RecordTestSupport.h"
 
-using namespace records;
+namespace krtoolbarrecordstest {
 
-namespace {
+using namespace records;
 
 // A tool entry's common fields: command, name, values A to C, kind.
 Bytes ToolHead(uint32_t command, const Bytes& name, uint16_t a, uint16_t b, uint16_t c,
@@ -347,4 +347,4 @@ TEST(RecordText, FixedFieldsHoldNoMoreThanTheirSize)
     EXPECT_THROW(in.TextField(7, back), TKRException);
 }
 
-} // namespace
+} // namespace krtoolbarrecordstest

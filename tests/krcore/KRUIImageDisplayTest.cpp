@@ -10,7 +10,7 @@
 #include "support/KRUIImageFile.h"
 #include "support/StreamTestSupport.h"
 
-namespace {
+namespace kruiimagedisplaytest {
 
 std::string Written(TKRUIImageDisplay& display)
 {
@@ -236,4 +236,4 @@ TEST(UIImageDisplay, PendingIdsTakePartInEquality)
     EXPECT_TRUE(emptied.Equals(TKRUIImageDisplay()));
 }
 
-} // namespace
+} // namespace kruiimagedisplaytest

@@ -18,7 +18,7 @@
 #include "support/KRUIImageFile.h"
 #include "support/StreamTestSupport.h"
 
-namespace {
+namespace kruiimagedrawtest {
 
 using namespace kruimage;
 
@@ -399,10 +399,6 @@ TEST_F(ImageDrawing, AHitTestLeavesARescaledImageOnItsOffscreensRoad)
     EXPECT_EQ(context.Calls(), before) << "the same drawing after the hit test";
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(ImageTable, AnImageFromAnOffscreenDescriptionIsUncachedAndTinted)
 {
     const uint32_t index = fBase;
@@ -431,4 +427,4 @@ TEST_F(ImageTable, AnImageFromAnOffscreenDescriptionIsUncachedAndTinted)
     EXPECT_EQ(*pixels->GetPixelAddress32(2, 1), 0xFF3A3A3Au);
 }
 
-} // namespace
+} // namespace kruiimagedrawtest

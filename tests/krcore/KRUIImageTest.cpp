@@ -18,7 +18,7 @@
 #include "support/KRUIImageBytes.h"
 #include "support/KRUIImageFile.h"
 
-namespace {
+namespace kruiimagetest {
 
 // Entries this test adds go again, vacated slots reading as unset.
 class ImageColors : public ::testing::Test {
@@ -64,11 +64,7 @@ TEST_F(ImageColors, NoColourOrAnIndexTheTableCannotHoldChangesNothing)
     EXPECT_EQ(KRGetUIImageColor(0xFFFFFFFFu), nullptr);
 }
 
-} // namespace
-
 // ---- reading 'UImg' resources
-
-namespace {
 
 using namespace kruimage;
 
@@ -437,10 +433,6 @@ TEST_F(ImageReading, TheCacheSharesImagesByScaleAndBrightnessAndFile)
     KRGetUIImageByID(1, nullptr, 1.0f, 1.0f, KRNoTintIndex);
 }
 
-} // namespace
-
-namespace {
-
 // Memory running out anywhere in a load is caught: the loader answers an image or null.
 TEST_F(ImageReading, MemoryRunningOutAnywhereInALoadIsCaught)
 {
@@ -473,4 +465,4 @@ TEST_F(ImageReading, MemoryRunningOutAnywhereInALoadIsCaught)
     EXPECT_GT(nth, 5u);
 }
 
-} // namespace
+} // namespace kruiimagetest

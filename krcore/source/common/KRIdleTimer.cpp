@@ -96,6 +96,9 @@ void KRIdleTimer::Remove()
     if (g_timers->empty()) {
         delete g_timers;
         g_timers = nullptr;
+        // No timer is left to be due: a later first timer must not meet this one's tick.
+        g_haveNextDue = false;
+        g_nextDue = KRNoTimerDue;
         return;
     }
     if (g_haveNextDue && nextDue == g_nextDue) {
