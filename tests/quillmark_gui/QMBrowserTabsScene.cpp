@@ -25,9 +25,9 @@
 
 namespace {
 
-constexpr int32_t kSide = 64;
+constexpr int32_t kBrowserTabsSide = 64;
 
-uint32_t ColourOf(const std::string& name)
+uint32_t BrowserTabsColourOf(const std::string& name)
 {
     switch (name.empty() ? ' ' : name[0]) {
     case 'R':
@@ -57,14 +57,15 @@ public:
     {
         if (fPreview)
             return;
-        const uint32_t colour = ColourOf(GetFileName().GetCString());
-        std::vector<uint32_t> pixels(kSide * kSide);
-        for (int32_t y = 0; y < kSide; ++y)
-            for (int32_t x = 0; x < kSide; ++x) {
-                const bool band = y >= 26 && y < 38 && x >= 6 && x < kSide - 6;
-                pixels[y * kSide + x] = 0xFF000000u | (band ? 0xF0F0F0u : colour);
+        const uint32_t colour = BrowserTabsColourOf(GetFileName().GetCString());
+        std::vector<uint32_t> pixels(kBrowserTabsSide * kBrowserTabsSide);
+        for (int32_t y = 0; y < kBrowserTabsSide; ++y)
+            for (int32_t x = 0; x < kBrowserTabsSide; ++x) {
+                const bool band = y >= 26 && y < 38 && x >= 6 && x < kBrowserTabsSide - 6;
+                pixels[y * kBrowserTabsSide + x] = 0xFF000000u | (band ? 0xF0F0F0u : colour);
             }
-        TKRPixelBufferInfo map(pixels.data(), kSide * 4, kSide, kSide, 32, 32, 4, true, 0);
+        TKRPixelBufferInfo map(pixels.data(), kBrowserTabsSide * 4, kBrowserTabsSide,
+                               kBrowserTabsSide, 32, 32, 4, true, 0);
         fPreview = new TBrowserPreview;
         if (!fPreview->SetFromPixelMap(map, nullptr, false))
             DropPreview();
@@ -289,7 +290,7 @@ TKRPoint QMBrowserTabsScene::FirstPreviewOnScreen()
 uint32_t QMBrowserTabsScene::FirstPreviewColour()
 {
     TBrowserGroup* group = GetBrowserDB()->GetGroups()[0];
-    return ColourOf(group->GetFolders()[0]->GetFiles()[0]->GetFileName().GetCString());
+    return BrowserTabsColourOf(group->GetFolders()[0]->GetFiles()[0]->GetFileName().GetCString());
 }
 
 int32_t QMBrowserTabsScene::CollapsedHeight()

@@ -33,6 +33,11 @@ constexpr uint32_t kLayers = FourCC("lays");
 constexpr uint32_t kFill = FourCC("fill");
 constexpr uint32_t kMask = FourCC("mask");
 
+} // namespace
+
+// A field of the scene's parts, whose linkage is external.
+namespace qmcomponentexplorerscene {
+
 // Paints each preview in one colour by how deep its component lies.
 class QMFlatRenderer final : public IComponentPreviewRenderer {
 public:
@@ -62,6 +67,10 @@ public:
     void Abort() override {}
     uint32_t count = 1;
 };
+
+} // namespace qmcomponentexplorerscene
+
+namespace {
 
 // The explorer's record: the tree pane in a scroll part left, the area right, the
 // split bar between.
@@ -204,7 +213,7 @@ struct QMComponentExplorerScene::Parts : public ComponentUITest {
     KFScopedEditorBuild editor{true};
     TKRCountedPtr<IKRFile> path;
     std::unique_ptr<TKRResourceFile> data;
-    QMFlatRenderer renderer;
+    qmcomponentexplorerscene::QMFlatRenderer renderer;
     TKRCountedPtr<TComponentTreeExplorerPart> explorer;
     TKRCountedPtr<TDataComponent> root, first, second, fill;
 };
@@ -263,6 +272,9 @@ TKRRect QMComponentExplorerScene::LargePreviewOnScreen()
     return bounds;
 }
 
-uint32_t QMComponentExplorerScene::LayerColour() { return QMFlatRenderer::ColourAt(1); }
+uint32_t QMComponentExplorerScene::LayerColour()
+{
+    return qmcomponentexplorerscene::QMFlatRenderer::ColourAt(1);
+}
 
 void QMComponentExplorerScene::Stop() { fParts->Stop(); }

@@ -24,7 +24,7 @@
 namespace {
 
 constexpr uint32_t kKind = KFCode("Sdlg");
-constexpr int32_t kSide = 64;
+constexpr int32_t kPresetDialogSide = 64;
 
 // The Brushes folder's description file: the files' names and comments.
 constexpr const char kDescriptions[] =
@@ -36,7 +36,7 @@ constexpr const char kDescriptions[] =
     "demo 0\r\n}\r\n}\r\n";
 
 // Each file's colour: by the first letter of its name.
-uint32_t ColourOf(const std::string& path)
+uint32_t PresetDialogColourOf(const std::string& path)
 {
     const size_t slash = path.find_last_of('\\');
     const char first = path[slash == std::string::npos ? 0 : slash + 1];
@@ -57,14 +57,15 @@ bool ScenePreview(IKRFile* file, TKRPixelBufferInfo& map, uint8_t& useMask, uint
 {
     TKRDynamicString path;
     file->GetPathName(path);
-    const uint32_t colour = ColourOf(path.GetCString());
-    auto* pixels = static_cast<uint32_t*>(KRAllocate(kSide * kSide * 4));
-    for (int32_t y = 0; y < kSide; ++y)
-        for (int32_t x = 0; x < kSide; ++x) {
-            const bool band = y >= 26 && y < 38 && x >= 6 && x < kSide - 6;
-            pixels[y * kSide + x] = 0xFF000000u | (band ? 0xF0F0F0u : colour);
+    const uint32_t colour = PresetDialogColourOf(path.GetCString());
+    auto* pixels = static_cast<uint32_t*>(KRAllocate(kPresetDialogSide * kPresetDialogSide * 4));
+    for (int32_t y = 0; y < kPresetDialogSide; ++y)
+        for (int32_t x = 0; x < kPresetDialogSide; ++x) {
+            const bool band = y >= 26 && y < 38 && x >= 6 && x < kPresetDialogSide - 6;
+            pixels[y * kPresetDialogSide + x] = 0xFF000000u | (band ? 0xF0F0F0u : colour);
         }
-    map = TKRPixelBufferInfo(pixels, kSide * 4, kSide, kSide, 32, 32, 4, true, 0);
+    map = TKRPixelBufferInfo(pixels, kPresetDialogSide * 4, kPresetDialogSide, kPresetDialogSide,
+                             32, 32, 4, true, 0);
     useMask = 0;
     mask = nullptr;
     return false;
@@ -154,7 +155,7 @@ uint32_t QMPresetDialogScene::SelectedColour() const
 {
     TKRDynamicString path;
     fParts->browser->GetPresetPart()->GetSelectedFilePtr()->GetPath(path);
-    return ColourOf(path.GetCString());
+    return PresetDialogColourOf(path.GetCString());
 }
 
 std::string QMPresetDialogScene::Shown(int32_t partID, TKRRect* onScreen)

@@ -19,7 +19,7 @@
 #include "support/KRTempFolder.h"
 #include "testdlls/componentmodule.h"
 
-namespace {
+namespace componentclasstest {
 
 using Texts = std::vector<std::string>;
 
@@ -78,8 +78,6 @@ protected:
     TComponentFamily fFamily{
         FourCC("fami"), TKRString63("Family"), nullptr, TComponent::Create, KRNoClassCode, -1, 1};
 };
-
-} // namespace
 
 TEST_F(Classes, AModuleClassAggregatesItsImplementationAndGivesItsLoadsBack)
 {
@@ -320,3 +318,5 @@ TEST_F(Classes, ACloneHasItsOwnDataAndTakesNoLoads)
         EXPECT_EQ(module->GetRefCount(), refsBefore - 1);
     }
 }
+
+} // namespace componentclasstest

@@ -11,7 +11,7 @@
 #include "comsupport/ComponentTestSupport.h"
 #include "support/KRTempFolder.h"
 
-namespace {
+namespace componentcompanionstest {
 
 constexpr KRTestGuid kInterface = {0x12345678, 0x9ABC, 0xDEF0, {1, 2, 3, 4, 5, 6, 7, 8}};
 constexpr KRTestGuid kClass = {
@@ -28,8 +28,6 @@ protected:
     KRTempFolder fTmp;
     std::unique_ptr<KRScopedResourceImage> fFile;
 };
-
-} // namespace
 
 TEST_F(Companions, IdentifiersAreTheInterfaceThenTheClassInTheCoresLayout)
 {
@@ -225,3 +223,5 @@ TEST_F(Companions, AParameterEntryWhoseTextLengthOverrunsItsFieldIsRefused)
         EXPECT_EQ(e.GetCode(), KRErrBadFormat);
     }
 }
+
+} // namespace componentcompanionstest

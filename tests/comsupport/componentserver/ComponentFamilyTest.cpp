@@ -9,7 +9,7 @@
 #include "componentserver/ComponentFamily.h"
 #include "support/ResourceFileBuilder.h"
 
-namespace {
+namespace componentfamilytest {
 
 TCOMPRecord Record(uint32_t classId, int32_t version, const char* name = "",
                    const char* properties = "")
@@ -92,8 +92,6 @@ protected:
                                 defaultClass, -1, 1);
     }
 };
-
-} // namespace
 
 TEST_F(Families, TheGreatestVersionAboveZeroIsTheClassAndTheFirstOfEqualOnes)
 {
@@ -357,3 +355,5 @@ TEST_F(Families, AGroupAnswersThroughItsSubFamilies)
     empty.AddSubFamily(&first);
     EXPECT_EQ(empty.GetDefaultClass(), nullptr);
 }
+
+} // namespace componentfamilytest

@@ -17,7 +17,7 @@
 #include "support/KRTempFolder.h"
 #include "testdlls/componentmodule.h"
 
-namespace {
+namespace componentmoduletest {
 
 using Texts = std::vector<std::string>;
 
@@ -63,8 +63,6 @@ std::string ModulePath(TComponentModule* module)
     module->GetFile()->GetPathName(path);
     return std::string(path.GetCString(), path.GetByteLength());
 }
-
-} // namespace
 
 TEST_F(Modules, TheModuleAnswersItsInterfaceAndItsIdentity)
 {
@@ -347,3 +345,5 @@ TEST_F(Modules, NoEntryOfAFreedLibraryIsCalled)
     module->CallThreadEnded();
     EXPECT_TRUE(KRModuleReportTexts().empty());
 }
+
+} // namespace componentmoduletest

@@ -16,7 +16,7 @@
 #include "support/KRTempFolder.h"
 #include "testdlls/componentmodule.h"
 
-namespace {
+namespace componentservermodulestest {
 
 using Texts = std::vector<std::string>;
 
@@ -112,8 +112,6 @@ protected:
     TKRCountedPtr<IComponentModule> fModule;
     std::unique_ptr<KRScopedResourceImage> fApplication;
 };
-
-} // namespace
 
 TEST_F(ServerModules, AModuleClassOfAnUnknownFamilyGetsTheUnknownFamily)
 {
@@ -260,3 +258,5 @@ TEST_F(ServerModules, ASystemThreadCallsTheModulesThreadEntries)
     EXPECT_EQ(KRModuleReportTexts(), Texts{"body"});
     module->Unload();
 }
+
+} // namespace componentservermodulestest

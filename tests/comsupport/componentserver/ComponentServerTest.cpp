@@ -15,7 +15,7 @@
 #include "support/KRStringListBytes.h"
 #include "support/KRTempFolder.h"
 
-namespace {
+namespace componentservertest {
 
 using Texts = std::vector<std::string>;
 
@@ -86,8 +86,6 @@ protected:
     TComponentServer* fServer = nullptr;
     std::vector<std::unique_ptr<KRScopedResourceImage>> fFiles;
 };
-
-} // namespace
 
 TEST_F(Server, WithRequirementWordsOfZeroOnlyClassesWithoutInformationRegister)
 {
@@ -477,3 +475,5 @@ TEST_F(Server, ClassListsComeInOrderOrSortedByteWise)
     TComponentClassList grouped(FourCC("grup"), false, false);
     EXPECT_EQ(names(grouped), (Texts{"Aardvark", "alpha", "Zeta", "beta", "Beta", "alpha"}));
 }
+
+} // namespace componentservertest

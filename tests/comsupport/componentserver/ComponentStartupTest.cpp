@@ -22,7 +22,7 @@
 #include "support/KRFreshProgram.h"
 #include "support/KRTempFolder.h"
 
-namespace {
+namespace componentstartuptest {
 
 using Texts = std::vector<std::string>;
 
@@ -192,8 +192,6 @@ KRTestCOMP Comp(uint32_t family, uint32_t classId, const char* name)
     return record;
 }
 
-} // namespace
-
 TEST(ComponentStartup, TheEditorsFormMakesTheServerRegistersItsFileAndShutsItDownInOrder)
 {
     KRTempFolder tmp;
@@ -355,3 +353,5 @@ TEST(ComponentStartup, AFailedStartUpLeavesNoServer)
     EXPECT_EQ(KRGetComponentServer(), nullptr);
     EXPECT_EQ(KRGetComponentCriticalSection(), nullptr);
 }
+
+} // namespace componentstartuptest

@@ -8,7 +8,7 @@
 #include "comsupportui/ComponentDataPart.h"
 #include "core/KFResponder.h"
 
-namespace {
+namespace componentdataparttest {
 
 KRTestClass Numbers()
 {
@@ -108,8 +108,6 @@ protected:
 
     TKRCountedPtr<TComponentDataPart> host;
 };
-
-} // namespace
 
 TEST_F(DataPart, KeysBindToTheFirstChildHoldingThePartAndUnboundKeysMoveNothing)
 {
@@ -298,3 +296,5 @@ TEST_F(DataPart, ADataPartIsKnownByItsIdentifier)
     EXPECT_STREQ(host->GetClassName(), "TKFNodePart");
     plain->Close();
 }
+
+} // namespace componentdataparttest

@@ -19,7 +19,7 @@
 #include "sharedimplementation/ShUtilities.h"
 #include "support/KFFakeWindow.h"
 
-namespace {
+namespace componenthostservicestest {
 
 constexpr uint32_t kSize = FourCC("size");
 
@@ -76,8 +76,6 @@ protected:
     TKRCountedPtr<IShFileTypeServices> files;
     KRPreferencesSettingsMaker fBefore = nullptr;
 };
-
-} // namespace
 
 // ---- BindPreferences
 
@@ -252,3 +250,5 @@ TEST_F(HostServices, TheFrontDocumentsFileIsThatOfTheFrontmostDocumentWindow)
     for (KFFakeWindow* window : {windowA.Get(), windowB.Get(), windowBare.Get(), palette.Get()})
         TKFBaseWindow::RemoveFromWindowList(window);
 }
+
+} // namespace componenthostservicestest

@@ -8,7 +8,7 @@
 #include "parts/KFDropArea.h"
 #include "sharedimplementation/ParameterComponent.h"
 
-namespace {
+namespace componentlistparttest {
 
 KRTestClass Shown(uint32_t classId, const char* name)
 {
@@ -65,8 +65,6 @@ protected:
     TKRCountedPtr<TComponentListPartElement> element;
     TKRCountedPtr<TComponentUIPart> ui;
 };
-
-} // namespace
 
 TEST_F(ListElement, HoldsItsOwnCopyAndHandsOutNewOnes)
 {
@@ -151,3 +149,5 @@ TEST_F(ListElement, ListHandsDropsToItsOwnerInTheOwnersCoordinates)
     list->SetDropOwner(nullptr);
     owner->Close();
 }
+
+} // namespace componentlistparttest

@@ -14,7 +14,7 @@
 #include "comsupportui/ComponentParameterData.h"
 #include "sharedimplementation/ParameterComponent.h"
 
-namespace {
+namespace componentparameterdatatest {
 
 using TComponents = TKRCountedPtrArray<IComponentParameters>;
 
@@ -56,8 +56,6 @@ KRTestClass Mixed(uint32_t classId, int32_t declaredSize = -1)
 }
 
 class ParameterData : public ComponentUITest {};
-
-} // namespace
 
 TEST(ParameterTypes, SizesAndPartValueTypesFollowTheTable)
 {
@@ -464,3 +462,5 @@ TEST_F(ParameterData, AShortBlockIsNeverTouchedPastItsDeclaredSize)
     host->Close();
     component = nullptr;
 }
+
+} // namespace componentparameterdatatest

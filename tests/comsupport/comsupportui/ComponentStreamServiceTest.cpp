@@ -14,7 +14,7 @@
 #include "comsupportui/ComponentStreamers.h"
 #include "sharedimplementation/ShTokenStream.h"
 
-namespace {
+namespace componentstreamservicetest {
 
 constexpr uint32_t kClass = FourCC("Kept");
 constexpr uint32_t kValue = FourCC("numb");
@@ -196,4 +196,4 @@ TEST(ComponentStreamServices, AnInstalledServiceAnswersUntilTheLibrarysIsPutBack
     EXPECT_EQ(KRGetComponentStreamService(), library);
 }
 
-} // namespace
+} // namespace componentstreamservicetest

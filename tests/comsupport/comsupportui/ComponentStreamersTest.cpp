@@ -20,7 +20,7 @@
 #include "sharedimplementation/ShTokenStream.h"
 #include "support/KFScriptedDialogs.h"
 
-namespace {
+namespace componentstreamerstest {
 
 using TComponents = TKRCountedPtrArray<IComponentParameters>;
 
@@ -79,8 +79,6 @@ protected:
         return AddClass(c);
     }
 };
-
-} // namespace
 
 TEST_F(Streamers, EveryTypeHasItsTokenForm)
 {
@@ -398,8 +396,6 @@ TEST_F(Streamers, AMissingClassIsAskedAboutOnceWhenAllAreSkipped)
 
 // ---- the preferences component
 
-namespace {
-
 // One context 'ctx1' with the group 'grp1' binding command 1001 to Control+A.
 struct Bindings {
     Bindings()
@@ -455,8 +451,6 @@ protected:
     Bindings bindings;
     TKRCountedPtr<TPrefsComponent> component;
 };
-
-} // namespace
 
 TEST_F(KeyBindingsPrefs, TheFamilyMakesPreferencesComponentsThatHandOutTheBindings)
 {
@@ -551,3 +545,5 @@ TEST_F(Streamers, AProviderOfARawStreamAndExtraDataHandKeysBack)
     EXPECT_EQ(KRReadComponentFromProvider(component->AsParameters(), component->AsParameters()),
               KRNoErr);
 }
+
+} // namespace componentstreamerstest

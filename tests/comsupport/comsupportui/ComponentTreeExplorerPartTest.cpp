@@ -27,7 +27,7 @@
 #include "support/KRPaintingContext.h"
 #include "support/KRUIImageBytes.h"
 
-namespace {
+namespace componenttreeexplorerparttest {
 
 constexpr uint32_t kHost = FourCC("host");   // 'subc' comp, 'list' cmp#
 constexpr uint32_t kLeaf = FourCC("leaf");   // 'aaaa' in32, no sub-components
@@ -318,8 +318,6 @@ protected:
     std::vector<TKRCountedPtr<TDataComponent>> made;
     KRTickSource fPreviousTicks = nullptr;
 };
-
-} // namespace
 
 // ---- loading
 
@@ -842,3 +840,5 @@ TEST_F(ComponentTreeExplorerTest, TheAreaAsksForTheLargePreviewAndMarksAReplacem
     EXPECT_FLOAT_EQ(context->GetTransparency(), 0.0f);
     explorer->SetPreviewRenderer(nullptr);
 }
+
+} // namespace componenttreeexplorerparttest

@@ -16,7 +16,7 @@
 #include "support/KFPartTestSupport.h"
 #include "support/KRUIImageBytes.h"
 
-namespace {
+namespace componenttreepartcommontest {
 
 constexpr uint32_t kHost = FourCC("host");   // 'subc' comp, 'list' cmp#, 'valu' in32
 constexpr uint32_t kLeaf = FourCC("leaf");   // 'aaaa' in32
@@ -167,8 +167,6 @@ protected:
     TKRCountedPtr<KRTestTree> tree;
     std::vector<TKRCountedPtr<TDataComponent>> made;
 };
-
-} // namespace
 
 TEST_F(ComponentTreeModel, RebuildMakesTheNodesOfTheHierarchy)
 {
@@ -542,8 +540,6 @@ TEST_F(ComponentTreeModel, AnswersItsInterfaceAndTheNodePartsName)
 
 // ---- the preview queue, its one worker driven by running the ready threads
 
-namespace {
-
 // Answers as scripted and keeps the first component of each path it was asked for.
 class KRScriptedRenderer final : public IComponentPreviewRenderer {
 public:
@@ -612,8 +608,6 @@ protected:
     TComponentPreviewQueue* queue = nullptr;
     KRScriptedRenderer renderer;
 };
-
-} // namespace
 
 TEST_F(ComponentPreviews, TwoAsksMakeOneRequestAndThePictureArrives)
 {
@@ -749,3 +743,5 @@ TEST_F(ComponentTreeModel, AClassPopupChoiceReplacesTheSelectedNodeOrRemovesIt)
     EXPECT_EQ(recorder->Codes(), (std::vector<uint32_t>{5113, 5, 5113, 5}));
     popup->Close();
 }
+
+} // namespace componenttreepartcommontest

@@ -27,7 +27,7 @@
 #include "windows/KFDialogCalls.h"
 #include "windows/KFDialogoidPart.h"
 
-namespace {
+namespace componenttreeparttest {
 
 constexpr uint32_t kHost = FourCC("host");   // 'subc' comp, 'list' cmp#
 constexpr uint32_t kLeaf = FourCC("leaf");   // 'aaaa' in32
@@ -257,8 +257,6 @@ protected:
     KRDropDialogScript dialogs;
     const KFDialogCalls* fCallsBefore = nullptr;
 };
-
-} // namespace
 
 // ---- rows and the divider
 
@@ -1007,12 +1005,8 @@ TEST_F(ComponentTreePartTest, ExpandedComponentsShowTheirInterfaceRightOfTheDivi
     }
 }
 
-namespace {
-
 constexpr uint32_t kTabbedFamily = FourCC("tabf");
 constexpr uint32_t kTabbed = FourCC("tabd");
-
-} // namespace
 
 TEST_F(ComponentTreePartTest, ATabbedInterfaceShowsTheComponentAndItsSecondaryAsTwoTabs)
 {
@@ -1054,3 +1048,5 @@ TEST_F(ComponentTreePartTest, ATabbedInterfaceShowsTheComponentAndItsSecondaryAs
     KRTabbedComponent::Secondary() = nullptr;
     tree->SetRoot(nullptr, true);
 }
+
+} // namespace componenttreeparttest

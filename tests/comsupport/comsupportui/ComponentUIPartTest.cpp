@@ -17,7 +17,7 @@
 #include "support/KFScriptedDialogs.h"
 #include "windows/KFDialogoidPart.h"
 
-namespace {
+namespace componentuiparttest {
 
 using Texts = std::vector<std::string>;
 
@@ -72,8 +72,6 @@ protected:
 
     TKRCountedPtr<TComponentUIPart> part;
 };
-
-} // namespace
 
 TEST_F(UIPart, AComponentsNodeInterfaceIsLoadedAndBound)
 {
@@ -424,8 +422,6 @@ TEST_F(UIPart, TrackingMessagesAnnounceTheEditOnceAndEndWithOrWithoutAChange)
     part->SetNextResponder(nullptr);
 }
 
-namespace {
-
 class Companion final : public IComponentUICompanion {
 public:
     KRErr QueryInterface(const KRInterfaceId& id, void* slot) override
@@ -440,8 +436,6 @@ public:
     uint32_t count = 1;
     std::vector<IComponentParameters*> told;
 };
-
-} // namespace
 
 TEST_F(UIPart, ACompanionIsToldTheComponentAndADialogRunsTheTreeOfTheId)
 {
@@ -485,3 +479,5 @@ TEST_F(UIPart, ACompanionIsToldTheComponentAndADialogRunsTheTreeOfTheId)
     part->Disconnect();
     EXPECT_EQ(companion.count, 1u) << "the companion let go";
 }
+
+} // namespace componentuiparttest

@@ -27,9 +27,9 @@
 #include "support/KRRecordingContext.h"
 #include "support/StreamTestSupport.h"
 
-using namespace kfdialogoid;
+namespace kfprefsmanagertest {
 
-namespace {
+using namespace kfdialogoid;
 
 // The record of the tests' categories: 'Valu' (in32) at 0, 'Flag' (bool) at 4.
 struct TestRecord {
@@ -607,4 +607,4 @@ TEST(PrefsColorSettings, TheColourStepHandsEverySettingToTheScheme)
     g_KRColorScheme = saved;
 }
 
-} // namespace
+} // namespace kfprefsmanagertest

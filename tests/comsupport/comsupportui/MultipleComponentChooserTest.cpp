@@ -15,7 +15,7 @@
 #include "support/KFPartTestSupport.h"
 #include "support/KRRecordingContext.h"
 
-namespace {
+namespace multiplecomponentchoosertest {
 
 constexpr uint32_t kValueChanged = 5;
 
@@ -65,8 +65,6 @@ protected:
 
     TKRCountedPtr<TMultipleComponentChooser> plain;
 };
-
-} // namespace
 
 TEST_F(MultipleChooser, EachAddAppendsAComponentAndSends5102)
 {
@@ -352,8 +350,6 @@ TEST_F(MultipleChooser, EntriesStandBelowTheHeaderAndReachTheParentsRightEdge)
     panel->Close();
 }
 
-namespace {
-
 constexpr uint32_t kCompactClass = FourCC("cmpc");
 constexpr int16_t kCompactNode = 7000;
 
@@ -379,8 +375,6 @@ protected:
         chooser->ReadToken(KFCode("Mini"), stream);
     }
 };
-
-} // namespace
 
 TEST_F(MiniEntries, ACompactClassShowsItsCompactInterfaceInTheEntrysHeader)
 {
@@ -429,3 +423,5 @@ TEST_F(MiniEntries, ACompactClassShowsItsCompactInterfaceInTheEntrysHeader)
         chooser->Close();
     }
 }
+
+} // namespace multiplecomponentchoosertest

@@ -30,7 +30,7 @@
 #include "support/KFPartTestSupport.h"
 #include "support/KRStringListBytes.h"
 
-namespace {
+namespace parameterpartstest {
 
 TKRRect InParent(TKFLeafPart* part)
 {
@@ -82,8 +82,6 @@ protected:
         return part;
     }
 };
-
-} // namespace
 
 // ---- the parameter part
 
@@ -477,3 +475,5 @@ TEST_F(ParameterParts, AClassWhoseMapHoldsItsOwnFamilyNestsOnlySoDeep)
     EXPECT_LE(depth, KRAutoInterfaceMaxNesting);
     part->Close();
 }
+
+} // namespace parameterpartstest

@@ -15,7 +15,7 @@
 #include "parts/KFPartRegistry.h"
 #include "support/KFPartTestSupport.h"
 
-namespace {
+namespace popupfamilyidtest {
 
 KRTestClass Named(uint32_t classId, const char* name, const char* properties,
                   uint32_t family = kTestFamily)
@@ -73,8 +73,6 @@ protected:
 
     TKRCountedPtr<TPopupFamilyID> popup;
 };
-
-} // namespace
 
 TEST(FamilyPopupProperties, GroupBeforeTheLastHashAndMaskAfterIt)
 {
@@ -271,3 +269,5 @@ TEST_F(FamilyPopup, RecordKeepsFamilyFlagsAndMasks)
         EXPECT_NE(again.find(token), std::string::npos) << token << " in " << again;
     back->Close();
 }
+
+} // namespace popupfamilyidtest

@@ -10,7 +10,7 @@
 #include "comsupportui/ComponentUIPart.h"
 #include "comsupportui/SingleCompChooserWithPreview.h"
 
-namespace {
+namespace singlecompchooserwithpreviewtest {
 
 class FakePreview : public TKFLeafPart, public IComponentPreviewPart {
 public:
@@ -62,8 +62,6 @@ protected:
     TKRCountedPtr<FakePreview> preview;
 };
 
-} // namespace
-
 TEST_F(PreviewChooser, PreviewFollowsTheComponentInOrder)
 {
     chooser->Setup(kTestFamily, true, false, Make(kRedClass)->AsParameters(), false);
@@ -96,3 +94,5 @@ TEST_F(PreviewChooser, PreviewFollowsTheComponentInOrder)
     EXPECT_EQ(preview->calls, (Calls{"refresh"}));
     EXPECT_STREQ(chooser->GetClassName(), "TSingleCompChooserWithPreview");
 }
+
+} // namespace singlecompchooserwithpreviewtest

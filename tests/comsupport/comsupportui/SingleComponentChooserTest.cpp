@@ -23,7 +23,7 @@
 #include "support/KRRecordingContext.h"
 #include "support/KRScriptedInput.h"
 
-namespace {
+namespace singlecomponentchoosertest {
 
 constexpr uint32_t kValueChanged = 5;
 
@@ -57,8 +57,6 @@ protected:
 
     TKRCountedPtr<TSingleComponentChooser> chooser;
 };
-
-} // namespace
 
 TEST_F(SingleChooser, SetupWithNoneOfferedAndNoComponentLeavesItEmpty)
 {
@@ -456,8 +454,6 @@ TEST_F(SingleChooser, FillsToItsParentsRightEdgeWithThePanelAtTheHeadersEnd)
     panel->Close();
 }
 
-namespace {
-
 // A parent that keeps the actions its children post.
 class ActionParent : public KRMessageParent {
 public:
@@ -479,8 +475,6 @@ TKRCountedPtr<KFFakeWindowPart> WindowAt(const TKRPoint& screen, TKFLeafPart* co
     window->AddChild(content);
     return window;
 }
-
-} // namespace
 
 TEST_F(SingleChooser, APressDragsTheComponentOntoTheChooserOfAnotherWindow)
 {
@@ -565,3 +559,5 @@ TEST_F(SingleChooser, AFilledHeaderReachesTheParentsRightEdgeAndNoFurther)
     chooser->GetBoundsInParent(bounds);
     EXPECT_EQ(bounds.right, 300);
 }
+
+} // namespace singlecomponentchoosertest

@@ -17,7 +17,7 @@
 #include "sharedimplementation/ShModuleServices.h"
 #include "support/KRTempFolder.h"
 
-namespace {
+namespace colormatchingcomponenttest {
 
 using Texts = std::vector<std::string>;
 
@@ -216,8 +216,6 @@ protected:
     TKRCountedPtr<TComponent> fComponent;
 };
 
-} // namespace
-
 TEST_F(ColorMatching, WithoutAnEngineEveryOperationAnswersNoImplementation)
 {
     for (bool withOtherImplementation : {false, true}) {
@@ -295,3 +293,5 @@ TEST_F(ColorMatching, TheEngineFollowsTheImplementationAndGoesWithTheComponent)
     fComponent = nullptr;
     EXPECT_EQ(TestEngine::deleted, 3);
 }
+
+} // namespace colormatchingcomponenttest

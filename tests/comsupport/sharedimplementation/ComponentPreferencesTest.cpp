@@ -16,7 +16,7 @@
 #include "support/KRTempFolder.h"
 #include "support/ResourceFileBuilder.h"
 
-namespace {
+namespace componentpreferencestest {
 
 constexpr uint32_t kValue = FourCC("Valu");
 
@@ -142,8 +142,6 @@ protected:
     TKRCountedPtr<TComponentPreferencesRegistry> fRegistry;
     KRPreferencesSettingsMaker fBefore = nullptr;
 };
-
-} // namespace
 
 TEST_F(Preferences, TheRegistryIsTheProgramsWhileItLives)
 {
@@ -361,3 +359,5 @@ TEST_F(Preferences, AComponentReachesItsClassesPreferences)
     fRegistry = nullptr;
     EXPECT_EQ(component->GetPreferences(), nullptr);
 }
+
+} // namespace componentpreferencestest

@@ -15,7 +15,7 @@
 #include "sharedimplementation/FileTypeEntry.h"
 #include "support/RecordTestSupport.h"
 
-namespace {
+namespace filetypeentrytest {
 
 using namespace records;
 
@@ -156,4 +156,4 @@ TEST(CoreAccessors, RectanglesColoursConstraintsCopiesAndBindings)
     EXPECT_EQ(binding.GetKeyCode(), 'Q') << "letters stored upper-case";
 }
 
-} // namespace
+} // namespace filetypeentrytest

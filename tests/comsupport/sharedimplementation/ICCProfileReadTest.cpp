@@ -22,7 +22,7 @@
 #include "sharedimplementation/ICCProfile.h"
 #include "support/KRTempFolder.h"
 
-namespace {
+namespace iccprofilereadtest {
 
 uint32_t Sig(const char* t)
 {
@@ -235,8 +235,6 @@ protected:
 
     KRTempFolder folder;
 };
-
-} // namespace
 
 TEST_F(ProfileRead, AProfileLaidOutByTheTablesReadsTagByTag)
 {
@@ -583,3 +581,5 @@ TEST(ProfileLayout, DescriptionAndWhitePointAlone)
     EXPECT_EQ(profile.Write(refused), KRErrNotImplemented);
     EXPECT_EQ(refused.GetOffset(), 0);
 }
+
+} // namespace iccprofilereadtest

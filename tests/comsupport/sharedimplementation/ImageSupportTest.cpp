@@ -11,7 +11,7 @@
 #include "KRstrstream.h"
 #include "sharedimplementation/ImageSupport.h"
 
-namespace {
+namespace imagesupporttest {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -81,8 +81,6 @@ public:
     ~CountAllocations() { KRMemStopFailingAllocations(); }
     uint32_t Count() const { return KRMemCountedAllocations(); }
 };
-
-} // namespace
 
 TEST(ImageSupport, BigEndian32ReadsFourBytesAndZeroesWhatAShortReadLacks)
 {
@@ -406,8 +404,6 @@ TEST(ImageSupport, ReleasingCRDInfoDeletesTheTextsThatAreThere)
     EXPECT_EQ(CountedText::deleted, 3);
 }
 
-namespace {
-
 TKRPixelBufferInfo Buffer(void* base, uint32_t rowBytes, int32_t width, int32_t height)
 {
     TKRPixelBufferInfo info{};
@@ -420,8 +416,6 @@ TKRPixelBufferInfo Buffer(void* base, uint32_t rowBytes, int32_t width, int32_t 
 
 constexpr uint32_t kUnmarked = 0x11223344;
 constexpr uint32_t kGuardWord = 0xDEADBEEF;
-
-} // namespace
 
 TEST(ImageSupport, MaskedPixelsAreMarkedRowByRow)
 {
@@ -454,3 +448,5 @@ TEST(ImageSupport, MaskedPixelsAreMarkedRowByRow)
         EXPECT_EQ(destination, expected);
     }
 }
+
+} // namespace imagesupporttest

@@ -20,7 +20,7 @@
 #include "support/KRScriptedFileDialog.h"
 #include "support/KRStringListBytes.h"
 
-namespace {
+namespace shkrfutilitiesgluetest {
 
 using kfdialogoid::RecordBytes;
 
@@ -445,4 +445,4 @@ TEST_F(ShGlue, ABindingGroupIsBuiltFromItsResourceAndAMissingOneChangesNothing)
     EXPECT_EQ(group.bindings[0]->command, 1203);
 }
 
-} // namespace
+} // namespace shkrfutilitiesgluetest

@@ -8,7 +8,7 @@
 #include "sharedimplementation/ShParameterList.h"
 #include "support/RecordTestSupport.h"
 
-namespace {
+namespace shparameterlisttest {
 
 using namespace records;
 
@@ -85,4 +85,4 @@ TEST(ShParameterList, ANameThatFillsItsBufferEndsWithTheBuffer)
     EXPECT_EQ(Bytes(written.begin() + 12, written.begin() + 44), Field(31, std::string(31, 'n')));
 }
 
-} // namespace
+} // namespace shparameterlisttest

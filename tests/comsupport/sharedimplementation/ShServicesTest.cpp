@@ -36,7 +36,7 @@
 #include "support/KRTempFolder.h"
 #include "testdlls/componentmodule.h"
 
-namespace {
+namespace shservicestest {
 
 using Log = ShTestLog;
 
@@ -542,4 +542,4 @@ TEST_F(ShServices, APostedComponentActionRunsThroughTheHistoryAndUndoes)
     EXPECT_EQ(action->GetRefCount(), 1u);
 }
 
-} // namespace
+} // namespace shservicestest

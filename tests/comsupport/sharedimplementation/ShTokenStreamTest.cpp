@@ -15,7 +15,7 @@
 #include "sharedimplementation/ShTokenStream.h"
 #include "support/StreamTestSupport.h"
 
-namespace {
+namespace shtokenstreamtest {
 
 constexpr uint32_t kList = 0x4C495354; // 'LIST'
 
@@ -558,4 +558,4 @@ TEST(ShTokenStreamOwnership, TheLastReleaseDeletesAnOwnedStreamAndKeepsABorrowed
     EXPECT_TRUE(ownedDeleted);
 }
 
-} // namespace
+} // namespace shtokenstreamtest
