@@ -118,8 +118,8 @@ std::vector<uint8_t> KRCINFBytes(uint32_t preferencesId, uint16_t f1, uint16_t f
     return bytes;
 }
 
-std::vector<uint8_t> KRPMapEntryBytes(uint32_t key, uint32_t type, uint32_t flags,
-                                      const std::string& name, const std::string& attributes)
+std::vector<uint8_t> KRPMapItemBytes(uint32_t key, uint32_t type, uint32_t flags,
+                                     const std::string& name, const std::string& attributes)
 {
     std::vector<uint8_t> bytes;
     KRAppendBE32(bytes, key);

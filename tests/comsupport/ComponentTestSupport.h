@@ -45,8 +45,8 @@ std::vector<uint8_t> KRCPUIBytes(uint32_t a, uint32_t b, uint32_t c, uint32_t d,
 // 10 bytes.
 std::vector<uint8_t> KRCINFBytes(uint32_t preferencesId, uint16_t f1, uint16_t f2, uint16_t f3);
 // One 300-byte entry: key, type, flags, a 32-byte text field, a 256-byte fixed text.
-std::vector<uint8_t> KRPMapEntryBytes(uint32_t key, uint32_t type, uint32_t flags,
-                                      const std::string& name, const std::string& attributes);
+std::vector<uint8_t> KRPMapItemBytes(uint32_t key, uint32_t type, uint32_t flags,
+                                     const std::string& name, const std::string& attributes);
 
 // A fixed text of n + 1 bytes: length byte, text, zeros.
 void KRAppendFixedText(std::vector<uint8_t>& bytes, const std::string& text, uint32_t n);

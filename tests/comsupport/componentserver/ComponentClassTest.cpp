@@ -160,9 +160,9 @@ TEST_F(Classes, AParameterListWithARefusedKeyFailsEveryRequest)
 {
     for (bool withText : {true, false}) {
         for (const char* key : {"xdat", "isEx"}) {
-            std::vector<uint8_t> map = KRPMapEntryBytes(FourCC("Size"), FourCC("in32"), 0, "S", "");
+            std::vector<uint8_t> map = KRPMapItemBytes(FourCC("Size"), FourCC("in32"), 0, "S", "");
             const std::vector<uint8_t> refused =
-                KRPMapEntryBytes(KeyOf(key), FourCC("in32"), 0, "X", "");
+                KRPMapItemBytes(KeyOf(key), FourCC("in32"), 0, "X", "");
             map.insert(map.end(), refused.begin(), refused.end());
             ResourceFileBuilder builder;
             builder.Add(FourCC("PMap"), 400, map);
@@ -191,9 +191,9 @@ TEST_F(Classes, AParameterListWithARefusedKeyFailsEveryRequest)
 
 TEST_F(Classes, AParameterListIsReadOnceAndKept)
 {
-    std::vector<uint8_t> map = KRPMapEntryBytes(FourCC("Size"), FourCC("in32"), 0, "Size", "");
+    std::vector<uint8_t> map = KRPMapItemBytes(FourCC("Size"), FourCC("in32"), 0, "Size", "");
     const std::vector<uint8_t> second =
-        KRPMapEntryBytes(FourCC("Name"), FourCC("s255"), 8, "N", "");
+        KRPMapItemBytes(FourCC("Name"), FourCC("s255"), 8, "N", "");
     map.insert(map.end(), second.begin(), second.end());
     ResourceFileBuilder builder;
     builder.Add(FourCC("PMap"), 410, map);
@@ -252,7 +252,7 @@ TEST_F(Classes, PreviewBytesOutliveTheirHandle)
 TEST_F(Classes, ACloneHasItsOwnDataAndTakesNoLoads)
 {
     ResourceFileBuilder builder;
-    builder.Add(FourCC("PMap"), 430, KRPMapEntryBytes(FourCC("Size"), FourCC("in32"), 0, "S", ""));
+    builder.Add(FourCC("PMap"), 430, KRPMapItemBytes(FourCC("Size"), FourCC("in32"), 0, "S", ""));
     builder.Add(FourCC("XPVW"), 430, {1, 2, 3});
     Open(builder);
     TKRCountedPtr<IComponentModule> made;

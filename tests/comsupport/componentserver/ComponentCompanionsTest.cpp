@@ -166,11 +166,11 @@ TEST_F(Companions, TheFamilyDataIsADetachedCopy)
 TEST_F(Companions, AParameterListHoldsOneEntryPerWholeRecord)
 {
     std::vector<uint8_t> two =
-        KRPMapEntryBytes(FourCC("Size"), FourCC("in32"), 0x6, "Size", "'fmly' 'part'");
+        KRPMapItemBytes(FourCC("Size"), FourCC("in32"), 0x6, "Size", "'fmly' 'part'");
     const std::string longName(31, 'n');
     const std::string longInfo(255, 'i');
     const std::vector<uint8_t> second =
-        KRPMapEntryBytes(FourCC("Text"), FourCC("s255"), 0x8, longName, longInfo);
+        KRPMapItemBytes(FourCC("Text"), FourCC("s255"), 0x8, longName, longInfo);
     two.insert(two.end(), second.begin(), second.end());
     std::vector<uint8_t> withTail = two;
     withTail.push_back(0x7F);
@@ -211,7 +211,7 @@ TEST_F(Companions, AParameterListHoldsOneEntryPerWholeRecord)
 
 TEST_F(Companions, AParameterEntryWhoseTextLengthOverrunsItsFieldIsRefused)
 {
-    std::vector<uint8_t> entry = KRPMapEntryBytes(FourCC("Size"), FourCC("in32"), 0, "Size", "");
+    std::vector<uint8_t> entry = KRPMapItemBytes(FourCC("Size"), FourCC("in32"), 0, "Size", "");
     entry[12] = 32; // a name field holds 31 bytes
     ResourceFileBuilder builder;
     builder.Add(FourCC("PMap"), 210, entry);

@@ -473,7 +473,7 @@ KRTestClass& ComponentUITest::AddClass(KRTestClass type)
         std::vector<uint8_t> map;
         for (const KRTestParameter& p : type.parameters) {
             const std::vector<uint8_t> entry =
-                KRPMapEntryBytes(p.key, p.type, p.flags, p.name, p.attributes);
+                KRPMapItemBytes(p.key, p.type, p.flags, p.name, p.attributes);
             map.insert(map.end(), entry.begin(), entry.end());
         }
         resources.Add(FourCC("PMap"), type.resourceID, map);

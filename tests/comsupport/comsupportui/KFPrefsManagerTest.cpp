@@ -45,8 +45,8 @@ constexpr int16_t kSecondPage = 2002;
 
 std::vector<uint8_t> TestMap()
 {
-    std::vector<uint8_t> map = KRPMapEntryBytes(FourCC("Valu"), FourCC("in32"), 0, "Value", "");
-    const std::vector<uint8_t> flag = KRPMapEntryBytes(FourCC("Flag"), FourCC("bool"), 0, "F", "");
+    std::vector<uint8_t> map = KRPMapItemBytes(FourCC("Valu"), FourCC("in32"), 0, "Value", "");
+    const std::vector<uint8_t> flag = KRPMapItemBytes(FourCC("Flag"), FourCC("bool"), 0, "F", "");
     map.insert(map.end(), flag.begin(), flag.end());
     return map;
 }
