@@ -323,6 +323,8 @@ class ResourceFile:
         return header + b"\0" * (data_at - 16) + bytes(data) + rmap
 
     def write(self, path):
+        # The case may be the first of the run to write below the work folder.
+        os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
             f.write(self.bytes())
         return path
