@@ -369,10 +369,10 @@ void TKFListPart::SetBounds(const TKRRect& bounds, bool invalidate, bool notify)
     if (fFillParent) {
         TKFLeafPart* parent = GetParentLeafPtr();
         // A parent that takes its size from its children has none to give: filled, the
-        // list would stretch it (by a column's spacing or margin) and itself with it at
-        // every layout.
+        // list would stretch it (by a column's spacing or margin, a section's header) and
+        // itself with it at every layout.
         if (parent && parent->IsNodePart() &&
-            static_cast<TKFNodePart*>(parent)->FollowsChildrenSize())
+            static_cast<TKFNodePart*>(parent)->TakesSizeFromChildren())
             parent = nullptr;
         if (!parent) {
             if (r.bottom < bounds.bottom)

@@ -267,6 +267,8 @@ void TKFNodePart::GetChildrenBounds(TKRRect& bounds)
 
 bool TKFNodePart::FollowsChildrenSize() { return fDynamicSize != 0; }
 
+bool TKFNodePart::TakesSizeFromChildren() { return FollowsChildrenSize(); }
+
 void TKFNodePart::FitToChildren()
 {
     TKRRect r;
