@@ -113,6 +113,18 @@ const TreeCase kTrees[] = {
      "TKFCollapsiblePart Node{ PSzT 120,56 Chld{ TKFStringListPart List{ PIDT 5 PPsT 0,16 "
      "PSzT 120,40 CInN 1 } } CInN 1 useC 1 }",
      false},
+    {"a column over an adornment", KFCode("Node"),
+     "TKFStackingPart Node{ Chld{ TKFSideBarAdornment Node{ PIDT 5 PPsT 5,6 PSzT 20,10 CInN 1 } "
+     "} CInN 1 LMar 7 }",
+     false},
+    {"a preview controller whose target is an adornment", KFCode("Node"),
+     "TKFPreviewControlerPart PCPt{ Chld{ TKFTitleBarIconAdornment RctP{ PIDT 1886549620 "
+     "PSzT 40,30 } } CInN 1 PVID prvt PVKN imag }",
+     true},
+    {"a section whose content is an adornment", KFCode("Node"),
+     "TKFCollapsiblePart Node{ PSzT 120,56 Chld{ TKFSideBarAdornment Node{ PIDT 5 PPsT 0,16 "
+     "PSzT 120,40 CInN 1 } } CInN 1 useC 1 }",
+     false},
 };
 
 class SmallestTrees : public testing::TestWithParam<TreeCase> {};
