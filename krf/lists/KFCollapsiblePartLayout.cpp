@@ -5,6 +5,7 @@
 #include "KRUIImageDisplay.h"
 #include "core/KFEditorBuild.h"
 #include "lists/KFCollapsiblePart.h"
+#include "windows/KFWindoidAdornments.h"
 
 namespace {
 
@@ -207,10 +208,9 @@ void TKFCollapsiblePart::SizeToFit()
         const int32_t height = all.bottom - all.top;
         if (fFillHeader) {
             TKFLeafPart* parent = GetParentLeafPtr();
-            // Nor a parent whose size is made from its children (a windoid round its
-            // content): filled, it would widen by what lies beyond the part at every layout.
-            if (parent && parent->IsNodePart() &&
-                static_cast<TKFNodePart*>(parent)->TakesSizeFromChildren())
+            // Nor a windoid, its content framed by its adornments: filled to its right
+            // edge, the part would widen it by the frame at every layout.
+            if (KFWindoidOf(parent))
                 parent = nullptr;
             if (parent) {
                 // To the parent's right edge, not the parent's width from where the part
