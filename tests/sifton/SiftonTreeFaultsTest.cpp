@@ -125,6 +125,11 @@ const TreeCase kTrees[] = {
      "TKFCollapsiblePart Node{ PSzT 120,56 Chld{ TKFSideBarAdornment Node{ PIDT 5 PPsT 0,16 "
      "PSzT 120,40 CInN 1 } } CInN 1 useC 1 }",
      false},
+    {"a windoid whose content centres a part", KFCode("Wind"),
+     "TKFWindoidPart Wind{ PPsT -15,-11 PSzT 24,20 Chld{ TKFAutoCenteringPart Node{ PIDT 30 "
+     "PPsT 15,11 Chld{ TKFRectPart RctP{ PSzT 20,10 } } CInN 1 } } CInN 1 WVrs 1 Cont 30 "
+     "HSdb 1 }",
+     false},
 };
 
 class SmallestTrees : public testing::TestWithParam<TreeCase> {};
