@@ -121,6 +121,10 @@ const TreeCase kTrees[] = {
      "TKFPreviewControlerPart PCPt{ Chld{ TKFTitleBarIconAdornment RctP{ PIDT 1886549620 "
      "PSzT 40,30 } } CInN 1 PVID prvt PVKN imag }",
      true},
+    {"a column over a part and a list", KFCode("Node"),
+     "TKFStackingPart Node{ Chld{ TKFRectPart RctP{ PSzT 20,16 } } Chld{ TKFListPart List{ "
+     "PIDT 5 PSzT 20,0 CInN 1 } } CInN 1 }",
+     false},
     {"a section whose content is an adornment", KFCode("Node"),
      "TKFCollapsiblePart Node{ PSzT 120,56 Chld{ TKFSideBarAdornment Node{ PIDT 5 PPsT 0,16 "
      "PSzT 120,40 CInN 1 } } CInN 1 useC 1 }",
