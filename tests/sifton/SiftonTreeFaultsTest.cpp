@@ -138,6 +138,10 @@ const TreeCase kTrees[] = {
      "PPsT 15,11 Chld{ TKFRectPart RctP{ PSzT 20,10 } } CInN 1 } } CInN 1 WVrs 1 Cont 30 "
      "HSdb 1 }",
      false},
+    {"an overlay control whose pressed look differs and whose pressed overlay does not",
+     KFCode("Node"),
+     "TKFOverlayImageControlPart ImgO{ PrsO{ Imag 5030 } UnpO{ Imag 5031 } PMOO{ Imag 5031 } }",
+     false},
 };
 
 class SmallestTrees : public testing::TestWithParam<TreeCase> {};
