@@ -26,6 +26,15 @@ bool IsPressedLook(int32_t state)
            state == KFImageStatePressedHilite;
 }
 
+// The overlay a missing one is filled from when the part is read (UpdateStateImage): the
+// pressed overlays take the pressed look's, the others the unpressed one's.
+int32_t FillSource(int32_t state)
+{
+    return state == KFImageStatePressedOver || state == KFImageStatePressedHilite
+               ? KFImageStatePressed
+               : KFImageStateUnpressed;
+}
+
 } // namespace
 
 const char TKFOverlayImageControlPart::kClassName[] = "TKFOverlayImageControlPart";
@@ -192,10 +201,13 @@ void TKFOverlayImageControlPart::WriteTokens(TKRiostream& stream)
     TKFImageControlPart::WriteTokens(stream);
     const int16_t unpressed = fOverlays[KFImageStateUnpressed].GetImageID();
     KRWriteStreamBasedBlock(fOverlays[KFImageStateUnpressed], stream, kOverlayKeys[0].key);
-    // The others only where they differ: reading fills the rest in again.
+    // The others only where they differ from the unpressed one or from the overlay that
+    // reading fills them from: a pressed overlay left out as the unpressed one's came back
+    // as the pressed look's.
     for (uint32_t i = 1; i < KFImageStateCount; ++i) {
         const TOverlayKey& entry = kOverlayKeys[i];
-        if (fOverlays[entry.state].GetImageID() != unpressed)
+        const int16_t id = fOverlays[entry.state].GetImageID();
+        if (id != unpressed || id != fOverlays[FillSource(entry.state)].GetImageID())
             KRWriteStreamBasedBlock(fOverlays[entry.state], stream, entry.key);
     }
     if (fOffsetWhenPressed != 0)

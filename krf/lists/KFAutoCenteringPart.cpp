@@ -61,12 +61,21 @@ void TKFAutoCenteringPart::Recentre()
     const int32_t b = static_cast<int32_t>(fBorder);
     const int32_t needW = childSize.x + 2 * b;
     const int32_t needH = childSize.y + 2 * b;
-    const TKRRect wanted(0, 0, Max(needW, parentSize.x), Max(needH, parentSize.y));
+    // A parent whose size is made from its children (a windoid round its content) has no
+    // area to fill: filled from its origin, it grew and moved round the part at every
+    // load. The part keeps its place there and is as large as the child and border.
+    TKFLeafPart* parentLeaf = GetParentLeafPtr();
+    const bool fills = !(parentLeaf && parentLeaf->IsNodePart() &&
+                         static_cast<TKFNodePart*>(parentLeaf)->TakesSizeFromChildren());
+    const TKRPoint area = fills ? parentSize : TKRPoint(needW, needH);
+    const TKRRect wanted =
+        fills ? TKRRect(0, 0, Max(needW, area.x), Max(needH, area.y))
+              : TKRRect(bounds.left, bounds.top, bounds.left + needW, bounds.top + needH);
     if (wanted != bounds)
         SetBounds(wanted, true, true);
     // Centred in the parent's area, not in the part's own.
-    const int32_t left = (parentSize.x > needW ? (parentSize.x - needW) >> 1 : 0) + b;
-    const int32_t top = (parentSize.y > needH ? (parentSize.y - needH) >> 1 : 0) + b;
+    const int32_t left = (area.x > needW ? (area.x - needW) >> 1 : 0) + b;
+    const int32_t top = (area.y > needH ? (area.y - needH) >> 1 : 0) + b;
     const TKRRect place(left, top, left + childSize.x, top + childSize.y);
     TKRRect current;
     child->GetBoundsInParent(current);

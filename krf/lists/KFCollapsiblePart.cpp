@@ -242,6 +242,11 @@ void TKFCollapsiblePart::ReadSubParts(TKRiostream& stream)
     ComputeHeaderLayout();
     if (fUseFirstChild && GetChildCount() > 0)
         SetContentPart(GetChildren()[0]->AsPart());
+    else
+        // Sized round its header and body now, as the next layout would size it: a size
+        // read that the part only changes later has already been measured by its parent,
+        // or taken by a windoid's controller, which keep the old one.
+        SizeToFit();
 }
 
 // ---- the header style

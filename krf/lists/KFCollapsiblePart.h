@@ -113,8 +113,8 @@ public:
     void ResizeChildren(const TKRRect& oldBounds, const TKRRect& newBounds,
                         bool invalidate) override;
     // The header laid out for the title and offset read; with 'useC' the first child
-    // becomes the content, in place. The children travel inside the block, so no older
-    // child group after it is read.
+    // becomes the content, in place, and either way the part is sized round them. The
+    // children travel inside the block, so no older child group after it is read.
     void ReadSubParts(TKRiostream& stream) override;
     // A content or collapsed part that leaves is no longer designated.
     void RemoveChild(TKFLeafPart* part) override;
@@ -147,6 +147,11 @@ public:
                          TKRPlatformEvent* event) override;
     // The node part's, grown by the header and the body.
     void GetChildrenBounds(TKRRect& bounds) override;
+    // A content or collapsed part of a new size: the part sized round it again.
+    void ChildBoundsChanged(const TKRRect& oldChildBounds, const TKRRect& newChildBounds,
+                            bool invalidate) override;
+    // Its size is made round its header and body.
+    bool TakesSizeFromChildren() override;
 
     // ---- the stream side: 'colp', 'FilH', 'useC', 'Hnam', 'ArOf' (the editor's form)
     void ReadToken(uint32_t key, TKRiostream& stream) override;

@@ -5,6 +5,7 @@
 #include "KRUIImageDisplay.h"
 #include "core/KFEditorBuild.h"
 #include "lists/KFCollapsiblePart.h"
+#include "windows/KFWindoidAdornments.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ constexpr TKRPoint kCollapsedOffset(5, 0);
 constexpr int32_t kHeaderPartGap = 5;
 // Ruled and plain headers reach this far: their parts are at least as wide.
 constexpr int32_t kRuledWidth = 1000;
+// A size that lays the body out anew is applied again at most this often in all.
+constexpr int32_t kSizingRounds = 4;
 
 int32_t Max(int32_t a, int32_t b) { return a > b ? a : b; }
 int32_t Min(int32_t a, int32_t b) { return a < b ? a : b; }
@@ -194,27 +197,44 @@ void TKFCollapsiblePart::ComputeBodyBounds()
 
 void TKFCollapsiblePart::SizeToFit()
 {
-    ComputeBodyBounds();
-    // A plain union: an empty body at the origin takes part.
-    TKRRect all;
-    all.SetUnionStart();
-    all.Union(fHeaderRect);
-    all.Union(fBodyRect);
-    int32_t width = all.right - all.left;
-    const int32_t height = all.bottom - all.top;
-    if (fFillHeader) {
-        if (TKFLeafPart* parent = GetParentLeafPtr()) {
-            // To the parent's right edge, not the parent's width from where the part
-            // stands: a parent that holds its children at a margin and takes their
-            // width would otherwise grow with each round.
-            TKRRect parentBounds, own;
-            parent->GetLocalBounds(parentBounds);
-            GetBoundsInParent(own);
-            width = Max(width, parentBounds.right - Max(own.left, parentBounds.left));
+    const auto fitted = [this]() {
+        ComputeBodyBounds();
+        // A plain union: an empty body at the origin takes part.
+        TKRRect all;
+        all.SetUnionStart();
+        all.Union(fHeaderRect);
+        all.Union(fBodyRect);
+        int32_t width = all.right - all.left;
+        const int32_t height = all.bottom - all.top;
+        if (fFillHeader) {
+            TKFLeafPart* parent = GetParentLeafPtr();
+            // Nor a windoid, its content framed by its adornments: filled to its right
+            // edge, the part would widen it by the frame at every layout.
+            if (KFWindoidOf(parent))
+                parent = nullptr;
+            if (parent) {
+                // To the parent's right edge, not the parent's width from where the part
+                // stands: a parent that holds its children at a margin and takes their
+                // width would otherwise grow with each round.
+                TKRRect parentBounds, own;
+                parent->GetLocalBounds(parentBounds);
+                GetBoundsInParent(own);
+                width = Max(width, parentBounds.right - Max(own.left, parentBounds.left));
+            }
         }
+        return TKRPoint(width, height);
+    };
+    // The size applied lays the children out, and that may resize the body (a list that
+    // fits its cells): sized again until the size holds, a few rounds at most.
+    for (int32_t round = 0; round < kSizingRounds; ++round) {
+        const TKRPoint wanted = fitted();
+        TKRPoint size;
+        GetSize(size);
+        if (round > 0 && size == wanted)
+            return;
+        TSizingScope sizing(fSizing);
+        SetSize(wanted, false, true);
     }
-    TSizingScope sizing(fSizing);
-    SetSize(TKRPoint(width, height), false, true);
 }
 
 void TKFCollapsiblePart::GetChildrenBounds(TKRRect& bounds)
@@ -222,6 +242,18 @@ void TKFCollapsiblePart::GetChildrenBounds(TKRRect& bounds)
     TKFNodePart::GetChildrenBounds(bounds);
     bounds.Union(fHeaderRect);
     bounds.Union(fBodyRect);
+}
+
+bool TKFCollapsiblePart::TakesSizeFromChildren() { return true; }
+
+void TKFCollapsiblePart::ChildBoundsChanged(const TKRRect& oldChildBounds,
+                                            const TKRRect& newChildBounds, bool invalidate)
+{
+    TKFNodePart::ChildBoundsChanged(oldChildBounds, newChildBounds, invalidate);
+    // A list that fits its cells after the part was sized round it would otherwise be
+    // written smaller than the part that holds it.
+    if (!fSizing && !oldChildBounds.SameSize(newChildBounds))
+        SizeToFit();
 }
 
 void TKFCollapsiblePart::ResizeChildren(const TKRRect& oldBounds, const TKRRect& newBounds,

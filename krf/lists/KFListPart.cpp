@@ -368,11 +368,12 @@ void TKFListPart::SetBounds(const TKRRect& bounds, bool invalidate, bool notify)
         r.bottom = Saturate(r.top + cells);
     if (fFillParent) {
         TKFLeafPart* parent = GetParentLeafPtr();
-        // A parent that takes its size from its children has none to give: filled, the
-        // list would stretch it (by a column's spacing or margin) and itself with it at
-        // every layout.
+        // A parent that takes its size from its children (a column, a section) has none
+        // to give: filled from where the list stands, it would grow by what lies above the
+        // list (a column's other parts, spacing or margin, a section's header) and the
+        // list with it at every layout.
         if (parent && parent->IsNodePart() &&
-            static_cast<TKFNodePart*>(parent)->FollowsChildrenSize())
+            static_cast<TKFNodePart*>(parent)->TakesSizeFromChildren())
             parent = nullptr;
         if (!parent) {
             if (r.bottom < bounds.bottom)

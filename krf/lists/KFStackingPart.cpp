@@ -51,6 +51,17 @@ private:
     int32_t& fFlag;
 };
 
+// The parent whose width a column that fits it fills: none when the parent's size is
+// made from its children (a windoid round its content), which the column would widen by
+// its place and margin at every layout.
+TKFLeafPart* ParentToFill(TKFLeafPart* parent)
+{
+    if (parent && parent->IsNodePart() &&
+        static_cast<TKFNodePart*>(parent)->TakesSizeFromChildren())
+        return nullptr;
+    return parent;
+}
+
 } // namespace
 
 const char TKFStackingPart::kClassName[] = "TKFStackingPart";
@@ -154,6 +165,8 @@ void TKFStackingPart::ChildBoundsChanged(const TKRRect& oldChildBounds,
         Restack();
 }
 
+bool TKFStackingPart::TakesSizeFromChildren() { return true; }
+
 void TKFStackingPart::SetLeftMargin(int32_t margin)
 {
     if (margin == fLeftMargin)
@@ -243,7 +256,7 @@ void TKFStackingPart::Restack()
         }
         if (fSpaceBeforeFirstPart)
             y -= fVerticalSpacing;
-        TKFLeafPart* parent = GetParentLeafPtr();
+        TKFLeafPart* parent = ParentToFill(GetParentLeafPtr());
         if (fFitToParentWidth && parent) {
             TKRRect parentBounds;
             parent->GetLocalBounds(parentBounds);
@@ -278,7 +291,7 @@ void TKFStackingPart::AlignCollapsibleHeaders()
         }
     }
     fHeaderRects[1].Offset(kSecondHeaderShift.x, kSecondHeaderShift.y);
-    TKFLeafPart* parent = GetParentLeafPtr();
+    TKFLeafPart* parent = ParentToFill(GetParentLeafPtr());
     if (fFitToParentWidth && parent) {
         TKRRect parentBounds;
         parent->GetLocalBounds(parentBounds);

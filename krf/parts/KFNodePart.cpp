@@ -267,6 +267,8 @@ void TKFNodePart::GetChildrenBounds(TKRRect& bounds)
 
 bool TKFNodePart::FollowsChildrenSize() { return fDynamicSize != 0; }
 
+bool TKFNodePart::TakesSizeFromChildren() { return FollowsChildrenSize(); }
+
 void TKFNodePart::FitToChildren()
 {
     TKRRect r;
@@ -687,6 +689,14 @@ void TKFNodePart::ReadChildBlock(TKRiostream& stream)
         KRSkipTokenBlockRest(stream, true);
         return;
     }
+    // A part that writes no record (an adornment) is made in code by its owner, never
+    // read: kept, it would take room in the node that the record written without it
+    // does not give back.
+    if (!child->IsPersistent()) {
+        child->Close();
+        KRReadEndBlock(stream);
+        return;
+    }
     // A child first, so that a block that does not close leaves it to be closed with
     // its node.
     AddChild(child);
@@ -724,8 +734,10 @@ void TKFNodePart::ReadLegacyChildren(TKRiostream& stream)
         RequireMoreTokens(stream);
         TKRCountedPtr<TKFLeafPart> child;
         KFReadPartFromStream(stream, child);
-        if (child)
+        if (child && child->IsPersistent())
             AddChild(child);
+        else if (child)
+            child->Close();
     }
     KRReadEndBlock(stream);
 }

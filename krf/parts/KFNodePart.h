@@ -65,6 +65,9 @@ public:
     // Whether the node takes its children's size ('DynS'): the flag, unless the class
     // fits itself to its children in its own way.
     virtual bool FollowsChildrenSize();
+    // Whether the node's size is made from its children's, by 'DynS' or by a fit of its
+    // own: a child that fills such a node would stretch it, and itself, at every layout.
+    virtual bool TakesSizeFromChildren();
 
     // ---- overrides of the main table
     KRErr QueryInterface(const KRInterfaceId& id, void* slot) override;

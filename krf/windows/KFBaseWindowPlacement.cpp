@@ -84,10 +84,13 @@ void PlaceInBandBefore(int32_t& low, int32_t& high, int32_t edge, int32_t extent
     }
 }
 
-// One axis of ConstrainRect: the edge the user did not drag stays put.
-void LimitExtent(int32_t& low, int32_t& high, int32_t oldHigh, int32_t extent)
+// One axis of ConstrainRect: the edge the user did not drag stays put. An axis on which
+// neither edge moved (the other one changed size) keeps its low edge, the window's
+// position: kept at the high edge, a window that fits its children read with a size
+// below its limits moved by the difference at every load.
+void LimitExtent(int32_t& low, int32_t& high, int32_t oldLow, int32_t oldHigh, int32_t extent)
 {
-    if (high == oldHigh)
+    if (high == oldHigh && low != oldLow)
         low = high - extent;
     else
         high = low + extent;
@@ -355,13 +358,13 @@ void TKFBaseWindow::ConstrainRect(const TKRRect& oldRect, TKRRect& newRect)
     const int32_t mostWidth = limits.right > leastWidth ? limits.right : leastWidth;
     const int32_t mostHeight = limits.bottom > leastHeight ? limits.bottom : leastHeight;
     if (Width(newRect) < limits.left)
-        LimitExtent(newRect.left, newRect.right, oldRect.right, limits.left);
+        LimitExtent(newRect.left, newRect.right, oldRect.left, oldRect.right, limits.left);
     if (Height(newRect) < limits.top)
-        LimitExtent(newRect.top, newRect.bottom, oldRect.bottom, limits.top);
+        LimitExtent(newRect.top, newRect.bottom, oldRect.top, oldRect.bottom, limits.top);
     if (Width(newRect) > mostWidth)
-        LimitExtent(newRect.left, newRect.right, oldRect.right, mostWidth);
+        LimitExtent(newRect.left, newRect.right, oldRect.left, oldRect.right, mostWidth);
     if (Height(newRect) > mostHeight)
-        LimitExtent(newRect.top, newRect.bottom, oldRect.bottom, mostHeight);
+        LimitExtent(newRect.top, newRect.bottom, oldRect.top, oldRect.bottom, mostHeight);
 }
 
 // ---- the stagger state

@@ -457,6 +457,8 @@ TKRCountedPtrArray<TKFLeafPart>& TKFWindoidPart::GetChildren()
 
 bool TKFWindoidPart::FollowsChildrenSize() { return false; }
 
+bool TKFWindoidPart::TakesSizeFromChildren() { return true; }
+
 bool TKFWindoidPart::ContainsPoint(const TKRPoint& localPoint)
 {
     if (!TKFBaseWindow::ContainsPoint(localPoint))

@@ -203,6 +203,22 @@ TEST_F(Placement, TheResizeLimitsKeepTheEdgeThatWasNotDragged)
     window->Close();
 }
 
+// A window below its least width whose height alone changes (a fit to its children,
+// read smaller than its limits) keeps its position: kept at its right edge, it moved
+// left by the difference at every fit.
+TEST_F(Placement, AnAxisWhoseEdgesStayedKeepsItsPosition)
+{
+    TKRCountedPtr<KFFakeWindow> window = WindowAt(TKRRect(100, 50, 110, 100));
+    window->SetResizeLimits(TKRRect(20, 30, 150, 120));
+    TKRRect r(100, 50, 110, 60);
+    window->ConstrainRect(TKRRect(100, 50, 110, 100), r);
+    EXPECT_EQ(R(r), R(TKRRect(100, 50, 120, 80)));
+    r = TKRRect(100, 50, 200, 60);
+    window->ConstrainRect(TKRRect(100, 50, 200, 100), r);
+    EXPECT_EQ(R(r), R(TKRRect(100, 50, 200, 80))) << "the bottom edge dragged, as before";
+    window->Close();
+}
+
 // Limits whose maximum lies below their minimum, or below zero: the minimum holds, and
 // no size comes out negative.
 TEST_F(Placement, AMaximumBelowItsMinimumIsTheMinimum)
