@@ -26,7 +26,7 @@ TKFCollapsiblePart::TKFCollapsiblePart()
       fCollapseState(KFCollapseStateExpanded), fHeaderRect(0, 0, 0, 0), fTitleRect(0, 0, 0, 0),
       fArrowRect(0, 0, 0, 0), fBodyRect(0, 0, 0, 0), fCollapsible(1),
       fHandleFill(0, 0, 0, kHandleRole), fTextFill(kFull, kFull, kFull, 0),
-      fCollapsedPlacementPending(0), fArrowOffset(0), fSizing(0), fHeaderPart(nullptr)
+      fCollapsedPlacementPending(0), fArrowOffset(0), fSizing(0), fSizingAsRead(0), fHeaderPart(nullptr)
 {
     if (const TKRTextStyle* standard = KRGetStandardTextStyle(kTitleStyle))
         fTextStyle = *standard;
@@ -240,13 +240,20 @@ void TKFCollapsiblePart::ReadSubParts(TKRiostream& stream)
     // The header was laid out when the part was made, before its title and offset
     // were read.
     ComputeHeaderLayout();
-    if (fUseFirstChild && GetChildCount() > 0)
-        SetContentPart(GetChildren()[0]->AsPart());
-    else
-        // Sized round its header and body now, as the next layout would size it: a size
-        // read that the part only changes later has already been measured by its parent,
-        // or taken by a windoid's controller, which keep the old one.
-        SizeToFit();
+    fSizingAsRead = 1;
+    try {
+        if (fUseFirstChild && GetChildCount() > 0)
+            SetContentPart(GetChildren()[0]->AsPart());
+        else
+            // Sized round its header and body now, as the next layout would size it: a
+            // size read that the part only changes later has already been measured by its
+            // parent, or taken by a windoid's controller, which keep the old one.
+            SizeToFit();
+    } catch (...) {
+        fSizingAsRead = 0;
+        throw;
+    }
+    fSizingAsRead = 0;
 }
 
 // ---- the header style

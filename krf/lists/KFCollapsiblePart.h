@@ -249,5 +249,7 @@ private:
     // Set while SizeToFit applies the size: the layout that the new size sets off in
     // the part itself does not size it again.
     uint8_t fSizing;
+    // Set while the part is sized as it is read, before it stands in its parent.
+    uint8_t fSizingAsRead;
     TKFLeafPart* fHeaderPart; // a child: not counted
 };

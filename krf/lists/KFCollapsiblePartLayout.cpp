@@ -208,6 +208,14 @@ void TKFCollapsiblePart::SizeToFit()
         const int32_t height = all.bottom - all.top;
         if (fFillHeader) {
             TKFLeafPart* parent = GetParentLeafPtr();
+            // Sized as it is read, not yet in its parent: the width it was written
+            // with is the one its parent filled it to, so it keeps that until the
+            // parent lays it out.
+            if (!parent && fSizingAsRead) {
+                TKRPoint size;
+                GetSize(size);
+                width = Max(width, size.x);
+            }
             // Nor a windoid, its content framed by its adornments: filled to its right
             // edge, the part would widen it by the frame at every layout.
             if (KFWindoidOf(parent))
