@@ -7,6 +7,9 @@ save and after the quit the WHOLE file is compared with the bytes expected: the 
 resource as edited, every other resource with its name and attributes, the header's
 application data and the map as before. Resource by resource after each save; byte for
 byte after the quit, where the map's order of types, references, names and data counts.
+Group saves: the string, menu and hex editors. Group editorsaves, on a second file: the
+body-part, COMP, file-type, mapped-string, textual (Control held on the double click), UI
+image and visual editors, each closed with Control-W after its save.
     tests/person/savecases.py [group...]      (under xvfb-run, the visual prefix up)
 """
 
@@ -127,7 +130,7 @@ class Desk:
     by double clicks on their rows and saves them with Control-S, waiting on the screen."""
 
     def __init__(self, p, path):
-        self.p = p
+        self.p, self.path = p, path
         p.start(path)
         s0 = p.shot("start")
         self.frame = p.frame_rect()
@@ -141,10 +144,10 @@ class Desk:
         self.types = in_window(self.doc, data.part(wind, pid=4).rect, margin)
         self.resources = in_window(self.doc, data.part(wind, pid=5).rect, margin)
 
-    def pause(self, seconds=1.5):
+    def pause(self, seconds=1.5, rect=None):
         # A field's caret blinks, so the screen never stands still while one shows:
-        # the waits watch the document window, where the rows' marks change.
-        self.p.settle(quiet=seconds, timeout=20, rect=self.doc)
+        # the waits watch the document window, where the rows' marks change (or rect).
+        self.p.settle(quiet=seconds, timeout=20, rect=rect or self.doc)
 
     def open_editor(self, row, label, keys=None):
         """The document in front, the type's row chosen, its one resource double clicked
@@ -176,11 +179,22 @@ class Desk:
         print("  %s at %s" % (label, editor))
         return editor
 
-    def save(self, label):
-        before = self.p.grab()
+    def save(self, label, watch=None):
+        """Control-S; the wait ends once the file on disk has changed and stays so."""
+        with open(self.path, "rb") as f:
+            before = f.read()
         self.p.key("ctrl+s")
-        self.p.wait_change(before, rect=self.doc, timeout=30)
-        self.pause(2.0)
+        now, since, end = before, time.time(), time.time() + 30
+        while time.time() < end:
+            time.sleep(0.3)
+            with open(self.path, "rb") as f:
+                got = f.read()
+            if got != now:
+                now, since = got, time.time()
+            elif now != before and time.time() - since >= 0.6:
+                break
+        check(now != before, "Control-S wrote the file (%s)" % label)
+        self.pause(1.0, watch)
         self.p.shot(label)
 
 
@@ -379,19 +393,20 @@ def group_editorsaves():
             x = rect[0] + dx if dx is not None else rect[2] - 10
             return (editor[0] + x, editor[1] + (rect[1] + rect[3]) // 2)
 
-        def close(label):
+        def close(editor):
+            """Control-W: the editor in front closes, the document is in front again."""
             before = p.grab()
             p.key("ctrl+w")
-            p.wait_change(before, timeout=30)
+            check(p.wait_change(before, rect=editor, timeout=30) is not None, "Control-W closed the editor")
             pause(1.0)
 
         started = [time.time()]
 
-        def saved(label, **changed):
-            desk.save(label.replace(" ", "-") + "-saved")
+        def saved(label, editor, watch=None, **changed):
+            desk.save(label.replace(" ", "-") + "-saved", watch)
             now.update(changed)
             compare(path, build_editors(**now), "after the %s's save" % label)
-            close(label)
+            close(editor)
             print("  the %s's edit, save and close: %.0f s" % (label, time.time() - started[0]))
             started[0] = time.time()
 
@@ -406,7 +421,7 @@ def group_editorsaves():
         p.key("Tab")
         pause(1.5)
         p.shot("body-typed")
-        saved("body-part editor", body=body_record(7))
+        saved("body-part editor", editor, body=body_record(7))
 
         # ---- the COMP editor: " Two" typed at the end of the name "Sampler".
         editor = desk.open_editor(1, "COMP editor")
@@ -418,7 +433,7 @@ def group_editorsaves():
         p.key("Tab")
         pause(1.5)
         p.shot("comp-typed")
-        saved("COMP editor", comp=comp_record("Sampler Two"))
+        saved("COMP editor", editor, comp=comp_record("Sampler Two"))
 
         # ---- the file-type editor: the first file type's code TEXT made RTFx.
         editor = desk.open_editor(2, "file-type editor")
@@ -431,7 +446,7 @@ def group_editorsaves():
         p.key("Tab")
         pause(1.5)
         p.shot("ftyp-typed")
-        saved("file-type editor", ftyp=ftyp_record(b"RTFx"))
+        saved("file-type editor", editor, ftyp=ftyp_record(b"RTFx"))
 
         # ---- the mapped-string editor: the room's name "Lobby" made "Lobby Hall".
         editor = desk.open_editor(3, "mapped-string editor")
@@ -444,7 +459,7 @@ def group_editorsaves():
         p.key("Tab")
         pause(1.5)
         p.shot("room-typed")
-        saved("mapped-string editor", room=room_record("Lobby Hall"))
+        saved("mapped-string editor", editor, room=room_record("Lobby Hall"))
 
         # ---- the textual editor (Control held on the double click): "!" typed at the
         # end of the text.
@@ -456,7 +471,7 @@ def group_editorsaves():
         p.type_text("!")
         pause(1.5)
         p.shot("text-typed")
-        saved("textual editor", text=TEXT + b"!")
+        saved("textual editor", editor, text=TEXT + b"!")
 
         # ---- the UI image editor: one pixel drawn with the pencil.
         editor = desk.open_editor(5, "UI image editor")
@@ -464,7 +479,7 @@ def group_editorsaves():
         p.click(editor[0] + pixels[0] + 10, editor[1] + pixels[1] + 5)
         pause(1.5)
         p.shot("pixel-drawn")
-        saved("UI image editor", uimg=uimg_record([(10, 5)]))
+        saved("UI image editor", editor, uimg=uimg_record([(10, 5)]))
 
         # ---- the visual editor: the button dragged by its body by (+20, +10).
         desk.open_editor(6, "visual editor")
@@ -475,13 +490,14 @@ def group_editorsaves():
         print("  visual editor %s" % (editor,))
         inner = (editor[0] + 10, editor[1] + 33)
         push = (inner[0] + 20 + 20, inner[1] + 23 + 60 + 12)
+        # The docked palette covers the document's left: the waits watch the editor.
         p.click(*push)
-        pause(1.5)
+        pause(1.5, editor)
         p.shot("button-selected")
         p.drag(push, (push[0] + 20, push[1] + 10), steps=10)
-        pause(1.5)
+        pause(1.5, editor)
         p.shot("button-dragged")
-        saved("visual editor", wind=wind.replace(b"PPsT 20,60\r\n", b"PPsT 40,70\r\n"))
+        saved("visual editor", editor, editor, wind=wind.replace(b"PPsT 20,60\r\n", b"PPsT 40,70\r\n"))
 
         check(p.quit(), "Control-Q ends the program")
         p.shot("quit")

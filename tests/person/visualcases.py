@@ -4,7 +4,9 @@ file's 'Wind' 128 opened by a double click: the editor's own menus in the bar wh
 is in front and gone when the document is, the part hierarchy opened from them, the
 edited window wholly inside its editor, a corner handle dragged by (+30, +20) on a window
 away from the desktop's corner, and the Edit menu opened with a part changed about as
-fast as with none.
+fast as with none. Group refuseddrop: in the part hierarchy a container dropped after its
+own last child, which the editor refuses, leaves the Edit menu's first item and the
+document's mark of the resource as they were.
     tests/person/visualcases.py [group...]      (under xvfb-run, the person prefix made)
 """
 
