@@ -274,9 +274,6 @@ def group_saves():
 
 # ---- the other editors' resources, each written as its editor writes it
 
-SAMPLE_WIND = None  # the sample file's 'Wind' 128, read at the group's start
-
-
 def field(n, text):
     """A text in a field of n + 1 bytes: its length, its bytes, zeros after them."""
     b = text.encode("mac_roman")
@@ -333,7 +330,7 @@ def packbits(data):
         else:
             literal.extend(data[i : i + n])
             if len(literal) >= 127:
-                out.extend(bytes([len(literal[:127]) - 1]) + literal[:127])
+                out.extend(bytes([126]) + literal[:127])
                 del literal[:127]
         i += n
     flush()
@@ -387,11 +384,9 @@ def group_editorsaves():
         desk = Desk(p, path)
         pause = desk.pause
 
-        def at(editor, rect, dx=None):
-            """A point in a part's rectangle of the editor's window: dx from its left (its
-            right less 10 without), half its height."""
-            x = rect[0] + dx if dx is not None else rect[2] - 10
-            return (editor[0] + x, editor[1] + (rect[1] + rect[3]) // 2)
+        def at(editor, rect):
+            """A field's end in the editor's window: 10 left of its right, half its height."""
+            return (editor[0] + rect[2] - 10, editor[1] + (rect[1] + rect[3]) // 2)
 
         def close(editor):
             """Control-W: the editor in front closes, the document is in front again."""
