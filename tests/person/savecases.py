@@ -7,6 +7,9 @@ save and after the quit the WHOLE file is compared with the bytes expected: the 
 resource as edited, every other resource with its name and attributes, the header's
 application data and the map as before. Resource by resource after each save; byte for
 byte after the quit, where the map's order of types, references, names and data counts.
+Group saves: the string, menu and hex editors. Group editorsaves, on a second file: the
+body-part, COMP, file-type, mapped-string, textual (Control held on the double click), UI
+image and visual editors, each closed with Control-W after its save.
     tests/person/savecases.py [group...]      (under xvfb-run, the visual prefix up)
 """
 
@@ -122,6 +125,79 @@ def compare(path, expected, what, whole=False):
           "expected %d)" % (what, at, len(got), len(expected)))
 
 
+class Desk:
+    """The program started on a file of one document window: opens its resources' editors
+    by double clicks on their rows and saves them with Control-S, waiting on the screen."""
+
+    def __init__(self, p, path):
+        self.p, self.path = p, path
+        p.start(path)
+        s0 = p.shot("start")
+        self.frame = p.frame_rect()
+        docs = windoids(s0, body_colour(s0, self.frame))
+        check(len(docs) == 1, "one document window shows (%s)" % docs)
+        self.doc = docs[0]
+        self.title = s0.pixel(self.doc[2] - 10, self.doc[1] + 3)  # the front window's title colour
+        wind = data.resource("Wind", 131)
+        self.cell = int(data.part(wind, pid=3).body.field("CelH"))
+        margin = 300 - data.part(wind, pid=4).rect[3]
+        self.types = in_window(self.doc, data.part(wind, pid=4).rect, margin)
+        self.resources = in_window(self.doc, data.part(wind, pid=5).rect, margin)
+
+    def pause(self, seconds=1.5, rect=None):
+        # A field's caret blinks, so the screen never stands still while one shows:
+        # the waits watch the document window, where the rows' marks change (or rect).
+        self.p.settle(quiet=seconds, timeout=20, rect=rect or self.doc)
+
+    def open_editor(self, row, label, keys=None):
+        """The document in front, the type's row chosen, its one resource double clicked
+        (with keys held: another editor): the editor that opens, as a box on the screen."""
+        p, doc, cell = self.p, self.doc, self.cell
+        p.click(doc[2] - 60, doc[1] + 10)  # right of the docked palette
+        self.pause(1.0)
+        p.click(self.types[0] + 30, self.types[1] + row * cell + cell // 2)
+        self.pause(1.0)
+        before = p.grab()
+        at = (self.resources[0] + 60, self.resources[1] + cell // 2)
+        if keys:
+            p.move(*at)
+            p.xdo("keydown", keys)
+        p.double_click(*at)
+        if keys:
+            p.xdo("keyup", keys)
+        # The new editor comes in front over the ones already open (they cascade):
+        # what changed below the document window is its box.
+        below = (0, doc[3] + 4, self.frame[2], self.frame[3])
+        editor, end = None, time.time() + 90
+        while editor is None and time.time() < end:
+            time.sleep(0.5)
+            editor = p.grab().far_box(before, below)
+        check(editor is not None, "the double click opened the %s below its document window" % label)
+        time.sleep(2.0)
+        editor = p.grab().far_box(before, below)
+        p.shot(label.replace(" ", "-"))
+        print("  %s at %s" % (label, editor))
+        return editor
+
+    def save(self, label, watch=None):
+        """Control-S; the wait ends once the file on disk has changed and stays so."""
+        with open(self.path, "rb") as f:
+            before = f.read()
+        self.p.key("ctrl+s")
+        now, since, end = before, time.time(), time.time() + 30
+        while time.time() < end:
+            time.sleep(0.3)
+            with open(self.path, "rb") as f:
+                got = f.read()
+            if got != now:
+                now, since = got, time.time()
+            elif now != before and time.time() - since >= 0.6:
+                break
+        check(now != before, "Control-S wrote the file (%s)" % label)
+        self.pause(1.0, watch)
+        self.p.shot(label)
+
+
 def group_saves():
     work = os.path.join(WORK, "saves")
     os.makedirs(work, exist_ok=True)
@@ -130,54 +206,8 @@ def group_saves():
     with open(path, "wb") as f:
         f.write(original)
     with Person("saves") as p:
-        p.start(path)
-        s0 = p.shot("start")
-        frame = p.frame_rect()
-        body = body_colour(s0, frame)
-        docs = windoids(s0, body)
-        check(len(docs) == 1, "one document window shows (%s)" % docs)
-        doc = docs[0]
-        title = s0.pixel(doc[2] - 10, doc[1] + 3)  # the title colour of the window in front
-        wind = data.resource("Wind", 131)
-        cell = int(data.part(wind, pid=3).body.field("CelH"))
-        margin = 300 - data.part(wind, pid=4).rect[3]
-        types = in_window(doc, data.part(wind, pid=4).rect, margin)
-        resources = in_window(doc, data.part(wind, pid=5).rect, margin)
-
-        def pause(seconds=1.5):
-            # A field's caret blinks, so the screen never stands still while one shows:
-            # the waits watch the document window, where the rows' marks change.
-            p.settle(quiet=seconds, timeout=20, rect=doc)
-
-        def open_editor(row, label):
-            """The document in front, the type's row chosen, its one resource double
-            clicked: the editor that opens, as a box on the screen."""
-            p.click(doc[2] - 60, doc[1] + 10)  # right of the docked palette
-            pause(1.0)
-            p.click(types[0] + 30, types[1] + row * cell + cell // 2)
-            pause(1.0)
-            before = p.grab()
-            p.double_click(resources[0] + 60, resources[1] + cell // 2)
-            # The new editor comes in front over the ones already open (they cascade):
-            # what changed below the document window is its box.
-            below = (0, doc[3] + 4, frame[2], frame[3])
-            editor, end = None, time.time() + 90
-            while editor is None and time.time() < end:
-                time.sleep(0.5)
-                editor = p.grab().far_box(before, below)
-            check(editor is not None, "the double click opened the %s below its document window" % label)
-            time.sleep(2.0)
-            editor = p.grab().far_box(before, below)
-            p.shot(label.replace(" ", "-"))
-            print("  %s at %s" % (label, editor))
-            return editor
-
-        def save(label):
-            before = p.grab()
-            p.key("ctrl+s")
-            p.wait_change(before, rect=doc, timeout=30)
-            pause(2.0)
-            p.shot(label)
+        desk = Desk(p, path)
+        open_editor, save, pause = desk.open_editor, desk.save, desk.pause
 
         # Types in the list's order: Junk, MENU, STR#, zzzz.
         # ---- the string editor: ", Delta" typed at the end of the first string's text.
@@ -242,7 +272,234 @@ def group_saves():
         compare(path, expected, "after the quit", whole=True)
 
 
-GROUPS = {"saves": group_saves}
+# ---- the other editors' resources, each written as its editor writes it
+
+def field(n, text):
+    """A text in a field of n + 1 bytes: its length, its bytes, zeros after them."""
+    b = text.encode("mac_roman")
+    return bytes([len(b)]) + b + b"\0" * (n - len(b))
+
+
+def comp_record(name):
+    """'COMP': family, class, name (64), properties (64), class version, short text (32),
+    description (256), record version."""
+    return (b"regiSmpl" + field(63, name) + field(63, "Hidden") + struct.pack(">i", 0x01020304)
+            + field(31, "Plays samples") + field(255, "Plays back samples.") + struct.pack(">i", 3))
+
+
+def ftyp_record(code):
+    """'FTYP': a count, then each file type: its code, its name and zero, a count of codes
+    and the codes, a count of extensions and each extension and zero."""
+    out = struct.pack(">H", 1) + code + b"Plain text\0"
+    out += struct.pack(">H", 2) + b"TEXTttro"
+    return out + struct.pack(">H", 2) + b"txt\0text\0"
+
+
+def room_record(name):
+    """'Room': the name as a length and its bytes, then four numbers."""
+    return pstring(name) + struct.pack(">hhhh", 1, 2, 3, 4)
+
+
+def body_record(left):
+    """'Body': the framework's token text, one token a line: the offsets, the four state
+    images (none set), no slice."""
+    lines = ["Body {", "TLof %d,3" % left, "BRof -4,-5"]
+    for key in ("BImg", "AImg", "OImg", "CImg"):
+        lines += [key + " {", "}"]
+    lines.append("}")
+    return "".join(line + "\r\n" for line in lines).encode("ascii")
+
+
+def packbits(data):
+    """PackBits as the program writes it: a run of three or more equal bytes (two at a
+    literal's start) as a repeat of at most 128, the bytes between as literals."""
+    out, literal, i = bytearray(), bytearray(), 0
+
+    def flush():
+        if literal:
+            out.extend(bytes([len(literal) - 1]) + literal)
+            literal.clear()
+
+    while i < len(data):
+        n = 1
+        while i + n < len(data) and data[i + n] == data[i] and n < 128:
+            n += 1
+        if n >= 3 or (n == 2 and not literal):
+            flush()
+            out.extend(bytes([257 - n, data[i]]))
+        else:
+            literal.extend(data[i : i + n])
+            if len(literal) >= 127:
+                out.extend(bytes([126]) + literal[:127])
+                del literal[:127]
+        i += n
+    flush()
+    return bytes(out)
+
+
+def uimg_record(black=()):
+    """'UImg' as the editor saves it: packed (flag 2), 32 x 32, three planes (red, green,
+    blue) of white but for the black pixels at the (x, y) given."""
+    planes = bytearray(b"\xff" * (32 * 32 * 3))
+    for x, y in black:
+        for c in range(3):
+            planes[c * 32 * 32 + y * 32 + x] = 0
+    return struct.pack(">IIII", 2, 32, 32, 3) + packbits(bytes(planes))
+
+
+TEXT = b"Hello world"
+
+
+def build_editors(body, comp, ftyp, room, text, uimg, wind):
+    """The second file: one resource for each of the other editors, in the types' order,
+    one untouched, the header's application data."""
+    f = ResourceFile()
+    f.add(b"Body", 128, body, name=b"frame", attributes=0x20)
+    f.add(b"COMP", 128, comp, attributes=0x20)
+    f.add(b"FTYP", 128, ftyp, name=b"types")
+    f.add(b"Room", 128, room, attributes=0x20)
+    f.add(b"TEXT", 128, text + b"\0", name=b"note")
+    f.add(b"UImg", 128, uimg, attributes=0x20)
+    f.add(b"Wind", 128, wind, name=b"Sample window", attributes=0x20)
+    f.add(b"zzzz", 5, UNTOUCHED, name=b"nobody", attributes=0x10)
+    blob = bytearray(f.bytes())
+    blob[16:256] = APPLICATION
+    return bytes(blob)
+
+
+def group_editorsaves():
+    from cases import SAMPLE
+    from visualcases import stored_bytes, titled_box
+
+    wind = stored_bytes(SAMPLE, b"Wind")
+    check(wind is not None and b"PPsT 20,60\r\n" in wind, "the sample's window has its button at 20,60")
+    work = os.path.join(WORK, "editorsaves")
+    os.makedirs(work, exist_ok=True)
+    path = os.path.join(work, "Editors.rsrc")
+    now = dict(body=body_record(2), comp=comp_record("Sampler"), ftyp=ftyp_record(b"TEXT"),
+               room=room_record("Lobby"), text=TEXT, uimg=uimg_record(), wind=wind)
+    with open(path, "wb") as f:
+        f.write(build_editors(**now))
+    with Person("editorsaves") as p:
+        desk = Desk(p, path)
+        pause = desk.pause
+
+        def at(editor, rect):
+            """A field's end in the editor's window: 10 left of its right, half its height."""
+            return (editor[0] + rect[2] - 10, editor[1] + (rect[1] + rect[3]) // 2)
+
+        def close(editor):
+            """Control-W: the editor in front closes, the document is in front again."""
+            before = p.grab()
+            p.key("ctrl+w")
+            check(p.wait_change(before, rect=editor, timeout=30) is not None, "Control-W closed the editor")
+            pause(1.0)
+
+        started = [time.time()]
+
+        def saved(label, editor, watch=None, **changed):
+            desk.save(label.replace(" ", "-") + "-saved", watch)
+            now.update(changed)
+            compare(path, build_editors(**now), "after the %s's save" % label)
+            close(editor)
+            print("  the %s's edit, save and close: %.0f s" % (label, time.time() - started[0]))
+            started[0] = time.time()
+
+        # Types in the list's order: Body, COMP, FTYP, Room, TEXT, UImg, Wind, zzzz.
+        # ---- the body-part editor: the top left offset's left 2 made 7.
+        editor = desk.open_editor(0, "body-part editor")
+        offl = data.part(data.resource("Wind", 12003), pid=data.code("OffL")).rect
+        p.click(*at(editor, offl))
+        pause(1.0)
+        p.key("End", "BackSpace")
+        p.type_text("7")
+        p.key("Tab")
+        pause(1.5)
+        p.shot("body-typed")
+        saved("body-part editor", editor, body=body_record(7))
+
+        # ---- the COMP editor: " Two" typed at the end of the name "Sampler".
+        editor = desk.open_editor(1, "COMP editor")
+        name = data.part(data.resource("Wind", 12015), pid=data.code("name")).rect
+        p.click(*at(editor, name))
+        pause(1.0)
+        p.key("End")
+        p.type_text(" Two")
+        p.key("Tab")
+        pause(1.5)
+        p.shot("comp-typed")
+        saved("COMP editor", editor, comp=comp_record("Sampler Two"))
+
+        # ---- the file-type editor: the first file type's code TEXT made RTFx.
+        editor = desk.open_editor(2, "file-type editor")
+        code = data.part(data.resource("Wind", 12014), pid=data.code("FTID")).rect
+        p.click(*at(editor, code))
+        pause(1.0)
+        # The field shows the code in quotes: the six characters are typed anew.
+        p.key("End", *["BackSpace"] * 6)
+        p.type_text("'RTFx'")
+        p.key("Tab")
+        pause(1.5)
+        p.shot("ftyp-typed")
+        saved("file-type editor", editor, ftyp=ftyp_record(b"RTFx"))
+
+        # ---- the mapped-string editor: the room's name "Lobby" made "Lobby Hall".
+        editor = desk.open_editor(3, "mapped-string editor")
+        rows = data.part(data.resource("Wind", 12016), pid=data.code("SLis")).rect
+        entry = data.part(data.resource("Node", 207), pid=data.code("SEnt")).rect
+        p.click(editor[0] + rows[0] + entry[2] - 10, editor[1] + rows[1] + (entry[1] + entry[3]) // 2)
+        pause(1.0)
+        p.key("End")
+        p.type_text(" Hall")
+        p.key("Tab")
+        pause(1.5)
+        p.shot("room-typed")
+        saved("mapped-string editor", editor, room=room_record("Lobby Hall"))
+
+        # ---- the textual editor (Control held on the double click): "!" typed at the
+        # end of the text.
+        editor = desk.open_editor(4, "textual editor", keys="ctrl")
+        text = data.part(data.resource("Wind", 12010), pid=data.code("RTxt")).rect
+        p.click(editor[0] + text[0] + 200, editor[1] + text[1] + 8)
+        pause(1.0)
+        p.key("End")
+        p.type_text("!")
+        pause(1.5)
+        p.shot("text-typed")
+        saved("textual editor", editor, text=TEXT + b"!")
+
+        # ---- the UI image editor: one pixel drawn with the pencil.
+        editor = desk.open_editor(5, "UI image editor")
+        pixels = data.part(data.resource("Wind", 12006), pid=data.code("IEdt")).rect
+        p.click(editor[0] + pixels[0] + 10, editor[1] + pixels[1] + 5)
+        pause(1.5)
+        p.shot("pixel-drawn")
+        saved("UI image editor", editor, uimg=uimg_record([(10, 5)]))
+
+        # ---- the visual editor: the button dragged by its body by (+20, +10).
+        desk.open_editor(6, "visual editor")
+        # Its part palette and property drawer come docked at the desktop's sides: the
+        # editor is the window in front between them.
+        editor = titled_box(p.grab(), desk.title, desk.doc[3] + 4)
+        check(editor is not None, "the visual editor shows between its palette and drawer")
+        print("  visual editor %s" % (editor,))
+        inner = (editor[0] + 10, editor[1] + 33)
+        push = (inner[0] + 20 + 20, inner[1] + 23 + 60 + 12)
+        # The docked palette covers the document's left: the waits watch the editor.
+        p.click(*push)
+        pause(1.5, editor)
+        p.shot("button-selected")
+        p.drag(push, (push[0] + 20, push[1] + 10), steps=10)
+        pause(1.5, editor)
+        p.shot("button-dragged")
+        saved("visual editor", editor, editor, wind=wind.replace(b"PPsT 20,60\r\n", b"PPsT 40,70\r\n"))
+
+        check(p.quit(), "Control-Q ends the program")
+        p.shot("quit")
+        compare(path, build_editors(**now), "after the quit", whole=True)
+
+
+GROUPS = {"saves": group_saves, "editorsaves": group_editorsaves}
 
 if __name__ == "__main__":
     sys.exit(run_groups(GROUPS, sys.argv[1:]))

@@ -4,7 +4,9 @@ file's 'Wind' 128 opened by a double click: the editor's own menus in the bar wh
 is in front and gone when the document is, the part hierarchy opened from them, the
 edited window wholly inside its editor, a corner handle dragged by (+30, +20) on a window
 away from the desktop's corner, and the Edit menu opened with a part changed about as
-fast as with none.
+fast as with none. Group refuseddrop: in the part hierarchy a container dropped after its
+own last child, which the editor refuses, leaves the Edit menu's first item and the
+document's mark of the resource as they were.
     tests/person/visualcases.py [group...]      (under xvfb-run, the person prefix made)
 """
 
@@ -66,6 +68,33 @@ def open_time(p, at, before, rect):
         if not p.grab().same(before, rect):
             return time.time() - started
     return None
+
+
+def open_part_hierarchy(p, frame, bar, titles, area=None):
+    """The part hierarchy chosen from the editor's own menu (the bar's last title, the
+    editor in front): the box of what changed on the screen (inside area)."""
+    layout = titles[-1]
+    before = p.grab()
+    p.click((layout[0] + layout[1]) // 2, (bar[0] + bar[1]) // 2)
+    s = p.settle(quiet=1.5)
+    p.shot("layout-menu")
+    menu = s.diff_box(before, (layout[0] - 20, bar[1], layout[0] + 300, 700))
+    check(menu is not None, "the editor's menu opens")
+    rows = shown_rows(s, (menu[0] + 4, menu[1] + 2, menu[2] - 4, menu[3] - 2))
+    items = [i.field("Name", "") for i in data.resource("CMNU", 1200).blocks("Item")]
+    check("Part Hierarchy" in items, "the editor's menu lists the part hierarchy")
+    at = items.index("Part Hierarchy")
+    check(len(rows) >= at + 1, "the menu shows its items (%d rows)" % len(rows))
+    row = rows[at]
+    before = p.grab()
+    p.click(menu[0] + 30, (row[0] + row[1]) // 2)
+    s = p.wait_change(before, timeout=60)
+    check(s is not None, "choosing the part hierarchy changes the screen")
+    s = p.settle(quiet=1.5)
+    p.shot("part-hierarchy")
+    shown = s.diff_box(before, area or (0, bar[1] + 2, frame[2], frame[3]))
+    check(shown is not None and (shown[2] - shown[0]) > 80, "a part hierarchy window shows %s" % (shown,))
+    return shown
 
 
 def group_visual():
@@ -188,28 +217,8 @@ def group_visual():
         p.key("Escape")
         p.settle()
 
-        # The part hierarchy from the editor's own menu: its rows, the one of the item.
-        layout = titles[-1]
-        before = p.grab()
-        p.click((layout[0] + layout[1]) // 2, (bar[0] + bar[1]) // 2)
-        s = p.settle(quiet=1.5)
-        p.shot("layout-menu")
-        menu = s.diff_box(before, (layout[0] - 20, bar[1], layout[0] + 300, 700))
-        check(menu is not None, "the editor's menu opens")
-        rows = shown_rows(s, (menu[0] + 4, menu[1] + 2, menu[2] - 4, menu[3] - 2))
-        items = [i.field("Name", "") for i in data.resource("CMNU", 1200).blocks("Item")]
-        check("Part Hierarchy" in items, "the editor's menu lists the part hierarchy")
-        at = items.index("Part Hierarchy")
-        check(len(rows) >= at + 1, "the menu shows its items (%d rows)" % len(rows))
-        row = rows[at]
-        before = p.grab()
-        p.click(menu[0] + 30, (row[0] + row[1]) // 2)
-        s = p.wait_change(before, timeout=60)
-        check(s is not None, "choosing the part hierarchy changes the screen")
-        s = p.settle(quiet=1.5)
-        p.shot("part-hierarchy")
-        shown = s.diff_box(before, (0, bar[1] + 2, frame[2], frame[3]))
-        check(shown is not None and (shown[2] - shown[0]) > 80, "a part hierarchy window shows %s" % (shown,))
+        # The part hierarchy from the editor's own menu.
+        open_part_hierarchy(p, frame, bar, titles)
         p.quit()
 
 
@@ -376,7 +385,114 @@ def group_menukey():
         p.quit()
 
 
-GROUPS = {"visual": group_visual, "hex": group_hex, "menukey": group_menukey}
+def group_refuseddrop():
+    """In the part hierarchy, a container dragged and dropped after its own last child, a
+    move into itself the editor refuses: the Edit menu's first item reads as before the
+    drop and the document shows the resource as unchanged as before."""
+    work = os.path.join(WORK, "refuseddrop")
+    os.makedirs(work, exist_ok=True)
+    path = shutil.copy(SAMPLE, os.path.join(work, "Sample.rsr"))
+    with Person("refuseddrop") as p:
+        p.start(path)
+        s0 = p.shot("start")
+        frame = p.frame_rect()
+        docs = windoids(s0, body_colour(s0, frame))
+        check(len(docs) == 1, "one document window shows (%s)" % docs)
+        title = s0.pixel(docs[0][2] - 10, docs[0][1] + 3)
+        titles0, bar = bar_titles(s0, frame)
+        # The document dragged by its title to the right, away from where the editor's
+        # docked palette comes: its rows' marks stay in sight.
+        p.drag((docs[0][0] + 250, docs[0][1] + 10), (docs[0][0] + 550, docs[0][1] + 10), steps=10)
+        s = p.settle(quiet=1.5)
+        start = docs[0]
+        docs = windoids(s, body_colour(s0, frame))
+        check(len(docs) == 1 and docs[0][0] >= start[0] + 250, "the document window moved right (%s)" % docs)
+        doc = docs[0]
+        wind = data.resource("Wind", 131)
+        cell = int(data.part(wind, pid=3).body.field("CelH"))
+        margin = 300 - data.part(wind, pid=4).rect[3]
+        types = in_window(doc, data.part(wind, pid=4).rect, margin)
+        resources = in_window(doc, data.part(wind, pid=5).rect, margin)
+        # The sample's types in order: CMNU, PICT, STR#, Wind.
+        p.click(types[0] + 30, types[1] + 3 * cell + cell // 2)
+        p.settle()
+        before = p.grab()
+        p.double_click(resources[0] + 60, resources[1] + cell // 2)
+        check(p.wait_change(before, timeout=90) is not None, "the double click opened the visual editor")
+        s = p.settle(quiet=2.0, timeout=90)
+        p.shot("editor-opened")
+        editor = titled_box(s, title, doc[3] + 4)
+        check(editor is not None, "the visual editor shows below its document window")
+        p.click(editor[0] + (editor[2] - editor[0]) // 2, editor[1] + 10)
+        s = p.settle(quiet=1.5)
+        titles, _ = bar_titles(s, frame)
+        check(len(titles) == len(titles0) + 1, "the editor in front adds its menu to the bar")
+        # The hierarchy comes in front over the editor and reaches past its right; the
+        # docked drawer at the right changes with it. Its right and top are what changed
+        # right of the editor; its width is the program's data's.
+        drawer = frame[2] - 285
+        shown = open_part_hierarchy(p, frame, bar, titles, (editor[2] + 2, bar[1] + 2, drawer, frame[3]))
+        width = int(data.resource("Wind", 12000).blocks("PCls")[0].children[0].field("PSzT").split(",")[0])
+        box = (shown[2] - width, shown[1], shown[2], shown[3])
+        mark = (resources[0], resources[1], resources[0] + 24, resources[1] + cell)
+        # The rows of the hierarchy: the window, its two parts, the node and the node's
+        # label, a line each below the window's title and the columns' heads.
+        s = p.grab()
+        lines = shown_rows(s, (box[0] + 10, box[1] + 44, box[0] + 150, box[3] - 4))
+        print("  hierarchy %s, its rows %s" % (box, lines))
+        check(len(lines) == 5, "the hierarchy shows five rows")
+        node, last = lines[3], lines[4]
+        at_node = (box[0] + 90, (node[0] + node[1]) // 2)
+        # The container's row chosen first, so that the drag alone is what follows.
+        p.click(*at_node)
+        p.settle(quiet=1.5)
+
+        edit_title = titles[1]
+        edit_at = ((edit_title[0] + edit_title[1]) // 2, (bar[0] + bar[1]) // 2)
+
+        def first_item(label):
+            """The Edit menu opened, its first item's line as the screen shows it."""
+            closed = p.grab()
+            p.click(*edit_at)
+            s = p.settle(quiet=1.0)
+            p.shot(label)
+            menu = s.diff_box(closed, (edit_title[0] - 20, bar[1], edit_title[0] + 300, 700))
+            check(menu is not None, "the Edit menu opens")
+            rows = shown_rows(s, (menu[0] + 4, menu[1] + 2, menu[2] - 4, menu[3] - 2))
+            check(len(rows) >= 2, "the Edit menu shows its items (%d rows)" % len(rows))
+            line = (menu[0] + 2, rows[0][0] - 2, menu[2] - 2, rows[0][1] + 2)
+            crop = [s.row(y, line[0], line[2]) for y in range(line[1], line[3])]
+            p.key("Escape")
+            p.settle(quiet=1.0)
+            return line, crop
+
+        line_before, undo_before = first_item("edit-menu-before")
+        marked_before = p.grab()
+        # Pressed on the node's row, moved in steps to the lower half of its last child's
+        # row (after that child), held, let go: the drag shows its red row frames.
+        drop = (box[0] + 120, last[1] + 3)
+        p.press(*at_node)
+        time.sleep(0.3)
+        for i in range(1, 11):
+            p.move(at_node[0] + (drop[0] - at_node[0]) * i // 10, at_node[1] + (drop[1] - at_node[1]) * i // 10)
+            time.sleep(0.05)
+        time.sleep(0.5)
+        s = p.shot("dragging")
+        check(box_of(s, (255, 0, 0), (0, bar[1] + 2, frame[2], frame[3])) is not None,
+              "the drag shows the dragged rows' red frames")
+        p.release(*drop)
+        s = p.settle(quiet=1.5)
+        p.shot("dropped")
+        check(s.same(marked_before, mark),
+              "the document's mark of the resource is as before the drop (not marked changed)")
+        line_after, undo_after = first_item("edit-menu-after")
+        check(line_after == line_before and undo_after == undo_before,
+              "the Edit menu's first item reads as before the drop (%s, %s)" % (line_before, line_after))
+        p.quit()
+
+
+GROUPS = {"visual": group_visual, "hex": group_hex, "menukey": group_menukey,
+          "refuseddrop": group_refuseddrop}
 
 if __name__ == "__main__":
     sys.exit(run_groups(GROUPS, sys.argv[1:]))

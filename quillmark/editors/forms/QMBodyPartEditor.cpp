@@ -259,6 +259,7 @@ void TQMBodyPartWindow::LoadData(const void* bytes, uint32_t size)
 
         fTopLeft = image->GetTopLeftOffset();
         fBottomRight = image->GetBottomRightOffset();
+        ShowOffsets();
         for (int i = 0; i < 4; ++i)
             fImages[i] = image->GetStateImage(i);
         ShowInteger(fImageSelector, 0, false);
@@ -418,6 +419,20 @@ void TQMBodyPartWindow::ShowImageRecord(int32_t position, bool notify)
         fDisplay->SetImageDisplay(record);
 }
 
+void TQMBodyPartWindow::ShowOffsets()
+{
+    ShowInteger(fOffsets[0], fTopLeft.x, false);
+    ShowInteger(fOffsets[1], fTopLeft.y, false);
+    ShowInteger(fOffsets[2], fBottomRight.x, false);
+    ShowInteger(fOffsets[3], fBottomRight.y, false);
+}
+
+void TQMBodyPartWindow::ReadOffsets()
+{
+    fTopLeft = TKRPoint(IntegerOf(fOffsets[0]), IntegerOf(fOffsets[1]));
+    fBottomRight = TKRPoint(IntegerOf(fOffsets[2]), IntegerOf(fOffsets[3]));
+}
+
 void TQMBodyPartWindow::ReadImageControls()
 {
     const int32_t position = IntegerOf(fImageSelector);
@@ -516,7 +531,8 @@ uint8_t TQMBodyPartWindow::HandleMessage(uint32_t code, TKFResponder* sender, in
     case KFCode("OffT"):
     case KFCode("OffR"):
     case KFCode("OffB"):
-        ReadImageControls();
+        // The offsets belong to the whole block, not to the state image shown.
+        ReadOffsets();
         NoteChange(QMBodyEditChange);
         return 1;
     case kNewSliceID:

@@ -112,6 +112,10 @@ public:
     void ReadSlice(QMBodySliceNode* record);
     void ShowImageRecord(int32_t position, bool notify);
     void ReadImageControls();
+    // The four offset fields: left and top of the top left offset, then right and bottom
+    // of the bottom right one.
+    void ShowOffsets();
+    void ReadOffsets();
 
     QMBodySliceNode* GetSlice(int32_t row);
     TQMBodyPartImageDisplay* GetDisplay() const { return fDisplay.Get(); }

@@ -31,13 +31,13 @@ struct Slice {
 };
 
 // The 'Body' block as the framework writes it: image 300 in 'BImg', both offsets.
-Bytes Body(const std::vector<Slice>& slices)
+Bytes Body(const std::vector<Slice>& slices, TKRPoint topLeft = TKRPoint(3, 4))
 {
     TKRCountedPtr<TKFScalableImage> image;
     TKFScalableImage::Create(image);
     image->GetStateImage(0).SetImageID(300, KRNoTintIndex, 1.0f, 1.0f);
     image->GetStateImage(0).SetTransparency(0.5f);
-    image->SetTopLeftOffset(TKRPoint(3, 4));
+    image->SetTopLeftOffset(topLeft);
     image->SetBottomRightOffset(TKRPoint(-5, -6));
     for (const Slice& s : slices)
         image->AddSlice(TKFScalableImageSlice(TKRRect(0, 0, 0, 0), s.rect,
@@ -97,6 +97,12 @@ protected:
         field->AsPart()->SetValue(&value, KFValueTypeInt32, true, false);
         field->BroadcastValueChanged();
     }
+    static int32_t Integer(QMEditor* editor, const char* id)
+    {
+        int32_t value = 0;
+        Window(editor)->GetControl(CodeOf(id))->AsPart()->GetValue(&value, KFValueTypeInt32);
+        return value;
+    }
     static void Check(QMEditor* editor, const char* id, bool checked)
     {
         auto* box = dynamic_cast<TKFCheckboxPart*>(Window(editor)->GetControl(CodeOf(id)));
@@ -146,6 +152,26 @@ TEST_F(BodyEditor, TheSlicesOpenAsNamedRowsAndGoBackByteForByte)
 
     RoundTrip(
         File(Body(kThree)), Code("Body"), kID, [](QMEditor*) {}, Body(kThree));
+}
+
+TEST_F(BodyEditor, TheOffsetsShowInTheirFieldsAndAnEditedOneIsSavedAlone)
+{
+    QMEditor* editor = OpenBody(Body(kThree));
+    ASSERT_NE(Window(editor), nullptr);
+    EXPECT_EQ(Integer(editor, "OffL"), 3);
+    EXPECT_EQ(Integer(editor, "OffT"), 4);
+    EXPECT_EQ(Integer(editor, "OffR"), -5);
+    EXPECT_EQ(Integer(editor, "OffB"), -6);
+    CloseDocument();
+
+    RoundTrip(
+        File(Body(kThree)), Code("Body"), kID,
+        [](QMEditor* editor) {
+            SetInteger(editor, "OffL", 7);
+            EXPECT_EQ(Window(editor)->GetTopLeftOffset(), TKRPoint(7, 4));
+            EXPECT_EQ(Window(editor)->GetImageRecord(0).GetImageID(), 300);
+        },
+        Body(kThree, TKRPoint(7, 4)));
 }
 
 TEST_F(BodyEditor, ASliceControlChangedDropsTheBitsWithoutABox)
