@@ -30,14 +30,16 @@ if (($# == 1)); then
     file=$(realpath "$1")
 fi
 "$top/tools/build.sh" "$build" Quillmark QuillmarkData QuillmarkWalk
-# One screen prefix is enough here: the person cases run one after another.
-"$top/tools/wine-prefix.sh" up "$build/wine" 1 >/dev/null
+# One screen prefix is enough here: the person cases run one after another. No server
+# is started here: one started without a display would leave the walk without one.
+"$top/tools/wine-prefix.sh" make "$build/wine" 1 >/dev/null
 trap '"$top/tools/wine-prefix.sh" down "$build/wine"' EXIT
 if (($# == 1)); then
     # Wine's drive Z: is the host's root.
     "$top/tools/wine-run.sh" "$build/wine/visual" "$build/quillmark/Quillmark.exe" "Z:$file"
 else
-    env -u DISPLAY xvfb-run -a -s "-screen 0 1280x1024x24" "$top/tools/quillmark-walk.sh" "$build"
+    env -u DISPLAY "$top/tools/screen-run.sh" "$build/wine/visual" 100 \
+        "$top/tools/quillmark-walk.sh" "$build"
     for cases in cases visualcases savecases; do
         env -u DISPLAY KR_BUILD="$build" xvfb-run -a -s "-screen 0 1280x1024x24" \
             python3 "$top/tests/person/$cases.py"
