@@ -10,6 +10,7 @@
 #include "KRMemMgr.h"
 #include "KRTokenValues.h"
 #include "core/KFCode.h"
+#include "lists/KFStackingPart.h"
 #include "parts/KFNodePart.h"
 #include "parts/KFPartGlobals.h"
 
@@ -368,12 +369,13 @@ void TKFListPart::SetBounds(const TKRRect& bounds, bool invalidate, bool notify)
         r.bottom = Saturate(r.top + cells);
     if (fFillParent) {
         TKFLeafPart* parent = GetParentLeafPtr();
-        // A parent that takes its size from its children (a column, a section) has none
-        // to give: filled from where the list stands, it would grow by what lies above the
-        // list (a column's other parts, spacing or margin, a section's header) and the
-        // list with it at every layout.
+        // A parent that takes its size from its children has none to give: filled, the
+        // list would stretch it (by a column's spacing or margin, a section's header) and
+        // itself with it at every layout. So has a column, whose height is its children's:
+        // filled from where the list stands, it grew by what lies above it at every load.
         if (parent && parent->IsNodePart() &&
-            static_cast<TKFNodePart*>(parent)->TakesSizeFromChildren())
+            (static_cast<TKFNodePart*>(parent)->TakesSizeFromChildren() ||
+             dynamic_cast<TKFStackingPart*>(parent)))
             parent = nullptr;
         if (!parent) {
             if (r.bottom < bounds.bottom)

@@ -165,8 +165,6 @@ void TKFStackingPart::ChildBoundsChanged(const TKRRect& oldChildBounds,
         Restack();
 }
 
-bool TKFStackingPart::TakesSizeFromChildren() { return true; }
-
 void TKFStackingPart::SetLeftMargin(int32_t margin)
 {
     if (margin == fLeftMargin)

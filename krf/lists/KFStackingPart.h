@@ -32,8 +32,6 @@ public:
                         bool invalidate) override;
     // The node part's drawing, then the tree lines.
     void DrawInContext(IKRGraphicContext* context, const TKRRect& update) override;
-    // The column's size is made from its children's, 'DynS' or not.
-    bool TakesSizeFromChildren() override;
     // One restack once the block is read; the children travel inside the block, so no
     // older child group after it is read.
     void ReadSubParts(TKRiostream& stream) override;

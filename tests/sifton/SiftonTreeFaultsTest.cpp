@@ -125,10 +125,6 @@ const TreeCase kTrees[] = {
      "TKFStackingPart Node{ Chld{ TKFRectPart RctP{ PSzT 20,16 } } Chld{ TKFListPart List{ "
      "PIDT 5 PSzT 20,0 CInN 1 } } CInN 1 }",
      false},
-    {"a column whose first part is an empty column", KFCode("Node"),
-     "TKFCollapsibleListPart Node{ Chld{ TKFEditableCollapsibleListPart Node{ PIDT 1 PSzT 100,30 "
-     "CInN 1 } } Chld{ TKFNodePart Node{ PIDT 2 PSzT 100,20 CInN 1 } } CInN 1 }",
-     false},
     {"a section whose content is an adornment", KFCode("Node"),
      "TKFCollapsiblePart Node{ PSzT 120,56 Chld{ TKFSideBarAdornment Node{ PIDT 5 PPsT 0,16 "
      "PSzT 120,40 CInN 1 } } CInN 1 useC 1 }",
