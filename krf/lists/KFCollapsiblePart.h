@@ -150,8 +150,6 @@ public:
     // A content or collapsed part of a new size: the part sized round it again.
     void ChildBoundsChanged(const TKRRect& oldChildBounds, const TKRRect& newChildBounds,
                             bool invalidate) override;
-    // Its size is made round its header and body.
-    bool TakesSizeFromChildren() override;
 
     // ---- the stream side: 'colp', 'FilH', 'useC', 'Hnam', 'ArOf' (the editor's form)
     void ReadToken(uint32_t key, TKRiostream& stream) override;

@@ -252,8 +252,6 @@ void TKFCollapsiblePart::GetChildrenBounds(TKRRect& bounds)
     bounds.Union(fBodyRect);
 }
 
-bool TKFCollapsiblePart::TakesSizeFromChildren() { return true; }
-
 void TKFCollapsiblePart::ChildBoundsChanged(const TKRRect& oldChildBounds,
                                             const TKRRect& newChildBounds, bool invalidate)
 {

@@ -10,6 +10,7 @@
 #include "KRMemMgr.h"
 #include "KRTokenValues.h"
 #include "core/KFCode.h"
+#include "lists/KFCollapsiblePart.h"
 #include "lists/KFStackingPart.h"
 #include "parts/KFNodePart.h"
 #include "parts/KFPartGlobals.h"
@@ -372,10 +373,12 @@ void TKFListPart::SetBounds(const TKRRect& bounds, bool invalidate, bool notify)
         // A parent that takes its size from its children has none to give: filled, the
         // list would stretch it (by a column's spacing or margin, a section's header) and
         // itself with it at every layout. So has a column, whose height is its children's:
-        // filled from where the list stands, it grew by what lies above it at every load.
+        // filled from where the list stands, it grew by what lies above it at every load;
+        // and a section, sized round its header and the list.
         if (parent && parent->IsNodePart() &&
             (static_cast<TKFNodePart*>(parent)->TakesSizeFromChildren() ||
-             dynamic_cast<TKFStackingPart*>(parent)))
+             dynamic_cast<TKFStackingPart*>(parent) ||
+             dynamic_cast<TKFCollapsiblePart*>(parent)))
             parent = nullptr;
         if (!parent) {
             if (r.bottom < bounds.bottom)

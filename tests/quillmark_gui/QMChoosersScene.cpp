@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "KRFile.h"
 #include "KRResourceFile.h"
 #include "comsupport/comsupportui/ComponentUITestSupport.h"
@@ -108,14 +110,18 @@ int QMChoosersScene::CountSingleComponents()
 
 int QMChoosersScene::CountEntries() { return fParts->multiple->CountElements(); }
 
-int32_t QMChoosersScene::RightmostEdge()
+int32_t QMChoosersScene::RightmostEdge() { return Reach(true); }
+
+int32_t QMChoosersScene::ShortestReach() { return Reach(false); }
+
+int32_t QMChoosersScene::Reach(bool farthest)
 {
-    int32_t right = 0;
-    auto reach = [&right](TKFLeafPart* part) {
+    int32_t right = farthest ? INT32_MIN : INT32_MAX;
+    auto reach = [&right, farthest](TKFLeafPart* part) {
         TKRRect bounds;
         part->GetBoundsInParent(bounds);
         part->GetParentLeafPtr()->LocalToRootRect(bounds);
-        right = bounds.right > right ? bounds.right : right;
+        right = (bounds.right > right) == farthest ? bounds.right : right;
     };
     reach(fParts->single.Get());
     reach(fParts->multiple.Get());

@@ -26,10 +26,13 @@ public:
     // The rightmost edge of the choosers and the multiple chooser's entries, in the
     // windoid's coordinates.
     int32_t RightmostEdge();
+    // The leftmost of those right edges: the one that reaches least far.
+    int32_t ShortestReach();
     // The choosers go, then everything Start made.
     void Stop();
 
 private:
+    int32_t Reach(bool farthest);
     struct Parts;
     std::unique_ptr<Parts> fParts;
 };

@@ -70,6 +70,8 @@ TEST(ChoosersOnScreen, ASingleChooserWithPresetsAndAMultipleChooserOfTwo)
     EXPECT_EQ(scene.CountEntries(), 2);
     // The choosers reach the panel's right edge and stay inside it.
     EXPECT_EQ(scene.RightmostEdge(), kPanelWidth);
+    // Each of them, the multiple chooser's entries too: none stops short of it.
+    EXPECT_EQ(scene.ShortestReach(), kPanelWidth);
     // The remove picture stands in the multiple chooser's header.
     const TKRRect remove = scene.RemoveAreaOnScreen();
     const uint32_t pixel =
