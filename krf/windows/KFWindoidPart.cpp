@@ -457,8 +457,6 @@ TKRCountedPtrArray<TKFLeafPart>& TKFWindoidPart::GetChildren()
 
 bool TKFWindoidPart::FollowsChildrenSize() { return false; }
 
-bool TKFWindoidPart::TakesSizeFromChildren() { return true; }
-
 bool TKFWindoidPart::ContainsPoint(const TKRPoint& localPoint)
 {
     if (!TKFBaseWindow::ContainsPoint(localPoint))

@@ -293,8 +293,6 @@ public:
     // read is kept and written, but measuring the children from the windoid's origin
     // would move it by an adornment's height at every layout.
     bool FollowsChildrenSize() override;
-    // Yet its size is made from its children's all the same.
-    bool TakesSizeFromChildren() override;
 
     // ---- the base window's operations
     int32_t GetContentOriginH() override;

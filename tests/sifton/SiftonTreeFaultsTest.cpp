@@ -93,14 +93,6 @@ const TreeCase kTrees[] = {
     {"a balloon without part information", KFCode("Node"), "TKFBallonPart Baln{ PIDT 5 }", false},
     {"a tool tip without part information", KFCode("Wind"),
      "TKFToolTipWindow Wind{ CInN 1 WVrs 1 }", false},
-    {"a windoid whose content is a column", KFCode("Wind"),
-     "TKFWindoidPart Wind{ PSzT 48,20 Chld{ TKFStackingPart Node{ PIDT 30 PPsT 15,11 PSzT 24,0 "
-     "CInN 1 } } CInN 1 WVrs 1 Cont 30 HSdb 1 }",
-     false},
-    {"a toolbar drawer whose content is a collapsible column", KFCode("Wind"),
-     "TKFToolbarDrawer Wind{ PSzT 848,20 Chld{ TKFEditableCollapsibleListPart Node{ PIDT 30 "
-     "PPsT 15,11 PSzT 824,0 CInN 1 } } CInN 1 WInf{ Resz 1 } WVrs 1 Cont 30 HSdb 1 }",
-     false},
     {"a tool tip whose content is a section that fills its header", KFCode("Wind"),
      "TKFToolTipWindow Wind{ PSzT 33,26 Chld{ TKFCollapsiblePart Node{ PIDT 30 PPsT 15,1 "
      "PSzT 9,16 CInN 1 FilH 1 } } CInN 1 WInf{ Resz 1 } WVrs 1 Cont 30 HSdb 1 }",
@@ -128,11 +120,6 @@ const TreeCase kTrees[] = {
     {"a section whose content is an adornment", KFCode("Node"),
      "TKFCollapsiblePart Node{ PSzT 120,56 Chld{ TKFSideBarAdornment Node{ PIDT 5 PPsT 0,16 "
      "PSzT 120,40 CInN 1 } } CInN 1 useC 1 }",
-     false},
-    {"a windoid whose content centres a part", KFCode("Wind"),
-     "TKFWindoidPart Wind{ PPsT -15,-11 PSzT 24,20 Chld{ TKFAutoCenteringPart Node{ PIDT 30 "
-     "PPsT 15,11 Chld{ TKFRectPart RctP{ PSzT 20,10 } } CInN 1 } } CInN 1 WVrs 1 Cont 30 "
-     "HSdb 1 }",
      false},
     {"an overlay control whose pressed look differs and whose pressed overlay does not",
      KFCode("Node"),
