@@ -338,6 +338,16 @@ def in_window(win, r, bottom_margin=None):
     return (win[0] + x0, win[1] + y0, win[0] + x1, win[1] + y1)
 
 
+def document_lists(doc):
+    """A document window's row height and its types' and resources' lists as they show,
+    from the program's 'Wind' 131; the lists keep their margin to the window's bottom."""
+    wind = data.resource("Wind", 131)
+    cell = int(data.part(wind, pid=3).body.field("CelH"))
+    margin = 300 - data.part(wind, pid=4).rect[3]
+    return (cell, in_window(doc, data.part(wind, pid=4).rect, margin),
+            in_window(doc, data.part(wind, pid=5).rect, margin))
+
+
 def bar_beside(window_block, scroll):
     """The scroll bar the program's data puts after a scroll part."""
     tree = data.parts(window_block)

@@ -21,7 +21,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import programdata as data  # noqa: E402
-from cases import body_colour, in_window  # noqa: E402
+from cases import body_colour, document_lists  # noqa: E402
 from personharness import (WORK, Person, ResourceFile, bands, check, first_difference,  # noqa: E402
                            pstring, run_groups, string_list, windoids)
 
@@ -138,11 +138,7 @@ class Desk:
         check(len(docs) == 1, "one document window shows (%s)" % docs)
         self.doc = docs[0]
         self.title = s0.pixel(self.doc[2] - 10, self.doc[1] + 3)  # the front window's title colour
-        wind = data.resource("Wind", 131)
-        self.cell = int(data.part(wind, pid=3).body.field("CelH"))
-        margin = 300 - data.part(wind, pid=4).rect[3]
-        self.types = in_window(self.doc, data.part(wind, pid=4).rect, margin)
-        self.resources = in_window(self.doc, data.part(wind, pid=5).rect, margin)
+        self.cell, self.types, self.resources = document_lists(self.doc)
 
     def pause(self, seconds=1.5, rect=None):
         # A field's caret blinks, so the screen never stands still while one shows:

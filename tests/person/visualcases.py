@@ -18,7 +18,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import programdata as data  # noqa: E402
-from cases import SAMPLE, bar_titles, body_colour, in_window, shown_rows  # noqa: E402
+from cases import SAMPLE, bar_titles, body_colour, document_lists, shown_rows  # noqa: E402
 from personharness import WORK, Person, bands, check, run_groups, runs_of, windoids  # noqa: E402
 
 BLUE = (0, 0, 255)  # the selection frame
@@ -111,11 +111,7 @@ def group_visual():
         doc = docs[0]
         titles0, bar = bar_titles(s0, frame)
         print("  bar titles at the start: %s" % titles0)
-        wind = data.resource("Wind", 131)
-        cell = int(data.part(wind, pid=3).body.field("CelH"))
-        margin = 300 - data.part(wind, pid=4).rect[3]
-        types = in_window(doc, data.part(wind, pid=4).rect, margin)
-        resources = in_window(doc, data.part(wind, pid=5).rect, margin)
+        cell, types, resources = document_lists(doc)
         # The sample's types in order: CMNU, PICT, STR#, Wind.
         p.click(types[0] + 30, types[1] + 3 * cell + cell // 2)
         p.settle()
@@ -253,10 +249,7 @@ def open_only_resource(p, path, what, shot):
     docs = windoids(s0, body_colour(s0, frame))
     check(len(docs) == 1, "one document window shows (%s)" % docs)
     doc = docs[0]
-    wind = data.resource("Wind", 131)
-    cell = int(data.part(wind, pid=3).body.field("CelH"))
-    margin = 300 - data.part(wind, pid=4).rect[3]
-    resources = in_window(doc, data.part(wind, pid=5).rect, margin)
+    cell, _, resources = document_lists(doc)
     before = p.grab()
     p.double_click(resources[0] + 60, resources[1] + cell // 2)
     s = p.wait_change(before, timeout=90)
@@ -408,11 +401,7 @@ def group_refuseddrop():
         docs = windoids(s, body_colour(s0, frame))
         check(len(docs) == 1 and docs[0][0] >= start[0] + 250, "the document window moved right (%s)" % docs)
         doc = docs[0]
-        wind = data.resource("Wind", 131)
-        cell = int(data.part(wind, pid=3).body.field("CelH"))
-        margin = 300 - data.part(wind, pid=4).rect[3]
-        types = in_window(doc, data.part(wind, pid=4).rect, margin)
-        resources = in_window(doc, data.part(wind, pid=5).rect, margin)
+        cell, types, resources = document_lists(doc)
         # The sample's types in order: CMNU, PICT, STR#, Wind.
         p.click(types[0] + 30, types[1] + 3 * cell + cell // 2)
         p.settle()
