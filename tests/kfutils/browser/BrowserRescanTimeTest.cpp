@@ -106,7 +106,11 @@ TEST_F(RescanTime, AValidatingScanKeepsPaceWithAPlainWalk)
                 scan[1] / scan[0], walk[1] / walk[0]);
     for (int k = 0; k < 2; ++k)
         EXPECT_LE(scan[k], 3.0 * walk[k]) << counts[k] << " files";
-    EXPECT_LE(scan[1], 3.0 * scan[0]) << "twice the files in about twice the time";
+    // Twice the files in about twice the time, unless the system's own listing of a
+    // folder grows faster than that (Wine's does, natively): then no faster than it.
+    const double walkGrowth = walk[1] / walk[0];
+    EXPECT_LE(scan[1] / scan[0], std::max(3.0, 1.5 * walkGrowth))
+        << "twice the files: the scan grows with the walk";
 }
 
 } // namespace
