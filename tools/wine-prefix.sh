@@ -107,6 +107,15 @@ make_all() { # <how many screen prefixes>
     done
 }
 
+# Two callers at once take turns (the test command makes the prefixes while the build's
+# resource step may want the headless one): the second finds what the first made. The
+# servers and system processes started here close the lock's stream (detached).
+if [[ $mode != down ]]; then
+    mkdir -p "$root"
+    exec 9>"$root/.kr-lock"
+    flock 9
+fi
+
 case $mode in
 make)
     make_all "${3:-6}"
