@@ -223,19 +223,30 @@ TEST_F(PlatformWindows, EachKindGetsItsClassAndStyles)
     EXPECT_FALSE(none->IsVisible());
 }
 
-TEST_F(PlatformWindows, TheBoundsAreTheClientAreaGrownByTheFrame)
+// The record's bounds are the client area on the screen, whatever frame the kind has: a
+// dialog's frame is thinner than a sizing one and a palette's caption smaller.
+TEST_F(PlatformWindows, TheBoundsAreTheClientAreaOfEveryFramedKind)
+{
+    for (const uint32_t kind : {KRWindowKindFloating, KRWindowKindDialog}) {
+        SCOPED_TRACE(kind);
+        Owned window(KRNewPlatformWindow(Info(kind, "w", TKRRect(100, 120, 300, 220))));
+        ASSERT_TRUE(window->IsCreated());
+        TKRRect client;
+        window->GetClientRect(client);
+        EXPECT_EQ(client, TKRRect(100, 120, 300, 220));
+        RECT r;
+        GetWindowRect(Handle(window.get()), &r);
+        EXPECT_LT(r.top, 120 - 10); // a caption above it
+    }
+}
+
+// The insets turn a client rectangle into the window's and back.
+TEST_F(PlatformWindows, TheInsetsTurnAClientRectangleIntoTheWindowsAndBack)
 {
     Owned dialog(KRNewPlatformWindow(Info(2, "d", TKRRect(100, 120, 300, 220))));
     ASSERT_TRUE(dialog->IsCreated());
     RECT r;
     GetWindowRect(Handle(dialog.get()), &r);
-    const int cx = GetSystemMetrics(SM_CXFRAME), cy = GetSystemMetrics(SM_CYFRAME);
-    EXPECT_EQ(r.left, 100 - cx);
-    EXPECT_EQ(r.right, 300 + cx);
-    EXPECT_EQ(r.top, 120 - cy - GetSystemMetrics(SM_CYCAPTION));
-    EXPECT_EQ(r.bottom, 220 + cy);
-
-    // The insets turn a client rectangle into the window's and back.
     auto* win = static_cast<TWIN_KRPlatformWindow*>(dialog.get());
     TKRRect insets;
     win->GetWindowInsets(insets);

@@ -14,6 +14,11 @@ TKRArray<TKRPlatformWindow*>* g_windows = nullptr;
 // Child ids of embedded windows.
 int g_nextEmbeddedId = 2;
 
+// WS_POPUP, WS_CLIPSIBLINGS, WS_CAPTION, WS_SYSMENU, WS_THICKFRAME and the low bits 0x1200.
+constexpr DWORD kFloatingStyle = 0x84CC1200;
+// WS_POPUP, WS_CAPTION, WS_SYSMENU.
+constexpr DWORD kDialogStyle = 0x80C80000;
+
 std::wstring Wide(const TKRString& text)
 {
     const int length = static_cast<int>(text.GetByteLength());
@@ -141,14 +146,24 @@ TWIN_KRPlatformWindow::~TWIN_KRPlatformWindow()
 
 void TWIN_KRPlatformWindow::Create()
 {
-    // The description gives the client area; Windows wants the whole window.
+    // The description gives the client area; Windows wants the whole window. A sizing
+    // frame and a caption grow it, as a document's is; a dialog's thinner frame and a
+    // palette's small caption are the system's own for their styles, so that the client
+    // area lands where the description says (a window that fits its children writes back
+    // where its client area is, which otherwise moved at every load).
     RECT frame = ToRect(fInfo.bounds);
-    const int cxFrame = GetSystemMetrics(SM_CXFRAME);
-    const int cyFrame = GetSystemMetrics(SM_CYFRAME);
-    frame.left -= cxFrame;
-    frame.right += cxFrame;
-    frame.top -= GetSystemMetrics(SM_CYCAPTION) + cyFrame;
-    frame.bottom += cyFrame;
+    if (fInfo.kind == KRWindowKindFloating) {
+        AdjustWindowRectEx(&frame, kFloatingStyle, FALSE, WS_EX_TOOLWINDOW);
+    } else if (fInfo.kind == KRWindowKindDialog) {
+        AdjustWindowRectEx(&frame, kDialogStyle, FALSE, WS_EX_DLGMODALFRAME);
+    } else {
+        const int cxFrame = GetSystemMetrics(SM_CXFRAME);
+        const int cyFrame = GetSystemMetrics(SM_CYFRAME);
+        frame.left -= cxFrame;
+        frame.right += cxFrame;
+        frame.top -= GetSystemMetrics(SM_CYCAPTION) + cyFrame;
+        frame.bottom += cyFrame;
+    }
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
     const std::wstring title = Wide(fInfo.title);
@@ -156,12 +171,12 @@ void TWIN_KRPlatformWindow::Create()
     switch (fInfo.kind) {
     case KRWindowKindFloating:
         fWindow = CreateWindowExW(WS_EX_TOOLWINDOW, L"KRFloatingPaletteClass", title.c_str(),
-                                  0x84CC1200, frame.left, frame.top, width, height,
+                                  kFloatingStyle, frame.left, frame.top, width, height,
                                   KRGetMainFrameWindow(), nullptr, instance, nullptr);
         break;
     case KRWindowKindDialog:
         fWindow = CreateWindowExW(WS_EX_DLGMODALFRAME, L"KRDialogWindowClass", title.c_str(),
-                                  0x80C80000, frame.left, frame.top, width, height, DialogOwner(),
+                                  kDialogStyle, frame.left, frame.top, width, height, DialogOwner(),
                                   nullptr, instance, nullptr);
         if (fWindow)
             TrimDialogSystemMenu(fWindow);
