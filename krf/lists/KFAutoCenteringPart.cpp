@@ -4,6 +4,7 @@
 #include "KRGlobals.h"
 #include "KRTokenValues.h"
 #include "core/KFCode.h"
+#include "windows/KFWindoidPart.h"
 
 namespace {
 
@@ -67,10 +68,16 @@ void TKFAutoCenteringPart::Recentre()
     TKFLeafPart* parentLeaf = GetParentLeafPtr();
     const bool fills = !(parentLeaf && parentLeaf->IsNodePart() &&
                          static_cast<TKFNodePart*>(parentLeaf)->TakesSizeFromChildren());
-    const TKRPoint area = fills ? parentSize : TKRPoint(needW, needH);
-    const TKRRect wanted =
-        fills ? TKRRect(0, 0, Max(needW, area.x), Max(needH, area.y))
-              : TKRRect(bounds.left, bounds.top, bounds.left + needW, bounds.top + needH);
+    // A windoid's content fills what the adornments leave, where it stands beside them:
+    // filled from the windoid's origin to its whole size, it moved and grew the windoid
+    // by them at every load.
+    auto* windoid = dynamic_cast<TKFWindoidPart*>(parentLeaf);
+    const TKRPoint area = !fills    ? TKRPoint(needW, needH)
+                          : windoid ? windoid->GetSizeToFill(this)
+                                    : parentSize;
+    const TKRPoint origin = !fills || windoid ? TKRPoint(bounds.left, bounds.top) : TKRPoint(0, 0);
+    const TKRRect wanted(origin.x, origin.y, origin.x + Max(needW, area.x),
+                         origin.y + Max(needH, area.y));
     if (wanted != bounds)
         SetBounds(wanted, true, true);
     // Centred in the parent's area, not in the part's own.

@@ -1,11 +1,14 @@
 #include "lists/KFStackingPart.h"
 
+#include <algorithm>
+
 #include "KRColorRGB16.h"
 #include "KRException.h"
 #include "KRTokenValues.h"
 #include "core/KFCode.h"
 #include "core/KFEditorBuild.h"
 #include "lists/KFCollapsiblePart.h"
+#include "windows/KFWindoidPart.h"
 
 namespace {
 
@@ -60,6 +63,18 @@ TKFLeafPart* ParentToFill(TKFLeafPart* parent)
         static_cast<TKFNodePart*>(parent)->TakesSizeFromChildren())
         return nullptr;
     return parent;
+}
+
+// The width a column that fills its parent takes: a windoid's is what its adornments
+// leave the content (its whole width, the column beside its side bar or under its
+// resizer would widen it by them at every layout).
+int32_t WidthToFill(TKFLeafPart* parent, TKFLeafPart* column)
+{
+    if (auto* windoid = dynamic_cast<TKFWindoidPart*>(parent))
+        return windoid->GetSizeToFill(column).x;
+    TKRRect bounds;
+    parent->GetLocalBounds(bounds);
+    return bounds.right - bounds.left;
 }
 
 } // namespace
@@ -256,10 +271,10 @@ void TKFStackingPart::Restack()
             y -= fVerticalSpacing;
         TKFLeafPart* parent = ParentToFill(GetParentLeafPtr());
         if (fFitToParentWidth && parent) {
-            TKRRect parentBounds;
-            parent->GetLocalBounds(parentBounds);
-            if (parentBounds.right - parentBounds.left > widest)
-                widest = parentBounds.right - parentBounds.left;
+            // In a windoid the margin stays inside what its adornments leave.
+            const int32_t area = WidthToFill(parent, this);
+            widest =
+                std::max(widest, dynamic_cast<TKFWindoidPart*>(parent) ? area - fLeftMargin : area);
         }
         bounds.right = bounds.left + widest + fLeftMargin;
         bounds.bottom = bounds.top + y;
@@ -290,11 +305,8 @@ void TKFStackingPart::AlignCollapsibleHeaders()
     }
     fHeaderRects[1].Offset(kSecondHeaderShift.x, kSecondHeaderShift.y);
     TKFLeafPart* parent = ParentToFill(GetParentLeafPtr());
-    if (fFitToParentWidth && parent) {
-        TKRRect parentBounds;
-        parent->GetLocalBounds(parentBounds);
-        fHeaderRects[0].right = parentBounds.right;
-    }
+    if (fFitToParentWidth && parent)
+        fHeaderRects[0].right = WidthToFill(parent, this);
     for (uint32_t i = 0; i < children.GetCount(); ++i)
         if (TKFCollapsiblePart* section = CollapsibleChild(children[i]))
             section->AlignHeader(fHeaderRects[0], fHeaderRects[1]);

@@ -335,6 +335,9 @@ public:
     void SetActiveState(bool active) override;
     // The content's bounds in screen coordinates (the windoid's without a content).
     void GetClientRect(TKRRect& rect) override;
+    // The size a child that fills the windoid takes: for the content, the windoid's own
+    // less what the adornments take round it, so that filling leaves the windoid as large.
+    TKRPoint GetSizeToFill(TKFLeafPart* part);
     // In screen coordinates, for the content: the adornments land around it. A
     // rectangle whose right or bottom lies before its left or top is first made
     // well-formed.

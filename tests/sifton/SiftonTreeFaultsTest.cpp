@@ -93,6 +93,28 @@ const TreeCase kTrees[] = {
     {"a balloon without part information", KFCode("Node"), "TKFBallonPart Baln{ PIDT 5 }", false},
     {"a tool tip without part information", KFCode("Wind"),
      "TKFToolTipWindow Wind{ CInN 1 WVrs 1 }", false},
+    {"a windoid whose content is a column", KFCode("Wind"),
+     "TKFWindoidPart Wind{ PSzT 48,20 Chld{ TKFStackingPart Node{ PIDT 30 PPsT 15,11 PSzT 24,0 "
+     "CInN 1 } } CInN 1 WVrs 1 Cont 30 HSdb 1 }",
+     false},
+    {"a toolbar drawer whose content is a collapsible column", KFCode("Wind"),
+     "TKFToolbarDrawer Wind{ PSzT 848,20 Chld{ TKFEditableCollapsibleListPart Node{ PIDT 30 "
+     "PPsT 15,11 PSzT 824,0 CInN 1 } } CInN 1 WInf{ Resz 1 } WVrs 1 Cont 30 HSdb 1 }",
+     false},
+    {"a windoid whose content centres a part", KFCode("Wind"),
+     "TKFWindoidPart Wind{ PPsT -15,-11 PSzT 24,20 Chld{ TKFAutoCenteringPart Node{ PIDT 30 "
+     "PPsT 15,11 Chld{ TKFRectPart RctP{ PSzT 20,10 } } CInN 1 } } CInN 1 WVrs 1 Cont 30 "
+     "HSdb 1 }",
+     false},
+    {"a drawer whose controller is wider than its content, a section", KFCode("Wind"),
+     "TKFToolbarDrawer Wind{ PSzT 824,44 Chld{ TKFWindowControllerPart SIPt{ PIDT 31 "
+     "PPsT 15,0 PSzT 800,35 CInN 1 } } Chld{ TKFSelectableCollapsiblePart Node{ PIDT 30 "
+     "PPsT 15,0 PSzT 800,35 CInN 1 } } CInN 1 WInf{ Resz 1 } WVrs 1 Cont 30 Cntr 31 HSdb 1 }",
+     false},
+    {"a dialog that fits its children", KFCode("Wind"),
+     "TKFDialog Dlog{ Chld{ TKFRectPart RctP{ PPsT 5,6 PSzT 20,10 } } DynS 1 CInN 1 "
+     "WInf{ WndT 2 Bnds 30,40,400,600 } }",
+     false},
     {"a tool tip whose content is a section that fills its header", KFCode("Wind"),
      "TKFToolTipWindow Wind{ PSzT 33,26 Chld{ TKFCollapsiblePart Node{ PIDT 30 PPsT 15,1 "
      "PSzT 9,16 CInN 1 FilH 1 } } CInN 1 WInf{ Resz 1 } WVrs 1 Cont 30 HSdb 1 }",
