@@ -1,7 +1,7 @@
 // How long a validating scan of a folder of small preset files takes beside a plain walk
 // of the folder that opens every file and reads its first 64 bytes: within three times
-// the walk, and twice the files in about twice the time (a scan that compared every
-// file with every other would take four times).
+// the walk, and for twice the files in about the walk's growth (a scan that compared
+// every file with every other would take twice as long again).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,32 +85,31 @@ protected:
 
 TEST_F(RescanTime, AValidatingScanKeepsPaceWithAPlainWalk)
 {
-    // Each figure is the better of two rounds: a machine busy with other work slows
-    // one round now and then, which says nothing of the scan.
+    // A walk and a scan measured one after the other see the same machine: their ratio
+    // says how the scan keeps pace, whatever else slows both (other test programs beside
+    // this one, on the processor or the Wine server). Each ratio is the best of three
+    // such pairs: a burst of other work slows one of a pair now and then.
     const int counts[2] = {1000, 2000};
-    double scan[2], walk[2];
+    double ratio[2];
     for (int k = 0; k < 2; ++k) {
         const std::string folder = MakeFolder("S" + std::to_string(k), counts[k]);
-        scan[k] = walk[k] = 1e9;
-        for (int round = 0; round < 2; ++round) {
+        ratio[k] = 1e9;
+        for (int round = 0; round < 3; ++round) {
             uint32_t walked = 0, scanned = 0;
-            walk[k] = std::min(walk[k], TimeWalk(folder, walked));
-            scan[k] = std::min(scan[k], TimeRescan(folder, scanned));
+            const double walk = TimeWalk(folder, walked);
+            const double scan = TimeRescan(folder, scanned);
             ASSERT_EQ(walked, static_cast<uint32_t>(counts[k]));
             ASSERT_EQ(scanned, static_cast<uint32_t>(counts[k])) << "every file valid";
+            std::printf("[ rescan   ] %d files: scan %.3f s, walk %.3f s, ratio %.2f\n", counts[k],
+                        scan, walk, scan / walk);
+            ratio[k] = std::min(ratio[k], scan / std::max(walk, 1e-6));
         }
-        std::printf("[ rescan   ] %d files: scan %.3f s, walk %.3f s, ratio %.2f\n", counts[k],
-                    scan[k], walk[k], scan[k] / walk[k]);
     }
-    std::printf("[ rescan   ] twice the files: scan %.2f times, walk %.2f times\n",
-                scan[1] / scan[0], walk[1] / walk[0]);
     for (int k = 0; k < 2; ++k)
-        EXPECT_LE(scan[k], 3.0 * walk[k]) << counts[k] << " files";
-    // Twice the files in about twice the time, unless the system's own listing of a
-    // folder grows faster than that (Wine's does, natively): then no faster than it.
-    const double walkGrowth = walk[1] / walk[0];
-    EXPECT_LE(scan[1] / scan[0], std::max(3.0, 1.5 * walkGrowth))
-        << "twice the files: the scan grows with the walk";
+        EXPECT_LE(ratio[k], 3.0) << counts[k] << " files";
+    // Twice the files in about the walk's growth: a scan that compared every file with
+    // every other would double its ratio to the walk.
+    EXPECT_LE(ratio[1], 1.5 * ratio[0]) << "twice the files: the scan grows with the walk";
 }
 
 } // namespace
