@@ -26,7 +26,8 @@ TKFCollapsiblePart::TKFCollapsiblePart()
       fCollapseState(KFCollapseStateExpanded), fHeaderRect(0, 0, 0, 0), fTitleRect(0, 0, 0, 0),
       fArrowRect(0, 0, 0, 0), fBodyRect(0, 0, 0, 0), fCollapsible(1),
       fHandleFill(0, 0, 0, kHandleRole), fTextFill(kFull, kFull, kFull, 0),
-      fCollapsedPlacementPending(0), fArrowOffset(0), fSizing(0), fSizingAsRead(0), fHeaderPart(nullptr)
+      fCollapsedPlacementPending(0), fArrowOffset(0), fSizing(0), fSizingAsRead(0),
+      fHeaderPart(nullptr)
 {
     if (const TKRTextStyle* standard = KRGetStandardTextStyle(kTitleStyle))
         fTextStyle = *standard;

@@ -377,8 +377,7 @@ void TKFListPart::SetBounds(const TKRRect& bounds, bool invalidate, bool notify)
         // and a section, sized round its header and the list.
         if (parent && parent->IsNodePart() &&
             (static_cast<TKFNodePart*>(parent)->TakesSizeFromChildren() ||
-             dynamic_cast<TKFStackingPart*>(parent) ||
-             dynamic_cast<TKFCollapsiblePart*>(parent)))
+             dynamic_cast<TKFStackingPart*>(parent) || dynamic_cast<TKFCollapsiblePart*>(parent)))
             parent = nullptr;
         if (!parent) {
             if (r.bottom < bounds.bottom)
