@@ -4,6 +4,7 @@
 #include "KRGlobals.h"
 #include "KRTokenValues.h"
 #include "core/KFCode.h"
+#include "lists/KFCollapsiblePart.h"
 #include "windows/KFWindoidPart.h"
 
 namespace {
@@ -65,9 +66,12 @@ void TKFAutoCenteringPart::Recentre()
     // A parent whose size is made from its children (a windoid round its content) has no
     // area to fill: filled from its origin, it grew and moved round the part at every
     // load. The part keeps its place there and is as large as the child and border.
+    // Nor has a section, sized round its header and body: filled from its origin, the
+    // part would lie under the header and the section grow by it at every load.
     TKFLeafPart* parentLeaf = GetParentLeafPtr();
     const bool fills = !(parentLeaf && parentLeaf->IsNodePart() &&
-                         static_cast<TKFNodePart*>(parentLeaf)->TakesSizeFromChildren());
+                         (static_cast<TKFNodePart*>(parentLeaf)->TakesSizeFromChildren() ||
+                          dynamic_cast<TKFCollapsiblePart*>(parentLeaf)));
     // A windoid's content fills what the adornments leave, where it stands beside them:
     // filled from the windoid's origin to its whole size, it moved and grew the windoid
     // by them at every load.

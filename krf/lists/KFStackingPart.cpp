@@ -54,6 +54,9 @@ private:
     int32_t& fFlag;
 };
 
+// A column asked to restack while it restacks does it again, a few rounds at most.
+constexpr int32_t kRestackRounds = 3;
+
 // The parent whose width a column that fits it fills: none when the parent's size is
 // made from its children (a windoid round its content), which the column would widen by
 // its place and margin at every layout.
@@ -243,9 +246,15 @@ void TKFStackingPart::Restack()
         fRestackWanted = true;
         return;
     }
-    if (fRestacking)
+    // Asked again while it restacks (its parent, sized round it, shrank and told it so),
+    // it restacks once more when done: left at the width it had, it no longer matched the
+    // parent until the next load.
+    if (fRestacking) {
+        fRestackAgain = true;
         return;
-    {
+    }
+    for (int32_t round = 0; round < kRestackRounds; ++round) {
+        fRestackAgain = false;
         TRestackScope scope(fRestacking);
         TKRRect bounds;
         GetBoundsInParent(bounds);
@@ -280,7 +289,10 @@ void TKFStackingPart::Restack()
         bounds.bottom = bounds.top + y;
         SetBounds(bounds, true, true);
         AlignCollapsibleHeaders();
+        if (!fRestackAgain)
+            break;
     }
+    fRestackAgain = false;
     Invalidate();
 }
 

@@ -95,6 +95,7 @@ private:
     uint8_t fSpaceBeforeFirstPart;
     int32_t fDeferred = 0;
     bool fRestackWanted = false;
+    bool fRestackAgain = false;
     bool fDynamicBeforeDeferral = false;
 };
 

@@ -1077,9 +1077,18 @@ void TKFWindoidPart::TakeOverFoundContent(TKFLeafPart* found)
     for (uint32_t i = 0; i < rest.GetCount(); ++i)
         if (!moving.Append(rest[i]))
             KR_THROW(KRErrOutOfMemory);
+    // What the windoid built itself (a background) goes to the back, before what the
+    // content read, and what was read after that: the next load, which reads those
+    // into the content first, then comes out in the same order.
+    TKFLeafPart* afterBuilt = content;
     for (uint32_t i = 0; i < moving.GetCount(); ++i) {
         old->TKFNodePart::RemoveChild(moving[i]);
-        content->AddChild(moving[i]);
+        if (moving[i]->IsPersistent()) {
+            content->AddChild(moving[i]);
+        } else {
+            content->InsertChild(moving[i], afterBuilt);
+            afterBuilt = moving[i];
+        }
     }
     fContent = content;
     old->Close();

@@ -115,6 +115,18 @@ const TreeCase kTrees[] = {
      "TKFDialog Dlog{ Chld{ TKFRectPart RctP{ PPsT 5,6 PSzT 20,10 } } DynS 1 CInN 1 "
      "WInf{ WndT 2 Bnds 30,40,400,600 } }",
      false},
+    {"a section that fills its header over a column, sized round its header", KFCode("Node"),
+     "TKFCollapsiblePart Node{ PSzT 120,56 Chld{ TKFEditableCollapsibleListPart Node{ PIDT 5 "
+     "PPsT 0,16 PSzT 120,40 CInN 1 } } CInN 1 FilH 1 }",
+     false},
+    {"a section whose content centres a part", KFCode("Node"),
+     "TKFCollapsiblePart Node{ PSzT 120,56 Chld{ TKFAutoCenteringPart Node{ PIDT 5 PPsT 0,16 "
+     "Chld{ TKFRectPart RctP{ PSzT 20,10 } } CInN 1 } } CInN 1 useC 1 }",
+     false},
+    {"a progress window whose content column takes a part read beside it", KFCode("Wind"),
+     "TKFProgressWindow Wind{ Chld{ TKFLeafPart Part{ PIDT 31 } } Chld{ "
+     "TKFEditableCollapsibleListPart Node{ PIDT 30 CInN 1 } } CInN 1 WVrs 1 Cont 30 Cntr 31 }",
+     false},
     {"a tool tip whose content is a section that fills its header", KFCode("Wind"),
      "TKFToolTipWindow Wind{ PSzT 33,26 Chld{ TKFCollapsiblePart Node{ PIDT 30 PPsT 15,1 "
      "PSzT 9,16 CInN 1 FilH 1 } } CInN 1 WInf{ Resz 1 } WVrs 1 Cont 30 HSdb 1 }",
