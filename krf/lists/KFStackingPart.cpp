@@ -114,7 +114,11 @@ void TKFStackingPart::SetParent(TKFLeafPart* parent)
 bool TKFStackingPart::ParentBoundsChanged(const TKRRect& oldParentBounds,
                                           const TKRRect& newParentBounds, bool invalidate)
 {
-    if (oldParentBounds != newParentBounds)
+    // A column over it passes its own bounds as both (it never stretches its children):
+    // one that fills it restacks when the width it would fill is another.
+    TKFLeafPart* parent = ParentToFill(GetParentLeafPtr());
+    if (oldParentBounds != newParentBounds ||
+        (fFitToParentWidth && parent && WidthToFill(parent, this) != fFilledWidth))
         Restack();
     return TKFNodePart::ParentBoundsChanged(oldParentBounds, newParentBounds, invalidate);
 }
@@ -279,9 +283,11 @@ void TKFStackingPart::Restack()
         if (fSpaceBeforeFirstPart)
             y -= fVerticalSpacing;
         TKFLeafPart* parent = ParentToFill(GetParentLeafPtr());
+        fFilledWidth = -1;
         if (fFitToParentWidth && parent) {
             // In a windoid the margin stays inside what its adornments leave.
             const int32_t area = WidthToFill(parent, this);
+            fFilledWidth = area;
             widest =
                 std::max(widest, dynamic_cast<TKFWindoidPart*>(parent) ? area - fLeftMargin : area);
         }

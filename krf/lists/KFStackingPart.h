@@ -96,6 +96,8 @@ private:
     int32_t fDeferred = 0;
     bool fRestackWanted = false;
     bool fRestackAgain = false;
+    // The parent's width the last restack filled, -1 when it filled none.
+    int32_t fFilledWidth = -1;
     bool fDynamicBeforeDeferral = false;
 };
 

@@ -652,6 +652,10 @@ void TKFNodePart::ReadToken(uint32_t key, TKRiostream& stream)
     switch (key) {
     case KFCode("DynS"):
         fDynamicSize = KRReadTokenBool(stream);
+        // After the children (a record out of order), it fits them now, as their adding
+        // would have: else the size read stays until the next load fits it.
+        if (fDynamicSize && GetChildCount() > 0 && FollowsChildrenSize())
+            FitToChildren();
         return;
     case KFCode("OtoF"):
         fAnswersPartLookup = KRReadTokenBool(stream);

@@ -127,6 +127,10 @@ const TreeCase kTrees[] = {
      "TKFProgressWindow Wind{ Chld{ TKFLeafPart Part{ PIDT 31 } } Chld{ "
      "TKFEditableCollapsibleListPart Node{ PIDT 30 CInN 1 } } CInN 1 WVrs 1 Cont 30 Cntr 31 }",
      false},
+    {"a preview controller that fits its children, told so after them", KFCode("Node"),
+     "TKFPreviewControlerPart PCPt{ Chld{ TKFRectPart RctP{ PIDT 1886549620 PSzT 40,30 } } "
+     "Chld{ TKFRectPart RctP{ PPsT 5,6 PSzT 20,0 } } DynS 1 CInN 1 PVID prvt PVKN imag }",
+     false},
     {"a tool tip whose content is a section that fills its header", KFCode("Wind"),
      "TKFToolTipWindow Wind{ PSzT 33,26 Chld{ TKFCollapsiblePart Node{ PIDT 30 PPsT 15,1 "
      "PSzT 9,16 CInN 1 FilH 1 } } CInN 1 WInf{ Resz 1 } WVrs 1 Cont 30 HSdb 1 }",

@@ -202,6 +202,24 @@ TEST_F(Stacking, TheWidthIsTheWiderOfTheParentAndTheWidestChildPlusTheMargin)
     }
 }
 
+// A column inside a column fills it: widened by a child added after the inner column
+// was stacked, the outer one passes its own bounds as both old and new to its children
+// (it never stretches them), and the inner column still takes the new width.
+TEST_F(Stacking, AColumnInAColumnTakesTheWidthItsParentGainsLater)
+{
+    TKRCountedPtr<TKFStackingPart> outer, inner;
+    TKFStackingPart::Create(outer);
+    TKFStackingPart::Create(inner);
+    // Fitted to its children, the outer one would give the inner one no width to fill.
+    outer->SetDynamicSize(false);
+    outer->AddChild(inner);
+    EXPECT_EQ(Bounds(inner).right - Bounds(inner).left, 0);
+    outer->AddChild(Child(TKRPoint(120, 20)));
+    EXPECT_EQ(Bounds(outer).right - Bounds(outer).left, 120);
+    EXPECT_EQ(Bounds(inner).right - Bounds(inner).left, 120);
+    outer->Close();
+}
+
 TEST_F(Stacking, EveryChangeOfTheColumnRestacksOnceButAChildAddedAgain)
 {
     TKRCountedPtr<CountingStack> stack;
