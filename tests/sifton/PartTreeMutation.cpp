@@ -112,9 +112,8 @@ const char* const kExtremes[] = {
 void SwapClass(TMutationRandom& random, const std::vector<std::string>& records, bool anyDepth,
                std::string& text, std::string& steps)
 {
-    // Any record of the tree, at any depth, when asked: a child's class swapped makes the
-    // trees a root's swap never does (a window inside a window). The root's alone keeps
-    // the committed run's mutants as they were.
+    // Any record of the tree, at any depth, when asked (the committed run asks): a child's
+    // class swapped makes the trees a root's swap never does (a window inside a window).
     std::vector<size_t> names;
     for (size_t at = text.find("ClsN"); at != std::string::npos; at = text.find("ClsN", at + 4)) {
         names.push_back(at);

@@ -291,7 +291,8 @@ TEST(MalformedTrees, MutantsSwapTheClassOfChildRecordsToo)
 // A local run may try another seed or more mutants: KR_MUTATION_SEED and
 // KR_MUTATION_COUNT, when set to a number, stand for the committed ones, and
 // KR_MUTATION_FIRST starts at a later mutant (one failure made again on its own);
-// KR_MUTATION_ANY_DEPTH=1 swaps classes in any record of a tree, not only the root's.
+// a class is swapped in any record of a tree, and KR_MUTATION_ANY_DEPTH=0 swaps the
+// root's alone (the mutants of the earlier runs).
 uint32_t FromEnvironment(const char* name, uint32_t fallback)
 {
     const char* value = std::getenv(name);
@@ -425,13 +426,26 @@ TEST(MalformedTrees, MutantsOfEveryRegisteredClassLoadInTimeAndWriteBackTheSame)
     ASSERT_GT(samples.size(), 40u);
     for (const KFPartRecordSample& sample : samples)
         EXPECT_FALSE(RecordClassName(sample.record).empty()) << sample.className;
+    // A document window's record makes the program's frame when there is none, and the
+    // frame stays for the process: one is loaded first, so that the count below compares
+    // only what the mutants' trees leave (a flipped bit makes a dialog a document).
+    for (const KFPartRecordSample& sample : samples) {
+        const size_t kind = sample.record.find("WndT 2\r\n");
+        if (kind == std::string::npos)
+            continue;
+        std::string document = sample.record;
+        document.replace(kind, 9, "WndT 3\r\n");
+        TRoundTripper tripper;
+        EXPECT_TRUE(tripper.Try(sample.resourceType, document, nullptr, TForm::Plain).loaded);
+        break;
+    }
     const int windows = KRCountProcessWindows();
     const uint32_t listed = TKFBaseWindow::CountWindowList();
     TMutationOptions options;
     options.seed = FromEnvironment("KR_MUTATION_SEED", kSeed);
     options.first = FromEnvironment("KR_MUTATION_FIRST", 0);
     options.count = FromEnvironment("KR_MUTATION_COUNT", 4000);
-    options.anyDepth = FromEnvironment("KR_MUTATION_ANY_DEPTH", 0) != 0;
+    options.anyDepth = FromEnvironment("KR_MUTATION_ANY_DEPTH", 1) != 0;
     const auto start = std::chrono::steady_clock::now();
     const TMutationReport report = RunMutations(samples, options);
     const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
