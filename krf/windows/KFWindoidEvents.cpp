@@ -386,17 +386,7 @@ void TKFWindoidPart::DrawIntoOffscreen(bool silhouette, TKROffscreen*& offscreen
     if (silhouette && fShadow) {
         area = TKRRect(0x7FFFFFFF, 0x7FFFFFFF, static_cast<int32_t>(0x80000000),
                        static_cast<int32_t>(0x80000000));
-        TKRCountedPtrArray<TKFLeafPart>& own = GetOwnChildren();
-        for (uint32_t i = 0; i < own.GetCount(); ++i) {
-            if (own[i] == fShadow.Get())
-                continue;
-            TKRRect child;
-            own[i]->GetBoundsInParent(child);
-            area.left = std::min(area.left, child.left);
-            area.top = std::min(area.top, child.top);
-            area.right = std::max(area.right, child.right);
-            area.bottom = std::max(area.bottom, child.bottom);
-        }
+        UniteOwnChildren(area, fShadow.Get(), nullptr);
     } else {
         GetLocalBounds(area);
     }

@@ -784,36 +784,6 @@ void TKFWindoidPart::GetClientRect(TKRRect& rect)
     LocalToScreenRect(rect);
 }
 
-TKRPoint TKFWindoidPart::GetSizeToFill(TKFLeafPart* part)
-{
-    // While the record is read the adornments are not yet round the content, and the
-    // size read is the content's with them: nothing to fill yet.
-    if (fReadingOwnParts)
-        return TKRPoint(0, 0);
-    TKRRect local;
-    GetLocalBounds(local);
-    const TKRPoint size(local.right - local.left, local.bottom - local.top);
-    if (!fContent || part != fContent.Get())
-        return size;
-    TKRRect content;
-    fContent->GetBoundsInParent(content);
-    TKRRect around = content;
-    TKRCountedPtrArray<TKFLeafPart>& own = GetOwnChildren();
-    for (uint32_t i = 0; i < own.GetCount(); ++i) {
-        if (own[i] == fContent.Get() || own[i] == fController.Get())
-            continue;
-        TKRRect child;
-        own[i]->GetBoundsInParent(child);
-        around.left = std::min(around.left, child.left);
-        around.top = std::min(around.top, child.top);
-        around.right = std::max(around.right, child.right);
-        around.bottom = std::max(around.bottom, child.bottom);
-    }
-    const int32_t width = size.x - (content.left - around.left) - (around.right - content.right);
-    const int32_t height = size.y - (content.top - around.top) - (around.bottom - content.bottom);
-    return TKRPoint(std::max<int32_t>(0, width), std::max<int32_t>(0, height));
-}
-
 void TKFWindoidPart::SetPlatformBounds(const TKRRect& rect, bool invalidate, bool notify)
 {
     TKRRect wanted = rect;

@@ -367,6 +367,8 @@ protected:
 
 private:
     void SetAdornmentFlag(uint8_t& field, bool flag);
+    // The own children's bounds united into the area, but for the two parts left out.
+    void UniteOwnChildren(TKRRect& area, TKFLeafPart* leftOut, TKFLeafPart* alsoLeftOut);
 
     struct RoomShown {
         uint32_t room;
