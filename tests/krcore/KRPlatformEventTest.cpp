@@ -252,6 +252,10 @@ TEST_F(PlatformEvents, TheWheelGoesToTheWindowUnderThePointerAtItsScreenPoint)
 {
     ShowWindow(fWindow.Get(), SW_SHOWNA);
     ShowWindow(fPlain.Get(), SW_SHOWNA);
+    // Above the windows of the other test programs that share this desktop: one of theirs
+    // under the point once took the wheel on a loaded run.
+    for (HWND window : {fWindow.Get(), fPlain.Get()})
+        SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     struct Case {
         const char* name;
         HWND addressee;
@@ -279,6 +283,8 @@ TEST_F(PlatformEvents, TheWheelGoesToTheWindowUnderThePointerAtItsScreenPoint)
         EXPECT_EQ(e.where, c.where);
         EXPECT_EQ(e.globalWhere, c.globalWhere);
     }
+    for (HWND window : {fWindow.Get(), fPlain.Get()})
+        SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ShowWindow(fPlain.Get(), SW_HIDE);
     ShowWindow(fWindow.Get(), SW_HIDE);
 }
