@@ -245,6 +245,25 @@ def body_colour(s, frame):
     return max(best, key=largest)
 
 
+def start_with_one_document(p, path):
+    """Starts the program on the file: answers its first screen, the frame, the windoids'
+    ground and the one document window it shows."""
+    p.start(path)
+    s0 = p.shot("start")
+    frame = p.frame_rect()
+    body = body_colour(s0, frame)
+    docs = windoids(s0, body)
+    check(len(docs) == 1, "one document window shows (%s)" % docs)
+    return s0, frame, body, docs[0]
+
+
+def work_folder(name):
+    """The group's own folder under the work folder, made when missing."""
+    work = os.path.join(WORK, name)
+    os.makedirs(work, exist_ok=True)
+    return work
+
+
 def the_new_windoid(s, body, known):
     boxes = [b for b in windoids(s, body) if not any(near(b, k, 3) for k in known)]
     check(len(boxes) >= 1, "a new window shows")
@@ -272,12 +291,7 @@ def group_windows():
     """The document window dragged by its title (+300, +200), then (-200, -120), and
     grown by its grip (+80, +60); an editor a double click opens is in front."""
     with Person("windows") as p:
-        p.start(SAMPLE)
-        s0 = p.shot("start")
-        body = body_colour(s0, p.frame_rect())
-        docs = windoids(s0, body)
-        check(len(docs) == 1, "one document window shows (%s)" % docs)
-        doc = docs[0]
+        s0, _, body, doc = start_with_one_document(p, SAMPLE)
         on_screen(p, doc, "the document window")
         for label, (dx, dy) in (("dragged-right-down", (300, 200)), ("dragged-left-up", (-200, -120))):
             grab = title_point(doc)
@@ -382,13 +396,7 @@ def group_long():
     the wheel and by the scroll bar's thumb, and so is the string editor's 14th string."""
     path = long_file()
     with Person("long") as p:
-        p.start(path)
-        s0 = p.shot("start")
-        frame = p.frame_rect()
-        body = body_colour(s0, frame)
-        docs = windoids(s0, body)
-        check(len(docs) == 1, "one document window shows (%s)" % docs)
-        doc = docs[0]
+        s0, frame, body, doc = start_with_one_document(p, path)
         on_screen(p, doc, "the window of 109 types")
         check(inside(doc, frame), "the window of 109 types %s fits the desktop %s" % (doc, frame))
         wind = data.resource("Wind", 131)

@@ -21,9 +21,9 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import programdata as data  # noqa: E402
-from cases import body_colour, document_lists  # noqa: E402
-from personharness import (WORK, Person, ResourceFile, bands, check, first_difference,  # noqa: E402
-                           pstring, run_groups, string_list, windoids)
+from cases import document_lists, start_with_one_document, work_folder  # noqa: E402
+from personharness import (Person, ResourceFile, bands, check, first_difference, pstring,  # noqa: E402
+                           run_groups, string_list)
 
 # What the file's own program keeps in the header after the 16 bytes of offsets.
 APPLICATION = bytes((i * 7 + 3) & 0xFF for i in range(240))
@@ -131,12 +131,7 @@ class Desk:
 
     def __init__(self, p, path):
         self.p, self.path = p, path
-        p.start(path)
-        s0 = p.shot("start")
-        self.frame = p.frame_rect()
-        docs = windoids(s0, body_colour(s0, self.frame))
-        check(len(docs) == 1, "one document window shows (%s)" % docs)
-        self.doc = docs[0]
+        s0, self.frame, _, self.doc = start_with_one_document(p, path)
         self.title = s0.pixel(self.doc[2] - 10, self.doc[1] + 3)  # the front window's title colour
         self.cell, self.types, self.resources = document_lists(self.doc)
 
@@ -195,8 +190,7 @@ class Desk:
 
 
 def group_saves():
-    work = os.path.join(WORK, "saves")
-    os.makedirs(work, exist_ok=True)
+    work = work_folder("saves")
     path = os.path.join(work, "Saves.rsrc")
     original = build(STRINGS, MENU_ITEMS, HEX)
     with open(path, "wb") as f:
@@ -369,8 +363,7 @@ def group_editorsaves():
 
     wind = stored_bytes(SAMPLE, b"Wind")
     check(wind is not None and b"PPsT 20,60\r\n" in wind, "the sample's window has its button at 20,60")
-    work = os.path.join(WORK, "editorsaves")
-    os.makedirs(work, exist_ok=True)
+    work = work_folder("editorsaves")
     path = os.path.join(work, "Editors.rsrc")
     now = dict(body=body_record(2), comp=comp_record("Sampler"), ftyp=ftyp_record(b"TEXT"),
                room=room_record("Lobby"), text=TEXT, uimg=uimg_record(), wind=wind)

@@ -18,8 +18,9 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import programdata as data  # noqa: E402
-from cases import SAMPLE, bar_titles, body_colour, document_lists, shown_rows  # noqa: E402
-from personharness import WORK, Person, bands, check, run_groups, runs_of, windoids  # noqa: E402
+from cases import (SAMPLE, bar_titles, document_lists, shown_rows,  # noqa: E402
+                   start_with_one_document, work_folder)
+from personharness import Person, bands, check, run_groups, runs_of, windoids  # noqa: E402
 
 BLUE = (0, 0, 255)  # the selection frame
 GREEN = (0, 255, 0)  # the handles
@@ -98,17 +99,9 @@ def open_part_hierarchy(p, frame, bar, titles, area=None):
 
 
 def group_visual():
-    work = os.path.join(WORK, "visual")
-    os.makedirs(work, exist_ok=True)
-    path = shutil.copy(SAMPLE, os.path.join(work, "Sample.rsr"))
+    path = shutil.copy(SAMPLE, os.path.join(work_folder("visual"), "Sample.rsr"))
     with Person("visual") as p:
-        p.start(path)
-        s0 = p.shot("start")
-        frame = p.frame_rect()
-        body = body_colour(s0, frame)
-        docs = windoids(s0, body)
-        check(len(docs) == 1, "one document window shows (%s)" % docs)
-        doc = docs[0]
+        s0, frame, _, doc = start_with_one_document(p, path)
         titles0, bar = bar_titles(s0, frame)
         print("  bar titles at the start: %s" % titles0)
         cell, types, resources = document_lists(doc)
@@ -243,12 +236,7 @@ def stored_bytes(path, rtype):
 def open_only_resource(p, path, what, shot):
     """Starts the program on a file of one resource and opens its editor by a double
     click on the resource's row; answers the document window's and the editor's boxes."""
-    p.start(path)
-    s0 = p.shot("start")
-    frame = p.frame_rect()
-    docs = windoids(s0, body_colour(s0, frame))
-    check(len(docs) == 1, "one document window shows (%s)" % docs)
-    doc = docs[0]
+    s0, frame, _, doc = start_with_one_document(p, path)
     cell, _, resources = document_lists(doc)
     before = p.grab()
     p.double_click(resources[0] + 60, resources[1] + cell // 2)
@@ -266,8 +254,7 @@ def group_hex():
     its caret shows at once, and two hexadecimal digits insert their byte there."""
     from personharness import ResourceFile
 
-    work = os.path.join(WORK, "hex")
-    os.makedirs(work, exist_ok=True)
+    work = work_folder("hex")
     path = ResourceFile().add(b"Junk", 1, bytes(range(16))).write(os.path.join(work, "Junk.rsrc"))
     hexwin = data.resource("Wind", 12008)
     display = data.part(hexwin, cls="TQMBinaryDisplayPart").rect
@@ -341,9 +328,7 @@ def group_hex():
 def group_menukey():
     """A menu item's key typed as '1' in the menu editor, which the key byte cannot hold:
     refused with an alert, and the item keeps its key in the saved file."""
-    work = os.path.join(WORK, "menukey")
-    os.makedirs(work, exist_ok=True)
-    path = shutil.copy(SAMPLE, os.path.join(work, "Sample.rsr"))
+    path = shutil.copy(SAMPLE, os.path.join(work_folder("menukey"), "Sample.rsr"))
     original = stored_bytes(path, b"CMNU")
     check(original is not None and b"\x03New\x00N" in original, "the sample's File menu has New with N")
     menuwin = data.resource("Wind", 12011)
@@ -382,23 +367,16 @@ def group_refuseddrop():
     """In the part hierarchy, a container dragged and dropped after its own last child, a
     move into itself the editor refuses: the Edit menu's first item reads as before the
     drop and the document shows the resource as unchanged as before."""
-    work = os.path.join(WORK, "refuseddrop")
-    os.makedirs(work, exist_ok=True)
-    path = shutil.copy(SAMPLE, os.path.join(work, "Sample.rsr"))
+    path = shutil.copy(SAMPLE, os.path.join(work_folder("refuseddrop"), "Sample.rsr"))
     with Person("refuseddrop") as p:
-        p.start(path)
-        s0 = p.shot("start")
-        frame = p.frame_rect()
-        docs = windoids(s0, body_colour(s0, frame))
-        check(len(docs) == 1, "one document window shows (%s)" % docs)
-        title = s0.pixel(docs[0][2] - 10, docs[0][1] + 3)
+        s0, frame, body, start = start_with_one_document(p, path)
+        title = s0.pixel(start[2] - 10, start[1] + 3)
         titles0, bar = bar_titles(s0, frame)
         # The document dragged by its title to the right, away from where the editor's
         # docked palette comes: its rows' marks stay in sight.
-        p.drag((docs[0][0] + 250, docs[0][1] + 10), (docs[0][0] + 550, docs[0][1] + 10), steps=10)
+        p.drag((start[0] + 250, start[1] + 10), (start[0] + 550, start[1] + 10), steps=10)
         s = p.settle(quiet=1.5)
-        start = docs[0]
-        docs = windoids(s, body_colour(s0, frame))
+        docs = windoids(s, body)
         check(len(docs) == 1 and docs[0][0] >= start[0] + 250, "the document window moved right (%s)" % docs)
         doc = docs[0]
         cell, types, resources = document_lists(doc)
