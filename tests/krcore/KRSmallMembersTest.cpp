@@ -51,7 +51,9 @@ uint32_t FloatBits(float value)
     return bits;
 }
 
-float FloatOfBits(uint32_t bits)
+// Always inline, as the swap itself: a float returned from a call passes through the
+// x87 stack, which would quiet the signalling NaNs the cases hand over.
+__attribute__((always_inline)) inline float FloatOfBits(uint32_t bits)
 {
     float value;
     std::memcpy(&value, &bits, 4);
