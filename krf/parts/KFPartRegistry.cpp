@@ -16,6 +16,7 @@
 #include "KRTranscoder.h"
 #include "KRstrstream.h"
 #include "parts/KFNodePart.h"
+#include "windows/KFBaseWindow.h"
 #include "windows/KFAlert.h"
 
 // The bucket array of the registry: 256 growable arrays of registrations, which it
@@ -387,18 +388,33 @@ void MarkTreeRead(TKFLeafPart* root)
     }
 }
 
+// The system keeps a window's place and size in 16 bits (its move and size messages
+// carry them so) and cuts a larger window to 32767: a window beyond that range, or as
+// large as the cut, is not where and as large as its record says, and the next load
+// would read another place back.
+bool WindowIsPlaceable(const TKRPoint& position, const TKRPoint& size)
+{
+    const auto edge = [](int32_t value) { return value >= -32768 && value <= 32767; };
+    return edge(position.x) && edge(position.y) && edge(position.x + size.x) &&
+           edge(position.y + size.y) && size.x < 32767 && size.y < 32767;
+}
+
 // Whether every part the tree writes has a position and size its record could give
 // and lies no deeper than records may nest: one its classes stretched beyond them (a
 // margin of millions beside a child) or moved a level down (a window's children go
-// into the content it makes) would write a record that is then refused.
+// into the content it makes) would write a record that is then refused. A window
+// stands where the system can place it.
 bool TreeIsWritable(TKFLeafPart* root)
 {
     const auto held = [](TKFLeafPart* part) {
         TKRPoint position, size;
         part->TKFLeafPart::GetPosition(position);
         part->TKFLeafPart::GetSize(size);
-        return KFIsHeldPartCoordinate(position.x) && KFIsHeldPartCoordinate(position.y) &&
-               KFIsHeldPartCoordinate(size.x) && KFIsHeldPartCoordinate(size.y);
+        // Held first: the window's edges are sums of them.
+        if (!KFIsHeldPartCoordinate(position.x) || !KFIsHeldPartCoordinate(position.y) ||
+            !KFIsHeldPartCoordinate(size.x) || !KFIsHeldPartCoordinate(size.y))
+            return false;
+        return !dynamic_cast<TKFBaseWindow*>(part) || WindowIsPlaceable(position, size);
     };
     if (!held(root))
         return false;

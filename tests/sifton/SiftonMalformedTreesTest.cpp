@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KRTokenValues.h"
@@ -461,6 +462,29 @@ TEST(MalformedTrees, MutantsOfEveryRegisteredClassLoadInTimeAndWriteBackTheSame)
     EXPECT_GT(report.refused, report.mutants / 2);
     EXPECT_EQ(listed, TKFBaseWindow::CountWindowList());
     EXPECT_EQ(windows, KRCountProcessWindows());
+}
+
+// Two mutants of the run at any depth whose windows the system placed elsewhere than
+// their trees said: a dialog whose bounds were read upside down and beyond 65535, and a
+// progress window whose content, 32768 narrower than nothing, made the windoid as wide as
+// the system allows. Both are refused now, in both forms.
+TEST(MalformedTrees, WindowsBeyondWhereTheSystemPlacesThemAreRefused)
+{
+    std::vector<KFPartRecordSample> samples = KFPartTableSamples();
+    const size_t rows = samples.size();
+    for (size_t i = 0; i < rows; ++i)
+        samples.push_back(WithLeafTokensSet(samples[i]));
+    for (const auto& [seed, index] : {std::pair<uint32_t, uint32_t>{9, 14090}, {13, 29389}}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", mutant " << index);
+        TMutationOptions options;
+        options.seed = seed;
+        options.first = index;
+        options.count = 1;
+        options.anyDepth = true;
+        const TMutationReport report = RunMutations(samples, options);
+        EXPECT_TRUE(report.failures.empty()) << report.Describe(samples, 1);
+        EXPECT_GE(report.refused, 1u);
+    }
 }
 
 // A part that counts its own writes into its record: no two writes are the same.

@@ -163,6 +163,13 @@ const TreeCase kTrees[] = {
      KFCode("Node"),
      "TKFOverlayImageControlPart ImgO{ PrsO{ Imag 5030 } UnpO{ Imag 5031 } PMOO{ Imag 5031 } }",
      false},
+    {"a dialog at the edge of where the system places a window", KFCode("Wind"),
+     "TKFDialog Dlog{ CInN 1 WInf{ WndT 2 Bnds 32000,-32000,32700,-31000 } }", false},
+    {"a progress window whose content is 32768 narrower than nothing", KFCode("Wind"),
+     "TKFProgressWindow Wind{ PPsT -15,-11 PSzT 24,20 Chld{ TKFNodePart Node{ PIDT 30 "
+     "PInT{ Cnst{ SLft 1 SRig 1 STop 1 SBot 1 } } PPsT 15,11 PSzT -32768,0 DynS 1 CInN 1 } } "
+     "CInN 1 WInf{ Resz 1 Bnds 0,0,20,24 } WVrs 1 Cont 30 FitW 1 }",
+     true},
 };
 
 class SmallestTrees : public testing::TestWithParam<TreeCase> {};
@@ -181,7 +188,7 @@ TEST_P(SmallestTrees, AreRefusedOrReadBackAsWritten)
         const TRoundTrip trip = tripper.Try(type, text, strings, form);
         EXPECT_EQ("", trip.failure);
         EXPECT_EQ(c.refused, trip.refused) << std::hex << trip.code;
-        EXPECT_EQ(!c.refused, trip.loaded);
+        EXPECT_EQ(!c.refused, trip.loaded) << trip.firstWrite;
     }
 }
 
