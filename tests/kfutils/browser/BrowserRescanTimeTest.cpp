@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "BrowserTestSupport.h"
@@ -87,13 +88,14 @@ TEST_F(RescanTime, AValidatingScanKeepsPaceWithAPlainWalk)
 {
     // A walk and a scan measured one after the other see the same machine: their ratio
     // says how the scan keeps pace, whatever else slows both (other test programs beside
-    // this one, on the processor or the Wine server). Each ratio is the best of three
-    // such pairs: a burst of other work slows one of a pair now and then.
+    // this one, on the processor or the Wine server). Each ratio is the median of three
+    // such pairs: a burst of other work slows one of a pair now and then, the walk as
+    // often as the scan, so the smallest ratio is as much an outlier as the largest.
     const int counts[2] = {1000, 2000};
     double ratio[2];
     for (int k = 0; k < 2; ++k) {
         const std::string folder = MakeFolder("S" + std::to_string(k), counts[k]);
-        ratio[k] = 1e9;
+        double ratios[3];
         for (int round = 0; round < 3; ++round) {
             uint32_t walked = 0, scanned = 0;
             const double walk = TimeWalk(folder, walked);
@@ -102,8 +104,10 @@ TEST_F(RescanTime, AValidatingScanKeepsPaceWithAPlainWalk)
             ASSERT_EQ(scanned, static_cast<uint32_t>(counts[k])) << "every file valid";
             std::printf("[ rescan   ] %d files: scan %.3f s, walk %.3f s, ratio %.2f\n", counts[k],
                         scan, walk, scan / walk);
-            ratio[k] = std::min(ratio[k], scan / std::max(walk, 1e-6));
+            ratios[round] = scan / std::max(walk, 1e-6);
         }
+        std::sort(std::begin(ratios), std::end(ratios));
+        ratio[k] = ratios[1];
     }
     for (int k = 0; k < 2; ++k)
         EXPECT_LE(ratio[k], 3.0) << counts[k] << " files";
