@@ -16,8 +16,8 @@
 #include "KRTranscoder.h"
 #include "KRstrstream.h"
 #include "parts/KFNodePart.h"
-#include "windows/KFBaseWindow.h"
 #include "windows/KFAlert.h"
+#include "windows/KFBaseWindow.h"
 
 // The bucket array of the registry: 256 growable arrays of registrations, which it
 // does not own.
