@@ -367,6 +367,17 @@ KFPartRecordSample WithLeafTokensSet(KFPartRecordSample sample)
     return sample;
 }
 
+// What the mutation run mutates: every row's record, then each with the leaf tokens set.
+// A mutant's index counts in this list, so a mutant is made again only from it.
+std::vector<KFPartRecordSample> MutationSamples()
+{
+    std::vector<KFPartRecordSample> samples = KFPartTableSamples();
+    const size_t rows = samples.size();
+    for (size_t i = 0; i < rows; ++i)
+        samples.push_back(WithLeafTokensSet(samples[i]));
+    return samples;
+}
+
 // Unmutated, every row's record with those tokens loads and writes back the same in
 // both forms, and keeps what it was given (parts their parent builds write nothing).
 TEST(MalformedTrees, EveryRegisteredClassKeepsTheLeafTokensSetAwayFromTheirDefaults)
@@ -420,10 +431,7 @@ TEST(MalformedTrees, EveryRegisteredClassKeepsTheLeafTokensSetAwayFromTheirDefau
 
 TEST(MalformedTrees, MutantsOfEveryRegisteredClassLoadInTimeAndWriteBackTheSame)
 {
-    std::vector<KFPartRecordSample> samples = KFPartTableSamples();
-    const size_t rows = samples.size();
-    for (size_t i = 0; i < rows; ++i)
-        samples.push_back(WithLeafTokensSet(samples[i]));
+    const std::vector<KFPartRecordSample> samples = MutationSamples();
     ASSERT_GT(samples.size(), 40u);
     for (const KFPartRecordSample& sample : samples)
         EXPECT_FALSE(RecordClassName(sample.record).empty()) << sample.className;
@@ -470,10 +478,7 @@ TEST(MalformedTrees, MutantsOfEveryRegisteredClassLoadInTimeAndWriteBackTheSame)
 // the system allows. Both are refused now, in both forms.
 TEST(MalformedTrees, WindowsBeyondWhereTheSystemPlacesThemAreRefused)
 {
-    std::vector<KFPartRecordSample> samples = KFPartTableSamples();
-    const size_t rows = samples.size();
-    for (size_t i = 0; i < rows; ++i)
-        samples.push_back(WithLeafTokensSet(samples[i]));
+    const std::vector<KFPartRecordSample> samples = MutationSamples();
     for (const auto& [seed, index] : {std::pair<uint32_t, uint32_t>{9, 14090}, {13, 29389}}) {
         SCOPED_TRACE(testing::Message() << "seed " << seed << ", mutant " << index);
         TMutationOptions options;
